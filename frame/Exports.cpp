@@ -1,0 +1,4 @@
+// The library's exported entry points.
+extern "C" {
+__attribute__((visibility("default"))) void LibExit() {}
+}

@@ -1,0 +1,89 @@
+#include "platform/core/DateTime.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+
+// Time of day in milliseconds, rounded, of a TDateTime whose fraction is taken
+// as a positive distance from midnight (negative dates count their fraction forward too).
+qint64 msOfDay(double value) {
+    double frac = std::fabs(value - std::trunc(value));
+    qint64 ms = std::llround(frac * kMsPerDay);
+    if (ms >= 86400000) ms = 86399999;
+    return ms;
+}
+}  // namespace
+
+TDateTime TDateTime::fromDate(const QDate& d) { return TDateTime(static_cast<double>(kEpoch.daysTo(d))); }
+
+TDateTime TDateTime::fromDateTime(const QDateTime& dt) {
+    TDateTime day = fromDate(dt.date());
+    double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
+    return TDateTime(day.value >= 0 ? day.value + frac : day.value - frac);
+}
+
+TDateTime TDateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int msec) {
+    return fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)));
+}
+
+QDate TDateTime::toDate() const { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }
+
+QTime TDateTime::toTime() const { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay(value))); }
+
+QDateTime TDateTime::toDateTime() const { return QDateTime(toDate(), toTime()); }
+
+TDateTime TDateTime::datePart() const { return TDateTime(std::trunc(value)); }
+
+double TDateTime::timePart() const { return std::fabs(value - std::trunc(value)); }
+
+TDateTime TDateTime::addMonths(int months) const {
+    QDate d = toDate();
+    QDate first(d.year(), d.month(), 1);
+    QDate target = first.addMonths(months);
+    int day = std::min(d.day(), target.daysInMonth());
+    TDateTime r = fromDate(QDate(target.year(), target.month(), day));
+    double frac = timePart();
+    return TDateTime(r.value >= 0 ? r.value + frac : r.value - frac);
+}
+
+TDateTime Now() { return TDateTime::fromDateTime(QDateTime::currentDateTime()); }
+TDateTime Date() { return TDateTime::fromDate(QDate::currentDate()); }
+
+void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
+    QDate d = dt.toDate();
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec) {
+    qint64 ms = msOfDay(dt.value);
+    hour = static_cast<int>(ms / 3600000);
+    minute = static_cast<int>(ms / 60000 % 60);
+    second = static_cast<int>(ms / 1000 % 60);
+    msec = static_cast<int>(ms % 1000);
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+    if (!QDate::isValid(year, month, day))
+        throw EConvertError(QStringLiteral("Data inválida: %1/%2/%3").arg(day).arg(month).arg(year));
+    return TDateTime::fromDate(QDate(year, month, day));
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int msec) {
+    if (!QTime::isValid(hour, minute, second, msec))
+        throw EConvertError(QStringLiteral("Hora inválida: %1:%2:%3").arg(hour).arg(minute).arg(second));
+    return TDateTime((hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / kMsPerDay);
+}
+
+bool IsLeapYear(int year) { return QDate::isLeapYear(year); }
+
+int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
+
+}  // namespace core

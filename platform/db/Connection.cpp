@@ -1,0 +1,37 @@
+#include "platform/db/Connection.h"
+
+namespace db {
+
+int Statement::paramIndex(const QString& name) const {
+    const QString upper = name.toUpper();
+    const QStringList& names = paramNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == upper) return i;
+    return -1;
+}
+
+void Statement::bind(const QString& name, const Variant& value, FieldType type, ParamDirection dir) {
+    int i = paramIndex(name);
+    if (i >= 0) bind(i, value, type, dir);
+}
+
+namespace {
+std::unique_ptr<Statement> run(Connection& c, const QString& sql, const QList<Variant>& values) {
+    auto st = c.prepare(sql);
+    for (int i = 0; i < values.size() && i < st->paramNames().size(); ++i) st->bind(i, values[i]);
+    st->execute();
+    return st;
+}
+}  // namespace
+
+int execSql(Connection& c, const QString& sql, const QList<Variant>& values) {
+    return run(c, sql, values)->rowsAffected();
+}
+
+Variant selectValue(Connection& c, const QString& sql, const QList<Variant>& values) {
+    auto st = run(c, sql, values);
+    if (st->columnCount() > 0 && st->fetch()) return st->value(0);
+    return Variant();
+}
+
+}  // namespace db

@@ -1,0 +1,84 @@
+#pragma once
+// The driver interface: a session on the server, prepared statements and cursors.
+#include "platform/db/Types.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace db {
+
+// Per-session server state: who is logged in, the role, and the package
+// variables of the server routines (one copy per session, as in the server).
+struct Session {
+    QString userName;        // upper case login
+    int uid = 0;
+    bool roleEnabled = false;
+    std::map<QString, Variant> packageState;  // keyed "SCHEMA.PACKAGE.VARIABLE"
+};
+
+class Connection;
+
+// One prepared statement. Parameters are the distinct names of the text, in
+// the order of their first occurrence, upper case; one name takes one value
+// wherever it occurs.
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    virtual const QStringList& paramNames() const = 0;
+    int paramIndex(const QString& name) const;  // -1 when the text has no such parameter
+
+    // Binds by position in paramNames(). An empty string binds as Null.
+    virtual void bind(int index, const Variant& value, FieldType type = FieldType::Unknown,
+                      ParamDirection dir = ParamDirection::Input) = 0;
+    void bind(const QString& name, const Variant& value, FieldType type = FieldType::Unknown,
+              ParamDirection dir = ParamDirection::Input);
+
+    // Runs the statement. A select is left positioned before its first row.
+    virtual void execute() = 0;
+    virtual bool isSelect() const = 0;
+
+    // Result set of a select: its columns, then rows one at a time.
+    virtual int columnCount() const = 0;
+    virtual const ColumnInfo& column(int i) const = 0;
+    virtual bool fetch() = 0;  // moves to the next row; false past the last
+    virtual Variant value(int column) const = 0;
+
+    virtual int rowsAffected() const = 0;
+    // Output and in/out parameters after a block ran.
+    virtual Variant outValue(int index) const = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // The text is in the server's own dialect (Oracle); the driver translates it.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+
+    // Statements outside an explicit transaction commit by themselves.
+    virtual void startTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // What a server routine's COMMIT or ROLLBACK does: ends the work so far and,
+    // when the client had opened a transaction, opens the next one at once.
+    virtual void serverCommit() = 0;
+    virtual void serverRollback() = 0;
+
+    virtual Session& session() = 0;
+    virtual QString driverName() const = 0;
+    // The location this session was opened on (file name for the embedded server).
+    virtual QString location() const = 0;
+    // Logs into the same server as a new, independent session.
+    virtual std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) = 0;
+};
+
+// Runs one statement with positional values and returns the rows affected.
+int execSql(Connection& c, const QString& sql, const QList<Variant>& values = {});
+// First column of the first row of a select, Null when there is no row.
+Variant selectValue(Connection& c, const QString& sql, const QList<Variant>& values = {});
+
+}  // namespace db

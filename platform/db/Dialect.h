@@ -1,0 +1,52 @@
+#pragma once
+// Translation of the server's SQL dialect (Oracle) into what an engine runs.
+#include "platform/db/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db::dialect {
+
+enum class Target { Sqlite, Postgres };
+
+enum class StatementKind {
+    Query,        // SELECT / WITH
+    Dml,          // INSERT, UPDATE, DELETE
+    Ddl,          // CREATE, ALTER, DROP, COMMENT
+    Block,        // BEGIN ... END; / DECLARE ... (run by the server, not translated)
+    SetRole,      // SET ROLE name IDENTIFIED BY password
+    Commit,
+    Rollback,
+    LockTable,    // LOCK TABLE ... IN ... MODE
+};
+
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    std::string sql;                     // the engine's text, UTF-8; placeholders ?1..?n
+    QStringList paramNames;              // distinct upper-case names, order of first occurrence
+    std::vector<FieldType> columnHints;  // per select-list item of the outer select, when evident
+    QString roleName, rolePassword;      // SetRole only
+};
+
+// Translates and caches by text (thread-safe). Raises core::EDatabaseError for a
+// construct that is not supported, naming it; nothing runs with another meaning.
+std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
+
+// Engine name of a schema-qualified object: PALUN_MAT.NOTA_ENTRADA -> "PALUN_MAT.NOTA_ENTRADA".
+std::string objectName(const QString& schema, const QString& name, Target target = Target::Sqlite);
+
+// Engine function name of a server routine: PALUN.PKG_PALUN.GET_EMPRESA -> PALUN__PKG_PALUN__GET_EMPRESA.
+QString routineFunctionName(const QString& qualifiedName);
+
+// True for PALUN, PALUN_xxx and SYS: the first part of a qualified name that is a schema.
+bool isSchemaName(const QString& upperName);
+
+// Asked for a qualified name that could be a routine called without parentheses
+// (palun.pkg_palun.get_no_insert). Set once by the server at start.
+void setRoutineLookup(std::function<bool(const QString& upperQualifiedName)> lookup);
+
+void clearCache();
+
+}  // namespace db::dialect

@@ -1,0 +1,38 @@
+#pragma once
+// What the database layer asks of the server it stands in for: logging in,
+// server routines, anonymous blocks and the server's clock.
+#include "platform/core/DateTime.h"
+#include "platform/db/Connection.h"
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+struct ServerHooks {
+    // Checks a login on a new embedded session and fills its Session (raises EDatabaseError).
+    std::function<void(Connection&, const QString& user, const QString& password)> authenticate;
+    // Registers the server routines, sequences and server functions on a new embedded session.
+    std::function<void(sqlite3*, Connection&)> installFunctions;
+    // Prepares an anonymous block (BEGIN ... END;).
+    std::function<std::unique_ptr<Statement>(Connection&, const QString& sql)> prepareBlock;
+    // SET ROLE name IDENTIFIED BY password.
+    std::function<void(Connection&, const QString& role, const QString& password)> setRole;
+};
+
+void setServerHooks(ServerHooks hooks);
+const ServerHooks& serverHooks();
+
+// The server's clock (SYSDATE); tests fix it.
+core::TDateTime serverNow();
+void setServerClock(std::function<core::TDateTime()> clock);  // empty: the local clock
+
+// Opens a new session on a server by its name (the embedded database file).
+using Connector = std::function<std::unique_ptr<Connection>(const QString& server, const QString& user,
+                                                            const QString& password)>;
+void setConnector(Connector connector);
+std::unique_ptr<Connection> connect(const QString& server, const QString& user, const QString& password);
+
+}  // namespace db

@@ -1,0 +1,5 @@
+#include "server/Server.h"
+
+namespace server {
+void install() {}
+}  // namespace server
