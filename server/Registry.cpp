@@ -1,0 +1,52 @@
+#include "server/Registry.h"
+
+namespace server {
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+void Registry::addFunction(const QString& name, int argCount, ScalarFn fn) {
+    const QString upper = name.toUpper();
+    for (auto& e : functions_) {
+        if (e.name == upper && e.argCount == argCount) {
+            e.fn = std::move(fn);
+            return;
+        }
+    }
+    functions_.push_back({upper, argCount, std::move(fn)});
+}
+
+void Registry::addProcedure(const QString& name, int argCount, ProcedureFn fn) {
+    procedures_[{name.toUpper(), argCount}] = std::move(fn);
+}
+
+const ScalarFn* Registry::function(const QString& name, int argCount) const {
+    const QString upper = name.toUpper();
+    const ScalarFn* any = nullptr;
+    for (const auto& e : functions_) {
+        if (e.name != upper) continue;
+        if (e.argCount == argCount) return &e.fn;
+        if (e.argCount == kAnyCount) any = &e.fn;
+    }
+    return any;
+}
+
+const ProcedureFn* Registry::procedure(const QString& name, int argCount) const {
+    const QString upper = name.toUpper();
+    auto it = procedures_.find({upper, argCount});
+    if (it != procedures_.end()) return &it->second;
+    it = procedures_.find({upper, kAnyCount});
+    return it != procedures_.end() ? &it->second : nullptr;
+}
+
+bool Registry::hasRoutine(const QString& name) const {
+    const QString upper = name.toUpper();
+    for (const auto& e : functions_)
+        if (e.name == upper) return true;
+    auto it = procedures_.lower_bound({upper, kAnyCount - 1});
+    return it != procedures_.end() && it->first.first == upper;
+}
+
+}  // namespace server

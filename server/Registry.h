@@ -1,0 +1,51 @@
+#pragma once
+// The server's routines by qualified name (SCHEMA.PACKAGE.ROUTINE or SCHEMA.ROUTINE),
+// with overloads by argument count: functions usable in SQL, procedures usable in blocks.
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace server {
+
+using db::Variant;
+
+struct CallContext {
+    db::Connection& connection;  // the calling session: run SQL on it, read its Session
+};
+
+// A function returns one value. Raise core::EDatabaseError(code, "ORA-nnnnn: ...") to fail.
+using ScalarFn = std::function<Variant(CallContext&, const QList<Variant>& args)>;
+// A procedure may write its in/out and out arguments back into args.
+using ProcedureFn = std::function<void(CallContext&, QList<Variant>& args)>;
+
+class Registry {
+public:
+    static Registry& instance();
+
+    static constexpr int kAnyCount = -1;
+
+    // Names are matched ignoring case. Registering the same name and count again replaces it.
+    void addFunction(const QString& qualifiedName, int argCount, ScalarFn fn);
+    void addProcedure(const QString& qualifiedName, int argCount, ProcedureFn fn);
+
+    // nullptr when there is no such routine with that argument count (kAnyCount matches any).
+    const ScalarFn* function(const QString& qualifiedName, int argCount) const;
+    const ProcedureFn* procedure(const QString& qualifiedName, int argCount) const;
+    bool hasRoutine(const QString& qualifiedName) const;
+
+    struct FunctionEntry {
+        QString name;  // upper case qualified name
+        int argCount;
+        ScalarFn fn;
+    };
+    const std::vector<FunctionEntry>& functions() const { return functions_; }
+
+private:
+    std::vector<FunctionEntry> functions_;
+    std::map<std::pair<QString, int>, ProcedureFn> procedures_;
+};
+
+}  // namespace server
