@@ -1,0 +1,45 @@
+#pragma once
+// The embedded driver: one SQLite file holds every schema of the server.
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+class SqliteConnection : public Connection {
+public:
+    // Opens a session on the file (created when missing): WAL, foreign keys, a busy
+    // timeout, the server's built-in functions and routines. Runs no log-in:
+    // the server's connector authenticates and fills session().
+    static std::unique_ptr<SqliteConnection> open(const QString& path);
+    ~SqliteConnection() override;
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return clientTransaction_; }
+    void serverCommit() override;
+    void serverRollback() override;
+    Session& session() override { return session_; }
+    QString driverName() const override { return QStringLiteral("SQLITE"); }
+    QString location() const override { return path_; }
+    std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
+
+    sqlite3* handle() const { return db_; }
+    // Runs engine SQL directly (no translation), for the server's own work.
+    void execRaw(const char* sql);
+
+    // Raises the engine's last error as EDatabaseError with a server-style code and text.
+    [[noreturn]] void raiseError(int rc, const QString& context = {});
+
+private:
+    SqliteConnection(sqlite3* db, QString path);
+    sqlite3* db_;
+    QString path_;
+    Session session_;
+    bool clientTransaction_ = false;
+};
+
+}  // namespace db::sqlite
