@@ -1,0 +1,310 @@
+#include "platform/db/SqliteDriver.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/OracleFunctions.h"
+#include "platform/db/ServerHooks.h"
+#include "platform/db/SqliteErrors.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db::sqlite {
+
+namespace {
+
+// A prepared engine statement over one translation.
+class SqliteStatement : public Statement {
+public:
+    SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
+        : conn_(conn), tr_(std::move(tr)) {
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(conn_.handle(), tr_->sql.c_str(), static_cast<int>(tr_->sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+        if (rc != SQLITE_OK) conn_.raiseError(rc, QString::fromStdString(tr_->sql));
+        bound_.resize(tr_->paramNames.size());
+        const int n = sqlite3_column_count(stmt_);
+        columns_.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(stmt_, i);
+            columns_[i] = decl ? columnFromDeclaredType(QString::fromUtf8(sqlite3_column_name(stmt_, i)),
+                                                        QString::fromUtf8(decl))
+                               : ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt_, i))};
+            if (columns_[i].type == FieldType::Unknown && i < static_cast<int>(tr_->columnHints.size()))
+                columns_[i].type = tr_->columnHints[i];
+            typed_.push_back(columns_[i].type != FieldType::Unknown);
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+    const QStringList& paramNames() const override { return tr_->paramNames; }
+
+    void bind(int index, const Variant& v, FieldType type, ParamDirection) override {
+        if (index < 0 || index >= static_cast<int>(bound_.size())) return;
+        bound_[index] = v;
+        types_.resize(bound_.size());
+        types_[index] = type;
+    }
+
+    void execute() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        for (int i = 0; i < static_cast<int>(bound_.size()); ++i) bindValue(i + 1, bound_[i]);
+        pending_ = false;
+        done_ = false;
+        const int before = sqlite3_total_changes(conn_.handle());
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            pending_ = true;
+            settleTypes();
+        } else if (rc == SQLITE_DONE) {
+            done_ = true;
+        } else {
+            int ext = sqlite3_extended_errcode(conn_.handle());
+            sqlite3_reset(stmt_);
+            conn_.raiseError(ext);
+        }
+        rows_ = sqlite3_column_count(stmt_) == 0 ? sqlite3_total_changes(conn_.handle()) - before : 0;
+        executed_ = true;
+    }
+
+    bool isSelect() const override { return !columns_.empty(); }
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    const ColumnInfo& column(int i) const override { return columns_[i]; }
+
+    bool fetch() override {
+        if (!executed_ || done_) return false;
+        if (pending_) {
+            pending_ = false;
+            onRow_ = true;
+            return true;
+        }
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return onRow_ = true;
+        onRow_ = false;
+        done_ = true;
+        if (rc != SQLITE_DONE) {
+            int ext = sqlite3_extended_errcode(conn_.handle());
+            sqlite3_reset(stmt_);
+            conn_.raiseError(ext);
+        }
+        sqlite3_reset(stmt_);  // releases the read snapshot at the end of the rows
+        return false;
+    }
+
+    Variant value(int col) const override {
+        if (!onRow_) return Variant();
+        const int st = sqlite3_column_type(stmt_, col);
+        if (st == SQLITE_NULL) return Variant();
+        switch (columns_[col].type) {
+        case FieldType::DateTime:
+            return core::VarFromDateTime(core::TDateTime(sqlite3_column_double(stmt_, col)));
+        case FieldType::Integer:
+            if (st == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
+            return static_cast<qlonglong>(sqlite3_column_int64(stmt_, col));
+        case FieldType::Float:
+            if (st == SQLITE_TEXT) break;
+            return sqlite3_column_double(stmt_, col);
+        case FieldType::Blob:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                              sqlite3_column_bytes(stmt_, col));
+        default:
+            break;
+        }
+        if (st == SQLITE_INTEGER) return static_cast<qlonglong>(sqlite3_column_int64(stmt_, col));
+        if (st == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
+        if (st == SQLITE_BLOB)
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)), sqlite3_column_bytes(stmt_, col));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
+                                 sqlite3_column_bytes(stmt_, col));
+    }
+
+    int rowsAffected() const override { return rows_; }
+    Variant outValue(int index) const override {
+        return index >= 0 && index < static_cast<int>(bound_.size()) ? bound_[index] : Variant();
+    }
+
+private:
+    void bindValue(int pos, const Variant& v) {
+        int rc = SQLITE_OK;
+        if (core::VarIsNull(v)) {
+            rc = sqlite3_bind_null(stmt_, pos);
+        } else if (core::VarIsDate(v)) {
+            rc = sqlite3_bind_double(stmt_, pos, v.value<core::TDateTime>().value);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt_, pos, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt_, pos, v.toLongLong());
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, pos, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                QByteArray b = v.toByteArray();
+                rc = b.isEmpty() ? sqlite3_bind_null(stmt_, pos)
+                                 : sqlite3_bind_blob64(stmt_, pos, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime:
+                rc = sqlite3_bind_double(stmt_, pos, core::TDateTime::fromDateTime(v.toDateTime()).value);
+                break;
+            case QMetaType::QDate:
+                rc = sqlite3_bind_double(stmt_, pos, core::TDateTime::fromDate(v.toDate()).value);
+                break;
+            default: {
+                QByteArray s = v.toString().toUtf8();  // the empty string is Null
+                rc = s.isEmpty() ? sqlite3_bind_null(stmt_, pos)
+                                 : sqlite3_bind_text64(stmt_, pos, s.constData(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) conn_.raiseError(rc);
+    }
+
+    // Columns with no declared type take the type of their first value.
+    void settleTypes() {
+        for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+            if (typed_[i]) continue;
+            switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_INTEGER: case SQLITE_FLOAT: columns_[i].type = FieldType::Float; break;
+            case SQLITE_TEXT: columns_[i].type = FieldType::String; break;
+            case SQLITE_BLOB: columns_[i].type = FieldType::Blob; break;
+            default: continue;
+            }
+            typed_[i] = true;
+        }
+    }
+
+    SqliteConnection& conn_;
+    std::shared_ptr<const dialect::Translation> tr_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ColumnInfo> columns_;
+    std::vector<bool> typed_;
+    std::vector<Variant> bound_;
+    std::vector<FieldType> types_;
+    bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
+    int rows_ = 0;
+};
+
+// A statement the driver carries out itself (transaction control, SET ROLE, LOCK TABLE).
+class ActionStatement : public Statement {
+public:
+    explicit ActionStatement(std::function<void()> action) : action_(std::move(action)) {}
+    const QStringList& paramNames() const override { return names_; }
+    void bind(int, const Variant&, FieldType, ParamDirection) override {}
+    void execute() override { action_(); }
+    bool isSelect() const override { return false; }
+    int columnCount() const override { return 0; }
+    const ColumnInfo& column(int) const override { static ColumnInfo none; return none; }
+    bool fetch() override { return false; }
+    Variant value(int) const override { return Variant(); }
+    int rowsAffected() const override { return 0; }
+    Variant outValue(int) const override { return Variant(); }
+
+private:
+    std::function<void()> action_;
+    QStringList names_;
+};
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+SqliteConnection::~SqliteConnection() {
+    if (clientTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+    sqlite3* h = nullptr;
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sem memória");
+        sqlite3_close_v2(h);
+        throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: não foi possível abrir o banco de dados %1: %2").arg(path, msg));
+    }
+    std::unique_ptr<SqliteConnection> c(new SqliteConnection(h, path));
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 10000);
+    c->execRaw("PRAGMA journal_mode=WAL");
+    c->execRaw("PRAGMA synchronous=NORMAL");
+    c->execRaw("PRAGMA foreign_keys=ON");
+    c->execRaw("PRAGMA case_sensitive_like=ON");
+    installOracleFunctions(h, c.get());
+    if (serverHooks().installFunctions) serverHooks().installFunctions(h, *c);
+    return c;
+}
+
+void SqliteConnection::execRaw(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        raiseError(sqlite3_extended_errcode(db_), msg);
+    }
+}
+
+void SqliteConnection::raiseError(int rc, const QString& context) { throwSqliteError(db_, rc, context); }
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
+    auto tr = dialect::translate(sql);
+    switch (tr->kind) {
+    case dialect::StatementKind::Block:
+        if (!serverHooks().prepareBlock)
+            throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis"));
+        return serverHooks().prepareBlock(*this, sql);
+    case dialect::StatementKind::Commit:
+        return std::make_unique<ActionStatement>([this] { serverCommit(); });
+    case dialect::StatementKind::Rollback:
+        return std::make_unique<ActionStatement>([this] { serverRollback(); });
+    case dialect::StatementKind::LockTable:
+        return std::make_unique<ActionStatement>([] {});
+    case dialect::StatementKind::SetRole: {
+        QString role = tr->roleName, password = tr->rolePassword;
+        return std::make_unique<ActionStatement>([this, role, password] {
+            if (!serverHooks().setRole)
+                throw core::EDatabaseError(1919, QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
+            serverHooks().setRole(*this, role, password);
+        });
+    }
+    default:
+        return std::make_unique<SqliteStatement>(*this, std::move(tr));
+    }
+}
+
+void SqliteConnection::startTransaction() {
+    if (clientTransaction_) return;
+    execRaw("BEGIN");
+    clientTransaction_ = true;
+}
+
+void SqliteConnection::commit() {
+    if (!sqlite3_get_autocommit(db_)) execRaw("COMMIT");
+    clientTransaction_ = false;
+}
+
+void SqliteConnection::rollback() {
+    if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
+    clientTransaction_ = false;
+}
+
+void SqliteConnection::serverCommit() {
+    if (!sqlite3_get_autocommit(db_)) execRaw("COMMIT");
+    if (clientTransaction_) execRaw("BEGIN");
+}
+
+void SqliteConnection::serverRollback() {
+    if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
+    if (clientTransaction_) execRaw("BEGIN");
+}
+
+std::unique_ptr<Connection> SqliteConnection::openSibling(const QString& user, const QString& password) {
+    return db::connect(path_, user, password);
+}
+
+}  // namespace db::sqlite

@@ -1,0 +1,133 @@
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+using core::EDatabaseError;
+using core::TDateTime;
+
+namespace {
+
+class SqliteDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        conn_ = sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("t.db")));
+        execSql(*conn_, QStringLiteral("CREATE TABLE T (ID NUMBER(10) CONSTRAINT PK_T PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, "
+                                       "VALOR NUMBER(15,2), DATA DATE, OBS CLOB, FOTO BLOB)"));
+    }
+    std::unique_ptr<sqlite::SqliteConnection> second() {
+        return sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("t.db")));
+    }
+    int count(Connection& c) { return selectValue(c, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<sqlite::SqliteConnection> conn_;
+};
+
+TEST_F(SqliteDriver, BindsAndReadsEveryTypeByDeclaredColumn) {
+    auto ins = conn_->prepare(QStringLiteral("INSERT INTO T (ID, NOME, VALOR, DATA, OBS, FOTO) VALUES (:id, :nome, :valor, :data, :obs, :foto)"));
+    ASSERT_EQ(ins->paramNames(), (QStringList{"ID", "NOME", "VALOR", "DATA", "OBS", "FOTO"}));
+    ins->bind(QStringLiteral("ID"), 7);
+    ins->bind(QStringLiteral("nome"), QStringLiteral("Açougue Central"));
+    ins->bind(QStringLiteral("Valor"), 12.5);
+    ins->bind(QStringLiteral("DATA"), core::VarFromDateTime(TDateTime::fromParts(2026, 12, 16, 6, 0)));
+    ins->bind(QStringLiteral("OBS"), QString());
+    ins->bind(QStringLiteral("FOTO"), QByteArray("\x89PNG", 4));
+    ins->execute();
+    EXPECT_EQ(ins->rowsAffected(), 1);
+
+    auto sel = conn_->prepare(QStringLiteral("SELECT ID, NOME, VALOR, DATA, OBS, FOTO, VALOR * 2 DOBRO FROM T"));
+    sel->execute();
+    ASSERT_TRUE(sel->isSelect());
+    EXPECT_EQ(sel->column(0).type, FieldType::Integer);
+    EXPECT_EQ(sel->column(1).type, FieldType::String);
+    EXPECT_EQ(sel->column(1).size, 40);
+    EXPECT_EQ(sel->column(2).type, FieldType::Float);
+    EXPECT_EQ(sel->column(3).type, FieldType::DateTime);
+    EXPECT_EQ(sel->column(4).type, FieldType::Memo);
+    EXPECT_EQ(sel->column(5).type, FieldType::Blob);
+    EXPECT_EQ(sel->column(6).type, FieldType::Float);  // typed by its first value
+    ASSERT_TRUE(sel->fetch());
+    EXPECT_EQ(sel->value(0).toLongLong(), 7);
+    EXPECT_EQ(sel->value(1).toString(), QStringLiteral("Açougue Central"));
+    EXPECT_DOUBLE_EQ(sel->value(2).toDouble(), 12.5);
+    EXPECT_EQ(sel->value(3).value<TDateTime>().toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(6, 0)));
+    EXPECT_TRUE(core::VarIsNull(sel->value(4)));  // the empty string is Null
+    EXPECT_EQ(sel->value(5).toByteArray(), QByteArray("\x89PNG", 4));
+    EXPECT_DOUBLE_EQ(sel->value(6).toDouble(), 25.0);
+    EXPECT_FALSE(sel->fetch());
+}
+
+TEST_F(SqliteDriver, OneNameInSeveralPlacesTakesOneValue) {
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'A')"));
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (2, 'B')"));
+    auto sel = conn_->prepare(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :X OR ID + 1 = :x"));
+    EXPECT_EQ(sel->paramNames().size(), 1);
+    sel->bind(0, 1);
+    sel->execute();
+    ASSERT_TRUE(sel->fetch());
+    EXPECT_EQ(sel->value(0).toInt(), 1);
+}
+
+TEST_F(SqliteDriver, ConstraintErrorsSpeakTheServersCodes) {
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'A')"));
+    try {
+        execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'B')"));
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("PK_T"))) << e.Message().toStdString();
+    }
+    try {
+        execSql(*conn_, QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1400);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("NOME"))) << e.Message().toStdString();
+    }
+    EXPECT_THROW(execSql(*conn_, QStringLiteral("SELECT X FROM NAO_EXISTE")), EDatabaseError);
+}
+
+TEST_F(SqliteDriver, ClientTransactionAndServerCommit) {
+    auto other = second();
+    conn_->startTransaction();
+    EXPECT_TRUE(conn_->inTransaction());
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'A')"));
+    EXPECT_EQ(count(*other), 0);
+    conn_->serverCommit();  // a routine's COMMIT: the work so far is kept, the transaction goes on
+    EXPECT_TRUE(conn_->inTransaction());
+    EXPECT_EQ(count(*other), 1);
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (2, 'B')"));
+    conn_->rollback();
+    EXPECT_FALSE(conn_->inTransaction());
+    EXPECT_EQ(count(*conn_), 1);
+    // Outside a transaction each statement commits by itself.
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (3, 'C')"));
+    EXPECT_EQ(count(*other), 2);
+}
+
+TEST(DatabaseParams, ValuesByNameAndAttachedHandleSurvivesClose) {
+    QTemporaryDir dir;
+    auto conn = sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("a.db")));
+    {
+        Database data(QStringLiteral("Data_Base"));
+        EXPECT_EQ(Database::find(QStringLiteral("DATA_BASE")), &data);
+        data.setParams({QStringLiteral("LANGUAGE=2"), QStringLiteral("SERVER NAME=x=y"), QStringLiteral("PASSWORD=")});
+        EXPECT_EQ(data.paramValue(QStringLiteral("language")), QStringLiteral("2"));
+        EXPECT_EQ(data.paramValue(QStringLiteral("SERVER NAME")), QStringLiteral("x=y"));
+        EXPECT_TRUE(data.paramValue(QStringLiteral("USER NAME")).isEmpty());
+        data.attach(conn.get());
+        EXPECT_TRUE(data.Connected());
+        data.Close();
+        EXPECT_FALSE(data.Connected());
+        EXPECT_THROW(data.connection(), EDatabaseError);
+    }
+    EXPECT_EQ(Database::find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(selectValue(*conn, QStringLiteral("SELECT 1 + 1")).toInt(), 2);  // the host's session is still open
+}
+
+}  // namespace
