@@ -80,8 +80,9 @@ TEST_F(AfterConnect, WrongOrUnusableRolePasswordFailsTheLogIn) {
             base().Open();
             ADD_FAILURE() << "log-in succeeded";
         } catch (const core::EDatabaseError& e) {
-            if (!c.senha.isEmpty())
+            if (!c.senha.isEmpty()) {
                 EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.senha))) << "the password leaked";
+            }
         }
         EXPECT_FALSE(base().Connected());
         EXPECT_EQ(roteiro_->executados.size(), c.enviada ? 1 : 0);
