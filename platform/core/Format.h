@@ -45,6 +45,10 @@ QString FormatFloat(const QString& mask, double value, const FormatSettings& fs 
 QString FormatCurr(const QString& mask, double value, const FormatSettings& fs = DefaultFormatSettings());
 
 enum class FloatFormat { General, Exponent, Fixed, Number };
+inline constexpr FloatFormat ffGeneral = FloatFormat::General;
+inline constexpr FloatFormat ffExponent = FloatFormat::Exponent;
+inline constexpr FloatFormat ffFixed = FloatFormat::Fixed;
+inline constexpr FloatFormat ffNumber = FloatFormat::Number;
 // General: shortest text of up to `precision` significant digits, scientific past them or
 // below 0.00001 (`digits` = minimum exponent digits). Exponent: d,ddd...E+dddd. Fixed: `digits`
 // decimals. Number: Fixed with thousands separators.

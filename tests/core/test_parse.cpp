@@ -1,7 +1,11 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 using namespace core;
 
@@ -37,6 +41,14 @@ TEST(StrToFloat, RejectsWhatIsNotANumber) {
     EXPECT_EQ(convertMessage([] { StrToFloat("abc"); }), QStringLiteral("'abc' não é um valor numérico válido"));
     EXPECT_EQ(StrToFloatDef("x", 7.5), 7.5);
     EXPECT_EQ(StrToFloatDef("2,5", 7.5), 2.5);
+}
+
+TEST(StrToFloat, ReadsBackWhatFormatFloatWrites) {
+    // "Formatted with 0.00 and read back" is how callers round to cents away from zero.
+    for (double v : {2.675, -1234567.895, 0.005, 1e12 + 0.125}) {
+        EXPECT_EQ(StrToFloat(FormatFloat("0.00", v)), RoundHalfAway(v, 2)) << v;
+        EXPECT_EQ(StrToFloat(FormatFloat(",0.00", v)), RoundHalfAway(v, 2)) << v;
+    }
 }
 
 TEST(StrToInt, DecimalAndHexadecimal) {
