@@ -4,14 +4,15 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Library.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
 
+// Outside 1..3 the dispatcher has no such language: Portuguese, as for a missing value.
 int idiomaDaSessao(const QString& valor) {
-    bool ok = false;
-    const int idioma = valor.trimmed().toInt(&ok);
-    return ok && idioma >= 1 && idioma <= 3 ? idioma : 1;
+    const int idioma = core::StrToIntDef(valor, 1);
+    return idioma >= 1 && idioma <= 3 ? idioma : 1;
 }
 
 }  // namespace

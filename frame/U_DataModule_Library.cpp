@@ -1,7 +1,8 @@
 #include "frame/U_DataModule_Library.h"
 
-#include "frame/Configuracao.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/Settings.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -20,19 +21,10 @@ void executaSetEmpresa(db::Database& database, double empresa) {
     st->execute();
 }
 
-// StrToFloatDef with the default decimal separator; a point is taken as well.
-double textoParaEmpresa(const QString& text, double fallback) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : fallback;
-}
-
 // SET ROLE takes no bind variable: the password goes into the text, so it must be
 // a plain word of letters and digits.
 QString senhaDaFuncao() {
-    const QString senha = frame::LeConfiguracao(QStringLiteral("Database/RolePassword"));
+    const QString senha = core::Settings().value(QStringLiteral("Database/RolePassword")).toString();
     const bool valida = !senha.isEmpty() && std::all_of(senha.begin(), senha.end(), [](QChar ch) {
         return ch.unicode() < 128 && ch.isLetterOrNumber();
     });
@@ -79,7 +71,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     // The role password is an installation setting; it never goes to a message or a log.
     c.prepare(QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + senhaDaFuncao())->execute();
     c.prepare(QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"))->execute();
-    executaSetEmpresa(database, textoParaEmpresa(database.paramValue(QStringLiteral("DEFAULT COMPANY")), 1));
+    executaSetEmpresa(database, core::StrToFloatDef(database.paramValue(QStringLiteral("DEFAULT COMPANY")), 1));
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {

@@ -1,6 +1,7 @@
 #include "frame/U_Library.h"
 
 #include "frame/U_DataModule_Library.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -14,6 +15,7 @@ void InicializaBiblioteca() {
     if (carregada) return;
     // The shared search dialogs and the error window are created here, before the data module.
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
+    core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     carregada = true;
 }
 
