@@ -50,8 +50,10 @@ Parts decode(double v) {
     return p;
 }
 
+// Seconds past the end of the day (a round up to the next hour) carry into the next day.
 double encode(const QDate& d, int secondsOfDay = 0) {
-    return core::TDateTime::fromDateTime(QDateTime(d, QTime::fromMSecsSinceStartOfDay(secondsOfDay * 1000))).value;
+    const QDate day = d.addDays(secondsOfDay / 86400);
+    return core::TDateTime::fromDateTime(QDateTime(day, QTime::fromMSecsSinceStartOfDay(secondsOfDay % 86400 * 1000))).value;
 }
 
 int weekDayIndex(const QDate& d) { return d.dayOfWeek() % 7; }  // 0 = Sunday
