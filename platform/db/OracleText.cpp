@@ -40,6 +40,8 @@ qint64 instr(const QString& s, const QString& sub, qint64 start, qint64 occurren
 }
 
 namespace {
+constexpr qint64 kMaxText = 32767;  // the server's longest text value
+
 QString padding(qint64 count, const QString& pad) {
     QString out;
     if (pad.isEmpty()) return out;
@@ -52,12 +54,14 @@ QString padding(qint64 count, const QString& pad) {
 
 QString lpad(const QString& s, qint64 length, const QString& pad) {
     if (length < 1 || pad.isEmpty()) return {};
+    length = std::min(length, kMaxText);
     if (s.size() >= length) return s.left(length);
     return padding(length - s.size(), pad) + s;
 }
 
 QString rpad(const QString& s, qint64 length, const QString& pad) {
     if (length < 1 || pad.isEmpty()) return {};
+    length = std::min(length, kMaxText);
     if (s.size() >= length) return s.left(length);
     return s + padding(length - s.size(), pad);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Readable failures.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace db::oracle;
 using core::EDatabaseError;
 using core::TDateTime;
