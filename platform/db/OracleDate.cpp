@@ -1,5 +1,7 @@
 #include "platform/db/OracleDate.h"
 
+#include "platform/db/OracleText.h"
+
 #include "platform/core/Exceptions.h"
 
 #include <QRegularExpression>
@@ -70,17 +72,7 @@ QString folded(const QString& s) {
 QString cased(const QString& upperName, const QString& maskWord) {
     if (maskWord.isEmpty() || maskWord[0].isLower()) return upperName.toLower();
     if (maskWord.size() > 1 && maskWord[1].isUpper()) return upperName;
-    QString out = upperName.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (c.isLetterOrNumber()) {
-            if (start) c = c.toUpper();
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    return out;
+    return initcap(upperName);
 }
 
 // ---- mask tokens ---------------------------------------------------------
