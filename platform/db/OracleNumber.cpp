@@ -1,5 +1,6 @@
 #include "platform/db/OracleNumber.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
@@ -24,89 +25,27 @@ namespace {
 const QChar kDecimal = QLatin1Char(',');  // what D prints
 const QChar kGroup = QLatin1Char('.');    // what G prints
 
-void stripTrailingZeros(Decimal& d) {
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    if (d.digits.empty()) {
-        d.negative = false;
-        d.pointPos = 0;
-    }
-}
+using core::decimal::Decimal;
+using core::decimal::RoundMode;
 
-}  // namespace
+Decimal decimalOf(double v) { return std::isfinite(v) ? core::decimal::fromDouble(v) : Decimal{}; }
 
-Decimal Decimal::fromDouble(double v) {
-    Decimal d;
-    if (v == 0.0 || !std::isfinite(v)) return d;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    std::string s(buf, res.ptr);
-    size_t i = 0;
-    if (s[i] == '-') {
-        d.negative = true;
-        ++i;
-    }
-    size_t e = s.find('e');
-    for (; i < e; ++i)
-        if (s[i] != '.') d.digits.push_back(s[i]);
-    int exp = std::stoi(s.substr(e + 1));
-    d.pointPos = exp + 1;
-    stripTrailingZeros(d);
+Decimal roundedAt(Decimal d, int places, RoundMode mode) {
+    core::decimal::roundAt(d, places, mode);
     return d;
 }
 
-double Decimal::toDouble() const {
-    if (digits.empty()) return 0.0;
-    std::string s = (negative ? "-0." : "0.") + digits + "e" + std::to_string(pointPos);
-    double v = 0.0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return v;
-}
+int fractionCount(double v) { return static_cast<int>(decimalOf(v).fractionDigits().size()); }
 
-int Decimal::fractionDigits() const { return std::max(0, static_cast<int>(digits.size()) - pointPos); }
+}  // namespace
 
-Decimal Decimal::rounded(int places) const {
-    const long keep = static_cast<long>(pointPos) + places;
-    if (digits.empty() || keep >= static_cast<long>(digits.size())) return *this;
-    Decimal r = *this;
-    if (keep < 0) return Decimal{};
-    const bool up = digits[static_cast<size_t>(keep)] >= '5';
-    r.digits.resize(static_cast<size_t>(keep));
-    if (up) {
-        long i = keep - 1;
-        for (; i >= 0; --i) {
-            if (r.digits[static_cast<size_t>(i)] == '9') {
-                r.digits[static_cast<size_t>(i)] = '0';
-            } else {
-                ++r.digits[static_cast<size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0) {
-            r.digits.insert(r.digits.begin(), '1');
-            ++r.pointPos;
-        }
-    }
-    stripTrailingZeros(r);
-    return r;
-}
+double roundNumber(double v, int places) { return core::decimal::toDouble(roundedAt(decimalOf(v), places, RoundMode::HalfAway)); }
 
-Decimal Decimal::truncated(int places) const {
-    const long keep = static_cast<long>(pointPos) + places;
-    if (digits.empty() || keep >= static_cast<long>(digits.size())) return *this;
-    if (keep <= 0) return Decimal{};
-    Decimal r = *this;
-    r.digits.resize(static_cast<size_t>(keep));
-    stripTrailingZeros(r);
-    return r;
-}
-
-double roundNumber(double v, int places) { return Decimal::fromDouble(v).rounded(places).toDouble(); }
-
-double truncNumber(double v, int places) { return Decimal::fromDouble(v).truncated(places).toDouble(); }
+double truncNumber(double v, int places) { return core::decimal::toDouble(roundedAt(decimalOf(v), places, RoundMode::TowardZero)); }
 
 double modNumber(double a, double b) {
     if (b == 0.0) return a;
-    const int scale = std::max(Decimal::fromDouble(a).fractionDigits(), Decimal::fromDouble(b).fractionDigits());
+    const int scale = std::max(fractionCount(a), fractionCount(b));
     const double f = std::pow(10.0, scale);
     const double limit = 9007199254740992.0;  // 2^53: integers a double holds exactly
     if (scale <= 15 && std::fabs(a) * f < limit && std::fabs(b) * f < limit) {
@@ -117,19 +56,19 @@ double modNumber(double a, double b) {
 }
 
 QString numberToText(double v) {
-    const Decimal d = Decimal::fromDouble(v);
+    const Decimal d = decimalOf(v);
     if (d.isZero()) return QStringLiteral("0");
     QString digits = QString::fromLatin1(d.digits.data(), static_cast<qsizetype>(d.digits.size()));
     const int n = static_cast<int>(digits.size());
     QString out;
-    if (d.pointPos <= 0)
-        out = kDecimal + QString(-d.pointPos, QLatin1Char('0')) + digits;
-    else if (d.pointPos >= n)
-        out = digits + QString(d.pointPos - n, QLatin1Char('0'));
+    if (d.exponent <= 0)
+        out = kDecimal + QString(-d.exponent, QLatin1Char('0')) + digits;
+    else if (d.exponent >= n)
+        out = digits + QString(d.exponent - n, QLatin1Char('0'));
     else
-        out = digits.left(d.pointPos) + kDecimal + digits.mid(d.pointPos);
+        out = digits.left(d.exponent) + kDecimal + digits.mid(d.exponent);
     if (out.size() > 40) {  // too long to print plainly: scientific, as the server does
-        const int exp = d.pointPos - 1;
+        const int exp = d.exponent - 1;
         out = digits.left(1) + (n > 1 ? kDecimal + digits.mid(1) : QString()) + QLatin1Char('E') +
               (exp < 0 ? QLatin1Char('-') : QLatin1Char('+')) + QStringLiteral("%1").arg(std::abs(exp), 2, 10, QLatin1Char('0'));
     }
@@ -307,15 +246,15 @@ QString digitsText(const Decimal& d, int from, int count) {
 
 QString scientificText(double v, const NumberMask& m) {
     const int nFrac = static_cast<int>(m.fracPos.size());
-    Decimal d = Decimal::fromDouble(v);
+    Decimal d = decimalOf(v);
     int exp = 0;
     if (!d.isZero()) {
-        exp = d.pointPos - 1;
-        d.pointPos = 1;
-        d = d.rounded(nFrac);
-        if (d.pointPos == 2) {
+        exp = d.exponent - 1;
+        d.exponent = 1;
+        d = roundedAt(d, nFrac, RoundMode::HalfAway);
+        if (d.exponent == 2) {
             ++exp;
-            d.pointPos = 1;
+            d.exponent = 1;
         }
     }
     QString s = digitsText(d, 0, 1);
@@ -345,17 +284,17 @@ QString formatNumber(double v, const QString& maskText) {
     if (m.eeee) return scientificText(v, m);
 
     const int nFrac = static_cast<int>(m.fracPos.size());
-    Decimal d = Decimal::fromDouble(v);
-    if (!d.isZero()) d.pointPos += m.shift;
-    d = d.rounded(nFrac);
+    Decimal d = decimalOf(v);
+    if (!d.isZero()) d.exponent += m.shift;
+    d = roundedAt(d, nFrac, RoundMode::HalfAway);
     const bool neg = d.negative && !d.isZero();
     if (m.blankZero && d.isZero()) return m.fm ? QString() : QString(m.width(), QLatin1Char(' '));
 
-    const QString intDigits = d.pointPos > 0 ? digitsText(d, 0, d.pointPos) : QString();
+    const QString intDigits = d.exponent > 0 ? digitsText(d, 0, d.exponent) : QString();
     const int nIntPos = m.digitCount();
     if (intDigits.size() > nIntPos) return QString(m.width(), QLatin1Char('#'));
 
-    QString frac = digitsText(d, d.pointPos, nFrac);
+    QString frac = digitsText(d, d.exponent, nFrac);
     if (m.fm) {
         // Fill mode drops the trailing zeros that only a 9 asked for.
         qsizetype keep = 0;

@@ -6,27 +6,11 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 
 namespace db::oracle {
 
-// A double by its shortest round-trip decimal digits: 2.675 is "2675" with 1
-// digit before the point, never 2.67499999...
-struct Decimal {
-    bool negative = false;
-    std::string digits;  // no leading zeros; empty for zero
-    int pointPos = 0;    // digits before the decimal point (may be <= 0 or > digits.size())
-
-    static Decimal fromDouble(double v);
-    double toDouble() const;
-    bool isZero() const { return digits.empty(); }
-    // Keeps `places` digits after the point (negative: rounds to tens, hundreds...).
-    Decimal rounded(int places) const;  // halves away from zero
-    Decimal truncated(int places) const;
-    int fractionDigits() const;  // digits after the point
-};
-
-double roundNumber(double v, int places = 0);
+// On the shortest decimal digits of the double (core::decimal): ROUND(2.675, 2) = 2.68.
+double roundNumber(double v, int places = 0);  // halves away from zero
 double truncNumber(double v, int places = 0);
 // MOD with the sign of the dividend, on the decimal values (MOD(5.5, 1.1) = 0); MOD(a, 0) = a.
 double modNumber(double a, double b);

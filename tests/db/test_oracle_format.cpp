@@ -63,7 +63,7 @@ TEST(OracleNumber, ModKeepsTheDividendSignOnDecimalValues) {
 TEST(OracleNumber, PrintsWithoutMaskAsTheServer) {
     const std::pair<double, const char*> cases[] = {
         {1.5, "1,5"},          {0.5, ",5"},        {-0.5, "-,5"},  {45000, "45000"}, {-12, "-12"},
-        {0, "0"},              {2.675, "2,675"},   {0.1 + 0.2, ",30000000000000004"},
+        {0, "0"},              {2.675, "2,675"},   {0.1 + 0.2, ",3"},  // binary noise past 15 digits is not printed
         {1e21, "1000000000000000000000"},          {1e-5, ",00001"}, {1.5e50, "1,5E+50"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(numberToText(v), QString::fromUtf8(text)) << v;
