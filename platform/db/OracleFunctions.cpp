@@ -8,6 +8,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -167,7 +168,7 @@ void addMonths(Call& c) {
     const auto d = c.date(0);
     const auto n = c.integer(1);
     if (!d || !n) return c.setNull();
-    c.setDate(oracle::addMonths(*d, static_cast<int>(*n)));
+    c.setDate(oracle::addMonths(*d, static_cast<int>(std::clamp<qint64>(*n, -120000, 120000))));
 }
 
 void lastDay(Call& c) {
