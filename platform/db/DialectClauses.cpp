@@ -131,7 +131,9 @@ size_t Walker::selectList(Nodes& nodes, size_t from, size_t to) {
             const bool star = b - a == 1 && (nodes[a].isOp("*") ||
                                              (nodes[a].kind == NodeKind::Name && nodes[a].parts.last() == QLatin1String("*")));
             if (!aliased && !star && !(b - a == 1 && plainColumn(nodes[a]))) {
-                nodes.insert(nodes.begin() + b, raw(quotedAlias(oracleColumnName(nodes, a, b))));
+                Node alias = raw(quotedAlias(oracleColumnName(nodes, a, b)));
+                alias.kind = NodeKind::Quoted;
+                nodes.insert(nodes.begin() + b, std::move(alias));
                 ++b;
                 ++to;
             }

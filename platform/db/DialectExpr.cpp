@@ -176,6 +176,7 @@ bool unitStart(const Nodes& nodes, size_t i) {
     if (i >= nodes.size()) return false;
     const Node& n = nodes[i];
     switch (n.kind) {
+    case NodeKind::Quoted: return !n.inserted;  // not a column alias given by the select list
     case NodeKind::Word: return !keyword(n.text);
     case NodeKind::Op: return false;
     case NodeKind::Raw: return !n.text.isEmpty() && n.text != QLatin1String(",");
@@ -209,14 +210,27 @@ size_t operandEnd(const Nodes& nodes, size_t i) {
 
 }  // namespace
 
-// Oracle's || treats Null as ''. The operands are the runs between delimiters:
-// commas, parentheses, keywords, comparisons and + or - (which bind looser here).
-void rewriteConcat(Nodes& nodes) {
-    bool any = false;
-    for (Node& n : nodes) {
-        if (n.isGroup()) rewriteConcat(n.kids);
-        any = any || n.isOp("||");
+namespace {
+
+void concatLevel(Nodes& nodes);
+
+// The insides of CASE ... END are a list of their own: WHEN, THEN and ELSE delimit operands.
+void concatInsideCase(Nodes& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isWord("CASE")) continue;
+        const size_t end = unitEnd(nodes, i) - 1;
+        Nodes inner(std::make_move_iterator(nodes.begin() + i + 1), std::make_move_iterator(nodes.begin() + end));
+        concatLevel(inner);
+        nodes.erase(nodes.begin() + i + 1, nodes.begin() + end);
+        nodes.insert(nodes.begin() + i + 1, std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+        i += inner.size() + 1;
     }
+}
+
+void concatLevel(Nodes& nodes) {
+    concatInsideCase(nodes);
+    bool any = false;
+    for (const Node& n : nodes) any = any || n.isOp("||");
     if (!any) return;
     Nodes out;
     out.reserve(nodes.size());
@@ -253,6 +267,16 @@ void rewriteConcat(Nodes& nodes) {
         i = j;
     }
     nodes = std::move(out);
+}
+
+}  // namespace
+
+// Oracle's || treats Null as ''. The operands are the runs between delimiters:
+// commas, parentheses, keywords, comparisons and + or - (which bind looser here).
+void rewriteConcat(Nodes& nodes) {
+    for (Node& n : nodes)
+        if (n.isGroup()) rewriteConcat(n.kids);
+    concatLevel(nodes);
 }
 
 }  // namespace db::dialect::detail

@@ -13,6 +13,7 @@ Node word(const QString& upperText, const QString& pre) {
     n.kind = NodeKind::Word;
     n.pre = pre;
     n.text = n.orig = upperText;
+    n.inserted = true;
     return n;
 }
 
@@ -21,6 +22,7 @@ Node raw(const QString& text, const QString& pre) {
     n.kind = NodeKind::Raw;
     n.pre = pre;
     n.text = n.orig = text;
+    n.inserted = true;
     return n;
 }
 
@@ -129,6 +131,7 @@ void emitNodes(const Nodes& nodes, const QStringList& params, QString& out) {
 }
 
 void appendSource(const Node& n, QString& out) {
+    if (n.inserted) return;
     if (n.isGroup()) {
         out += QLatin1Char('(');
         for (const Node& k : n.kids) appendSource(k, out);

@@ -34,6 +34,7 @@ struct Node {
     QString closePre;        // Group only: whitespace and comments before ')'
     QStringList parts;       // Name only: parts as written
     NameRole role = NameRole::Expr;
+    bool inserted = false;   // added by a pass: not part of the source text
 
     bool isWord(const char* upper) const { return kind == NodeKind::Word && text == QLatin1String(upper); }
     bool isOp(const char* op) const { return kind == NodeKind::Op && orig == QLatin1String(op); }
