@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -24,16 +25,45 @@ std::function<bool(const QString&)>& routineLookup() {
     return f;
 }
 
+// Statements are long: a hash over four independent 64-bit lanes reads them at memory speed.
 struct QStringHash {
-    size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    size_t operator()(const QString& s) const noexcept {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        const auto* p = reinterpret_cast<const unsigned char*>(s.constData());
+        size_t n = static_cast<size_t>(s.size()) * sizeof(QChar);
+        uint64_t h[4] = {n, k, ~n, k ^ n};
+        auto word = [](const unsigned char* q) {
+            uint64_t w;
+            std::memcpy(&w, q, sizeof w);
+            return w;
+        };
+        for (; n >= 32; p += 32, n -= 32)
+            for (int l = 0; l < 4; ++l) h[l] = (h[l] ^ word(p + 8 * l)) * k, h[l] ^= h[l] >> 29;
+        for (int l = 0; n >= 8; p += 8, n -= 8, ++l) h[l] = (h[l] ^ word(p)) * k;
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        uint64_t r = (h[0] ^ tail) * k;
+        for (int l = 1; l < 4; ++l) r = (r ^ h[l] ^ (h[l] >> 31)) * k;
+        return static_cast<size_t>(r ^ (r >> 32));
+    }
 };
 
 // Texts built with values pasted in could grow it without end: past the bound it starts over.
 constexpr size_t kCacheLimit = 8192;
+constexpr size_t kBufferLimit = 1024;
+
+using Entry = std::shared_ptr<const Translation>;
+
+struct TargetCache {
+    std::unordered_map<QString, Entry, QStringHash> byText;
+    // Heap texts seen before, by their buffer: the QString held here keeps the buffer
+    // alive and shared, so the same address and length mean the same text, unhashed.
+    std::unordered_map<const QChar*, std::pair<QString, Entry>> byBuffer;
+};
 
 struct Cache {
     std::shared_mutex mutex;
-    std::array<std::unordered_map<QString, std::shared_ptr<const Translation>, QStringHash>, 2> maps;
+    std::array<TargetCache, 2> maps;
 };
 
 Cache& cache() {
@@ -175,24 +205,41 @@ QString routineFunctionName(const QString& q) { return q.toUpper().replace(QLati
 
 std::shared_ptr<const Translation> translate(const QString& sql, Target target) {
     Cache& c = cache();
-    auto& map = c.maps[static_cast<size_t>(target)];
+    TargetCache& m = c.maps[static_cast<size_t>(target)];
+    const bool heapText = sql.data_ptr().isMutable();  // literals and raw data have no buffer of their own
+    Entry hit;
     {
         std::shared_lock lock(c.mutex);
-        auto it = map.find(sql);
-        if (it != map.end()) return it->second;
+        if (heapText) {
+            auto b = m.byBuffer.find(sql.constData());
+            if (b != m.byBuffer.end() && b->second.first.size() == sql.size()) return b->second.second;
+        }
+        auto it = m.byText.find(sql);
+        if (it != m.byText.end()) hit = it->second;
     }
-    std::shared_ptr<const Translation> t = translateText(sql, target);
-    // A role password is not kept beyond the statement that carries it.
-    if (t->kind == StatementKind::SetRole) return t;
-    std::unique_lock lock(c.mutex);
-    if (map.size() >= kCacheLimit) map.clear();
-    return map.emplace(sql, std::move(t)).first->second;
+    if (!hit) {
+        Entry t = translateText(sql, target);
+        // A role password is not kept beyond the statement that carries it.
+        if (t->kind == StatementKind::SetRole) return t;
+        std::unique_lock lock(c.mutex);
+        if (m.byText.size() >= kCacheLimit) m.byText.clear();
+        hit = m.byText.emplace(sql, std::move(t)).first->second;
+    }
+    if (heapText) {
+        std::unique_lock lock(c.mutex);
+        if (m.byBuffer.size() >= kBufferLimit) m.byBuffer.clear();
+        m.byBuffer.insert_or_assign(sql.constData(), std::make_pair(sql, hit));
+    }
+    return hit;
 }
 
 void clearCache() {
     Cache& c = cache();
     std::unique_lock lock(c.mutex);
-    for (auto& m : c.maps) m.clear();
+    for (auto& m : c.maps) {
+        m.byText.clear();
+        m.byBuffer.clear();
+    }
 }
 
 }  // namespace db::dialect

@@ -112,6 +112,7 @@ size_t Walker::tableRef(Nodes& nodes, size_t i, TableUse use) {
 
 size_t Walker::selectList(Nodes& nodes, size_t from, size_t to) {
     size_t a = from;
+    bool hintsOpen = true;
     while (a < to) {
         size_t b = a;
         while (b < to && !nodes[b].isOp(",")) ++b;
@@ -137,7 +138,9 @@ size_t Walker::selectList(Nodes& nodes, size_t from, size_t to) {
                 ++b;
                 ++to;
             }
-            if (kind == StatementKind::Query) out.columnHints.push_back(hintOf(nodes, a, exprEnd));
+            // After a * the positions of the columns are unknown: no hints from there on.
+            if (star) hintsOpen = false;
+            if (kind == StatementKind::Query && hintsOpen) out.columnHints.push_back(hintOf(nodes, a, exprEnd));
         }
         a = b + 1;
     }

@@ -327,6 +327,7 @@ TEST_F(DialectTest, ColumnHintsAndOracleColumnNames) {
          "PALUN_MAT.NOTA_ENTRADA GROUP BY DATA_ENTRADA, VALOR_TOTAL",
          {U, U, U, U, U}},
         {"SELECT SYSDATE FROM DUAL UNION SELECT SYSDATE - 1 FROM DUAL", {D}},
+        {"SELECT SYSDATE D, N.*, SYSDATE E FROM PALUN_MAT.NOTA_ENTRADA N", {D}},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.sql);
