@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
 #include <sqlite3.h>
 
 namespace server::schema {
@@ -148,9 +149,9 @@ QStringList engineStatements(const QString& statement, const QString& databasePa
     return {text};
 }
 
-QStringList apply(sqlite3* db, const QString& databasePath) {
+QStringList apply(sqlite3* db, const QString& databasePath, const QString& folder) {
     QStringList applied;
-    for (const QString& path : scripts::list(QStringLiteral(":/server/schema"))) {
+    for (const QString& path : scripts::list(folder)) {
         const QString name = QFileInfo(path).fileName();
         // Taking the write lock first makes two sessions upgrading at once apply a script once.
         exec(db, QStringLiteral("BEGIN IMMEDIATE"), name);
@@ -172,6 +173,21 @@ QStringList apply(sqlite3* db, const QString& databasePath) {
         applied << name;
     }
     return applied;
+}
+
+QStringList applyToFile(const QString& databasePath, bool create, const QString& folder) {
+    sqlite3* db = nullptr;
+    const QByteArray p = databasePath.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw core::EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                                       .arg(databasePath, QString::fromUtf8(sqlite3_errmsg(db))));
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    return apply(db, databasePath, folder);
 }
 
 }  // namespace server::schema

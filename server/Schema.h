@@ -9,12 +9,16 @@ struct sqlite3;
 
 namespace server::schema {
 
-// Returns the names of the scripts applied now.
-QStringList apply(sqlite3* db, const QString& databasePath);
+// Returns the names of the scripts applied now. The folder is the server's own unless given.
+QStringList apply(sqlite3* db, const QString& databasePath, const QString& folder = QStringLiteral(":/server/schema"));
 
 // Engine statements for one Oracle DDL or DML statement of a script: schema-qualified
 // names become the engine's names, ALTER TABLE ... ADD (a, b) one ADD COLUMN each.
 // Empty for a CREATE SEQUENCE, which goes to the sequence store at once.
 QStringList engineStatements(const QString& statement, const QString& databasePath);
+
+// The same on a file of its own handle; creates the file when asked.
+QStringList applyToFile(const QString& databasePath, bool create,
+                        const QString& folder = QStringLiteral(":/server/schema"));
 
 }  // namespace server::schema

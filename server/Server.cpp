@@ -23,7 +23,6 @@
 #include <QSet>
 
 #include <mutex>
-#include <sqlite3.h>
 
 namespace server {
 
@@ -36,34 +35,7 @@ namespace {
                    .arg(path));
 }
 
-// A raw handle for the server's own maintenance work on the file.
-class RawDatabase {
-public:
-    RawDatabase(const QString& path, bool create) {
-        const QByteArray p = path.toUtf8();
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(p.constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_close(db_);
-            throw core::EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(path, err));
-        }
-        sqlite3_busy_timeout(db_, 30000);
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    }
-    ~RawDatabase() { sqlite3_close(db_); }
-    RawDatabase(const RawDatabase&) = delete;
-    RawDatabase& operator=(const RawDatabase&) = delete;
-    sqlite3* handle() const { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-QStringList upgradeFile(const QString& path) {
-    RawDatabase db(path, false);
-    return schema::apply(db.handle(), path);
-}
+QStringList upgradeFile(const QString& path) { return schema::applyToFile(path, false); }
 
 // Upgrades a file once per process, at its first session.
 void ensureUpgraded(const QString& path) {
@@ -119,10 +91,7 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
     // Numbers left by an earlier file of the same name must not carry over.
     removeFileSet(sequences::storePath(path));
     try {
-        {
-            RawDatabase db(path, true);
-            schema::apply(db.handle(), path);
-        }
+        schema::applyToFile(path, true);
         auto c = db::sqlite::SqliteConnection::open(path);
         c->startTransaction();
         accounts::setRolePassword(*c, kUserRole, secrets.rolePassword, secrets.hashIterations);

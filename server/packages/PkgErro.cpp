@@ -61,6 +61,10 @@ QString mensagemErro(const QString& text) {
             return withName(QStringLiteral("O valor informado não atende a uma regra de validação"),
                             nameInParentheses(detail, false));
         case 2291:
+            // The embedded engine cannot tell a missing parent from existing children.
+            if (detail.contains(QLatin1String("child record found"), Qt::CaseInsensitive))
+                return QStringLiteral("O registro relacionado informado não está cadastrado, ou o registro tem outros "
+                                      "ligados a ele e não pode ser excluído.");
             return withName(QStringLiteral("O registro relacionado informado não está cadastrado"),
                             nameInParentheses(detail, false));
         case 2292:
