@@ -93,7 +93,8 @@ void createSequence(const std::vector<Token>& sig, const QString& databasePath) 
     sequences::create(databasePath, schemaName, name, start, increment);
 }
 
-// Rewrites SCHEMA . NAME (identifiers around a dot, the first a schema) to the engine's name.
+// Rewrites SCHEMA . NAME (identifiers around a dot, the first a schema) to the engine's name,
+// and writes unquoted names in upper case, as the server's dictionary holds them.
 QString renamed(const std::vector<Token>& tokens) {
     QString out;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -106,7 +107,7 @@ QString renamed(const std::vector<Token>& tokens) {
             i += 2;
             continue;
         }
-        out += t.text;
+        out += t.kind == TokenKind::Identifier ? t.text.toUpper() : t.text;
     }
     return out;
 }

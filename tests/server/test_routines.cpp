@@ -142,3 +142,17 @@ TEST(PkgErro, EngineErrorsOfTheDataLayerAreTranslated) {
     EXPECT_EQ(server::packages::mensagemErro(technical), QStringLiteral("O campo RAZAO_SOCIAL é de preenchimento obrigatório."))
         << technical.toStdString();
 }
+
+#if __has_include("server/Block.h")
+TEST(PkgPalun, SessionSetUpAsTheLibraryRunsIt) {
+    TestDatabase tdb;
+    auto c = tdb.connect(QStringLiteral("COMPRAS"));
+    db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + TestDatabase::secrets().rolePassword);
+    db::execSql(*c, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
+    auto st = c->prepare(QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"));
+    st->bind(QStringLiteral("empresa"), 2.0, db::FieldType::Float);
+    st->execute();
+    EXPECT_TRUE(c->session().roleEnabled);
+    EXPECT_EQ(db::selectValue(*c, kEmpresa).toLongLong(), 2);
+}
+#endif
