@@ -13,11 +13,6 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteDriver.h"
 
-#if __has_include("server/Block.h")
-#include "server/Block.h"
-#define PALUN_SERVER_HAS_BLOCKS 1
-#endif
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -25,6 +20,12 @@
 #include <mutex>
 
 namespace server {
+
+// The block interpreter's definition (server/Block.cpp) replaces this one at link time;
+// without it, blocks are refused.
+__attribute__((weak)) std::unique_ptr<db::Statement> prepareBlock(db::Connection&, const QString&) {
+    throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis neste servidor"));
+}
 
 namespace {
 
@@ -69,13 +70,7 @@ void install() {
         hooks.authenticate = accounts::authenticate;
         hooks.installFunctions = installEngineFunctions;
         hooks.setRole = accounts::setRole;
-#ifdef PALUN_SERVER_HAS_BLOCKS
         hooks.prepareBlock = prepareBlock;
-#else
-        hooks.prepareBlock = [](db::Connection&, const QString&) -> std::unique_ptr<db::Statement> {
-            throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis neste servidor"));
-        };
-#endif
         db::setServerHooks(std::move(hooks));
         db::setConnector(openSession);
         db::dialect::setRoutineLookup([](const QString& name) { return Registry::instance().hasRoutine(name); });

@@ -143,7 +143,6 @@ TEST(PkgErro, EngineErrorsOfTheDataLayerAreTranslated) {
         << technical.toStdString();
 }
 
-#if __has_include("server/Block.h")
 TEST(PkgPalun, SessionSetUpAsTheLibraryRunsIt) {
     TestDatabase tdb;
     auto c = tdb.connect(QStringLiteral("COMPRAS"));
@@ -155,4 +154,3 @@ TEST(PkgPalun, SessionSetUpAsTheLibraryRunsIt) {
     EXPECT_TRUE(c->session().roleEnabled);
     EXPECT_EQ(db::selectValue(*c, kEmpresa).toLongLong(), 2);
 }
-#endif
