@@ -15,6 +15,10 @@ void Statement::bind(const QString& name, const Variant& value, FieldType type, 
     if (i >= 0) bind(i, value, type, dir);
 }
 
+void Statement::readRow(Variant* row) const {
+    for (int i = 0, n = columnCount(); i < n; ++i) row[i] = value(i);
+}
+
 namespace {
 std::unique_ptr<Statement> run(Connection& c, const QString& sql, const QList<Variant>& values) {
     auto st = c.prepare(sql);

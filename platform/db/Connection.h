@@ -44,6 +44,8 @@ public:
     virtual const ColumnInfo& column(int i) const = 0;
     virtual bool fetch() = 0;  // moves to the next row; false past the last
     virtual Variant value(int column) const = 0;
+    // All values of the current row into row[0..columnCount()), reusing what row holds.
+    virtual void readRow(Variant* row) const;
 
     virtual int rowsAffected() const = 0;
     // Output and in/out parameters after a block ran.

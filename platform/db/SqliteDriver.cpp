@@ -6,11 +6,58 @@
 #include "platform/db/SqliteErrors.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db::sqlite {
 
 namespace {
+
+// Decodes UTF-8 into s without a new allocation when s has room (a UTF-16 text
+// never has more units than its UTF-8 has bytes); false when it can't.
+bool assignUtf8(QString& s, const char* text, int len) {
+    if (s.capacity() < len || !s.isDetached()) return false;
+    // Written within the capacity, then sized once at the end.
+    char16_t* out = reinterpret_cast<char16_t*>(const_cast<QChar*>(s.constData()));
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + len;
+    int n = 0;
+    // Plain ASCII runs go eight bytes at a time.
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        for (int k = 0; k < 8; ++k) out[n + k] = p[k];
+        n += 8;
+        p += 8;
+    }
+    while (p < end) {
+        unsigned c = *p;
+        if (c < 0x80) {
+            out[n++] = static_cast<char16_t>(c);
+            ++p;
+            continue;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+        if (extra < 0 || end - p <= extra) return false;
+        unsigned cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            if (cp > 0x10FFFF) return false;
+            cp -= 0x10000;
+            out[n++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out[n++] = static_cast<char16_t>(cp);
+        }
+    }
+    s.resize(n);
+    return true;
+}
 
 // A prepared engine statement over one translation.
 class SqliteStatement : public Statement {
@@ -93,29 +140,17 @@ public:
 
     Variant value(int col) const override {
         if (!onRow_) return Variant();
-        const int st = sqlite3_column_type(stmt_, col);
-        if (st == SQLITE_NULL) return Variant();
-        switch (columns_[col].type) {
-        case FieldType::DateTime:
-            return core::VarFromDateTime(core::TDateTime(sqlite3_column_double(stmt_, col)));
-        case FieldType::Integer:
-            if (st == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
-            return static_cast<qlonglong>(sqlite3_column_int64(stmt_, col));
-        case FieldType::Float:
-            if (st == SQLITE_TEXT) break;
-            return sqlite3_column_double(stmt_, col);
-        case FieldType::Blob:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
-                              sqlite3_column_bytes(stmt_, col));
-        default:
-            break;
+        Variant v;
+        readCell(col, v);
+        return v;
+    }
+
+    void readRow(Variant* row) const override {
+        if (!onRow_) {
+            for (int i = 0, n = columnCount(); i < n; ++i) row[i] = Variant();
+            return;
         }
-        if (st == SQLITE_INTEGER) return static_cast<qlonglong>(sqlite3_column_int64(stmt_, col));
-        if (st == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
-        if (st == SQLITE_BLOB)
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)), sqlite3_column_bytes(stmt_, col));
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
-                                 sqlite3_column_bytes(stmt_, col));
+        for (int i = 0, n = columnCount(); i < n; ++i) readCell(i, row[i]);
     }
 
     int rowsAffected() const override { return rows_; }
@@ -162,6 +197,59 @@ private:
             }
         }
         if (rc != SQLITE_OK) conn_.raiseError(rc);
+    }
+
+    // Writes a plain value into a slot that already holds one of its type without a new QVariant.
+    template <class T>
+    static void put(Variant& slot, const T& value) {
+        // Values of these small types live inside the QVariant itself, never shared.
+        if (slot.metaType() == QMetaType::fromType<T>()) *static_cast<T*>(const_cast<void*>(slot.constData())) = value;
+        else slot = QVariant::fromValue(value);
+    }
+
+    static void putText(Variant& slot, const char* text, int len) {
+        if (slot.metaType() == QMetaType::fromType<QString>() &&
+            assignUtf8(*static_cast<QString*>(const_cast<void*>(slot.constData())), text, len))
+            return;
+        QString fresh;
+        fresh.reserve(len);  // room for the next rows' texts of this column
+        if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        slot = std::move(fresh);
+    }
+
+    static void putBlob(Variant& slot, sqlite3_value* v) {
+        slot = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    }
+
+    // One protected lookup of the cell, then typed reads of the value itself.
+    void readCell(int col, Variant& slot) const {
+        sqlite3_value* v = sqlite3_column_value(stmt_, col);
+        const int st = sqlite3_value_type(v);
+        if (st == SQLITE_NULL) {
+            if (slot.isValid()) slot = Variant();
+            return;
+        }
+        switch (columns_[col].type) {
+        case FieldType::DateTime:
+            return put(slot, core::TDateTime(sqlite3_value_double(v)));
+        case FieldType::Integer:
+            if (st == SQLITE_FLOAT) return put(slot, sqlite3_value_double(v));
+            return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
+        case FieldType::Float:
+            if (st == SQLITE_TEXT) break;
+            return put(slot, sqlite3_value_double(v));
+        case FieldType::Blob:
+            return putBlob(slot, v);
+        default:
+            break;
+        }
+        switch (st) {
+        case SQLITE_INTEGER: return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: return put(slot, sqlite3_value_double(v));
+        case SQLITE_BLOB: return putBlob(slot, v);
+        default:
+            return putText(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        }
     }
 
     // Columns with no declared type take the type of their first value.
@@ -221,7 +309,7 @@ SqliteConnection::~SqliteConnection() {
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     sqlite3* h = nullptr;
     const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sem memória");
         sqlite3_close_v2(h);

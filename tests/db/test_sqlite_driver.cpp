@@ -131,3 +131,30 @@ TEST(DatabaseParams, ValuesByNameAndAttachedHandleSurvivesClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
+    const QStringList names = {QStringLiteral("Frigorífico São João Ltda"), QStringLiteral("AB"),
+                               QStringLiteral("Carne 🐄 bovina"), QStringLiteral("Ação"), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME, VALOR, OBS) VALUES (:1, 'x', :2, :3)"),
+                {i, i * 1.5, names[i]});
+    auto sel = conn_->prepare(QStringLiteral("SELECT ID, OBS, VALOR FROM T ORDER BY ID"));
+    sel->execute();
+    Variant row[3];
+    QList<Variant> kept;
+    for (int i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(sel->fetch());
+        sel->readRow(row);
+        EXPECT_EQ(row[0].toLongLong(), i);
+        EXPECT_EQ(row[1].toString(), names[i]);
+        EXPECT_EQ(core::VarIsNull(row[1]), names[i].isNull());
+        EXPECT_DOUBLE_EQ(row[2].toDouble(), i * 1.5);
+        kept << row[1];
+    }
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(kept[i].toString(), names[i]);
+    EXPECT_FALSE(sel->fetch());
+}
+
+}  // namespace
