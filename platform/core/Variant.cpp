@@ -1,6 +1,7 @@
 #include "platform/core/Variant.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 namespace core {
 
@@ -30,22 +31,17 @@ TDateTime VarToDateTime(const Variant& v) {
     if (v.typeId() == QMetaType::QDateTime) return TDateTime::fromDateTime(v.toDateTime());
     if (v.typeId() == QMetaType::QDate) return TDateTime::fromDate(v.toDate());
     if (VarIsNull(v)) return TDateTime(0);
+    TDateTime parsed;
+    if (VarIsStr(v) && TryStrToDateTime(v.toString(), parsed)) return parsed;
     throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
 }
 
 QString VarToStr(const Variant& v) {
     if (VarIsNull(v)) return QString();
-    if (VarIsDate(v)) {
-        TDateTime dt = v.value<TDateTime>();
-        QDateTime q = dt.toDateTime();
-        return dt.timePart() == 0 ? q.toString(QStringLiteral("dd/MM/yyyy"))
-                                  : q.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        QString s = QString::number(v.toDouble(), 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
+    if (VarIsDate(v)) return DateTimeToStr(v.value<TDateTime>());
+    if (v.typeId() == QMetaType::QDateTime) return DateTimeToStr(TDateTime::fromDateTime(v.toDateTime()));
+    if (v.typeId() == QMetaType::QDate) return DateToStr(TDateTime::fromDate(v.toDate()));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return FloatToStr(v.toDouble());
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return v.toString();
 }
@@ -58,6 +54,7 @@ double VarToFloat(const Variant& v) {
     s.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     double d = s.toDouble(&ok);
+    if (!ok) ok = TryStrToFloat(v.toString(), d);  // pt-BR with thousands: 1.234,56
     if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
     return d;
 }
