@@ -21,7 +21,7 @@ public:
 
     void bind(int index, const db::Variant& value, db::FieldType, db::ParamDirection dir) override {
         if (index < 0 || index >= bound_.size())
-            throw core::EDatabaseError(1036, QStringLiteral("ORA-01036: nome/número de variável inválido"));
+            throw core::EDatabaseError(1036, QStringLiteral("ORA-01036: illegal variable name/number"));
         const bool empty = core::VarIsNull(value) || (core::VarIsStr(value) && value.toString().isEmpty());
         bound_[index] = empty ? db::Variant() : value;
         directions_[index] = dir;
@@ -38,7 +38,7 @@ public:
     bool isSelect() const override { return false; }
     int columnCount() const override { return 0; }
     const db::ColumnInfo& column(int) const override {
-        throw core::EDatabaseError(1007, QStringLiteral("ORA-01007: variável fora da lista de seleção"));
+        throw core::EDatabaseError(1007, QStringLiteral("ORA-01007: variable not in select list"));
     }
     bool fetch() override { return false; }
     db::Variant value(int) const override { return db::Variant(); }

@@ -10,12 +10,12 @@ struct Predefined {
 };
 
 constexpr Predefined kPredefined[] = {
-    {"NO_DATA_FOUND", 1403, "dados não encontrados"},
-    {"TOO_MANY_ROWS", 1422, "a extração exata retorna mais do que o número solicitado de linhas"},
-    {"DUP_VAL_ON_INDEX", 1, "restrição exclusiva violada"},
-    {"ZERO_DIVIDE", 1476, "o divisor é igual a zero"},
-    {"VALUE_ERROR", 6502, "PL/SQL: erro numérico ou de valor"},
-    {"INVALID_NUMBER", 1722, "número inválido"},
+    {"NO_DATA_FOUND", 1403, "no data found"},
+    {"TOO_MANY_ROWS", 1422, "exact fetch returns more than requested number of rows"},
+    {"DUP_VAL_ON_INDEX", 1, "unique constraint violated"},
+    {"ZERO_DIVIDE", 1476, "divisor is equal to zero"},
+    {"VALUE_ERROR", 6502, "PL/SQL: numeric or value error"},
+    {"INVALID_NUMBER", 1722, "invalid number"},
 };
 
 constexpr int kUserExceptionCode = 6510;
@@ -31,9 +31,9 @@ QString serverMessage(int code) {
     QString text;
     for (const auto& p : kPredefined)
         if (p.code == code) text = QString::fromUtf8(p.text);
-    if (code == kUserExceptionCode) text = QStringLiteral("PL/SQL: exceção não-tratada definida pelo usuário");
-    if (code == 913) text = QStringLiteral("valores demais");
-    if (code == 947) text = QStringLiteral("não há valores suficientes");
+    if (code == kUserExceptionCode) text = QStringLiteral("PL/SQL: unhandled user-defined exception");
+    if (code == 913) text = QStringLiteral("too many values");
+    if (code == 947) text = QStringLiteral("not enough values");
     return QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text);
 }
 

@@ -56,7 +56,7 @@ public:
         if (!word(0, "BEGIN") && !word(0, "DECLARE")) expected(0, QStringLiteral("BEGIN"));
         parseBlock(prog_->root, true);
         while (op(pos_, ";") || op(pos_, "/")) ++pos_;
-        if (pos_ < size()) expected(pos_, QStringLiteral("o fim do texto"));
+        if (pos_ < size()) expected(pos_, QStringLiteral("end-of-file"));
         return std::move(prog_);
     }
 
@@ -82,17 +82,17 @@ private:
         const int offset = at(k).offset;
         const int line = static_cast<int>(sql_.left(offset).count(QLatin1Char('\n'))) + 1;
         const int column = offset - static_cast<int>(sql_.lastIndexOf(QLatin1Char('\n'), offset - 1));
-        throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: linha %1, coluna %2: %3").arg(line).arg(column).arg(what));
+        throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: line %1, column %2: %3").arg(line).arg(column).arg(what));
     }
     [[noreturn]] void unsupported(int k, const QString& construct) const {
         fail(k, QStringLiteral("PL/SQL não suportado: ") + construct);
     }
     [[noreturn]] void expected(int k, const QString& what) const {
-        const QString found = k < size() ? at(k).text : QStringLiteral("fim do texto");
-        fail(k, QStringLiteral("PLS-00103: encontrado o símbolo \"%1\" quando se esperava %2").arg(found, what));
+        const QString found = k < size() ? at(k).text : QStringLiteral("end-of-file");
+        fail(k, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting %2").arg(found, what));
     }
     [[noreturn]] void undeclared(int k, const QString& name) const {
-        fail(k, QStringLiteral("PLS-00201: o identificador '%1' deve ser declarado").arg(name));
+        fail(k, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     }
     void expectWord(const char* w) {
         if (!word(pos_, w)) expected(pos_, QLatin1String(w));
@@ -129,7 +129,7 @@ private:
         int depth = 0, start = a;
         for (int k = a; k <= b; ++k) {
             if (k == b || (depth == 0 && op(k, ","))) {
-                if (k == start) expected(k, QStringLiteral("uma expressão"));
+                if (k == start) expected(k, QStringLiteral("an expression"));
                 items.push_back({start, k});
                 start = k + 1;
             } else if (op(k, "(")) {
@@ -160,7 +160,7 @@ private:
     int declare(int k, Variable v) {
         for (int existing : scopes_.back())
             if (prog_->variables[existing].name == v.name)
-                fail(k, QStringLiteral("PLS-00371: no máximo uma declaração para '%1' é permitida").arg(v.name));
+                fail(k, QStringLiteral("PLS-00371: at most one declaration for '%1' is permitted").arg(v.name));
         prog_->variables.push_back(std::move(v));
         const int index = static_cast<int>(prog_->variables.size()) - 1;
         scopes_.back().push_back(index);
@@ -247,16 +247,18 @@ private:
         int k = a;
         int copied = a < size() ? sig_[a] : static_cast<int>(all_.size());
         while (k < b) {
-            for (int j = copied; j < sig_[k]; ++j) s.sql += all_[j].text;
+            for (int j = copied; j < sig_[k]; ++j) s.append(all_[j].text);
             Ref r;
             int used = columns.empty() || !columns[k - a] ? reference(k, b, r) : 0;
-            if (used > 0) {
-                s.sql += paramText(s, r, isBoolean(r));
+            if (used > 0 && mode != Mode::Expression && r.kind == RefKind::Variable) {
+                s.addCandidate({at(k).identifier(), at(k).text, paramText(s, r, isBoolean(r))});
+            } else if (used > 0) {
+                s.append(paramText(s, r, isBoolean(r)));
             } else {
                 used = 1;
-                if (mode == Mode::Expression && word(k, "TRUE")) s.sql += QLatin1Char('1');
-                else if (mode == Mode::Expression && word(k, "FALSE")) s.sql += QLatin1Char('0');
-                else s.sql += at(k).text;
+                if (mode == Mode::Expression && word(k, "TRUE")) s.append(QStringLiteral("1"));
+                else if (mode == Mode::Expression && word(k, "FALSE")) s.append(QStringLiteral("0"));
+                else s.append(at(k).text);
             }
             copied = sig_[k + used - 1] + 1;
             k += used;
@@ -308,26 +310,26 @@ private:
     }
 
     Expr expression(int a, int b, ExprUse use) {
-        if (a >= b) expected(a, QStringLiteral("uma expressão"));
+        if (a >= b) expected(a, QStringLiteral("an expression"));
         Expr e;
         if (simple(a, b, e) && (use == ExprUse::Value || e.kind == Expr::Kind::Constant || isBoolean(e.ref))) return e;
         e = Expr();
         SqlSite s;
         if (use == ExprUse::Value) {
-            s.sql = QStringLiteral("SELECT ");
+            s.append(QStringLiteral("SELECT "));
             appendFragment(s, a, b, Mode::Expression);
         } else {
-            s.sql = QStringLiteral("SELECT CASE WHEN (");
+            s.append(QStringLiteral("SELECT CASE WHEN ("));
             appendFragment(s, a, b, Mode::Expression);
             if (use == ExprUse::Condition) {
-                s.sql += QStringLiteral(") THEN 1 ELSE 0 END");
+                s.append(QStringLiteral(") THEN 1 ELSE 0 END"));
             } else {
-                s.sql += QStringLiteral(") THEN 1 WHEN NOT (");
+                s.append(QStringLiteral(") THEN 1 WHEN NOT ("));
                 appendFragment(s, a, b, Mode::Expression);
-                s.sql += QStringLiteral(") THEN 0 END");
+                s.append(QStringLiteral(") THEN 0 END"));
             }
         }
-        s.sql += QStringLiteral(" FROM DUAL");
+        s.append(QStringLiteral(" FROM DUAL"));
         e.kind = Expr::Kind::Sql;
         e.site = addSite(std::move(s));
         return e;
@@ -343,7 +345,7 @@ private:
             if (isName(a) && op(a + 1, "=>")) unsupported(a, QStringLiteral("notação nomeada (=>)"));
             Expr e;
             if (!simple(a, b, e)) {
-                s.sql += columns == 0 ? QStringLiteral("SELECT ") : QStringLiteral(", ");
+                s.append(columns == 0 ? QStringLiteral("SELECT ") : QStringLiteral(", "));
                 appendFragment(s, a, b, Mode::Expression);
                 e.kind = Expr::Kind::Sql;
                 e.column = columns++;
@@ -351,7 +353,7 @@ private:
             args.push_back(e);
         }
         if (columns > 0) {
-            s.sql += QStringLiteral(" FROM DUAL");
+            s.append(QStringLiteral(" FROM DUAL"));
             const int site = addSite(std::move(s));
             for (Expr& e : args)
                 if (e.kind == Expr::Kind::Sql) e.site = site;
@@ -387,7 +389,7 @@ private:
 
     void parseDeclaration(Node& block) {
         const int nameAt = pos_;
-        if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("uma declaração"));
+        if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("a declaration"));
         for (const char* w : kUnsupportedDeclarations)
             if (word(pos_, w)) unsupported(pos_, QStringLiteral("declaração %1").arg(QLatin1String(w)));
         Variable v;
@@ -416,7 +418,7 @@ private:
             d.hasInit = true;
             pos_ = e;
         } else if (v.constant || v.notNull) {
-            fail(pos_, QStringLiteral("PLS-00218: uma variável declarada NOT NULL ou CONSTANT deve ter um valor inicial"));
+            fail(pos_, QStringLiteral("PLS-00218: a variable declared NOT NULL must have an initialization assignment"));
         }
         expectOp(";");
         d.var = declare(nameAt, std::move(v));
@@ -425,7 +427,7 @@ private:
 
     void parseType(Variable& v) {
         const int k = pos_;
-        if (!isName(k)) expected(k, QStringLiteral("um tipo"));
+        if (!isName(k)) expected(k, QStringLiteral("a type"));
         int e = k + 1;
         while (op(e, ".") && isName(e + 1)) e += 2;
         if (op(e, "%")) {
@@ -460,7 +462,7 @@ private:
         Handler h;
         ++pos_;  // WHEN
         for (;;) {
-            if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("o nome de uma exceção"));
+            if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("an exception name"));
             const QString name = at(pos_).identifier();
             const int v = lookup(name);
             if (name == QLatin1String("OTHERS")) h.others = true;
@@ -493,7 +495,7 @@ private:
             parseAssignment(*node);
             return node;
         }
-        if (!t.is(TokenKind::Identifier)) expected(pos_, QStringLiteral("uma instrução"));
+        if (!t.is(TokenKind::Identifier)) expected(pos_, QStringLiteral("a statement"));
         for (const char* w : kUnsupportedStatements)
             if (t.isWord(w)) unsupported(pos_, t.identifier());
         if (t.isWord("BEGIN") || t.isWord("DECLARE")) parseBlock(*node, false);
@@ -528,7 +530,7 @@ private:
             if (word(pos_, "TO")) unsupported(pos_, QStringLiteral("ROLLBACK TO SAVEPOINT"));
         }
         if (node.kind == NodeKind::Return && !op(pos_, ";"))
-            fail(pos_, QStringLiteral("PLS-00372: num bloco, a instrução RETURN não pode conter uma expressão"));
+            fail(pos_, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
         expectOp(";");
     }
 
@@ -538,7 +540,7 @@ private:
         const bool assignable = node.target.kind == RefKind::Bind
                                 || (node.target.kind == RefKind::Variable && !prog_->variables[node.target.index].constant);
         if (!assignable)
-            fail(pos_, QStringLiteral("PLS-00363: a expressão '%1' não pode ser usada como destino de atribuição").arg(at(pos_).text));
+            fail(pos_, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(at(pos_).text));
         pos_ += used;
         expectOp(":=");
         const int e = findOp(pos_, ";");
@@ -548,7 +550,7 @@ private:
 
     void parseCall(Node& node) {
         const int nameAt = pos_;
-        if (!isName(pos_)) expected(pos_, QStringLiteral("uma instrução"));
+        if (!isName(pos_)) expected(pos_, QStringLiteral("a statement"));
         QString name = at(pos_++).identifier();
         while (op(pos_, ".") && isName(pos_ + 1)) {
             name += QLatin1Char('.') + at(pos_ + 1).identifier();
@@ -566,7 +568,7 @@ private:
         const int count = static_cast<int>(ranges.size());
         if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
             if (count < 2 || count > 3)
-                fail(nameAt, QStringLiteral("PLS-00306: número ou tipos de argumentos errados na chamada para 'RAISE_APPLICATION_ERROR'"));
+                fail(nameAt, QStringLiteral("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'"));
             node.kind = NodeKind::RaiseAppError;
             return;
         }
@@ -574,7 +576,7 @@ private:
         node.procedure = Registry::instance().procedure(name, count);
         if (node.procedure) return;
         if (Registry::instance().hasRoutine(name))
-            fail(nameAt, QStringLiteral("PLS-00306: número ou tipos de argumentos errados na chamada para '%1'").arg(name));
+            fail(nameAt, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
         undeclared(nameAt, name);
     }
 
@@ -603,7 +605,7 @@ private:
     void parseFor(Node& node) {
         ++pos_;
         const int nameAt = pos_;
-        if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("o nome do índice do laço"));
+        if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("a loop index"));
         Variable v;
         v.name = at(pos_++).identifier();
         expectWord("IN");
@@ -660,7 +662,7 @@ private:
     }
 
     void parseExit(Node& node) {
-        if (loopDepth_ == 0) fail(pos_, QStringLiteral("PLS-00376: instrução EXIT fora de um laço"));
+        if (loopDepth_ == 0) fail(pos_, QStringLiteral("PLS-00376: illegal EXIT statement; it must appear inside a loop"));
         node.kind = NodeKind::Exit;
         ++pos_;
         if (word(pos_, "WHEN")) {
@@ -679,9 +681,9 @@ private:
         ++pos_;
         if (op(pos_, ";")) {
             if (handlerDepth_ == 0)
-                fail(pos_ - 1, QStringLiteral("PLS-00367: uma instrução RAISE sem nome só é permitida num tratador de exceção"));
+                fail(pos_ - 1, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
         } else {
-            if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("o nome de uma exceção"));
+            if (!at(pos_).is(TokenKind::Identifier)) expected(pos_, QStringLiteral("an exception name"));
             const QString name = at(pos_).identifier();
             const int v = lookup(name);
             if (v >= 0 && prog_->variables[v].type == VarType::Exception) node.exception = v;
@@ -695,19 +697,19 @@ private:
         const int a = pos_;
         const int end = findOp(a, ";");
         const int into = wordAtTop(a, end, "INTO");
-        if (into == end) fail(a, QStringLiteral("PLS-00428: uma cláusula INTO é esperada nesta instrução SELECT"));
+        if (into == end) fail(a, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
         if (word(into - 1, "COLLECT")) unsupported(into - 2, QStringLiteral("BULK COLLECT"));
         const int from = findWord(into + 1, end, "FROM");
         for (auto [s, e] : splitList(into + 1, from)) {
             Ref r;
             if (reference(s, e, r) != e - s
                 || !(r.kind == RefKind::Bind || (r.kind == RefKind::Variable && !prog_->variables[r.index].constant)))
-                fail(s, QStringLiteral("PLS-00321: a expressão '%1' não pode ser usada como destino de INTO").arg(at(s).text));
+                fail(s, QStringLiteral("PLS-00321: expression '%1' is inappropriate as the left hand side of an assignment statement").arg(at(s).text));
             node.into.push_back(r);
         }
         SqlSite site;
         appendFragment(site, a, into, Mode::Query);
-        site.sql += QLatin1Char(' ');
+        site.append(QStringLiteral(" "));
         appendFragment(site, from, end, Mode::Query);
         node.kind = NodeKind::SelectInto;
         node.site = addSite(std::move(site));

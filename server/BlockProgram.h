@@ -32,11 +32,32 @@ struct Ref {
     bool operator==(const Ref&) const = default;
 };
 
+// A name in a query or DML statement that also names a variable: the server takes the
+// column when the statement has one of that name, and the variable otherwise.
+struct Candidate {
+    QString name;   // upper case
+    QString text;   // as written, for the column
+    QString param;  // the parameter text, for the variable
+};
+
 // A statement text for the session; the block's values travel as its parameters,
 // named :PL0, :PL1, ... after their position in params.
 struct SqlSite {
-    QString sql;
+    QStringList pieces{QString()};       // the text around the candidates
+    std::vector<Candidate> candidates;   // candidate i sits between pieces[i] and pieces[i + 1]
     std::vector<Ref> params;
+
+    void append(const QString& text) { pieces.last() += text; }
+    void addCandidate(Candidate c) {
+        candidates.push_back(std::move(c));
+        pieces << QString();
+    }
+    QString text(const std::vector<bool>& asVariable) const {
+        QString out = pieces[0];
+        for (size_t i = 0; i < candidates.size(); ++i)
+            out += (asVariable[i] ? candidates[i].param : candidates[i].text) + pieces[static_cast<qsizetype>(i) + 1];
+        return out;
+    }
 };
 
 // An expression: a constant, a value read directly, or one column of a SELECT ... FROM DUAL.

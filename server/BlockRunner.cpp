@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "server/BlockErrors.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +25,7 @@ Variant sqlValue(const Variant& v) {
 
 Variant coerce(const Variable& var, Variant v) {
     if (core::VarIsNull(v)) {
-        if (var.notNull) raiseServerError(6502, QStringLiteral("valor nulo numa variável NOT NULL"));
+        if (var.notNull) raiseServerError(6502, QStringLiteral("NULL value assigned to a NOT NULL variable"));
         return Variant();
     }
     const bool isBool = v.typeId() == QMetaType::Bool;
@@ -42,11 +43,20 @@ Variant coerce(const Variable& var, Variant v) {
     case VarType::String:
         if (isBool) raiseServerError(6502);
         if (var.size > 0 && core::VarIsStr(v) && v.toString().size() > var.size)
-            raiseServerError(6502, QStringLiteral("buffer de string de caracteres muito pequeno"));
+            raiseServerError(6502, QStringLiteral("character string buffer too small"));
         return v;
     default:
         return v;
     }
+}
+
+// The name an ORA-00904 complains of, upper case: "invalid identifier (NOME)" or "\"NOME\": invalid identifier".
+QString unknownIdentifier(const core::EDatabaseError& e) {
+    if (e.ErrorCode() != 904) return QString();
+    static const QRegularExpression re(QStringLiteral("\\(([^()]+)\\)\\s*$|\"([^\"]+)\""));
+    const auto m = re.match(e.Message());
+    if (!m.hasMatch()) return QString();
+    return (m.hasCaptured(1) ? m.captured(1) : m.captured(2)).trimmed().toUpper();
 }
 
 }  // namespace
@@ -212,7 +222,7 @@ Runner::Flow Runner::forQuery(const Node& node) {
 
 Runner::Flow Runner::forRange(const Node& node) {
     const Variant low = eval(node.low), high = eval(node.high);
-    if (core::VarIsNull(low) || core::VarIsNull(high)) raiseServerError(6502, QStringLiteral("limite nulo num laço FOR"));
+    if (core::VarIsNull(low) || core::VarIsNull(high)) raiseServerError(6502, QStringLiteral("FOR loop bound is NULL"));
     const qint64 a = std::llround(core::VarToFloat(low)), b = std::llround(core::VarToFloat(high));
     for (qint64 i = node.reverse ? b : a; node.reverse ? i >= a : i <= b; node.reverse ? --i : ++i) {
         variables_[node.loopVar] = qlonglong(i);
@@ -240,8 +250,8 @@ void Runner::raiseApplicationError(const Node& node) {
     const QList<Variant> args = evalList(node.args);
     const qint64 code = core::VarIsNull(args[0]) ? 0 : std::llround(core::VarToFloat(args[0]));
     if (code > -20000 || code < -20999)
-        throw core::EDatabaseError(21000, QStringLiteral("ORA-21000: o argumento de número de erro para raise_application_error "
-                                                         "de %1 está fora da faixa").arg(code));
+        throw core::EDatabaseError(21000, QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 "
+                                                         "is out of range").arg(code));
     QString message = QStringLiteral("ORA-%1: %2").arg(-code).arg(core::VarToStr(args[1]));
     if (args.size() > 2 && truthy(args[2]) && !errors_.empty()) message += QLatin1Char('\n') + errors_.back().message;
     throw core::EDatabaseError(static_cast<int>(-code), message);
@@ -250,9 +260,9 @@ void Runner::raiseApplicationError(const Node& node) {
 void Runner::selectInto(const Node& node) {
     db::Statement& st = runSite(node.site);
     const int targets = static_cast<int>(node.into.size());
-    if (st.columnCount() != targets) {
+    if (const int columns = st.columnCount(); columns != targets) {
         cache_[node.site].statement.reset();
-        raiseServerError(st.columnCount() < targets ? 947 : 913);
+        raiseServerError(columns < targets ? 947 : 913);
     }
     if (!st.fetch()) {
         rowCount_ = 0;
@@ -314,13 +324,13 @@ Variant Runner::read(const Ref& r) const {
         const Record& rec = records_[r.index];
         const auto i = rec.names.indexOf(r.field);
         if (i < 0)
-            throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: PLS-00302: o componente '%1' deve ser declarado").arg(r.field));
+            throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: PLS-00302: component '%1' must be declared").arg(r.field));
         return rec.values.value(i);
     }
     case RefKind::SqlCode:
         return errors_.empty() ? 0 : errors_.back().sqlCode;
     case RefKind::SqlErrm:
-        return errors_.empty() ? QStringLiteral("ORA-0000: conclusão normal, com êxito") : errors_.back().message;
+        return errors_.empty() ? QStringLiteral("ORA-0000: normal, successful completion") : errors_.back().message;
     case RefKind::RowCount:
         return rowCount_;
     case RefKind::Found:
@@ -344,7 +354,7 @@ db::Statement& Runner::runSite(int site) {
     CachedSite& cached = cache_[site];
     const SqlSite& s = program_.sites[site];
     if (!cached.statement) {
-        cached.statement = connection_.prepare(s.sql);
+        cached.statement = prepareSite(s);
         cached.paramIndex.clear();
         for (int i = 0; i < static_cast<int>(s.params.size()); ++i)
             cached.paramIndex.push_back(cached.statement->paramIndex(QStringLiteral("PL%1").arg(i)));
@@ -353,6 +363,26 @@ db::Statement& Runner::runSite(int site) {
         if (cached.paramIndex[i] >= 0) cached.statement->bind(cached.paramIndex[i], sqlValue(read(s.params[i])));
     cached.statement->execute();
     return *cached.statement;
+}
+
+std::unique_ptr<db::Statement> Runner::prepareSite(const SqlSite& s) {
+    // Names are columns first: a name the statement's tables lack is taken as the variable.
+    std::vector<bool> asVariable(s.candidates.size(), false);
+    for (;;) {
+        try {
+            return connection_.prepare(s.text(asVariable));
+        } catch (const core::EDatabaseError& e) {
+            const QString missing = unknownIdentifier(e);
+            bool resolved = false;
+            for (size_t i = 0; i < s.candidates.size(); ++i) {
+                if (!asVariable[i] && s.candidates[i].name == missing) {
+                    asVariable[i] = true;
+                    resolved = true;
+                }
+            }
+            if (!resolved) throw;
+        }
+    }
 }
 
 QList<Variant> Runner::firstRow(int site) {

@@ -50,6 +50,7 @@ private:
     void write(const Ref& r, const Variant& value);
     void assignVariable(int index, const Variant& value);
 
+    std::unique_ptr<db::Statement> prepareSite(const SqlSite& site);
     db::Statement& runSite(int site);
     QList<Variant> firstRow(int site);
 
