@@ -575,6 +575,8 @@ private:
         node.kind = NodeKind::Call;
         node.procedure = Registry::instance().procedure(name, count);
         if (node.procedure) return;
+        if (Registry::instance().function(name, count))
+            fail(nameAt, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
         if (Registry::instance().hasRoutine(name))
             fail(nameAt, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
         undeclared(nameAt, name);

@@ -40,6 +40,10 @@ Variant coerce(const Variable& var, Variant v) {
         if (core::VarIsStr(v)) v = core::VarToFloat(v);
         if (var.type == VarType::Integer && core::VarIsNumeric(v)) v = qlonglong(std::llround(v.toDouble()));
         return v;
+    case VarType::Date:
+        // Date arithmetic done in SQL may come back as a day count or a text.
+        if (isBool) raiseServerError(6502);
+        return core::VarIsDate(v) ? v : core::VarFromDateTime(core::VarToDateTime(v));
     case VarType::String:
         if (isBool) raiseServerError(6502);
         if (var.size > 0 && core::VarIsStr(v) && v.toString().size() > var.size)

@@ -125,6 +125,14 @@ TEST_F(Blocks, NestedBlocksScopeTheirVariables) {
     EXPECT_EQ(out(*st, "C").toString(), QStringLiteral("fora"));
 }
 
+TEST_F(Blocks, DateVariablesHoldDates) {
+    const core::TDateTime day = core::TDateTime::fromParts(2026, 12, 16, 6, 0);
+    auto st = run(QStringLiteral("DECLARE d DATE := :d; BEGIN d := d + 1; :r := d; END;"), {{"d", core::VarFromDateTime(day)}});
+    const db::Variant r = out(*st, "R");
+    ASSERT_TRUE(core::VarIsDate(r));
+    EXPECT_EQ(core::VarToDateTime(r).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(6, 0)));
+}
+
 TEST_F(Blocks, NamesInStatementsAreColumnsFirstThenVariables) {
     insertRows({{1, 10}});
     auto st = run(QStringLiteral(
