@@ -15,16 +15,17 @@ public:
           runner_(connection, *program_),
           bound_(program_->bindNames.size()),
           directions_(program_->bindNames.size(), db::ParamDirection::Input),
+          types_(program_->bindNames.size(), db::FieldType::Unknown),
           values_(bound_) {}
 
     const QStringList& paramNames() const override { return program_->bindNames; }
 
-    void bind(int index, const db::Variant& value, db::FieldType, db::ParamDirection dir) override {
-        if (index < 0 || index >= bound_.size())
-            throw core::EDatabaseError(1036, QStringLiteral("ORA-01036: illegal variable name/number"));
+    void bind(int index, const db::Variant& value, db::FieldType type, db::ParamDirection dir) override {
+        if (index < 0 || index >= bound_.size()) return;
         const bool empty = core::VarIsNull(value) || (core::VarIsStr(value) && value.toString().isEmpty());
         bound_[index] = empty ? db::Variant() : value;
         directions_[index] = dir;
+        types_[index] = type;
         values_[index] = bound_[index];
     }
 
@@ -32,7 +33,7 @@ public:
         values_ = bound_;
         for (int i = 0; i < values_.size(); ++i)
             if (directions_[i] == db::ParamDirection::Output) values_[i] = db::Variant();
-        runner_.run(values_);
+        runner_.run(values_, types_);
     }
 
     bool isSelect() const override { return false; }
@@ -50,6 +51,7 @@ private:
     block::Runner runner_;
     QList<db::Variant> bound_;
     QList<db::ParamDirection> directions_;
+    QList<db::FieldType> types_;
     QList<db::Variant> values_;  // the values the block saw and wrote, last run
 };
 

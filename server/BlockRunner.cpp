@@ -24,7 +24,7 @@ Variant sqlValue(const Variant& v) {
 }
 
 Variant coerce(const Variable& var, Variant v) {
-    if (core::VarIsNull(v)) {
+    if (core::VarIsNull(v) || (core::VarIsStr(v) && v.toString().isEmpty())) {  // the empty string is Null
         if (var.notNull) raiseServerError(6502, QStringLiteral("NULL value assigned to a NOT NULL variable"));
         return Variant();
     }
@@ -54,6 +54,17 @@ Variant coerce(const Variable& var, Variant v) {
     }
 }
 
+VarType declaredType(db::FieldType t) {
+    switch (t) {
+    case db::FieldType::DateTime: return VarType::Date;
+    case db::FieldType::Float: return VarType::Number;
+    case db::FieldType::Integer: return VarType::Integer;
+    case db::FieldType::String: case db::FieldType::Memo: return VarType::String;
+    case db::FieldType::Boolean: return VarType::Boolean;
+    default: return VarType::Any;
+    }
+}
+
 // The name an ORA-00904 complains of, upper case: "invalid identifier (NOME)" or "\"NOME\": invalid identifier".
 QString unknownIdentifier(const core::EDatabaseError& e) {
     if (e.ErrorCode() != 904) return QString();
@@ -70,8 +81,10 @@ Runner::Runner(db::Connection& connection, const Program& program)
 
 Runner::~Runner() = default;
 
-void Runner::run(QList<Variant>& binds) {
+void Runner::run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes) {
     binds_ = &binds;
+    bindTypes_.assign(binds.size(), Variable());
+    for (int i = 0; i < bindTypes.size() && i < binds.size(); ++i) bindTypes_[i].type = declaredType(bindTypes[i]);
     variables_.assign(program_.variables.size(), Variant());
     records_.assign(program_.variables.size(), Record());
     errors_.clear();
@@ -347,7 +360,7 @@ Variant Runner::read(const Ref& r) const {
 
 void Runner::write(const Ref& r, const Variant& value) {
     if (r.kind == RefKind::Variable) assignVariable(r.index, value);
-    else if (r.kind == RefKind::Bind) (*binds_)[r.index] = core::VarIsNull(value) ? Variant() : value;
+    else if (r.kind == RefKind::Bind) (*binds_)[r.index] = coerce(bindTypes_[r.index], value);
 }
 
 void Runner::assignVariable(int index, const Variant& value) {

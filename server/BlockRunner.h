@@ -14,7 +14,8 @@ public:
     // Runs the block once; binds holds the bind values on entry and their final
     // values on return. Outside a client transaction the block is one unit of work
     // (its own COMMITs aside): an error that leaves it undoes what it did.
-    void run(QList<Variant>& binds);
+    // A bind given a type takes the values the block writes into it in that type.
+    void run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes);
     int rowsAffected() const { return dmlRows_; }
 
 private:
@@ -59,6 +60,7 @@ private:
     std::vector<CachedSite> cache_;  // prepared once per block instance, run again with new values
 
     QList<Variant>* binds_ = nullptr;
+    std::vector<Variable> bindTypes_;
     std::vector<Variant> variables_;
     std::vector<Record> records_;
     std::vector<ActiveError> errors_;  // the errors being handled, innermost last

@@ -131,6 +131,14 @@ TEST_F(Blocks, DateVariablesHoldDates) {
     const db::Variant r = out(*st, "R");
     ASSERT_TRUE(core::VarIsDate(r));
     EXPECT_EQ(core::VarToDateTime(r).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(6, 0)));
+
+    // A bind declared as a date takes what the block writes as a date.
+    auto typed = server::prepareBlock(*conn_, QStringLiteral("BEGIN :r := :d + 2; END;"));
+    typed->bind(QStringLiteral("d"), core::VarFromDateTime(day));
+    typed->bind(QStringLiteral("r"), db::Variant(), db::FieldType::DateTime, db::ParamDirection::Output);
+    typed->execute();
+    ASSERT_TRUE(core::VarIsDate(out(*typed, "R")));
+    EXPECT_EQ(core::VarToDateTime(out(*typed, "R")).toDateTime(), QDateTime(QDate(2026, 12, 18), QTime(6, 0)));
 }
 
 TEST_F(Blocks, NamesInStatementsAreColumnsFirstThenVariables) {
