@@ -81,7 +81,8 @@ private:
     [[noreturn]] void fail(int k, const QString& what) const {
         const int offset = at(k).offset;
         const int line = static_cast<int>(sql_.left(offset).count(QLatin1Char('\n'))) + 1;
-        const int column = offset - static_cast<int>(sql_.lastIndexOf(QLatin1Char('\n'), offset - 1));
+        const int lineStart = offset > 0 ? static_cast<int>(sql_.lastIndexOf(QLatin1Char('\n'), offset - 1)) : -1;
+        const int column = offset - lineStart;
         throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: line %1, column %2: %3").arg(line).arg(column).arg(what));
     }
     [[noreturn]] void unsupported(int k, const QString& construct) const {

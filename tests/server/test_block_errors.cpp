@@ -100,6 +100,7 @@ TEST_F(BlockErrors, TextsOutsideTheSubsetAreRefusedAtPrepareNamingTheConstruct) 
         {"DECLARE c CONSTANT NUMBER := 1; BEGIN c := 2; END;", "PLS-00363"},
         {"BEGIN RAISE; END;", "PLS-00367"},
         {"BEGIN :x := 1;", "PLS-00103"},
+        {"LOOP NULL; END LOOP;\n", "line 1, column 1: PLS-00103"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
