@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include "server/Accounts.h"
+#include "server/Block.h"
 #include "server/EngineFunctions.h"
 #include "server/Registry.h"
 #include "server/Schema.h"
@@ -20,12 +21,6 @@
 #include <mutex>
 
 namespace server {
-
-// The block interpreter's definition (server/Block.cpp) replaces this one at link time;
-// without it, blocks are refused.
-__attribute__((weak)) std::unique_ptr<db::Statement> prepareBlock(db::Connection&, const QString&) {
-    throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis neste servidor"));
-}
 
 namespace {
 
