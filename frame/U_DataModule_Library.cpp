@@ -22,11 +22,11 @@ void executaSetEmpresa(db::Database& database, double empresa) {
 }
 
 // SET ROLE takes no bind variable: the password goes into the text, so it must be
-// a plain word of letters and digits.
+// one word of letters, digits, '_' and '-'.
 QString senhaDaFuncao() {
     const QString senha = core::Settings().value(QStringLiteral("Database/RolePassword")).toString();
     const bool valida = !senha.isEmpty() && std::all_of(senha.begin(), senha.end(), [](QChar ch) {
-        return ch.unicode() < 128 && ch.isLetterOrNumber();
+        return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('-'));
     });
     if (!valida)
         throw core::EDatabaseError(1979, QStringLiteral("ORA-01979: senha da função PALUN_USER ausente ou inválida na configuração"));

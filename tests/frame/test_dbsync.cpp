@@ -3,10 +3,8 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
 #include "platform/core/Exceptions.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/SqliteDriver.h"
+#include "tests/support/TestDatabase.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,15 +17,7 @@ struct Linha {
 
 class HandOver : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!QString::fromStdString(db::dialect::translate(QStringLiteral("delete palun.x where 1 = 1"))->sql)
-                 .contains(QLatin1String("FROM"), Qt::CaseInsensitive))
-            GTEST_SKIP() << "the SQL dialect does not translate schema-qualified names yet";
-        ASSERT_TRUE(dir_.isValid());
-        conn_ = db::sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("host.db")));
-        db::execSql(*conn_, QStringLiteral("create table palun.palun_session (name varchar2(100), "
-                                           "c_value varchar2(4000), n_value number)"));
-    }
+    void SetUp() override { conn_ = database_.connect(); }
     void TearDown() override { LibExit(); }
 
     void insere(const QList<Linha>& linhas) {
@@ -44,8 +34,8 @@ protected:
     }
     db::Database& base() { return DataModule_Library->Database1; }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<db::sqlite::SqliteConnection> conn_;
+    testing_support::TestDatabase database_;
+    std::unique_ptr<db::Connection> conn_;
 };
 
 struct CasoHandOver {
