@@ -1,62 +1,245 @@
-// Placeholder translation: parameters and statement kinds only. Replaced by the full dialect.
+// Statement kinds, the translation pipeline and its cache.
 #include "platform/db/Dialect.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/db/Tokenizer.h"
+#include "platform/db/DialectTree.h"
 
+#include <QHash>
+#include <array>
+#include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace db::dialect {
 
 namespace {
+
+std::shared_mutex& lookupMutex() {
+    static std::shared_mutex m;
+    return m;
+}
+
 std::function<bool(const QString&)>& routineLookup() {
     static std::function<bool(const QString&)> f;
     return f;
 }
+
+// Statements are long: a hash over four independent 64-bit lanes reads them at memory speed.
+struct QStringHash {
+    size_t operator()(const QString& s) const noexcept {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        const auto* p = reinterpret_cast<const unsigned char*>(s.constData());
+        size_t n = static_cast<size_t>(s.size()) * sizeof(QChar);
+        uint64_t h[4] = {n, k, ~n, k ^ n};
+        auto word = [](const unsigned char* q) {
+            uint64_t w;
+            std::memcpy(&w, q, sizeof w);
+            return w;
+        };
+        for (; n >= 32; p += 32, n -= 32)
+            for (int l = 0; l < 4; ++l) h[l] = (h[l] ^ word(p + 8 * l)) * k, h[l] ^= h[l] >> 29;
+        for (int l = 0; n >= 8; p += 8, n -= 8, ++l) h[l] = (h[l] ^ word(p)) * k;
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        uint64_t r = (h[0] ^ tail) * k;
+        for (int l = 1; l < 4; ++l) r = (r ^ h[l] ^ (h[l] >> 31)) * k;
+        return static_cast<size_t>(r ^ (r >> 32));
+    }
+};
+
+// Texts built with values pasted in could grow it without end: past the bound it starts over.
+constexpr size_t kCacheLimit = 8192;
+constexpr size_t kBufferLimit = 1024;
+
+using Entry = std::shared_ptr<const Translation>;
+
+struct TargetCache {
+    std::unordered_map<QString, Entry, QStringHash> byText;
+    // Heap texts seen before, by their buffer: the QString held here keeps the buffer
+    // alive and shared, so the same address and length mean the same text, unhashed.
+    std::unordered_map<const QChar*, std::pair<QString, Entry>> byBuffer;
+};
+
+struct Cache {
+    std::shared_mutex mutex;
+    std::array<TargetCache, 2> maps;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+using sql::Token;
+using sql::TokenKind;
+
+bool at(const std::vector<Token>& sig, size_t i, const char* word) { return i < sig.size() && sig[i].isWord(word); }
+
+// Constructs with no faithful SQLite form: refused by name rather than run with another meaning.
+void checkSupported(const std::vector<Token>& sig) {
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token& t = sig[k];
+        if (t.isOp("(") && k + 2 < sig.size() && sig[k + 1].isOp("+") && sig[k + 2].isOp(")"))
+            detail::unsupported(QStringLiteral("junção externa (+) não suportada: use LEFT JOIN"));
+        if (t.kind != TokenKind::Identifier || (k > 0 && sig[k - 1].isOp("."))) continue;
+        if (t.isWord("ROWNUM"))
+            detail::unsupported(QStringLiteral("ROWNUM não suportado: use FETCH FIRST n ROWS ONLY ou ROW_NUMBER()"));
+        if (t.isWord("CONNECT") && at(sig, k + 1, "BY")) detail::unsupported(QStringLiteral("CONNECT BY não suportado"));
+        if (t.isWord("START") && at(sig, k + 1, "WITH")) detail::unsupported(QStringLiteral("START WITH não suportado"));
+        if (t.isWord("PRIOR")) detail::unsupported(QStringLiteral("PRIOR não suportado"));
+        if (t.isWord("TABLE") && k + 1 < sig.size() && sig[k + 1].isOp("("))
+            detail::unsupported(QStringLiteral("TABLE(...) de coleção não suportado"));
+        if (t.isWord("RETURNING"))
+            detail::unsupported(QStringLiteral("RETURNING ... INTO não suportado fora de um bloco PL/SQL"));
+        if (t.isWord("PIVOT") || t.isWord("UNPIVOT")) detail::unsupported(QStringLiteral("PIVOT não suportado"));
+    }
+}
+
+// SET ROLE name [IDENTIFIED BY password]: the password is taken as written.
+void parseSetRole(const QString& sql, const std::vector<Token>& sig, Translation& t) {
+    if (sig.size() < 3) throw core::EDatabaseError(1937, QStringLiteral("ORA-01937: nome de papel ausente"));
+    t.roleName = sig[2].identifier();
+    if (at(sig, 3, "IDENTIFIED") && at(sig, 4, "BY") && sig.size() > 5) {
+        QString pw = sql.mid(sig[5].offset).trimmed();
+        if (pw.endsWith(QLatin1Char(';'))) pw = pw.chopped(1).trimmed();
+        if (pw.size() >= 2 && pw.startsWith(QLatin1Char('"')) && pw.endsWith(QLatin1Char('"'))) pw = pw.mid(1, pw.size() - 2);
+        t.rolePassword = pw;
+    }
+}
+
+// DDL that the server takes care of itself or that has no SQLite counterpart: left as written.
+bool translatedDdl(const std::vector<Token>& sig) {
+    size_t i = 1;
+    if (sig[0].isWord("CREATE")) {
+        if (at(sig, i, "OR") && at(sig, i + 1, "REPLACE")) i += 2;
+        if (at(sig, i, "FORCE") || at(sig, i, "NOFORCE") || at(sig, i, "UNIQUE")) ++i;
+        return at(sig, i, "TABLE") || at(sig, i, "INDEX") || at(sig, i, "VIEW");
+    }
+    if (sig[0].isWord("DROP")) return at(sig, 1, "TABLE") || at(sig, 1, "INDEX") || at(sig, 1, "VIEW");
+    if (sig[0].isWord("ALTER")) return at(sig, 1, "TABLE");
+    return false;
+}
+
+std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
+    auto t = std::make_shared<Translation>();
+    const auto tokens = sql::tokenize(sql);
+    const auto sig = sql::significant(tokens);
+    for (const Token& tok : sig)
+        if (tok.kind == TokenKind::Parameter && !t->paramNames.contains(tok.paramName())) t->paramNames << tok.paramName();
+    if (sig.empty()) throw core::EDatabaseError(900, QStringLiteral("ORA-00900: comando SQL vazio"));
+
+    const Token& f = sig.front();
+    bool translate = true;
+    if (f.isWord("SELECT") || f.isWord("WITH") || f.isOp("(")) {
+        t->kind = StatementKind::Query;
+    } else if (f.isWord("INSERT") || f.isWord("UPDATE") || f.isWord("DELETE")) {
+        t->kind = StatementKind::Dml;
+    } else if (f.isWord("BEGIN") || f.isWord("DECLARE")) {
+        t->kind = StatementKind::Block;
+        translate = false;
+    } else if (f.isWord("SET") && at(sig, 1, "ROLE")) {
+        t->kind = StatementKind::SetRole;
+        parseSetRole(sql, sig, *t);
+        return t;
+    } else if (f.isWord("COMMIT")) {
+        t->kind = StatementKind::Commit;
+        translate = false;
+    } else if (f.isWord("ROLLBACK")) {
+        t->kind = StatementKind::Rollback;
+        translate = false;
+    } else if (f.isWord("LOCK") && at(sig, 1, "TABLE")) {
+        t->kind = StatementKind::LockTable;
+        translate = false;
+    } else if (f.isWord("MERGE")) {
+        detail::unsupported(QStringLiteral("MERGE não suportado"));
+    } else if (f.isWord("CREATE") || f.isWord("ALTER") || f.isWord("DROP") || f.isWord("COMMENT") ||
+               f.isWord("TRUNCATE") || f.isWord("GRANT") || f.isWord("REVOKE")) {
+        t->kind = StatementKind::Ddl;
+        translate = translatedDdl(sig);
+    } else {
+        throw core::EDatabaseError(900, QStringLiteral("ORA-00900: comando SQL inválido: %1").arg(f.text));
+    }
+    if (!translate) {
+        t->sql = sql.toStdString();
+        return t;
+    }
+
+    checkSupported(sig);
+    detail::Tree tree = detail::buildTree(tokens);
+    if (t->kind == StatementKind::Ddl) detail::markDdl(tree);
+    detail::markClauses(tree, t->kind, *t);
+    detail::rewriteExpressions(tree.top, target);
+    detail::rewriteConcat(tree.top);
+    t->sql = detail::emitSql(tree, t->paramNames).toStdString();
+    return t;
+}
+
 }  // namespace
+
+namespace detail {
+bool isRoutine(const QString& upperQualifiedName) {
+    std::shared_lock lock(lookupMutex());
+    return routineLookup() && routineLookup()(upperQualifiedName);
+}
+}  // namespace detail
 
 bool isSchemaName(const QString& n) {
     return n == QLatin1String("PALUN") || n.startsWith(QLatin1String("PALUN_")) || n == QLatin1String("SYS");
 }
 
-void setRoutineLookup(std::function<bool(const QString&)> lookup) { routineLookup() = std::move(lookup); }
+void setRoutineLookup(std::function<bool(const QString&)> lookup) {
+    {
+        std::unique_lock lock(lookupMutex());
+        routineLookup() = std::move(lookup);
+    }
+    clearCache();  // translations made before depend on the old answers
+}
 
-std::string objectName(const QString& schema, const QString& name, Target) {
+std::string objectName(const QString& schema, const QString& name, Target target) {
+    if (target == Target::Postgres) return (schema.toUpper() + ".\"" + name.toUpper() + "\"").toStdString();
     return ("\"" + schema.toUpper() + "." + name.toUpper() + "\"").toStdString();
 }
 
 QString routineFunctionName(const QString& q) { return q.toUpper().replace(QLatin1Char('.'), QLatin1String("__")); }
 
-std::shared_ptr<const Translation> translate(const QString& sql, Target) {
-    auto t = std::make_shared<Translation>();
-    auto toks = sql::tokenize(sql);
-    auto sig = sql::significant(toks);
-    if (!sig.empty()) {
-        const auto& f = sig.front();
-        if (f.isWord("BEGIN") || f.isWord("DECLARE")) t->kind = StatementKind::Block;
-        else if (f.isWord("INSERT") || f.isWord("UPDATE") || f.isWord("DELETE")) t->kind = StatementKind::Dml;
-        else if (f.isWord("CREATE") || f.isWord("ALTER") || f.isWord("DROP")) t->kind = StatementKind::Ddl;
-        else if (f.isWord("COMMIT")) t->kind = StatementKind::Commit;
-        else if (f.isWord("ROLLBACK")) t->kind = StatementKind::Rollback;
-    }
-    QString out;
-    for (const auto& tok : toks) {
-        if (tok.kind == sql::TokenKind::Parameter) {
-            QString n = tok.paramName();
-            int i = t->paramNames.indexOf(n);
-            if (i < 0) { t->paramNames << n; i = t->paramNames.size() - 1; }
-            out += QStringLiteral("?%1").arg(i + 1);
-        } else if (tok.isOp("::")) {
-            out += QLatin1Char(':');
-        } else {
-            out += tok.text;
+std::shared_ptr<const Translation> translate(const QString& sql, Target target) {
+    Cache& c = cache();
+    TargetCache& m = c.maps[static_cast<size_t>(target)];
+    const bool heapText = sql.data_ptr().isMutable();  // literals and raw data have no buffer of their own
+    Entry hit;
+    {
+        std::shared_lock lock(c.mutex);
+        if (heapText) {
+            auto b = m.byBuffer.find(sql.constData());
+            if (b != m.byBuffer.end() && b->second.first.size() == sql.size()) return b->second.second;
         }
+        auto it = m.byText.find(sql);
+        if (it != m.byText.end()) hit = it->second;
     }
-    t->sql = out.toStdString();
-    return t;
+    if (!hit) {
+        Entry t = translateText(sql, target);
+        // A role password is not kept beyond the statement that carries it.
+        if (t->kind == StatementKind::SetRole) return t;
+        std::unique_lock lock(c.mutex);
+        if (m.byText.size() >= kCacheLimit) m.byText.clear();
+        hit = m.byText.emplace(sql, std::move(t)).first->second;
+    }
+    if (heapText) {
+        std::unique_lock lock(c.mutex);
+        if (m.byBuffer.size() >= kBufferLimit) m.byBuffer.clear();
+        m.byBuffer.insert_or_assign(sql.constData(), std::make_pair(sql, hit));
+    }
+    return hit;
 }
 
-void clearCache() {}
+void clearCache() {
+    Cache& c = cache();
+    std::unique_lock lock(c.mutex);
+    for (auto& m : c.maps) {
+        m.byText.clear();
+        m.byBuffer.clear();
+    }
+}
 
 }  // namespace db::dialect

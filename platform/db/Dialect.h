@@ -26,12 +26,26 @@ struct Translation {
     StatementKind kind = StatementKind::Query;
     std::string sql;                     // the engine's text, UTF-8; placeholders ?1..?n
     QStringList paramNames;              // distinct upper-case names, order of first occurrence
-    std::vector<FieldType> columnHints;  // per select-list item of the outer select, when evident
+    // Per select-list item of the outer select of a query: DateTime when the item is evidently
+    // a date (SYSDATE, TO_DATE(..), a DATE literal, ...), else Unknown; none from a * item on.
+    std::vector<FieldType> columnHints;
     QString roleName, rolePassword;      // SetRole only
 };
 
 // Translates and caches by text (thread-safe). Raises core::EDatabaseError for a
 // construct that is not supported, naming it; nothing runs with another meaning.
+// Blocks, COMMIT, ROLLBACK, LOCK TABLE and DDL the server handles itself (CREATE SEQUENCE,
+// GRANT, ...) keep their text; SET ROLE gives its name and password only and is not cached.
+// Rules worth knowing when writing SQL for it:
+//  - || becomes ORA_CONCAT(a, b, ...); its operands are calls, literals, names, parenthesised
+//    groups, CASE blocks and their * and / runs; + and - bind looser than || here.
+//  - every / becomes "* 1.0 /" (Oracle divides exactly); '' is NULL; MINUS is EXCEPT.
+//  - ORDER BY items get Oracle's null placement (NULLS LAST ascending, NULLS FIRST descending).
+//  - OFFSET/FETCH FIRST become LIMIT/OFFSET; FOR UPDATE is dropped (SQLite locks the file on write).
+//  - unaliased select items other than plain columns are named as Oracle names them: the
+//    expression's text, upper case, without blanks ("COUNT(*)").
+//  - refused: (+) joins, ROWNUM, CONNECT BY, START WITH, PRIOR, MERGE, TABLE(...), RETURNING,
+//    PIVOT, ALTER TABLE ADD of several columns.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
 
 // Engine name of a schema-qualified object: PALUN_MAT.NOTA_ENTRADA -> "PALUN_MAT.NOTA_ENTRADA".
