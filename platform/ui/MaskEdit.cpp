@@ -126,6 +126,13 @@ void MaskEdit::ValidateEdit() {
         throw core::Exception(QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as alterações"));
 }
 
+void MaskEdit::enterHook() {
+    // Typing starts at the first position of an empty mask, or replaces what is there.
+    if (!IsMasked()) return;
+    if (Text().trimmed().isEmpty() || Text().remove(QLatin1Char('/')).trimmed().isEmpty()) setCursorPosition(0);
+    else selectAll();
+}
+
 void MaskEdit::exitHook() { ValidateEdit(); }
 
 DateEdit::DateEdit(QWidget* parent, const QString& name) : MaskEdit(parent, name, QStringLiteral("!99/99/0000;1;_")) {}
@@ -142,6 +149,7 @@ void DateEdit::setDate(const QDate& date) {
 }
 
 void DateEdit::exitHook() {
+    MaskEdit::exitHook();
     if (Empty()) return;
     if (!Date().isValid()) throw core::EConvertError(QStringLiteral("'%1' não é uma data válida").arg(Text()));
 }

@@ -29,6 +29,7 @@ public:
     static QString qtMask(const QString& delphiMask);
 
 protected:
+    void enterHook() override;
     void exitHook() override;
 
 private:
