@@ -1,91 +1,34 @@
 #include "platform/ui/Dialogs.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include "platform/core/Exceptions.h"
+#include "platform/ui/QtDialogs.h"
+
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace ui {
 
+TModalResult Dialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn) {
+    return MessageDlg(text, type, buttons);
+}
+
+bool Dialogs::InputQuery(const QString& caption, const QString&, QString&) {
+    throw core::Exception(QStringLiteral("Diálogo de entrada indisponível: %1").arg(caption));
+}
+
+bool Dialogs::OpenFile(const FileRequest& request, QString&) {
+    throw core::Exception(QStringLiteral("Diálogo de arquivo indisponível: %1").arg(request.title));
+}
+
+bool Dialogs::SaveFile(const FileRequest& request, QString&) {
+    throw core::Exception(QStringLiteral("Diálogo de arquivo indisponível: %1").arg(request.title));
+}
+
+bool Dialogs::SelectDirectory(const QString& caption, const QString&, QString&) {
+    throw core::Exception(QStringLiteral("Diálogo de pasta indisponível: %1").arg(caption));
+}
+
 namespace {
-
-struct ButtonMap {
-    unsigned flag;
-    QMessageBox::StandardButton button;
-    TModalResult result;
-};
-constexpr ButtonMap kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},         {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},            {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},   {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
-};
-
-QMessageBox::Icon iconOf(TMsgDlgType type) {
-    switch (type) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-QString captionOf(TMsgDlgType type) {
-    switch (type) {
-    case mtWarning: return QStringLiteral("Aviso");
-    case mtError: return QStringLiteral("Erro");
-    case mtInformation: return QStringLiteral("Informação");
-    case mtConfirmation: return QStringLiteral("Confirmação");
-    default: return QApplication::applicationDisplayName();
-    }
-}
-
-class QtDialogs : public Dialogs {
-public:
-    TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
-        QMessageBox box(iconOf(type), captionOf(type), text);
-        QMessageBox::StandardButtons std;
-        for (const auto& b : kButtons)
-            if (buttons & b.flag) std |= b.button;
-        box.setStandardButtons(std ? std : QMessageBox::Ok);
-        const int answer = box.exec();
-        for (const auto& b : kButtons)
-            if (answer == b.button) return b.result;
-        return mrCancel;
-    }
-
-    void ShowMessage(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
-        box.exec();
-    }
-
-    int MessageBox(const QString& text, const QString& caption, int flags) override {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        switch (flags & 0xF0) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-        }
-        QMessageBox box(icon, caption, text);
-        switch (flags & 0x0F) {
-        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
-        }
-        if (flags & MB_DEFBUTTON2) {
-            const auto list = box.buttons();
-            if (list.size() > 1) box.setDefaultButton(qobject_cast<QPushButton*>(list[1]));
-        }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
-        default: return IDOK;
-        }
-    }
-};
 
 std::unique_ptr<Dialogs>& installed() {
     static std::unique_ptr<Dialogs> d;
@@ -104,6 +47,28 @@ std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> service) {
     auto previous = std::move(installed());
     installed() = std::move(service);
     return previous;
+}
+
+QString lineBreaks(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QString qtFileFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|'))) return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        QString name = parts[i];
+        name.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$")));
+        out << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return out.join(QStringLiteral(";;"));
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
-// The dialogs service: every message box the system shows goes through ui::dialogs(),
-// so tests can script the answers and unattended runs can turn messages into errors.
+// The dialogs service: every message box, input box and file chooser the system shows
+// goes through ui::dialogs(), so tests can script the answers and unattended runs can
+// turn messages into errors.
 #include <QString>
 
 #include <memory>
@@ -28,7 +29,17 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 constexpr int MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04,
               MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
               MB_DEFBUTTON2 = 0x100;
+constexpr int MB_ICONSTOP = MB_ICONERROR, MB_ICONEXCLAMATION = MB_ICONWARNING, MB_ICONASTERISK = MB_ICONINFORMATION;
 constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+
+// What a file chooser asks for.
+struct FileRequest {
+    QString title;
+    QString filter;      // "Texto (*.txt)|*.txt|Todos (*.*)|*.*" or Qt's own "Texto (*.txt);;Todos (*)"
+    QString initialDir;
+    QString fileName;    // proposed name
+    QString defaultExt;
+};
 
 class Dialogs {
 public:
@@ -36,17 +47,47 @@ public:
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual void ShowMessage(const QString& text) = 0;
     virtual int MessageBox(const QString& text, const QString& caption, int flags) = 0;
+
+    // With the button that Enter answers; the services that have no default
+    // button answer as MessageDlg does.
+    virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                    TMsgDlgBtn defaultButton);
+    // Answers false when cancelled; value holds the proposal and the answer.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+    // The chosen file, or false when cancelled.
+    virtual bool OpenFile(const FileRequest& request, QString& fileName);
+    virtual bool SaveFile(const FileRequest& request, QString& fileName);
+    virtual bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
 };
 
-// The installed service; the Qt message boxes unless something else was installed.
+// The installed service; the Qt dialogs unless something else was installed.
 Dialogs& dialogs();
-// Installs a service and returns the previous one (nullptr restores the Qt message boxes).
+// Installs a service and returns the previous one (nullptr restores the Qt dialogs).
 std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> service);
+
+// "\r\n", "\r" and "\n" all become one line break, as the screens show them.
+QString lineBreaks(const QString& text);
+// Qt's filter text for a filter written "Name|*.ext|Other|*.x;*.y".
+QString qtFileFilter(const QString& filter);
 
 // Shorthands for the call sites.
 inline TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     return dialogs().MessageDlg(text, type, buttons);
 }
+inline TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) {
+    return dialogs().MessageDlg(text, type, buttons, defaultButton);
+}
 inline void ShowMessage(const QString& text) { dialogs().ShowMessage(text); }
+inline int MessageBox(const QString& text, const QString& caption, int flags) {
+    return dialogs().MessageBox(text, caption, flags);
+}
+inline bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+    return dialogs().InputQuery(caption, prompt, value);
+}
+// The typed text, or the proposal when cancelled.
+inline QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    QString value = defaultValue;
+    return dialogs().InputQuery(caption, prompt, value) ? value : defaultValue;
+}
 
 }  // namespace ui

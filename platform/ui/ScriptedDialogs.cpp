@@ -4,41 +4,111 @@
 
 namespace ui {
 
+namespace {
+
+const char* familyName(int f) {
+    static const char* names[] = {"message", "input box", "file chooser"};
+    return names[f];
+}
+
+}  // namespace
+
 ScriptedDialogs& ScriptedDialogs::expect(const QString& textPart, int answer) {
-    queue_.push_back({textPart, answer});
+    queue_.push_back({textPart, answer, Family::Message, {}});
     return *this;
 }
 
-int ScriptedDialogs::answer(Message m, int cancel) {
+ScriptedDialogs& ScriptedDialogs::expectInput(const QString& textPart, const QString& value, bool ok) {
+    queue_.push_back({textPart, ok ? mrOk : mrCancel, Family::Input, value});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectFile(const QString& textPart, const QString& path) {
+    queue_.push_back({textPart, path.isEmpty() ? mrCancel : mrOk, Family::File, path});
+    return *this;
+}
+
+bool ScriptedDialogs::take(Message& m, Family family, int cancel) {
     QString problem;
     if (queue_.empty()) {
-        problem = QStringLiteral("unexpected message: ") + m.text;
-        m.answer = cancel;
+        problem = QStringLiteral("unexpected %1: %2").arg(QLatin1String(familyName(int(family))), m.text);
     } else {
         Expectation e = queue_.front();
         queue_.pop_front();
-        if (!e.textPart.isEmpty() && !m.text.contains(e.textPart))
+        if (e.family != family)
+            problem = QStringLiteral("expected a %1 containing \"%2\", got a %3: %4")
+                          .arg(QLatin1String(familyName(int(e.family))), e.textPart,
+                               QLatin1String(familyName(int(family))), m.text);
+        else if (!e.textPart.isEmpty() && !m.text.contains(e.textPart))
             problem = QStringLiteral("message \"%1\" does not contain \"%2\"").arg(m.text, e.textPart);
-        m.answer = problem.isEmpty() ? e.answer : cancel;
+        if (problem.isEmpty()) {
+            m.answer = e.answer;
+            m.answerText = e.answerText;
+        }
+    }
+    if (!problem.isEmpty()) {
+        m.answer = cancel;
+        m.answerText.clear();
     }
     messages_.append(m);
     if (!problem.isEmpty()) {
         if (onUnexpected) onUnexpected(problem);
         else throw std::logic_error(problem.toStdString());
+        return false;
     }
-    return m.answer;
+    return true;
 }
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    return answer({Kind::MessageDlg, text, {}, type, buttons, 0}, mrCancel);
+    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, 0, {}};
+    take(m, Family::Message, mrCancel);
+    return m.answer;
+}
+
+TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                         TMsgDlgBtn defaultButton) {
+    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, defaultButton, {}};
+    take(m, Family::Message, mrCancel);
+    return m.answer;
 }
 
 void ScriptedDialogs::ShowMessage(const QString& text) {
-    answer({Kind::ShowMessage, text, {}, mtCustom, 0, 0}, mrOk);
+    Message m{Kind::ShowMessage, text, {}, mtCustom, 0, 0, 0, {}};
+    take(m, Family::Message, mrOk);
 }
 
 int ScriptedDialogs::MessageBox(const QString& text, const QString& caption, int flags) {
-    return answer({Kind::MessageBox, text, caption, mtCustom, static_cast<unsigned>(flags), 0}, IDCANCEL);
+    Message m{Kind::MessageBox, text, caption, mtCustom, static_cast<unsigned>(flags), 0, 0, {}};
+    take(m, Family::Message, IDCANCEL);
+    return m.answer;
+}
+
+bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+    Message m{Kind::InputQuery, prompt, caption, mtCustom, mbOKCancel, 0, 0, {}};
+    if (!take(m, Family::Input, mrCancel) || m.answer != mrOk) return false;
+    value = m.answerText;
+    return true;
+}
+
+bool ScriptedDialogs::OpenFile(const FileRequest& request, QString& fileName) {
+    Message m{Kind::OpenFile, request.title, {}, mtCustom, 0, 0, 0, {}};
+    if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
+    fileName = m.answerText;
+    return true;
+}
+
+bool ScriptedDialogs::SaveFile(const FileRequest& request, QString& fileName) {
+    Message m{Kind::SaveFile, request.title, {}, mtCustom, 0, 0, 0, {}};
+    if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
+    fileName = m.answerText;
+    return true;
+}
+
+bool ScriptedDialogs::SelectDirectory(const QString& caption, const QString&, QString& directory) {
+    Message m{Kind::SelectDirectory, caption, {}, mtCustom, 0, 0, 0, {}};
+    if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
+    directory = m.answerText;
+    return true;
 }
 
 }  // namespace ui

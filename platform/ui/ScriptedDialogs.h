@@ -1,48 +1,70 @@
 #pragma once
-// A dialogs service for tests: records every message and answers from a queue.
-// A message nobody expected (empty queue, or text not matching) is reported
-// through onUnexpected (by default it raises) and answered with a cancel.
+// A dialogs service for tests: records every dialog (kind, caption, text, buttons)
+// and answers from a queue. A dialog nobody expected (empty queue, text not matching,
+// wrong kind) is reported through onUnexpected (by default it raises) and answered
+// with a cancel.
 #include "platform/ui/Dialogs.h"
 
 #include <QList>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace ui {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { MessageDlg, ShowMessage, MessageBox };
+    enum class Kind { MessageDlg, ShowMessage, MessageBox, InputQuery, OpenFile, SaveFile, SelectDirectory };
 
     struct Message {
         Kind kind;
-        QString text;
-        QString caption;      // MessageBox only
+        QString text;           // message, prompt, or the chooser's title
+        QString caption;        // MessageBox and InputQuery
         TMsgDlgType type = mtCustom;
-        unsigned buttons = 0;  // MessageDlg buttons or MessageBox flags
+        unsigned buttons = 0;   // MessageDlg buttons or MessageBox flags
         int answer = 0;
+        unsigned defaultButton = 0;
+        QString answerText;     // typed text or chosen path
     };
 
     // The next message must contain textPart (empty: any text); it gets answer
     // (a modal result for MessageDlg, an ID for MessageBox, ignored for ShowMessage).
     ScriptedDialogs& expect(const QString& textPart, int answer = mrOk);
+    // The next dialog must be an input box whose prompt contains textPart; it gets value
+    // typed and OK (or Cancel when ok is false).
+    ScriptedDialogs& expectInput(const QString& textPart, const QString& value, bool ok = true);
+    // The next dialog must be a file or folder chooser whose title contains textPart;
+    // it answers path, an empty path cancels.
+    ScriptedDialogs& expectFile(const QString& textPart, const QString& path);
 
     const QList<Message>& messages() const { return messages_; }
     bool allAnswered() const { return queue_.empty(); }
+    void clear() { queue_.clear(); messages_.clear(); }
 
     std::function<void(const QString& problem)> onUnexpected;
 
+    using Dialogs::MessageDlg;
     TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            TMsgDlgBtn defaultButton) override;
     void ShowMessage(const QString& text) override;
     int MessageBox(const QString& text, const QString& caption, int flags) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool OpenFile(const FileRequest& request, QString& fileName) override;
+    bool SaveFile(const FileRequest& request, QString& fileName) override;
+    bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
 
 private:
-    int answer(Message m, int cancel);
-
+    enum class Family { Message, Input, File };
     struct Expectation {
         QString textPart;
         int answer;
+        Family family;
+        QString answerText;
     };
+    // Records m, matches it against the queue; answers false when it was not expected.
+    bool take(Message& m, Family family, int cancel);
+
     std::deque<Expectation> queue_;
     QList<Message> messages_;
 };

@@ -1,0 +1,315 @@
+#include "platform/ui/Form.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace ui {
+
+Form::Form(QWidget* owner, const QString& name) : QDialog(owner) {
+    if (!name.isEmpty()) setObjectName(name);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    qApp->installEventFilter(this);
+}
+
+Form::~Form() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void Form::setColor(const QColor& color) {
+    color_ = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Form::centre() {
+    QRect area;
+    if (position_ == poOwnerFormCenter && parentWidget()) area = parentWidget()->window()->frameGeometry();
+    else if (auto* s = screen()) area = s->availableGeometry();
+    if (area.isEmpty()) return;
+    QRect r = frameGeometry();
+    r.moveCenter(area.center());
+    move(r.topLeft());
+}
+
+void Form::DoCreate() {
+    if (created_) return;
+    created_ = true;
+    if (OnCreate) OnCreate(this);
+}
+
+void Form::DoDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (OnDestroy) OnDestroy(this);
+}
+
+void Free(Form* form) {
+    if (!form) return;
+    form->DoDestroy();
+    delete form;
+}
+
+void Form::Show() {
+    DoCreate();
+    if (!isVisible()) {
+        if (OnShow) OnShow(this);
+        if (position_ != poDesigned) centre();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::Hide() {
+    if (!isVisible()) return;
+    hide();
+    if (OnHide) OnHide(this);
+}
+
+TModalResult Form::ShowModal() {
+    if (modal_ || isVisible())
+        throw core::Exception(QStringLiteral("Não é possível tornar modal uma janela visível"));
+    modal_ = true;
+    modalDone_ = false;
+    closePending_ = false;
+    freeAfterModal_ = false;
+    modalResult_ = mrNone;
+    struct Reset {
+        Form* f;
+        ~Reset() {
+            f->modal_ = false;
+            if (f->isVisible()) f->hide();
+        }
+    } reset{this};
+    const TModalResult result = modalRunner().run(*this);
+    if (freeAfterModal_) Release();
+    return result;
+}
+
+void Form::setModalResult(TModalResult result) {
+    modalResult_ = result;
+    if (modal_ && !modalDone_ && result != mrNone && !closePending_) {
+        // The close runs when the event that set the result is over.
+        closePending_ = true;
+        QMetaObject::invokeMethod(this, &Form::checkModalClose, Qt::QueuedConnection);
+    }
+}
+
+bool Form::closeQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void Form::checkModalClose() {
+    closePending_ = false;
+    if (!modal_ || modalDone_ || modalResult_ == mrNone) return;
+    TCloseAction action = caHide;
+    const bool ran = Application::instance().guard([&] {
+        if (!closeQuery()) {
+            action = caNone;
+            return;
+        }
+        if (OnClose) OnClose(this, action);
+    });
+    if (!ran || action == caNone) {
+        modalResult_ = mrNone;
+        return;
+    }
+    freeAfterModal_ = action == caFree;
+    modalDone_ = true;
+    hide();
+    if (OnHide) Application::instance().guard([this] { OnHide(this); });
+    emit modalFinished();
+}
+
+void Form::abandonModal(TModalResult result) {
+    if (!modal_ || modalDone_) return;
+    modalResult_ = result;
+    modalDone_ = true;
+    hide();
+    emit modalFinished();
+}
+
+bool Form::Close() {
+    if (modal_) {
+        setModalResult(mrCancel);
+        return true;
+    }
+    if (!closeQuery()) return false;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    switch (action) {
+    case caNone: return false;
+    case caHide: Hide(); break;
+    case caMinimize: showMinimized(); break;
+    case caFree: Hide(); Release(); break;
+    }
+    return true;
+}
+
+void Form::Release() {
+    DoDestroy();
+    deleteLater();
+}
+
+QWidget* Form::ActiveControl() const {
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != this) w = focusWidget();
+    if (!w || w == this) return nullptr;
+    if (auto* c = controlOf(w)) return c->widget();
+    return w;
+}
+
+void Form::setActiveControl(QWidget* control) {
+    if (control) {
+        if (auto* c = controlOf(control)) c->SetFocus();
+        else control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FocusChange change;
+    QWidget* w = QApplication::focusWidget();
+    if (w && w->window() == this) w->clearFocus();
+    change.rethrow();
+}
+
+QWidget* Form::FindNextControl(QWidget* current, bool forward, bool checkTabStop) const {
+    QWidget* start = current ? current : const_cast<Form*>(this);
+    QWidget* w = start;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start) return nullptr;
+        if (w == this || w->window() != this || w->focusProxy()) continue;
+        const auto policy = w->focusPolicy();
+        if (policy == Qt::NoFocus || (checkTabStop && !(policy & Qt::TabFocus))) continue;
+        if (!w->isVisible() || !w->isEnabled()) continue;
+        return w;
+    }
+}
+
+void Form::SelectNext(QWidget* current, bool forward, bool checkTabStop) {
+    if (QWidget* next = FindNextControl(current, forward, checkTabStop)) setActiveControl(next);
+}
+
+QObject* Form::FindComponent(const QString& name) const { return findChild<QObject*>(name); }
+
+bool Form::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && OnActivate)
+        Application::instance().guard([this] { OnActivate(this); });
+    else if (e->type() == QEvent::WindowDeactivate && OnDeactivate)
+        Application::instance().guard([this] { OnDeactivate(this); });
+    return QDialog::event(e);
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    e->ignore();  // the window goes only if the form's own close lets it
+    Application::instance().guard([this] { Close(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    // No dialog defaults: Esc and Enter do only what the form's menus and handlers say.
+    QWidget::keyPressEvent(e);
+}
+
+void Form::reject() {
+    Application::instance().guard([this] { Close(); });
+}
+
+void Form::accept() { setModalResult(mrOk); }
+
+bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || resending_) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    // A key is seen once, at the widget that has the focus (or the form when none has).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? w != focus : w != this) return false;
+    return handleKey(w, static_cast<QKeyEvent*>(e));
+}
+
+namespace {
+
+QChar charOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QLatin1Char('\r');
+    case Qt::Key_Escape: return QChar(0x1b);
+    case Qt::Key_Backspace: return QLatin1Char('\b');
+    default: break;
+    }
+    const QString t = e->text();
+    return t.size() == 1 && t[0].isPrint() ? t[0] : QChar();
+}
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
+}  // namespace
+
+bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
+    auto& app = Application::instance();
+    const int key = e->key();
+    const auto mods = e->modifiers();
+    if (isModifierKey(key)) return false;
+
+    // Menu shortcuts: the focused control's pop-up menu and its parents', then the form's.
+    const QKeySequence shortCut = shortCutOf(key, mods);
+    MenuItem* item = nullptr;
+    for (QWidget* p = receiver; p && !item && p != this; p = p->parentWidget())
+        if (auto* c = dynamic_cast<Control*>(p); c && c->popupMenu()) item = c->popupMenu()->findShortCut(shortCut);
+    if (!item && popup_) item = popup_->findShortCut(shortCut);
+    if (!item && menu_) item = menu_->findShortCut(shortCut);
+    if (item) {
+        app.guard([item] { item->Click(); });
+        return true;
+    }
+
+    Control* control = receiver == this ? nullptr : controlOf(receiver);
+    QObject* controlSender = control ? static_cast<QObject*>(control->widget()) : receiver;
+
+    int k = key;
+    if (keyPreview_ && OnKeyDown) {
+        if (!app.guard([&] { OnKeyDown(this, k, mods); }) || k == 0) return true;
+    }
+    if (control && control->OnKeyDown) {
+        if (!app.guard([&] { control->OnKeyDown(controlSender, k, mods); }) || k == 0) return true;
+    }
+
+    if (k == Qt::Key_F3 && control && control->searchButton()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(control->searchButton()); b && b->isEnabled()) {
+            b->click();
+            return true;
+        }
+    }
+
+    const QChar typed = charOf(e);
+    if (typed.isNull()) return false;
+    QChar c = typed;
+    if (keyPreview_ && OnKeyPress) {
+        if (!app.guard([&] { OnKeyPress(this, c); }) || c.isNull()) return true;
+    }
+    if (control && control->OnKeyPress) {
+        if (!app.guard([&] { control->OnKeyPress(controlSender, c); }) || c.isNull()) return true;
+    }
+    if (c != typed) {
+        // A handler changed the character: the control gets the new one instead.
+        QKeyEvent changed(QEvent::KeyPress, c == QLatin1Char('\r') ? Qt::Key_Return : 0, mods, QString(c));
+        resending_ = true;
+        QApplication::sendEvent(receiver, &changed);
+        resending_ = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,138 @@
+#include "platform/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+struct ButtonMap {
+    unsigned flag;
+    QMessageBox::StandardButton button;
+    TModalResult result;
+};
+constexpr ButtonMap kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},         {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},            {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},   {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
+};
+
+QMessageBox::Icon iconOf(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QString captionOf(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning: return QStringLiteral("Aviso");
+    case mtError: return QStringLiteral("Erro");
+    case mtInformation: return QStringLiteral("Informação");
+    case mtConfirmation: return QStringLiteral("Confirmação");
+    default: return QApplication::applicationDisplayName();
+    }
+}
+
+TModalResult runMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, unsigned defaultButton) {
+    QMessageBox box(iconOf(type), captionOf(type), lineBreaks(text));
+    QMessageBox::StandardButtons std;
+    for (const auto& b : kButtons)
+        if (buttons & b.flag) std |= b.button;
+    box.setStandardButtons(std ? std : QMessageBox::Ok);
+    for (const auto& b : kButtons)
+        if (defaultButton == b.flag && (std & b.button)) box.setDefaultButton(b.button);
+    const int answer = box.exec();
+    for (const auto& b : kButtons)
+        if (answer == b.button) return b.result;
+    return mrCancel;
+}
+
+QString startPath(const FileRequest& r) {
+    if (r.fileName.isEmpty()) return r.initialDir;
+    return r.initialDir.isEmpty() ? r.fileName : QDir(r.initialDir).filePath(r.fileName);
+}
+
+}  // namespace
+
+TModalResult QtDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    return runMessageDlg(text, type, buttons, 0);
+}
+
+TModalResult QtDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                   TMsgDlgBtn defaultButton) {
+    return runMessageDlg(text, type, buttons, defaultButton);
+}
+
+void QtDialogs::ShowMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), lineBreaks(text), QMessageBox::Ok);
+    box.exec();
+}
+
+int QtDialogs::MessageBox(const QString& text, const QString& caption, int flags) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    }
+    QMessageBox box(icon, caption, lineBreaks(text));
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    if (flags & MB_DEFBUTTON2) {
+        const auto list = box.buttons();
+        if (list.size() > 1) box.setDefaultButton(qobject_cast<QPushButton*>(list[1]));
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(nullptr, caption, lineBreaks(prompt), QLineEdit::Normal, value, &ok);
+    if (ok) value = typed;
+    return ok;
+}
+
+bool QtDialogs::OpenFile(const FileRequest& request, QString& fileName) {
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, request.title, startPath(request), qtFileFilter(request.filter));
+    if (chosen.isEmpty()) return false;
+    fileName = chosen;
+    return true;
+}
+
+bool QtDialogs::SaveFile(const FileRequest& request, QString& fileName) {
+    QFileDialog dlg(nullptr, request.title, startPath(request), qtFileFilter(request.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(request.defaultExt);
+    if (!dlg.exec() || dlg.selectedFiles().isEmpty()) return false;
+    fileName = dlg.selectedFiles().first();
+    return true;
+}
+
+bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory.isEmpty() ? root : directory);
+    if (chosen.isEmpty()) return false;
+    directory = chosen;
+    return true;
+}
+
+}  // namespace ui

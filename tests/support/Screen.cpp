@@ -1,0 +1,151 @@
+#include "tests/support/Screen.h"
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Screenshot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace screen {
+
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "screen-test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives until the process ends
+    // The offscreen platform's complaints about window hints say nothing about the screens.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+            if (previous) previous(type, context, message);
+        });
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+void show(ui::Form& form) {
+    form.Show();
+    form.activateWindow();
+    settle();
+}
+
+bool focus(QWidget* control) {
+    if (!control) return false;
+    if (control->hasFocus()) return true;
+    if (!control->isVisible() || !control->isEnabled()) {
+        ADD_FAILURE() << control->objectName().toStdString() << " cannot take the focus";
+        return false;
+    }
+    control->setFocus(Qt::MouseFocusReason);
+    settle();
+    return control->hasFocus();
+}
+
+namespace {
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &up);
+}
+
+QWidget* keyTarget() {
+    if (auto* w = QApplication::focusWidget()) return w;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+void type(QWidget* control, const QString& text) {
+    if (!focus(control)) {
+        ADD_FAILURE() << "could not focus " << (control ? control->objectName().toStdString() : "nothing");
+        return;
+    }
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : (c == QLatin1Char(' ') ? Qt::Key_Space : 0);
+        sendKey(keyTarget(), key, Qt::NoModifier, QString(c));
+    }
+    settle();
+}
+
+void leave() {
+    if (auto* w = QApplication::focusWidget()) w->clearFocus();
+    settle();
+}
+
+void typeAndLeave(QWidget* control, const QString& text) {
+    type(control, text);
+    leave();
+}
+
+void click(QWidget* control) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button) {
+        ADD_FAILURE() << (control ? control->objectName().toStdString() : "nothing") << " is not a button";
+        return;
+    }
+    if (!button->isEnabled() || !button->isVisible()) {
+        ADD_FAILURE() << button->objectName().toStdString() << " is disabled or hidden";
+        return;
+    }
+    // A button that takes the focus first makes the edit being left run its exit.
+    if (button->focusPolicy() & Qt::ClickFocus) {
+        button->setFocus(Qt::MouseFocusReason);
+        if (!button->hasFocus()) {
+            settle();
+            return;  // the control being left kept the focus: no click
+        }
+    }
+    button->click();
+    settle();
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = keyTarget();
+    if (!target) {
+        ADD_FAILURE() << "no window to press a key on";
+        return;
+    }
+    QString text;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) text = QStringLiteral("\r");
+    else if (key == Qt::Key_Escape) text = QString(QChar(0x1b));
+    else if (key == Qt::Key_Backspace) text = QStringLiteral("\b");
+    else if (key == Qt::Key_Tab) text = QStringLiteral("\t");
+    sendKey(target, key, modifiers, text);
+    settle();
+}
+
+void screenshot(QWidget* form, const QString& fileName) {
+    if (!ui::saveScreenshot(form, fileName)) ADD_FAILURE() << "could not save " << fileName.toStdString();
+}
+
+void ScreenTest::SetUp() {
+    ensureApplication();
+    auto d = std::make_unique<ui::ScriptedDialogs>();
+    d->onUnexpected = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
+    dialogs_ = d.get();
+    previousDialogs_ = ui::setDialogs(std::move(d));
+    auto r = std::make_unique<ui::ScriptedModalRunner>();
+    r->onUnexpected = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal_ = r.get();
+    previousRunner_ = ui::setModalRunner(std::move(r));
+    previousHandler_ = ui::Application::instance().swapExceptionHandler(
+        [this](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+}
+
+void ScreenTest::TearDown() {
+    EXPECT_TRUE(dialogs_->allAnswered()) << "an expected message was not shown";
+    EXPECT_TRUE(modal_->allRun()) << "an expected modal form was not shown";
+    ui::Application::instance().setExceptionHandler(std::move(previousHandler_));
+    ui::setModalRunner(std::move(previousRunner_));
+    ui::setDialogs(std::move(previousDialogs_));
+    settle();
+}
+
+}  // namespace screen

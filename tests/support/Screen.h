@@ -1,0 +1,67 @@
+#pragma once
+// Screen tests: drive forms as a user would, headless. ScreenTest installs scripted
+// dialogs and a scripted modal runner (both fail the test on anything unexpected) and
+// records what reaches the application's exception handler. The helpers type into a
+// control, leave it, click, press keys and read states.
+#include "platform/ui/Form.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace screen {
+
+// The process's QApplication on the offscreen platform (created once).
+void ensureApplication();
+
+// Lets pending events run (a modal close asked for, an activation, a posted event).
+void settle();
+// Shows a form non-modally and makes it the active window.
+void show(ui::Form& form);
+// Puts the focus on a control as a click would; fails when it did not get there.
+bool focus(QWidget* control);
+// Types text into a control (focusing it first), one key at a time.
+void type(QWidget* control, const QString& text);
+// Leaves the focused control as a user would (its exit runs; a refusal keeps the focus).
+void leave();
+// Types text, then leaves the control.
+void typeAndLeave(QWidget* control, const QString& text);
+// Clicks a button or a check box; fails the test when it is disabled or hidden.
+void click(QWidget* control);
+// Presses a key on the focused control (or the active form).
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Saves a picture of the form as it would be shown.
+void screenshot(QWidget* form, const QString& fileName);
+
+// A component by name, failing the test when it is missing or of another class.
+template <class T>
+T* find(QObject* root, const QString& name) {
+    T* found = root->findChild<T*>(name);
+    if (!found) ADD_FAILURE() << "no component " << name.toStdString();
+    return found;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ui::ScriptedDialogs& dialogs() { return *dialogs_; }
+    ui::ScriptedModalRunner& modal() { return *modal_; }
+    // Messages that reached the application's exception handler, in order.
+    QStringList errors;
+
+private:
+    ui::ScriptedDialogs* dialogs_ = nullptr;
+    ui::ScriptedModalRunner* modal_ = nullptr;
+    std::unique_ptr<ui::Dialogs> previousDialogs_;
+    std::unique_ptr<ui::ModalRunner> previousRunner_;
+    ui::Application::ExceptionHandler previousHandler_;
+};
+
+}  // namespace screen
+
+// Readable QString values in test failures.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
