@@ -1,5 +1,126 @@
 #include "server/Server.h"
 
+#include "server/Accounts.h"
+#include "server/Block.h"
+#include "server/EngineFunctions.h"
+#include "server/Registry.h"
+#include "server/Schema.h"
+#include "server/Scripts.h"
+#include "server/Sequences.h"
+#include "server/packages/Packages.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/ServerHooks.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <mutex>
+
 namespace server {
-void install() {}
+
+namespace {
+
+[[noreturn]] void noServer(const QString& path) {
+    throw core::EDatabaseError(
+        12154, QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (banco de dados "
+                              "\"%1\" não encontrado)")
+                   .arg(path));
+}
+
+QStringList upgradeFile(const QString& path) { return schema::applyToFile(path, false); }
+
+// Upgrades a file once per process, at its first session.
+void ensureUpgraded(const QString& path) {
+    static std::mutex m;
+    static QSet<QString> done;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(m);
+    if (done.contains(key)) return;
+    upgradeFile(path);
+    done.insert(key);
+}
+
+std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) noServer(path);
+    install();
+    ensureUpgraded(path);
+    return db::sqlite::SqliteConnection::open(path);
+}
+
+void removeFileSet(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+}  // namespace
+
+void install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        packages::registerAll(Registry::instance());
+        db::ServerHooks hooks;
+        hooks.authenticate = accounts::authenticate;
+        hooks.installFunctions = installEngineFunctions;
+        hooks.setRole = accounts::setRole;
+        hooks.prepareBlock = prepareBlock;
+        db::setServerHooks(std::move(hooks));
+        db::setConnector(openSession);
+        db::dialect::setRoutineLookup([](const QString& name) { return Registry::instance().hasRoutine(name); });
+    });
+}
+
+void createDatabase(const QString& path, const SetupSecrets& secrets) {
+    if (QFileInfo::exists(path))
+        throw core::EDatabaseError(QStringLiteral("O banco de dados %1 já existe.").arg(path));
+    if (secrets.rolePassword.isEmpty())
+        throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
+    install();
+    // Numbers left by an earlier file of the same name must not carry over.
+    removeFileSet(sequences::storePath(path));
+    try {
+        schema::applyToFile(path, true);
+        auto c = db::sqlite::SqliteConnection::open(path);
+        c->startTransaction();
+        accounts::setRolePassword(*c, kUserRole, secrets.rolePassword, secrets.hashIterations);
+        for (auto it = secrets.userPasswords.begin(); it != secrets.userPasswords.end(); ++it)
+            accounts::setUserPassword(*c, it.key(), it.value(), secrets.hashIterations);
+        c->commit();
+    } catch (...) {
+        removeFileSet(path);
+        removeFileSet(sequences::storePath(path));
+        throw;
+    }
+}
+
+QStringList upgradeDatabase(const QString& path) {
+    if (!QFileInfo(path).isFile()) noServer(path);
+    return upgradeFile(path);
+}
+
+void loadDemoData(db::Connection& c) {
+    c.startTransaction();
+    try {
+        for (const QString& script : scripts::list(QStringLiteral(":/server/demo")))
+            for (const QString& statement : scripts::splitStatements(scripts::read(script)))
+                db::execSql(c, statement);
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+std::unique_ptr<db::Connection> openSession(const QString& path, const QString& user, const QString& password) {
+    auto c = openUnauthenticated(path);
+    accounts::authenticate(*c, user, password);
+    return c;
+}
+
+void setUserPassword(db::Connection& c, const QString& user, const QString& password, int hashIterations) {
+    accounts::setUserPassword(c, user, password, hashIterations);
+}
+
 }  // namespace server

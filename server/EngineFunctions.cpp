@@ -1,0 +1,133 @@
+#include "server/EngineFunctions.h"
+
+#include "server/Registry.h"
+#include "server/SequenceStore.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Dialect.h"
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+Variant fromEngine(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Variant(static_cast<qlonglong>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return Variant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return Variant();
+    }
+}
+
+void toEngine(sqlite3_context* ctx, const Variant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_result_null(ctx);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return sqlite3_result_int64(ctx, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_result_double(ctx, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_result_blob(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    default: break;
+    }
+    if (v.canConvert<core::TDateTime>() && v.metaType() == QMetaType::fromType<core::TDateTime>())
+        return sqlite3_result_double(ctx, v.value<core::TDateTime>().value);
+    const QByteArray s = v.toString().toUtf8();
+    if (s.isEmpty()) return sqlite3_result_null(ctx);  // the empty string is Null
+    sqlite3_result_text(ctx, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context* ctx, const QString& message) {
+    const QByteArray u = message.toUtf8();
+    sqlite3_result_error(ctx, u.constData(), static_cast<int>(u.size()));
+}
+
+template <typename F>
+void guarded(sqlite3_context* ctx, F&& f) {
+    try {
+        f();
+    } catch (const core::Exception& e) {
+        resultError(ctx, e.Message());
+    } catch (const std::exception& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+struct RoutineData {
+    db::Connection* connection;
+    ScalarFn fn;
+};
+
+void callRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* d = static_cast<RoutineData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        QList<Variant> args;
+        args.reserve(argc);
+        for (int i = 0; i < argc; ++i) args << fromEngine(argv[i]);
+        CallContext cc{*d->connection};
+        toEngine(ctx, d->fn(cc, args));
+    });
+}
+
+struct SequenceData {
+    db::Connection* connection;
+    std::shared_ptr<SequenceStore> store;  // opened at the first use, kept while the session lives
+};
+
+template <bool Next>
+void callSequence(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* d = static_cast<SequenceData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        const QString name = fromEngine(argv[0]).toString();
+        if (!d->store) d->store = SequenceStore::forDatabase(d->connection->location());
+        const qint64 v = Next ? d->store->nextVal(*d->connection, name) : d->store->currVal(*d->connection, name);
+        sqlite3_result_int64(ctx, v);
+    });
+}
+
+template <typename T>
+void destroy(void* p) {
+    delete static_cast<T*>(p);
+}
+
+void check(sqlite3* db, int rc, const QString& name) {
+    if (rc != SQLITE_OK)
+        throw core::EDatabaseError(QStringLiteral("Não foi possível registrar a função %1: %2")
+                                       .arg(name, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+}  // namespace
+
+void installEngineFunctions(sqlite3* db, db::Connection& connection) {
+    for (const auto& e : Registry::instance().functions()) {
+        const QByteArray name = db::dialect::routineFunctionName(e.name).toUtf8();
+        const int n = e.argCount == Registry::kAnyCount ? -1 : e.argCount;
+        check(db,
+              sqlite3_create_function_v2(db, name.constData(), n, SQLITE_UTF8, new RoutineData{&connection, e.fn},
+                                         callRoutine, nullptr, nullptr, destroy<RoutineData>),
+              e.name);
+    }
+    check(db,
+          sqlite3_create_function_v2(db, "ORA_NEXTVAL", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr},
+                                     callSequence<true>, nullptr, nullptr, destroy<SequenceData>),
+          QStringLiteral("ORA_NEXTVAL"));
+    check(db,
+          sqlite3_create_function_v2(db, "ORA_CURRVAL", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr},
+                                     callSequence<false>, nullptr, nullptr, destroy<SequenceData>),
+          QStringLiteral("ORA_CURRVAL"));
+}
+
+}  // namespace server

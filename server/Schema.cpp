@@ -1,0 +1,194 @@
+#include "server/Schema.h"
+
+#include "server/Scripts.h"
+#include "server/Sequences.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Tokenizer.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace server::schema {
+
+namespace {
+
+using db::sql::Token;
+using db::sql::TokenKind;
+
+const char* const kVersionTable = "\"SYS.VERSAO_SCHEMA\"";
+
+[[noreturn]] void fail(sqlite3* db, const QString& context) {
+    throw core::EDatabaseError(
+        QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+void exec(sqlite3* db, const QString& sql, const QString& context) {
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, context);
+}
+
+QSet<QString> appliedScripts(sqlite3* db) {
+    exec(db,
+         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (SCRIPT VARCHAR2(200) PRIMARY KEY, APLICADO_EM DATE)")
+             .arg(QLatin1String(kVersionTable)),
+         QStringLiteral("Tabela de versão do esquema"));
+    QSet<QString> done;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT SCRIPT FROM %1").arg(QLatin1String(kVersionTable)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(db, QStringLiteral("Versão do esquema"));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        done.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    return done;
+}
+
+void recordScript(sqlite3* db, const QString& name) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 (SCRIPT, APLICADO_EM) VALUES (?1, ?2)").arg(QLatin1String(kVersionTable)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(db, name);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 2, core::Now().value);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(db, name);
+}
+
+qint64 numberAfter(const std::vector<Token>& sig, size_t i) {
+    // INCREMENT BY -1: the sign is its own token.
+    qint64 sign = 1;
+    if (i < sig.size() && sig[i].isOp("-")) {
+        sign = -1;
+        ++i;
+    }
+    if (i >= sig.size() || sig[i].kind != TokenKind::Number)
+        throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE: número esperado"));
+    return sign * sig[i].text.toLongLong();
+}
+
+// CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY m] [other options ignored]
+void createSequence(const std::vector<Token>& sig, const QString& databasePath) {
+    if (sig.size() < 3) throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE sem nome"));
+    QString schemaName = QStringLiteral("PALUN");
+    QString name = sig[2].identifier();
+    size_t i = 3;
+    if (i + 1 < sig.size() && sig[i].isOp(".")) {
+        schemaName = name;
+        name = sig[i + 1].identifier();
+        i += 2;
+    }
+    qint64 start = 1, increment = 1;
+    for (; i + 1 < sig.size(); ++i) {
+        if (sig[i].isWord("START") && sig[i + 1].isWord("WITH")) start = numberAfter(sig, i + 2);
+        if (sig[i].isWord("INCREMENT") && sig[i + 1].isWord("BY")) increment = numberAfter(sig, i + 2);
+    }
+    if (increment == 0) throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE %1: INCREMENT BY 0").arg(name));
+    sequences::create(databasePath, schemaName, name, start, increment);
+}
+
+// Rewrites SCHEMA . NAME (identifiers around a dot, the first a schema) to the engine's name,
+// and writes unquoted names in upper case, as the server's dictionary holds them.
+QString renamed(const std::vector<Token>& tokens) {
+    QString out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == TokenKind::Comment) continue;
+        if (t.kind == TokenKind::Identifier && db::dialect::isSchemaName(t.identifier()) && i + 2 < tokens.size()
+            && tokens[i + 1].isOp(".")
+            && (tokens[i + 2].kind == TokenKind::Identifier || tokens[i + 2].kind == TokenKind::QuotedIdentifier)) {
+            out += QString::fromStdString(db::dialect::objectName(t.identifier(), tokens[i + 2].identifier()));
+            i += 2;
+            continue;
+        }
+        out += t.kind == TokenKind::Identifier ? t.text.toUpper() : t.text;
+    }
+    return out;
+}
+
+// ALTER TABLE t ADD (c1 type, c2 type) -> one ADD COLUMN per column, as the engine wants them.
+QStringList alterTableAdd(const QString& text) {
+    const auto tokens = db::sql::tokenize(text);
+    const auto sig = db::sql::significant(tokens);
+    if (sig.size() < 5 || !sig[3].isWord("ADD") || !sig[4].isOp("(")) return {text};
+    const QString head = text.left(sig[3].offset);
+    QStringList out;
+    QString column;
+    int depth = 0;
+    for (const Token& t : tokens) {
+        if (t.offset <= sig[4].offset) continue;
+        if (t.isOp("(")) ++depth;
+        if (t.isOp(")") && depth-- == 0) break;
+        if (t.isOp(",") && depth == 0) {
+            out << head + QStringLiteral("ADD COLUMN ") + column.trimmed();
+            column.clear();
+            continue;
+        }
+        column += t.text;
+    }
+    if (!column.trimmed().isEmpty()) out << head + QStringLiteral("ADD COLUMN ") + column.trimmed();
+    return out;
+}
+
+}  // namespace
+
+QStringList engineStatements(const QString& statement, const QString& databasePath) {
+    const auto tokens = db::sql::tokenize(statement);
+    const auto sig = db::sql::significant(tokens);
+    if (sig.size() >= 2 && sig[0].isWord("CREATE") && sig[1].isWord("SEQUENCE")) {
+        createSequence(sig, databasePath);
+        return {};
+    }
+    const QString text = renamed(tokens);
+    if (sig.size() >= 2 && sig[0].isWord("ALTER") && sig[1].isWord("TABLE")) return alterTableAdd(text);
+    return {text};
+}
+
+QStringList apply(sqlite3* db, const QString& databasePath, const QString& folder) {
+    QStringList applied;
+    for (const QString& path : scripts::list(folder)) {
+        const QString name = QFileInfo(path).fileName();
+        // Taking the write lock first makes two sessions upgrading at once apply a script once.
+        exec(db, QStringLiteral("BEGIN IMMEDIATE"), name);
+        try {
+            if (appliedScripts(db).contains(name)) {
+                exec(db, QStringLiteral("COMMIT"), name);
+                continue;
+            }
+            for (const QString& statement : scripts::splitStatements(scripts::read(path))) {
+                for (const QString& sql : engineStatements(statement, databasePath))
+                    exec(db, sql, QStringLiteral("%1: %2").arg(name, statement.left(80)));
+            }
+            recordScript(db, name);
+            exec(db, QStringLiteral("COMMIT"), name);
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        applied << name;
+    }
+    return applied;
+}
+
+QStringList applyToFile(const QString& databasePath, bool create, const QString& folder) {
+    sqlite3* db = nullptr;
+    const QByteArray p = databasePath.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw core::EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                                       .arg(databasePath, QString::fromUtf8(sqlite3_errmsg(db))));
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    return apply(db, databasePath, folder);
+}
+
+}  // namespace server::schema

@@ -1,0 +1,34 @@
+#pragma once
+// The sequence file of one database, shared by the sessions of this process.
+#include "platform/db/Connection.h"
+
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+
+namespace server {
+
+class SequenceStore {
+public:
+    explicit SequenceStore(const QString& storeFile);
+    ~SequenceStore();
+    SequenceStore(const SequenceStore&) = delete;
+    SequenceStore& operator=(const SequenceStore&) = delete;
+
+    static std::shared_ptr<SequenceStore> forDatabase(const QString& databasePath);
+
+    // SCHEMA.NAME of a sequence name as written (ORA-02289 when unknown and unqualified).
+    QString resolve(const QString& name, const QString& userSchema);
+    qint64 next(const QString& qualified);
+    void create(const QString& schema, const QString& name, qint64 startWith, qint64 incrementBy);
+
+    qint64 nextVal(db::Connection& c, const QString& sequenceName);
+    qint64 currVal(db::Connection& c, const QString& sequenceName);
+
+private:
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+}  // namespace server

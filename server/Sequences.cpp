@@ -1,0 +1,171 @@
+#include "server/Sequences.h"
+
+#include "server/SequenceStore.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+[[noreturn]] void noSequence() {
+    throw core::EDatabaseError(2289, QStringLiteral("ORA-02289: sequence does not exist"));
+}
+
+QString currvalKey(const QString& qualified) { return QStringLiteral("SYS.CURRVAL.") + qualified; }
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    void bind(int i, const QString& s) {
+        const QByteArray u = s.toUtf8();
+        sqlite3_bind_text(st_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
+    bool step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        return false;
+    }
+    qint64 int64(int col) const { return sqlite3_column_int64(st_, col); }
+    QString text(int col) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, col)));
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw core::EDatabaseError(QStringLiteral("Erro no controle de sequências: %1")
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+std::pair<QString, QString> splitName(const QString& qualified) {
+    const int dot = qualified.indexOf(QLatin1Char('.'));
+    return {qualified.left(dot), qualified.mid(dot + 1)};
+}
+
+}  // namespace
+
+SequenceStore::SequenceStore(const QString& path) {
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_close(db_);
+        throw core::EDatabaseError(QStringLiteral("Não foi possível abrir o controle de sequências %1: %2").arg(path, err));
+    }
+    sqlite3_busy_timeout(db_, 30000);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_,
+                 "CREATE TABLE IF NOT EXISTS SEQUENCES (SCHEMA_NAME TEXT NOT NULL, SEQUENCE_NAME TEXT NOT NULL, "
+                 "LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, "
+                 "PRIMARY KEY (SCHEMA_NAME, SEQUENCE_NAME))",
+                 nullptr, nullptr, nullptr);
+}
+
+SequenceStore::~SequenceStore() { sqlite3_close(db_); }
+
+std::shared_ptr<SequenceStore> SequenceStore::forDatabase(const QString& databasePath) {
+    static std::mutex m;
+    static std::map<QString, std::weak_ptr<SequenceStore>> stores;
+    const QString key = sequences::storePath(databasePath);
+    std::lock_guard lock(m);
+    if (auto s = stores[key].lock()) return s;
+    auto s = std::make_shared<SequenceStore>(key);
+    stores[key] = s;
+    return s;
+}
+
+QString SequenceStore::resolve(const QString& name, const QString& userSchema) {
+    const QString upper = name.trimmed().toUpper();
+    if (upper.contains(QLatin1Char('.'))) return upper;
+    std::lock_guard lock(mutex_);
+    Stmt st(db_,
+            "SELECT SCHEMA_NAME FROM SEQUENCES WHERE SEQUENCE_NAME = ?1 "
+            "ORDER BY SCHEMA_NAME = ?2 DESC, SCHEMA_NAME = 'PALUN' DESC, SCHEMA_NAME LIMIT 1");
+    st.bind(1, upper);
+    st.bind(2, userSchema.toUpper());
+    if (!st.step()) noSequence();
+    return st.text(0) + QLatin1Char('.') + upper;
+}
+
+qint64 SequenceStore::next(const QString& qualified) {
+    const auto [schema, name] = splitName(qualified);
+    std::lock_guard lock(mutex_);
+    // One statement in autocommit: atomic across sessions and processes.
+    Stmt st(db_,
+            "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
+            "WHERE SCHEMA_NAME = ?1 AND SEQUENCE_NAME = ?2 RETURNING LAST_VALUE");
+    st.bind(1, schema);
+    st.bind(2, name);
+    if (!st.step()) noSequence();
+    const qint64 v = st.int64(0);
+    while (st.step()) {
+    }
+    return v;
+}
+
+void SequenceStore::create(const QString& schema, const QString& name, qint64 startWith, qint64 incrementBy) {
+    std::lock_guard lock(mutex_);
+    Stmt st(db_,
+            "INSERT OR IGNORE INTO SEQUENCES (SCHEMA_NAME, SEQUENCE_NAME, LAST_VALUE, INCREMENT_BY) "
+            "VALUES (?1, ?2, ?3, ?4)");
+    st.bind(1, schema.toUpper());
+    st.bind(2, name.toUpper());
+    st.bind(3, startWith - incrementBy);
+    st.bind(4, incrementBy);
+    st.step();
+}
+
+qint64 SequenceStore::nextVal(db::Connection& c, const QString& sequenceName) {
+    const QString q = resolve(sequenceName, c.session().userName);
+    const qint64 v = next(q);
+    c.session().packageState[currvalKey(q)] = v;
+    return v;
+}
+
+qint64 SequenceStore::currVal(db::Connection& c, const QString& sequenceName) {
+    const QString q = resolve(sequenceName, c.session().userName);
+    const auto& state = c.session().packageState;
+    auto it = state.find(currvalKey(q));
+    if (it == state.end())
+        throw core::EDatabaseError(
+            8002, QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(q));
+    return it->second.toLongLong();
+}
+
+qint64 nextVal(db::Connection& c, const QString& name) {
+    return SequenceStore::forDatabase(c.location())->nextVal(c, name);
+}
+
+qint64 currVal(db::Connection& c, const QString& name) {
+    return SequenceStore::forDatabase(c.location())->currVal(c, name);
+}
+
+namespace sequences {
+
+QString storePath(const QString& databasePath) {
+    return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral("-seq");
+}
+
+void create(const QString& databasePath, const QString& schema, const QString& name, qint64 startWith,
+            qint64 incrementBy) {
+    SequenceStore::forDatabase(databasePath)->create(schema, name, startWith, incrementBy);
+}
+
+}  // namespace sequences
+}  // namespace server

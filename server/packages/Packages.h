@@ -1,0 +1,27 @@
+#pragma once
+// The server routines of each package, registered by install().
+#include "server/Registry.h"
+
+namespace server::packages {
+
+void registerPalun(Registry& r);                    // PALUN.SET_NLS_PARAMETERS, PALUN.SO_NUMERO
+void registerPkgPalun(Registry& r);                 // PALUN.PKG_PALUN
+void registerPkgErro(Registry& r);                  // PALUN.PKG_ERRO
+void registerPkgTituloPagar(Registry& r);           // PALUN_FIN.PKG_TITULO_PAGAR
+void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL
+void registerPkgNotaEntrada(Registry& r);           // PALUN_MAT.PKG_NOTA_ENTRADA
+
+inline void registerAll(Registry& r) {
+    registerPalun(r);
+    registerPkgPalun(r);
+    registerPkgErro(r);
+    registerPkgTituloPagar(r);
+    registerPkgInconsistenciaContabil(r);
+    registerPkgNotaEntrada(r);
+}
+
+// A package variable of the calling session (Null when never set).
+db::Variant packageVariable(CallContext& cc, const QString& qualifiedName);
+void setPackageVariable(CallContext& cc, const QString& qualifiedName, const db::Variant& value);
+
+}  // namespace server::packages

@@ -1,0 +1,156 @@
+#include "server/Registry.h"
+#include "server/packages/PkgErro.h"
+#include "tests/support/TestDatabase.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TestDatabase;
+
+namespace {
+
+void callProcedure(db::Connection& c, const char* name, QList<db::Variant> args) {
+    const auto* p = server::Registry::instance().procedure(QLatin1String(name), static_cast<int>(args.size()));
+    ASSERT_NE(p, nullptr) << name;
+    server::CallContext cc{c};
+    (*p)(cc, args);
+}
+
+const QString kEmpresa = QStringLiteral("select PALUN.PKG_PALUN.Get_Empresa EMPRESA from dual");
+const QString kDireitos = QStringLiteral(
+    "SELECT NVL(palun.pkg_palun.get_NO_INSERT,0) NO_INSERT, NVL(palun.pkg_palun.get_NO_UPDATE,0) NO_UPDATE, "
+    "NVL(palun.pkg_palun.get_NO_DELETE,0) NO_DELETE from DUAL");
+
+QList<int> rights(db::Connection& c) {
+    auto st = c.prepare(kDireitos);
+    st->execute();
+    EXPECT_TRUE(st->fetch());
+    return {st->value(0).toInt(), st->value(1).toInt(), st->value(2).toInt()};
+}
+
+}  // namespace
+
+TEST(PkgPalun, CompanyIsSessionState) {
+    TestDatabase tdb;
+    auto a = tdb.connect();
+    auto b = tdb.connect();
+    EXPECT_FALSE(db::selectValue(*a, kEmpresa).isValid());
+
+    callProcedure(*a, "palun.pkg_palun.set_empresa", {2.0});
+    EXPECT_EQ(db::selectValue(*a, kEmpresa).toLongLong(), 2);
+    EXPECT_FALSE(db::selectValue(*b, kEmpresa).isValid());
+    callProcedure(*a, "PALUN.PKG_PALUN.SET_EMPRESA", {db::Variant()});
+    EXPECT_FALSE(db::selectValue(*a, kEmpresa).isValid());
+}
+
+TEST(PkgPalun, CompanyFiltersRowsInSql) {
+    TestDatabase tdb(TestDatabase::Content::WithDemoData);
+    auto c = tdb.connect();
+    callProcedure(*c, "PALUN.PKG_PALUN.SET_EMPRESA", {1.0});
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT RAZAO_SOCIAL FROM PALUN_FIS.EMPRESA "
+                                                 "WHERE CODIGO_EMPRESA = PALUN.PKG_PALUN.GET_EMPRESA"))
+                  .toString(),
+              QStringLiteral("Frigorífico Vale do Paranapanema Ltda"));
+}
+
+TEST(PkgPalun, RightsComeFromTheUsersRowAndDefaultToAllowed) {
+    TestDatabase tdb;
+    auto owner = tdb.connect();
+    auto compras = tdb.connect(QStringLiteral("COMPRAS"));
+    EXPECT_EQ(rights(*compras), (QList<int>{0, 0, 0}));
+
+    db::execSql(*owner, QStringLiteral("INSERT INTO PALUN.DIREITO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) "
+                                       "VALUES (:1, 0, 1, 1)"),
+                {QStringLiteral("COMPRAS")});
+    EXPECT_EQ(rights(*compras), (QList<int>{0, 1, 1}));
+    EXPECT_EQ(rights(*owner), (QList<int>{0, 0, 0}));
+}
+
+TEST(PkgPalun, NlsParametersMarkTheSession) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    callProcedure(*c, "PALUN.SET_NLS_PARAMETERS", {});
+    EXPECT_EQ(c->session().packageState.count(QStringLiteral("PALUN.NLS.DEFINIDO")), 1u);
+}
+
+TEST(Palun, SoNumeroKeepsDigits) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const QString sql = QStringLiteral("select palun.so_numero(:1) N from dual");
+    EXPECT_EQ(db::selectValue(*c, sql, {QStringLiteral("11.222.333/0001-81")}).toString(), QStringLiteral("11222333000181"));
+    EXPECT_FALSE(db::selectValue(*c, sql, {QStringLiteral("sem número")}).isValid());
+    EXPECT_FALSE(db::selectValue(*c, sql, {db::Variant()}).isValid());
+}
+
+TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
+    struct Case {
+        const char* technical;
+        const char* shown;
+    } cases[] = {
+        {"ORA-00001: unique constraint (PALUN_MAT.PK_MATERIAL) violated",
+         "Já existe um registro com esta identificação (PALUN_MAT.PK_MATERIAL)."},
+        {"ORA-01400: cannot insert NULL into (\"PALUN_MAT\".\"MATERIAL\".\"NOME\")",
+         "O campo NOME é de preenchimento obrigatório."},
+        {"ORA-02290: check constraint (PALUN.CK_DIREITO_USUARIO_FLAGS) violated",
+         "O valor informado não atende a uma regra de validação (PALUN.CK_DIREITO_USUARIO_FLAGS)."},
+        {"ORA-02291: integrity constraint (PALUN_MAT.FK_FORNECEDOR_ENTIDADE) violated - parent key not found",
+         "O registro relacionado informado não está cadastrado (PALUN_MAT.FK_FORNECEDOR_ENTIDADE)."},
+        {"ORA-02292: integrity constraint (PALUN_MAT.FK_FORNECEDOR_ENTIDADE) violated - child record found",
+         "O registro não pode ser excluído porque há outros registros ligados a ele (PALUN_MAT.FK_FORNECEDOR_ENTIDADE)."},
+        {"ORA-12899: value too large for column \"PALUN_FIS\".\"EMPRESA\".\"UF\" (actual: 3, maximum: 2)",
+         "O valor informado para o campo UF é maior que o permitido (informado: 3, máximo: 2)."},
+        {"ORA-01722: invalid number", "Número inválido: o valor informado não é um número."},
+        {"ORA-01403: no data found", "Nenhum registro encontrado."},
+        {"ORA-20001: Nota fiscal já fechada.\nORA-06512: at \"PALUN_MAT.PKG_NOTA_ENTRADA\", line 12",
+         "Nota fiscal já fechada."},
+        {"Erro ao gravar: ORA-20999: Fornecedor bloqueado para compras", "Fornecedor bloqueado para compras"},
+        {"ORA-06512: at line 3\nORA-01403: no data found", "Nenhum registro encontrado."},
+        {"ORA-00942: table or view does not exist (X)", "ORA-00942: table or view does not exist (X)"},
+        {"Access violation at address 0040A1B2", "Access violation at address 0040A1B2"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(server::packages::mensagemErro(QString::fromUtf8(k.technical)), QString::fromUtf8(k.shown))
+            << k.technical;
+}
+
+TEST(PkgErro, TranslationQueriesAnswerOneColumnNamedMensagem) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    for (const char* sql : {"select palun.pkg_erro.mensagem_erro(:1) mensagem from dual",
+                            "select palun.pkg_erro.MENSAGEM_PKG(:mensagem) mensagem from dual"}) {
+        auto st = c->prepare(QLatin1String(sql));
+        st->bind(0, QStringLiteral("ORA-01403: no data found"));
+        st->execute();
+        ASSERT_EQ(st->columnCount(), 1);
+        EXPECT_EQ(st->column(0).name, QStringLiteral("MENSAGEM"));
+        ASSERT_TRUE(st->fetch());
+        EXPECT_EQ(st->value(0).toString(), QStringLiteral("Nenhum registro encontrado."));
+    }
+}
+
+TEST(PkgErro, EngineErrorsOfTheDataLayerAreTranslated) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    QString technical;
+    try {
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (9)"));
+    } catch (const core::EDatabaseError& e) {
+        technical = e.Message();
+    }
+    ASSERT_FALSE(technical.isEmpty());
+    EXPECT_EQ(server::packages::mensagemErro(technical), QStringLiteral("O campo RAZAO_SOCIAL é de preenchimento obrigatório."))
+        << technical.toStdString();
+}
+
+TEST(PkgPalun, SessionSetUpAsTheLibraryRunsIt) {
+    TestDatabase tdb;
+    auto c = tdb.connect(QStringLiteral("COMPRAS"));
+    db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + TestDatabase::secrets().rolePassword);
+    db::execSql(*c, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
+    auto st = c->prepare(QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"));
+    st->bind(QStringLiteral("empresa"), 2.0, db::FieldType::Float);
+    st->execute();
+    EXPECT_TRUE(c->session().roleEnabled);
+    EXPECT_EQ(db::selectValue(*c, kEmpresa).toLongLong(), 2);
+}

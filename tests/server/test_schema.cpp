@@ -1,0 +1,117 @@
+#include "server/Schema.h"
+#include "server/Sequences.h"
+#include "server/Server.h"
+#include "tests/support/TestDatabase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::TestDatabase;
+
+namespace {
+
+// A scratch file with a script folder of its own, for the script mechanism alone.
+struct Scratch {
+    QTemporaryDir dir;
+    QString scripts = dir.filePath(QStringLiteral("scripts"));
+    QString db = dir.filePath(QStringLiteral("scratch.db"));
+
+    Scratch() { QDir().mkpath(scripts); }
+    void write(const QString& name, const QByteArray& text) const {
+        QFile f(QDir(scripts).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QStringList apply() const { return server::schema::applyToFile(db, true, scripts); }
+    qint64 count(const QString& sql) const {
+        auto c = db::sqlite::SqliteConnection::open(db);
+        return db::selectValue(*c, sql).toLongLong();
+    }
+};
+
+}  // namespace
+
+TEST(SchemaScripts, UpgradeAppliesOnlyNewScriptsAndKeepsData) {
+    Scratch s;
+    s.write(QStringLiteral("001_palun.sql"),
+            "CREATE TABLE palun.cidade (codigo NUMBER(5) NOT NULL, nome VARCHAR2(60),\n"
+            "  CONSTRAINT pk_cidade PRIMARY KEY (codigo));\n"
+            "INSERT INTO palun.cidade (codigo, nome) VALUES (1, 'Assis; SP');\n");
+    EXPECT_EQ(s.apply(), QStringList{QStringLiteral("001_palun.sql")});
+    {
+        auto c = db::sqlite::SqliteConnection::open(s.db);
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN.CIDADE (CODIGO, NOME) VALUES (2, 'Marília')"));
+    }
+
+    s.write(QStringLiteral("002_palun.sql"),
+            "-- the state of a city\n"
+            "ALTER TABLE palun.cidade ADD (uf VARCHAR2(2), ibge NUMBER(7));\n"
+            "CREATE INDEX palun.ix_cidade_uf ON palun.cidade (uf);\n");
+    EXPECT_EQ(s.apply(), QStringList{QStringLiteral("002_palun.sql")});
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PALUN.CIDADE")), 2);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PALUN.CIDADE WHERE NOME = 'Assis; SP' AND UF IS NULL")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(IBGE) FROM PALUN.CIDADE")), 0);
+
+    EXPECT_TRUE(s.apply().isEmpty());
+}
+
+TEST(SchemaScripts, FailingScriptLeavesNothingAndIsRetried) {
+    Scratch s;
+    s.write(QStringLiteral("001_palun.sql"),
+            "CREATE TABLE palun.a (x NUMBER);\n"
+            "INSERT INTO palun.nao_existe (x) VALUES (1);\n");
+    EXPECT_THROW(s.apply(), core::EDatabaseError);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'PALUN.A'")), 0);
+
+    s.write(QStringLiteral("001_palun.sql"), "CREATE TABLE palun.a (x NUMBER);\n");
+    EXPECT_EQ(s.apply(), QStringList{QStringLiteral("001_palun.sql")});
+}
+
+TEST(SchemaScripts, CreateSequenceGoesToTheSequenceStore) {
+    Scratch s;
+    s.write(QStringLiteral("001_palun_mat.sql"),
+            "CREATE SEQUENCE palun_mat.seq_teste START WITH 10 INCREMENT BY 5 NOCACHE;\n"
+            "CREATE SEQUENCE palun_mat.seq_desce START WITH 0 INCREMENT BY -1;\n");
+    s.apply();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%SEQ%'")), 0);
+    EXPECT_TRUE(QFile::exists(server::sequences::storePath(s.db)));
+}
+
+TEST(ServerDatabase, NewDatabaseHasEveryScriptDualAndOneConfigurationRow) {
+    TestDatabase tdb;
+    EXPECT_TRUE(server::upgradeDatabase(tdb.path()).isEmpty());
+    auto c = tdb.connect();
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT DUMMY FROM DUAL")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.CONFIG_PALUN")).toInt(), 1);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT ATIVA_NOTA_ENTRADA_UNIFICADA FROM PALUN.CONFIG_PALUN")).toInt(), 1);
+}
+
+TEST(ServerDatabase, CreateRefusesAnExistingFileAndUpgradeAMissingOne) {
+    TestDatabase tdb;
+    EXPECT_THROW(server::createDatabase(tdb.path(), TestDatabase::secrets()), core::EDatabaseError);
+    try {
+        server::upgradeDatabase(tdb.path() + QStringLiteral(".nao"));
+        FAIL();
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 12154);
+    }
+}
+
+TEST(ServerDatabase, DemoDataIsConsistent) {
+    TestDatabase tdb(TestDatabase::Content::WithDemoData);
+    auto c = tdb.connect();
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 2);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F "
+                                                 "JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
+                                                 "WHERE E.CPF_CNPJ = F.CGC"))
+                  .toInt(),
+              4);
+    EXPECT_GE(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.MATERIAL")).toInt(), 5);
+}

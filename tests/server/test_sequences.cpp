@@ -1,0 +1,92 @@
+#include "server/Sequences.h"
+#include "tests/support/TestDatabase.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TestDatabase;
+
+namespace {
+
+qint64 nextVal(db::Connection& c, const QString& name) {
+    return db::selectValue(c, QStringLiteral("SELECT %1.NEXTVAL FROM DUAL").arg(name)).toLongLong();
+}
+
+int errorCode(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const core::EDatabaseError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(Sequences, NextValIsSharedAndNotBlockedByAnOpenWriteTransaction) {
+    TestDatabase tdb;
+    auto a = tdb.connect();
+    auto b = tdb.connect(QStringLiteral("COMPRAS"));
+    a->startTransaction();
+    db::execSql(*a, QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+
+    const qint64 first = nextVal(*a, QStringLiteral("PALUN_VEN.SEQ_ENTIDADE"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(nextVal(*b, QStringLiteral("PALUN_VEN.SEQ_ENTIDADE")), 2);
+    EXPECT_EQ(nextVal(*a, QStringLiteral("palun_ven.seq_entidade")), 3);
+    a->commit();
+}
+
+TEST(Sequences, RollbackDoesNotGiveNumbersBack) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    c->startTransaction();
+    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 1);
+    c->rollback();
+    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 2);
+    // The store outlives the session: a new one continues.
+    c.reset();
+    EXPECT_EQ(nextVal(*tdb.connect(), QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 3);
+}
+
+TEST(Sequences, CurrValIsPerSession) {
+    TestDatabase tdb;
+    auto a = tdb.connect();
+    auto b = tdb.connect();
+    EXPECT_EQ(errorCode([&] { server::currVal(*a, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO")); }), 8002);
+    try {
+        db::selectValue(*a, QStringLiteral("SELECT PALUN_RH.SEQ_FUNCIONARIO.CURRVAL FROM DUAL"));
+        FAIL();
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("ORA-08002"))) << e.Message().toStdString();
+    }
+    nextVal(*a, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO"));
+    nextVal(*b, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO"));
+    EXPECT_EQ(db::selectValue(*a, QStringLiteral("SELECT PALUN_RH.SEQ_FUNCIONARIO.CURRVAL FROM DUAL")).toLongLong(), 1);
+    EXPECT_EQ(server::currVal(*b, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO")), 2);
+}
+
+TEST(Sequences, NamesResolveAcrossSchemasAndUnknownOnesFail) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    EXPECT_EQ(server::nextVal(*c, QStringLiteral(" seq_fornecedor ")), 1);
+    EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_FORNECEDOR")), 2);
+    EXPECT_EQ(errorCode([&] { server::nextVal(*c, QStringLiteral("SEQ_NAO_EXISTE")); }), 2289);
+    EXPECT_EQ(errorCode([&] { server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_FORNECEDOR")); }), 2289);
+    try {
+        nextVal(*c, QStringLiteral("PALUN.SEQ_NAO_EXISTE"));
+        FAIL();
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("ORA-02289: sequence does not exist")));
+    }
+}
+
+TEST(Sequences, StartWithAndIncrementByAreKept) {
+    TestDatabase tdb;
+    server::sequences::create(tdb.path(), QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 100, 10);
+    server::sequences::create(tdb.path(), QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 1, 1);  // kept
+    auto c = tdb.connect();
+    EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 100);
+    EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 110);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A fresh database file per test: the whole schema (and the demo data when asked),
+// copied from a template built once per test run. Removed with the object.
+#include "server/Server.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testing_support {
+
+class TestDatabase {
+public:
+    enum class Content { SchemaOnly, WithDemoData };
+    explicit TestDatabase(Content content = Content::SchemaOnly);
+
+    const QString& path() const { return path_; }
+
+    // Logins of every test database: PALUN (schema owner), COMPRAS, CONSULTA.
+    std::unique_ptr<db::Connection> connect(const QString& user = QStringLiteral("PALUN")) const;
+    std::unique_ptr<db::Connection> connect(const QString& user, const QString& password) const;
+
+    // The secrets the templates were created with (random for each test run).
+    static const server::SetupSecrets& secrets();
+    static QString password(const QString& user);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+}  // namespace testing_support
