@@ -1,4 +1,46 @@
 // The library's exported entry points.
-extern "C" {
-__attribute__((visibility("default"))) void LibExit() {}
+#include "frame/Exports.h"
+
+#include "frame/U_DataModule_Library.h"
+#include "frame/U_Global_Library.h"
+#include "frame/U_Library.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// Outside 1..3 the dispatcher has no such language: Portuguese, as for a missing value.
+int idiomaDaSessao(const QString& valor) {
+    const int idioma = core::StrToIntDef(valor, 1);
+    return idioma >= 1 && idioma <= 3 ? idioma : 1;
 }
+
+}  // namespace
+
+void DBSync(void*, db::Connection* hostHandle, void*) {
+    InicializaBiblioteca();
+    db::Database& base = DataModule_Library->Database1;
+    base.CloseDataSets();
+    base.Close();
+    base.attach(hostHandle);
+    const QString parametros = BuscaParametrosSessao();
+    base.detach();
+    base.setParams(parametros.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    base.attach(hostHandle);
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(idiomaDaSessao(base.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+void LibExit() { FinalizaBiblioteca(); }
+
+void Ex_F_Nota_Entrada_Novo(void*, bool) {
+    InicializaBiblioteca();
+    ui::MessageDlg(QStringLiteral("A lista de notas de entrada ainda não está disponível."), ui::mtInformation, ui::mbOK);
+}
+
+#define PALUN_DEFINE_PRINT_EXPORT(exp, layout)                                          \
+    void exp(QObject* owner, dotmatrix::TRDprint* report, double sequencialNotaEntrada) { \
+        InicializaBiblioteca();                                                         \
+        ImprimeNotaEntrada(#layout, owner, report, sequencialNotaEntrada);              \
+    }
+PALUN_PRINT_EXPORTS(PALUN_DEFINE_PRINT_EXPORT)
+#undef PALUN_DEFINE_PRINT_EXPORT

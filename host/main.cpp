@@ -1,6 +1,61 @@
+// palun-host: opens the database, hands the session to the purchasing library
+// and offers its entry points in a small main window.
+#include "host/ComprasLibrary.h"
+#include "host/HostDatabase.h"
+#include "host/HostOptions.h"
+#include "host/MainWindow.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool displayAvailable() {
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+int reportError(const QString& text) {
+    std::fprintf(stderr, "palun-host: %s\n", text.toLocal8Bit().constData());
+    if (displayAvailable()) QMessageBox::critical(nullptr, QStringLiteral("Palun Compras"), text);
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(QStringLiteral("Kalvetor"));
+    QApplication::setApplicationName(QStringLiteral("palun-host"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Palun Compras"));
+
+    QString stage = QStringLiteral("Opções inválidas");
+    try {
+        const host::HostOptions options = host::parseOptions(QApplication::arguments());
+
+        stage = QStringLiteral("Não foi possível abrir o banco de dados");
+        host::HostSession session = host::openHostSession(options);
+
+        stage = QStringLiteral("Não foi possível carregar a biblioteca");
+        host::ComprasLibrary library(options.library.isEmpty() ? host::ComprasLibrary::defaultPath() : options.library);
+
+        stage = QStringLiteral("Não foi possível entregar a sessão à biblioteca");
+        host::handOverSession(session, options.language, [&] { library.DBSync(nullptr, session.connection.get(), nullptr); });
+
+        stage = QStringLiteral("Erro na janela principal");
+        host::MainWindow window(library, session, options.language);
+        window.show();
+        if (!options.screenshot.isEmpty()) {
+            QApplication::processEvents();
+            if (!window.grab().save(options.screenshot, "PNG"))
+                return reportError(QStringLiteral("Não foi possível gravar a imagem %1").arg(options.screenshot));
+            return 0;
+        }
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        return reportError(stage + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
 }

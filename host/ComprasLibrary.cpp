@@ -1,0 +1,45 @@
+#include "host/ComprasLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+[[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+}  // namespace
+
+QString ComprasLibrary::defaultPath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libpalun_compras.so"));
+}
+
+ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
+    if (!QFileInfo(path_).isFile()) fail(QStringLiteral("Biblioteca não encontrada: %1").arg(path_));
+    handle_ = dlopen(QFile::encodeName(path_).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) fail(QStringLiteral("Não foi possível carregar a biblioteca %1: %2").arg(path_, QString::fromLocal8Bit(dlerror())));
+    DBSync = reinterpret_cast<TDBSync>(symbol("DBSync"));
+    LibExit = reinterpret_cast<TLibExit>(symbol("LibExit"));
+    Ex_F_Nota_Entrada_Novo = reinterpret_cast<TEx_F_Nota_Entrada_Novo>(symbol("Ex_F_Nota_Entrada_Novo"));
+    if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
+        dlclose(handle_);
+        handle_ = nullptr;
+        fail(QStringLiteral("A biblioteca %1 não exporta DBSync, LibExit e Ex_F_Nota_Entrada_Novo.").arg(path_));
+    }
+}
+
+ComprasLibrary::~ComprasLibrary() {
+    if (!handle_) return;
+    try {
+        LibExit();
+    } catch (const std::exception& e) {
+        qWarning("LibExit: %s", e.what());
+    }
+    dlclose(handle_);
+}
+
+void* ComprasLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// The purchasing library, loaded with dlopen; LibExit runs before dlclose.
+#include "frame/Exports.h"
+
+#include <QString>
+
+namespace host {
+
+class ComprasLibrary {
+public:
+    // Raises std::runtime_error when the file or an entry point is missing.
+    explicit ComprasLibrary(const QString& path);
+    ~ComprasLibrary();
+    ComprasLibrary(const ComprasLibrary&) = delete;
+    ComprasLibrary& operator=(const ComprasLibrary&) = delete;
+
+    // <exe dir>/../lib/libpalun_compras.so
+    static QString defaultPath();
+
+    const QString& path() const { return path_; }
+    void* symbol(const char* name) const;  // nullptr when missing
+
+    TDBSync DBSync = nullptr;
+    TLibExit LibExit = nullptr;
+    TEx_F_Nota_Entrada_Novo Ex_F_Nota_Entrada_Novo = nullptr;
+
+private:
+    QString path_;
+    void* handle_ = nullptr;
+};
+
+}  // namespace host

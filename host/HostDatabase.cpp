@@ -1,0 +1,120 @@
+#include "host/HostDatabase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
+#include "server/Server.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+const QString kRolePassword = QStringLiteral("Database/RolePassword");
+const QString kOwnerPassword = QStringLiteral("Database/OwnerPassword");
+const QString kDemoUser = QStringLiteral("Demo/User");
+const QString kDemoPassword = QStringLiteral("Demo/Password");
+const QString kOwner = QStringLiteral("PALUN");
+const QString kDemoLogin = QStringLiteral("COMPRAS");
+
+// 29 upper-case letters and digits, as the installation's role password.
+QString newSecret() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 29; ++i) s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(36)]);
+    return s;
+}
+
+QString setting(const QString& key, const QString& fallback = {}) {
+    return core::Settings().value(key, fallback).toString();
+}
+
+// A setting that is generated and stored the first time it is needed.
+QString settingOrNew(const QString& key) {
+    QString v = setting(key);
+    if (v.isEmpty()) {
+        v = newSecret();
+        core::Settings().setValue(key, v);
+    }
+    return v;
+}
+
+void createDefaultDatabase(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The secrets are stored before the file exists, so they are never lost.
+    server::SetupSecrets secrets;
+    secrets.rolePassword = settingOrNew(kRolePassword);
+    secrets.userPasswords[kOwner] = settingOrNew(kOwnerPassword);
+    if (setting(kDemoUser).isEmpty()) core::Settings().setValue(kDemoUser, kDemoLogin);
+    secrets.userPasswords[setting(kDemoUser).toUpper()] = settingOrNew(kDemoPassword);
+    server::createDatabase(path, secrets);
+    auto owner = server::openSession(path, kOwner, secrets.userPasswords[kOwner]);
+    server::loadDemoData(*owner);
+}
+
+void run(db::Connection& c, const QString& sql, const QList<db::Variant>& values = {}) {
+    db::execSql(c, sql, values);
+}
+
+}  // namespace
+
+QString defaultDatabasePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("palun.db"));
+}
+
+HostSession openHostSession(const HostOptions& options) {
+    server::install();
+    HostSession s;
+    if (options.database.isEmpty()) {
+        s.databasePath = defaultDatabasePath();
+        if (QFileInfo::exists(s.databasePath)) server::upgradeDatabase(s.databasePath);
+        else createDefaultDatabase(s.databasePath);
+    } else {
+        s.databasePath = QFileInfo(options.database).absoluteFilePath();
+        if (!QFileInfo(s.databasePath).isFile())
+            throw std::runtime_error(QStringLiteral("O arquivo do banco de dados não existe: %1").arg(s.databasePath).toStdString());
+        server::upgradeDatabase(s.databasePath);
+    }
+    s.user = (options.user.isEmpty() ? setting(kDemoUser, kDemoLogin) : options.user).toUpper();
+    s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;
+    s.company = options.company;
+    s.connection = server::openSession(s.databasePath, s.user, s.password);
+
+    // What the ERP does for its own session; the library attaches to it as it is.
+    run(*s.connection, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + setting(kRolePassword));
+    run(*s.connection, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
+    run(*s.connection, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {s.company});
+    return s;
+}
+
+void handOverSession(HostSession& s, int language, const std::function<void()>& handOver) {
+    db::Connection& c = *s.connection;
+    // The rows, the password among them, are written inside this session's open
+    // transaction and committed only after DBSync deleted them: no other session
+    // ever sees them.
+    c.startTransaction();
+    try {
+        const QList<std::pair<QString, QString>> rows = {
+            {QStringLiteral("*BDE*SERVER NAME"), s.databasePath},
+            {QStringLiteral("*BDE*USER NAME"), s.user},
+            {QStringLiteral("*BDE*PASSWORD"), s.password},
+            {QStringLiteral("*BDE*LANGUAGE"), QString::number(language)},
+            {QStringLiteral("*BDE*DEFAULT COMPANY"), QString::number(s.company, 'g', 15)},
+        };
+        int order = 0;
+        for (const auto& [name, value] : rows)
+            run(c, QStringLiteral("insert into palun.palun_session (name, c_value, n_value) values (:1, :2, :3)"),
+                {name, value, ++order});
+        handOver();
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+#pragma once
+// The host's database: the embedded file (created with the schema and demo data
+// on first use), the log-in, the session set-up and the hand-over rows.
+#include "host/HostOptions.h"
+#include "platform/db/Connection.h"
+
+#include <functional>
+#include <memory>
+
+namespace host {
+
+struct HostSession {
+    QString databasePath;
+    QString user;
+    QString password;  // handed to the library in the hand-over rows, never shown
+    double company = 1;
+    std::unique_ptr<db::Connection> connection;
+};
+
+// The default file under the application data folder.
+QString defaultDatabasePath();
+
+// Creates or upgrades the default file, or checks that the given one exists, then
+// logs in and sets the session's role, formats and company. Raises on failure.
+HostSession openHostSession(const HostOptions& options);
+
+// Writes the hand-over rows, runs handOver (DBSync) and commits.
+void handOverSession(HostSession& session, int language, const std::function<void()>& handOver);
+
+}  // namespace host

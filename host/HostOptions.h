@@ -1,0 +1,23 @@
+#pragma once
+// The host's command line.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace host {
+
+struct HostOptions {
+    QString database;    // empty: the embedded file under the application data folder
+    QString user;        // empty: the demo login from the settings
+    QString password;
+    double company = 1;
+    int language = 1;    // 1 Portuguese, 2 Spanish, 3 English
+    QString screenshot;  // save the main window as PNG and exit
+    QString library;     // empty: <exe dir>/../lib/libpalun_compras.so
+};
+
+// Raises std::runtime_error with a Portuguese text on a bad option.
+HostOptions parseOptions(const QStringList& arguments);
+
+}  // namespace host

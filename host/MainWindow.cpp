@@ -1,0 +1,129 @@
+#include "host/MainWindow.h"
+
+#include "host/ComprasLibrary.h"
+#include "host/HostDatabase.h"
+#include "host/PrintDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace host {
+
+namespace {
+
+QString companyName(db::Connection& c, double company) {
+    try {
+        return core::VarToStr(db::selectValue(
+            c, QStringLiteral("select nome_fantasia from palun_fis.empresa where codigo_empresa = :1"), {company}));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString languageName(int language) {
+    switch (language) {
+    case 2: return QStringLiteral("Espanhol");
+    case 3: return QStringLiteral("Inglês");
+    default: return QStringLiteral("Português");
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent)
+    : QMainWindow(parent), library_(library) {
+    setWindowTitle(QStringLiteral("Palun Compras"));
+    resize(720, 400);
+
+    QMenu* compras = menuBar()->addMenu(QStringLiteral("&Compras"));
+    compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(true); });
+    compras->addAction(QStringLiteral("Notas de entrada (&janela)"), this, [this] { openInvoices(false); });
+    compras->addSeparator();
+    compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
+    QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
+    impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
+
+    const QString company = companyName(*session.connection, session.company);
+    const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(32, 28, 32, 28);
+    auto* title = new QLabel(QStringLiteral("Palun Compras"), central);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.8);
+    f.setBold(true);
+    title->setFont(f);
+    auto* subtitle = new QLabel(QStringLiteral("Notas de entrada, impostos de entrada e contas a pagar"), central);
+    subtitle->setStyleSheet(QStringLiteral("color: #555555;"));
+    layout->addWidget(title);
+    layout->addWidget(subtitle);
+    layout->addSpacing(20);
+
+    auto* form = new QFormLayout();
+    form->setLabelAlignment(Qt::AlignRight);
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(8);
+    auto value = [central](const QString& text) {
+        auto* l = new QLabel(text, central);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    form->addRow(QStringLiteral("Banco de dados:"), value(QDir::toNativeSeparators(session.databasePath)));
+    form->addRow(QStringLiteral("Usuário:"), value(session.user));
+    form->addRow(QStringLiteral("Empresa:"), value(companyText));
+    form->addRow(QStringLiteral("Idioma:"), value(languageName(language)));
+    form->addRow(QStringLiteral("Biblioteca:"), value(QFileInfo(library.path()).fileName()));
+    layout->addLayout(form);
+    layout->addSpacing(20);
+    auto* hint = new QLabel(QStringLiteral("Use o menu <b>Compras</b> para abrir as notas de entrada e o menu "
+                                           "<b>Impressão</b> para imprimir uma nota em um layout de cliente."),
+                            central);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addStretch();
+    setCentralWidget(central);
+
+    for (const QString& text : {QStringLiteral("Banco: ") + QFileInfo(session.databasePath).fileName(),
+                                QStringLiteral("Usuário: ") + session.user, QStringLiteral("Empresa: ") + companyText}) {
+        auto* item = new QLabel(text, this);
+        item->setContentsMargins(8, 2, 8, 2);
+        item->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(item);
+    }
+}
+
+void MainWindow::call(const std::function<void()>& exportCall) {
+    try {
+        exportCall();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::openInvoices(bool modal) {
+    call([this, modal] { library_.Ex_F_Nota_Entrada_Novo(nullptr, modal); });
+}
+
+void MainWindow::printInvoice() {
+    PrintDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QByteArray name = dialog.exportName().toLatin1();
+    auto fn = reinterpret_cast<TExportacaoImpressao>(library_.symbol(name.constData()));
+    if (!fn) {
+        QMessageBox::critical(this, QStringLiteral("Palun Compras"),
+                              QStringLiteral("A biblioteca não exporta %1.").arg(dialog.exportName()));
+        return;
+    }
+    const double invoice = dialog.invoice();
+    // The dot-matrix report object is the host's; none is offered yet.
+    call([this, fn, invoice] { fn(this, nullptr, invoice); });
+}
+
+}  // namespace host

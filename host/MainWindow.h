@@ -1,0 +1,26 @@
+#pragma once
+// The host's main window: the menus that call the library's exports.
+#include <QMainWindow>
+
+#include <functional>
+
+namespace host {
+
+class ComprasLibrary;
+struct HostSession;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent = nullptr);
+
+private:
+    void openInvoices(bool modal);
+    void printInvoice();
+    // Runs an export; its exceptions come back to the host as a message.
+    void call(const std::function<void()>& exportCall);
+
+    ComprasLibrary& library_;
+};
+
+}  // namespace host

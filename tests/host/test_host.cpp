@@ -1,0 +1,110 @@
+// The host binary as a user runs it: first start on a fresh location, log-in
+// errors, missing files.
+#include "server/Server.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Resultado {
+    int exitCode = -1;
+    QString output;  // stdout and stderr
+};
+
+class Host : public ::testing::Test {
+protected:
+    // One fresh data and configuration location for the whole suite, created by the first start.
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir();
+        first_ = new Resultado(run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("first.png"))}));
+    }
+    static void TearDownTestSuite() {
+        delete first_;
+        delete dir_;
+    }
+
+    static Resultado run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(PALUN_HOST_PATH), args);
+        if (!p.waitForFinished(120000)) return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+    }
+    static QSettings settings() {
+        return QSettings(dir_->filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")), QSettings::IniFormat);
+    }
+    static QString databasePath() { return dir_->filePath(QStringLiteral("data/Kalvetor/palun-host/palun.db")); }
+
+    static QTemporaryDir* dir_;
+    static Resultado* first_;
+};
+
+QTemporaryDir* Host::dir_ = nullptr;
+Resultado* Host::first_ = nullptr;
+
+TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
+    ASSERT_EQ(first_->exitCode, 0) << first_->output.toStdString();
+    QImage shot(dir_->filePath(QStringLiteral("first.png")), "PNG");
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 300);
+    EXPECT_TRUE(QFileInfo::exists(databasePath()));
+
+    // The generated secrets are kept in the settings and never printed.
+    auto s = settings();
+    for (const char* key : {"Database/RolePassword", "Demo/Password"}) {
+        const QString secret = s.value(QLatin1String(key)).toString();
+        EXPECT_EQ(secret.size(), 29) << key;
+        EXPECT_FALSE(first_->output.contains(secret)) << key;
+    }
+
+    // A second start upgrades the existing file and logs in with the stored secrets.
+    const Resultado again = run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("again.png")),
+                           QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--company"), QStringLiteral("2")});
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+}
+
+TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {
+    ASSERT_EQ(first_->exitCode, 0);
+    server::install();
+    auto s = settings();
+    auto c = server::openSession(databasePath(), s.value(QStringLiteral("Demo/User")).toString(),
+                                 s.value(QStringLiteral("Demo/Password")).toString());
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("select count(*) from palun.palun_session where name like '*BDE*%'")).toInt(), 0);
+}
+
+TEST_F(Host, ErrorsEndWithAMessageAndExitCodeOne) {
+    ASSERT_EQ(first_->exitCode, 0);
+    const struct {
+        const char* caso;
+        QStringList args;
+        const char* mensagem;
+    } casos[] = {
+        {"wrong password", {QStringLiteral("--password"), QStringLiteral("ERRADA")}, "ORA-01017"},
+        {"missing database file", {QStringLiteral("--database"), dir_->filePath(QStringLiteral("nenhum.db"))}, "não existe"},
+        {"library not found", {QStringLiteral("--library"), dir_->filePath(QStringLiteral("nenhuma.so"))}, "Biblioteca não encontrada"},
+        {"bad language", {QStringLiteral("--language"), QStringLiteral("4")}, "Idioma inválido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QStringList args = c.args;
+        args << QStringLiteral("--screenshot") << dir_->filePath(QStringLiteral("error.png"));
+        const Resultado r = run(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.mensagem))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("terminate called"))) << r.output.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir_->filePath(QStringLiteral("nenhum.db"))));
+}
+
+}  // namespace
