@@ -104,6 +104,7 @@ qint64 Field::AsInteger() const {
     Variant v = Value();
     if (core::VarIsNull(v)) return 0;
     if (v.typeId() == QMetaType::Double) return std::llround(v.toDouble());
+    if (core::VarIsNumeric(v)) return v.toLongLong();
     return convert(v.typeId() == QMetaType::QString ? v : Variant(core::VarToFloat(v))).toLongLong();
 }
 
