@@ -1,0 +1,521 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Filter.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+constexpr Bookmark kInsertedIds = Bookmark(1) << 40;  // rows created here, apart from fetched ones
+}
+
+DataSet::DataSet(QString name) : name_(std::move(name)) {}
+
+DataSet::~DataSet() {
+    for (DataSource* s : sources_) s->dataSet_ = nullptr;
+}
+
+void DataSet::raise(const QString& what) const {
+    throw core::EDatabaseError(QStringLiteral("%1: %2").arg(name_, what));
+}
+
+void DataSet::checkActive() const {
+    if (!Active()) raise(QStringLiteral("operação não permitida em um dataset fechado"));
+}
+
+// ---- fields ----
+
+Field& DataSet::addField(const QString& name, FieldType type, int size) {
+    if (Active()) raise(QStringLiteral("não é possível declarar o campo '%1' com o dataset aberto").arg(name));
+    if (type == FieldType::String && size == 0) size = defaultStringSize();
+    declared_.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
+    return *declared_.back();
+}
+
+Field& DataSet::addCalcField(const QString& name, FieldType type, int size) {
+    if (Active()) raise(QStringLiteral("não é possível declarar o campo '%1' com o dataset aberto").arg(name));
+    declared_.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Calculated));
+    return *declared_.back();
+}
+
+Field& DataSet::Fields(int i) const {
+    if (i < 0 || i >= FieldCount()) raise(QStringLiteral("campo de índice %1 não existe").arg(i));
+    return *fields_[i];
+}
+
+Field* DataSet::FindField(const QString& name) const {
+    for (Field* f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    if (!Active())
+        for (const auto& f : declared_)
+            if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(const QString& name) const {
+    if (Field* f = FindField(name)) return *f;
+    raise(QStringLiteral("campo '%1' não encontrado").arg(name));
+}
+
+void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
+    fields_.clear();
+    defaults_.clear();
+    columnCount_ = static_cast<int>(columns.size());
+    convert_.assign(columns.size(), false);
+    std::vector<bool> used(declared_.size(), false);
+    auto taken = [&](const QString& n) {
+        return std::any_of(fields_.begin(), fields_.end(),
+                           [&](Field* f) { return f->FieldName().compare(n, Qt::CaseInsensitive) == 0; });
+    };
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns[i];
+        // A second column of the same name is NAME_1, NAME_2...
+        QString name = c.name;
+        for (int k = 1; taken(name); ++k) name = QStringLiteral("%1_%2").arg(c.name).arg(k);
+        Field* f = nullptr;
+        for (size_t d = 0; d < declared_.size(); ++d)
+            if (!used[d] && declared_[d]->Kind() == FieldKind::Data &&
+                declared_[d]->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+                used[d] = true;
+                f = declared_[d].get();
+                break;
+            }
+        if (f) {
+            if (f->type_ == FieldType::Unknown) f->type_ = c.type;
+            convert_[i] = f->type_ != c.type;
+        } else {
+            FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
+            defaults_.push_back(std::make_unique<Field>(*this, name, t, c.size, FieldKind::Data));
+            f = defaults_.back().get();
+            convert_[i] = c.type == FieldType::Unknown;
+        }
+        f->index_ = static_cast<int>(i);
+        fields_.push_back(f);
+    }
+    hasCalc_ = false;
+    for (size_t d = 0; d < declared_.size(); ++d) {
+        if (used[d]) continue;
+        Field* f = declared_[d].get();
+        if (f->Kind() == FieldKind::Data && !declaredFieldsAreStructure()) {
+            fields_.clear();
+            defaults_.clear();
+            raise(QStringLiteral("campo '%1' não encontrado").arg(f->FieldName()));
+        }
+        hasCalc_ = hasCalc_ || f->Calculated();
+        f->index_ = static_cast<int>(fields_.size());
+        fields_.push_back(f);
+    }
+}
+
+// ---- open and close ----
+
+void DataSet::Open() {
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    std::vector<ColumnInfo> columns;
+    openSource(columns);
+    try {
+        bindFields(columns);
+    } catch (...) {
+        closeSource();
+        throw;
+    }
+    rows_.clear();
+    sourceDone_ = false;
+    fetched_ = 0;
+    pendingCount_ = deletedCount_ = 0;
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    if (filtered_ && !filterText_.isEmpty()) setFilter(filterText_);
+    cur_ = nextVisible(-1);
+    bof_ = true;
+    eof_ = cur_ < 0;
+    notify(DataEvent::ActiveChanged);
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Close() {
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    closeSource();
+    rows_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    sourceDone_ = true;
+    pendingCount_ = deletedCount_ = 0;
+    backup_.clear();
+    modified_ = false;
+    state_ = DataSetState::Inactive;
+    notify(DataEvent::ActiveChanged);
+    fields_.clear();
+    defaults_.clear();
+    if (AfterClose) AfterClose(*this);
+}
+
+void DataSet::Refresh() {
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeRefresh) BeforeRefresh(*this);
+    int recNo = RecNo();
+    DisableControls();
+    try {
+        Close();
+        Open();
+        if (recNo > 1) MoveBy(recNo - 1);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    if (AfterRefresh) AfterRefresh(*this);
+}
+
+// ---- rows ----
+
+Record* DataSet::activeRecord() const {
+    if (calcRecord_) return calcRecord_;
+    return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? rows_[cur_].get() : nullptr;
+}
+
+bool DataSet::fetchNext() {
+    if (sourceDone_) return false;
+    auto r = std::make_unique<Record>();
+    r->values.resize(fields_.size());
+    if (!fetchSource(r->values.data())) {
+        sourceDone_ = true;
+        return false;
+    }
+    for (int i = 0; i < columnCount_; ++i)
+        if (convert_[i] && !core::VarIsNull(r->values[i])) {
+            try {
+                r->values[i] = fields_[i]->convert(r->values[i]);
+            } catch (const core::EConvertError&) {
+                // A value the declared type can't hold is kept as the server sent it.
+            }
+        }
+    r->id = ++fetched_;
+    calcFields(*r);
+    rows_.push_back(std::move(r));
+    return true;
+}
+
+void DataSet::FetchAll() {
+    while (fetchNext()) {
+    }
+}
+
+void DataSet::calcFields(Record& r) {
+    if (!hasCalc_) return;
+    for (size_t i = columnCount_; i < fields_.size(); ++i)
+        if (fields_[i]->Calculated()) r.values[i] = Variant();
+    if (!OnCalcFields) return;
+    Record* savedRec = calcRecord_;
+    DataSetState saved = state_;
+    calcRecord_ = &r;
+    state_ = DataSetState::CalcFields;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        calcRecord_ = savedRec;
+        state_ = saved;
+        throw;
+    }
+    calcRecord_ = savedRec;
+    state_ = saved;
+}
+
+// ---- field values ----
+
+Variant DataSet::fieldValue(const Field& f) const {
+    Record* r = activeRecord();
+    if (!r || f.index_ < 0 || f.index_ >= static_cast<int>(r->values.size()) || fields_.empty() ||
+        fields_[f.index_] != &f)
+        return Variant();
+    return r->values[f.index_];
+}
+
+Variant DataSet::fieldOldValue(const Field& f) const {
+    Record* r = activeRecord();
+    if (!r || f.index_ < 0 || fields_.empty() || fields_[f.index_] != &f) return Variant();
+    if (r->status == UpdateStatus::Inserted || (state_ == DataSetState::Insert && r == activeRecord() && !calcRecord_))
+        return Variant();
+    if (!r->old.empty()) return r->old[f.index_];
+    if (state_ == DataSetState::Edit && !calcRecord_ && !backup_.empty()) return backup_[f.index_];
+    return r->values[f.index_];
+}
+
+bool DataSet::fieldModified(const Field& f) const {
+    return std::find(modifiedBlobs_.begin(), modifiedBlobs_.end(), f.index_) != modifiedBlobs_.end();
+}
+
+void DataSet::setFieldValue(Field& f, const Variant& v) {
+    checkActive();
+    Record* r = activeRecord();
+    if (fields_.empty() || f.index_ < 0 || fields_[f.index_] != &f) raise(QStringLiteral("campo '%1' não pertence ao dataset aberto").arg(f.FieldName()));
+    if (state_ == DataSetState::CalcFields) {
+        if (!f.Calculated()) raise(QStringLiteral("o campo '%1' não pode ser modificado").arg(f.FieldName()));
+        r->values[f.index_] = f.convert(v);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        raise(QStringLiteral("o dataset não está em modo de edição ou inserção (campo '%1')").arg(f.FieldName()));
+    if (f.ReadOnly()) raise(QStringLiteral("o campo '%1' não pode ser modificado").arg(f.FieldName()));
+    Variant nv = f.convert(v);
+    Variant previous = r->values[f.index_];
+    r->values[f.index_] = nv;
+    try {
+        if (f.OnValidate) f.OnValidate(f);
+        if (f.OnChange) f.OnChange(f);
+    } catch (...) {
+        r->values[f.index_] = previous;
+        throw;
+    }
+    modified_ = true;
+    if (f.IsBlob() && !fieldModified(f)) modifiedBlobs_.push_back(f.index_);
+    if (!f.Calculated()) calcFields(*r);
+    notify(DataEvent::RecordChanged, &f);
+}
+
+void DataSet::assignValuesByPosition(DataSet& source) {
+    const int n = std::min(FieldCount(), source.FieldCount());
+    for (int i = 0; i < n; ++i)
+        if (!fields_[i]->Calculated()) fields_[i]->setValue(source.Fields(i).Value());
+}
+
+// ---- states ----
+
+void DataSet::setState(DataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    notify(DataEvent::StateChanged);
+}
+
+void DataSet::Edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (cur_ < 0) {
+        Insert();
+        return;
+    }
+    if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
+    if (BeforeEdit) BeforeEdit(*this);
+    backup_ = rows_[cur_]->values;
+    modified_ = false;
+    modifiedBlobs_.clear();
+    setState(DataSetState::Edit);
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void DataSet::insertAt(int index) {
+    auto r = std::make_unique<Record>();
+    r->values.resize(fields_.size());
+    r->id = kInsertedIds + ++nextInsertId_;
+    rows_.insert(rows_.begin() + index, std::move(r));
+    cur_ = index;
+    bof_ = eof_ = false;
+    backup_.clear();
+    modified_ = false;
+    modifiedBlobs_.clear();
+    setState(DataSetState::Insert);
+    try {
+        if (OnNewRecord) OnNewRecord(*this);
+        calcFields(*rows_[cur_]);
+    } catch (...) {
+        // The new row is dropped and the dataset goes back to browse.
+        eraseRow(cur_);
+        cur_ = std::min(index, static_cast<int>(rows_.size()) - 1);
+        if (cur_ >= 0 && !visible(cur_)) cur_ = nextVisible(cur_) >= 0 ? nextVisible(cur_) : prevVisible(cur_);
+        eof_ = bof_ = cur_ < 0;
+        setState(DataSetState::Browse);
+        notify(DataEvent::DataSetChanged);
+        throw;
+    }
+    notify(DataEvent::DataSetChanged);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Insert() {
+    checkActive();
+    CheckBrowseMode();
+    if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    insertAt(cur_ >= 0 ? cur_ : static_cast<int>(rows_.size()));
+}
+
+void DataSet::Append() {
+    checkActive();
+    CheckBrowseMode();
+    if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    FetchAll();
+    insertAt(static_cast<int>(rows_.size()));
+}
+
+void DataSet::Post() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::UpdateData);
+    if (BeforePost) BeforePost(*this);
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;  // the rule cancelled it
+    for (Field* f : fields_)
+        if (f->Required() && !f->Calculated() && f->IsNull())
+            raise(QStringLiteral("o campo '%1' deve ser informado").arg(f->DisplayLabel()));
+    Record& r = *rows_[cur_];
+    const bool inserting = state_ == DataSetState::Insert;
+    if (cachedUpdates_) {
+        if (inserting) {
+            setStatus(r, UpdateStatus::Inserted);
+        } else if (r.status == UpdateStatus::Unmodified) {
+            r.old = backup_;
+            setStatus(r, UpdateStatus::Modified);
+        }
+    } else {
+        // Written now; a refusal leaves the row in edit with what was typed.
+        std::vector<Variant> keep = r.old;
+        if (!inserting && r.old.empty()) r.old = backup_;
+        UpdateStatus keepStatus = r.status;
+        r.status = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
+        try {
+            writeRecords({&r});
+        } catch (...) {
+            r.old = std::move(keep);
+            r.status = keepStatus;
+            throw;
+        }
+        r.old.clear();
+        r.status = UpdateStatus::Unmodified;
+    }
+    backup_.clear();
+    modified_ = false;
+    modifiedBlobs_.clear();
+    calcFields(r);
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChanged);
+    if (AfterPost) AfterPost(*this);
+}
+
+void DataSet::Cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    if (state_ == DataSetState::Insert) {
+        int at = cur_;
+        eraseRow(at);
+        cur_ = nextVisible(at - 1);
+        if (cur_ < 0) cur_ = prevVisible(at);
+        bof_ = eof_ = cur_ < 0;
+    } else {
+        rows_[cur_]->values = backup_;
+    }
+    backup_.clear();
+    modified_ = false;
+    modifiedBlobs_.clear();
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChanged);
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void DataSet::CheckBrowseMode() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::UpdateData);
+    if (modified_) Post();
+    else Cancel();
+}
+
+void DataSet::Delete() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (cur_ < 0) raise(QStringLiteral("não é possível excluir: o dataset está vazio"));
+    if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
+    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    Record& r = *rows_[cur_];
+    if (state_ == DataSetState::Edit) r.values = backup_;
+    const int at = cur_;
+    if (!cachedUpdates_) {
+        UpdateStatus keep = r.status;
+        r.status = UpdateStatus::Deleted;
+        try {
+            writeRecords({&r});
+        } catch (...) {
+            r.status = keep;
+            throw;
+        }
+        eraseRow(at);
+        cur_ = nextVisible(at - 1);
+    } else if (r.status == UpdateStatus::Inserted) {
+        eraseRow(at);
+        cur_ = nextVisible(at - 1);
+    } else {
+        if (r.status == UpdateStatus::Unmodified) r.old = r.values;
+        setStatus(r, UpdateStatus::Deleted);
+        ++deletedCount_;
+        cur_ = nextVisible(at);
+    }
+    if (cur_ < 0) cur_ = prevVisible(std::min(at, static_cast<int>(rows_.size())));
+    bof_ = false;
+    eof_ = cur_ < 0;
+    if (cur_ < 0) bof_ = true;
+    backup_.clear();
+    modified_ = false;
+    modifiedBlobs_.clear();
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChanged);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::eraseRow(int index) {
+    Record& r = *rows_[index];
+    if (r.status != UpdateStatus::Unmodified) --pendingCount_;
+    if (r.status == UpdateStatus::Deleted) --deletedCount_;
+    rows_.erase(rows_.begin() + index);
+    if (cur_ > index) --cur_;
+}
+
+void DataSet::setStatus(Record& r, UpdateStatus s) {
+    const bool was = r.status != UpdateStatus::Unmodified, now = s != UpdateStatus::Unmodified;
+    if (!was && now) {
+        ++pendingCount_;
+        r.changeSeq = ++changeSeq_;
+    }
+    if (was && !now) {
+        --pendingCount_;
+        r.changeSeq = 0;
+    }
+    r.status = s;
+}
+
+void DataSet::writeRecords(const std::vector<const Record*>&) {}
+
+// ---- controls ----
+
+void DataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0) {
+        notify(DataEvent::StateChanged);
+        notify(DataEvent::DataSetChanged);
+    }
+}
+
+void DataSet::notify(DataEvent e, Field* f) {
+    if (disableCount_ > 0 && e != DataEvent::UpdateData && e != DataEvent::ActiveChanged) return;
+    // A source may detach itself while being told.
+    std::vector<DataSource*> copy = sources_;
+    for (DataSource* s : copy)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->dataEvent(e, f);
+}
+
+void DataSet::resync() { notify(DataEvent::DataSetChanged); }
+
+}  // namespace db

@@ -1,0 +1,214 @@
+#pragma once
+// The dataset: fields over rows, the states inactive/browse/edit/insert, the
+// events the system's rules hang on, navigation, bookmarks, Locate, filters
+// and the cache of changed rows. Query and MemTable supply the rows.
+#include "platform/db/Field.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class DataSource;
+class FilterExpression;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class DataEvent { ActiveChanged, DataSetChanged, RecordChanged, StateChanged, UpdateData };
+
+enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+enum FilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+
+// Identifies a row; stays valid while the row exists. Rows read from the server are
+// numbered in fetch order, so a bookmark taken before a reopen finds the same position.
+using Bookmark = quint64;
+
+struct Record {
+    std::vector<Variant> values;  // one per field
+    std::vector<Variant> old;     // the stored values, once the cached row differs from them
+    UpdateStatus status = UpdateStatus::Unmodified;
+    Bookmark id = 0;
+    quint64 changeSeq = 0;  // order of the first cached change
+    const Variant& oldValue(int i) const { return old.empty() ? values[i] : old[i]; }
+};
+
+class DataSet {
+public:
+    using Event = std::function<void(DataSet&)>;
+
+    explicit DataSet(QString name = {});
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    const QString& Name() const { return name_; }
+    void setName(const QString& n) { name_ = n; }
+    int Tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+    // Persistent fields, declared before opening: they give a result column its type,
+    // size and formats, or make up the structure of a memory table. Calculated fields
+    // are filled by OnCalcFields.
+    Field& addField(const QString& name, FieldType type, int size = 0);
+    Field& addCalcField(const QString& name, FieldType type, int size = 0);
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& Fields(int i) const;
+    Field* FindField(const QString& name) const;
+    Field& FieldByName(const QString& name) const;  // raises "<dataset>: campo 'X' não encontrado"
+    Variant FieldValues(const QString& name) const { return FieldByName(name).Value(); }
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on) { on ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+    virtual void Refresh();
+
+    void First();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    void Last();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    int RecordCount();
+    int RecNo();
+    void setRecNo(int recNo);
+    // keyFields "A;B"; keyValues one value or a QVariantList with one per field.
+    bool Locate(const QString& keyFields, const Variant& keyValues, int options = 0);
+    // Reads every row the source still holds.
+    void FetchAll();
+
+    Bookmark GetBookmark() const;
+    void GotoBookmark(Bookmark b);
+    bool BookmarkValid(Bookmark b);
+    void FreeBookmark(Bookmark) {}
+
+    void DisableControls() { ++disableCount_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a row in edit or insert when a field was assigned, otherwise cancels it.
+    void CheckBrowseMode();
+    bool Modified() const { return modified_; }
+    bool ReadOnly() const { return readOnly_; }
+    void setReadOnly(bool v) { readOnly_ = v; }
+
+    bool CachedUpdates() const { return cachedUpdates_; }
+    void setCachedUpdates(bool v) { cachedUpdates_ = v; }
+    bool UpdatesPending() const { return pendingCount_ > 0; }
+    UpdateStatus RecordUpdateStatus() const;
+    // Writes the pending rows; the cache stays as it is (also when writing fails).
+    void ApplyUpdates();
+    void CommitUpdates();  // marks the pending rows as stored
+    void CancelUpdates();  // discards the pending changes
+
+    const QString& Filter() const { return filterText_; }
+    void setFilter(const QString& text);
+    bool Filtered() const { return filtered_; }
+    void setFiltered(bool on);
+    int FilterOptions() const { return filterOptions_; }
+    void setFilterOptions(int o) { filterOptions_ = o; refilter(); }
+    std::function<void(DataSet&, bool& accept)> OnFilterRecord;
+    // Re-reads the filter after a change that OnFilterRecord depends on.
+    void refilter();
+
+    // Copies the current row of source into this row in edit or insert, field by position.
+    void assignValuesByPosition(DataSet& source);
+
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, OnNewRecord, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    Event BeforeScroll, AfterScroll, OnCalcFields, BeforeRefresh, AfterRefresh;
+
+    // Raises EDatabaseError "<dataset name>: <what>".
+    [[noreturn]] void raise(const QString& what) const;
+
+protected:
+    // The source of the rows: opened with its columns (none for a memory table).
+    virtual void openSource(std::vector<ColumnInfo>& columns) = 0;
+    // The next row into row[0 .. columns); false when the source holds no more.
+    virtual bool fetchSource(Variant* row) = 0;
+    virtual void closeSource() = 0;
+    // Where rows are stored: Post without cached updates and ApplyUpdates write through here.
+    virtual void writeRecords(const std::vector<const Record*>& records);
+    virtual void beforeApply() {}
+    // Declared data fields make up the row (memory table) instead of naming result columns.
+    virtual bool declaredFieldsAreStructure() const { return false; }
+    virtual int defaultStringSize() const { return 0; }
+
+    std::vector<std::unique_ptr<Record>>& rows() { return rows_; }
+    Record* activeRecord() const;
+    void resync();  // after the rows were rearranged: tells the controls
+    void notify(DataEvent e, Field* f = nullptr);
+
+private:
+    friend class Field;
+    friend class DataSource;
+    void checkActive() const;
+    void setState(DataSetState s);
+    void bindFields(const std::vector<ColumnInfo>& columns);
+    bool fetchNext();
+    bool visible(int index);
+    int nextVisible(int from);
+    int prevVisible(int from);
+    void moveTo(int index);
+    void scrollTo(int index);
+    int indexOf(Bookmark b);
+    void setStatus(Record& r, UpdateStatus s);
+    void eraseRow(int index);
+    void calcFields(Record& r);
+    Variant fieldValue(const Field& f) const;
+    void setFieldValue(Field& f, const Variant& v);
+    bool fieldModified(const Field& f) const;
+    Variant fieldOldValue(const Field& f) const;
+    void insertAt(int index);
+
+    QString name_;
+    int tag_ = 0;
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<std::unique_ptr<Field>> declared_;
+    std::vector<std::unique_ptr<Field>> defaults_;
+    std::vector<Field*> fields_;
+    std::vector<bool> convert_;  // per column: the declared type differs from the server's
+    int columnCount_ = 0;
+    bool hasCalc_ = false;
+
+    std::vector<std::unique_ptr<Record>> rows_;
+    int cur_ = -1;
+    bool bof_ = true, eof_ = true;
+    bool sourceDone_ = true;
+    quint64 fetched_ = 0;
+    quint64 nextInsertId_ = 0;
+    quint64 changeSeq_ = 0;
+    int pendingCount_ = 0;
+    int deletedCount_ = 0;
+
+    std::vector<Variant> backup_;  // the row as it was when edit started
+    bool modified_ = false;
+    std::vector<int> modifiedBlobs_;
+    Record* calcRecord_ = nullptr;
+    DataSetState calcSaved_ = DataSetState::Inactive;
+
+    bool readOnly_ = false;
+    bool cachedUpdates_ = false;
+    int disableCount_ = 0;
+
+    QString filterText_;
+    bool filtered_ = false;
+    int filterOptions_ = 0;
+    std::unique_ptr<FilterExpression> filter_;
+
+    std::vector<DataSource*> sources_;
+};
+
+}  // namespace db

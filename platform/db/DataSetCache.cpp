@@ -1,0 +1,68 @@
+// The cache of changed rows: applying, committing and discarding it.
+#include "platform/db/DataSet.h"
+
+#include <algorithm>
+
+namespace db {
+
+void DataSet::ApplyUpdates() {
+    checkActive();
+    CheckBrowseMode();
+    if (!UpdatesPending()) return;
+    beforeApply();
+    std::vector<const Record*> pending;
+    for (const auto& r : rows_)
+        if (r->status != UpdateStatus::Unmodified) pending.push_back(r.get());
+    std::sort(pending.begin(), pending.end(),
+              [](const Record* a, const Record* b) { return a->changeSeq < b->changeSeq; });
+    // Nothing of the cache changes here: a failure leaves every row pending.
+    writeRecords(pending);
+}
+
+void DataSet::CommitUpdates() {
+    if (!Active()) return;
+    for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
+        Record& r = *rows_[i];
+        if (r.status == UpdateStatus::Deleted) {
+            eraseRow(i);
+            continue;
+        }
+        if (r.status != UpdateStatus::Unmodified) {
+            setStatus(r, UpdateStatus::Unmodified);
+            r.old.clear();
+        }
+    }
+}
+
+void DataSet::CancelUpdates() {
+    if (!Active()) return;
+    Cancel();
+    Bookmark current = GetBookmark();
+    for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
+        Record& r = *rows_[i];
+        switch (r.status) {
+        case UpdateStatus::Unmodified:
+            continue;
+        case UpdateStatus::Inserted:
+            eraseRow(i);
+            continue;
+        case UpdateStatus::Deleted:
+            --deletedCount_;
+            [[fallthrough]];
+        case UpdateStatus::Modified:
+            r.values = r.old;
+            r.old.clear();
+            setStatus(r, UpdateStatus::Unmodified);
+            calcFields(r);
+        }
+    }
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+        if (rows_[i]->id == current) at = i;
+    cur_ = at >= 0 && visible(at) ? at : nextVisible(-1);
+    bof_ = cur_ <= 0;
+    eof_ = cur_ < 0;
+    notify(DataEvent::DataSetChanged);
+}
+
+}  // namespace db

@@ -1,0 +1,230 @@
+#include "platform/db/Query.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/UpdateSql.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+// Queries whose statement may still hold a cursor, per session.
+std::vector<std::pair<Connection*, Query*>>& readers() {
+    static std::vector<std::pair<Connection*, Query*>> r;
+    return r;
+}
+void forget(Query* q) {
+    auto& r = readers();
+    r.erase(std::remove_if(r.begin(), r.end(), [q](const auto& e) { return e.second == q; }), r.end());
+}
+}  // namespace
+
+class Query::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Query& q) : q_(q) {}
+    void activeChanged() override { q_.masterChanged(); }
+    void recordChanged(Field* f) override {
+        if (!f) q_.masterChanged();  // a new current row, not a field typed into
+    }
+
+private:
+    Query& q_;
+};
+
+Query::Query(QString name) : DataSet(std::move(name)), params_(Name()) {
+    sql_.OnChange = [this] {
+        paramsDirty_ = true;
+        if (Active()) Close();
+    };
+}
+
+Query::~Query() {
+    forget(this);
+    // Sources and links go before the rows they point at.
+    master_.reset();
+    if (Active()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+    if (registeredOn_ && Database::find(databaseName_) == registeredOn_) registeredOn_->unregisterDataSet(registration_);
+}
+
+Database& Query::database() const {
+    Database* d = Database::find(databaseName_);
+    if (!d) raise(QStringLiteral("banco de dados '%1' não encontrado").arg(databaseName_));
+    return *d;
+}
+
+Connection& Query::connection() const { return database().connection(); }
+
+db::Params& Query::Params() {
+    ensureParams();
+    return params_;
+}
+
+void Query::ensureParams() {
+    if (!paramsDirty_) return;
+    params_.setOwnerName(Name());
+    params_.rebuild(parseParamNames(sql_.Text()));
+    paramsDirty_ = false;
+}
+
+DataSource* Query::dataSource() const { return master_ ? master_->dataSource() : nullptr; }
+
+void Query::setDataSource(DataSource* master) {
+    if (!master) {
+        master_.reset();
+        return;
+    }
+    if (master->dataSet() == this) raise(QStringLiteral("a fonte de dados mestre não pode ser a própria consulta"));
+    if (!master_) master_ = std::make_unique<MasterLink>(*this);
+    master_->setDataSource(master);
+}
+
+void Query::takeMasterParams() {
+    if (!master_ || !master_->active()) return;
+    DataSet& m = *master_->dataSet();
+    for (int i = 0; i < params_.Count(); ++i) {
+        Param& p = params_[i];
+        if (p.Bound()) continue;
+        // Taken from the master each time: the parameter stays unassigned.
+        if (Field* f = m.FindField(p.Name())) p.setUnbound(f->Value(), f->DataType());
+    }
+}
+
+void Query::masterChanged() {
+    if (!Active() || !master_ || !master_->active()) return;
+    Close();
+    Open();
+}
+
+void Query::Prepare() {
+    ensureParams();
+    Connection& c = connection();
+    const QString text = sql_.Text();
+    if (statement_ && preparedText_ == text && preparedOn_ == &c) return;
+    forget(this);
+    statement_.reset();
+    if (sql_.isBlank()) raise(QStringLiteral("a consulta não tem texto SQL"));
+    statement_ = c.prepare(text);
+    preparedText_ = text;
+    preparedOn_ = &c;
+}
+
+void Query::UnPrepare() {
+    if (Active()) Close();
+    forget(this);
+    statement_.reset();
+    preparedText_.clear();
+    preparedOn_ = nullptr;
+}
+
+void Query::bindParams() {
+    const QStringList& names = statement_->paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        Param* p = params_.FindParam(names[i]);
+        if (!p) {
+            statement_->bind(i, Variant());
+            continue;
+        }
+        statement_->bind(i, p->bindValue(), p->DataType(), p->ParamType());
+    }
+}
+
+void Query::openSource(std::vector<ColumnInfo>& columns) {
+    Prepare();
+    takeMasterParams();
+    bindParams();
+    statement_->execute();
+    if (!statement_->isSelect()) raise(QStringLiteral("o comando não retorna registros; use ExecSQL"));
+    for (int i = 0; i < statement_->columnCount(); ++i) columns.push_back(statement_->column(i));
+    reading_ = true;
+    readers().emplace_back(preparedOn_, this);
+    Database& d = database();
+    if (registeredOn_ != &d) {
+        if (registeredOn_ && Database::find(databaseName_) == registeredOn_) registeredOn_->unregisterDataSet(registration_);
+        registration_ = d.registerDataSet([this] { Close(); });
+        registeredOn_ = &d;
+    }
+}
+
+bool Query::fetchSource(Variant* row) {
+    if (!reading_) return false;
+    if (!statement_->fetch()) {
+        reading_ = false;
+        forget(this);
+        return false;
+    }
+    statement_->readRow(row);
+    return true;
+}
+
+void Query::closeSource() {
+    if (reading_) {
+        reading_ = false;
+        forget(this);
+        // A statement left in the middle of its rows is finished by preparing it anew.
+        statement_.reset();
+        preparedText_.clear();
+    }
+}
+
+void Query::finishOpenCursors(Connection& c) {
+    std::vector<Query*> open;
+    for (const auto& [conn, q] : readers())
+        if (conn == &c) open.push_back(q);
+    for (Query* q : open) q->FetchAll();
+}
+
+void Query::beforeApply() {
+    if (!updateObject_) raise(QStringLiteral("não há objeto de atualização para gravar as alterações"));
+}
+
+void Query::writeRecords(const std::vector<const Record*>& records) {
+    if (records.empty()) return;
+    if (!updateObject_) raise(QStringLiteral("não há objeto de atualização para gravar as alterações"));
+    Connection& c = connection();
+    finishOpenCursors(c);
+    // Outside a transaction the rows go in together or not at all.
+    const bool own = !c.inTransaction();
+    if (own) c.startTransaction();
+    try {
+        for (const Record* r : records) {
+            UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                              : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                   : UpdateKind::Modify;
+            updateObject_->Apply(kind, *this, *r, c);
+        }
+    } catch (...) {
+        if (own && c.inTransaction()) c.rollback();
+        throw;
+    }
+    if (own && c.inTransaction()) c.commit();
+}
+
+void Query::ExecSQL() {
+    if (Active()) Close();
+    Prepare();
+    Connection& c = *preparedOn_;
+    finishOpenCursors(c);
+    bindParams();
+    statement_->execute();
+    rowsAffected_ = statement_->rowsAffected();
+    const QStringList& names = statement_->paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        Param* p = params_.FindParam(names[i]);
+        if (p && p->ParamType() != ParamDirection::Input) p->setValue(statement_->outValue(i));
+    }
+    // A select run for its effect leaves no cursor behind.
+    if (statement_->isSelect()) {
+        statement_.reset();
+        preparedText_.clear();
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,86 @@
+#pragma once
+// The query of the screens: SQL text as lines, parameters, rows fetched as they
+// are asked for, cached updates stored through an UpdateSql, and an optional
+// master data source whose current row feeds the parameters.
+//
+// Writing and open cursors: before a query writes (ApplyUpdates, a Post without
+// cached updates, ExecSQL of a statement that is not a select) every query still
+// reading on the same session reads its remaining rows, so no cursor sees rows
+// written after it was opened and none is left open across a commit or rollback.
+#include "platform/db/DataSet.h"
+#include "platform/db/Param.h"
+#include "platform/db/QueryLines.h"
+
+#include <memory>
+
+namespace db {
+
+class Connection;
+class Database;
+class DataSource;
+class Statement;
+class UpdateSql;
+
+class Query : public DataSet {
+public:
+    explicit Query(QString name = {});
+    ~Query() override;
+
+    const QString& DatabaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+    Database& database() const;  // raises when no database has the name
+
+    SqlLines& SQL() { return sql_; }
+    const SqlLines& SQL() const { return sql_; }
+    db::Params& Params();
+    Param& ParamByName(const QString& name) { return Params().ParamByName(name); }
+    int ParamCount() { return Params().Count(); }
+
+    UpdateSql* UpdateObject() const { return updateObject_; }
+    void setUpdateObject(UpdateSql* u) { updateObject_ = u; }
+
+    // Master rows: parameters that were not assigned take the master's field of the same name.
+    DataSource* dataSource() const;
+    void setDataSource(DataSource* master);
+
+    void Prepare();
+    void UnPrepare();
+    bool Prepared() const { return statement_ != nullptr; }
+    // Runs a statement that returns no rows (DML, blocks); output parameters are read back.
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+
+    // Reads the remaining rows of every open query on this session.
+    static void finishOpenCursors(Connection& c);
+
+protected:
+    void openSource(std::vector<ColumnInfo>& columns) override;
+    bool fetchSource(Variant* row) override;
+    void closeSource() override;
+    void writeRecords(const std::vector<const Record*>& records) override;
+    void beforeApply() override;
+
+private:
+    class MasterLink;
+    Connection& connection() const;
+    void ensureParams();
+    void bindParams();
+    void takeMasterParams();
+    void masterChanged();
+
+    QString databaseName_;
+    SqlLines sql_;
+    db::Params params_;
+    bool paramsDirty_ = true;
+    UpdateSql* updateObject_ = nullptr;
+    std::unique_ptr<Statement> statement_;
+    QString preparedText_;
+    Connection* preparedOn_ = nullptr;
+    bool reading_ = false;  // the statement still has rows to give
+    int rowsAffected_ = 0;
+    int registration_ = 0;
+    Database* registeredOn_ = nullptr;
+    std::unique_ptr<MasterLink> master_;
+};
+
+}  // namespace db

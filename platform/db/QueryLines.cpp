@@ -1,0 +1,58 @@
+#include "platform/db/QueryLines.h"
+
+#include "platform/db/Tokenizer.h"
+
+namespace db {
+
+void SqlLines::setText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList l = t.split(QLatin1Char('\n'));
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    setLines(l);
+}
+
+void SqlLines::setStrings(int i, const QString& line) {
+    lines_[i] = line;
+    changed();
+}
+
+void SqlLines::Add(const QString& line) {
+    // A line with breaks becomes several lines, as the text would.
+    if (line.contains(QLatin1Char('\n'))) {
+        QString t = line;
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines_ << t.split(QLatin1Char('\n'));
+    } else {
+        lines_ << line;
+    }
+    changed();
+}
+
+void SqlLines::Insert(int i, const QString& line) {
+    lines_.insert(i, line);
+    changed();
+}
+
+void SqlLines::Delete(int i) {
+    lines_.removeAt(i);
+    changed();
+}
+
+void SqlLines::Clear() {
+    lines_.clear();
+    changed();
+}
+
+void SqlLines::setLines(const QStringList& lines) {
+    lines_ = lines;
+    changed();
+}
+
+bool SqlLines::isBlank() const {
+    for (const auto& t : sql::tokenize(Text()))
+        if (t.kind != sql::TokenKind::Whitespace && t.kind != sql::TokenKind::Comment) return false;
+    return true;
+}
+
+}  // namespace db
