@@ -7,10 +7,11 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace db::sqlite {
 
@@ -23,9 +24,26 @@ struct ColumnType {
     int size = 0;         // Text: the length, 0 when not given
     bool scaled = false;  // Number: rounded to `scale` places
     int scale = 0;
+    double factor = 1;    // Number: 10^scale
     double limit = 0;     // Number: magnitudes from here on are past the precision (0: none)
     std::string name;     // the column, for messages
 };
+
+// Column types by table and column, per connection. Every statement prepared on the
+// connection (the engine's authorizer sees them all) may follow a schema change: a
+// statement never runs on a changed schema without being prepared again first, so
+// entries older than the last prepare are dropped.
+struct StoreCache {
+    quint64 prepares = 0;
+    quint64 filledAt = 0;
+    std::unordered_map<std::string, ColumnType> entries;
+    std::string key;  // reused for lookups
+};
+
+int countPrepare(void* cache, int, const char*, const char*, const char*, const char*) {
+    ++static_cast<StoreCache*>(cache)->prepares;
+    return SQLITE_OK;
+}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -61,6 +79,7 @@ ColumnType parseDeclared(const char* decl) {
         if (given > 0) {
             c.scaled = true;
             c.scale = args[1];
+            c.factor = std::pow(10.0, c.scale);
             if (args[0] > 0) c.limit = std::pow(10.0, args[0] - args[1]);
         }
     } else if (base == "INTEGER" || base == "INT" || base == "SMALLINT") {
@@ -78,28 +97,46 @@ ColumnType parseDeclared(const char* decl) {
 }
 
 // The column at a position of the table, as the table is now.
-std::unique_ptr<ColumnType> columnAt(sqlite3* db, const char* table, sqlite3_int64 position) {
-    auto c = std::make_unique<ColumnType>();
+ColumnType columnAt(sqlite3* db, const char* table, sqlite3_int64 position) {
+    ColumnType c;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1) WHERE cid = ?2", -1, &st, nullptr) != SQLITE_OK)
-        return c;
+    const char* sql = "SELECT name, type FROM pragma_table_info(?1) WHERE cid = ?2";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return c;
     sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
     sqlite3_bind_int64(st, 2, position);
     if (sqlite3_step(st) == SQLITE_ROW) {
-        *c = parseDeclared(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        c->name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        c = parseDeclared(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     }
     sqlite3_finalize(st);
     return c;
 }
 
-std::unique_ptr<ColumnType> columnNamed(sqlite3* db, const char* table, const char* column) {
+ColumnType columnNamed(sqlite3* db, const char* table, const char* column) {
     const char* decl = nullptr;
-    // The connection's own schema, current for the running statement: no cache to go stale.
     const int rc = sqlite3_table_column_metadata(db, nullptr, table, column, &decl, nullptr, nullptr, nullptr, nullptr);
-    auto c = std::make_unique<ColumnType>(rc == SQLITE_OK ? parseDeclared(decl) : ColumnType{});
-    c->name = column;
+    ColumnType c = rc == SQLITE_OK ? parseDeclared(decl) : ColumnType{};
+    c.name = column;
     return c;
+}
+
+const ColumnType& lookup(sqlite3_context* ctx, sqlite3_value** argv) {
+    auto& cache = *static_cast<StoreCache*>(sqlite3_user_data(ctx));
+    if (cache.filledAt != cache.prepares) {
+        cache.entries.clear();
+        cache.filledAt = cache.prepares;
+    }
+    const char* table = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const bool byPosition = sqlite3_value_type(argv[2]) == SQLITE_INTEGER;
+    cache.key.assign(table ? table : "");
+    cache.key += '\x1f';
+    cache.key += reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+    if (auto it = cache.entries.find(cache.key); it != cache.entries.end()) return it->second;
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    ColumnType found = byPosition ? columnAt(db, table, sqlite3_value_int64(argv[2]))
+                                  : columnNamed(db, table, reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+    cache.filledAt = cache.prepares;  // the look-up's own statement changed nothing
+    return cache.entries.emplace(cache.key, std::move(found)).first->second;
 }
 
 [[noreturn]] void inconsistent(const char* expected, const char* got) {
@@ -128,7 +165,12 @@ qint64 utf8Length(const unsigned char* s, int bytes) {
 }
 
 void storeNumber(OracleCall& c, const ColumnType& col, double v) {
-    if (col.scaled) v = oracle::roundNumber(v, col.scale);
+    if (col.scaled) {
+        // A whole number of units of the scale: k / 10^scale is the value already.
+        const double units = v * col.factor;
+        v = units == std::trunc(units) && std::fabs(units) < 9007199254740992.0 ? units / col.factor
+                                                                                : oracle::roundNumber(v, col.scale);
+    }
     if (col.limit > 0 && std::fabs(v) >= col.limit)
         throw core::EDatabaseError(1438, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
     c.setNumber(v);
@@ -149,12 +191,26 @@ void toNumberColumn(OracleCall& c, const ColumnType& col) {
     }
 }
 
+// DD/MM/YYYY...: day, month and a four-digit year written out.
+bool hasYear(const QString& text) {
+    const qsizetype second = text.indexOf(QLatin1Char('/'), text.indexOf(QLatin1Char('/')) + 1);
+    if (second < 0 || text.size() < second + 5) return false;
+    for (qsizetype k = second + 1; k <= second + 4; ++k)
+        if (!text[k].isDigit()) return false;
+    return text.size() == second + 5 || !text[second + 5].isDigit();
+}
+
 void toDateColumn(OracleCall& c) {
     switch (c.type(0)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: return c.setArg(0);  // day numbers already
     case SQLITE_BLOB: inconsistent("DATE", "BINARY");
-    default: return c.setDate(oracle::parseDate(*c.text(0), oracle::kDefaultDateInputMask, db::serverNow()));
+    default: {
+        const QString text = *c.text(0);
+        // The clock only for what the text leaves out (it reads the time zone each time).
+        const core::TDateTime now = hasYear(text) ? core::TDateTime() : db::serverNow();
+        return c.setDate(oracle::parseDate(text, oracle::kDefaultDateInputMask, now));
+    }
     }
 }
 
@@ -182,25 +238,13 @@ void store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     OracleCall c(ctx, argc, argv);
     try {
         if (c.isNull(0)) return c.setNull();
-        // Known for the rest of this run of the statement.
-        const auto* known = static_cast<const ColumnType*>(sqlite3_get_auxdata(ctx, 2));
-        std::unique_ptr<ColumnType> found;
-        if (!known) {
-            sqlite3* db = sqlite3_context_db_handle(ctx);
-            const char* table = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-            found = c.type(2) == SQLITE_INTEGER
-                        ? columnAt(db, table, sqlite3_value_int64(argv[2]))
-                        : columnNamed(db, table, reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
-            known = found.get();
-        }
-        switch (known->kind) {
-        case Kind::Number: toNumberColumn(c, *known); break;
+        const ColumnType& known = lookup(ctx, argv);
+        switch (known.kind) {
+        case Kind::Number: toNumberColumn(c, known); break;
         case Kind::Date: toDateColumn(c); break;
-        case Kind::Text: toTextColumn(c, *known); break;
+        case Kind::Text: toTextColumn(c, known); break;
         case Kind::Other: c.setArg(0); break;
         }
-        // Last: SQLite may free it at once.
-        if (found) sqlite3_set_auxdata(ctx, 2, found.release(), [](void* p) { delete static_cast<ColumnType*>(p); });
     } catch (const core::Exception& e) {
         c.setError(e.Message());
     } catch (const std::exception& e) {
@@ -215,10 +259,13 @@ void installStoreFunction(sqlite3* handle) {
 #ifdef SQLITE_RESULT_SUBTYPE
     flags |= SQLITE_RESULT_SUBTYPE;
 #endif
-    const int rc = sqlite3_create_function_v2(handle, "ORA_STORE", 3, flags, nullptr, &store, nullptr, nullptr, nullptr);
+    auto* cache = new StoreCache;  // owned by the handle from here on: freed when it closes
+    const int rc = sqlite3_create_function_v2(handle, "ORA_STORE", 3, flags, cache, &store, nullptr, nullptr,
+                                              [](void* p) { delete static_cast<StoreCache*>(p); });
     if (rc != SQLITE_OK)
         throw core::EDatabaseError(QStringLiteral("Não foi possível registrar a função ORA_STORE: %1")
                                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    sqlite3_set_authorizer(handle, &countPrepare, cache);
 }
 
 }  // namespace db::sqlite

@@ -12,8 +12,11 @@
 //    built-in as 'DD/MM/YYYY' (the time is dropped, as the default date format does);
 //    ORA-12899 past the length, counted in characters. CHAR is not blank-padded.
 //  - anything else (CLOB, BLOB, no declared type): as it is.
-// Null and '' store Null. The type is read from the connection's live schema, so a
-// table created or altered earlier on the connection is seen at once.
+// Null and '' store Null. Types are cached per connection and dropped whenever a
+// statement is prepared on it (the engine prepares again after any schema change),
+// so a table created or altered on this or another connection is seen at once.
+// The cache counts the prepares with the engine's authorizer: the handle's
+// authorizer is taken.
 struct sqlite3;
 
 namespace db::sqlite {

@@ -159,7 +159,7 @@ TEST_F(ImplicitConversion, NumbersAreRoundedToTheScaleAndCheckedAgainstThePrecis
     EXPECT_EQ(value(QStringLiteral("SELECT FOTO FROM PALUN.TESTE_CONVERSAO")).toByteArray(), QByteArray("\x01\x02", 2));
 }
 
-TEST_F(ImplicitConversion, TablesCreatedOrAlteredOnTheConnectionAreSeenAtOnce) {
+TEST_F(ImplicitConversion, TablesCreatedOrAlteredAreSeenAtOnce) {
     const QString insert = QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO VALUES (:A, :B)");
     exec(QStringLiteral("CREATE TABLE PALUN.TESTE_CONVERSAO (A NUMBER, B NUMBER)"));
     exec(insert, {QStringLiteral("1,5"), 2});
@@ -170,6 +170,15 @@ TEST_F(ImplicitConversion, TablesCreatedOrAlteredOnTheConnectionAreSeenAtOnce) {
     expectStored(value(QStringLiteral("SELECT B FROM PALUN.TESTE_CONVERSAO")), date(2026, 6, 5));
     exec(QStringLiteral("ALTER TABLE PALUN.TESTE_CONVERSAO ADD C VARCHAR2(2)"));
     EXPECT_EQ(errorOf(QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO VALUES ('x', NULL, 123)")).ErrorCode(), 12899);
+    // Changed by another session: seen by this one's next statement.
+    auto other = tdb_.connect();
+    db::execSql(*other, QStringLiteral("DROP TABLE PALUN.TESTE_CONVERSAO"));
+    db::execSql(*other, QStringLiteral("CREATE TABLE PALUN.TESTE_CONVERSAO (A NUMBER, B VARCHAR2(10), C DATE)"));
+    exec(QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO VALUES (:A, :B, :C)"),
+         {QStringLiteral("2,5"), 2.5, QStringLiteral("05/06/2026")});
+    expectStored(value(QStringLiteral("SELECT A FROM PALUN.TESTE_CONVERSAO")), 2.5);
+    expectStored(value(QStringLiteral("SELECT B FROM PALUN.TESTE_CONVERSAO")), QStringLiteral("2,5"));
+    expectStored(value(QStringLiteral("SELECT C FROM PALUN.TESTE_CONVERSAO")), date(2026, 6, 5));
 }
 
 TEST_F(ImplicitConversion, StatementsInsideBlocksConvertToo) {
