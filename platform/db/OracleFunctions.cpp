@@ -3,6 +3,7 @@
 #include "platform/db/OracleCall.h"
 #include "platform/db/OracleDate.h"
 #include "platform/db/OracleNumber.h"
+#include "platform/db/OracleStore.h"
 #include "platform/db/OracleText.h"
 #include "platform/db/ServerHooks.h"
 
@@ -396,6 +397,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
                                                .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errstr(rc))));
         }
     }
+    installStoreFunction(handle);
 }
 
 }  // namespace db::sqlite
