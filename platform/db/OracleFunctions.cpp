@@ -192,9 +192,9 @@ void nextDay(Call& c) {
 
 void sysdate(Call& c) {
     // The server's clock to the second, as a DATE holds it.
-    const QDateTime now = db::serverNow().toDateTime();
-    const QTime t = now.time();
-    c.setDate(core::TDateTime::fromDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()))).value);
+    const core::TDateTime now = db::serverNow();
+    const QTime t = now.toTime();
+    c.setDate(core::TDateTime::fromDateAndTime(now.toDate(), QTime(t.hour(), t.minute(), t.second())).value);
 }
 
 void dateLiteral(Call& c) {
