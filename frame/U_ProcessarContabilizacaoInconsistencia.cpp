@@ -67,7 +67,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject*) {
-    sEmpresaContabil = NomeEmpresa(core::VarToFloat(EmpresaAtual()));
+    const Variant empresa = EmpresaAtual();
+    sEmpresaContabil = NomeEmpresa(core::VarIsNull(empresa) ? 0 : core::VarToFloat(empresa));
     const QString hoje = core::FormatDateTime(core::DefaultFormatSettings().ShortDateFormat, DataHoraServidor());
     sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
 }
