@@ -150,7 +150,7 @@ void FocaControle(QWidget* Controle);
 // Modo "E" scrambles Texto into hexadecimal digits, "D" restores it; any other Modo gives an
 // empty text. The key is Chave followed by the installation's built-in part (a setting).
 QString CifraTexto(const QString& Modo, const QString& Texto, const QString& Chave);
-// The built-in part of the key: setting "Cifra/Chave", with its shipped default.
+// The built-in part of the key: setting "Cifra/Chave", generated once when an installation has none.
 QString ChaveCifraInstalacao();
 
 #if __has_include("frame/U_Global_Library_Servicos.h")

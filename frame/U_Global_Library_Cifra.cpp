@@ -9,9 +9,17 @@
 
 namespace {
 
-// Shipped value of the key's built-in part; installations that exchange scrambled texts
-// must keep the same one.
-const QString kChavePadrao = QStringLiteral("Pl4nT@_Fr1g0r1f1c0-C0mpr4s#2009!K3yM4st3r*Vx9Qz");
+const QString kChaveConfiguracao = QStringLiteral("Cifra/Chave");
+
+// The key's built-in part of a new installation: 47 letters, digits and punctuation.
+// Installations that exchange scrambled texts copy the same setting.
+QString novaChaveInstalacao() {
+    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-.:;=?@_";
+    QString chave;
+    for (int i = 0; i < 47; ++i)
+        chave += QLatin1Char(alfabeto[QRandomGenerator::system()->bounded(int(sizeof alfabeto) - 1)]);
+    return chave;
+}
 
 // Walks the key cyclically from its first character.
 class Chave {
@@ -79,7 +87,13 @@ QString decifra(const QString& texto, Chave& k) {
 }  // namespace
 
 QString ChaveCifraInstalacao() {
-    return core::Settings().value(QStringLiteral("Cifra/Chave"), kChavePadrao).toString();
+    core::Settings settings;
+    QString chave = settings.value(kChaveConfiguracao).toString();
+    if (chave.isEmpty()) {
+        chave = novaChaveInstalacao();
+        settings.setValue(kChaveConfiguracao, chave);
+    }
+    return chave;
 }
 
 QString CifraTexto(const QString& Modo, const QString& Texto, const QString& Chave) {
