@@ -6,6 +6,7 @@
 #include "platform/db/SqliteDriver.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridVertical.h"
 #include "tests/support/Screen.h"
 
 #include <QDir>
@@ -266,6 +267,26 @@ TEST_F(GridTest, RowsGroupedByAColumnExpandAndAreWalkedInTheOrderShown) {
     EXPECT_EQ(g.DisplayedRows().size(), 2u);
     EXPECT_EQ(g.DisplayedRows(true).size(), 5u);
     saveIfAsked(form.get(), "F_Grade_grupos.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, AVerticalGridShowsTheCurrentRowFieldByFieldAndEditsIt) {
+    ui::DBVerticalGrid v(form.get(), QStringLiteral("VGrid"));
+    v.setDataSource(&ds);
+    v.addRow(QStringLiteral("NUMERO"), QStringLiteral("Nota"), true);
+    v.Rows(v.addRow(QStringLiteral("VALOR"), QStringLiteral("Valor"))).displayFormat = QStringLiteral(",0.00");
+    EXPECT_EQ(v.Value(0), QStringLiteral("101"));
+    EXPECT_EQ(v.Value(1), QStringLiteral("1.234,50"));
+    t.Next();
+    EXPECT_EQ(v.Value(0), QStringLiteral("102"));
+    EXPECT_FALSE(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(v.model()->setData(v.model()->index(1, 0), QStringLiteral("12,5"), Qt::EditRole));
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_EQ(v.Value(1), QStringLiteral("12,50"));
+    EXPECT_EQ(v.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("Valor"));
 }
 
 }  // namespace
