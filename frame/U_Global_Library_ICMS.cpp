@@ -1,5 +1,5 @@
 // ICMS of a purchase-invoice item: shares of the invoice discount and expenses, base and value.
-#include "frame/U_Global_Library_Servicos.h"
+#include "frame/U_Global_Library.h"
 
 #include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
@@ -23,25 +23,15 @@ std::unique_ptr<db::Query> abre(const QString& sql) {
     return q;
 }
 
-// The decimals of the amounts of a country-5860 company: none for the national currency.
-struct Pais {
-    bool iva = false;
-    core::Variant moedaNacional;
-};
-
-Pais paisEmpresa() {
-    auto q = abre(QStringLiteral("select codigo_pais_empresa, moeda_nacional from PALUN.CONFIG_PALUN"));
-    q->Open();
-    Pais p;
-    if (!q->IsEmpty()) {
-        const db::Field& codigo = q->FieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA"));
-        p.iva = !codigo.IsNull() && codigo.AsFloat() == 5860;
-        p.moedaNacional = q->FieldByName(QStringLiteral("MOEDA_NACIONAL")).Value();
-    }
-    return p;
+// Companies of country 5860 have the tax contained in the amount.
+bool empresaPais5860() {
+    const core::Variant codigo = BuscaConfiguracao(QStringLiteral("codigo_pais_empresa"));
+    return !core::VarIsNull(codigo) && core::VarToFloat(codigo) == 5860;
 }
 
-bool notaEmMoedaNacional(double sequencialNota, const core::Variant& moedaNacional) {
+// The national currency has no decimals.
+bool notaEmMoedaNacional(double sequencialNota) {
+    const core::Variant moedaNacional = BuscaConfiguracao(QStringLiteral("moeda_nacional"));
     if (core::VarIsNull(moedaNacional)) return false;
     auto q = abre(QStringLiteral("select n.codigo_indice\n"
                                  "  from palun_mat.nota_entrada n\n"
@@ -86,10 +76,8 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
     if ((BaseCalculo == 0 || AtualizaBase == 1) && bruto > 0) BaseCalculo = round2(base - round2(base * Reducao / 100));
     if (CalculaValor != 1) return;
 
-    const Pais pais = paisEmpresa();
-    if (pais.iva) {
-        // The tax is contained in the amount; the national currency has no decimals.
-        const int casas = notaEmMoedaNacional(SequencialNota, pais.moedaNacional) ? 0 : 2;
+    if (empresaPais5860()) {
+        const int casas = notaEmMoedaNacional(SequencialNota) ? 0 : 2;
         BaseCalculo = core::RoundHalfEven(BaseCalculo, casas);
         ValorICMS = Aliquota == 0 ? 0 : core::RoundHalfEven(BaseCalculo * Aliquota / (100 + Aliquota), casas);
         BaseCalculo -= ValorICMS;
