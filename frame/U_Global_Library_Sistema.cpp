@@ -89,6 +89,6 @@ QString NomeMaquinaCliente() {
     const bool inutil = nome.isEmpty() || nome == QLatin1String("Console") || nome == QLatin1String("MS Sans Serif") ||
                         nome.size() < 4 || bruto.contains(QLatin1Char('?')) || bruto.contains(QChar(0xFF));
     if (!inutil) return nome.toUpper();
-    // The computer name of the old system held up to 16 characters.
+    // Station names are kept to 16 characters.
     return QSysInfo::machineHostName().left(16).toUpper();
 }
