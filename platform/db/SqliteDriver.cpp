@@ -6,7 +6,9 @@
 #include "platform/db/SqliteErrors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <sqlite3.h>
 
 namespace db::sqlite {
@@ -60,7 +62,7 @@ bool assignUtf8(QString& s, const char* text, int len) {
 }
 
 // A prepared engine statement over one translation.
-class SqliteStatement : public Statement {
+class SqliteStatement : public Statement, public OpenCursor {
 public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
         : conn_(conn), tr_(std::move(tr)) {
@@ -81,7 +83,10 @@ public:
             typed_.push_back(columns_[i].type != FieldType::Unknown);
         }
     }
-    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+    ~SqliteStatement() override {
+        closeCursor();
+        sqlite3_finalize(stmt_);
+    }
 
     const QStringList& paramNames() const override { return tr_->paramNames; }
 
@@ -93,16 +98,21 @@ public:
     }
 
     void execute() override {
+        closeCursor();
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         for (int i = 0; i < static_cast<int>(bound_.size()); ++i) bindValue(i + 1, bound_[i]);
         pending_ = false;
         done_ = false;
+        onRow_ = false;
+        if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
-        int rc = sqlite3_step(stmt_);
+        int rc = step();
         if (rc == SQLITE_ROW) {
             pending_ = true;
             settleTypes();
+            conn_.cursorOpened(this);
+            open_ = true;
         } else if (rc == SQLITE_DONE) {
             done_ = true;
         } else {
@@ -120,15 +130,17 @@ public:
 
     bool fetch() override {
         if (!executed_ || done_) return false;
+        if (drained_) return fetchDrained();
         if (pending_) {
             pending_ = false;
             onRow_ = true;
             return true;
         }
-        int rc = sqlite3_step(stmt_);
+        int rc = step();
         if (rc == SQLITE_ROW) return onRow_ = true;
         onRow_ = false;
         done_ = true;
+        closeCursor();
         if (rc != SQLITE_DONE) {
             int ext = sqlite3_extended_errcode(conn_.handle());
             sqlite3_reset(stmt_);
@@ -139,18 +151,51 @@ public:
     }
 
     Variant value(int col) const override {
-        if (!onRow_) return Variant();
+        if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
+        if (drained_) return kept_[current_][col];
         Variant v;
         readCell(col, v);
         return v;
     }
 
     void readRow(Variant* row) const override {
+        const int n = columnCount();
         if (!onRow_) {
-            for (int i = 0, n = columnCount(); i < n; ++i) row[i] = Variant();
-            return;
+            for (int i = 0; i < n; ++i) row[i] = Variant();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            for (int i = 0; i < n; ++i) readCell(i, row[i]);
         }
-        for (int i = 0, n = columnCount(); i < n; ++i) readCell(i, row[i]);
+    }
+
+    // Reads the rest of the rows (and the row the caller stands on) into memory.
+    void drain() override {
+        if (!open_ || stepping_) return;
+        closeCursor();
+        drained_ = true;
+        current_ = 0;
+        next_ = 0;
+        auto keep = [this] {
+            std::vector<Variant>& row = kept_.emplace_back(columns_.size());
+            for (int i = 0; i < columnCount(); ++i) readCell(i, row[i]);
+        };
+        if (onRow_) {
+            keep();
+            next_ = 1;
+        }
+        int rc = pending_ ? SQLITE_ROW : step();
+        pending_ = false;
+        for (; rc == SQLITE_ROW; rc = step()) keep();
+        if (rc != SQLITE_DONE) {
+            // Raised to this cursor's reader when it gets there, not to the writer.
+            try {
+                conn_.raiseError(sqlite3_extended_errcode(conn_.handle()));
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        }
+        sqlite3_reset(stmt_);
     }
 
     int rowsAffected() const override { return rows_; }
@@ -208,13 +253,16 @@ private:
     }
 
     static void putText(Variant& slot, const char* text, int len) {
-        if (slot.metaType() == QMetaType::fromType<QString>() &&
-            assignUtf8(*static_cast<QString*>(const_cast<void*>(slot.constData())), text, len))
-            return;
+        QString* held = slot.metaType() == QMetaType::fromType<QString>()
+                            ? static_cast<QString*>(const_cast<void*>(slot.constData()))
+                            : nullptr;
+        if (held && assignUtf8(*held, text, len)) return;
         QString fresh;
         fresh.reserve(len);  // room for the next rows' texts of this column
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
-        slot = std::move(fresh);
+        // A slot whose text the caller kept or took takes the new one without a new QVariant.
+        if (held) *held = std::move(fresh);
+        else slot = std::move(fresh);
     }
 
     static void putBlob(Variant& slot, sqlite3_value* v) {
@@ -252,6 +300,37 @@ private:
         }
     }
 
+    int step() {
+        stepping_ = true;  // a write run from inside the step leaves this cursor alone
+        int rc = sqlite3_step(stmt_);
+        stepping_ = false;
+        return rc;
+    }
+
+    void closeCursor() {
+        if (open_) conn_.cursorClosed(this);
+        open_ = false;
+        if (drained_) {
+            drained_ = false;
+            kept_.clear();
+            error_ = nullptr;
+        }
+    }
+
+    bool fetchDrained() {
+        if (onRow_ && current_ < kept_.size()) kept_[current_].clear();  // read once, then let go
+        if (next_ < kept_.size()) {
+            current_ = next_++;
+            return onRow_ = true;
+        }
+        onRow_ = false;
+        done_ = true;
+        std::exception_ptr error = error_;
+        closeCursor();
+        if (error) std::rethrow_exception(error);
+        return false;
+    }
+
     // Columns with no declared type take the type of their first value.
     void settleTypes() {
         for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
@@ -274,6 +353,10 @@ private:
     std::vector<Variant> bound_;
     std::vector<FieldType> types_;
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
+    bool open_ = false, stepping_ = false, drained_ = false;
+    std::vector<std::vector<Variant>> kept_;  // a drained cursor's rows
+    size_t current_ = 0, next_ = 0;
+    std::exception_ptr error_;
     int rows_ = 0;
 };
 
@@ -327,6 +410,18 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     return c;
 }
 
+void SqliteConnection::cursorClosed(OpenCursor* c) {
+    auto it = std::find(cursors_.begin(), cursors_.end(), c);
+    if (it != cursors_.end()) cursors_.erase(it);
+}
+
+void SqliteConnection::drainCursors() {
+    if (cursors_.empty()) return;
+    const std::vector<OpenCursor*> open = cursors_;  // draining closes them
+    for (OpenCursor* c : open)
+        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end()) c->drain();
+}
+
 void SqliteConnection::execRaw(const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
@@ -377,6 +472,7 @@ void SqliteConnection::commit() {
 }
 
 void SqliteConnection::rollback() {
+    drainCursors();  // a cursor keeps the rows it was opened on, also the ones undone here
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     clientTransaction_ = false;
 }
@@ -387,6 +483,7 @@ void SqliteConnection::serverCommit() {
 }
 
 void SqliteConnection::serverRollback() {
+    drainCursors();
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     if (clientTransaction_) execRaw("BEGIN");
 }
