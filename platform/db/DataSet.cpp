@@ -178,11 +178,6 @@ void DataSet::Refresh() {
 
 // ---- rows ----
 
-Record* DataSet::activeRecord() const {
-    if (calcOn_) return &calcRecord_;
-    return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? const_cast<Record*>(&rows_[cur_]) : nullptr;
-}
-
 bool DataSet::fetchNext() {
     if (sourceDone_) return false;
     Variant* row = fetchRow_.data();
@@ -201,13 +196,15 @@ bool DataSet::fetchNext() {
             }
     Record r;
     r.values = store_.allocate();
-    for (int i = 0; i < columnCount_; ++i) r.values[i].take(row[i]);
+    store_.keep(r.values, row, columnCount_);
     r.id = ++fetched_;
-    try {
-        calcFields(r);
-    } catch (...) {
-        store_.release(r.values);
-        throw;
+    if (hasCalc_) {
+        try {
+            calcFields(r);
+        } catch (...) {
+            store_.release(r.values);
+            throw;
+        }
     }
     rows_.push_back(r);
     return true;
@@ -244,12 +241,6 @@ void DataSet::calcFields(Record& r) {
 }
 
 // ---- field values ----
-
-const Cell* DataSet::fieldCell(const Field& f) const {
-    Record* r = activeRecord();
-    if (!r || f.index_ < 0 || f.index_ >= static_cast<int>(fields_.size()) || fields_[f.index_] != &f) return nullptr;
-    return &r->values[f.index_];
-}
 
 Variant DataSet::fieldValue(const Field& f) const {
     const Cell* c = fieldCell(f);
@@ -539,6 +530,7 @@ void DataSet::EnableControls() {
 }
 
 void DataSet::notify(DataEvent e, Field* f) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0 && e != DataEvent::UpdateData && e != DataEvent::ActiveChanged) return;
     // A source may detach itself while being told.
     std::vector<DataSource*> copy = sources_;

@@ -153,7 +153,10 @@ protected:
     virtual int defaultStringSize() const { return 0; }
 
     std::vector<Record>& rows() { return rows_; }
-    Record* activeRecord() const;
+    Record* activeRecord() const {
+        if (calcOn_) return &calcRecord_;
+        return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? const_cast<Record*>(&rows_[cur_]) : nullptr;
+    }
     void resync();  // after the rows were rearranged: tells the controls
     void notify(DataEvent e, Field* f = nullptr);
 
@@ -174,7 +177,12 @@ private:
     void setStatus(Record& r, UpdateStatus s);
     void eraseRow(int index);
     void calcFields(Record& r);
-    const Cell* fieldCell(const Field& f) const;
+    const Cell* fieldCell(const Field& f) const {
+        Record* r = activeRecord();
+        const int i = f.Index();
+        if (!r || i < 0 || i >= static_cast<int>(fields_.size()) || fields_[i] != &f) return nullptr;
+        return &r->values[i];
+    }
     Variant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const Variant& v);
     bool fieldModified(const Field& f) const;

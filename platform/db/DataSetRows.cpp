@@ -1,6 +1,7 @@
 #include "platform/db/DataSetRows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace db {
@@ -10,15 +11,13 @@ namespace {
 constexpr size_t kBlockBytes = 64 * 1024;
 }  // namespace
 
-void Cell::clear() noexcept {
+void Cell::release() noexcept {
     switch (kind_) {
     case Text: s_.~QString(); break;
     case Bytes: a_.~QByteArray(); break;
     case Other: delete other_; break;
     default: break;
     }
-    kind_ = Null;
-    i_ = 0;
 }
 
 void Cell::copyFrom(const Cell& o) {
@@ -26,7 +25,7 @@ void Cell::copyFrom(const Cell& o) {
     case Text: new (&s_) QString(o.s_); break;
     case Bytes: new (&a_) QByteArray(o.a_); break;
     case Other: other_ = new Variant(*o.other_); break;
-    default: i_ = o.i_; break;
+    default: raw_ = o.raw_; break;
     }
     kind_ = o.kind_;
 }
@@ -35,11 +34,11 @@ void Cell::moveFrom(Cell& o) noexcept {
     switch (o.kind_) {
     case Text: new (&s_) QString(std::move(o.s_)); o.s_.~QString(); break;
     case Bytes: new (&a_) QByteArray(std::move(o.a_)); o.a_.~QByteArray(); break;
-    default: i_ = o.i_; break;  // an Other pointer changes hands
+    default: raw_ = o.raw_; break;  // an Other pointer changes hands
     }
     kind_ = o.kind_;
     o.kind_ = Null;
-    o.i_ = 0;
+    o.raw_ = 0;
 }
 
 Cell& Cell::operator=(const Cell& o) {
@@ -88,54 +87,48 @@ template <class From>
 void Cell::assign(From& v) {
     constexpr bool moving = !std::is_const_v<From>;
     clear();
-    if (!v.isValid()) return;
-    if (v.isNull()) {
-        other_ = new Variant(v);
-        kind_ = Other;
-        return;
-    }
-    void* data = const_cast<void*>(v.constData());
-    const int type = v.typeId();
-    switch (type) {
-    case QMetaType::LongLong:
-        i_ = *static_cast<const qlonglong*>(data);
-        kind_ = Int;
-        return;
-    case QMetaType::Double:
-        d_ = *static_cast<const double*>(data);
-        kind_ = Float;
-        return;
-    case QMetaType::Bool:
-        b_ = *static_cast<const bool*>(data);
-        kind_ = Bool;
-        return;
-    case QMetaType::QString:
+    // The type is read off the QVariant's own header: no call per value.
+    const Variant::Private& d = v.data_ptr();
+    const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+    if (!type) return;
+    void* data = const_cast<void*>(d.storage());
+    if (d.is_null) {
+    } else if (type == QMetaType::fromType<QString>().iface()) {
+        // Held inside the QVariant, never shared: moving it out is safe.
         if constexpr (moving) new (&s_) QString(std::move(*static_cast<QString*>(data)));
         else new (&s_) QString(*static_cast<const QString*>(data));
         kind_ = Text;
         return;
-    case QMetaType::QByteArray:
+    } else if (type == QMetaType::fromType<double>().iface()) {
+        d_ = *static_cast<const double*>(data);
+        kind_ = Float;
+        return;
+    } else if (type == QMetaType::fromType<qlonglong>().iface()) {
+        i_ = *static_cast<const qlonglong*>(data);
+        kind_ = Int;
+        return;
+    } else if (type == QMetaType::fromType<core::TDateTime>().iface()) {
+        d_ = static_cast<const core::TDateTime*>(data)->value;
+        kind_ = Date;
+        return;
+    } else if (type == QMetaType::fromType<bool>().iface()) {
+        b_ = *static_cast<const bool*>(data);
+        kind_ = Bool;
+        return;
+    } else if (type == QMetaType::fromType<QByteArray>().iface()) {
         if constexpr (moving) new (&a_) QByteArray(std::move(*static_cast<QByteArray*>(data)));
         else new (&a_) QByteArray(*static_cast<const QByteArray*>(data));
         kind_ = Bytes;
         return;
-    default:
-        if (type == qMetaTypeId<core::TDateTime>()) {
-            d_ = static_cast<const core::TDateTime*>(data)->value;
-            kind_ = Date;
-            return;
-        }
-        other_ = new Variant(v);
-        kind_ = Other;
     }
+    // Any other value, or a typed Null, is kept whole.
+    other_ = new Variant(v);
+    kind_ = Other;
 }
 
 void Cell::set(const Variant& v) { assign(v); }
 
-void Cell::take(Variant& v) {
-    // Texts and byte arrays sit inside the QVariant unshared: moving them out is safe.
-    assign(v);
-}
+void Cell::take(Variant& v) { assign(v); }
 
 void RowStore::reset(int width) {
     blocks_.clear();
@@ -167,5 +160,21 @@ void RowStore::release(Cell* row) {
 }
 
 void RowStore::copy(Cell* to, const Cell* from) const { std::copy(from, from + width_, to); }
+
+
+void RowStore::keep(Cell* row, Variant* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        Variant& v = values[i];
+        const Variant::Private& d = v.data_ptr();
+        if (!d.is_null && d.typeInterface() == QMetaType::fromType<QString>().iface()) {
+            Cell& c = row[i];
+            c.clear();
+            new (&c.s_) QString(*static_cast<const QString*>(d.storage()));
+            c.kind_ = Cell::Text;
+            continue;
+        }
+        row[i].assign(v);
+    }
+}
 
 }  // namespace db

@@ -1,7 +1,7 @@
 #pragma once
 // How a dataset keeps its rows: values held by value in blocks of rows, so a
-// fetched row costs no heap object of its own (texts and bytes keep their
-// shared data, everything else lives in the cell).
+// fetched row costs no heap object of its own (a text shares the string the
+// driver made, which the driver itself reuses for the next row's equal text).
 #include "platform/db/Types.h"
 
 #include <memory>
@@ -12,12 +12,13 @@ namespace db {
 // One stored value; the plain kinds are read without building a QVariant.
 class Cell {
 public:
+    // Kinds from Text on own heap data.
     enum Kind : quint8 { Null, Int, Float, Date, Bool, Text, Bytes, Other };
 
-    Cell() noexcept : i_(0) {}
+    Cell() noexcept : raw_(0) {}
     ~Cell() { clear(); }
-    Cell(const Cell& o) : i_(0) { copyFrom(o); }
-    Cell(Cell&& o) noexcept : i_(0) { moveFrom(o); }
+    Cell(const Cell& o) : raw_(0) { copyFrom(o); }
+    Cell(Cell&& o) noexcept : raw_(0) { moveFrom(o); }
     Cell& operator=(const Cell& o);
     Cell& operator=(Cell&& o) noexcept;
 
@@ -30,18 +31,24 @@ public:
 
     Variant value() const;
     void set(const Variant& v);
-    // Moves the value out of v; a text or byte array leaves v holding an empty one of
-    // the same type, so a driver reading the next row into v fills it in place.
+    // Moves the value out of v; a text or byte array leaves v holding an empty one.
     void take(Variant& v);
-    void clear() noexcept;
+    void clear() noexcept {
+        if (kind_ >= Text) release();
+        kind_ = Null;
+        raw_ = 0;
+    }
 
 private:
+    friend class RowStore;
+    void release() noexcept;
     void copyFrom(const Cell& o);
     void moveFrom(Cell& o) noexcept;
     template <class From>
     void assign(From& v);
 
     union {
+        quint64 raw_;  // the plain kinds copy as these bytes
         qint64 i_;
         double d_;
         bool b_;
@@ -61,6 +68,9 @@ public:
     Cell* allocate();             // a row of Null cells
     void release(Cell* row);      // its cells cleared and the row kept for reuse
     void copy(Cell* to, const Cell* from) const;
+    // Fills row[0..n) from values a source read: texts are shared, so the source
+    // finds its string in place for the next row; other values are taken.
+    void keep(Cell* row, Variant* values, int n);
 
 private:
     int width_ = 0;

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <exception>
 #include <sqlite3.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace db::sqlite {
 
@@ -18,13 +21,35 @@ namespace {
 // Decodes UTF-8 into s without a new allocation when s has room (a UTF-16 text
 // never has more units than its UTF-8 has bytes); false when it can't.
 bool assignUtf8(QString& s, const char* text, int len) {
-    if (s.capacity() < len || !s.isDetached()) return false;
+    if (s.size() + s.data_ptr().freeSpaceAtEnd() < len || !s.isDetached()) return false;
     // Written within the capacity, then sized once at the end.
     char16_t* out = reinterpret_cast<char16_t*>(const_cast<QChar*>(s.constData()));
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + len;
     int n = 0;
-    // Plain ASCII runs go eight bytes at a time.
+    // Plain ASCII runs go sixteen, then eight bytes at a time.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(chunk)) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(chunk, zero));
+        n += 16;
+        p += 16;
+    }
+    // The ASCII tail of an ASCII run of 16 bytes or more: the last 16 bytes again, overlapping.
+    if (p < end && end - p < 16 && len >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (!_mm_movemask_epi8(chunk)) {
+            char16_t* at = out + (len - 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(chunk, zero));
+            n = len;
+            p = end;
+        }
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
@@ -57,8 +82,53 @@ bool assignUtf8(QString& s, const char* text, int len) {
             out[n++] = static_cast<char16_t>(cp);
         }
     }
-    s.resize(n);
+    if (n != s.size()) s.resize(n);
     return true;
+}
+
+// Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
+// its UTF-8 has bytes, and as many only when it is plain ASCII).
+bool equalsUtf8(const QString& s, const char* text, int len) {
+    const qsizetype units = s.size();
+    if (units > len || units == 0) return false;
+    const char16_t* have = reinterpret_cast<const char16_t*>(s.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + len;
+    qsizetype n = 0;
+    if (units == len) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; end - p >= 8; p += 8, n += 8) {
+            const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(have + n));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(bytes, chars)) != 0xFFFF) return false;
+        }
+#endif
+        for (; p < end; ++p, ++n)
+            if (have[n] != *p) return false;
+        return true;
+    }
+    while (p < end) {
+        unsigned c = *p;
+        if (c < 0x80) {
+            if (n >= units || have[n++] != c) return false;
+            ++p;
+            continue;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+        if (extra < 0 || end - p <= extra) return false;
+        unsigned cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            if (n + 1 >= units || have[n] != 0xD800 + (cp >> 10) || have[n + 1] != 0xDC00 + (cp & 0x3FF)) return false;
+            n += 2;
+        } else if (n >= units || have[n++] != cp) {
+            return false;
+        }
+    }
+    return n == units;
 }
 
 // A prepared engine statement over one translation.
@@ -245,20 +315,28 @@ private:
     }
 
     // Writes a plain value into a slot that already holds one of its type without a new QVariant.
+    // The slot's value when it holds a T (inside the QVariant itself: these types are
+    // small and never shared), else null.
+    template <class T>
+    static T* held(Variant& slot) {
+        const Variant::Private& d = slot.data_ptr();
+        if (d.is_null || d.typeInterface() != QMetaType::fromType<T>().iface()) return nullptr;
+        return static_cast<T*>(const_cast<void*>(d.storage()));
+    }
+
     template <class T>
     static void put(Variant& slot, const T& value) {
-        // Values of these small types live inside the QVariant itself, never shared.
-        if (slot.metaType() == QMetaType::fromType<T>()) *static_cast<T*>(const_cast<void*>(slot.constData())) = value;
+        if (T* v = held<T>(slot)) *v = value;
         else slot = QVariant::fromValue(value);
     }
 
     static void putText(Variant& slot, const char* text, int len) {
-        QString* held = slot.metaType() == QMetaType::fromType<QString>()
-                            ? static_cast<QString*>(const_cast<void*>(slot.constData()))
-                            : nullptr;
-        if (held && assignUtf8(*held, text, len)) return;
-        QString fresh;
-        fresh.reserve(len);  // room for the next rows' texts of this column
+        QString* held = SqliteStatement::held<QString>(slot);
+        if (held) {
+            // A string the caller kept stays shared while the column repeats its text.
+            if (held->isDetached() ? assignUtf8(*held, text, len) : equalsUtf8(*held, text, len)) return;
+        }
+        QString fresh(len, Qt::Uninitialized);  // room for the next rows' texts of this column
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
         // A slot whose text the caller kept or took takes the new one without a new QVariant.
         if (held) *held = std::move(fresh);
