@@ -185,18 +185,13 @@ bool Engine::printBand(Band& b, Report& owner, double x, double width) {
     const int pageAfter = root_.pageNo_;
     const double bottom = y_;
 
-    std::vector<SubReport*> subs;
-    for (const auto& c : b.components())
-        if (auto* s = dynamic_cast<SubReport*>(c.get()); s && s->visible) subs.push_back(s);
-    std::stable_sort(subs.begin(), subs.end(), [](auto* a, auto* c) { return a->top < c->top; });
-    for (SubReport* s : subs) {
-        if (s->BeforePrint) s->BeforePrint(*s);
-        if (!s->visible) continue;
+    std::stable_sort(laid.subReports.begin(), laid.subReports.end(),
+                     [](const auto& a, const auto& c) { return a.second < c.second; });
+    for (auto& [s, subTop] : laid.subReports) {
         s->report().parent_ = &owner;
-        if (root_.pageNo_ == pageAfter) y_ = top + s->top;
+        if (root_.pageNo_ == pageAfter) y_ = top + subTop;
         flow(s->report(), x + s->left, s->width, false);
         if (root_.pageNo_ == pageAfter) y_ = std::max(y_, bottom);
-        if (s->AfterPrint) s->AfterPrint(*s);
     }
     for (Component* c : laid.printed)
         if (c->AfterPrint) c->AfterPrint(*c);
@@ -216,7 +211,7 @@ Engine::Laid Engine::layOut(Band& b, Report& owner, double width) {
     std::map<QString, Entry*> byName;
     for (const auto& c : b.components()) {
         if (c->BeforePrint) c->BeforePrint(*c);
-        if (!c->visible || dynamic_cast<SubReport*>(c.get())) continue;
+        if (!c->visible) continue;
         entries.push_back(Entry{c.get(), 0, {}, false});
     }
     for (Entry& e : entries) byName[e.c->name.toUpper()] = &e;
@@ -259,6 +254,7 @@ Engine::Laid Engine::layOut(Band& b, Report& owner, double width) {
             laid.items.push_back(std::move(item));
         }
         laid.printed.push_back(e.c);
+        if (auto* sub = dynamic_cast<SubReport*>(e.c)) laid.subReports.emplace_back(sub, tops[i]);
     }
     return laid;
 }

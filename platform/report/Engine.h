@@ -19,6 +19,7 @@ private:
         std::vector<Item> items;  // band coordinates
         double height = 0;
         std::vector<Component*> printed;
+        std::vector<std::pair<SubReport*, double>> subReports;  // with their top in the band
     };
     // A report being printed, outermost first: what a new page repeats.
     struct Flow {
