@@ -84,4 +84,18 @@ TEST_F(SubReports, ComponentsInsideAreFoundByNameAndHidingTheSubReportSkipsIt) {
     EXPECT_TRUE(doc.pages[0].findText(QStringLiteral("item 20.1")));
 }
 
+TEST_F(SubReports, MoveDownWithTheMemoTheyFollow) {
+    build();
+    Band& d = rep.band(BandKind::Detail);
+    auto& memo = d.add<Memo>(QStringLiteral("Obs"));
+    memo.lines = QStringList{"a", "b", "c", "d"};
+    memo.top = 1, memo.height = 4, memo.left = 100;
+    sub->shiftRelativeTo = QStringLiteral("Obs");
+    const Page p = rep.generate().pages.at(0);
+    const auto memoLines = p.itemsOf(QStringLiteral("Obs"));
+    const double grown = memoLines.size() / 2 * memoLines[0]->rect.height() - 4;  // one memo per invoice
+    const double masterTop = p.findText(QStringLiteral("Frigorífico Sul"))->rect.top();
+    EXPECT_NEAR(p.itemsOf(QStringLiteral("CabItens"))[0]->rect.top(), masterTop + 6 + grown, 1e-9);
+}
+
 }  // namespace
