@@ -2,9 +2,11 @@
 #include "frame/Exports.h"
 
 #include "frame/U_DataModule_Library.h"
+#include "frame/U_Erro.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Library.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -19,6 +21,7 @@ int idiomaDaSessao(const QString& valor) {
 
 void DBSync(void*, db::Connection* hostHandle, void*) {
     InicializaBiblioteca();
+    ui::Application::instance().setExceptionHandler(&TrataExcecaoAplicacao);
     db::Database& base = DataModule_Library->Database1;
     base.CloseDataSets();
     base.Close();

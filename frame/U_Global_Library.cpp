@@ -2,19 +2,26 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
-namespace {
+QString NomeFormAtual;
+bool FormularioCriado = false;
+bool LogAuditoriaHabilitado = false;
+const QString MesesDoAno[13] = {
+    QString(),
+    QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"), QStringLiteral("Abril"),
+    QStringLiteral("Maio"), QStringLiteral("Junho"), QStringLiteral("Julho"), QStringLiteral("Agosto"),
+    QStringLiteral("Setembro"), QStringLiteral("Outubro"), QStringLiteral("Novembro"), QStringLiteral("Dezembro"),
+};
 
-db::Connection& dataBase() {
+db::Database& BaseDeDados() {
     db::Database* d = db::Database::find(QStringLiteral("data_base"));
     if (!d) throw core::EDatabaseError(QStringLiteral("Banco de dados \"Data_Base\" não encontrado."));
-    return d->connection();
+    return *d;
 }
 
-}  // namespace
-
 QString BuscaParametrosSessao() {
-    db::Connection& c = dataBase();
+    db::Connection& c = BaseDeDados().connection();
     QString texto;
     auto q = c.prepare(QStringLiteral("select * from palun.palun_session where name like '*BDE*%' order by n_value"));
     q->execute();

@@ -22,14 +22,16 @@ qint64 msOfDay(double value) {
 
 TDateTime TDateTime::fromDate(const QDate& d) { return TDateTime(static_cast<double>(kEpoch.daysTo(d))); }
 
-TDateTime TDateTime::fromDateTime(const QDateTime& dt) {
-    TDateTime day = fromDate(dt.date());
-    double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
+TDateTime TDateTime::fromDateTime(const QDateTime& dt) { return fromDateAndTime(dt.date(), dt.time()); }
+
+TDateTime TDateTime::fromDateAndTime(const QDate& d, const QTime& t) {
+    TDateTime day = fromDate(d);
+    double frac = t.isValid() ? t.msecsSinceStartOfDay() / kMsPerDay : 0.0;
     return TDateTime(day.value >= 0 ? day.value + frac : day.value - frac);
 }
 
 TDateTime TDateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int msec) {
-    return fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)));
+    return fromDateAndTime(QDate(year, month, day), QTime(hour, minute, second, msec));
 }
 
 QDate TDateTime::toDate() const { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }

@@ -15,6 +15,8 @@ struct TDateTime {
 
     static TDateTime fromDate(const QDate& d);
     static TDateTime fromDateTime(const QDateTime& dt);
+    // Without a QDateTime: no time-zone work, for the hot paths of conversion.
+    static TDateTime fromDateAndTime(const QDate& d, const QTime& t);
     static TDateTime fromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                int msec = 0);
 

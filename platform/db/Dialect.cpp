@@ -171,6 +171,7 @@ std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
     detail::markClauses(tree, t->kind, *t);
     detail::rewriteExpressions(tree.top, target);
     detail::rewriteConcat(tree.top);
+    if (t->kind == StatementKind::Dml && target == Target::Sqlite) detail::wrapStoredValues(tree);
     t->sql = detail::emitSql(tree, t->paramNames).toStdString();
     return t;
 }

@@ -44,6 +44,10 @@ struct Translation {
 //  - OFFSET/FETCH FIRST become LIMIT/OFFSET; FOR UPDATE is dropped (SQLite locks the file on write).
 //  - unaliased select items other than plain columns are named as Oracle names them: the
 //    expression's text, upper case, without blanks ("COUNT(*)").
+//  - (SQLite) each value of INSERT ... VALUES and UPDATE ... SET col = expr becomes
+//    ORA_STORE(expr, 'SCHEMA.TABLE', 'COL') (the column's position without a column list),
+//    which converts it to the column's declared type; INSERT ... SELECT and
+//    SET (a, b) = (SELECT ...) store what the select gives.
 //  - refused: (+) joins, ROWNUM, CONNECT BY, START WITH, PRIOR, MERGE, TABLE(...), RETURNING,
 //    PIVOT, ALTER TABLE ADD of several columns.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);

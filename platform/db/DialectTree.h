@@ -66,6 +66,7 @@ void markClauses(Tree& tree, StatementKind kind, Translation& out);  // roles, a
 void markDdl(Tree& tree);                                           // object names, types, defaults
 void rewriteExpressions(Nodes& nodes, Target target);               // names, functions, literals, division
 void rewriteConcat(Nodes& nodes);                                   // || into ORA_CONCAT(...)
+void wrapStoredValues(Tree& tree);                                  // INSERT/UPDATE values into ORA_STORE(...)
 
 // Column hint of one select-list item (alias removed).
 FieldType hintOf(const Nodes& nodes, size_t from, size_t to);

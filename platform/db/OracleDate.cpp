@@ -55,7 +55,7 @@ Parts decode(double v) {
 // Seconds past the end of the day (a round up to the next hour) carry into the next day.
 double encode(const QDate& d, int secondsOfDay = 0) {
     const QDate day = d.addDays(secondsOfDay / 86400);
-    return core::TDateTime::fromDateTime(QDateTime(day, QTime::fromMSecsSinceStartOfDay(secondsOfDay % 86400 * 1000))).value;
+    return core::TDateTime::fromDateAndTime(day, QTime::fromMSecsSinceStartOfDay(secondsOfDay % 86400 * 1000)).value;
 }
 
 int weekDayIndex(const QDate& d) { return d.dayOfWeek() % 7; }  // 0 = Sunday

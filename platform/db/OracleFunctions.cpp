@@ -3,6 +3,7 @@
 #include "platform/db/OracleCall.h"
 #include "platform/db/OracleDate.h"
 #include "platform/db/OracleNumber.h"
+#include "platform/db/OracleStore.h"
 #include "platform/db/OracleText.h"
 #include "platform/db/ServerHooks.h"
 
@@ -191,9 +192,9 @@ void nextDay(Call& c) {
 
 void sysdate(Call& c) {
     // The server's clock to the second, as a DATE holds it.
-    const QDateTime now = db::serverNow().toDateTime();
-    const QTime t = now.time();
-    c.setDate(core::TDateTime::fromDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()))).value);
+    const core::TDateTime now = db::serverNow();
+    const QTime t = now.toTime();
+    c.setDate(core::TDateTime::fromDateAndTime(now.toDate(), QTime(t.hour(), t.minute(), t.second())).value);
 }
 
 void dateLiteral(Call& c) {
@@ -396,6 +397,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
                                                .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errstr(rc))));
         }
     }
+    installStoreFunction(handle);
 }
 
 }  // namespace db::sqlite

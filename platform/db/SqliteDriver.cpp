@@ -55,7 +55,7 @@ bool assignUtf8(QString& s, const char* text, int len) {
             out[n++] = static_cast<char16_t>(cp);
         }
     }
-    s.resize(n);
+    if (s.size() != n) s.resize(n);
     return true;
 }
 

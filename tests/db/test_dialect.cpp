@@ -68,9 +68,11 @@ TEST_F(DialectTest, StatementsOfTheSharedRoutines) {
         {"DELETE PALUN.CLAUSULA_IN WHERE CHAVE = :Chave",
          "DELETE FROM \"PALUN.CLAUSULA_IN\" AS CLAUSULA_IN WHERE CHAVE = ?1"},
         {"INSERT INTO PALUN.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
-         "INSERT INTO \"PALUN.CLAUSULA_IN\" ( CHAVE , NUMERO ) VALUES ( ?1 , ?2 )"},
+         "INSERT INTO \"PALUN.CLAUSULA_IN\" ( CHAVE , NUMERO ) VALUES ( ORA_STORE(?1, 'PALUN.CLAUSULA_IN', 'CHAVE') , "
+         "ORA_STORE(?2, 'PALUN.CLAUSULA_IN', 'NUMERO') )"},
         {"INSERT INTO PALUN.CLAUSULA_IN ( CHAVE , DATA )VALUES ( :CHAVE , :DADOS )",
-         "INSERT INTO \"PALUN.CLAUSULA_IN\" ( CHAVE , DATA )VALUES ( ?1 , ?2 )"},
+         "INSERT INTO \"PALUN.CLAUSULA_IN\" ( CHAVE , DATA )VALUES ( ORA_STORE(?1, 'PALUN.CLAUSULA_IN', 'CHAVE') , "
+         "ORA_STORE(?2, 'PALUN.CLAUSULA_IN', 'DATA') )"},
         {"Select nvl(cte_permitir_faturar,1) cte_permitir_faturar\n  from palun_rh.funcionario\n where username = "
          "TRIM(User) ",
          "SELECT NVL(CTE_PERMITIR_FATURAR,1) CTE_PERMITIR_FATURAR\n  FROM \"PALUN_RH.FUNCIONARIO\" FUNCIONARIO\n "
@@ -88,8 +90,10 @@ TEST_F(DialectTest, StatementsOfTheSharedRoutines) {
          "ORA_CONCAT('%', UPPER(?2), '%') AND A.URL IS NOT NULL"},
         {"  insert into PALUN.LOG_PALUN (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n    values (USER, sysdate, "
          ":form, :action, :log ) ",
-         "  INSERT INTO \"PALUN.LOG_PALUN\" (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n    VALUES (ORA_USER(), "
-         "ORA_SYSDATE(), ?1, ?2, ?3 ) "},
+         "  INSERT INTO \"PALUN.LOG_PALUN\" (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n    VALUES "
+         "(ORA_STORE(ORA_USER(), 'PALUN.LOG_PALUN', 'USUARIO'), ORA_STORE(ORA_SYSDATE(), 'PALUN.LOG_PALUN', 'DATA'), "
+         "ORA_STORE(?1, 'PALUN.LOG_PALUN', 'FORM'), ORA_STORE(?2, 'PALUN.LOG_PALUN', 'ACTION'), "
+         "ORA_STORE(?3, 'PALUN.LOG_PALUN', 'OBSERVACAO') ) "},
         {"select * from palun.palun_session where name like '*BDE*%' order by n_value",
          "SELECT * FROM \"PALUN.PALUN_SESSION\" PALUN_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE NULLS LAST"},
         {"delete palun.palun_session where name like '*BDE*%'",
@@ -142,11 +146,13 @@ TEST_F(DialectTest, NamesTablesAndAliases) {
          "SELECT N.*, DUAL.DUMMY FROM \"PALUN_MAT.NOTA_ENTRADA\" N, DUAL"},
         {"UPDATE PALUN_MAT.NOTA_ENTRADA SET NOTA_ENTRADA.SITUACAO = 'F', USO_INTERNO = :U WHERE "
          "NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :S",
-         "UPDATE \"PALUN_MAT.NOTA_ENTRADA\" AS NOTA_ENTRADA SET SITUACAO = 'F', USO_INTERNO = ?1 WHERE "
+         "UPDATE \"PALUN_MAT.NOTA_ENTRADA\" AS NOTA_ENTRADA SET SITUACAO = ORA_STORE('F', 'PALUN_MAT.NOTA_ENTRADA', "
+         "'SITUACAO'), USO_INTERNO = ORA_STORE(?1, 'PALUN_MAT.NOTA_ENTRADA', 'USO_INTERNO') WHERE "
          "NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = ?2"},
         {"update palun_mat.nota_entrada n set n.situacao = 'A', (n.uso_interno, observacao) = (select 'I', 'x' from "
          "dual) where n.sequencial_nota_entrada = :s",
-         "UPDATE \"PALUN_MAT.NOTA_ENTRADA\" AS N SET SITUACAO = 'A', (USO_INTERNO, OBSERVACAO) = (SELECT 'I', 'x' "
+         "UPDATE \"PALUN_MAT.NOTA_ENTRADA\" AS N SET SITUACAO = ORA_STORE('A', 'PALUN_MAT.NOTA_ENTRADA', 'SITUACAO'), "
+         "(USO_INTERNO, OBSERVACAO) = (SELECT 'I', 'x' "
          "FROM DUAL) WHERE N.SEQUENCIAL_NOTA_ENTRADA = ?1"},
         {"DELETE FROM PALUN_MAT.ITEM_ENTRADA I WHERE I.CODIGO_MATERIAL = :M",
          "DELETE FROM \"PALUN_MAT.ITEM_ENTRADA\" AS I WHERE I.CODIGO_MATERIAL = ?1"},
@@ -157,7 +163,8 @@ TEST_F(DialectTest, NamesTablesAndAliases) {
         {"INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA) VALUES "
          "(palun_mat.sq_nota_entrada.nextval, sysdate + 1)",
          "INSERT INTO \"PALUN_MAT.NOTA_ENTRADA\" (SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA) VALUES "
-         "(ORA_NEXTVAL('PALUN_MAT.SQ_NOTA_ENTRADA'), ORA_SYSDATE() + 1)"},
+         "(ORA_STORE(ORA_NEXTVAL('PALUN_MAT.SQ_NOTA_ENTRADA'), 'PALUN_MAT.NOTA_ENTRADA', 'SEQUENCIAL_NOTA_ENTRADA'), "
+         "ORA_STORE(ORA_SYSDATE() + 1, 'PALUN_MAT.NOTA_ENTRADA', 'DATA_ENTRADA'))"},
         {"SELECT SQ_LOCAL.CURRVAL FROM DUAL", "SELECT ORA_CURRVAL('SQ_LOCAL') \"CURRVAL\" FROM DUAL"},
         // Words that merely contain or follow the pseudo-columns stay columns.
         {"SELECT E.USER, SYSDATE_X, USERNAME FROM (SELECT 1 \"USER\", 2 SYSDATE_X, 3 USERNAME FROM DUAL) E",

@@ -1,0 +1,539 @@
+#include "platform/ui/Grid.h"
+
+#include "platform/db/FieldFormat.h"
+#include "platform/db/Filter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GridModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace ui {
+
+// ---- header with bands
+
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(DBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+    bool banded() const { return grid_->BandCount() > 0; }
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        if (banded()) s.setHeight(s.height() * 2);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        if (!banded()) return QHeaderView::paintSection(p, rect, logical);
+        QHeaderView::paintSection(p, rect.adjusted(0, rect.height() / 2, 0, 0), logical);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QHeaderView::paintEvent(e);
+        if (!banded()) return;
+        QPainter p(viewport());
+        const int h = height() / 2;
+        // Adjacent visible columns of one band share one caption cell.
+        int start = -1, band = -2, width = 0;
+        auto flush = [&] {
+            if (start < 0 || width <= 0) return;
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(start, 0, width, h);
+            opt.text = band >= 0 ? grid_->BandCaption(band) : QString();
+            opt.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        };
+        for (int v = 0; v < count(); ++v) {
+            const int logical = logicalIndex(v);
+            if (isSectionHidden(logical)) continue;
+            const int b = grid_->Columns(logical).Band();
+            if (b != band || b < 0) {
+                flush();
+                start = sectionViewportPosition(logical);
+                width = 0;
+                band = b;
+            }
+            width += sectionSize(logical);
+        }
+        flush();
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+// ---- footer
+
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DBGrid* grid) : QWidget(grid), grid_(grid) {}
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), clBtnFace);
+        QHeaderView* header = grid_->horizontalHeader();
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical)) continue;
+            GridColumn& c = grid_->Columns(logical);
+            const QRect cell(header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
+            p.setPen(clGray);
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            if (c.Summary() == SummaryKind::None) continue;
+            p.setPen(clWindowText);
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, grid_->FooterText(c));
+        }
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+// ---- cell editors and clickable cells
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        GridColumn& c = grid_->Columns(index.column());
+        QWidget* editor = nullptr;
+        if (c.Kind() == ColumnKind::Lookup) {
+            auto* combo = new QComboBox(parent);
+            for (const auto& [key, text] : c.lookupItems()) combo->addItem(text, key);
+            editor = combo;
+        } else if (c.Kind() == ColumnKind::Memo) {
+            editor = new QPlainTextEdit(parent);
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        grid_->model().setOpenEditor(editor, index);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const db::Variant key = index.data(Qt::EditRole);
+            int found = -1;
+            for (int i = 0; i < combo->count() && found < 0; ++i)
+                if (!core::VarIsNull(key) && db::compareValues(combo->itemData(i), key, false) == 0) found = i;
+            combo->setCurrentIndex(found);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            memo->setPlainText(index.data(Qt::EditRole).toString());
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            model->setData(index, memo->toPlainText(), Qt::EditRole);
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        grid_->model().setOpenEditor(nullptr, {});
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        GridColumn& c = grid_->Columns(index.column());
+        if (c.Kind() != ColumnKind::Button || grid_->model().dataRow(index.row()) < 0)
+            return QStyledItemDelegate::paint(p, option, index);
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        button.text = text.isEmpty() ? QStringLiteral("...") : text;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        grid_->style()->drawControl(QStyle::CE_PushButton, &button, p, grid_);
+    }
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        GridColumn& c = grid_->Columns(index.column());
+        if (e->type() == QEvent::MouseButtonRelease && grid_->model().dataRow(index.row()) >= 0) {
+            auto& handler = c.Kind() == ColumnKind::Button ? c.OnButtonClick
+                            : c.Kind() == ColumnKind::Hyperlink ? c.OnHyperlinkClick
+                                                                : c.OnButtonClick;
+            if ((c.Kind() == ColumnKind::Button || c.Kind() == ColumnKind::Hyperlink) && handler) {
+                Application::instance().guard([&] { handler(c); });
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(e, model, option, index);
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+// ---- GridColumn
+
+GridColumn::GridColumn(DBGrid* grid, QString fieldName, QString caption)
+    : grid_(grid), fieldName_(std::move(fieldName)), caption_(std::move(caption)) {}
+
+int GridColumn::Index() const {
+    for (int i = 0; i < grid_->ColumnCount(); ++i)
+        if (&grid_->Columns(i) == this) return i;
+    return -1;
+}
+
+db::Field* GridColumn::Field() const {
+    db::DataSet* ds = grid_->dataSet();
+    return ds && ds->Active() ? ds->FindField(fieldName_) : nullptr;
+}
+
+void GridColumn::changed() { grid_->columnChanged(this); }
+void GridColumn::setFieldName(const QString& name) { fieldName_ = name; changed(); }
+void GridColumn::setCaption(const QString& caption) { caption_ = caption; changed(); }
+void GridColumn::setWidth(int width) { width_ = width; changed(); }
+void GridColumn::setVisible(bool visible) { visible_ = visible; changed(); }
+void GridColumn::setAlignment(Qt::Alignment a) { alignment_ = a; changed(); }
+void GridColumn::setDisplayFormat(const QString& f) { displayFormat_ = f; changed(); }
+void GridColumn::setKind(ColumnKind kind) { kind_ = kind; changed(); }
+void GridColumn::setBand(int band) { band_ = band; changed(); }
+
+void GridColumn::setSummary(SummaryKind kind, const QString& format) {
+    summary_ = kind;
+    summaryFormat_ = format;
+    grid_->columnsChanged();
+    grid_->model().rebuild();
+}
+
+void GridColumn::setLookup(db::DataSource* listSource, const QString& keyField, const QString& listField) {
+    kind_ = ColumnKind::Lookup;
+    listSource_ = listSource;
+    keyField_ = keyField;
+    listField_ = listField;
+    lookupLoaded_ = false;
+    changed();
+}
+
+const std::vector<std::pair<db::Variant, QString>>& GridColumn::lookupItems() const {
+    if (lookupLoaded_) return lookup_;
+    lookup_.clear();
+    lookupLoaded_ = true;
+    db::DataSet* list = listSource_ ? listSource_->dataSet() : nullptr;
+    if (!list || !list->Active()) return lookup_;
+    db::Field* key = list->FindField(keyField_);
+    db::Field* text = list->FindField(listField_);
+    if (!key || !text) return lookup_;
+    DataSetRows rows(list);
+    rows.fetchAll();
+    for (int r = 0; r < rows.count(); ++r)
+        lookup_.emplace_back(rows.value(r, key->Index()), ui::cellText(*text, rows.value(r, text->Index())));
+    return lookup_;
+}
+
+QString GridColumn::lookupText(const db::Variant& key) const {
+    if (core::VarIsNull(key)) return {};
+    for (const auto& [k, text] : lookupItems())
+        if (!core::VarIsNull(k) && db::compareValues(k, key, false) == 0) return text;
+    return {};
+}
+
+// ---- GridRow
+
+db::Bookmark GridRow::bookmark() const { return row_ < 0 ? 0 : grid_->model().rows().bookmark(row_); }
+
+db::Variant GridRow::value(const QString& fieldName) const {
+    db::DataSet* ds = grid_->dataSet();
+    db::Field* f = ds && row_ >= 0 ? ds->FindField(fieldName) : nullptr;
+    return f ? grid_->model().rows().value(row_, f->Index()) : db::Variant();
+}
+
+QString GridRow::text(GridColumn& column) const { return row_ < 0 ? QString() : grid_->model().cellText(row_, column); }
+
+// ---- DBGrid
+
+DBGrid::DBGrid(QWidget* parent, const QString& name)
+    : Focusable<QTableView>(parent, name), model_(std::make_unique<GridModel>(*this)) {
+    header_ = new GridHeader(this);
+    setHorizontalHeader(header_);
+    footer_ = new GridFooter(this);
+    footer_->hide();
+    setModel(model_.get());
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setVerticalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (OnTitleClick && logical >= 0 && logical < ColumnCount())
+            Application::instance().guard([this, logical] { OnTitleClick(Columns(logical)); });
+    });
+    connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        const int g = model_->groupOfDisplayRow(i.row());
+        if (g >= 0 && model_->dataRow(i.row()) < 0) setGroupExpanded(g, !GroupExpanded(g));
+    });
+}
+
+DBGrid::~DBGrid() {
+    setModel(nullptr);
+}
+
+db::DataSource* DBGrid::DataSource() const { return model_->source(); }
+void DBGrid::setDataSource(db::DataSource* source) { model_->setSource(source); }
+db::DataSet* DBGrid::dataSet() const { return model_->dataSet(); }
+
+GridColumn& DBGrid::addColumn(const QString& fieldName, const QString& caption, int width) {
+    model_->columnAdding(ColumnCount());
+    columns_.push_back(std::make_unique<GridColumn>(this, fieldName, caption.isEmpty() ? fieldName : caption));
+    model_->columnAdded();
+    GridColumn& c = *columns_.back();
+    c.width_ = width;
+    columnChanged(&c);
+    return c;
+}
+
+GridColumn* DBGrid::columnByField(const QString& fieldName) const {
+    for (const auto& c : columns_)
+        if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+std::vector<GridColumn*> DBGrid::VisibleColumns() const {
+    std::vector<GridColumn*> out;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical >= 0 && logical < ColumnCount() && columns_[size_t(logical)]->Visible())
+            out.push_back(columns_[size_t(logical)].get());
+    }
+    return out;
+}
+
+int DBGrid::addBand(const QString& caption) {
+    bands_ << caption;
+    columnsChanged();
+    return int(bands_.size()) - 1;
+}
+
+void DBGrid::setReadOnly(bool readOnly) {
+    Control::setReadOnly(readOnly);
+    viewport()->update();
+}
+
+void DBGrid::columnChanged(GridColumn* c) {
+    const int i = c->Index();
+    if (i < 0) return;
+    setColumnHidden(i, !c->Visible());
+    setColumnWidth(i, c->Width());
+    emit model_->headerDataChanged(Qt::Horizontal, i, i);
+    if (model_->rowCount() > 0) emit model_->dataChanged(model_->index(0, i), model_->index(model_->rowCount() - 1, i));
+    columnsChanged();
+}
+
+void DBGrid::columnsChanged() {
+    header_->updateGeometry();
+    updateGeometries();
+    header_->viewport()->update();
+    footer_->update();
+}
+
+void DBGrid::summariesChanged() { footer_->update(); }
+
+// ---- selection
+
+bool DBGrid::MultiSelect() const { return selectionMode() == ExtendedSelection; }
+void DBGrid::setMultiSelect(bool on) { setSelectionMode(on ? ExtendedSelection : SingleSelection); }
+
+std::vector<db::Bookmark> DBGrid::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<db::Bookmark> out;
+    for (int r : rows) {
+        const int dr = model_->dataRow(r);
+        if (dr >= 0) out.push_back(model_->rows().bookmark(dr));
+    }
+    return out;
+}
+
+// ---- current row and column
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
+    const int dr = model_->dataRow(current.row());
+    db::DataSet* ds = dataSet();
+    if (dr < 0 || !ds) return;
+    const db::Bookmark b = model_->rows().bookmark(dr);
+    if (b == ds->GetBookmark()) return;
+    if (!Application::instance().guard([&] { ds->GotoBookmark(b); })) syncCurrent();
+}
+
+void DBGrid::syncCurrent() {
+    const int row = model_->displayRowOf(model_->rows().currentRow());
+    if (row < 0) return;
+    int col = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (col < 0 || isColumnHidden(col)) {
+        const auto visible = VisibleColumns();
+        col = visible.empty() ? 0 : visible.front()->Index();
+    }
+    const QModelIndex i = model_->index(row, col);
+    if (i == currentIndex()) return;
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(i, MultiSelect() ? QItemSelectionModel::NoUpdate
+                                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+    syncing_ = false;
+}
+
+int DBGrid::SelectedIndex() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+GridColumn* DBGrid::SelectedColumn() const {
+    const int i = SelectedIndex();
+    return i >= 0 && i < ColumnCount() ? columns_[size_t(i)].get() : nullptr;
+}
+
+void DBGrid::setSelectedIndex(int column) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    setCurrentIndex(model_->index(row, column));
+}
+
+void DBGrid::SelectNextColumn(bool wrap) {
+    const auto visible = VisibleColumns();
+    if (visible.empty()) return;
+    const int current = SelectedIndex();
+    size_t at = 0;
+    while (at < visible.size() && visible[at]->Index() != current) ++at;
+    if (at + 1 < visible.size()) setSelectedIndex(visible[at + 1]->Index());
+    else if (wrap || at >= visible.size()) setSelectedIndex(visible.front()->Index());
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e) {
+    if (enterNext_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        SelectNextColumn(enterWrap_);
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    if (OnDblClick && model_->dataRow(indexAt(e->pos()).row()) >= 0)
+        Application::instance().guard([this] { OnDblClick(this); });
+}
+
+// ---- grouping
+
+void DBGrid::setGroupColumn(GridColumn* column) {
+    groupColumn_ = column;
+    model_->rebuild();
+}
+
+int DBGrid::GroupCount() const { return int(model_->groups().size()); }
+void DBGrid::setGroupExpanded(int group, bool expanded) { model_->setExpanded(group, expanded); syncCurrent(); }
+void DBGrid::setAllExpanded(bool expanded) { model_->setAllExpanded(expanded); syncCurrent(); }
+
+bool DBGrid::GroupExpanded(int group) const {
+    const auto& g = model_->groups();
+    return group >= 0 && group < int(g.size()) && g[size_t(group)].expanded;
+}
+
+// ---- reading the rows
+
+int DBGrid::RowCount() const { return model_->rowCount(); }
+
+std::vector<GridRow> DBGrid::DisplayedRows(bool withCollapsed) {
+    model_->fetchAllRows();
+    std::vector<GridRow> out;
+    if (!groupColumn_) {
+        for (int r = 0; r < model_->rowCount(); ++r) out.emplace_back(this, r);
+        return out;
+    }
+    const auto& groups = model_->groups();
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].expanded || withCollapsed)
+            for (int r : groups[g].rows) out.emplace_back(this, r, int(g));
+    return out;
+}
+
+GridExport DBGrid::ExportData() {
+    GridExport x;
+    x.columns = VisibleColumns();
+    for (GridColumn* c : x.columns) {
+        x.captions << c->Caption();
+        x.bands << BandCaption(c->Band());
+        x.footer << (c->Summary() == SummaryKind::None ? QString() : FooterText(*c));
+    }
+    for (const GridRow& row : DisplayedRows(true)) {
+        QStringList texts;
+        std::vector<db::Variant> values;
+        for (GridColumn* c : x.columns) {
+            texts << row.text(*c);
+            values.push_back(model_->cellValue(row.dataRow(), *c));
+        }
+        x.texts.push_back(texts);
+        x.values.push_back(std::move(values));
+    }
+    return x;
+}
+
+// ---- footer
+
+bool DBGrid::FooterVisible() const {
+    for (const auto& c : columns_)
+        if (c->Summary() != SummaryKind::None) return true;
+    return false;
+}
+
+db::Variant DBGrid::SummaryValue(const GridColumn& column) { return model_->summary(column); }
+
+QString DBGrid::FooterText(GridColumn& column) {
+    const db::Variant v = SummaryValue(column);
+    QString text;
+    if (!core::VarIsNull(v)) {
+        if (core::VarIsNumeric(v))
+            text = column.SummaryFormat().isEmpty()
+                       ? (column.Summary() == SummaryKind::Count ? QString::number(v.toLongLong())
+                                                                 : db::fieldformat::numberText(v.toDouble()))
+                       : db::fieldformat::formatNumber(column.SummaryFormat(), v.toDouble());
+        else if (db::Field* f = column.Field())
+            text = ui::cellText(*f, v, column.SummaryFormat());
+    }
+    if (column.OnGetSummaryText) Application::instance().guard([&] { column.OnGetSummaryText(column, v, text); });
+    return text;
+}
+
+void DBGrid::Refresh() { model_->rebuild(); }
+
+// The footer sits under the rows, outside the viewport.
+void DBGrid::updateGeometries() {
+    if (inGeometry_) return;
+    inGeometry_ = true;
+    QTableView::updateGeometries();
+    const int fh = FooterVisible() ? footer_->sizeHint().height() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != fh) setViewportMargins(m.left(), m.top(), m.right(), fh);
+    if (fh > 0) {
+        const QRect vg = viewport()->geometry();
+        footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+        footer_->show();
+        footer_->raise();
+        QScrollBar* sb = verticalScrollBar();
+        if (sb->maximum() > 0 || model_->rowCount() * verticalHeader()->defaultSectionSize() > vg.height())
+            sb->setRange(0, std::max(0, verticalHeader()->length() - vg.height()));
+    } else {
+        footer_->hide();
+    }
+    inGeometry_ = false;
+}
+
+}  // namespace ui

@@ -1,0 +1,131 @@
+#pragma once
+// The data grid: a table view over a data source whose rows are fetched as they come into
+// view (never every row of a large query to show its first page). The current row of the
+// grid is the dataset's current row: choosing a row scrolls the dataset (with its events)
+// and a scroll of the dataset moves the grid. Cells are edited into the dataset (auto-edit);
+// moving to another row posts, as the dataset's scroll does.
+//
+// Columns carry caption, width, visibility, read-only, alignment and display format, and a
+// kind (check box, button, lookup, memo, hyperlink); bands put captions above groups of
+// columns; a footer shows summaries. A summary, a grouping, DisplayedRows and ExportData need
+// every row, and fetch them.
+#include "platform/ui/GridColumn.h"
+
+#include <QTableView>
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class GridModel;
+class GridFooter;
+class GridHeader;
+
+// What the spreadsheet export reads: the visible columns in their order and every row.
+struct GridExport {
+    QStringList bands;     // per column: its band's caption, or empty
+    QStringList captions;  // per column
+    std::vector<GridColumn*> columns;
+    std::vector<QStringList> texts;               // per row: the cells as shown
+    std::vector<std::vector<db::Variant>> values;  // per row: the field values
+    QStringList footer;                           // per column: the summary text, or empty
+};
+
+class DBGrid : public Focusable<QTableView> {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent, const QString& name = {});
+    ~DBGrid() override;
+
+    db::DataSource* DataSource() const;
+    void setDataSource(db::DataSource* source);
+    db::DataSet* dataSet() const;
+
+    GridColumn& addColumn(const QString& fieldName, const QString& caption = {}, int width = 80);
+    int ColumnCount() const { return int(columns_.size()); }
+    GridColumn& Columns(int index) const { return *columns_.at(size_t(index)); }
+    GridColumn* columnByField(const QString& fieldName) const;
+    // The visible columns in the order shown.
+    std::vector<GridColumn*> VisibleColumns() const;
+    // Bands: captions above groups of adjacent columns.
+    int addBand(const QString& caption);
+    QString BandCaption(int band) const { return bands_.value(band); }
+    int BandCount() const { return int(bands_.size()); }
+
+    bool ReadOnly() const override { return Control::ReadOnly(); }
+    void setReadOnly(bool readOnly) override;
+
+    // Title clicks: the frame's sort routines hang here.
+    std::function<void(GridColumn& column)> OnTitleClick;
+    // Colours and font per cell (column nullptr: the whole row).
+    std::function<void(const GridRow& row, GridColumn* column, CellStyle& style)> OnGetCellStyle;
+    NotifyEvent OnDblClick;
+
+    // Several rows chosen at once; the chosen rows as bookmarks, in the order shown.
+    bool MultiSelect() const;
+    void setMultiSelect(bool on);
+    std::vector<db::Bookmark> SelectedRows() const;
+    int SelectedCount() const { return int(SelectedRows().size()); }
+    void SelectAll() { selectAll(); }
+    void ClearSelection() { clearSelection(); }
+
+    // Grouping by a column's values (nullptr: none); groups start collapsed.
+    GridColumn* GroupColumn() const { return groupColumn_; }
+    void setGroupColumn(GridColumn* column);
+    int GroupCount() const;
+    void ExpandAll() { setAllExpanded(true); }
+    void CollapseAll() { setAllExpanded(false); }
+    void setGroupExpanded(int group, bool expanded);
+    bool GroupExpanded(int group) const;
+
+    // Enter moves to the next visible column; from the last one to the first with wrap.
+    void setEnterMovesToNextColumn(bool on, bool wrap) { enterNext_ = on, enterWrap_ = wrap; }
+    void SelectNextColumn(bool wrap);
+    int SelectedIndex() const;  // the current column, or -1
+    void setSelectedIndex(int column);
+    GridColumn* SelectedColumn() const;
+
+    // The rows in the order shown (data rows only; those of collapsed groups too when asked).
+    std::vector<GridRow> DisplayedRows(bool withCollapsed = false);
+    int RowCount() const;  // rows shown now (group rows included), without fetching more
+    GridExport ExportData();
+
+    // Footer summaries over every row.
+    bool FooterVisible() const;
+    db::Variant SummaryValue(const GridColumn& column);
+    QString FooterText(GridColumn& column);
+
+    // Reads the rows and lookup lists again.
+    void Refresh();
+
+    GridModel& model() const { return *model_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class GridColumn;
+    friend class GridModel;
+    friend class GridRow;
+    void columnChanged(GridColumn* column);
+    void columnsChanged();
+    void setAllExpanded(bool expanded);
+    void syncCurrent();
+    void summariesChanged();
+
+    std::vector<std::unique_ptr<GridColumn>> columns_;
+    QStringList bands_;
+    std::unique_ptr<GridModel> model_;
+    GridHeader* header_;
+    GridFooter* footer_;
+    GridColumn* groupColumn_ = nullptr;
+    bool enterNext_ = false, enterWrap_ = false;
+    bool syncing_ = false;
+    bool inGeometry_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,172 @@
+// Switching a screen between editable and locked, ordering tool-bar buttons, focusing
+// a control on a hidden tab, the deferral field of an ICMS line.
+#include "LibraryOnDatabase.h"
+#include "frame/U_Global_Library.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+#include "platform/ui/ValueEdits.h"
+#include "tests/support/Screen.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen with each kind of control, some inside a panel and one on the second tab.
+class TelaTeste : public ui::Form {
+public:
+    TelaTeste() : ui::Form(nullptr, QStringLiteral("F_Teste")) {
+        auto* l = new QVBoxLayout(this);
+        Barra = new ui::ToolBar(this, QStringLiteral("Barra"));
+        for (int i = 0; i < 3; ++i) {
+            Botoes[i] = new ui::SpeedButton(Barra, QStringLiteral("B_%1").arg(i), QStringLiteral("Botão %1").arg(i));
+            Barra->add(Botoes[i]);
+        }
+        l->addWidget(Barra);
+        Painel = new ui::Panel(this, QStringLiteral("Painel"));
+        auto* pl = new QVBoxLayout(Painel);
+        E_Nome = new ui::Edit(Painel, QStringLiteral("E_Nome"));
+        E_Data = new ui::DateEdit(Painel, QStringLiteral("E_Data"));
+        E_Valor = new ui::CalcEdit(Painel, QStringLiteral("E_Valor"));
+        E_Mascara = new ui::MaskEdit(Painel, QStringLiteral("E_Mascara"));
+        C_Ativo = new ui::CheckBox(Painel, QStringLiteral("C_Ativo"), QStringLiteral("Ativo"));
+        for (QWidget* w : std::initializer_list<QWidget*>{E_Nome, E_Data, E_Valor, E_Mascara, C_Ativo}) pl->addWidget(w);
+        l->addWidget(Painel);
+        Sozinho = new ui::Panel(this, QStringLiteral("Sozinho"));
+        auto* sl = new QVBoxLayout(Sozinho);
+        E_Sozinho = new ui::Edit(Sozinho, QStringLiteral("E_Sozinho"));
+        sl->addWidget(E_Sozinho);
+        l->addWidget(Sozinho);
+        Paginas = new ui::PageControl(this, QStringLiteral("Paginas"));
+        Aba1 = new ui::TabSheet(Paginas, QStringLiteral("Aba1"), QStringLiteral("Geral"));
+        Aba2 = new ui::TabSheet(Paginas, QStringLiteral("Aba2"), QStringLiteral("Outros"));
+        auto* al = new QVBoxLayout(Aba2);
+        M_Obs = new ui::Memo(Aba2, QStringLiteral("M_Obs"));
+        B_Aba = new ui::Button(Aba2, QStringLiteral("B_Aba"), QStringLiteral("Aplica"));
+        al->addWidget(M_Obs);
+        al->addWidget(B_Aba);
+        l->addWidget(Paginas);
+    }
+    ui::ToolBar* Barra;
+    ui::SpeedButton* Botoes[3];
+    ui::Panel *Painel, *Sozinho;
+    ui::Edit *E_Nome, *E_Sozinho;
+    ui::DateEdit* E_Data;
+    ui::CalcEdit* E_Valor;
+    ui::MaskEdit* E_Mascara;
+    ui::CheckBox* C_Ativo;
+    ui::PageControl* Paginas;
+    ui::TabSheet *Aba1, *Aba2;
+    ui::Memo* M_Obs;
+    ui::Button* B_Aba;
+};
+
+class Controles : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        tela = std::make_unique<TelaTeste>();
+        screen::show(*tela);
+    }
+    std::unique_ptr<TelaTeste> tela;
+};
+
+TEST_F(Controles, LockingTheScreenMakesEditsReadOnlyAndDisablesTheRest) {
+    HabilitaControles(tela.get(), false);
+    EXPECT_TRUE(tela->E_Nome->ReadOnly());
+    EXPECT_TRUE(tela->E_Nome->isEnabled());  // text edits stay enabled, only read-only
+    EXPECT_TRUE(tela->E_Sozinho->ReadOnly());
+    for (QWidget* w : std::initializer_list<QWidget*>{tela->E_Data, tela->E_Valor, tela->E_Mascara, tela->C_Ativo,
+                                                      tela->Botoes[0], tela->B_Aba, tela->M_Obs})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    HabilitaControles(tela.get(), true);
+    EXPECT_FALSE(tela->E_Nome->ReadOnly());
+    for (QWidget* w : std::initializer_list<QWidget*>{tela->E_Data, tela->E_Valor, tela->C_Ativo, tela->B_Aba})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(Controles, EditingModeLocksFieldsGreyAndOutOfTheTabOrder) {
+    HabilitaEdicao(tela.get(), 0);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{tela->E_Nome, tela->E_Data, tela->E_Valor, tela->M_Obs}) {
+        SCOPED_TRACE(c->Name().toStdString());
+        EXPECT_TRUE(c->ReadOnly());
+        EXPECT_FALSE(c->TabStop());
+        EXPECT_EQ(c->Color(), ui::clMenu);
+    }
+    EXPECT_FALSE(tela->C_Ativo->isEnabled());
+    EXPECT_FALSE(tela->B_Aba->isEnabled());
+    EXPECT_FALSE(tela->E_Mascara->ReadOnly());  // a masked edit is not a field edit
+    EXPECT_FALSE(tela->E_Sozinho->ReadOnly());  // a panel with one control counts as that control
+
+    HabilitaEdicao(tela.get(), 1);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{tela->E_Nome, tela->E_Data, tela->M_Obs}) {
+        SCOPED_TRACE(c->Name().toStdString());
+        EXPECT_FALSE(c->ReadOnly());
+        EXPECT_TRUE(c->TabStop());
+        EXPECT_TRUE(c->widget()->isEnabled());
+        EXPECT_EQ(c->Color(), ui::clWindow);
+    }
+    EXPECT_TRUE(tela->C_Ativo->isEnabled());
+
+    HabilitaEdicaoCampo(tela->E_Sozinho, false);
+    EXPECT_TRUE(tela->E_Sozinho->ReadOnly());
+    EXPECT_EQ(tela->E_Sozinho->Color(), ui::clMenu);
+}
+
+TEST_F(Controles, HiddenButtonsLeaveNoGapAndTagsSetTheOrder) {
+    const int x1 = tela->Botoes[1]->x();
+    tela->Botoes[1]->hide();
+    OrdenaBotoesBarra(tela->Barra);
+    screen::settle();
+    EXPECT_EQ(tela->Botoes[2]->x(), x1);
+
+    tela->Botoes[1]->show();
+    tela->Botoes[0]->setTag(2);
+    tela->Botoes[1]->setTag(0);
+    tela->Botoes[2]->setTag(1);
+    OrdenaBotoesBarra(tela->Barra);
+    screen::settle();
+    EXPECT_LT(tela->Botoes[1]->x(), tela->Botoes[2]->x());
+    EXPECT_LT(tela->Botoes[2]->x(), tela->Botoes[0]->x());
+}
+
+TEST_F(Controles, FocusingAControlOnAHiddenTabShowsTheTab) {
+    tela->Paginas->setActivePage(tela->Aba1);
+    FocaControle(tela->M_Obs);
+    screen::settle();
+    EXPECT_EQ(tela->Paginas->ActivePage(), tela->Aba2);
+    EXPECT_TRUE(tela->M_Obs->hasFocus());
+}
+
+TEST_F(Controles, DeferralFieldFollowsTheTaxSituation) {
+    testing_frame::LibraryOnDatabase lib;
+    db::execSql(lib.conn(), QStringLiteral("insert into palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "
+                                           "diferimento) values ('051', 'Diferimento', 1)"));
+    db::execSql(lib.conn(), QStringLiteral("insert into palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "
+                                           "diferimento) values ('000', 'Tributada integralmente', 0)"));
+    db::MemTable linha;
+    linha.addField(QStringLiteral("ICMS_DIFERIDO"), db::FieldType::Float);
+    linha.Open();
+    linha.Append();
+    db::Field& campo = linha.FieldByName(QStringLiteral("ICMS_DIFERIDO"));
+    campo.setAsFloat(33.33);
+    const struct {
+        const char* cst;
+        int diferimento;
+        bool editavel;
+    } casos[] = {{"051", -1, true}, {"000", -1, false}, {"999", -1, false}, {"000", 1, true}, {"", -1, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cst) + " " + std::to_string(c.diferimento));
+        campo.setAsFloat(33.33);
+        HabilitaDiferimento(QString::fromLatin1(c.cst), tela->E_Nome, &campo, c.diferimento);
+        EXPECT_EQ(tela->E_Nome->isEnabled(), c.editavel);
+        EXPECT_EQ(tela->E_Nome->Color(), c.editavel ? ui::clWindow : ui::clMenu);
+        EXPECT_EQ(campo.AsFloat(), c.editavel ? 33.33 : 0.0);
+    }
+    linha.Cancel();
+}
+
+}  // namespace

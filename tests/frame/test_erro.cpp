@@ -1,0 +1,178 @@
+// The error window: translation, the accounting-inconsistency flow and the clipboard copy.
+#include "LibraryOnDatabase.h"
+#include "frame/Exports.h"
+#include "frame/U_Erro.h"
+#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
+#include "platform/ui/StringGrid.h"
+#include "server/packages/Packages.h"
+#include "tests/support/Screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+
+using testing_frame::LibraryOnDatabase;
+
+namespace {
+
+const QString kListaInconsistencias = QStringLiteral("F_ProcessarContabilizacaoInconsistencia");
+
+class ErrorWindow : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        lib_ = std::make_unique<LibraryOnDatabase>();
+        db::execSql(lib_->conn(), QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:1); END;"), {1.0});
+        // Counts the two accounting blocks.
+        auto& r = server::Registry::instance();
+        r.addProcedure(QStringLiteral("PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"), 0,
+                       [this](server::CallContext&, QList<db::Variant>&) {
+                           ++gravou;
+                           if (gravacaoFalha) throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: pacote inválido"));
+                       });
+        r.addProcedure(QStringLiteral("PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"), 0,
+                       [this](server::CallContext&, QList<db::Variant>&) { ++zerou; });
+    }
+    void TearDown() override {
+        server::packages::registerPkgInconsistenciaContabil(server::Registry::instance());
+        lib_.reset();
+        screen::ScreenTest::TearDown();
+    }
+
+    void insereInconsistencia(const QString& especie, const QString& descricao) {
+        db::execSql(lib_->conn(),
+                    QStringLiteral("insert into palun_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
+                                   "documento, descricao_erro) values (1, sysdate, :1, :2, '4711', :3)"),
+                    {QStringLiteral("NE-4711"), especie, descricao});
+    }
+    int inconsistencias() { return lib_->conta(QStringLiteral("select count(*) from palun_fis.inconsistencia_contabilizacao")); }
+
+    std::unique_ptr<LibraryOnDatabase> lib_;
+    int gravou = 0, zerou = 0;
+    bool gravacaoFalha = false;
+};
+
+TEST_F(ErrorWindow, ShowsTheServerTextKeepsTheRaisedOneAndCopiesBoth) {
+    const QString tecnica = QStringLiteral("ORA-20001: Nota fiscal já fechada.\nReabra a nota antes de alterar.\n"
+                                           "ORA-06512: at \"PALUN_MAT.PKG_NOTA_ENTRADA\", line 12");
+    QString copiado;
+    modal().expect(QStringLiteral("F_Erro"), [&](ui::Form& f) {
+        auto& erro = static_cast<TF_Erro&>(f);
+        EXPECT_EQ(erro.Memo1->Lines(), (QStringList{QStringLiteral("Nota fiscal já fechada."),
+                                                    QStringLiteral("Reabra a nota antes de alterar.")}));
+        EXPECT_EQ(erro.sMensagemTecnica, tecnica);
+        erro.Copiarinformaestcnicas1->Click();
+        copiado = QApplication::clipboard()->text();
+        screen::screenshot(&f, QDir::temp().filePath(QStringLiteral("F_Erro.png")));
+        screen::click(erro.SpeedButton1);
+    });
+    F_Erro->Translate(nullptr, core::EDatabaseError(20001, tecnica));
+    EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
+    EXPECT_EQ(copiado, QStringLiteral("****** Mensagem Exibida ******\n"
+                                      "Nota fiscal já fechada.\nReabra a nota antes de alterar.\n"
+                                      "\n"
+                                      "****** Mensagem Técnica ******\n") +
+                           tecnica + QLatin1Char('\n'));
+    EXPECT_EQ(gravou + zerou, 0);
+}
+
+TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {
+    const struct {
+        const char* caso;
+        const char* mensagem;
+        int linhas;               // inconsistencies the server holds
+        bool listaMostrada;
+        bool janelaDeErro;
+    } casos[] = {
+        {"behind a server code, nothing recorded", "ORA-20100: CTB_ONLINE - lançamento sem conta", 0, false, false},
+        {"two inconsistencies recorded", "ORA-20100: CTB_ONLINE", 2, true, false},
+        {"the word in lower case is translated", "ORA-20100: ctb_online sem conta", 2, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db::execSql(lib_->conn(), QStringLiteral("delete from palun_fis.inconsistencia_contabilizacao"));
+        for (int i = 0; i < c.linhas; ++i)
+            insereInconsistencia(i ? QStringLiteral("NFE") : QStringLiteral("CTE"), QString(300, QLatin1Char('x')));
+        gravou = zerou = 0;
+        if (c.listaMostrada)
+            modal().expect(kListaInconsistencias, [&](ui::Form& f) {
+                auto& lista = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(f);
+                EXPECT_EQ(lista.Caption(), QStringLiteral("Inconsistências Contábeis"));
+                EXPECT_EQ(lista.cxGrid1->RowCount(), 3);
+                EXPECT_EQ(lista.cxGrid1->Cells(3, 1), QStringLiteral("CTE"));  // ordered by date, then kind
+                EXPECT_EQ(lista.cxGrid1->Cells(5, 1).size(), 250);
+                EXPECT_EQ(lista.RodapeTotal->Caption(), QStringLiteral("Total:2"));
+                EXPECT_EQ(lista.sEmpresaContabil, QStringLiteral("FRIGORÍFICO VALE DO PARANAPANEMA LTDA"));
+                EXPECT_EQ(lista.sPeriodoContabil, QStringLiteral("09/03/2026 a 09/03/2026"));
+                dialogs().expect(QStringLiteral("impressão do relatório ainda não está disponível"));
+                screen::click(lista.B_Imprime);
+                screen::click(lista.B_Sair);
+            });
+        if (c.janelaDeErro) modal().expect(QStringLiteral("F_Erro"), ui::mrOk);
+        F_Erro->Translate(nullptr, core::EDatabaseError(20100, QString::fromUtf8(c.mensagem)));
+        EXPECT_TRUE(modal().allRun());
+        const bool contabil = !c.janelaDeErro;
+        EXPECT_EQ(gravou, contabil ? 1 : 0);
+        EXPECT_EQ(zerou, contabil ? 1 : 0);
+        EXPECT_EQ(inconsistencias(), contabil ? 0 : c.linhas);
+    }
+    EXPECT_EQ(modal().shown(), (QStringList{kListaInconsistencias, QStringLiteral("F_Erro")}));
+}
+
+TEST_F(ErrorWindow, WithoutTheServerTheRaisedTextIsShown) {
+    DataModule_Library->Database1.detach();
+    modal().expect(QStringLiteral("F_Erro"), [](ui::Form& f) {
+        EXPECT_EQ(static_cast<TF_Erro&>(f).Memo1->Text(), QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+        f.setModalResult(ui::mrOk);
+    });
+    F_Erro->Translate(nullptr, core::EDatabaseError(3113, QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação")));
+}
+
+TEST_F(ErrorWindow, UnrecordedAccountingFailureIsShownAndNothingCleared) {
+    gravacaoFalha = true;
+    insereInconsistencia(QStringLiteral("NFE"), QStringLiteral("antiga"));
+    modal().expect(QStringLiteral("F_Erro"), [](ui::Form& f) {
+        EXPECT_EQ(static_cast<TF_Erro&>(f).Memo1->Text(), QStringLiteral("ORA-20100: CTB_ONLINE"));
+        f.setModalResult(ui::mrOk);
+    });
+    F_Erro->Translate(nullptr, core::EDatabaseError(20100, QStringLiteral("ORA-20100: CTB_ONLINE")));
+    EXPECT_EQ(zerou, 0);
+    EXPECT_EQ(inconsistencias(), 1);
+}
+
+TEST_F(ErrorWindow, FailureWhileListingStillClears) {
+    insereInconsistencia(QStringLiteral("NFE"), QStringLiteral("sem conta"));
+    modal().expect(kListaInconsistencias, [](ui::Form&) {
+        throw core::EDatabaseError(3113, QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+    });
+    EXPECT_THROW(F_Erro->Translate(nullptr, core::EDatabaseError(20100, QStringLiteral("CTB_ONLINE"))), core::EDatabaseError);
+    EXPECT_EQ(gravou, 1);
+    EXPECT_EQ(zerou, 1);
+    EXPECT_EQ(inconsistencias(), 0);
+}
+
+TEST_F(ErrorWindow, SilentAbortShowsNothing) {
+    F_Erro->Translate(nullptr, core::EAbort());
+    EXPECT_TRUE(modal().shown().isEmpty());
+}
+
+TEST_F(ErrorWindow, DBSyncMakesItTheHandlerOfEveryEventAndLibExitTakesItBack) {
+    DBSync(nullptr, &lib_->conn(), nullptr);
+    modal().expect(QStringLiteral("F_Erro"), [](ui::Form& f) {
+        EXPECT_EQ(static_cast<TF_Erro&>(f).Memo1->Text(),
+                  QStringLiteral("O campo RAZAO_SOCIAL é de preenchimento obrigatório."));
+        f.setModalResult(ui::mrOk);
+    });
+    EXPECT_FALSE(ui::Application::instance().guard([] {
+        throw core::EDatabaseError(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"PALUN_FIS\".\"EMPRESA\".\"RAZAO_SOCIAL\")"));
+    }));
+    EXPECT_TRUE(errors.isEmpty());
+    LibExit();
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_FALSE(bool(ui::Application::instance().exceptionHandler()));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// SQL text helpers, small value helpers and the text scrambler.
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
+#include "platform/db/Query.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Texto, ReplaceIsCaseSensitiveAndDoesNotRescan) {
+    const struct {
+        const char *texto, *antigo, *novo, *esperado;
+    } casos[] = {
+        {"a|b;c|", "|", " ", "a b;c "},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"Nota nota NOTA", "nota", "X", "Nota X NOTA"},
+        {"abc", "", "x", "abc"},
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.antigo), QString::fromUtf8(c.novo)),
+                  QString::fromUtf8(c.esperado)) << c.texto;
+}
+
+TEST(Texto, SqlWordsReplacedLineByLine) {
+    db::Query q;
+    q.SQL().setLines({QStringLiteral("select * from TABELA_X"), QStringLiteral("where TABELA_"), QStringLiteral("X.a = 1")});
+    TrocaTextoSQL(q, QStringLiteral("TABELA_X"), QStringLiteral("palun.t"));
+    EXPECT_EQ(q.SQL().lines(), (QStringList{QStringLiteral("select * from palun.t"), QStringLiteral("where TABELA_"),
+                                            QStringLiteral("X.a = 1")}));
+}
+
+TEST(Texto, OptionalBlocksSwitchOffAndBackExactly) {
+    const QStringList ativo = {
+        QStringLiteral("select * from palun.clausula_in c"),
+        QStringLiteral(" where 1 = 1"),
+        QStringLiteral("/*CRITERIO-01(I)*/ and c.chave = :chave and to_char(c.data, 'hh24::mi') = :hora /*CRITERIO-01(F)*/"),
+        QStringLiteral("/*CRITERIO-02(I)*/"),
+        QStringLiteral("   and c.numero > :minimo"),
+        QStringLiteral("/*CRITERIO-02(F)*/"),
+        QStringLiteral("/*CRITERIO-01(I)*/ or c.caracter = :chave /*CRITERIO-01(F)*/"),
+    };
+    const QStringList inativo = {
+        QStringLiteral("select * from palun.clausula_in c"),
+        QStringLiteral(" where 1 = 1"),
+        QStringLiteral("/*CRITERIO-01(R) and c.chave = ::chave and to_char(c.data, 'hh24::::mi') = ::hora CRITERIO-01(R)*/"),
+        QStringLiteral("/*CRITERIO-02(I)*/"),
+        QStringLiteral("   and c.numero > :minimo"),
+        QStringLiteral("/*CRITERIO-02(F)*/"),
+        QStringLiteral("/*CRITERIO-01(R) or c.caracter = ::chave CRITERIO-01(R)*/"),
+    };
+    db::Query q;
+    q.SQL().setLines(ativo);
+    EXPECT_EQ(q.Params().Count(), 3);
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-01")}, false);
+    EXPECT_EQ(q.SQL().lines(), inativo);
+    EXPECT_EQ(q.Params().Count(), 1);  // only :minimo is left
+    EXPECT_EQ(q.Params()[0].Name().toUpper(), QStringLiteral("MINIMO"));
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-01")}, false);  // already off
+    EXPECT_EQ(q.SQL().lines(), inativo);
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-01")}, true);
+    EXPECT_EQ(q.SQL().lines(), ativo);
+    EXPECT_FALSE(q.Active());
+
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-02"), QStringLiteral("CRITERIO-01")}, false);
+    EXPECT_EQ(q.Params().Count(), 0);
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-01"), QStringLiteral("CRITERIO-02"), QStringLiteral("NAO-EXISTE")}, true);
+    EXPECT_EQ(q.SQL().lines(), ativo);
+}
+
+TEST(Texto, EndMarkerBeforeTheStartLeavesTheTextAlone) {
+    db::Query q;
+    const QStringList texto = {QStringLiteral("/*B(F)*/ x = :a /*B(I)*/")};
+    q.SQL().setLines(texto);
+    AtivaBlocoSQL(q, {QStringLiteral("B")}, false);
+    EXPECT_EQ(q.SQL().lines(), texto);
+}
+
+TEST(Texto, JoinAndSplitLines) {
+    EXPECT_EQ(JuntaLinhas(QStringLiteral("  a  \r\n\r\nb")), QStringLiteral("a  b"));
+    EXPECT_EQ(JuntaLinhas(QStringLiteral("\tlinha 1\nlinha 2\n")), QStringLiteral("linha 1 linha 2"));
+    EXPECT_EQ(JuntaLinhas(QString()), QString());
+    EXPECT_EQ(SeparaTexto(QStringLiteral("a;b\r\nc"), QStringLiteral(";")), (QStringList{"a", "bc"}));
+    EXPECT_EQ(SeparaTexto(QStringLiteral("1|2;;3"), QStringLiteral("|;")), (QStringList{"1", "2", "", "3"}));
+    EXPECT_EQ(SeparaTexto(QStringLiteral("abc"), QString()), QStringList{"abc"});
+}
+
+TEST(Texto, IifAndMonthNames) {
+    EXPECT_EQ(IifVariant(true, 1, 2), QVariant(1));
+    EXPECT_EQ(IifVariant(0, 1, 2), QVariant(2));
+    EXPECT_EQ(IifVariant(QStringLiteral("True"), QStringLiteral("s"), QStringLiteral("n")), QVariant(QStringLiteral("s")));
+    EXPECT_EQ(IifVariant(QStringLiteral("0"), QStringLiteral("s"), QStringLiteral("n")), QVariant(QStringLiteral("n")));
+    EXPECT_THROW(IifVariant(QVariant(), 1, 2), core::EConvertError);
+    EXPECT_THROW(IifVariant(QStringLiteral("talvez"), 1, 2), core::EConvertError);
+    EXPECT_EQ(NomeMes(1), QStringLiteral("Janeiro"));
+    EXPECT_EQ(NomeMes(3), QStringLiteral("Março"));
+    EXPECT_EQ(NomeMes(12), QStringLiteral("Dezembro"));
+    EXPECT_EQ(NomeMes(0), QString());
+    EXPECT_EQ(NomeMes(13), QString());
+}
+
+class Cifra : public ::testing::Test {
+protected:
+    void SetUp() override { core::Settings::setFileForTests(dir_.filePath(QStringLiteral("palun.ini"))); }
+    void TearDown() override { core::Settings::setFileForTests({}); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(Cifra, EveryByteValueSurvivesTheRoundTrip) {
+    QString todos;
+    for (int c = 1; c <= 255; ++c) todos += QChar(c);
+    for (const QString& chave : {QString(), QStringLiteral("extra")}) {
+        const QString cifrado = CifraTexto(QStringLiteral("E"), todos, chave);
+        ASSERT_EQ(cifrado.size(), 2 + 2 * 255);
+        EXPECT_EQ(cifrado, cifrado.toUpper());
+        EXPECT_EQ(CifraTexto(QStringLiteral("D"), cifrado, chave), todos);
+        EXPECT_EQ(CifraTexto(QStringLiteral("D"), cifrado.toLower(), chave), todos);
+    }
+}
+
+TEST_F(Cifra, SeedsDifferAndTheKeyMatters) {
+    const QString texto = QStringLiteral("0012;0345;0789");
+    QStringList vistos;
+    for (int i = 0; i < 8; ++i) {
+        const QString c = CifraTexto(QStringLiteral("E"), texto, {});
+        EXPECT_EQ(CifraTexto(QStringLiteral("D"), c, {}), texto);
+        vistos << c;
+    }
+    vistos.removeDuplicates();
+    EXPECT_GT(vistos.size(), 1);
+    EXPECT_NE(CifraTexto(QStringLiteral("D"), vistos[0], QStringLiteral("outra")), texto);
+
+    // The built-in part is a setting: another value reads nothing of the first.
+    core::Settings().setValue(QStringLiteral("Cifra/Chave"), QStringLiteral("Outra chave da instalacao"));
+    EXPECT_NE(CifraTexto(QStringLiteral("D"), vistos[0], {}), texto);
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), CifraTexto(QStringLiteral("E"), texto, {}), {}), texto);
+}
+
+TEST_F(Cifra, EdgesAndRefusals) {
+    EXPECT_EQ(ChaveCifraInstalacao().size(), 47);
+    const QString vazio = CifraTexto(QStringLiteral("E"), QString(), {});
+    EXPECT_EQ(vazio.size(), 2);
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), vazio, {}), QString());
+    EXPECT_EQ(CifraTexto(QStringLiteral("e"), QStringLiteral("x"), {}), QString());
+    EXPECT_EQ(CifraTexto(QStringLiteral("X"), QStringLiteral("x"), {}), QString());
+    for (const char* ruim : {"0G12", "ABC", "", "+1"})
+        EXPECT_THROW(CifraTexto(QStringLiteral("D"), QString::fromLatin1(ruim), {}), core::EConvertError) << ruim;
+    // Codes the scheme cannot carry are refused instead of coming back changed.
+    EXPECT_THROW(CifraTexto(QStringLiteral("E"), QStringLiteral("€"), {}), core::EConvertError);
+    EXPECT_THROW(CifraTexto(QStringLiteral("E"), QString(QChar(0)), {}), core::EConvertError);
+}
+
+}  // namespace

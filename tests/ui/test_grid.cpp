@@ -1,0 +1,292 @@
+// The data grid: rows fetched as they are shown, columns, footer, styles, selection,
+// grouping, the current row shared with the dataset, and what the export reads.
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteDriver.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/GridVertical.h"
+#include "tests/support/Screen.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+using screen::ScreenTest;
+
+class F_Grade : public ui::Form {
+public:
+    ui::DBGrid* Grid;
+    explicit F_Grade(db::DataSource* source) : Form(nullptr, QStringLiteral("F_Grade")) {
+        setCaption(QStringLiteral("Grade"));
+        auto* l = new QVBoxLayout(this);
+        Grid = new ui::DBGrid(this, QStringLiteral("Grid"));
+        l->addWidget(Grid);
+        Grid->setDataSource(source);
+        resize(520, 300);
+    }
+};
+
+void saveIfAsked(QWidget* w, const char* name) {
+    if (!qEnvironmentVariableIsEmpty("PALUN_SCREENSHOTS"))
+        screen::screenshot(w, QDir(qEnvironmentVariable("PALUN_SCREENSHOTS")).filePath(QString::fromLatin1(name)));
+}
+
+class LargeQuery : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        conn = db::sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("g.db")));
+        conn->execRaw("CREATE TABLE NUMEROS (N NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20))");
+        conn->execRaw("WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 100000) "
+                      "INSERT INTO NUMEROS SELECT N, 'linha ' || N FROM S");
+        base = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        base->attach(conn.get());
+    }
+    void TearDown() override {
+        base.reset();
+        ScreenTest::TearDown();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<db::sqlite::SqliteConnection> conn;
+    std::unique_ptr<db::Database> base;
+};
+
+TEST_F(LargeQuery, AGridOverAHundredThousandRowsShowsItsFirstRowsWithoutFetchingAll) {
+    db::Query q(QStringLiteral("Q_Numeros"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT N, NOME FROM NUMEROS ORDER BY N"));
+    db::DataSource ds(QStringLiteral("DS_Numeros"), &q);
+    q.Open();
+    F_Grade form(&ds);
+    form.Grid->addColumn(QStringLiteral("N"), QStringLiteral("Número"), 80);
+    form.Grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
+    screen::show(form);
+
+    auto fetched = [&] { return ui::DataSetRows(&q).count(); };
+    const int shown = form.Grid->RowCount();
+    EXPECT_GE(shown, 10);  // the viewport is full
+    EXPECT_LT(shown, 1000);
+    EXPECT_LT(fetched(), 1000);
+    EXPECT_EQ(form.Grid->model().index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(form.Grid->model().index(9, 1).data().toString(), QStringLiteral("linha 10"));
+    EXPECT_EQ(form.Grid->currentIndex().row(), 0);
+
+    // Scrolling to the end of what is shown brings the next rows, not all of them.
+    QScrollBar* sb = form.Grid->verticalScrollBar();
+    sb->setValue(sb->maximum());
+    screen::settle();
+    EXPECT_GT(form.Grid->RowCount(), shown);
+    EXPECT_LT(fetched(), 1000);
+
+    // The dataset's last row brings every row; the grid follows its current row.
+    q.Last();
+    screen::settle();
+    EXPECT_EQ(form.Grid->RowCount(), 100000);
+    EXPECT_EQ(form.Grid->currentIndex().row(), 99999);
+    saveIfAsked(&form, "F_Grade_grande.png");
+}
+
+// Invoices in memory, with a list of situations for a lookup column.
+class GridTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        t.addField(QStringLiteral("NUMERO"), db::FieldType::Integer);
+        t.addField(QStringLiteral("SITUACAO"), db::FieldType::String, 1);
+        t.addField(QStringLiteral("VALOR"), db::FieldType::Float);
+        t.addField(QStringLiteral("SEL"), db::FieldType::String, 1);
+        t.addField(QStringLiteral("OBS"), db::FieldType::String, 40);
+        sit.addField(QStringLiteral("CODIGO"), db::FieldType::String, 1);
+        sit.addField(QStringLiteral("DESCRICAO"), db::FieldType::String, 20);
+        sit.Open();
+        for (auto [c, d] : {std::pair{"A", "Aberta"}, std::pair{"C", "Cancelada"}}) {
+            sit.Append();
+            sit.FieldByName(QStringLiteral("CODIGO")).setAsString(QString::fromLatin1(c));
+            sit.FieldByName(QStringLiteral("DESCRICAO")).setAsString(QString::fromLatin1(d));
+            sit.Post();
+        }
+        t.Open();
+        const struct { int numero; const char* situacao; double valor; } rows[] = {
+            {101, "A", 1234.5}, {102, "C", 10}, {103, "A", 0.25}, {104, "C", 200}, {105, "A", 5}};
+        for (const auto& r : rows) {
+            t.Append();
+            t.FieldByName(QStringLiteral("NUMERO")).setAsInteger(r.numero);
+            t.FieldByName(QStringLiteral("SITUACAO")).setAsString(QString::fromLatin1(r.situacao));
+            t.FieldByName(QStringLiteral("VALOR")).setAsFloat(r.valor);
+            t.FieldByName(QStringLiteral("SEL")).setAsString(QStringLiteral("0"));
+            t.Post();
+        }
+        t.First();
+        form = std::make_unique<F_Grade>(&ds);
+        ui::DBGrid& g = *form->Grid;
+        sel = &g.addColumn(QStringLiteral("SEL"), QStringLiteral("Sel."), 40);
+        sel->setKind(ui::ColumnKind::CheckBox);
+        sel->setImmediatePost(true);
+        numero = &g.addColumn(QStringLiteral("NUMERO"), QStringLiteral("Nota"), 60);
+        situacao = &g.addColumn(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 90);
+        situacao->setLookup(&dsSit, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+        valor = &g.addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
+        valor->setDisplayFormat(QStringLiteral(",0.00"));
+        obs = &g.addColumn(QStringLiteral("OBS"), QStringLiteral("Observação"), 120);
+        obs->setVisible(false);
+        const int band = g.addBand(QStringLiteral("Nota fiscal"));
+        numero->setBand(band);
+        situacao->setBand(band);
+        screen::show(*form);
+    }
+    void TearDown() override {
+        form.reset();
+        ScreenTest::TearDown();
+    }
+    QString cell(int row, const ui::GridColumn* c) { return form->Grid->model().index(row, c->Index()).data().toString(); }
+
+    db::MemTable t{QStringLiteral("T_Nota")};
+    db::MemTable sit{QStringLiteral("T_Situacao")};
+    db::DataSource ds{QStringLiteral("DS_Nota"), &t};
+    db::DataSource dsSit{QStringLiteral("DS_Situacao"), &sit};
+    std::unique_ptr<F_Grade> form;
+    ui::GridColumn *sel, *numero, *situacao, *valor, *obs;
+};
+
+TEST_F(GridTest, ColumnsShowTheirFieldsAsFormattedAndTheExportReadsTheVisibleOnes) {
+    ui::DBGrid& g = *form->Grid;
+    EXPECT_EQ(cell(0, valor), QStringLiteral("1.234,50"));
+    EXPECT_EQ(cell(1, situacao), QStringLiteral("Cancelada"));
+    EXPECT_EQ(g.model().index(0, valor->Index()).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_TRUE(g.isColumnHidden(obs->Index()));
+    EXPECT_EQ(g.columnWidth(situacao->Index()), 90);
+    numero->OnGetDisplayText = [](ui::GridColumn&, const ui::GridRow& row, QString& text) {
+        if (row.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("C")) text += QStringLiteral(" (canc.)");
+    };
+    valor->setSummary(ui::SummaryKind::Sum, QStringLiteral(",0.00"));
+    numero->setSummary(ui::SummaryKind::Count);
+    db::Variant seen;
+    valor->OnGetSummaryText = [&](ui::GridColumn&, const db::Variant& v, QString&) { seen = v; };
+
+    const ui::GridExport x = g.ExportData();
+    EXPECT_EQ(x.captions, (QStringList{"Sel.", "Nota", "Situação", "Valor"}));
+    EXPECT_EQ(x.bands, (QStringList{"", "Nota fiscal", "Nota fiscal", ""}));
+    ASSERT_EQ(x.texts.size(), 5u);
+    EXPECT_EQ(x.texts[1], (QStringList{"", "102 (canc.)", "Cancelada", "10,00"}));
+    EXPECT_DOUBLE_EQ(x.values[2][3].toDouble(), 0.25);
+    EXPECT_EQ(x.footer, (QStringList{"", "5", "", "1.449,75"}));
+    EXPECT_DOUBLE_EQ(seen.toDouble(), 1449.75);
+    // The footer follows a change of a value.
+    t.Edit();
+    t.FieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    t.Post();
+    EXPECT_EQ(g.FooterText(*valor), QStringLiteral("1.215,25"));
+    saveIfAsked(form.get(), "F_Grade.png");
+}
+
+TEST_F(GridTest, TheCurrentRowIsTheDatasetsAndCellsAreEditedIntoIt) {
+    ui::DBGrid& g = *form->Grid;
+    t.Next();
+    EXPECT_EQ(g.currentIndex().row(), 1);
+    g.setCurrentIndex(g.model().index(3, numero->Index()));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO")).AsInteger(), 104);
+
+    // A check-box cell writes its value and posts at once.
+    EXPECT_TRUE(g.model().setData(g.model().index(3, sel->Index()), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("SEL")).AsString(), QStringLiteral("1"));
+    EXPECT_EQ(t.State(), db::DataSetState::Browse);
+    EXPECT_EQ(g.model().index(3, sel->Index()).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // A text cell of another row: the dataset moves there and takes the typed value.
+    EXPECT_TRUE(g.model().setData(g.model().index(0, valor->Index()), QStringLiteral("7,5"), Qt::EditRole));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO")).AsInteger(), 101);
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("VALOR")).AsFloat(), 7.5);
+    EXPECT_EQ(g.currentIndex().row(), 0);
+    EXPECT_TRUE(g.model().setData(g.model().index(0, situacao->Index()), QStringLiteral("C"), Qt::EditRole));
+    EXPECT_EQ(cell(0, situacao), QStringLiteral("Cancelada"));
+
+    // Read-only columns and grids take nothing.
+    numero->setReadOnly(true);
+    EXPECT_FALSE(g.model().flags(g.model().index(0, numero->Index())) & Qt::ItemIsEditable);
+    g.setReadOnly(true);
+    EXPECT_FALSE(g.model().flags(g.model().index(0, valor->Index())) & Qt::ItemIsEditable);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GridTest, TitlesSelectionStylesAndTheEnterKey) {
+    ui::DBGrid& g = *form->Grid;
+    QString clicked;
+    g.OnTitleClick = [&](ui::GridColumn& c) { clicked = c.FieldName(); };
+    emit g.horizontalHeader()->sectionClicked(valor->Index());
+    EXPECT_EQ(clicked, QStringLiteral("VALOR"));
+
+    g.OnGetCellStyle = [](const ui::GridRow& row, ui::GridColumn*, ui::CellStyle& s) {
+        if (row.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("C")) s.fontColor = ui::clRed;
+    };
+    EXPECT_EQ(g.model().index(1, numero->Index()).data(Qt::ForegroundRole).value<QColor>(), ui::clRed);
+    EXPECT_FALSE(g.model().index(0, numero->Index()).data(Qt::ForegroundRole).isValid());
+
+    g.setMultiSelect(true);
+    for (int r : {0, 2, 4})
+        g.selectionModel()->select(g.model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto rows = g.DisplayedRows();
+    EXPECT_EQ(g.SelectedRows(), (std::vector<db::Bookmark>{rows[0].bookmark(), rows[2].bookmark(), rows[4].bookmark()}));
+
+    struct Case {
+        bool wrap;
+        int from, expected;
+    };
+    const Case cases[] = {{true, sel->Index(), numero->Index()},
+                          {true, valor->Index(), sel->Index()},    // the hidden column is skipped, then wraps
+                          {false, valor->Index(), valor->Index()}};
+    screen::focus(&g);
+    for (const auto& c : cases) {
+        g.setEnterMovesToNextColumn(true, c.wrap);
+        g.setSelectedIndex(c.from);
+        screen::press(Qt::Key_Return);
+        EXPECT_EQ(g.SelectedIndex(), c.expected) << c.from << (c.wrap ? " with wrap" : "");
+    }
+}
+
+TEST_F(GridTest, RowsGroupedByAColumnExpandAndAreWalkedInTheOrderShown) {
+    ui::DBGrid& g = *form->Grid;
+    g.setGroupColumn(situacao);
+    EXPECT_EQ(g.GroupCount(), 2);
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.model().index(0, 0).data().toString(), QStringLiteral("Situação : Aberta (3)"));
+    g.ExpandAll();
+    EXPECT_EQ(g.RowCount(), 7);
+    QStringList order;
+    for (const ui::GridRow& r : g.DisplayedRows()) order << r.text(*numero);
+    EXPECT_EQ(order, (QStringList{"101", "103", "105", "102", "104"}));
+    g.setGroupExpanded(0, false);
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.DisplayedRows().size(), 2u);
+    EXPECT_EQ(g.DisplayedRows(true).size(), 5u);
+    saveIfAsked(form.get(), "F_Grade_grupos.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, AVerticalGridShowsTheCurrentRowFieldByFieldAndEditsIt) {
+    ui::DBVerticalGrid v(form.get(), QStringLiteral("VGrid"));
+    v.setDataSource(&ds);
+    v.addRow(QStringLiteral("NUMERO"), QStringLiteral("Nota"), true);
+    v.Rows(v.addRow(QStringLiteral("VALOR"), QStringLiteral("Valor"))).displayFormat = QStringLiteral(",0.00");
+    EXPECT_EQ(v.Value(0), QStringLiteral("101"));
+    EXPECT_EQ(v.Value(1), QStringLiteral("1.234,50"));
+    t.Next();
+    EXPECT_EQ(v.Value(0), QStringLiteral("102"));
+    EXPECT_FALSE(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(v.model()->setData(v.model()->index(1, 0), QStringLiteral("12,5"), Qt::EditRole));
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_EQ(v.Value(1), QStringLiteral("12,50"));
+    EXPECT_EQ(v.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("Valor"));
+}
+
+}  // namespace
