@@ -50,8 +50,10 @@ public:
         if (operador == QLatin1String("FINALIZADO")) return QStringLiteral("LIKE ") + texto(QLatin1Char('%') + t1);
         if (operador == QLatin1String("CONTENDO"))
             return QStringLiteral("LIKE ") + texto(QLatin1Char('%') + t1 + QLatin1Char('%'));
-        if (operador == QLatin1String("ENTRE"))
-            return QStringLiteral("BETWEEN ") + valor(tipo, v1) + QStringLiteral(" AND ") + valor(tipo, v2);
+        if (operador == QLatin1String("ENTRE")) {
+            const QString de = valor(tipo, v1);  // named in the order they appear
+            return QStringLiteral("BETWEEN ") + de + QStringLiteral(" AND ") + valor(tipo, v2);
+        }
         if (operador == QLatin1String("DENTRO")) {
             QStringList itens;
             for (QString e : t1.split(QLatin1Char(','))) {

@@ -214,11 +214,11 @@ TEST_F(Filtro, SecondGenerationWritesOneLinePerRowWithBoundValues) {
     const QStringList linhas = lista.SQL().lines();
     const int onde = int(linhas.indexOf(QStringLiteral("/* Clausula WHERE */")));
     ASSERT_GE(onde, 0);
-    EXPECT_EQ(linhas.mid(onde),
-              (QStringList{QStringLiteral("/* Clausula WHERE */"), QStringLiteral("WHERE "),
-                           QStringLiteral("  \"DATA\" BETWEEN :FILTRO_1 AND :FILTRO_2"),  // inserted before the first
-                           QStringLiteral("AND  \"NOME\" <> :FILTRO_3"),
-                           QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY NUMERO")}));
+    const QStringList esperadas{QStringLiteral("/* Clausula WHERE */"), QStringLiteral("WHERE "),
+                                QStringLiteral("  \"DATA\" BETWEEN :FILTRO_1 AND :FILTRO_2"),  // inserted before the first
+                                QStringLiteral("AND  \"NOME\" <> :FILTRO_3"), QStringLiteral("/* Clausula ORDER BY */"),
+                                QStringLiteral("ORDER BY NUMERO")};
+    EXPECT_EQ(linhas.mid(onde).join(QLatin1Char('|')), esperadas.join(QLatin1Char('|')));
     EXPECT_EQ(numeros(lista), (QList<int>{1, 2}));  // Alfa and Beta; O'Neil is excluded, Delta is in April
 }
 
