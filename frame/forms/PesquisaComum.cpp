@@ -122,8 +122,8 @@ void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados) {
         c.setCaption(nomes[i]);
         c.setReadOnly(true);
         c.setVisible(true);
-        const int largura = qBound(60, dados.Fields(i).DisplayWidth() * 8, 320);
-        c.setWidth(largura);
+        const int titulo = grid.fontMetrics().horizontalAdvance(nomes[i]) + 16;
+        c.setWidth(qMax(titulo, qBound(60, dados.Fields(i).DisplayWidth() * 8, 320)));
     }
     for (int i = int(nomes.size()); i < grid.ColumnCount(); ++i) {
         grid.Columns(i).setFieldName(QString());

@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Linhas, Pesquisa5Linhas,
 TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement) {
     modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
         auto& f = static_cast<TF_PesquisaGlobal5&>(form);
+        screen::settle();
         screen::screenshot(&f, foto(QStringLiteral("pesquisaglobal5")));
         pesquisa(f, QStringLiteral("d'oeste 50%"));
     });
