@@ -82,9 +82,4 @@ __attribute__((constructor)) void aoCarregar() {
     }
 }
 
-// The library's code goes with the unload: the one dialog LibExit leaves goes first.
-__attribute__((destructor)) void aoDescarregar() {
-    if (QCoreApplication::instance()) libera(F_PesquisaGlobal5Report);
-}
-
 }  // namespace
