@@ -304,3 +304,35 @@ TEST_F(BasesDeFormularios, Filter5ComOKEscreveOValorDigitadoAntesDeVoltar) {
 }
 
 }  // namespace
+
+namespace {
+
+class TF_ConsultaMateriais : public TF_Consult_Form5 {
+public:
+    TF_ConsultaMateriais() : TF_Consult_Form5(nullptr, QStringLiteral("F_ConsultaMateriais")) {
+        Q.setDatabaseName(QStringLiteral("Data_Base"));
+        Q.SQL().setText(QStringLiteral("SELECT codigo_material, nome FROM palun_mat.material"));
+        DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
+        DBGrid1->setDataSource(&DS);
+        DBGrid1->addColumn(QStringLiteral("NOME"));
+        DBGrid1->OnTitleClick = [this](ui::GridColumn& c) { CliqueTitulo(c); };
+        Corpo->addWidget(DBGrid1);
+        Q.Open();
+    }
+    ~TF_ConsultaMateriais() override { delete DBGrid1; }
+    db::Query Q{QStringLiteral("Q")};
+    db::DataSource DS{QStringLiteral("DS"), &Q};
+    ui::DBGrid* DBGrid1;
+};
+
+TEST_F(BasesDeFormularios, ConsultaSemMarcadorGanhaOsDoisMarcadoresNoPrimeiroClique) {
+    FormPtr<TF_ConsultaMateriais> c(ui::CreateForm<TF_ConsultaMateriais>());
+    screen::show(*c);
+    for (int i = 0; i < 2; ++i) clicaTitulo(c->DBGrid1, 0);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(c->Q.SQL().lines(), (QStringList{QStringLiteral("SELECT codigo_material, nome FROM palun_mat.material"),
+                                               MarcaWhere, MarcaOrderBy, QStringLiteral("ORDER BY \"NOME\"")}));
+    EXPECT_EQ(primeiroNome(c->Q), QStringLiteral("Bovino macho para abate"));
+}
+
+}  // namespace
