@@ -117,6 +117,9 @@ public:
     void ApplyUpdates();
     void CommitUpdates();  // marks the pending rows as stored
     void CancelUpdates();  // discards the pending changes
+    // The current row, in browse with no change pending, takes source's current values (field
+    // by position) as the values it was read with: nothing is written and nothing is pending.
+    void RefreshRecordFrom(const DataSet& source);
 
     const QString& Filter() const { return filterText_; }
     void setFilter(const QString& text);
