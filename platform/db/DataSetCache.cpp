@@ -70,11 +70,11 @@ void DataSet::CancelUpdates() {
 void DataSet::RefreshRecordFrom(const DataSet& source) {
     checkActive();
     if (state_ != DataSetState::Browse || cur_ < 0) raise(QStringLiteral("não há linha corrente para atualizar"));
-    Record& r = *rows_[cur_];
+    Record& r = rows_[cur_];
     if (r.status != UpdateStatus::Unmodified) raise(QStringLiteral("a linha corrente tem alterações pendentes"));
     const int n = std::min(FieldCount(), source.FieldCount());
     for (int i = 0; i < n; ++i)
-        if (!fields_[i]->Calculated()) r.values[i] = fields_[i]->convert(source.Fields(i).Value());
+        if (!fields_[i]->Calculated()) r.values[i].set(fields_[i]->convert(source.Fields(i).Value()));
     calcFields(r);
     notify(DataEvent::DataSetChanged);
 }
