@@ -1,11 +1,13 @@
 #include "frame/forms/PesquisaComum.h"
 
 #include "platform/db/Query.h"
+#include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
 #include <QBoxLayout>
+#include <QVBoxLayout>
 #include <QGroupBox>
 
 namespace pesquisa {
@@ -129,6 +131,20 @@ void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados) {
         grid.Columns(i).setFieldName(QString());
         grid.Columns(i).setVisible(false);
     }
+}
+
+BarraPesquisa CriaBarraPesquisa(QWidget* form) {
+    BarraPesquisa b{};
+    b.layout = new QVBoxLayout(form);
+    b.layout->setContentsMargins(0, 0, 0, 0);
+    b.layout->setSpacing(0);
+    b.ToolBar1 = new ui::ToolBar(form, QStringLiteral("ToolBar1"));
+    b.ToolBar1->setColor(ui::clWhite);
+    b.B_OK = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    b.B_OK->setModalResult(ui::mrOk);
+    b.B_Cancela = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    b.B_Cancela->setModalResult(ui::mrCancel);
+    return b;
 }
 
 }  // namespace pesquisa

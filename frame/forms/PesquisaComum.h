@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QBoxLayout;
+class QVBoxLayout;
 class QWidget;
 namespace db {
 class DataSet;
@@ -16,6 +17,8 @@ class Query;
 }  // namespace db
 namespace ui {
 class ComboBox;
+class SpeedButton;
+class ToolBar;
 class DBGrid;
 class Edit;
 class Panel;
@@ -71,6 +74,16 @@ void EscreveCondicao(db::Query& query, const QStringList& condicao, const QStrin
 void OrdenaPorCampo(db::Query& query, const QString& campo);
 // The grid's columns become the dataset's fields in select order, titled by their names.
 void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados);
+
+// The dialogs' common top: the form's layout and its white tool bar with OK and Cancela;
+// the caller adds its own buttons and then places the bar.
+struct BarraPesquisa {
+    QVBoxLayout* layout;
+    ui::ToolBar* ToolBar1;
+    ui::SpeedButton* B_OK;
+    ui::SpeedButton* B_Cancela;
+};
+BarraPesquisa CriaBarraPesquisa(QWidget* form);
 QStringList NomesDosCampos(const db::DataSet& dados);
 
 }  // namespace pesquisa

@@ -1,5 +1,6 @@
 #include "frame/forms/PesquisaForm.h"
 
+#include "frame/forms/PesquisaComum.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
@@ -15,16 +16,11 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     : ui::Form(owner, name), painel_(this, operadores) {
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(640, 420);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-
-    ToolBar1 = new ui::ToolBar(this, QStringLiteral("ToolBar1"));
-    ToolBar1->setColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_OK->setModalResult(ui::mrOk);
-    B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->setModalResult(ui::mrCancel);
+    const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
+    auto* l = barra.layout;
+    ToolBar1 = barra.ToolBar1;
+    B_OK = barra.B_OK;
+    B_Cancela = barra.B_Cancela;
     B_Tabela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->setVisible(false);
     for (QWidget* b : {static_cast<QWidget*>(B_OK), static_cast<QWidget*>(B_Cancela), static_cast<QWidget*>(B_Tabela)})

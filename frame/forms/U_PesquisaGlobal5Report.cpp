@@ -1,5 +1,6 @@
 #include "frame/forms/U_PesquisaGlobal5Report.h"
 
+#include "frame/forms/PesquisaComum.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -34,16 +35,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
                      QStringLiteral(">="), QStringLiteral("<>")}) {
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(700, 460);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-
-    ToolBar1 = new ui::ToolBar(this, QStringLiteral("ToolBar1"));
-    ToolBar1->setColor(ui::clWhite);
-    B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_OK->setModalResult(ui::mrOk);
-    B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->setModalResult(ui::mrCancel);
+    const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
+    auto* l = barra.layout;
+    ToolBar1 = barra.ToolBar1;
+    B_OK = barra.B_OK;
+    B_Cancela = barra.B_Cancela;
     B_Localiza = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
     B_Localiza->setHint(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
