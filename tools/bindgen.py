@@ -3,7 +3,7 @@
 its unit: one node class per element type, a list class per repeated child,
 thin accessors over platform/xml, and the root function.
 
-Table lines (indentation is free, '#' starts a comment):
+Table lines (indentation is free, a word starting with '#' starts a comment):
   unit <name>                           the C++ namespace; also the file name
   namespace <alias> <uri>               a namespace the table refers to
   root <function> <tag> <Type> <alias>  the root function binding the document element
@@ -62,6 +62,7 @@ class Unit:
     lists: dict = field(default_factory=dict)
 
 
+COMMENT = re.compile(r"(^|\s)#.*")  # a '#' inside a word (a namespace URI) is no comment
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 TAG = re.compile(r"^[A-Za-z_][A-Za-z0-9_.\-]*$")
 
@@ -76,7 +77,7 @@ def parse(path):
     current = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
-            words = raw.split("#", 1)[0].split()
+            words = COMMENT.sub("", raw).split()
             if not words:
                 continue
 
@@ -226,8 +227,6 @@ def registrations(t):
             regs.append((m.tag, m.ns, m.type))
     if t.items_kind == "items":
         regs.append((t.item_tag, "", t.item_type))
-    for a, b in zip(regs, regs[1:]):
-        pass
     return regs
 
 
