@@ -147,7 +147,7 @@ void TXMLDocument::retireObjects() {
             }
         }
     };
-    Walk::clear(doc_->children);
+    if (!objects_.empty()) Walk::clear(doc_->children);
 }
 
 void TXMLDocument::detach(_xmlNode* node) {
