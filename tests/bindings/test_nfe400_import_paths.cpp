@@ -127,6 +127,8 @@ const Document kDocuments[] = {
        {"COFINSOutr", "49", "0.00", "0.0000", "0.00"}}}},
 };
 
+void PrintTo(const Document& d, std::ostream* os) { *os << d.file; }
+
 class ImportPaths : public ::testing::TestWithParam<Document> {};
 
 TEST_P(ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
