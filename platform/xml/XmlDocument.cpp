@@ -14,11 +14,6 @@ void initParser() {
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-bool blank(const QByteArray& bytes) {
-    for (char ch : bytes)
-        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') return false;
-    return true;
-}
 }  // namespace
 
 TXMLDocument::TXMLDocument() { initParser(); }
@@ -40,6 +35,7 @@ void TXMLDocument::close() {
 void TXMLDocument::LoadFromXML(const QByteArray& bytes) {
     close();
     original_ = bytes;
+    loaded_ = true;
 }
 
 void TXMLDocument::LoadFromXML(const QString& text) { LoadFromXML(text.toUtf8()); }
@@ -57,7 +53,8 @@ void TXMLDocument::SetActive(bool active) {
         return;
     }
     if (doc_) return;
-    if (blank(original_)) {
+    if (!loaded_) {
+        // A document given no text starts empty; a loaded text, even blank, must parse.
         doc_ = xmlNewDoc(Tree::x("1.0"));
         return;
     }

@@ -30,8 +30,9 @@ public:
     void LoadFromXML(const QString& text);
     void LoadFromFile(const QString& fileName);
 
-    // Parses the text held (an empty text gives an empty document); a text that
-    // is not well-formed raises EXMLDocError with the parser's line and reason.
+    // Parses the text held (a document never given text starts empty); a text
+    // that is not well-formed, a blank one too, raises EXMLDocError with the
+    // parser's line and reason.
     void SetActive(bool active);
     bool Active() const { return doc_ != nullptr; }
 
@@ -66,6 +67,7 @@ private:
 
     unsigned options_ = 0;
     QByteArray original_;
+    bool loaded_ = false;
     _xmlDoc* doc_ = nullptr;
     bool modified_ = false;
     QByteArray rootTag_;

@@ -163,6 +163,12 @@ TEST(Nfe400, AbsentGroupsAreNewEmptyElementsOfTheirClass) {
     EXPECT_EQ(imposto->Get_ISSQN()->Get_VBC(), "");
     EXPECT_EQ(imposto->Get_IPI()->Get_IPITrib()->Get_CST(), "");
     EXPECT_EQ(nfe.root->Get_NFe()->Get_InfNFeSupl()->Get_QrCode(), "");
+
+    // An unsigned document gains an empty signature in the signature's own namespace.
+    Nfe unsigned_(fixture(kSimples));
+    EXPECT_EQ(unsigned_.root->Get_NFe()->Get_Signature()->NamespaceURI(), "http://www.w3.org/2000/09/xmldsig#");
+    EXPECT_TRUE(unsigned_.doc.SaveToXML().contains("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/>"));
+    EXPECT_EQ(unsigned_.root->Get_NFe()->Get_Signature(), unsigned_.root->Get_NFe()->Get_Signature());
 }
 
 TEST(Nfe400, AnEmptyDocumentGetsAnEmptyNfeProc) {

@@ -9,7 +9,7 @@ using namespace xmltest;
 namespace {
 
 TEST(Document, TextThatIsNotWellFormedFailsOnActivationNamingLineAndReason) {
-    const QByteArray bad[] = {"<pedido><numero>1</pedido>", "<pedido", "texto solto", "<a/><b/>", "\xff\xfe<", "<a>&naoexiste;</a>"};
+    const QByteArray bad[] = {"<pedido><numero>1</pedido>", "<pedido", "texto solto", "<a/><b/>", "\xff\xfe<", "<a>&naoexiste;</a>", "", "  \n"};
     for (const QByteArray& text : bad) {
         xml::TXMLDocument doc;
         doc.LoadFromXML(text);
