@@ -2,6 +2,10 @@
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "frame/forms/U_PesquisaGlobal5Report.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
@@ -12,14 +16,33 @@
 #include <QCoreApplication>
 
 namespace {
+
 bool carregada = false;
+
+// Sets the variable to nil, then frees the form.
+template <class T>
+void libera(T*& variavel) {
+    if (T* f = variavel) {
+        variavel = nullptr;
+        ui::Free(f);
+    }
+}
+
 }  // namespace
 
 void InicializaBiblioteca() {
     if (carregada) return;
-    // The shared search dialogs join the error window here, before the data module.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw core::Exception(QStringLiteral("A biblioteca precisa da aplicação gráfica do programa que a carrega."));
+    // The shared dialogs and the error window, then the data module.
+    if (!F_PesquisaGlobal) F_PesquisaGlobal = ui::CreateForm<TF_PesquisaGlobal>();
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = ui::CreateForm<TF_PesquisaGlobal2>();
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>();
+    if (!F_PesquisaGlobal5Report) {
+        // LibExit leaves it to the application object; whoever frees it clears the variable.
+        F_PesquisaGlobal5Report = ui::CreateForm<TF_PesquisaGlobal5Report>();
+        QObject::connect(F_PesquisaGlobal5Report, &QObject::destroyed, [] { F_PesquisaGlobal5Report = nullptr; });
+    }
     if (!F_Erro) F_Erro = ui::CreateForm<TF_Erro>();
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
     core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -31,10 +54,10 @@ void FinalizaBiblioteca() {
     ui::Application& app = ui::Application::instance();
     if (auto* h = app.exceptionHandler().target<void (*)(const std::exception&)>(); h && *h == &TrataExcecaoAplicacao)
         app.setExceptionHandler(nullptr);
-    if (TF_Erro* f = F_Erro) {
-        F_Erro = nullptr;
-        ui::Free(f);
-    }
+    libera(F_PesquisaGlobal);
+    libera(F_PesquisaGlobal2);
+    libera(F_PesquisaGlobal5);
+    libera(F_Erro);
     if (TDataModule_Library* dm = DataModule_Library) {
         DataModule_Library = nullptr;
         delete dm;

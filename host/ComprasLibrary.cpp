@@ -1,5 +1,7 @@
 #include "host/ComprasLibrary.h"
 
+#include "platform/ui/Application.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +39,8 @@ ComprasLibrary::~ComprasLibrary() {
     } catch (const std::exception& e) {
         qWarning("LibExit: %s", e.what());
     }
+    // The forms the library left to its application object go before their code is unloaded.
+    ui::Application::instance().freeForms();
     dlclose(handle_);
 }
 

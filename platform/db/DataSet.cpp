@@ -41,10 +41,7 @@ Field& DataSet::addCalcField(const QString& name, FieldType type, int size) {
     return *declared_.back();
 }
 
-Field& DataSet::Fields(int i) const {
-    if (i < 0 || i >= FieldCount()) raise(QStringLiteral("campo de índice %1 não existe").arg(i));
-    return *fields_[i];
-}
+void DataSet::badFieldIndex(int i) const { raise(QStringLiteral("campo de índice %1 não existe").arg(i)); }
 
 Field* DataSet::FindField(const QString& name) const {
     for (Field* f : fields_)
@@ -64,7 +61,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
     fields_.clear();
     defaults_.clear();
     columnCount_ = static_cast<int>(columns.size());
-    convert_.assign(columns.size(), false);
+    convert_.assign(columns.size(), 0);
     std::vector<bool> used(declared_.size(), false);
     auto taken = [&](const QString& n) {
         return std::any_of(fields_.begin(), fields_.end(),
@@ -95,6 +92,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         f->index_ = static_cast<int>(i);
         fields_.push_back(f);
     }
+    anyConvert_ = std::find(convert_.begin(), convert_.end(), 1) != convert_.end();
     hasCalc_ = false;
     for (size_t d = 0; d < declared_.size(); ++d) {
         if (used[d]) continue;
@@ -124,6 +122,8 @@ void DataSet::Open() {
         throw;
     }
     rows_.clear();
+    store_.reset(FieldCount());
+    fetchRow_.assign(columnCount_, Variant());
     sourceDone_ = false;
     fetched_ = 0;
     pendingCount_ = deletedCount_ = 0;
@@ -143,6 +143,8 @@ void DataSet::Close() {
     if (BeforeClose) BeforeClose(*this);
     closeSource();
     rows_.clear();
+    store_.reset(0);
+    fetchRow_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     sourceDone_ = true;
@@ -176,30 +178,35 @@ void DataSet::Refresh() {
 
 // ---- rows ----
 
-Record* DataSet::activeRecord() const {
-    if (calcRecord_) return calcRecord_;
-    return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? rows_[cur_].get() : nullptr;
-}
-
 bool DataSet::fetchNext() {
     if (sourceDone_) return false;
-    auto r = std::make_unique<Record>();
-    r->values.resize(fields_.size());
-    if (!fetchSource(r->values.data())) {
+    Variant* row = fetchRow_.data();
+    if (!fetchSource(row)) {
         sourceDone_ = true;
         return false;
     }
-    for (int i = 0; i < columnCount_; ++i)
-        if (convert_[i] && !core::VarIsNull(r->values[i])) {
-            try {
-                r->values[i] = fields_[i]->convert(r->values[i]);
-            } catch (const core::EConvertError&) {
-                // A value the declared type can't hold is kept as the server sent it.
+    if (anyConvert_)
+        for (int i = 0; i < columnCount_; ++i)
+            if (convert_[i] && !core::VarIsNull(row[i])) {
+                try {
+                    row[i] = fields_[i]->convert(row[i]);
+                } catch (const core::EConvertError&) {
+                    // A value the declared type can't hold is kept as the server sent it.
+                }
             }
+    Record r;
+    r.values = store_.allocate();
+    store_.keep(r.values, row, columnCount_);
+    r.id = ++fetched_;
+    if (hasCalc_) {
+        try {
+            calcFields(r);
+        } catch (...) {
+            store_.release(r.values);
+            throw;
         }
-    r->id = ++fetched_;
-    calcFields(*r);
-    rows_.push_back(std::move(r));
+    }
+    rows_.push_back(r);
     return true;
 }
 
@@ -211,41 +218,42 @@ void DataSet::FetchAll() {
 void DataSet::calcFields(Record& r) {
     if (!hasCalc_) return;
     for (size_t i = columnCount_; i < fields_.size(); ++i)
-        if (fields_[i]->Calculated()) r.values[i] = Variant();
+        if (fields_[i]->Calculated()) r.values[i].clear();
     if (!OnCalcFields) return;
-    Record* savedRec = calcRecord_;
+    const Record savedRec = calcRecord_;
+    const bool savedOn = calcOn_;
     DataSetState saved = state_;
-    calcRecord_ = &r;
+    calcRecord_ = r;
+    calcOn_ = true;
     state_ = DataSetState::CalcFields;
+    auto restore = [&] {
+        calcRecord_ = savedRec;
+        calcOn_ = savedOn;
+        state_ = saved;
+    };
     try {
         OnCalcFields(*this);
     } catch (...) {
-        calcRecord_ = savedRec;
-        state_ = saved;
+        restore();
         throw;
     }
-    calcRecord_ = savedRec;
-    state_ = saved;
+    restore();
 }
 
 // ---- field values ----
 
 Variant DataSet::fieldValue(const Field& f) const {
-    Record* r = activeRecord();
-    if (!r || f.index_ < 0 || f.index_ >= static_cast<int>(r->values.size()) || fields_.empty() ||
-        fields_[f.index_] != &f)
-        return Variant();
-    return r->values[f.index_];
+    const Cell* c = fieldCell(f);
+    return c ? c->value() : Variant();
 }
 
 Variant DataSet::fieldOldValue(const Field& f) const {
     Record* r = activeRecord();
-    if (!r || f.index_ < 0 || fields_.empty() || fields_[f.index_] != &f) return Variant();
-    if (r->status == UpdateStatus::Inserted || (state_ == DataSetState::Insert && r == activeRecord() && !calcRecord_))
-        return Variant();
-    if (!r->old.empty()) return r->old[f.index_];
-    if (state_ == DataSetState::Edit && !calcRecord_ && !backup_.empty()) return backup_[f.index_];
-    return r->values[f.index_];
+    if (!r || f.index_ < 0 || f.index_ >= static_cast<int>(fields_.size()) || fields_[f.index_] != &f) return Variant();
+    if (r->status == UpdateStatus::Inserted || (state_ == DataSetState::Insert && !calcOn_)) return Variant();
+    if (r->old) return r->old[f.index_].value();
+    if (state_ == DataSetState::Edit && !calcOn_ && !backup_.empty()) return backup_[f.index_].value();
+    return r->values[f.index_].value();
 }
 
 bool DataSet::fieldModified(const Field& f) const {
@@ -258,20 +266,21 @@ void DataSet::setFieldValue(Field& f, const Variant& v) {
     if (fields_.empty() || f.index_ < 0 || fields_[f.index_] != &f) raise(QStringLiteral("campo '%1' não pertence ao dataset aberto").arg(f.FieldName()));
     if (state_ == DataSetState::CalcFields) {
         if (!f.Calculated()) raise(QStringLiteral("o campo '%1' não pode ser modificado").arg(f.FieldName()));
-        r->values[f.index_] = f.convert(v);
+        r->values[f.index_].set(f.convert(v));
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         raise(QStringLiteral("o dataset não está em modo de edição ou inserção (campo '%1')").arg(f.FieldName()));
     if (f.ReadOnly()) raise(QStringLiteral("o campo '%1' não pode ser modificado").arg(f.FieldName()));
     Variant nv = f.convert(v);
-    Variant previous = r->values[f.index_];
-    r->values[f.index_] = nv;
+    Cell& cell = r->values[f.index_];
+    Cell previous = cell;
+    cell.set(nv);
     try {
         if (f.OnValidate) f.OnValidate(f);
         if (f.OnChange) f.OnChange(f);
     } catch (...) {
-        r->values[f.index_] = previous;
+        r->values[f.index_] = std::move(previous);
         throw;
     }
     modified_ = true;
@@ -303,7 +312,8 @@ void DataSet::Edit() {
     }
     if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
     if (BeforeEdit) BeforeEdit(*this);
-    backup_ = rows_[cur_]->values;
+    const Cell* values = rows_[cur_].values;
+    backup_.assign(values, values + FieldCount());
     modified_ = false;
     modifiedBlobs_.clear();
     setState(DataSetState::Edit);
@@ -311,10 +321,10 @@ void DataSet::Edit() {
 }
 
 void DataSet::insertAt(int index) {
-    auto r = std::make_unique<Record>();
-    r->values.resize(fields_.size());
-    r->id = kInsertedIds + ++nextInsertId_;
-    rows_.insert(rows_.begin() + index, std::move(r));
+    Record r;
+    r.values = store_.allocate();
+    r.id = kInsertedIds + ++nextInsertId_;
+    rows_.insert(rows_.begin() + index, r);
     cur_ = index;
     bof_ = eof_ = false;
     backup_.clear();
@@ -323,7 +333,7 @@ void DataSet::insertAt(int index) {
     setState(DataSetState::Insert);
     try {
         if (OnNewRecord) OnNewRecord(*this);
-        calcFields(*rows_[cur_]);
+        calcFields(rows_[cur_]);
     } catch (...) {
         // The new row is dropped and the dataset goes back to browse.
         eraseRow(cur_);
@@ -367,29 +377,33 @@ void DataSet::Post() {
     for (Field* f : fields_)
         if (f->Required() && !f->Calculated() && f->IsNull())
             raise(QStringLiteral("o campo '%1' deve ser informado").arg(f->DisplayLabel()));
-    Record& r = *rows_[cur_];
+    Record& r = rows_[cur_];
     const bool inserting = state_ == DataSetState::Insert;
     if (cachedUpdates_) {
         if (inserting) {
             setStatus(r, UpdateStatus::Inserted);
         } else if (r.status == UpdateStatus::Unmodified) {
-            r.old = backup_;
+            r.old = copyOfBackup();
             setStatus(r, UpdateStatus::Modified);
         }
     } else {
         // Written now; a refusal leaves the row in edit with what was typed.
-        std::vector<Variant> keep = r.old;
-        if (!inserting && r.old.empty()) r.old = backup_;
+        Cell* added = !inserting && !r.old ? copyOfBackup() : nullptr;
+        if (added) r.old = added;
         UpdateStatus keepStatus = r.status;
         r.status = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
         try {
             writeRecords({&r});
         } catch (...) {
-            r.old = std::move(keep);
+            if (added) {
+                store_.release(added);
+                r.old = nullptr;
+            }
             r.status = keepStatus;
             throw;
         }
-        r.old.clear();
+        store_.release(r.old);
+        r.old = nullptr;
         r.status = UpdateStatus::Unmodified;
     }
     backup_.clear();
@@ -411,7 +425,7 @@ void DataSet::Cancel() {
         if (cur_ < 0) cur_ = prevVisible(at);
         bof_ = eof_ = cur_ < 0;
     } else {
-        rows_[cur_]->values = backup_;
+        std::copy(backup_.begin(), backup_.end(), rows_[cur_].values);
     }
     backup_.clear();
     modified_ = false;
@@ -439,8 +453,8 @@ void DataSet::Delete() {
     if (readOnly_) raise(QStringLiteral("não é possível modificar um dataset somente leitura"));
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    Record& r = *rows_[cur_];
-    if (state_ == DataSetState::Edit) r.values = backup_;
+    Record& r = rows_[cur_];
+    if (state_ == DataSetState::Edit) std::copy(backup_.begin(), backup_.end(), r.values);
     const int at = cur_;
     if (!cachedUpdates_) {
         UpdateStatus keep = r.status;
@@ -457,7 +471,6 @@ void DataSet::Delete() {
         eraseRow(at);
         cur_ = nextVisible(at - 1);
     } else {
-        if (r.status == UpdateStatus::Unmodified) r.old = r.values;
         setStatus(r, UpdateStatus::Deleted);
         ++deletedCount_;
         cur_ = nextVisible(at);
@@ -476,9 +489,11 @@ void DataSet::Delete() {
 }
 
 void DataSet::eraseRow(int index) {
-    Record& r = *rows_[index];
+    Record& r = rows_[index];
     if (r.status != UpdateStatus::Unmodified) --pendingCount_;
     if (r.status == UpdateStatus::Deleted) --deletedCount_;
+    store_.release(r.values);
+    store_.release(r.old);
     rows_.erase(rows_.begin() + index);
     if (cur_ > index) --cur_;
 }
@@ -498,6 +513,12 @@ void DataSet::setStatus(Record& r, UpdateStatus s) {
 
 void DataSet::writeRecords(const std::vector<const Record*>&) {}
 
+Cell* DataSet::copyOfBackup() {
+    Cell* row = store_.allocate();
+    std::copy(backup_.begin(), backup_.end(), row);
+    return row;
+}
+
 // ---- controls ----
 
 void DataSet::EnableControls() {
@@ -509,6 +530,7 @@ void DataSet::EnableControls() {
 }
 
 void DataSet::notify(DataEvent e, Field* f) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0 && e != DataEvent::UpdateData && e != DataEvent::ActiveChanged) return;
     // A source may detach itself while being told.
     std::vector<DataSource*> copy = sources_;

@@ -2,6 +2,7 @@
 // The dataset: fields over rows, the states inactive/browse/edit/insert, the
 // events the system's rules hang on, navigation, bookmarks, Locate, filters
 // and the cache of changed rows. Query and MemTable supply the rows.
+#include "platform/db/DataSetRows.h"
 #include "platform/db/Field.h"
 
 #include <functional>
@@ -24,13 +25,15 @@ enum FilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
 // numbered in fetch order, so a bookmark taken before a reopen finds the same position.
 using Bookmark = quint64;
 
+// A row in dataset order: its cells live in the dataset's row storage.
 struct Record {
-    std::vector<Variant> values;  // one per field
-    std::vector<Variant> old;     // the stored values, once the cached row differs from them
-    UpdateStatus status = UpdateStatus::Unmodified;
+    Cell* values = nullptr;  // one per field
+    Cell* old = nullptr;     // the stored values, once the cached row differs from them
     Bookmark id = 0;
     quint64 changeSeq = 0;  // order of the first cached change
-    const Variant& oldValue(int i) const { return old.empty() ? values[i] : old[i]; }
+    UpdateStatus status = UpdateStatus::Unmodified;
+    Variant value(int i) const { return values[i].value(); }
+    Variant oldValue(int i) const { return (old ? old : values)[i].value(); }
 };
 
 class DataSet {
@@ -54,7 +57,10 @@ public:
     Field& addCalcField(const QString& name, FieldType type, int size = 0);
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
-    Field& Fields(int i) const;
+    Field& Fields(int i) const {
+        if (i < 0 || i >= FieldCount()) badFieldIndex(i);
+        return *fields_[i];
+    }
     Field* FindField(const QString& name) const;
     Field& FieldByName(const QString& name) const;  // raises "<dataset>: campo 'X' não encontrado"
     Variant FieldValues(const QString& name) const { return FieldByName(name).Value(); }
@@ -111,6 +117,9 @@ public:
     void ApplyUpdates();
     void CommitUpdates();  // marks the pending rows as stored
     void CancelUpdates();  // discards the pending changes
+    // The current row, in browse with no change pending, takes source's current values (field
+    // by position) as the values it was read with: nothing is written and nothing is pending.
+    void RefreshRecordFrom(const DataSet& source);
 
     const QString& Filter() const { return filterText_; }
     void setFilter(const QString& text);
@@ -146,8 +155,11 @@ protected:
     virtual bool declaredFieldsAreStructure() const { return false; }
     virtual int defaultStringSize() const { return 0; }
 
-    std::vector<std::unique_ptr<Record>>& rows() { return rows_; }
-    Record* activeRecord() const;
+    std::vector<Record>& rows() { return rows_; }
+    Record* activeRecord() const {
+        if (calcOn_) return &calcRecord_;
+        return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? const_cast<Record*>(&rows_[cur_]) : nullptr;
+    }
     void resync();  // after the rows were rearranged: tells the controls
     void notify(DataEvent e, Field* f = nullptr);
 
@@ -155,6 +167,7 @@ private:
     friend class Field;
     friend class DataSource;
     void checkActive() const;
+    [[noreturn]] void badFieldIndex(int i) const;
     void setState(DataSetState s);
     void bindFields(const std::vector<ColumnInfo>& columns);
     bool fetchNext();
@@ -167,11 +180,18 @@ private:
     void setStatus(Record& r, UpdateStatus s);
     void eraseRow(int index);
     void calcFields(Record& r);
+    const Cell* fieldCell(const Field& f) const {
+        Record* r = activeRecord();
+        const int i = f.Index();
+        if (!r || i < 0 || i >= static_cast<int>(fields_.size()) || fields_[i] != &f) return nullptr;
+        return &r->values[i];
+    }
     Variant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const Variant& v);
     bool fieldModified(const Field& f) const;
     Variant fieldOldValue(const Field& f) const;
     void insertAt(int index);
+    Cell* copyOfBackup();
 
     QString name_;
     int tag_ = 0;
@@ -179,11 +199,14 @@ private:
     std::vector<std::unique_ptr<Field>> declared_;
     std::vector<std::unique_ptr<Field>> defaults_;
     std::vector<Field*> fields_;
-    std::vector<bool> convert_;  // per column: the declared type differs from the server's
+    std::vector<char> convert_;  // per column: the declared type differs from the server's
+    bool anyConvert_ = false;
     int columnCount_ = 0;
     bool hasCalc_ = false;
 
-    std::vector<std::unique_ptr<Record>> rows_;
+    RowStore store_;
+    std::vector<Record> rows_;
+    std::vector<Variant> fetchRow_;  // the source reads each row into this, reusing its values
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
     bool sourceDone_ = true;
@@ -193,11 +216,12 @@ private:
     int pendingCount_ = 0;
     int deletedCount_ = 0;
 
-    std::vector<Variant> backup_;  // the row as it was when edit started
+    std::vector<Cell> backup_;  // the row as it was when edit started
     bool modified_ = false;
     std::vector<int> modifiedBlobs_;
-    Record* calcRecord_ = nullptr;
-    DataSetState calcSaved_ = DataSetState::Inactive;
+    // The row OnCalcFields or a filter is looking at, instead of the current one.
+    mutable Record calcRecord_;
+    bool calcOn_ = false;
 
     bool readOnly_ = false;
     bool cachedUpdates_ = false;

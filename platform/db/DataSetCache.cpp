@@ -11,8 +11,8 @@ void DataSet::ApplyUpdates() {
     if (!UpdatesPending()) return;
     beforeApply();
     std::vector<const Record*> pending;
-    for (const auto& r : rows_)
-        if (r->status != UpdateStatus::Unmodified) pending.push_back(r.get());
+    for (const Record& r : rows_)
+        if (r.status != UpdateStatus::Unmodified) pending.push_back(&r);
     std::sort(pending.begin(), pending.end(),
               [](const Record* a, const Record* b) { return a->changeSeq < b->changeSeq; });
     // Nothing of the cache changes here: a failure leaves every row pending.
@@ -22,14 +22,15 @@ void DataSet::ApplyUpdates() {
 void DataSet::CommitUpdates() {
     if (!Active()) return;
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
-        Record& r = *rows_[i];
+        Record& r = rows_[i];
         if (r.status == UpdateStatus::Deleted) {
             eraseRow(i);
             continue;
         }
         if (r.status != UpdateStatus::Unmodified) {
             setStatus(r, UpdateStatus::Unmodified);
-            r.old.clear();
+            store_.release(r.old);
+            r.old = nullptr;
         }
     }
 }
@@ -39,7 +40,7 @@ void DataSet::CancelUpdates() {
     Cancel();
     Bookmark current = GetBookmark();
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
-        Record& r = *rows_[i];
+        Record& r = rows_[i];
         switch (r.status) {
         case UpdateStatus::Unmodified:
             continue;
@@ -50,18 +51,31 @@ void DataSet::CancelUpdates() {
             --deletedCount_;
             [[fallthrough]];
         case UpdateStatus::Modified:
-            r.values = r.old;
-            r.old.clear();
+            if (r.old) store_.copy(r.values, r.old);
+            store_.release(r.old);
+            r.old = nullptr;
             setStatus(r, UpdateStatus::Unmodified);
             calcFields(r);
         }
     }
     int at = -1;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-        if (rows_[i]->id == current) at = i;
+        if (rows_[i].id == current) at = i;
     cur_ = at >= 0 && visible(at) ? at : nextVisible(-1);
     bof_ = cur_ <= 0;
     eof_ = cur_ < 0;
+    notify(DataEvent::DataSetChanged);
+}
+
+void DataSet::RefreshRecordFrom(const DataSet& source) {
+    checkActive();
+    if (state_ != DataSetState::Browse || cur_ < 0) raise(QStringLiteral("não há linha corrente para atualizar"));
+    Record& r = rows_[cur_];
+    if (r.status != UpdateStatus::Unmodified) raise(QStringLiteral("a linha corrente tem alterações pendentes"));
+    const int n = std::min(FieldCount(), source.FieldCount());
+    for (int i = 0; i < n; ++i)
+        if (!fields_[i]->Calculated()) r.values[i].set(fields_[i]->convert(source.Fields(i).Value()));
+    calcFields(r);
     notify(DataEvent::DataSetChanged);
 }
 

@@ -7,21 +7,25 @@
 namespace db {
 
 bool DataSet::visible(int index) {
-    Record& r = *rows_[index];
+    const Record& r = rows_[index];
     if (r.status == UpdateStatus::Deleted) return false;
     if (!filtered_ || (!filter_ && !OnFilterRecord)) return true;
-    Record* saved = calcRecord_;
-    calcRecord_ = &r;  // the filter reads the fields of the row it judges
+    const Record saved = calcRecord_;
+    const bool savedOn = calcOn_;
+    calcRecord_ = r;  // the filter reads the fields of the row it judges
+    calcOn_ = true;
+    Cell* values = r.values;
     bool accept = true;
     try {
-        if (filter_)
-            accept = filter_->matches([&r](int i) -> Variant { return r.values[i]; }, filterOptions_);
+        if (filter_) accept = filter_->matches([values](int i) -> Variant { return values[i].value(); }, filterOptions_);
         if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
     } catch (...) {
         calcRecord_ = saved;
+        calcOn_ = savedOn;
         throw;
     }
     calcRecord_ = saved;
+    calcOn_ = savedOn;
     return accept;
 }
 
@@ -150,8 +154,7 @@ void DataSet::setRecNo(int recNo) {
 // ---- bookmarks ----
 
 Bookmark DataSet::GetBookmark() const {
-    Record* r = cur_ >= 0 ? rows_[cur_].get() : nullptr;
-    return r ? r->id : 0;
+    return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? rows_[cur_].id : 0;
 }
 
 int DataSet::indexOf(Bookmark b) {
@@ -159,7 +162,7 @@ int DataSet::indexOf(Bookmark b) {
     while (b <= (Bookmark(1) << 40) && fetched_ < b && fetchNext()) {
     }
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-        if (rows_[i]->id == b) return rows_[i]->status == UpdateStatus::Deleted ? -1 : i;
+        if (rows_[i].id == b) return rows_[i].status == UpdateStatus::Deleted ? -1 : i;
     return -1;
 }
 
@@ -195,10 +198,10 @@ bool DataSet::Locate(const QString& keyFields, const Variant& keyValues, int opt
     }
     const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
     for (int i = nextVisible(-1); i >= 0; i = nextVisible(i)) {
-        const Record& r = *rows_[i];
+        const Record& r = rows_[i];
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k) {
-            const Variant& v = r.values[keys[k]->Index()];
+            const Variant v = r.value(keys[k]->Index());
             const Variant& want = values[k];
             if (core::VarIsNull(want) || core::VarIsNull(v)) {
                 all = core::VarIsNull(want) && core::VarIsNull(v);

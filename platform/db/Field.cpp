@@ -16,7 +16,10 @@ Field::Field(DataSet& owner, QString name, FieldType type, int size, FieldKind k
 
 Variant Field::Value() const { return owner_.fieldValue(*this); }
 void Field::setValue(const Variant& v) { owner_.setFieldValue(*this, v); }
-bool Field::IsNull() const { return core::VarIsNull(Value()); }
+bool Field::IsNull() const {
+    const Cell* c = owner_.fieldCell(*this);
+    return !c || c->isNull();
+}
 Variant Field::OldValue() const { return owner_.fieldOldValue(*this); }
 bool Field::Modified() const { return owner_.fieldModified(*this); }
 
@@ -91,7 +94,13 @@ Variant Field::convert(const Variant& v) const {
     return v;
 }
 
+// The reads below answer the plain kinds straight from the stored cell.
+
 QString Field::AsString() const {
+    if (const Cell* c = owner_.fieldCell(*this)) {
+        if (c->kind() == Cell::Text) return c->text();
+        if (c->kind() == Cell::Null) return QString();
+    }
     Variant v = Value();
     if (core::VarIsNull(v)) return QString();
     if (core::VarIsDate(v)) return ff::dateText(v.value<core::TDateTime>());
@@ -101,6 +110,11 @@ QString Field::AsString() const {
 }
 
 qint64 Field::AsInteger() const {
+    if (const Cell* c = owner_.fieldCell(*this)) {
+        if (c->kind() == Cell::Int) return c->integer();
+        if (c->kind() == Cell::Float) return std::llround(c->number());
+        if (c->kind() == Cell::Null) return 0;
+    }
     Variant v = Value();
     if (core::VarIsNull(v)) return 0;
     if (v.typeId() == QMetaType::Double) return std::llround(v.toDouble());
@@ -109,6 +123,11 @@ qint64 Field::AsInteger() const {
 }
 
 double Field::AsFloat() const {
+    if (const Cell* c = owner_.fieldCell(*this)) {
+        if (c->kind() == Cell::Float || c->kind() == Cell::Date) return c->number();
+        if (c->kind() == Cell::Int) return static_cast<double>(c->integer());
+        if (c->kind() == Cell::Null) return 0.0;
+    }
     Variant v = Value();
     if (core::VarIsNull(v)) return 0.0;
     if (core::VarIsNumeric(v)) return v.toDouble();
@@ -124,6 +143,10 @@ double Field::AsFloat() const {
 }
 
 core::TDateTime Field::AsDateTime() const {
+    if (const Cell* c = owner_.fieldCell(*this)) {
+        if (c->kind() == Cell::Date) return core::TDateTime(c->number());
+        if (c->kind() == Cell::Null) return core::TDateTime(0);
+    }
     Variant v = Value();
     if (core::VarIsNull(v)) return core::TDateTime(0);
     if (core::VarIsDate(v)) return v.value<core::TDateTime>();
@@ -138,6 +161,10 @@ core::TDateTime Field::AsDateTime() const {
 }
 
 bool Field::AsBoolean() const {
+    if (const Cell* c = owner_.fieldCell(*this)) {
+        if (c->kind() == Cell::Bool) return c->boolean();
+        if (c->kind() == Cell::Null) return false;
+    }
     Variant v = Value();
     if (core::VarIsNull(v)) return false;
     if (v.typeId() == QMetaType::Bool) return v.toBool();

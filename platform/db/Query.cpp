@@ -10,18 +10,6 @@
 
 namespace db {
 
-namespace {
-// Queries whose statement may still hold a cursor, per session.
-std::vector<std::pair<Connection*, Query*>>& readers() {
-    static std::vector<std::pair<Connection*, Query*>> r;
-    return r;
-}
-void forget(Query* q) {
-    auto& r = readers();
-    r.erase(std::remove_if(r.begin(), r.end(), [q](const auto& e) { return e.second == q; }), r.end());
-}
-}  // namespace
-
 class Query::MasterLink : public DataLink {
 public:
     explicit MasterLink(Query& q) : q_(q) {}
@@ -42,7 +30,6 @@ Query::Query(QString name) : DataSet(std::move(name)), params_(Name()) {
 }
 
 Query::~Query() {
-    forget(this);
     // Sources and links go before the rows they point at.
     master_.reset();
     if (Active()) {
@@ -108,7 +95,6 @@ void Query::Prepare() {
     Connection& c = connection();
     const QString text = sql_.Text();
     if (statement_ && preparedText_ == text && preparedOn_ == &c) return;
-    forget(this);
     statement_.reset();
     if (sql_.isBlank()) raise(QStringLiteral("a consulta não tem texto SQL"));
     statement_ = c.prepare(text);
@@ -118,7 +104,6 @@ void Query::Prepare() {
 
 void Query::UnPrepare() {
     if (Active()) Close();
-    forget(this);
     statement_.reset();
     preparedText_.clear();
     preparedOn_ = nullptr;
@@ -144,7 +129,6 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
     if (!statement_->isSelect()) raise(QStringLiteral("o comando não retorna registros; use ExecSQL"));
     for (int i = 0; i < statement_->columnCount(); ++i) columns.push_back(statement_->column(i));
     reading_ = true;
-    readers().emplace_back(preparedOn_, this);
     Database& d = database();
     if (registeredOn_ != &d) {
         if (registeredOn_ && Database::find(databaseName_) == registeredOn_) registeredOn_->unregisterDataSet(registration_);
@@ -157,7 +141,6 @@ bool Query::fetchSource(Variant* row) {
     if (!reading_) return false;
     if (!statement_->fetch()) {
         reading_ = false;
-        forget(this);
         return false;
     }
     statement_->readRow(row);
@@ -167,18 +150,10 @@ bool Query::fetchSource(Variant* row) {
 void Query::closeSource() {
     if (reading_) {
         reading_ = false;
-        forget(this);
         // A statement left in the middle of its rows is finished by preparing it anew.
         statement_.reset();
         preparedText_.clear();
     }
-}
-
-void Query::finishOpenCursors(Connection& c) {
-    std::vector<Query*> open;
-    for (const auto& [conn, q] : readers())
-        if (conn == &c) open.push_back(q);
-    for (Query* q : open) q->FetchAll();
 }
 
 void Query::beforeApply() {
@@ -189,7 +164,6 @@ void Query::writeRecords(const std::vector<const Record*>& records) {
     if (records.empty()) return;
     if (!updateObject_) raise(QStringLiteral("não há objeto de atualização para gravar as alterações"));
     Connection& c = connection();
-    finishOpenCursors(c);
     // Outside a transaction the rows go in together or not at all.
     const bool own = !c.inTransaction();
     if (own) c.startTransaction();
@@ -210,8 +184,6 @@ void Query::writeRecords(const std::vector<const Record*>& records) {
 void Query::ExecSQL() {
     if (Active()) Close();
     Prepare();
-    Connection& c = *preparedOn_;
-    finishOpenCursors(c);
     bindParams();
     statement_->execute();
     rowsAffected_ = statement_->rowsAffected();

@@ -3,10 +3,9 @@
 // are asked for, cached updates stored through an UpdateSql, and an optional
 // master data source whose current row feeds the parameters.
 //
-// Writing and open cursors: before a query writes (ApplyUpdates, a Post without
-// cached updates, ExecSQL of a statement that is not a select) every query still
-// reading on the same session reads its remaining rows, so no cursor sees rows
-// written after it was opened and none is left open across a commit or rollback.
+// Writing and open cursors: the driver has every cursor still open on a session read
+// its remaining rows before anything writes there (or the session rolls back), so
+// a query opened earlier keeps the rows it was opened on.
 #include "platform/db/DataSet.h"
 #include "platform/db/Param.h"
 #include "platform/db/QueryLines.h"
@@ -49,9 +48,6 @@ public:
     // Runs a statement that returns no rows (DML, blocks); output parameters are read back.
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
-
-    // Reads the remaining rows of every open query on this session.
-    static void finishOpenCursors(Connection& c);
 
 protected:
     void openSource(std::vector<ColumnInfo>& columns) override;

@@ -6,8 +6,13 @@
 #include "platform/db/SqliteErrors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <sqlite3.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace db::sqlite {
 
@@ -16,13 +21,35 @@ namespace {
 // Decodes UTF-8 into s without a new allocation when s has room (a UTF-16 text
 // never has more units than its UTF-8 has bytes); false when it can't.
 bool assignUtf8(QString& s, const char* text, int len) {
-    if (s.capacity() < len || !s.isDetached()) return false;
+    if (s.size() + s.data_ptr().freeSpaceAtEnd() < len || !s.isDetached()) return false;
     // Written within the capacity, then sized once at the end.
     char16_t* out = reinterpret_cast<char16_t*>(const_cast<QChar*>(s.constData()));
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + len;
     int n = 0;
-    // Plain ASCII runs go eight bytes at a time.
+    // Plain ASCII runs go sixteen, then eight bytes at a time.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(chunk)) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(chunk, zero));
+        n += 16;
+        p += 16;
+    }
+    // The ASCII tail of an ASCII run of 16 bytes or more: the last 16 bytes again, overlapping.
+    if (p < end && end - p < 16 && len >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (!_mm_movemask_epi8(chunk)) {
+            char16_t* at = out + (len - 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(chunk, zero));
+            n = len;
+            p = end;
+        }
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
@@ -55,12 +82,57 @@ bool assignUtf8(QString& s, const char* text, int len) {
             out[n++] = static_cast<char16_t>(cp);
         }
     }
-    s.resize(n);
+    if (n != s.size()) s.resize(n);
     return true;
 }
 
+// Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
+// its UTF-8 has bytes, and as many only when it is plain ASCII).
+bool equalsUtf8(const QString& s, const char* text, int len) {
+    const qsizetype units = s.size();
+    if (units > len || units == 0) return false;
+    const char16_t* have = reinterpret_cast<const char16_t*>(s.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + len;
+    qsizetype n = 0;
+    if (units == len) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; end - p >= 8; p += 8, n += 8) {
+            const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(have + n));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(bytes, chars)) != 0xFFFF) return false;
+        }
+#endif
+        for (; p < end; ++p, ++n)
+            if (have[n] != *p) return false;
+        return true;
+    }
+    while (p < end) {
+        unsigned c = *p;
+        if (c < 0x80) {
+            if (n >= units || have[n++] != c) return false;
+            ++p;
+            continue;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+        if (extra < 0 || end - p <= extra) return false;
+        unsigned cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            if (n + 1 >= units || have[n] != 0xD800 + (cp >> 10) || have[n + 1] != 0xDC00 + (cp & 0x3FF)) return false;
+            n += 2;
+        } else if (n >= units || have[n++] != cp) {
+            return false;
+        }
+    }
+    return n == units;
+}
+
 // A prepared engine statement over one translation.
-class SqliteStatement : public Statement {
+class SqliteStatement : public Statement, public OpenCursor {
 public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
         : conn_(conn), tr_(std::move(tr)) {
@@ -81,7 +153,10 @@ public:
             typed_.push_back(columns_[i].type != FieldType::Unknown);
         }
     }
-    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+    ~SqliteStatement() override {
+        closeCursor();
+        sqlite3_finalize(stmt_);
+    }
 
     const QStringList& paramNames() const override { return tr_->paramNames; }
 
@@ -93,16 +168,21 @@ public:
     }
 
     void execute() override {
+        closeCursor();
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         for (int i = 0; i < static_cast<int>(bound_.size()); ++i) bindValue(i + 1, bound_[i]);
         pending_ = false;
         done_ = false;
+        onRow_ = false;
+        if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
-        int rc = sqlite3_step(stmt_);
+        int rc = step();
         if (rc == SQLITE_ROW) {
             pending_ = true;
             settleTypes();
+            conn_.cursorOpened(this);
+            open_ = true;
         } else if (rc == SQLITE_DONE) {
             done_ = true;
         } else {
@@ -120,15 +200,17 @@ public:
 
     bool fetch() override {
         if (!executed_ || done_) return false;
+        if (drained_) return fetchDrained();
         if (pending_) {
             pending_ = false;
             onRow_ = true;
             return true;
         }
-        int rc = sqlite3_step(stmt_);
+        int rc = step();
         if (rc == SQLITE_ROW) return onRow_ = true;
         onRow_ = false;
         done_ = true;
+        closeCursor();
         if (rc != SQLITE_DONE) {
             int ext = sqlite3_extended_errcode(conn_.handle());
             sqlite3_reset(stmt_);
@@ -139,18 +221,51 @@ public:
     }
 
     Variant value(int col) const override {
-        if (!onRow_) return Variant();
+        if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
+        if (drained_) return kept_[current_][col];
         Variant v;
         readCell(col, v);
         return v;
     }
 
     void readRow(Variant* row) const override {
+        const int n = columnCount();
         if (!onRow_) {
-            for (int i = 0, n = columnCount(); i < n; ++i) row[i] = Variant();
-            return;
+            for (int i = 0; i < n; ++i) row[i] = Variant();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            for (int i = 0; i < n; ++i) readCell(i, row[i]);
         }
-        for (int i = 0, n = columnCount(); i < n; ++i) readCell(i, row[i]);
+    }
+
+    // Reads the rest of the rows (and the row the caller stands on) into memory.
+    void drain() override {
+        if (!open_ || stepping_) return;
+        closeCursor();
+        drained_ = true;
+        current_ = 0;
+        next_ = 0;
+        auto keep = [this] {
+            std::vector<Variant>& row = kept_.emplace_back(columns_.size());
+            for (int i = 0; i < columnCount(); ++i) readCell(i, row[i]);
+        };
+        if (onRow_) {
+            keep();
+            next_ = 1;
+        }
+        int rc = pending_ ? SQLITE_ROW : step();
+        pending_ = false;
+        for (; rc == SQLITE_ROW; rc = step()) keep();
+        if (rc != SQLITE_DONE) {
+            // Raised to this cursor's reader when it gets there, not to the writer.
+            try {
+                conn_.raiseError(sqlite3_extended_errcode(conn_.handle()));
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        }
+        sqlite3_reset(stmt_);
     }
 
     int rowsAffected() const override { return rows_; }
@@ -200,21 +315,32 @@ private:
     }
 
     // Writes a plain value into a slot that already holds one of its type without a new QVariant.
+    // The slot's value when it holds a T (inside the QVariant itself: these types are
+    // small and never shared), else null.
+    template <class T>
+    static T* held(Variant& slot) {
+        const Variant::Private& d = slot.data_ptr();
+        if (d.is_null || d.typeInterface() != QMetaType::fromType<T>().iface()) return nullptr;
+        return static_cast<T*>(const_cast<void*>(d.storage()));
+    }
+
     template <class T>
     static void put(Variant& slot, const T& value) {
-        // Values of these small types live inside the QVariant itself, never shared.
-        if (slot.metaType() == QMetaType::fromType<T>()) *static_cast<T*>(const_cast<void*>(slot.constData())) = value;
+        if (T* v = held<T>(slot)) *v = value;
         else slot = QVariant::fromValue(value);
     }
 
     static void putText(Variant& slot, const char* text, int len) {
-        if (slot.metaType() == QMetaType::fromType<QString>() &&
-            assignUtf8(*static_cast<QString*>(const_cast<void*>(slot.constData())), text, len))
-            return;
-        QString fresh;
-        fresh.reserve(len);  // room for the next rows' texts of this column
+        QString* held = SqliteStatement::held<QString>(slot);
+        if (held) {
+            // A string the caller kept stays shared while the column repeats its text.
+            if (held->isDetached() ? assignUtf8(*held, text, len) : equalsUtf8(*held, text, len)) return;
+        }
+        QString fresh(len, Qt::Uninitialized);  // room for the next rows' texts of this column
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
-        slot = std::move(fresh);
+        // A slot whose text the caller kept or took takes the new one without a new QVariant.
+        if (held) *held = std::move(fresh);
+        else slot = std::move(fresh);
     }
 
     static void putBlob(Variant& slot, sqlite3_value* v) {
@@ -252,6 +378,37 @@ private:
         }
     }
 
+    int step() {
+        stepping_ = true;  // a write run from inside the step leaves this cursor alone
+        int rc = sqlite3_step(stmt_);
+        stepping_ = false;
+        return rc;
+    }
+
+    void closeCursor() {
+        if (open_) conn_.cursorClosed(this);
+        open_ = false;
+        if (drained_) {
+            drained_ = false;
+            kept_.clear();
+            error_ = nullptr;
+        }
+    }
+
+    bool fetchDrained() {
+        if (onRow_ && current_ < kept_.size()) kept_[current_].clear();  // read once, then let go
+        if (next_ < kept_.size()) {
+            current_ = next_++;
+            return onRow_ = true;
+        }
+        onRow_ = false;
+        done_ = true;
+        std::exception_ptr error = error_;
+        closeCursor();
+        if (error) std::rethrow_exception(error);
+        return false;
+    }
+
     // Columns with no declared type take the type of their first value.
     void settleTypes() {
         for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
@@ -274,6 +431,10 @@ private:
     std::vector<Variant> bound_;
     std::vector<FieldType> types_;
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
+    bool open_ = false, stepping_ = false, drained_ = false;
+    std::vector<std::vector<Variant>> kept_;  // a drained cursor's rows
+    size_t current_ = 0, next_ = 0;
+    std::exception_ptr error_;
     int rows_ = 0;
 };
 
@@ -327,6 +488,18 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     return c;
 }
 
+void SqliteConnection::cursorClosed(OpenCursor* c) {
+    auto it = std::find(cursors_.begin(), cursors_.end(), c);
+    if (it != cursors_.end()) cursors_.erase(it);
+}
+
+void SqliteConnection::drainCursors() {
+    if (cursors_.empty()) return;
+    const std::vector<OpenCursor*> open = cursors_;  // draining closes them
+    for (OpenCursor* c : open)
+        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end()) c->drain();
+}
+
 void SqliteConnection::execRaw(const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
@@ -377,6 +550,7 @@ void SqliteConnection::commit() {
 }
 
 void SqliteConnection::rollback() {
+    drainCursors();  // a cursor keeps the rows it was opened on, also the ones undone here
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     clientTransaction_ = false;
 }
@@ -387,6 +561,7 @@ void SqliteConnection::serverCommit() {
 }
 
 void SqliteConnection::serverRollback() {
+    drainCursors();
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     if (clientTransaction_) execRaw("BEGIN");
 }

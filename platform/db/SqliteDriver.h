@@ -7,6 +7,17 @@ struct sqlite3;
 
 namespace db::sqlite {
 
+// A select with rows still to give. Before a statement writes on the session (or
+// the session rolls back), every open cursor reads its remaining rows into memory,
+// so none sees rows written after it started and each keeps serving its own rows.
+class OpenCursor {
+public:
+    virtual void drain() = 0;
+
+protected:
+    ~OpenCursor() = default;
+};
+
 class SqliteConnection : public Connection {
 public:
     // Opens a session on the file (created when missing): WAL, foreign keys, a busy
@@ -31,6 +42,11 @@ public:
     // Runs engine SQL directly (no translation), for the server's own work.
     void execRaw(const char* sql);
 
+    // Open cursors of this session (kept by the statements themselves).
+    void cursorOpened(OpenCursor* c) { cursors_.push_back(c); }
+    void cursorClosed(OpenCursor* c);
+    void drainCursors();
+
     // Raises the engine's last error as EDatabaseError with a server-style code and text.
     [[noreturn]] void raiseError(int rc, const QString& context = {});
 
@@ -40,6 +56,7 @@ private:
     QString path_;
     Session session_;
     bool clientTransaction_ = false;
+    std::vector<OpenCursor*> cursors_;
 };
 
 }  // namespace db::sqlite

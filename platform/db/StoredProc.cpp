@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
+#include "platform/db/Connection.h"
 
 namespace db {
 
@@ -21,7 +21,6 @@ void StoredProc::ExecProc() {
     Database* d = Database::find(databaseName_);
     if (!d) throw core::EDatabaseError(QStringLiteral("%1: banco de dados '%2' não encontrado").arg(name_, databaseName_));
     Connection& c = d->connection();
-    Query::finishOpenCursors(c);
     auto st = c.prepare(callText());
     const QStringList& names = st->paramNames();
     for (int i = 0; i < names.size(); ++i) {

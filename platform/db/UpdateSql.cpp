@@ -42,7 +42,7 @@ void UpdateSql::Apply(UpdateKind kind, const DataSet& ds, const Record& row, Con
     if (!p.statement) return;  // only comments: nothing to write
     for (size_t i = 0; i < p.binding.size(); ++i) {
         auto [field, old] = p.binding[i];
-        const Variant& v = old ? row.oldValue(field) : row.values[field];
+        const Variant v = old ? row.oldValue(field) : row.value(field);
         p.statement->bind(static_cast<int>(i), v, ds.Fields(field).DataType());
     }
     p.statement->execute();

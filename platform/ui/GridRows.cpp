@@ -29,7 +29,7 @@ void DataSetRows::setDataSet(db::DataSet* ds) {
 bool DataSetRows::shown(const db::Record& r) {
     if (r.status == db::UpdateStatus::Deleted) return false;
     if (!filter_) return true;
-    return filter_->matches([&r](int i) -> db::Variant { return r.values[size_t(i)]; }, ds_->FilterOptions());
+    return filter_->matches([&r](int i) -> db::Variant { return r.value(i); }, ds_->FilterOptions());
 }
 
 void DataSetRows::rescan() {
@@ -39,9 +39,9 @@ void DataSetRows::rescan() {
     auto& all = (ds_->*RowAccess::rowsOf())();
     rows_.reserve(all.size());
     for (const auto& r : all) {
-        if (r->id < kFirstInsertedId && r->id > lastFetched_) lastFetched_ = r->id;
-        if (!shown(*r)) continue;
-        rows_.push_back(r.get());
+        if (r.id < kFirstInsertedId && r.id > lastFetched_) lastFetched_ = r.id;
+        if (!shown(r)) continue;
+        rows_.push_back({r.id, r.values});
     }
 }
 
@@ -79,17 +79,16 @@ void DataSetRows::fetchAll() {
 
 db::Variant DataSetRows::value(int row, int field) const {
     if (row < 0 || row >= count() || field < 0) return {};
-    const auto& values = rows_[size_t(row)]->values;
-    return size_t(field) < values.size() ? values[size_t(field)] : db::Variant();
+    return field < ds_->FieldCount() ? rows_[size_t(row)].values[field].value() : db::Variant();
 }
 
 db::Bookmark DataSetRows::bookmark(int row) const {
-    return row >= 0 && row < count() ? rows_[size_t(row)]->id : 0;
+    return row >= 0 && row < count() ? rows_[size_t(row)].id : 0;
 }
 
 int DataSetRows::rowOf(db::Bookmark b) const {
     for (int i = 0; i < count(); ++i)
-        if (rows_[size_t(i)]->id == b) return i;
+        if (rows_[size_t(i)].id == b) return i;
     return -1;
 }
 

@@ -39,7 +39,12 @@ private:
     bool shown(const db::Record& r);
     void rescan();
     db::DataSet* ds_ = nullptr;
-    std::vector<const db::Record*> rows_;
+    // The shown rows: their bookmarks and cells (cells stay put while the dataset grows).
+    struct Shown {
+        db::Bookmark id;
+        const db::Cell* values;
+    };
+    std::vector<Shown> rows_;
     db::Bookmark lastFetched_ = 0;
     bool done_ = true;
     QString filterText_;

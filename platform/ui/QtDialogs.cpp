@@ -122,6 +122,7 @@ bool QtDialogs::OpenFile(const FileRequest& request, QString& fileName) {
 bool QtDialogs::SaveFile(const FileRequest& request, QString& fileName) {
     QFileDialog dlg(nullptr, request.title, startPath(request), qtFileFilter(request.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the callers ask about an existing file themselves
     dlg.setDefaultSuffix(request.defaultExt);
     if (!dlg.exec() || dlg.selectedFiles().isEmpty()) return false;
     fileName = dlg.selectedFiles().first();

@@ -135,8 +135,16 @@ TEST(DatabaseParams, ValuesByNameAndAttachedHandleSurvivesClose) {
 namespace {
 
 TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
+    // Repeats (the slot stays shared with the copy kept), equal lengths that differ,
+    // ASCII runs around 16 bytes and non-ASCII before and after them.
     const QStringList names = {QStringLiteral("Frigorífico São João Ltda"), QStringLiteral("AB"),
-                               QStringLiteral("Carne 🐄 bovina"), QStringLiteral("Ação"), QString()};
+                               QStringLiteral("Carne 🐄 bovina"), QStringLiteral("Ação"), QString(),
+                               QStringLiteral("Ação"), QStringLiteral("Ação"), QStringLiteral("Açao"),
+                               QStringLiteral("Fornecedor de carnes 1 Ltda"), QStringLiteral("Fornecedor de carnes 1 Ltda"),
+                               QStringLiteral("Fornecedor de carnes 2 Ltda"), QStringLiteral("0123456789abcdef"),
+                               QStringLiteral("0123456789abcdefg"), QStringLiteral("Frigorífico Vale do Paranapanema Ltda"),
+                               QStringLiteral("Vale do Paranapanema Frigorífico"), QStringLiteral("Carne 🐄 bovina"),
+                               QStringLiteral("Carne 🐄 bovinA")};
     for (int i = 0; i < names.size(); ++i)
         execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME, VALOR, OBS) VALUES (:1, 'x', :2, :3)"),
                 {i, i * 1.5, names[i]});
@@ -155,6 +163,40 @@ TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
     }
     for (int i = 0; i < names.size(); ++i) EXPECT_EQ(kept[i].toString(), names[i]);
     EXPECT_FALSE(sel->fetch());
+}
+
+}  // namespace
+
+namespace {
+
+// An open cursor keeps the rows it started on when the session writes or rolls back.
+TEST_F(SqliteDriver, OpenCursorIsReadToTheEndBeforeTheSessionWrites) {
+    for (int i = 1; i <= 3; ++i) execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:1, 'n')"), {i});
+    auto sel = conn_->prepare(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
+    sel->execute();
+    ASSERT_TRUE(sel->fetch());
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (4, 'depois')"));  // written outside any dataset
+    EXPECT_EQ(sel->value(0).toLongLong(), 1);  // the row it stands on is still there
+    QList<qlonglong> rest;
+    while (sel->fetch()) rest << sel->value(0).toLongLong();
+    EXPECT_EQ(rest, (QList<qlonglong>{2, 3}));
+    EXPECT_EQ(count(*conn_), 4);
+
+    // Rows the transaction wrote stay readable through a cursor opened before the rollback.
+    conn_->startTransaction();
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (10, 'n'), (11, 'n')"));
+    sel->execute();
+    ASSERT_TRUE(sel->fetch());
+    conn_->rollback();
+    int n = 1;
+    while (sel->fetch()) ++n;
+    EXPECT_EQ(n, 6);
+    EXPECT_EQ(count(*conn_), 4);
+    // Executed again, it reads the table as it is now.
+    sel->execute();
+    n = 0;
+    while (sel->fetch()) ++n;
+    EXPECT_EQ(n, 4);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// Shared routines that reach outside the database (spreadsheet export, PDF merge, opening
+// and printing files, folders, the station name), the NF-e access-key check and the ICMS
+// computation of a purchase-invoice item.
+#include "platform/core/DateTime.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemModel;
+
+// ---- access key ----
+
+// The key against the typed document: empty when consistent, otherwise the messages,
+// each line ended by CR LF.
+QString ValidaChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, core::TDateTime DataEmissao, int Modelo,
+                          int Serie, int Numero, const QString& CNPJAlternativo);
+
+// ---- grid export ----
+
+// What the spreadsheet export reads of a grid: the captions of its visible columns and,
+// for every row (groups expanded), each cell's value and display text.
+class GradeExportavel {
+public:
+    virtual ~GradeExportavel() = default;
+    virtual int ColunaCount() const = 0;
+    virtual QString TituloColuna(int Coluna) const = 0;
+    virtual int LinhaCount() const = 0;
+    // Numbers, dates and booleans are written as such; anything else as its display text.
+    virtual core::Variant Valor(int Linha, int Coluna) const = 0;
+    virtual QString Texto(int Linha, int Coluna) const = 0;
+};
+
+// A grid over a Qt item model: the horizontal header captions, the edit role as the value
+// and the display role as the text.
+class GradeDeModelo : public GradeExportavel {
+public:
+    explicit GradeDeModelo(const QAbstractItemModel& Modelo) : modelo_(Modelo) {}
+    int ColunaCount() const override;
+    QString TituloColuna(int Coluna) const override;
+    int LinhaCount() const override;
+    core::Variant Valor(int Linha, int Coluna) const override;
+    QString Texto(int Linha, int Coluna) const override;
+
+private:
+    const QAbstractItemModel& modelo_;
+};
+
+// Asks for the file and exports the grid; ".xlsx" and ".xls" (any case) are written as
+// XLSX workbooks, any other extension raises "Extensão de arquivo não suportada!".
+void ExportaGridExcel(const GradeExportavel& Grid);
+// The chosen file name; empty when the user cancelled or refused to replace a file.
+QString EscolheArquivoExportacao();
+// One sheet: the captions in bold on the first row, then the rows. Raises on a write failure.
+void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo);
+
+// ---- PDF ----
+
+// Joins the listed PDF files, in list order, into the temporary folder + Nome; returns that
+// path. Nome must be a plain file name. Raises when a file cannot be read or written.
+QString MesclaPDF(const QStringList& Arquivos, const QString& Nome);
+
+// ---- desktop ----
+
+// Starts a program with its arguments, without a shell and without waiting; false when it
+// could not be started. Replaceable for tests; returns the previous one.
+using IniciaProgramaFn = std::function<bool(const QString& Programa, const QStringList& Argumentos)>;
+IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia);
+
+// When the file exists, hands it to the desktop ("xdg-open") / the print spooler ("lp");
+// true when the program was started.
+bool AbreArquivo(const QString& Arquivo);
+bool ImprimeArquivo(const QString& Arquivo);
+
+// No elevation exists here: nothing is started, always false.
+bool ExecutaComoAdministrador(const QString& Programa, const QString& Parametros);
+// The PDF merge is built in: nothing to register or install; never raise, show nothing.
+void RegistraDLL(const QString& Regsvr32, const QString& Dll, bool Registrar, bool MostraMensagem);
+void InstalaPDFSplitMerge(bool MostraMensagem);
+// True for the PDF merge server's files; other libraries are tried by loading them.
+bool DLLDisponivel(const QString& Dll);
+QString CaminhoRegsvr32();  // always empty
+QString DiretorioSistema();
+
+// Special-folder identifiers that PastaEspecial knows; others give an empty text.
+constexpr int CSIDL_DESKTOP = 0x0000;
+constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_APPDATA = 0x001A;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_COMMON_APPDATA = 0x0023;
+constexpr int CSIDL_WINDOWS = 0x0024;
+constexpr int CSIDL_SYSTEM = 0x0025;
+QString PastaEspecial(int CSIDL);
+QString PastaDadosComuns();
+
+// The machine the user sits at: "ClientName" of a terminal session, else the host name; upper case.
+QString NomeMaquinaCliente();
+
+// ---- ICMS of a purchase-invoice item ----
+
+// The item's shares of the invoice discount and expenses, its ICMS base and value.
+// Aliquota, Reducao, BaseCalculo and ValorICMS are read and written; the shares are written.
+void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalculo, double DescontoNota,
+                            double ValorMercadoria, double TotalProdutos, double DespesasNota, double ValorFrete,
+                            double ValorIPIBase, int TipoTributacao, int AjustaRateio, double& DescontoRateado,
+                            double& DespesasRateadas, double& ValorICMS, int AtualizaBase, int CalculaValor,
+                            double SequencialNota, double SequencialItem, int NaoConsideraDesconto, int ST090,
+                            double ICMSDiferido, double ValorDescontoItem, int ModalidadeICMS, double ValorPauta);
+
+// Puts the rounding remainder of the shared discount and expenses on the invoice's largest item.
+void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
+                           double AcrescimoNota, double DescontoNota, double ValorProduto);

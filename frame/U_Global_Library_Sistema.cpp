@@ -1,0 +1,94 @@
+// Opening and printing files through the desktop, folders, the station name, and the
+// registration routines of the merge server, which has nothing to register here.
+#include "frame/U_Global_Library_Servicos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace {
+
+bool iniciaDesanexado(const QString& programa, const QStringList& argumentos) {
+    return QProcess::startDetached(programa, argumentos);
+}
+
+IniciaProgramaFn& iniciaPrograma() {
+    static IniciaProgramaFn inicia = iniciaDesanexado;
+    return inicia;
+}
+
+// The file as an absolute path, so that no name is ever read as an option of the program.
+bool entregaArquivo(const QString& programa, const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    if (arquivo.isEmpty() || !info.isFile()) return false;
+    return iniciaPrograma()(programa, {info.absoluteFilePath()});
+}
+
+QString primeiraPasta(QStandardPaths::StandardLocation local) {
+    const QStringList pastas = QStandardPaths::standardLocations(local);
+    return pastas.isEmpty() ? QString() : pastas.first();
+}
+
+}  // namespace
+
+IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia) {
+    IniciaProgramaFn anterior = std::move(iniciaPrograma());
+    iniciaPrograma() = Inicia ? std::move(Inicia) : IniciaProgramaFn(iniciaDesanexado);
+    return anterior;
+}
+
+bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo); }
+
+bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
+
+bool ExecutaComoAdministrador(const QString&, const QString&) { return false; }
+
+void RegistraDLL(const QString&, const QString&, bool, bool) {}
+
+void InstalaPDFSplitMerge(bool) {}
+
+bool DLLDisponivel(const QString& Dll) {
+    const QString nome = QFileInfo(Dll).fileName();
+    if (nome.compare(QLatin1String("PDFSplitMerge.DLL"), Qt::CaseInsensitive) == 0 ||
+        nome.compare(QLatin1String("pdfkit.dll"), Qt::CaseInsensitive) == 0)
+        return true;
+    QLibrary biblioteca(Dll);
+    if (!biblioteca.load()) return false;
+    biblioteca.unload();
+    return true;
+}
+
+QString CaminhoRegsvr32() { return {}; }
+
+QString DiretorioSistema() { return QStringLiteral("/usr/bin"); }
+
+QString PastaEspecial(int CSIDL) {
+    switch (CSIDL) {
+    case CSIDL_DESKTOP: return primeiraPasta(QStandardPaths::DesktopLocation);
+    case CSIDL_PERSONAL: return primeiraPasta(QStandardPaths::DocumentsLocation);
+    case CSIDL_APPDATA: return primeiraPasta(QStandardPaths::GenericConfigLocation);
+    case CSIDL_LOCAL_APPDATA: return primeiraPasta(QStandardPaths::GenericDataLocation);
+    case CSIDL_COMMON_APPDATA: {
+        const QStringList pastas = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+        return pastas.size() > 1 ? pastas.last() : QString();
+    }
+    case CSIDL_WINDOWS: return QDir::rootPath();
+    case CSIDL_SYSTEM: return DiretorioSistema();
+    default: return {};
+    }
+}
+
+QString PastaDadosComuns() { return PastaEspecial(CSIDL_COMMON_APPDATA); }
+
+QString NomeMaquinaCliente() {
+    const QString bruto = qEnvironmentVariable("ClientName");
+    const QString nome = bruto.trimmed();
+    const bool inutil = nome.isEmpty() || nome == QLatin1String("Console") || nome == QLatin1String("MS Sans Serif") ||
+                        nome.size() < 4 || bruto.contains(QLatin1Char('?')) || bruto.contains(QChar(0xFF));
+    if (!inutil) return nome.toUpper();
+    // Station names are kept to 16 characters.
+    return QSysInfo::machineHostName().left(16).toUpper();
+}

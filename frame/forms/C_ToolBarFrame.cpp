@@ -1,0 +1,54 @@
+#include "frame/forms/C_ToolBarFrame.h"
+
+ToolBarFrame CriaToolBarFrame(QWidget* form, MedidasBotao medidas, bool comSeparador) {
+    ToolBarFrame f;
+    auto* principal = new QVBoxLayout(form);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+
+    f.Panel_ToolBar = new ui::Panel(form, QStringLiteral("Panel_ToolBar"));
+    f.Panel_ToolBar->setBevelOuter(ui::bvNone);
+    auto* barra = new QVBoxLayout(f.Panel_ToolBar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(0);
+    f.Panel_TopToolBar = new ui::Panel(f.Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+    f.Panel_TopToolBar->setBevelOuter(ui::bvNone);
+    f.Panel_TopToolBar->setFixedHeight(3);
+    f.ToolBar1 = new ui::ToolBar(f.Panel_ToolBar, QStringLiteral("ToolBar1"));
+    f.ToolBar1->setButtonSize(medidas.largura, medidas.altura);
+    f.Bevel_Panel = new ui::Bevel(f.Panel_ToolBar, QStringLiteral("Bevel_Panel"));
+    barra->addWidget(f.Panel_TopToolBar);
+    barra->addWidget(f.ToolBar1);
+    barra->addWidget(f.Bevel_Panel);
+    if (comSeparador) {
+        f.Panel_Separator_1 = new ui::Panel(f.Panel_ToolBar, QStringLiteral("Panel_Separator_1"));
+        f.Panel_Separator_1->setBevelOuter(ui::bvNone);
+        f.Panel_Separator_1->setFixedHeight(4);
+        barra->addWidget(f.Panel_Separator_1);
+    }
+    principal->addWidget(f.Panel_ToolBar);
+
+    f.Corpo = new QVBoxLayout;
+    f.Corpo->setContentsMargins(4, 4, 4, 4);
+    principal->addLayout(f.Corpo, 1);
+    return f;
+}
+
+ui::SpeedButton* CriaBotao(ui::ToolBar* barra, const QString& nome, const QString& caption, const QString& hint) {
+    auto* b = new ui::SpeedButton(barra, nome, caption);
+    b->setHint(hint);
+    barra->add(b);
+    return b;
+}
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
+
+SairDoForm CriaSair(ui::Form* form, ui::ToolBar* barra, const QString& hint, const QString& captionMenu) {
+    SairDoForm s;
+    s.B_Sair = CriaBotao(barra, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), hint);
+    s.PopupMenu3 = new ui::PopupMenu(form, QStringLiteral("PopupMenu3"));
+    s.Sair1 = new ui::MenuItem(s.PopupMenu3, QStringLiteral("Sair1"), captionMenu, QKeySequence(Qt::Key_Escape));
+    form->setPopupMenu(s.PopupMenu3);
+    return s;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What the shared search dialogs have in common: the marker comments of the wrapped
+// statement, the search panel with field, operator, text and case choice, the condition
+// written between the markers with the typed value bound, the title-click sort and the
+// grid's columns taken from the query's fields.
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QWidget;
+namespace db {
+class DataSet;
+class Query;
+}  // namespace db
+namespace ui {
+class ComboBox;
+class DBGrid;
+class Edit;
+class Panel;
+class RadioButton;
+}  // namespace ui
+
+enum pgStyle { pgSingle, pgWordSearch };
+
+namespace pesquisa {
+
+inline const QString MarcadorWhere = QStringLiteral("/* Clausula WHERE */");
+inline const QString MarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+// The bound parameter that carries the typed search value.
+inline const QString ParametroValor = QStringLiteral("VALOR_PESQUISA");
+
+// A comparison of the search: the SQL after the column and the value bound to it.
+struct Comparacao {
+    QString sql;
+    QString valor;
+};
+
+// "Contendo", "Iniciado", "Finalizado" give LIKE with the trimmed value and its % signs;
+// =, <, <=, >, >=, <> compare with the trimmed value as text.
+Comparacao Predicado(const QString& operador, const QString& valor);
+
+// A name as a quoted identifier, embedded double quotes doubled.
+QString Identificador(const QString& nome);
+
+// The last line that is exactly the marker (blanks around ignored), or -1. The wrapper's
+// markers come after the caller's statement, which may carry markers of its own.
+int LinhaMarcador(const db::Query& query, const QString& marcador);
+
+// The search panel: field list, operator list, text and the three case buttons.
+struct PainelPesquisa {
+    ui::Panel* Panel1;
+    ui::ComboBox* ComboBox1;
+    ui::ComboBox* ComboBox2;
+    ui::Edit* Word_Search;
+    ui::RadioButton* RadioMaiuscula;
+    ui::RadioButton* RadioMinuscula;
+    ui::RadioButton* RadioIdentico;
+    QBoxLayout* linha;  // the panel's row, for a search button of its own
+
+    PainelPesquisa(QWidget* owner, const QStringList& operadores);
+    // "WHERE " + the column expression by the case choice + the comparison; the value
+    // (cased as the column) goes in valor.
+    QString Condicao(QString& valor) const;
+};
+
+// Replaces the lines between the two markers by the condition's lines, its value bound.
+void EscreveCondicao(db::Query& query, const QStringList& condicao, const QString& valor);
+// Replaces the order part after the ORDER BY marker by an ascending order on the field.
+void OrdenaPorCampo(db::Query& query, const QString& campo);
+// The grid's columns become the dataset's fields in select order, titled by their names.
+void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados);
+QStringList NomesDosCampos(const db::DataSet& dados);
+
+}  // namespace pesquisa

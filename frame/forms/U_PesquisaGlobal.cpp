@@ -1,0 +1,205 @@
+#include "frame/forms/U_PesquisaGlobal.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdControls.h"
+
+#include <QBoxLayout>
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLiteral("F_PesquisaGlobal")) {
+    setCaption(QStringLiteral("Pesquisa "));
+    setClientSize(640, 420);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+
+    ToolBar1 = new ui::ToolBar(this, QStringLiteral("ToolBar1"));
+    ToolBar1->setColor(ui::clWhite);
+    B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK->setModalResult(ui::mrOk);
+    B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Cancela->setModalResult(ui::mrCancel);
+    B_Tabela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    B_Tabela->setVisible(false);
+    for (QWidget* b : {static_cast<QWidget*>(B_OK), static_cast<QWidget*>(B_Cancela), static_cast<QWidget*>(B_Tabela)})
+        ToolBar1->add(b);
+    l->addWidget(ToolBar1);
+
+    Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
+    auto* pl = new QHBoxLayout(Panel1);
+    pl->setContentsMargins(6, 4, 6, 4);
+    Label1 = new ui::Label(Panel1, QStringLiteral("Label1"), QStringLiteral("Modo de Pesquisa:"));
+    RadioButton1 = new ui::RadioButton(Panel1, QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"));
+    RadioButton2 = new ui::RadioButton(Panel1, QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"));
+    RadioButton3 = new ui::RadioButton(Panel1, QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"));
+    RadioButton1->setChecked(true);
+    Word_Search = new ui::Edit(Panel1, QStringLiteral("Word_Search"));
+    B_Pesquisa = new ui::SpeedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa->setMinimumWidth(80);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, RadioButton1, RadioButton2, RadioButton3}) pl->addWidget(w);
+    pl->addWidget(Word_Search, 1);
+    pl->addWidget(B_Pesquisa);
+    l->addWidget(Panel1);
+
+    Query = std::make_unique<db::Query>(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    DataSource1 = std::make_unique<db::DataSource>(QStringLiteral("DataSource1"), Query.get());
+    DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DataSource1.get());
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->addWidget(DBGrid1, 1);
+
+    // F3 and Esc belong to the grid here.
+    PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
+    Pesquisar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
+                                  QKeySequence(Qt::Key_F3));
+    Cancelar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancelar1"), QStringLiteral("Cancelar"),
+                                 QKeySequence(Qt::Key_Escape));
+    DBGrid1->setPopupMenu(PopupMenu1);
+    Pesquisar1->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
+    Cancelar1->OnClick = [this](QObject*) { setModalResult(ui::mrCancel); };
+
+    B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
+    Word_Search->OnKeyPress = [this](QObject* s, QChar& key) {
+        if (key != QLatin1Char('\r')) return;
+        key = QChar();
+        B_PesquisaClick(s);
+        if (!modalDone()) DBGrid1->setFocus();
+    };
+    DBGrid1->OnKeyPress = [this](QObject*, QChar& key) {
+        if (key != QLatin1Char('\r')) return;
+        key = QChar();
+        setModalResult(ui::mrOk);
+    };
+    DBGrid1->OnDblClick = [this](QObject*) { setModalResult(ui::mrOk); };
+    DBGrid1->OnTitleClick = [this](ui::GridColumn& c) { DBGrid1TitleClick(c); };
+    OnShow = [this](QObject* s) { FormShow(s); };
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal() { DBGrid1->setDataSource(nullptr); }
+
+void TF_PesquisaGlobal::PreencheParametro() {
+    const QString texto = Word_Search->Text().trimmed().toUpper();
+    QString padrao = QLatin1Char('%') + texto + QLatin1Char('%');
+    if (RadioButton2->Checked()) padrao = texto + QLatin1Char('%');
+    else if (RadioButton3->Checked()) padrao = QLatin1Char('%') + texto;
+    Query->ParamByName(QStringLiteral("WordSearch")).setAsString(padrao);
+}
+
+void TF_PesquisaGlobal::FormShow(QObject*) {
+    Pesquisar1->setEnabled(WordSearch);
+    Word_Search->Clear();
+    Panel1->setVisible(WordSearch);
+    if (WordSearch) {
+        Word_Search->setFocus();
+        PreencheParametro();
+    }
+    Query->Close();
+    Query->Open();
+    pesquisa::ColunasDosCampos(*DBGrid1, *Query);
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
+    PreencheParametro();
+    Query->Close();
+    Query->Open();
+    pesquisa::ColunasDosCampos(*DBGrid1, *Query);
+}
+
+core::Variant TF_PesquisaGlobal::Open() {
+    struct Fecha {
+        db::Query& q;
+        ~Fecha() { q.Close(); }
+    } fecha{*Query};
+    core::Variant resultado;
+    if (ShowModal() == ui::mrOk && Query->Active() && !Query->IsEmpty()) {
+        resultado = Query->Fields(ResultField - 1).Value();
+        Results.clear();
+        for (int i = 0; i < Query->FieldCount(); ++i) Results.push_back(Query->Fields(i).Value());
+    }
+    return resultado;
+}
+
+core::Variant TF_PesquisaGlobal::GetResults(int index) const {
+    if (index < 1 || index > int(Results.size())) return {};
+    return Results[size_t(index - 1)];
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(ui::GridColumn& Column) { OrdenaDBGridPorColuna(*DBGrid1, Column); }
+
+namespace {
+
+QString semQuebraFinal(QString s) {
+    if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
+    return s;
+}
+
+struct ParametroGuardado {
+    QString nome;
+    db::FieldType tipo;
+    core::Variant valor;
+};
+
+}  // namespace
+
+void OrdenaDBGridPorColuna(ui::DBGrid& Grid, ui::GridColumn& Column) {
+    ui::HourGlass ampulheta;
+    auto* q = dynamic_cast<db::Query*>(Grid.dataSet());
+    if (!q || Column.FieldName().isEmpty()) return;
+    const QString S = q->SQL().Text();
+    std::vector<ParametroGuardado> guardados;
+    for (int i = 0; i < q->ParamCount(); ++i) {
+        const db::Param& p = q->Params()[i];
+        guardados.push_back({p.Name(), p.DataType(), p.Value()});
+    }
+    auto restaura = [&] {
+        for (const auto& g : guardados)
+            if (db::Param* p = q->Params().FindParam(g.nome)) {
+                p->setValue(g.valor);
+                p->setDataType(g.tipo);
+            }
+    };
+
+    const QString minusculo = S.toLower();
+    const int w = int(minusculo.indexOf(QLatin1String("where")));
+    const int o = int(minusculo.indexOf(QLatin1String("order by")));
+    QString cabeca = S, condicao, ordem;
+    if (w >= 0 && o > w) {
+        cabeca = S.left(w);
+        condicao = S.mid(w + 6, o - (w + 6));
+        ordem = semQuebraFinal(S.mid(o + 9));
+    } else if (w >= 0 && o < 0) {
+        cabeca = S.left(w);
+        condicao = semQuebraFinal(S.mid(w + 6));
+    } else if (o >= 0) {
+        cabeca = S.left(o);
+        ordem = semQuebraFinal(S.mid(o + 9));
+    }
+    QString N = cabeca;
+    if (!condicao.trimmed().isEmpty()) N += QStringLiteral(" where ") + condicao.trimmed();
+    const QString campo = pesquisa::Identificador(Column.FieldName());
+    const QString asc = QStringLiteral(" ASC /* ORDER ASC */");
+    const QString direcao = S.contains(QStringLiteral(" order by ") + campo + asc) ? QStringLiteral(" DESC /* ORDER DESC */") : asc;
+    if (ordem != campo) N += QStringLiteral(" order by ") + campo + direcao;
+
+    try {
+        q->Close();
+        q->SQL().setText(N);
+        restaura();
+        q->Open();
+    } catch (const std::exception&) {
+        ui::MessageDlg(QStringLiteral("Erro no filtro!"), ui::mtError, ui::mbOK);
+        q->Close();
+        q->SQL().setText(S);
+        restaura();
+        q->Open();
+        core::Abort();
+    }
+}

@@ -1,0 +1,180 @@
+#include "platform/db/DataSetRows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace db {
+
+namespace {
+// Blocks of about this many bytes: below the allocator's threshold for mapping pages.
+constexpr size_t kBlockBytes = 64 * 1024;
+}  // namespace
+
+void Cell::release() noexcept {
+    switch (kind_) {
+    case Text: s_.~QString(); break;
+    case Bytes: a_.~QByteArray(); break;
+    case Other: delete other_; break;
+    default: break;
+    }
+}
+
+void Cell::copyFrom(const Cell& o) {
+    switch (o.kind_) {
+    case Text: new (&s_) QString(o.s_); break;
+    case Bytes: new (&a_) QByteArray(o.a_); break;
+    case Other: other_ = new Variant(*o.other_); break;
+    default: raw_ = o.raw_; break;
+    }
+    kind_ = o.kind_;
+}
+
+void Cell::moveFrom(Cell& o) noexcept {
+    switch (o.kind_) {
+    case Text: new (&s_) QString(std::move(o.s_)); o.s_.~QString(); break;
+    case Bytes: new (&a_) QByteArray(std::move(o.a_)); o.a_.~QByteArray(); break;
+    default: raw_ = o.raw_; break;  // an Other pointer changes hands
+    }
+    kind_ = o.kind_;
+    o.kind_ = Null;
+    o.raw_ = 0;
+}
+
+Cell& Cell::operator=(const Cell& o) {
+    if (this != &o) {
+        Cell copy(o);
+        clear();
+        moveFrom(copy);
+    }
+    return *this;
+}
+
+Cell& Cell::operator=(Cell&& o) noexcept {
+    if (this != &o) {
+        clear();
+        moveFrom(o);
+    }
+    return *this;
+}
+
+bool Cell::isNull() const {
+    switch (kind_) {
+    case Null: return true;
+    case Text: return s_.isNull();
+    case Other: return core::VarIsNull(*other_);
+    default: return false;
+    }
+}
+
+Variant Cell::value() const {
+    switch (kind_) {
+    case Null: return Variant();
+    case Int: return QVariant::fromValue<qlonglong>(i_);
+    case Float: return Variant(d_);
+    case Date: return core::VarFromDateTime(core::TDateTime(d_));
+    case Bool: return Variant(b_);
+    case Text: return Variant(s_);
+    case Bytes: return Variant(a_);
+    case Other: return *other_;
+    }
+    return Variant();
+}
+
+// Values of the kinds the dataset itself produces go into the cell; any other
+// (or a typed Null) is kept whole.
+template <class From>
+void Cell::assign(From& v) {
+    constexpr bool moving = !std::is_const_v<From>;
+    clear();
+    // The type is read off the QVariant's own header: no call per value.
+    const Variant::Private& d = v.data_ptr();
+    const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+    if (!type) return;
+    void* data = const_cast<void*>(d.storage());
+    if (d.is_null) {
+    } else if (type == QMetaType::fromType<QString>().iface()) {
+        // Held inside the QVariant, never shared: moving it out is safe.
+        if constexpr (moving) new (&s_) QString(std::move(*static_cast<QString*>(data)));
+        else new (&s_) QString(*static_cast<const QString*>(data));
+        kind_ = Text;
+        return;
+    } else if (type == QMetaType::fromType<double>().iface()) {
+        d_ = *static_cast<const double*>(data);
+        kind_ = Float;
+        return;
+    } else if (type == QMetaType::fromType<qlonglong>().iface()) {
+        i_ = *static_cast<const qlonglong*>(data);
+        kind_ = Int;
+        return;
+    } else if (type == QMetaType::fromType<core::TDateTime>().iface()) {
+        d_ = static_cast<const core::TDateTime*>(data)->value;
+        kind_ = Date;
+        return;
+    } else if (type == QMetaType::fromType<bool>().iface()) {
+        b_ = *static_cast<const bool*>(data);
+        kind_ = Bool;
+        return;
+    } else if (type == QMetaType::fromType<QByteArray>().iface()) {
+        if constexpr (moving) new (&a_) QByteArray(std::move(*static_cast<QByteArray*>(data)));
+        else new (&a_) QByteArray(*static_cast<const QByteArray*>(data));
+        kind_ = Bytes;
+        return;
+    }
+    // Any other value, or a typed Null, is kept whole.
+    other_ = new Variant(v);
+    kind_ = Other;
+}
+
+void Cell::set(const Variant& v) { assign(v); }
+
+void Cell::take(Variant& v) { assign(v); }
+
+void RowStore::reset(int width) {
+    blocks_.clear();
+    free_.clear();
+    width_ = width;
+    const size_t rowBytes = sizeof(Cell) * std::max(width, 1);
+    blockRows_ = static_cast<int>(std::max<size_t>(16, kBlockBytes / rowBytes));
+    usedInLast_ = blockRows_;
+}
+
+Cell* RowStore::allocate() {
+    if (!free_.empty()) {
+        Cell* row = free_.back();
+        free_.pop_back();
+        return row;
+    }
+    const int w = std::max(width_, 1);
+    if (usedInLast_ == blockRows_) {
+        blocks_.push_back(std::make_unique<Cell[]>(size_t(blockRows_) * w));
+        usedInLast_ = 0;
+    }
+    return blocks_.back().get() + size_t(usedInLast_++) * w;
+}
+
+void RowStore::release(Cell* row) {
+    if (!row) return;
+    for (int i = 0; i < width_; ++i) row[i].clear();
+    free_.push_back(row);
+}
+
+void RowStore::copy(Cell* to, const Cell* from) const { std::copy(from, from + width_, to); }
+
+
+void RowStore::keep(Cell* row, Variant* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        Variant& v = values[i];
+        const Variant::Private& d = v.data_ptr();
+        if (!d.is_null && d.typeInterface() == QMetaType::fromType<QString>().iface()) {
+            Cell& c = row[i];
+            c.clear();
+            new (&c.s_) QString(*static_cast<const QString*>(d.storage()));
+            c.kind_ = Cell::Text;
+            continue;
+        }
+        row[i].assign(v);
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,25 @@
+#include "platform/report/Page.h"
+
+namespace report {
+
+QStringList Page::texts() const {
+    QStringList out;
+    for (const Item& i : items)
+        if (i.kind == ItemKind::Text) out << i.text;
+    return out;
+}
+
+const Item* Page::findText(const QString& text) const {
+    for (const Item& i : items)
+        if (i.kind == ItemKind::Text && i.text == text) return &i;
+    return nullptr;
+}
+
+std::vector<const Item*> Page::itemsOf(const QString& source) const {
+    std::vector<const Item*> out;
+    for (const Item& i : items)
+        if (i.source == source) out.push_back(&i);
+    return out;
+}
+
+}  // namespace report

@@ -1,0 +1,110 @@
+// Row storage of the datasets: stored values keep their exact type, and rows spread
+// over many storage blocks keep their cached changes, bookmarks and old values.
+#include "test_dataset_fixture.h"
+
+#include "platform/db/DataSetRows.h"
+
+#include <QDate>
+
+using namespace db;
+
+namespace {
+
+TEST(Cell, KeepsEveryValueWithItsTypeAndNullness) {
+    const QList<Variant> values = {Variant(),
+                                   QVariant::fromValue<qlonglong>(-7),
+                                   Variant(2.5),
+                                   core::VarFromDateTime(core::TDateTime(46000.5)),
+                                   Variant(true),
+                                   Variant(QString()),
+                                   Variant(QStringLiteral("")),
+                                   Variant(QStringLiteral("Ação")),
+                                   Variant(QByteArray("\x01\x02", 2)),
+                                   Variant(42),  // int, not qlonglong
+                                   Variant(QDate(2024, 5, 1)),
+                                   Variant(QMetaType::fromType<qlonglong>())};  // a typed Null
+    for (const Variant& v : values) {
+        SCOPED_TRACE(v.typeName() ? v.typeName() : "invalid");
+        Cell c;
+        c.set(v);
+        EXPECT_EQ(c.value(), v);
+        EXPECT_EQ(c.value().metaType(), v.metaType());
+        EXPECT_EQ(c.isNull(), core::VarIsNull(v));
+        Cell copy = c, moved;
+        moved = std::move(c);
+        EXPECT_EQ(copy.value(), v);
+        EXPECT_EQ(moved.value(), v);
+        EXPECT_TRUE(c.isNull());
+        Variant source = v;
+        Cell taken;
+        taken.take(source);
+        EXPECT_EQ(taken.value(), v);
+    }
+}
+
+class ManyRows : public DataSetTest {
+protected:
+    void SetUp() override {
+        DataSetTest::SetUp();
+        conn_->execRaw("WITH RECURSIVE C(X) AS (SELECT 5 UNION ALL SELECT X + 1 FROM C WHERE X < 5000) "
+                       "INSERT INTO NOTA SELECT X, X, 'S' || (X % 3), X * 0.5, 46000 + X % 7, 'A', 1 FROM C");
+        setUpNota(q, u);
+        q.Open();
+    }
+    Query q{QStringLiteral("Q_Nota")};
+    UpdateSql u{QStringLiteral("Upd_Nota")};
+};
+
+TEST_F(ManyRows, CachedChangesAcrossBlocksAndCancelUpdates) {
+    struct Change { int seq; double valor; };
+    const Change changes[] = {{2, 1.25}, {1500, 2.5}, {4999, 3.75}};
+    for (const Change& c : changes) {
+        ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), c.seq));
+        q.Edit();
+        q.FieldByName(QStringLiteral("VALOR")).setAsFloat(c.valor);
+        q.Post();
+    }
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), 3000));
+    const Bookmark deleted = q.GetBookmark();
+    q.Delete();
+    q.Append();
+    q.FieldByName(QStringLiteral("SEQ")).setAsInteger(9000);
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 5000);  // 4 + 4996 fetched, one deleted, one inserted
+
+    for (const Change& c : changes) {
+        ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), c.seq));
+        Field& valor = q.FieldByName(QStringLiteral("VALOR"));
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), c.valor);
+        EXPECT_DOUBLE_EQ(valor.NewValue().toDouble(), c.valor);
+        const double stored = c.seq <= 4 ? (c.seq == 2 ? 20 : 0) : c.seq * 0.5;
+        EXPECT_DOUBLE_EQ(valor.OldValue().toDouble(), stored);
+        EXPECT_EQ(q.RecordUpdateStatus(), UpdateStatus::Modified);
+    }
+    EXPECT_FALSE(q.BookmarkValid(deleted));
+
+    q.CancelUpdates();
+    EXPECT_EQ(q.RecordCount(), 5000);
+    EXPECT_TRUE(q.BookmarkValid(deleted));
+    EXPECT_FALSE(q.Locate(QStringLiteral("SEQ"), 9000));
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), 1500));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 750);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SERIE")).AsString(), QStringLiteral("S0"));
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(ManyRows, WriteOutsideTheDatasetLeavesTheOpenResultAsItWas) {
+    q.MoveBy(10);
+    const Bookmark b = q.GetBookmark();
+    execSql(*conn_, QStringLiteral("INSERT INTO NOTA (SEQ, NUMERO) VALUES (6000, 1)"));
+    execSql(*conn_, QStringLiteral("UPDATE NOTA SET SERIE = 'Z' WHERE SEQ = 4000"));
+    EXPECT_EQ(q.RecordCount(), 5000);
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), 4000));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SERIE")).AsString(), QStringLiteral("S1"));
+    q.GotoBookmark(b);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SEQ")).AsInteger(), 11);
+    q.Refresh();
+    EXPECT_EQ(q.RecordCount(), 5001);
+}
+
+}  // namespace
