@@ -2,6 +2,7 @@
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
+#include "frame/forms/U_FiltroGlobalLista.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -44,6 +45,7 @@ void InicializaBiblioteca() {
         QObject::connect(F_PesquisaGlobal5Report, &QObject::destroyed, [] { F_PesquisaGlobal5Report = nullptr; });
     }
     if (!F_Erro) F_Erro = ui::CreateForm<TF_Erro>();
+    InstalaFiltrosDasListas();
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
     core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     carregada = true;
@@ -54,6 +56,9 @@ void FinalizaBiblioteca() {
     ui::Application& app = ui::Application::instance();
     if (auto* h = app.exceptionHandler().target<void (*)(const std::exception&)>(); h && *h == &TrataExcecaoAplicacao)
         app.setExceptionHandler(nullptr);
+    // So are the lists' filter dialogs.
+    CriaFiltroGlobal = nullptr;
+    CriaFiltroGlobal2 = nullptr;
     libera(F_PesquisaGlobal);
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);
