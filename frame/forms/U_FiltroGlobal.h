@@ -4,6 +4,7 @@
 // initial statement in an outer select, so successive filters replace each other. The
 // criterion is checked to be one condition (no second statement, no comment, balanced
 // parentheses) and tested on the server before it is accepted.
+#include "frame/forms/C_FiltroLista.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Form.h"
@@ -26,12 +27,8 @@ class TabSheet;
 class ToolBar;
 }  // namespace ui
 
-// One parameter of the list query: value, name and data type.
-struct TValorParametro {
-    core::Variant Valor;
-    QString Nome;
-    db::FieldType Tipo = db::FieldType::Unknown;
-};
+// One parameter of the list query: value, name and data type (the lists keep the same).
+using TValorParametro = ParametroFiltro;
 
 class TF_FiltroGlobal : public ui::Form {
     Q_OBJECT

@@ -28,10 +28,7 @@ public:
     void setOrdem(const QString& commaText) override { f_->ListFieldOrderSelect->setItems(ItensDoTextoComVirgulas(commaText)); }
     QString Filtro(db::Query& MainTable, bool Oculto) override { return f_->Filtro(MainTable, Oculto); }
     ParametrosFiltro Parametros() const override {
-        ParametrosFiltro out;
-        out.reserve(f_->ParametersValues.size());
-        for (const TValorParametro& p : f_->ParametersValues) out.push_back({p.Valor, p.Nome, p.Tipo});
-        return out;
+        return f_->ParametersValues;
     }
     QString Criterio() const override { return f_->MemoWhere->Text(); }
     QString Ordem() const override { return TextoComVirgulas(f_->ListFieldOrderSelect->Items()); }
