@@ -144,7 +144,17 @@ BarraPesquisa CriaBarraPesquisa(QWidget* form) {
     b.B_OK->setModalResult(ui::mrOk);
     b.B_Cancela = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     b.B_Cancela->setModalResult(ui::mrCancel);
+    b.B_Tabela = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    b.B_Tabela->setVisible(false);
     return b;
+}
+
+void BarraPesquisa::Coloca(std::initializer_list<QWidget*> proprios) const {
+    ToolBar1->add(B_OK);
+    ToolBar1->add(B_Cancela);
+    for (QWidget* w : proprios) ToolBar1->add(w);
+    ToolBar1->add(B_Tabela);
+    layout->addWidget(ToolBar1);
 }
 
 }  // namespace pesquisa

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -75,13 +77,16 @@ void OrdenaPorCampo(db::Query& query, const QString& campo);
 // The grid's columns become the dataset's fields in select order, titled by their names.
 void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados);
 
-// The dialogs' common top: the form's layout and its white tool bar with OK and Cancela;
-// the caller adds its own buttons and then places the bar.
+// The dialogs' common top: the form's layout and its white tool bar with OK, Cancela and
+// the hidden Tabela; Coloca puts the buttons on the bar, a dialog's own between Cancela and
+// Tabela, and the bar on the form.
 struct BarraPesquisa {
     QVBoxLayout* layout;
     ui::ToolBar* ToolBar1;
     ui::SpeedButton* B_OK;
     ui::SpeedButton* B_Cancela;
+    ui::SpeedButton* B_Tabela;
+    void Coloca(std::initializer_list<QWidget*> proprios = {}) const;
 };
 BarraPesquisa CriaBarraPesquisa(QWidget* form);
 QStringList NomesDosCampos(const db::DataSet& dados);

@@ -21,11 +21,8 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     ToolBar1 = barra.ToolBar1;
     B_OK = barra.B_OK;
     B_Cancela = barra.B_Cancela;
-    B_Tabela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-    B_Tabela->setVisible(false);
-    for (QWidget* b : {static_cast<QWidget*>(B_OK), static_cast<QWidget*>(B_Cancela), static_cast<QWidget*>(B_Tabela)})
-        ToolBar1->add(b);
-    l->addWidget(ToolBar1);
+    B_Tabela = barra.B_Tabela;
+    barra.Coloca();
 
     Panel1 = painel_.Panel1;
     ComboBox1 = painel_.ComboBox1;

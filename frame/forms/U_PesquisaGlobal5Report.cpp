@@ -43,10 +43,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     B_Localiza = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
     B_Localiza->setHint(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
-    B_Tabela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
-    B_Tabela->setVisible(false);
-    for (QWidget* b : std::initializer_list<QWidget*>{B_OK, B_Cancela, B_Localiza, B_Tabela}) ToolBar1->add(b);
-    l->addWidget(ToolBar1);
+    B_Tabela = barra.B_Tabela;
+    barra.Coloca({B_Localiza});
 
     Panel1 = painel_.Panel1;
     ComboBox1 = painel_.ComboBox1;
