@@ -27,12 +27,6 @@ Comparacao Predicado(const QString& operador, const QString& valor) {
     return {op + QLatin1Char(' ') + p, v};
 }
 
-QString Identificador(const QString& nome) {
-    QString n = nome;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 int LinhaMarcador(const db::Query& query, const QString& marcador) {
     const auto& linhas = query.SQL().lines();
     for (int i = int(linhas.size()) - 1; i >= 0; --i)

@@ -3,6 +3,7 @@
 // statement, the search panel with field, operator, text and case choice, the condition
 // written between the markers with the typed value bound, the title-click sort and the
 // grid's columns taken from the query's fields.
+#include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Variant.h"
 
@@ -35,8 +36,8 @@ enum pgStyle { pgSingle, pgWordSearch };
 
 namespace pesquisa {
 
-inline const QString MarcadorWhere = QStringLiteral("/* Clausula WHERE */");
-inline const QString MarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+inline const QString& MarcadorWhere = MarcaWhere;
+inline const QString& MarcadorOrderBy = MarcaOrderBy;
 // The bound parameter that carries the typed search value.
 inline const QString ParametroValor = QStringLiteral("VALOR_PESQUISA");
 
@@ -51,7 +52,7 @@ struct Comparacao {
 Comparacao Predicado(const QString& operador, const QString& valor);
 
 // A name as a quoted identifier, embedded double quotes doubled.
-QString Identificador(const QString& nome);
+inline QString Identificador(const QString& nome) { return CampoEntreAspas(nome); }
 
 // The last line that is exactly the marker (blanks around ignored), or -1. The wrapper's
 // markers come after the caller's statement, which may carry markers of its own.
