@@ -44,12 +44,7 @@ protected:
         modal().expect(QString::fromLatin1(nomeDoForm(d)), passo);
         switch (d) {
         case Dialogo::Global: {
-            db::Query& q = *F_PesquisaGlobal->Query;
-            q.SQL().Clear();
-            q.SQL().Add(QStringLiteral("SELECT CODIGO_FORNECEDOR, RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR"));
-            q.SQL().Add(QStringLiteral("WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch"));
-            F_PesquisaGlobal->ResultField = 1;
-            F_PesquisaGlobal->WordSearch = true;
+            testing_frame::PreparaPesquisaGlobal();
             return F_PesquisaGlobal->Open().toInt();
         }
         case Dialogo::Global2: return F_PesquisaGlobal2->Open(SqlFornecedores, 1, 2, 1, pgWordSearch).toInt();
@@ -95,19 +90,26 @@ TEST_P(TeclasDasPesquisas, EscCancelsAndF3SearchesWhereTheDialogSays) {
         terminou = f.modalDone();
         if (terminou) return;
         depois = linhas(f);
+        if (c.tecla == Qt::Key_Return) {
+            EXPECT_TRUE(grade(f)->hasFocus());
+        }
         screen::click(f.findChild<QWidget*>(QStringLiteral("B_Cancela")));
     });
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(antes, 8);
     switch (c.efeito) {
     case Efeito::Cancela: EXPECT_TRUE(terminou); break;
-    case Efeito::Pesquisa: EXPECT_FALSE(terminou); EXPECT_EQ(depois, 3); break;
+    case Efeito::Pesquisa:
+        EXPECT_FALSE(terminou);
+        EXPECT_EQ(depois, 3);
+        break;
     case Efeito::Nada: EXPECT_FALSE(terminou); EXPECT_EQ(depois, 8); break;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// The first generation keeps both keys to its grid; the others take them anywhere.
+// The first generation keeps Esc and F3 to its grid; the others take them anywhere. Enter in
+// the text searches in all four.
 INSTANTIATE_TEST_SUITE_P(
     Dialogos, TeclasDasPesquisas,
     ::testing::Values(Tecla{Dialogo::Global, Onde::Texto, Qt::Key_Escape, Efeito::Nada},
@@ -122,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Tecla{Dialogo::Global5, Onde::Grade, Qt::Key_F3, Efeito::Pesquisa},
                       Tecla{Dialogo::Report, Onde::Texto, Qt::Key_Escape, Efeito::Cancela},
                       Tecla{Dialogo::Report, Onde::Texto, Qt::Key_F3, Efeito::Pesquisa},
-                      Tecla{Dialogo::Report, Onde::Grade, Qt::Key_Escape, Efeito::Cancela}));
+                      Tecla{Dialogo::Report, Onde::Grade, Qt::Key_Escape, Efeito::Cancela},
+                      Tecla{Dialogo::Global, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
+                      Tecla{Dialogo::Global2, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
+                      Tecla{Dialogo::Global5, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
+                      Tecla{Dialogo::Report, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa}));
 
 void duploClique(ui::DBGrid& g, int linha) {
     int coluna = 0;
