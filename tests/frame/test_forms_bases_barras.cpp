@@ -7,7 +7,10 @@
 #include "frame/forms/C_Filter5.h"
 #include "frame/forms/C_Form.h"
 #include "frame/forms/C_Form5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/MemTable.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "tests/support/Screen.h"
 
@@ -111,6 +114,47 @@ TEST_F(MenuDasBases, OkOfTheFirstGenerationLeavesCancelAndOfTheSecondOk) {
     EXPECT_EQ(f5->ShowModal(), ui::mrOk);
     modal().expect(QStringLiteral("F_Parametro5"), [&](ui::Form&) { screen::click(static_cast<TFilter5&>(*f5).SpeedButton1); });
     EXPECT_EQ(f5->ShowModal(), ui::mrCancel);
+}
+
+// A grid of two columns on the base's body.
+template <class Base>
+class TelaComGrade : public Base {
+public:
+    TelaComGrade() : Base(nullptr, QStringLiteral("F_Grade")) {
+        dados.addField(QStringLiteral("A"), db::FieldType::String, 10);
+        dados.addField(QStringLiteral("B"), db::FieldType::String, 10);
+        dados.Open();
+        dados.Append();
+        dados.FieldByName(QStringLiteral("A")).setAsString(QStringLiteral("a"));
+        dados.Post();
+        Grade = new ui::DBGrid(this, QStringLiteral("Grade"));
+        Grade->setDataSource(&fonte);
+        Grade->addColumn(QStringLiteral("A"));
+        Grade->addColumn(QStringLiteral("B"));
+        this->Corpo->addWidget(Grade);
+    }
+    ~TelaComGrade() override { Grade->setDataSource(nullptr); }
+    db::MemTable dados;
+    db::DataSource fonte{QStringLiteral("fonte"), &dados};
+    ui::DBGrid* Grade;
+};
+
+template <class T>
+struct EnterNaGrade : screen::ScreenTest {};
+using BasesComEnter = ::testing::Types<TF_Single_Form, TF_Single_Form5, TFilter, TFilter5>;
+TYPED_TEST_SUITE(EnterNaGrade, BasesComEnter);
+
+TYPED_TEST(EnterNaGrade, EnterMovesToTheNextColumnAndFromTheLastBackToTheFirst) {
+    FormPtr f(ui::CreateForm<TelaComGrade<TypeParam>>());
+    auto& t = static_cast<TelaComGrade<TypeParam>&>(*f);
+    screen::show(*f);
+    ASSERT_TRUE(screen::focus(t.Grade));
+    t.Grade->setSelectedIndex(0);
+    screen::press(Qt::Key_Return);
+    EXPECT_EQ(t.Grade->SelectedIndex(), 1);
+    screen::press(Qt::Key_Return);
+    EXPECT_EQ(t.Grade->SelectedIndex(), 0);
+    EXPECT_TRUE(t.Grade->hasFocus());
 }
 
 }  // namespace
