@@ -72,9 +72,10 @@ double TppViewer::scale() const {
     if (page_ == 0 || zoomSetting_ == ZoomSetting::Percentage) return porMm100 * percent_ / 100.0;
     const report::Page& p = doc_.pages[size_t(page_ - 1)];
     const QSize area = viewport()->size();
-    const double largura = std::max(1.0, double(area.width() - 2 * kEspaco)) / p.width;
+    // A pixel less than the room, so that rounding brings no scroll bar.
+    const double largura = std::max(1.0, double(area.width() - 2 * kEspaco - 1)) / p.width;
     if (zoomSetting_ == ZoomSetting::PageWidth) return largura;
-    const double altura = std::max(1.0, double(area.height() - 2 * kEspaco)) / p.height;
+    const double altura = std::max(1.0, double(area.height() - 2 * kEspaco - 1)) / p.height;
     return std::min(largura, altura);
 }
 

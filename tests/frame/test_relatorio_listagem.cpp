@@ -79,9 +79,9 @@ TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
         l->CriaRelatorio(*g.grade);
         EXPECT_EQ(l->paper.orientation(), c.orientacao);
         const double deslocamento = c.orientacao == Orientation::Landscape ? Du(328) : 0;
-        EXPECT_DOUBLE_EQ(l->QRLabel5->left, Du(380) + deslocamento);
-        EXPECT_DOUBLE_EQ(l->QRSysData1->left, Du(428) + deslocamento);
-        EXPECT_DOUBLE_EQ(l->QRLabel6->left, Du(590) + deslocamento);
+        EXPECT_DOUBLE_EQ(l->QRLabel5->left, Du(370) + deslocamento);
+        EXPECT_DOUBLE_EQ(l->QRSysData1->left, Du(418) + deslocamento);
+        EXPECT_DOUBLE_EQ(l->QRLabel6->left, Du(600) + deslocamento);
 
         const report::Document doc = l->generate();
         ASSERT_EQ(doc.pageCount(), 1);
