@@ -51,9 +51,9 @@ MolduraRelatorio::MolduraRelatorio(const QString& nome, const QString& titulo, c
         t.font.setPointSizeF(8);
     };
     QRLabel5 = &QRBand4->add<report::Label>(QStringLiteral("QRLabel5"), QStringLiteral("Emissão:"));
-    texto(*QRLabel5, 370, 46);
+    texto(*QRLabel5, 366, 52);
     QRSysData1 = &QRBand4->add<report::SystemVariable>(QStringLiteral("QRSysData1"), report::SystemValue::PrintDateTime);
-    texto(*QRSysData1, 418, 130);
+    texto(*QRSysData1, 420, 130);
     QRLabel6 = &QRBand4->add<report::Label>(QStringLiteral("QRLabel6"), QStringLiteral("Página:"));
     texto(*QRLabel6, 600, 40);
     // "n de N": the count tells the reader whether a printed listing is whole.

@@ -79,8 +79,8 @@ TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
         l->CriaRelatorio(*g.grade);
         EXPECT_EQ(l->paper.orientation(), c.orientacao);
         const double deslocamento = c.orientacao == Orientation::Landscape ? Du(328) : 0;
-        EXPECT_DOUBLE_EQ(l->QRLabel5->left, Du(370) + deslocamento);
-        EXPECT_DOUBLE_EQ(l->QRSysData1->left, Du(418) + deslocamento);
+        EXPECT_DOUBLE_EQ(l->QRLabel5->left, Du(366) + deslocamento);
+        EXPECT_DOUBLE_EQ(l->QRSysData1->left, Du(420) + deslocamento);
         EXPECT_DOUBLE_EQ(l->QRLabel6->left, Du(600) + deslocamento);
 
         const report::Document doc = l->generate();
@@ -106,6 +106,8 @@ TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
         ASSERT_TRUE(pagina);
         EXPECT_NEAR(pagina->rect.right(), p.width - 10, 0.01);
         EXPECT_NEAR(p.itemsOf(QStringLiteral("QRLabel1")).front()->rect.right(), p.width - 10, 0.01);
+        if (const char* pasta = std::getenv("PALUN_SCREENSHOTS"))
+            report::renderPage(p, 96).save(QString::fromLocal8Bit(pasta) + QStringLiteral("/listagem_%1.png").arg(c.colunasImpressas));
     }
 }
 
