@@ -127,6 +127,10 @@ TF_Preview::TF_Preview(QWidget* owner) : ui::Form(owner, QStringLiteral("F_Previ
     B_Imprime = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"));
     B_Imprime->setHint(QStringLiteral("Imprimir o relatório"));
     ToolBar1->add(B_Imprime);
+    B_Salvar = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Salvar"), QStringLiteral("Sal&var"));
+    B_Salvar->setHint(QStringLiteral("Salvar o relatório em arquivo"));
+    B_Salvar->setVisible(false);
+    ToolBar1->add(B_Salvar);
     ToolBar1->addSeparator(QStringLiteral("ToolButton1"));
 
     GroupBox1 = new ui::GroupBox(ToolBar1, QStringLiteral("GroupBox1"), QStringLiteral("Paginação"));
@@ -193,6 +197,7 @@ TF_Preview::TF_Preview(QWidget* owner) : ui::Form(owner, QStringLiteral("F_Previ
     AdrockComboBox1->OnChange = [this](QObject* s) { AdrockComboBox1Change(s); };
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
     B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+    B_Salvar->OnClick = [this](QObject* s) { B_SalvarClick(s); };
     Imprime1->OnClick = [this](QObject*) { B_Imprime->Click(); };
     IrParaPagina1->OnClick = [this](QObject*) { NumEdit1->SetFocus(); };
     Zoom1->OnClick = [this](QObject*) { AdrockComboBox1->SetFocus(); };
@@ -295,6 +300,17 @@ void TF_Preview::B_ImprimeClick(QObject*) {
 
 void TF_Preview::B_SairClick(QObject*) { Close(); }
 
+void TF_Preview::B_SalvarClick(QObject*) {
+    ui::FileRequest pedido;
+    pedido.title = QStringLiteral("Salvar relatório");
+    pedido.filter = QStringLiteral("Arquivo PDF (*.pdf)|*.pdf");
+    pedido.defaultExt = QStringLiteral("pdf");
+    pedido.fileName = report_ ? report_->name + QStringLiteral(".pdf") : QString();
+    QString arquivo;
+    if (!ui::dialogs().SaveFile(pedido, arquivo)) return;
+    report::printToPdf(ppViewer1->document(), arquivo, report_ ? report_->name : QString());
+}
+
 // ---- printing and the screen device ----
 
 namespace {
@@ -359,7 +375,7 @@ bool ImprimeRelatorio(report::Report& Relatorio, bool ComDialogo) {
     return true;
 }
 
-void ExecutaPreview(report::Report& Relatorio, int ZoomInicial) {
+void ExecutaPreview(report::Report& Relatorio, int ZoomInicial, bool OfereceArquivo) {
     // Released also when the report fails.
     struct Janela {
         Janela() { F_Preview = ui::CreateForm<TF_Preview>(); }
@@ -370,6 +386,7 @@ void ExecutaPreview(report::Report& Relatorio, int ZoomInicial) {
         }
     } janela;
     F_Preview->ZoomInicial = ZoomInicial;
+    F_Preview->B_Salvar->setVisible(OfereceArquivo);
     F_Preview->Execute(Relatorio);
 }
 

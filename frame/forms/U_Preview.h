@@ -72,6 +72,8 @@ public:
 
     ui::ToolBar* ToolBar1;
     ui::SpeedButton *B_Sair, *B_Imprime;
+    // Saves the report to a file, PDF offered first; shown for the page frames' reports.
+    ui::SpeedButton* B_Salvar;
     ui::GroupBox* GroupBox1;  // "Paginação"
     ui::SpeedButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6;
     TNumEdit* NumEdit1;
@@ -95,6 +97,7 @@ public:
     void AdrockComboBox1Change(QObject* Sender);
     void B_ImprimeClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
+    void B_SalvarClick(QObject* Sender);
 
     // How many times the report was rendered into the viewer by this window.
     int Renderizacoes() const { return renderizacoes_; }
@@ -131,7 +134,8 @@ ImpressoraFn DefineImpressora(ImpressoraFn Impressora);
 bool ImprimeRelatorio(report::Report& Relatorio, bool ComDialogo);
 
 // A preview window created with the application as owner into F_Preview, Execute, released
-// afterwards (also when Execute fails). ZoomInicial: the entry of the zoom list at show.
-void ExecutaPreview(report::Report& Relatorio, int ZoomInicial = 0);
+// afterwards (also when Execute fails). ZoomInicial: the entry of the zoom list at show;
+// OfereceArquivo shows the save button.
+void ExecutaPreview(report::Report& Relatorio, int ZoomInicial = 0, bool OfereceArquivo = false);
 // Installs TF_Preview as the reports' screen device.
 void InstalaPreviewRelatorios();

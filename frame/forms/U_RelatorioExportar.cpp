@@ -55,6 +55,7 @@ void TF_RelatorioExportar::FormShow(QObject* Sender) {
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*) {
     ui::FileRequest pedido;
+    pedido.title = QStringLiteral("Salvar como");
     pedido.defaultExt = QStringLiteral("xlsx");
     pedido.fileName = caminho->Text();
     QString escolhido;

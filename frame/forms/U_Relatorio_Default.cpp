@@ -94,7 +94,7 @@ void MolduraRelatorio::CarregaLogotipo() {
     }
 }
 
-void MolduraRelatorio::Preview() { ExecutaPreview(*this, 1); }  // "Página Inteira"
+void MolduraRelatorio::Preview() { ExecutaPreview(*this, 1, true); }  // "Página Inteira", and saving to PDF
 
 TF_Relatorio_Default::TF_Relatorio_Default(const QString& nome)
     : MolduraRelatorio(nome, QStringLiteral("Título do Relatório"), QStringLiteral("QRShape1"),

@@ -26,7 +26,7 @@ public:
 
     // Puts the company logo in QRImage1, once per report; any failure leaves it empty.
     void CarregaLogotipo();
-    // The engine's preview: maximized, the whole page in view.
+    // The engine's preview: maximized, the whole page in view, saving to PDF offered.
     void Preview();
     // Before printing: the logo, and the items aligned to the band's right edge.
     virtual void QuickRepBeforePrint();

@@ -9,9 +9,11 @@
 #include "frame/forms/U_Print_Form.h"
 #include "frame/forms/U_RelatorioExportar.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/Archive.h"
 #include "platform/ui/ChoiceControls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
 
@@ -73,6 +75,37 @@ TEST_F(TelaDeRelatorio, SegundoCliqueNadaFazEUmaFalhaLiberaOsBotoes) {
     screen::click(tela->B_Visualiza);
     EXPECT_EQ(tela->quem, (QStringList{QStringLiteral("visualiza"), QStringLiteral("imprime"), QStringLiteral("imprime"),
                                        QStringLiteral("visualiza")}));
+}
+
+TEST_F(TelaDeRelatorio, EnterNaGradeVaiDaUltimaColunaAPrimeiraENoMemoQuebraALinha) {
+    db::MemTable t{QStringLiteral("T")};
+    t.addField(QStringLiteral("A"), db::FieldType::Integer, 0);
+    t.addField(QStringLiteral("B"), db::FieldType::String, 10);
+    t.Open();
+    t.Append();
+    t.Fields(0).setValue(1);
+    t.Post();
+    db::DataSource ds{QStringLiteral("DS"), &t};
+    std::unique_ptr<TF_TelaRelatorio, FormDeleter> tela(ui::CreateForm<TF_TelaRelatorio>());
+    auto* grade = new ui::DBGrid(tela.get(), QStringLiteral("DBGrid1"));
+    grade->setDataSource(&ds);
+    grade->addColumn(QStringLiteral("A"));
+    grade->addColumn(QStringLiteral("B"));
+    auto* memo = new ui::Memo(tela.get(), QStringLiteral("Memo1"));
+    auto* edit = new ui::Edit(tela.get(), QStringLiteral("Edit1"));
+    for (QWidget* w : {static_cast<QWidget*>(grade), static_cast<QWidget*>(memo), static_cast<QWidget*>(edit)})
+        tela->layout()->addWidget(w);
+    screen::show(*tela);
+    ASSERT_TRUE(screen::focus(grade));
+    grade->setSelectedIndex(1);
+    screen::press(Qt::Key_Return);
+    EXPECT_EQ(grade->SelectedIndex(), 0);
+    EXPECT_EQ(tela->ActiveControl(), grade);
+    ASSERT_TRUE(screen::focus(memo));
+    screen::type(memo, QStringLiteral("a"));
+    screen::press(Qt::Key_Return);
+    EXPECT_EQ(tela->ActiveControl(), memo);
+    EXPECT_EQ(memo->Text(), QStringLiteral("a\n"));
 }
 
 class ExportacaoRelatorio : public screen::ScreenTest {
@@ -147,7 +180,9 @@ TEST_F(ExportacaoRelatorio, SemCaminhoAvisaEFicaAberto) {
 TEST_F(ExportacaoRelatorio, PlanilhaDeConsultaVaziaSoTemOsTitulos) {
     const QString destino = arquivo("vazia.xlsx");
     exporta([&](TF_RelatorioExportar& d) {
-        screen::typeAndLeave(d.caminho, destino);
+        dialogs().expectFile(QStringLiteral("Salvar como"), destino);
+        screen::click(d.b_arquivo);
+        EXPECT_EQ(d.caminho->Text(), destino);
         dialogs().expect(QStringLiteral("Exportação concluída!"), ui::IDNO);
         screen::click(d.B_Localiza);
     });

@@ -236,7 +236,9 @@ using ImpressaoDasListas = testing_forms::BasesDeFormularios;
 TEST_F(ImpressaoDasListas, ImprimeListaAPrimeiraGeracaoComSeuTituloELiberaAListagem) {
     abreLista();
     lista->B_Print->setEnabled(true);
-    modal().expect(QStringLiteral("F_Preview"), [](ui::Form& f) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("materiais.pdf"));
+    modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
         ASSERT_TRUE(F_Listagem);
         EXPECT_EQ(F_Listagem->QRLabel1->caption, QStringLiteral("Listagem Materiais"));
         auto& preview = static_cast<TF_Preview&>(f);
@@ -246,12 +248,21 @@ TEST_F(ImpressaoDasListas, ImprimeListaAPrimeiraGeracaoComSeuTituloELiberaALista
         EXPECT_TRUE(p.findText(QStringLiteral("Bovino macho para abate")));
         if (const char* pasta = std::getenv("PALUN_SCREENSHOTS"))
             screen::screenshot(&f, QString::fromLocal8Bit(pasta) + QStringLiteral("/preview_listagem.png"));
+        // The frames' preview saves the listing as PDF.
+        dialogs().expectFile(QStringLiteral("Salvar relatório"), pdf);
+        screen::click(preview.B_Salvar);
         f.setModalResult(ui::mrOk);
     });
     screen::click(lista->B_Print);
     EXPECT_TRUE(modal().allRun());
     EXPECT_EQ(F_Listagem, nullptr);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(lido.contains(QStringLiteral("Listagem Materiais")));
+    EXPECT_TRUE(lido.contains(QStringLiteral("Sal grosso para charque")));
 }
 
 class TF_Materiais5 : public TF_EntryGrid5 {
