@@ -1,5 +1,5 @@
 #pragma once
-// What the browse lists need of the filter dialogs and of the automatic listing. The lists
+// What the browse lists need of the filter dialogs. The lists
 // talk to these small interfaces; the dialogs' units install the factories at load.
 #include "platform/core/Variant.h"
 #include "platform/db/Types.h"
