@@ -12,6 +12,7 @@
 #include "platform/report/Archive.h"
 #include "platform/report/PagePainter.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -298,6 +299,38 @@ TEST_F(ImpressaoDasListas, ASegundaGeracaoListaAVistaComAColunaOcultaELiberaTamb
     modal().expect(QStringLiteral("F_Preview"), [](ui::Form&) { throw core::Exception(QStringLiteral("sem impressora")); });
     EXPECT_THROW(lista5->B_PrintClick(lista5->B_Print), core::Exception);
     EXPECT_EQ(F_Listagem5, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImpressaoDasListas, OLogotipoDaEmpresaELidoUmaVezPorRelatorio) {
+    abreLista();
+    db::execSql(banco->conn(), QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:1); END;"), {1.0});
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    auto poeLogotipo = [&](const QVariant& v) {
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_fis.empresa SET logotipo = :1 WHERE codigo_empresa = 1"), {v});
+    };
+    auto temLogotipo = [](TF_Listagem5& l) {
+        const auto imagens = l.generate().pages.at(0).itemsOf(QStringLiteral("QRImage1"));
+        return !imagens.empty() && !imagens.front()->image.isNull();
+    };
+    poeLogotipo(png);
+    TF_Listagem5 listagem;
+    listagem.CriaRelatorio(*lista->DBGrid1);
+    EXPECT_TRUE(temLogotipo(listagem));
+    // Printed again, the report keeps what it read and does not read it again.
+    poeLogotipo(QVariant(QMetaType(QMetaType::QByteArray)));
+    EXPECT_TRUE(temLogotipo(listagem));
+    TF_Listagem5 nova;
+    nova.CriaRelatorio(*lista->DBGrid1);
+    EXPECT_FALSE(temLogotipo(nova));
 }
 
 }  // namespace
