@@ -56,9 +56,7 @@ MolduraRelatorio::MolduraRelatorio(const QString& nome, const QString& titulo, c
     texto(*QRSysData1, 420, 130);
     QRLabel6 = &QRBand4->add<report::Label>(QStringLiteral("QRLabel6"), QStringLiteral("Página:"));
     texto(*QRLabel6, 600, 40);
-    // "n de N": the count tells the reader whether a printed listing is whole.
-    QRSysData2 = &QRBand4->add<report::SystemVariable>(QStringLiteral("QRSysData2"), report::SystemValue::PageNofN);
-    QRSysData2->displayFormat = QStringLiteral("%1 de %2");
+    QRSysData2 = &QRBand4->add<report::SystemVariable>(QStringLiteral("QRSysData2"), report::SystemValue::PageNumber);
     texto(*QRSysData2, 0, 80);
     QRSysData2->alignment = Qt::AlignRight | Qt::AlignTop;
     QRSysData2->left = kLarguraRetrato - QRSysData2->width;

@@ -12,6 +12,7 @@
 #include "platform/report/Archive.h"
 #include "platform/report/PagePainter.h"
 
+#include <QRegularExpression>
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,8 +104,10 @@ TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
         }
         EXPECT_TRUE(p.findText(QStringLiteral("L4C1")));
         // The page number stays at the band's right edge; the title too.
-        const report::Item* pagina = p.findText(QStringLiteral("1 de 1"));
-        ASSERT_TRUE(pagina);
+        const auto numeros = p.itemsOf(QStringLiteral("QRSysData2"));
+        ASSERT_EQ(numeros.size(), 1u);
+        const report::Item* pagina = numeros.front();
+        EXPECT_EQ(pagina->text, QStringLiteral("1"));
         EXPECT_NEAR(pagina->rect.right(), p.width - 10, 0.01);
         EXPECT_NEAR(p.itemsOf(QStringLiteral("QRLabel1")).front()->rect.right(), p.width - 10, 0.01);
         if (const char* pasta = std::getenv("PALUN_SCREENSHOTS"))
@@ -203,7 +206,9 @@ TEST_F(Listagens, TresPaginasNumeradasNoArquivoENoPdf) {
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         const report::Page& pg = doc.pages[size_t(p - 1)];
-        EXPECT_TRUE(pg.findText(QStringLiteral("%1 de 3").arg(p)));
+        const auto numero = pg.itemsOf(QStringLiteral("QRSysData2"));
+        ASSERT_EQ(numero.size(), 1u);
+        EXPECT_EQ(numero[0]->text, QString::number(p));
         EXPECT_TRUE(pg.findText(QStringLiteral("Listagem Notas")));
         EXPECT_TRUE(pg.findText(QStringLiteral("Título 2")));  // column titles on every page
         EXPECT_TRUE(pg.findText(QStringLiteral("09/03/2026 10:15:00")));
@@ -223,7 +228,7 @@ TEST_F(Listagens, TresPaginasNumeradasNoArquivoENoPdf) {
     const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
     EXPECT_TRUE(lido.contains(QStringLiteral("Listagem Notas")));
     EXPECT_TRUE(lido.contains(QStringLiteral("Página:")));
-    EXPECT_TRUE(lido.contains(QStringLiteral("2 de 3")));
+    EXPECT_TRUE(lido.contains(QRegularExpression(QStringLiteral("Página:\\s+2\\b"))));
     EXPECT_TRUE(lido.contains(QStringLiteral("L130C1")));
 
     // Rendered for a look by eye.
