@@ -330,7 +330,7 @@ bool executaDialogoDoSistema(TPrintDialog& d) {
 }
 
 void imprimeNaImpressora(report::Report& r) {
-    report::printToPrinter(r.generate(), r.printerName, r.copies, r.name);
+    report::printToPrinter(r.generate().pageRange(r.fromPage, r.toPage), r.printerName, r.copies, r.name);
 }
 
 ExecutaPrintDialogFn& dialogoImpressao() {
@@ -369,6 +369,8 @@ bool ImprimeRelatorio(report::Report& Relatorio, bool ComDialogo) {
         if (!d.Execute()) return false;
         Relatorio.printerName = d.PrinterName;
         Relatorio.copies = d.Copies;
+        Relatorio.fromPage = d.PageNumbers ? d.FromPage : 0;
+        Relatorio.toPage = d.PageNumbers ? d.ToPage : 0;
     }
     Relatorio.device = report::Device::Printer;
     impressora()(Relatorio);

@@ -22,4 +22,11 @@ std::vector<const Item*> Page::itemsOf(const QString& source) const {
     return out;
 }
 
+Document Document::pageRange(int from, int to) const {
+    Document out;
+    for (const Page& p : pages)
+        if ((from <= 0 || p.number >= from) && (to <= 0 || p.number <= to)) out.pages.push_back(p);
+    return out;
+}
+
 }  // namespace report

@@ -45,6 +45,8 @@ struct Page {
 struct Document {
     std::vector<Page> pages;
     int pageCount() const { return static_cast<int>(pages.size()); }
+    // Keeps the pages numbered from..to (0: from the first / to the last).
+    Document pageRange(int from, int to) const;
 };
 
 }  // namespace report

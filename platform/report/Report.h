@@ -73,6 +73,7 @@ public:
     QString fileName;     // PDF file or archive text file
     QString printerName;  // empty: the default printer
     int copies = 1;
+    int fromPage = 0, toPage = 0;  // printer: the pages chosen (0: from the first / to the last)
     // Prints to the device: Screen through the preview installed by setScreenDevice.
     void Print();
 

@@ -24,7 +24,7 @@ void Report::Print() {
         if (!screenDevice()) throw core::Exception(QStringLiteral("Visualização de relatórios não disponível"));
         screenDevice()(*this);
         return;
-    case Device::Printer: printToPrinter(generate(), printerName, copies, name); return;
+    case Device::Printer: printToPrinter(generate().pageRange(fromPage, toPage), printerName, copies, name); return;
     case Device::PdfFile: printToPdf(generate(), fileName, name); return;
     case Device::Archive: saveArchive(generate(), fileName); return;
     }

@@ -156,12 +156,18 @@ TEST_F(Preview, ImprimePeloDialogoERenderizaDeNovoACadaExibicao) {
     linhas(3);
     QStringList impressos;
     ImpressoraFn impressora = DefineImpressora([&](report::Report& r) {
-        impressos << QStringLiteral("%1 x%2 %3").arg(r.printerName).arg(r.copies).arg(r.generate().pageCount());
+        impressos << QStringLiteral("%1 x%2 %3 p%4-%5")
+                         .arg(r.printerName)
+                         .arg(r.copies)
+                         .arg(r.generate().pageCount())
+                         .arg(r.fromPage)
+                         .arg(r.toPage);
     });
     bool confirma = false;
     ExecutaPrintDialogFn dialogo = DefineExecutaPrintDialog([&](TPrintDialog& d) {
         d.PrinterName = QStringLiteral("Expedicao");
         d.Copies = 2;
+        d.FromPage = d.ToPage = 1;
         return confirma;
     });
     int renderizacoes = 0;
@@ -183,7 +189,7 @@ TEST_F(Preview, ImprimePeloDialogoERenderizaDeNovoACadaExibicao) {
     report::setScreenDevice({});
     DefineImpressora(std::move(impressora));
     DefineExecutaPrintDialog(std::move(dialogo));
-    EXPECT_EQ(impressos, QStringList{QStringLiteral("Expedicao x2 1")});
+    EXPECT_EQ(impressos, QStringList{QStringLiteral("Expedicao x2 1 p1-1")});
     EXPECT_EQ(renderizacoes, 2);
 }
 

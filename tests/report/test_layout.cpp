@@ -43,6 +43,17 @@ TEST_F(Layout, PageNofNOnAThreePageReportTakesTwoPasses) {
     const Item* footer = doc.pages[0].findText(QStringLiteral("Página 1 de 3"));
     EXPECT_DOUBLE_EQ(footer->rect.top(), 297 - 10 - 8 + 2);
     EXPECT_TRUE(footer->align & Qt::AlignRight);
+
+    // The pages a print dialog chose.
+    const auto numbers = [](const Document& d) {
+        std::vector<int> n;
+        for (const Page& p : d.pages) n.push_back(p.number);
+        return n;
+    };
+    EXPECT_EQ(numbers(doc.pageRange(2, 3)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(numbers(doc.pageRange(0, 1)), (std::vector<int>{1}));
+    EXPECT_EQ(numbers(doc.pageRange(0, 0)), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(doc.pageRange(4, 5).pages.empty());
 }
 
 TEST_F(Layout, OnePassWithoutAPageCount) {
