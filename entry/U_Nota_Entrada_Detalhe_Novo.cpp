@@ -14,7 +14,7 @@
 #include <QSplitter>
 
 TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
-bool vNotaImportadaXML = false;
+// vNotaImportadaXML is defined with the list for now (both units declare it).
 const QString MensagemFuncaoIndisponivel =
     QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");
 
