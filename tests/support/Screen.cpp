@@ -30,7 +30,7 @@ void settle() {
 
 void show(ui::Form& form) {
     form.Show();
-    form.activateWindow();
+    form.activate();
     settle();
 }
 
