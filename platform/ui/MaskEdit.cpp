@@ -9,6 +9,7 @@ namespace {
 struct ParsedMask {
     QString qt;
     QString positions;
+    QString empty;  // the mask with nothing typed: literals, and blanks at the input positions
     bool saveLiterals = true;
     QChar blank = QLatin1Char('_');
 };
@@ -32,11 +33,13 @@ ParsedMask parse(const QString& delphi) {
         auto input = [&](char q) {
             out.qt += QLatin1Char(q);
             out.positions += QLatin1Char('I');
+            out.empty += out.blank;
         };
         auto literal = [&](QChar l) {
             if (qtMeta.contains(l)) out.qt += QLatin1Char('\\');
             out.qt += l;
             out.positions += QLatin1Char('L');
+            out.empty += l;
         };
         switch (c.unicode()) {
         case '!': break;  // blanks kept at the start: no difference in the edit
@@ -77,6 +80,7 @@ void MaskEdit::setEditMask(const QString& editMask) {
     editMask_ = editMask;
     const ParsedMask m = parse(editMask);
     positions_ = m.positions;
+    empty_ = m.empty;
     saveLiterals_ = m.saveLiterals;
     blank_ = m.blank;
     setInputMask(m.qt);
@@ -104,7 +108,7 @@ void MaskEdit::setText(const QString& text) {
     }
     // Without saved literals the text holds only the typed characters.
     QString full;
-    if (!saveLiterals_) {
+    if (!saveLiterals_ && !hasLiteralsOf(text)) {
         qsizetype k = 0;
         for (qsizetype i = 0; i < positions_.size(); ++i) {
             if (positions_[i] == QLatin1Char('L')) full += QLatin1Char(' ');
@@ -119,6 +123,22 @@ void MaskEdit::setText(const QString& text) {
     settingText_ = false;
     setModified(false);
     if (Text() != before && OnChange) OnChange(this);
+}
+
+bool MaskEdit::Filled() const {
+    if (!IsMasked()) return !text().isEmpty();
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < shown.size() && i < positions_.size(); ++i)
+        if (positions_[i] == QLatin1Char('I') && shown[i] != blank_ && shown[i] != QLatin1Char(' ')) return true;
+    return false;
+}
+
+// A text laid out on the whole mask, its literals in place (a value stored with them).
+bool MaskEdit::hasLiteralsOf(const QString& text) const {
+    if (text.size() != positions_.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (positions_[i] == QLatin1Char('L') && text[i] != empty_[i]) return false;
+    return true;
 }
 
 void MaskEdit::ValidateEdit() {

@@ -23,6 +23,9 @@ public:
     void setText(const QString& text) override;
     // Every required position is filled.
     bool Complete() const { return !IsMasked() || hasAcceptableInput(); }
+    // Some input position holds a character (without a mask: the text is not empty).
+    bool Filled() const;
+    bool SaveLiterals() const { return saveLiterals_; }
     void ValidateEdit();
 
     // The Qt input mask a Delphi mask stands for.
@@ -33,10 +36,12 @@ protected:
     void exitHook() override;
 
 private:
+    bool hasLiteralsOf(const QString& text) const;
     QString editMask_;
     bool saveLiterals_ = true;
     QChar blank_ = QLatin1Char('_');
     QString positions_;  // per shown position: 'L' literal, 'I' input
+    QString empty_;      // as shown with nothing typed
 };
 
 // A date in a "dd/mm/yyyy" mask; empty is no date; an impossible date raises on exit.
