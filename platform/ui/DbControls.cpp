@@ -61,7 +61,7 @@ bool matchesOneOf(const QString& text, const QString& list) {
 
 // ---- DBEdit
 
-DBEdit::DBEdit(QWidget* parent, const QString& name) : MaskEdit(parent, name) {
+DBEdit::DBEdit(QWidget* parent, const QString& name) : CustomMaskEdit(parent, name) {
     link_.onDataChange = [this] { load(); };
     link_.onUpdateData = [this] { store(); };
     link_.onActiveChange = [this] {
@@ -110,7 +110,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    MaskEdit::keyPressEvent(e);
+    CustomMaskEdit::keyPressEvent(e);
 }
 
 void DBEdit::userEdited() {
@@ -119,12 +119,12 @@ void DBEdit::userEdited() {
         return;
     }
     link_.setModified();
-    MaskEdit::userEdited();
+    CustomMaskEdit::userEdited();
 }
 
 void DBEdit::enterHook() {
     if (!link_.modified()) load();
-    MaskEdit::enterHook();
+    CustomMaskEdit::enterHook();
 }
 
 void DBEdit::exitHook() {

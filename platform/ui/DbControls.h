@@ -16,7 +16,7 @@ namespace ui {
 // are skipped); leaving writes the text with or without the literals as the mask's
 // save-literals flag says, and no position filled clears the field. Without a mask it is
 // a plain edit.
-class DBEdit : public MaskEdit, public DBControl {
+class DBEdit : public CustomMaskEdit, public DBControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent, const QString& name = {});

@@ -70,13 +70,13 @@ ParsedMask parse(const QString& delphi) {
 
 }  // namespace
 
-MaskEdit::MaskEdit(QWidget* parent, const QString& name, const QString& editMask) : Edit(parent, name) {
+CustomMaskEdit::CustomMaskEdit(QWidget* parent, const QString& name, const QString& editMask) : Edit(parent, name) {
     setEditMask(editMask);
 }
 
-QString MaskEdit::qtMask(const QString& delphiMask) { return parse(delphiMask).qt; }
+QString CustomMaskEdit::qtMask(const QString& delphiMask) { return parse(delphiMask).qt; }
 
-void MaskEdit::setEditMask(const QString& editMask) {
+void CustomMaskEdit::setEditMask(const QString& editMask) {
     editMask_ = editMask;
     const ParsedMask m = parse(editMask);
     positions_ = m.positions;
@@ -86,7 +86,7 @@ void MaskEdit::setEditMask(const QString& editMask) {
     setInputMask(m.qt);
 }
 
-QString MaskEdit::Text() const {
+QString CustomMaskEdit::Text() const {
     if (!IsMasked()) return text();
     const QString shown = displayText();
     QString out;
@@ -101,7 +101,7 @@ QString MaskEdit::Text() const {
     return out;
 }
 
-void MaskEdit::setText(const QString& text) {
+void CustomMaskEdit::setText(const QString& text) {
     if (!IsMasked()) {
         Edit::setText(text);
         return;
@@ -125,7 +125,7 @@ void MaskEdit::setText(const QString& text) {
     if (Text() != before && OnChange) OnChange(this);
 }
 
-bool MaskEdit::Filled() const {
+bool CustomMaskEdit::Filled() const {
     if (!IsMasked()) return !text().isEmpty();
     const QString shown = displayText();
     for (qsizetype i = 0; i < shown.size() && i < positions_.size(); ++i)
@@ -134,26 +134,26 @@ bool MaskEdit::Filled() const {
 }
 
 // A text laid out on the whole mask, its literals in place (a value stored with them).
-bool MaskEdit::hasLiteralsOf(const QString& text) const {
+bool CustomMaskEdit::hasLiteralsOf(const QString& text) const {
     if (text.size() != positions_.size()) return false;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (positions_[i] == QLatin1Char('L') && text[i] != empty_[i]) return false;
     return true;
 }
 
-void MaskEdit::ValidateEdit() {
+void CustomMaskEdit::ValidateEdit() {
     if (IsMasked() && isModified() && !Complete())
         throw core::Exception(QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as alterações"));
 }
 
-void MaskEdit::enterHook() {
+void CustomMaskEdit::enterHook() {
     // Typing starts at the first position of an empty mask, or replaces what is there.
     if (!IsMasked()) return;
     if (Text().trimmed().isEmpty() || Text().remove(QLatin1Char('/')).trimmed().isEmpty()) setCursorPosition(0);
     else selectAll();
 }
 
-void MaskEdit::exitHook() { ValidateEdit(); }
+void CustomMaskEdit::exitHook() { ValidateEdit(); }
 
 DateEdit::DateEdit(QWidget* parent, const QString& name) : MaskEdit(parent, name, QStringLiteral("!99/99/0000;1;_")) {}
 

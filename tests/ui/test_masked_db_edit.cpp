@@ -115,6 +115,9 @@ TEST_F(ScreenTest, AStoredValueShowsOnTheMaskAndARequiredBlankKeepsTheFocus) {
     screen::leave();
     EXPECT_EQ(form.documento().AsString(), QStringLiteral("01310100"));
 
+    // The frame tells free-text edits from masked ones by class: a data-aware edit counts as free text.
+    EXPECT_EQ(dynamic_cast<ui::MaskEdit*>(form.DBEdit_Documento), nullptr);
+
     // A field without a mask: a plain edit.
     form.documento().setEditMask({});
     form.T_Pessoa.Cancel();
