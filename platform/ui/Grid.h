@@ -115,6 +115,8 @@ public:
     void ExpandAllRows();  // fetches every master row
     void CollapseAllRows();
     int ExpandedCount() const;
+    // The dataset's current row as a master row (GridRow::dataRow), or -1 while not shown.
+    int CurrentRow() const;
     // The grid under an expanded master row, or nullptr.
     DBGrid* DetailGrid(int dataRow) const;
     // The master grid of a detail grid, or nullptr.

@@ -72,6 +72,7 @@ void DBGrid::levelChanged() {
 
 bool DBGrid::RowExpanded(int dataRow) const { return model_->rowExpanded(dataRow); }
 int DBGrid::ExpandedCount() const { return int(model_->expandedRows().size()); }
+int DBGrid::CurrentRow() const { return model_->rows().currentRow(); }
 
 void DBGrid::setRowExpanded(int dataRow, bool expanded) {
     if (model_->rowExpanded(dataRow) == expanded) return;

@@ -126,6 +126,13 @@ TEST_F(GridLevels, EachExpandedMasterRowShowsItsOwnDetailsAndRowsAreReadOnDemand
     EXPECT_EQ(Q_Componente.FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsInteger(), 22);
     EXPECT_EQ(current(), 1);
 
+    // The arrow keys step over the open details, from master row to master row.
+    screen::focus(grid);
+    grid->setCurrentIndex(grid->model().index(0, 1));
+    screen::press(Qt::Key_Down);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+
     // Closing material 1 leaves material 2 open where it now is.
     clickMark(0);
     EXPECT_FALSE(grid->RowExpanded(0));
@@ -165,6 +172,23 @@ TEST_F(GridLevels, ADetailQueryOfTheCurrentRowShowsUnderTheRowTheUserOpens) {
     EXPECT_EQ(grid->ExpandedCount(), 1);
     EXPECT_FALSE(grid->RowExpanded(2));
     EXPECT_EQ(detailTexts(1), (QStringList{"21", "22", "23"}));
+
+    // The detail grid follows its data source: a reopened query with one more row.
+    const int height = grid->verticalHeader()->sectionSize(2);
+    conn->execRaw("INSERT INTO COMPONENTE VALUES (2, 24, 6)");
+    Q_Componente.Close();
+    Q_Componente.Open();
+    EXPECT_EQ(detailTexts(1), (QStringList{"21", "22", "23", "24"}));
+    EXPECT_GT(grid->verticalHeader()->sectionSize(2), height);
+
+    // A click on a master row below the open one: the scroll closes it and the clicked row is current.
+    screen::clickAt(grid->viewport(), grid->visualRect(grid->model().index(3, 1)).center());
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(grid->ExpandedCount(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    clickMark(1);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(grid->CurrentRow(), 1);
 
     // Moving by code closes it as well; a hidden level shows no marks and opens nothing.
     Q_Material.Next();
