@@ -67,10 +67,16 @@ DBEdit::DBEdit(QWidget* parent, const QString& name) : CustomMaskEdit(parent, na
     link_.onActiveChange = [this] {
         db::Field* f = Field();
         followFieldMask();
-        if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == 0 && !IsMasked())
-            QLineEdit::setMaxLength(f->Size());
+        limitToField();
         setAlignment(isNumeric(f) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     };
+}
+
+// Without a mask of its own, the edit takes no more characters than a text field holds.
+void DBEdit::limitToField() {
+    db::Field* f = Field();
+    if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == 0 && !IsMasked())
+        QLineEdit::setMaxLength(f->Size());
 }
 
 // The field's mask is the edit's; a mask set on the edit by code stays while the field has none.
@@ -80,6 +86,7 @@ void DBEdit::followFieldMask() {
     if (mask == fieldMask_) return;
     if (!mask.isEmpty() || EditMask() == fieldMask_) setEditMask(mask);
     fieldMask_ = mask;
+    limitToField();
 }
 
 void DBEdit::load() {

@@ -30,6 +30,7 @@ protected:
 private:
     void load();
     void followFieldMask();
+    void limitToField();
     void store();
     bool loading_ = false;
     QString fieldMask_;  // the mask taken from the field, while it is the edit's

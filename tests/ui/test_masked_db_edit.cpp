@@ -123,6 +123,7 @@ TEST_F(ScreenTest, AStoredValueShowsOnTheMaskAndARequiredBlankKeepsTheFocus) {
     form.T_Pessoa.Cancel();
     form.T_Pessoa.First();
     EXPECT_FALSE(form.DBEdit_Documento->IsMasked());
+    EXPECT_EQ(form.DBEdit_Documento->maxLength(), 20);  // the field's size again
     screen::typeAndLeave(form.DBEdit_Documento, QStringLiteral("ABC"));
     EXPECT_EQ(form.documento().AsString(), QStringLiteral("ABC"));
 }
