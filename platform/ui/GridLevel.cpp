@@ -123,11 +123,11 @@ void DBGrid::toggleByUser(int dataRow) {
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == verticalHeader()->viewport() &&
+    if (watched == verticalHeader()->viewport() && levelShown() &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
         auto* me = static_cast<QMouseEvent*>(e);
         const int section = verticalHeader()->logicalIndexAt(me->position().toPoint());
-        if (me->button() == Qt::LeftButton && levelShown()) toggleByUser(model_->dataRow(section));
+        if (me->button() == Qt::LeftButton) toggleByUser(model_->dataRow(section));
         return true;  // the marks do not select rows
     }
     return Focusable<QTableView>::eventFilter(watched, e);
