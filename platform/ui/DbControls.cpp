@@ -61,20 +61,55 @@ bool matchesOneOf(const QString& text, const QString& list) {
 
 // ---- DBEdit
 
-DBEdit::DBEdit(QWidget* parent, const QString& name) : Edit(parent, name) {
+DBEdit::DBEdit(QWidget* parent, const QString& name) : CustomMaskEdit(parent, name) {
     link_.onDataChange = [this] { load(); };
-    link_.onUpdateData = [this] { Field()->setText(Text()); };
+    link_.onUpdateData = [this] { store(); };
     link_.onActiveChange = [this] {
         db::Field* f = Field();
-        if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == 0)
-            QLineEdit::setMaxLength(f->Size());
+        followFieldMask();
+        limitToField();
         setAlignment(isNumeric(f) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     };
 }
 
+// Without a mask of its own, the edit takes no more characters than a text field holds.
+void DBEdit::limitToField() {
+    db::Field* f = Field();
+    if (f && f->DataType() == db::FieldType::String && f->Size() > 0 && MaxLength() == 0 && !IsMasked())
+        QLineEdit::setMaxLength(f->Size());
+}
+
+// The field's mask is the edit's; a mask set on the edit by code stays while the field has none.
+void DBEdit::followFieldMask() {
+    db::Field* f = Field();
+    const QString mask = f && f->DataType() == db::FieldType::String ? f->EditMask() : QString();
+    if (mask == fieldMask_) return;
+    if (!mask.isEmpty() || EditMask() == fieldMask_) setEditMask(mask);
+    fieldMask_ = mask;
+    limitToField();
+}
+
 void DBEdit::load() {
     db::Field* f = Field();
-    setText(!f ? QString() : hasFocus() ? f->Text() : f->DisplayText());
+    followFieldMask();
+    if (f && IsMasked()) setText(f->AsString());  // the mask lays the stored text out
+    else setText(!f ? QString() : hasFocus() ? f->Text() : f->DisplayText());
+}
+
+void DBEdit::store() {
+    db::Field* f = Field();
+    if (!IsMasked()) {
+        f->setText(Text());
+        return;
+    }
+    // The typed positions, with the literals when the mask keeps them; nothing typed: no value.
+    if (!Filled()) {
+        f->Clear();
+        return;
+    }
+    QString text = Text();
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    f->setAsString(text);
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
@@ -82,7 +117,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    Edit::keyPressEvent(e);
+    CustomMaskEdit::keyPressEvent(e);
 }
 
 void DBEdit::userEdited() {
@@ -91,14 +126,16 @@ void DBEdit::userEdited() {
         return;
     }
     link_.setModified();
-    Edit::userEdited();
+    CustomMaskEdit::userEdited();
 }
 
 void DBEdit::enterHook() {
     if (!link_.modified()) load();
+    CustomMaskEdit::enterHook();
 }
 
 void DBEdit::exitHook() {
+    if (link_.modified()) ValidateEdit();  // a required position left blank keeps the focus here
     link_.updateRecord();
     load();
 }

@@ -12,7 +12,11 @@
 
 namespace ui {
 
-class DBEdit : public Edit, public DBControl {
+// A field with an EditMask is edited in that mask (typing fills its positions, literals
+// are skipped); leaving writes the text with or without the literals as the mask's
+// save-literals flag says, and no position filled clears the field. Without a mask it is
+// a plain edit.
+class DBEdit : public CustomMaskEdit, public DBControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent, const QString& name = {});
@@ -25,7 +29,11 @@ protected:
 
 private:
     void load();
+    void followFieldMask();
+    void limitToField();
+    void store();
     bool loading_ = false;
+    QString fieldMask_;  // the mask taken from the field, while it is the edit's
 };
 
 class DBMemo : public Memo, public DBControl {

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace ui {
 
@@ -66,7 +67,20 @@ void Form::Show() {
     }
     show();
     raise();
+    activate();
+}
+
+void Form::activate() {
     activateWindow();
+    // A platform that keeps a hidden window as its focus window (offscreen does) drops the
+    // request when the same window comes back: the widgets then never see the activation.
+    QWindow* handle = windowHandle();
+    if (handle && QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != this) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(this);
+        QT_WARNING_POP
+    }
 }
 
 void Form::Hide() {

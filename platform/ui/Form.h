@@ -46,6 +46,8 @@ public:
 
     void Show();
     void Hide();
+    // Makes the form the active window (also a form shown again after it was hidden).
+    void activate();
     TModalResult ShowModal();
     // Asks OnCloseQuery and OnClose; answers whether the form went. A modal form only
     // gets the result Cancel here: the close runs when the current event is over.

@@ -145,7 +145,7 @@ public:
         }
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        grid_->model().setOpenEditor(nullptr, {});
+        if (grid_->model().openEditor() == editor) grid_->model().setOpenEditor(nullptr, {});
         QStyledItemDelegate::destroyEditor(editor, index);
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -277,6 +277,7 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     });
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         const int g = model_->groupOfDisplayRow(i.row());
         if (g >= 0 && model_->dataRow(i.row()) < 0) setGroupExpanded(g, !GroupExpanded(g));
@@ -284,6 +285,9 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
 }
 
 DBGrid::~DBGrid() {
+    for (auto& [b, d] : details_)
+        if (d.grid) d.grid->masterGrid_ = nullptr;  // the detail grids go with the viewport
+    details_.clear();
     setModel(nullptr);
 }
 
@@ -339,6 +343,7 @@ void DBGrid::columnChanged(GridColumn* c) {
 }
 
 void DBGrid::columnsChanged() {
+    if (!model_->expandedRows().empty()) layoutDetails();
     header_->updateGeometry();
     updateGeometries();
     header_->viewport()->update();
@@ -434,8 +439,10 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 // ---- grouping
 
 void DBGrid::setGroupColumn(GridColumn* column) {
+    if (column) CollapseAllRows();
     groupColumn_ = column;
     model_->rebuild();
+    if (level_) levelChanged();
 }
 
 int DBGrid::GroupCount() const { return int(model_->groups().size()); }
@@ -455,7 +462,7 @@ std::vector<GridRow> DBGrid::DisplayedRows(bool withCollapsed) {
     model_->fetchAllRows();
     std::vector<GridRow> out;
     if (!groupColumn_) {
-        for (int r = 0; r < model_->rowCount(); ++r) out.emplace_back(this, r);
+        for (int r = 0; r < model_->rows().count(); ++r) out.emplace_back(this, r);
         return out;
     }
     const auto& groups = model_->groups();

@@ -9,10 +9,17 @@
 // kind (check box, button, lookup, memo, hyperlink); bands put captions above groups of
 // columns; a footer shows summaries. A summary, a grouping, DisplayedRows and ExportData need
 // every row, and fetch them.
+//
+// A detail level (addLevel) puts an expand mark before every master row; a click on it (or
+// setRowExpanded) opens, under the row, a grid of the level's rows for that master row. A
+// user's click makes the row current first (the dataset scrolls, with its events).
 #include "platform/ui/GridColumn.h"
+#include "platform/ui/GridLevel.h"
 
+#include <QPointer>
 #include <QTableView>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -99,9 +106,28 @@ public:
     // Reads the rows and lookup lists again.
     void Refresh();
 
+    // The detail level (one per grid; a second call gives the same level a new name).
+    GridLevel& addLevel(const QString& name = {});
+    GridLevel* Level() const { return level_.get(); }
+    // Master rows by their position in the dataset's order (GridRow::dataRow).
+    void setRowExpanded(int dataRow, bool expanded);
+    bool RowExpanded(int dataRow) const;
+    void ExpandAllRows();  // fetches every master row
+    void CollapseAllRows();
+    int ExpandedCount() const;
+    // The dataset's current row as a master row (GridRow::dataRow), or -1 while not shown.
+    int CurrentRow() const;
+    // The grid under an expanded master row, or nullptr.
+    DBGrid* DetailGrid(int dataRow) const;
+    // The master grid of a detail grid, or nullptr.
+    DBGrid* MasterGrid() const { return masterGrid_; }
+    std::function<void(const GridRow& row)> OnRowExpanded;
+    std::function<void(const GridRow& row)> OnRowCollapsed;
+
     GridModel& model() const { return *model_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void updateGeometries() override;
@@ -116,6 +142,18 @@ private:
     void setAllExpanded(bool expanded);
     void syncCurrent();
     void summariesChanged();
+    // Detail levels.
+    friend class GridLevel;
+    bool levelShown() const;
+    void levelChanged();
+    void layoutDetails();
+    void detailRowsChanged();
+    void toggleByUser(int dataRow);
+    void copyLayout(const DBGrid& from);
+    DBGrid* makeDetailGrid(int dataRow);
+    int detailHeight(const DBGrid& detail) const;
+    struct Detail;
+    void releaseDetail(Detail& d, const QModelIndex& at);
 
     std::vector<std::unique_ptr<GridColumn>> columns_;
     QStringList bands_;
@@ -126,6 +164,14 @@ private:
     bool enterNext_ = false, enterWrap_ = false;
     bool syncing_ = false;
     bool inGeometry_ = false;
+    std::unique_ptr<GridLevel> level_;
+    DBGrid* masterGrid_ = nullptr;
+    struct Detail {
+        QPointer<QWidget> box;
+        QPointer<DBGrid> grid;
+    };
+    std::map<db::Bookmark, Detail> details_;
+    bool layingOut_ = false;
 };
 
 }  // namespace ui

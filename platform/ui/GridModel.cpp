@@ -69,19 +69,23 @@ void GridModel::rebuild() {
     beginResetModel();
     rows_.setDataSet(dataSet());
     for (auto& c : grid_.columns_) c->lookupLoaded_ = false;
-    if (grid_.groupColumn_ || grid_.FooterVisible()) rows_.fetchAll();
+    if (grid_.groupColumn_ || grid_.FooterVisible() || rows_.keyFiltered()) rows_.fetchAll();
     shown_ = rows_.count();
+    expandedMarks_.clear();  // another dataset, or the same opened again
+    expanded_.clear();
     regroup();
     endResetModel();
     relayDisplay();
+    grid_.detailRowsChanged();
 }
 
 void GridModel::dataSetChanged() {
-    const int before = shown_;
+    const int before = displayCount();
     const bool grouped = grid_.groupColumn_ != nullptr;
     rows_.reload();
-    if (grid_.FooterVisible() || grouped) rows_.fetchAll();
-    if (!grouped && rows_.count() == before) {
+    if (grid_.FooterVisible() || grouped || rows_.keyFiltered()) rows_.fetchAll();
+    const bool moved = resolveExpanded();
+    if (!grouped && !moved && rows_.count() + int(expanded_.size()) == before) {
         if (before > 0) emit dataChanged(index(0, 0), index(before - 1, columnCount() - 1));
     } else {
         beginResetModel();
@@ -92,6 +96,27 @@ void GridModel::dataSetChanged() {
     }
     grid_.summariesChanged();
     grid_.syncCurrent();
+    grid_.detailRowsChanged();
+}
+
+// The expanded rows found again by their bookmarks; answers whether any moved or went.
+bool GridModel::resolveExpanded() {
+    std::vector<db::Bookmark> marks;
+    std::vector<int> rows;
+    for (db::Bookmark b : expandedMarks_) {
+        const int r = rows_.rowOf(b);
+        if (r >= 0 && r < std::max(shown_, rows_.count())) rows.push_back(r), marks.push_back(b);
+    }
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a] < rows[b]; });
+    std::vector<int> sorted;
+    std::vector<db::Bookmark> sortedMarks;
+    for (size_t i : order) sorted.push_back(rows[i]), sortedMarks.push_back(marks[i]);
+    const bool moved = sorted != expanded_;
+    expanded_ = std::move(sorted);
+    expandedMarks_ = std::move(sortedMarks);
+    return moved;
 }
 
 void GridModel::recordChanged() {
@@ -107,8 +132,14 @@ void GridModel::takeOpenEditor() {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return grid_.groupColumn_ ? int(display_.size()) : shown_;
+    return displayCount();
 }
+
+int GridModel::displayCount() const {
+    return grid_.groupColumn_ ? int(display_.size()) : shown_ + int(expanded_.size());
+}
+
+bool GridModel::levelShown() const { return grid_.levelShown(); }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColumnCount(); }
 
@@ -120,7 +151,8 @@ void GridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
     rows_.fetchMore(kFetchStep);
     if (rows_.count() <= shown_) return;
-    beginInsertRows({}, shown_, rows_.count() - 1);
+    const int at = displayCount();
+    beginInsertRows({}, at, at + rows_.count() - shown_ - 1);
     shown_ = rows_.count();
     endInsertRows();
 }
@@ -129,9 +161,11 @@ void GridModel::fetchAllRows() {
     if (grid_.groupColumn_ || !readable()) return;
     rows_.fetchAll();
     if (rows_.count() <= shown_) return;
-    beginInsertRows({}, shown_, rows_.count() - 1);
+    const int at = displayCount();
+    beginInsertRows({}, at, at + rows_.count() - shown_ - 1);
     shown_ = rows_.count();
     endInsertRows();
+    grid_.layoutDetails();
 }
 
 // ---- groups
@@ -192,19 +226,76 @@ void GridModel::setAllExpanded(bool expanded) {
 // Group rows span the visible columns.
 void GridModel::relayDisplay() {
     grid_.clearSpans();
-    if (!grid_.groupColumn_) return;
+    if (!grid_.groupColumn_) {
+        grid_.layoutDetails();
+        return;
+    }
     for (int r = 0; r < int(display_.size()); ++r)
         if (display_[size_t(r)].second < 0) grid_.setSpan(r, 0, 1, std::max(1, columnCount()));
 }
 
+// The detail row of the i-th expanded master row sits at expanded_[i] + i + 1.
+namespace {
+int expandedBefore(const std::vector<int>& expanded, int displayRow) {
+    int lo = 0, hi = int(expanded.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (expanded[size_t(mid)] + mid + 1 <= displayRow) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;  // detail rows at or above displayRow
+}
+}  // namespace
+
 int GridModel::dataRow(int displayRow) const {
-    if (!grid_.groupColumn_) return displayRow >= 0 && displayRow < shown_ ? displayRow : -1;
+    if (!grid_.groupColumn_) {
+        if (displayRow < 0 || displayRow >= displayCount()) return -1;
+        if (detailMasterOf(displayRow) >= 0) return -1;
+        return displayRow - expandedBefore(expanded_, displayRow);
+    }
     return displayRow >= 0 && displayRow < int(display_.size()) ? display_[size_t(displayRow)].second : -1;
+}
+
+int GridModel::detailMasterOf(int displayRow) const {
+    if (grid_.groupColumn_ || expanded_.empty()) return -1;
+    const int i = expandedBefore(expanded_, displayRow);
+    return i > 0 && expanded_[size_t(i - 1)] + i == displayRow ? expanded_[size_t(i - 1)] : -1;
+}
+
+bool GridModel::rowExpanded(int dataRow) const {
+    return std::binary_search(expanded_.begin(), expanded_.end(), dataRow);
+}
+
+void GridModel::setRowExpanded(int dataRow, bool expanded) {
+    if (grid_.groupColumn_ || dataRow < 0 || dataRow >= shown_ || rowExpanded(dataRow) == expanded) return;
+    if (expanded && !levelShown()) return;
+    const auto at = std::lower_bound(expanded_.begin(), expanded_.end(), dataRow);
+    const size_t i = size_t(at - expanded_.begin());
+    const int detailRow = dataRow + int(i) + 1;
+    if (expanded) {
+        beginInsertRows({}, detailRow, detailRow);
+        expanded_.insert(at, dataRow);
+        expandedMarks_.insert(expandedMarks_.begin() + std::ptrdiff_t(i), rows_.bookmark(dataRow));
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, detailRow, detailRow);
+        expanded_.erase(at);
+        expandedMarks_.erase(expandedMarks_.begin() + std::ptrdiff_t(i));
+        endRemoveRows();
+    }
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, displayCount() - 1));
+}
+
+void GridModel::collapseAllRows() {
+    while (!expanded_.empty()) setRowExpanded(expanded_.back(), false);
 }
 
 int GridModel::displayRowOf(int dataRow) const {
     if (dataRow < 0) return -1;
-    if (!grid_.groupColumn_) return dataRow < shown_ ? dataRow : -1;
+    if (!grid_.groupColumn_) {
+        if (dataRow >= shown_) return -1;
+        return dataRow + int(std::lower_bound(expanded_.begin(), expanded_.end(), dataRow) - expanded_.begin());
+    }
     for (size_t i = 0; i < display_.size(); ++i)
         if (display_[i].second == dataRow) return int(i);
     return -1;
@@ -313,6 +404,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (detailMasterOf(index.row()) >= 0) return Qt::NoItemFlags;  // the detail grid takes its clicks
     const int dr = dataRow(index.row());
     if (dr < 0 || index.column() >= grid_.ColumnCount()) return f;
     const GridColumn& column = grid_.Columns(index.column());
@@ -357,6 +449,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        // The expand marks of the master rows.
+        if (role != Qt::DisplayRole || !levelShown()) return {};
+        const int dr = dataRow(section);
+        if (dr < 0) return QString();
+        return rowExpanded(dr) ? QStringLiteral("\u2212") : QStringLiteral("+");
+    }
     if (orientation != Qt::Horizontal || section < 0 || section >= grid_.ColumnCount()) return {};
     const GridColumn& c = grid_.Columns(section);
     if (role == Qt::DisplayRole) return c.Caption();

@@ -39,8 +39,11 @@ public:
     // Reads everything again (rows, groups, lookups).
     void rebuild();
 
-    // Display rows against dataset rows; a group's header row has data row -1.
+    // Display rows against dataset rows; a group's header row and the detail row under an
+    // expanded master row have data row -1.
     int dataRow(int displayRow) const;
+    // The master row (data row) whose detail grid a display row holds, or -1.
+    int detailMasterOf(int displayRow) const;
     int displayRowOf(int dataRow) const;
     int groupOfDisplayRow(int displayRow) const;
     struct Group {
@@ -52,12 +55,20 @@ public:
     void setExpanded(int group, bool expanded);
     void setAllExpanded(bool expanded);
 
+    // Master rows with their detail level open (data rows, in order); each has one display
+    // row under it that holds its detail grid. Kept by bookmark while the rows change.
+    const std::vector<int>& expandedRows() const { return expanded_; }
+    bool rowExpanded(int dataRow) const;
+    void setRowExpanded(int dataRow, bool expanded);
+    void collapseAllRows();
+
     QString cellText(int dataRow, GridColumn& column) const;
     db::Variant cellValue(int dataRow, const GridColumn& column) const;
     db::Variant summary(const GridColumn& column) const;
 
     // The editor a cell has open, so that a post by code takes what it holds.
     void setOpenEditor(QWidget* editor, const QModelIndex& index) { editor_ = editor, editorIndex_ = index; }
+    QWidget* openEditor() const { return editor_; }
     void takeOpenEditor();
 
 private:
@@ -69,6 +80,9 @@ private:
     void regroup();
     void layoutDisplay();
     void relayDisplay();
+    bool levelShown() const;
+    int displayCount() const;
+    bool resolveExpanded();
     CellStyle styleOf(int displayRow, GridColumn* column) const;
 
     DBGrid& grid_;
@@ -77,6 +91,8 @@ private:
     int shown_ = 0;
     std::vector<Group> groups_;
     std::vector<std::pair<int, int>> display_;  // (group, data row or -1) while grouped
+    std::vector<db::Bookmark> expandedMarks_;  // the expanded master rows
+    std::vector<int> expanded_;                // their data rows, sorted
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
 };

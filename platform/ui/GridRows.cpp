@@ -26,8 +26,20 @@ void DataSetRows::setDataSet(db::DataSet* ds) {
     reload();
 }
 
+void DataSetRows::setKeyFilter(const QStringList& fieldNames, const std::vector<db::Variant>& values) {
+    keyNames_ = fieldNames;
+    keyValues_ = values;
+    reload();
+}
+
 bool DataSetRows::shown(const db::Record& r) {
     if (r.status == db::UpdateStatus::Deleted) return false;
+    for (size_t k = 0; k < keyFields_.size(); ++k) {
+        const db::Variant want = k < keyValues_.size() ? keyValues_[k] : db::Variant();
+        if (keyFields_[k] < 0 || core::VarIsNull(want)) return false;
+        const db::Variant v = r.value(keyFields_[k]);
+        if (core::VarIsNull(v) || db::compareValues(v, want, false) != 0) return false;
+    }
     if (!filter_) return true;
     return filter_->matches([&r](int i) -> db::Variant { return r.value(i); }, ds_->FilterOptions());
 }
@@ -48,6 +60,11 @@ void DataSetRows::rescan() {
 void DataSetRows::reload() {
     filter_.reset();
     done_ = !ds_ || !ds_->Active();
+    keyFields_.clear();
+    for (const QString& name : keyNames_) {
+        db::Field* f = ds_ && ds_->Active() ? ds_->FindField(name) : nullptr;
+        keyFields_.push_back(f ? f->Index() : -1);
+    }
     if (ds_ && ds_->Active() && ds_->Filtered() && !ds_->Filter().trimmed().isEmpty()) {
         filterText_ = ds_->Filter();
         filter_ = db::FilterExpression::parse(filterText_, ds_->Name(), [this](const QString& n) {

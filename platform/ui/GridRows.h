@@ -22,6 +22,10 @@ public:
     void setDataSet(db::DataSet* ds);
     // Reads again which rows the dataset holds (after it changed).
     void reload();
+    // Only the rows whose fields hold these values (the rows of a detail level under one
+    // master row); kept when the dataset changes. Empty: every row.
+    void setKeyFilter(const QStringList& fieldNames, const std::vector<db::Variant>& values);
+    bool keyFiltered() const { return !keyNames_.isEmpty(); }
 
     int count() const { return static_cast<int>(rows_.size()); }
     bool canFetchMore() const;
@@ -49,6 +53,9 @@ private:
     bool done_ = true;
     QString filterText_;
     std::unique_ptr<db::FilterExpression> filter_;
+    QStringList keyNames_;
+    std::vector<db::Variant> keyValues_;
+    std::vector<int> keyFields_;  // indices in the dataset; -1: no such field, no row
 };
 
 // A value as the grid shows it: the column's display format (or else the field's), dates

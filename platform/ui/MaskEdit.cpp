@@ -9,6 +9,7 @@ namespace {
 struct ParsedMask {
     QString qt;
     QString positions;
+    QString empty;  // the mask with nothing typed: literals, and blanks at the input positions
     bool saveLiterals = true;
     QChar blank = QLatin1Char('_');
 };
@@ -32,11 +33,13 @@ ParsedMask parse(const QString& delphi) {
         auto input = [&](char q) {
             out.qt += QLatin1Char(q);
             out.positions += QLatin1Char('I');
+            out.empty += out.blank;
         };
         auto literal = [&](QChar l) {
             if (qtMeta.contains(l)) out.qt += QLatin1Char('\\');
             out.qt += l;
             out.positions += QLatin1Char('L');
+            out.empty += l;
         };
         switch (c.unicode()) {
         case '!': break;  // blanks kept at the start: no difference in the edit
@@ -67,22 +70,23 @@ ParsedMask parse(const QString& delphi) {
 
 }  // namespace
 
-MaskEdit::MaskEdit(QWidget* parent, const QString& name, const QString& editMask) : Edit(parent, name) {
+CustomMaskEdit::CustomMaskEdit(QWidget* parent, const QString& name, const QString& editMask) : Edit(parent, name) {
     setEditMask(editMask);
 }
 
-QString MaskEdit::qtMask(const QString& delphiMask) { return parse(delphiMask).qt; }
+QString CustomMaskEdit::qtMask(const QString& delphiMask) { return parse(delphiMask).qt; }
 
-void MaskEdit::setEditMask(const QString& editMask) {
+void CustomMaskEdit::setEditMask(const QString& editMask) {
     editMask_ = editMask;
     const ParsedMask m = parse(editMask);
     positions_ = m.positions;
+    empty_ = m.empty;
     saveLiterals_ = m.saveLiterals;
     blank_ = m.blank;
     setInputMask(m.qt);
 }
 
-QString MaskEdit::Text() const {
+QString CustomMaskEdit::Text() const {
     if (!IsMasked()) return text();
     const QString shown = displayText();
     QString out;
@@ -97,14 +101,14 @@ QString MaskEdit::Text() const {
     return out;
 }
 
-void MaskEdit::setText(const QString& text) {
+void CustomMaskEdit::setText(const QString& text) {
     if (!IsMasked()) {
         Edit::setText(text);
         return;
     }
     // Without saved literals the text holds only the typed characters.
     QString full;
-    if (!saveLiterals_) {
+    if (!saveLiterals_ && !hasLiteralsOf(text)) {
         qsizetype k = 0;
         for (qsizetype i = 0; i < positions_.size(); ++i) {
             if (positions_[i] == QLatin1Char('L')) full += QLatin1Char(' ');
@@ -121,19 +125,35 @@ void MaskEdit::setText(const QString& text) {
     if (Text() != before && OnChange) OnChange(this);
 }
 
-void MaskEdit::ValidateEdit() {
+bool CustomMaskEdit::Filled() const {
+    if (!IsMasked()) return !text().isEmpty();
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < shown.size() && i < positions_.size(); ++i)
+        if (positions_[i] == QLatin1Char('I') && shown[i] != blank_ && shown[i] != QLatin1Char(' ')) return true;
+    return false;
+}
+
+// A text laid out on the whole mask, its literals in place (a value stored with them).
+bool CustomMaskEdit::hasLiteralsOf(const QString& text) const {
+    if (text.size() != positions_.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (positions_[i] == QLatin1Char('L') && text[i] != empty_[i]) return false;
+    return true;
+}
+
+void CustomMaskEdit::ValidateEdit() {
     if (IsMasked() && isModified() && !Complete())
         throw core::Exception(QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as alterações"));
 }
 
-void MaskEdit::enterHook() {
+void CustomMaskEdit::enterHook() {
     // Typing starts at the first position of an empty mask, or replaces what is there.
     if (!IsMasked()) return;
     if (Text().trimmed().isEmpty() || Text().remove(QLatin1Char('/')).trimmed().isEmpty()) setCursorPosition(0);
     else selectAll();
 }
 
-void MaskEdit::exitHook() { ValidateEdit(); }
+void CustomMaskEdit::exitHook() { ValidateEdit(); }
 
 DateEdit::DateEdit(QWidget* parent, const QString& name) : MaskEdit(parent, name, QStringLiteral("!99/99/0000;1;_")) {}
 

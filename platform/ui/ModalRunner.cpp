@@ -52,7 +52,8 @@ TModalResult ScriptedModalRunner::run(Form& form) {
         ~Restore() {
             form.abandonModal(form.ModalResult() == mrNone ? mrCancel : form.ModalResult());
             if (previous) {
-                previous->activateWindow();
+                if (auto* f = qobject_cast<Form*>(previous.data())) f->activate();
+                else previous->activateWindow();
                 QCoreApplication::processEvents();
             }
         }

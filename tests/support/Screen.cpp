@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace screen {
 
@@ -30,7 +31,7 @@ void settle() {
 
 void show(ui::Form& form) {
     form.Show();
-    form.activateWindow();
+    form.activate();
     settle();
 }
 
@@ -103,6 +104,19 @@ void click(QWidget* control) {
         }
     }
     button->click();
+    settle();
+}
+
+void clickAt(QWidget* target, const QPoint& pos) {
+    if (!target || !target->isVisible()) {
+        ADD_FAILURE() << "nothing visible to click at";
+        return;
+    }
+    const QPointF local(pos), global(target->mapToGlobal(pos));
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
     settle();
 }
 

@@ -29,6 +29,8 @@ void leave();
 void typeAndLeave(QWidget* control, const QString& text);
 // Clicks a button or a check box; fails the test when it is disabled or hidden.
 void click(QWidget* control);
+// Clicks the left mouse button at a point of a widget (e.g. a header's viewport).
+void clickAt(QWidget* target, const QPoint& pos);
 // Presses a key on the focused control (or the active form).
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Saves a picture of the form as it would be shown.

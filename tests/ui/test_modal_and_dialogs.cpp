@@ -3,6 +3,7 @@
 #include "platform/ui/UnattendedDialogs.h"
 #include "tests/support/Screen.h"
 
+#include <QApplication>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -167,6 +168,35 @@ TEST(Dialogs, LineBreaksAndFileFilters) {
     EXPECT_EQ(ui::lineBreaks(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Arquivos XML (*.xml)|*.xml|Todos|*.*")),
               QStringLiteral("Arquivos XML (*.xml);;Todos (*)"));
+}
+
+}  // namespace
+
+namespace {
+
+// One form shown modally twice in a row: each showing is the active window and takes keys.
+TEST_F(ScreenTest, AFormShownModallyTwiceTakesTheKeysBothTimes) {
+    F_Passo form(QStringLiteral("F_Duas"));
+    QStringList typed, exits;
+    form.Edit1->OnExit = [&](QObject*) { exits << form.Edit1->Text(); };
+    form.B_OK->OnClick = [&](QObject*) { form.setModalResult(ui::mrOk); };
+    auto step = [&](const QString& text) {
+        return [&, text](ui::Form& f) {
+            EXPECT_EQ(QApplication::activeWindow(), &f);
+            screen::type(form.Edit1, text);
+            EXPECT_TRUE(form.Edit1->hasFocus());
+            screen::press(Qt::Key_Backspace);
+            typed << form.Edit1->Text();
+            screen::leave();
+            screen::click(form.B_OK);
+        };
+    };
+    modal().expect(QStringLiteral("F_Duas"), step(QStringLiteral("123"))).expect(QStringLiteral("F_Duas"), step(QStringLiteral("45")));
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    form.Edit1->Clear();
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    EXPECT_EQ(typed, (QStringList{"12", "4"}));
+    EXPECT_EQ(exits, (QStringList{"12", "4"}));
 }
 
 }  // namespace
