@@ -3,6 +3,7 @@
 #include "test_nota_entrada_detalhe_fixture.h"
 
 #include "frame/forms/U_PesquisaGlobal.h"
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Menus.h"
 
 namespace {
@@ -254,6 +255,82 @@ TEST_F(DetalheNotaEntrada, Screenshots) {
         d.PageControl2->setActivePage(d.tbsEnergia);
         screen::settle();
         screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe_financeiro")));
+        screen::click(d.B_Sair);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The purchase-order requester: shown with the approval workflow for categories without
+// mandatory orders; an inactive entity is refused, and the save asks for one.
+class SolicitanteDaNota : public DetalheNotaEntrada {
+protected:
+    void SetUp() override {
+        DetalheNotaEntrada::SetUp();
+        db::execSql(banco->conn(), QStringLiteral("INSERT INTO palun_ger.grupo_workflow (id_grupo_workflow, id_tabela_base, ativo) "
+                                                  "VALUES (1, 1, 1)"), {});
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET obrigatorio_ordem_compra = 0 "
+                                                  "WHERE sequencial_categoria_entrada = 3"), {});
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_rh.funcionario SET id_entidade = 1 WHERE username = 'COMPRAS'"), {});
+    }
+    db::Variant funcionario() {
+        return db::selectValue(banco->conn(), QStringLiteral("SELECT codigo_funcionario FROM palun_rh.funcionario WHERE username = 'COMPRAS'"));
+    }
+};
+
+TEST_F(SolicitanteDaNota, TheSaveAsksForTheRequesterAndAnInactiveOneIsRefused) {
+    abreLista();
+    const double seq = notaGravada(1970);
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(d.panel_Solicitante->isVisibleTo(&d));
+        dialogs().expect(QStringLiteral("Informe o solicitante da ordem de compra!"));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.DBEdit11->hasFocus());
+        EXPECT_EQ(d.PageControl1->ActivePageIndex(), 0);
+
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_ven.entidade SET ativa = 0 WHERE id_entidade = 1"), {});
+        dialogs().expect(QStringLiteral("Atenção! Esse Solicitante encontra-se inativado no Sistema."));
+        screen::type(d.DBEdit11, funcionario().toString());
+        screen::leave();
+        EXPECT_TRUE(d.DBEdit11->hasFocus());
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Mariana Souza Lima"));
+
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_ven.entidade SET ativa = 1 WHERE id_entidade = 1"), {});
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT codigo_funcionario FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {seq}),
+              funcionario().toInt());
+}
+
+TEST_F(DetalheNotaEntrada, AReceptionOfAnotherInvoiceIsRefusedAndKeptOnItsOwn) {
+    const db::Variant entidade = db::selectValue(
+        banco->conn(), QStringLiteral("SELECT id_entidade FROM palun_mat.fornecedor WHERE codigo_fornecedor = 1"));
+    db::execSql(banco->conn(), QStringLiteral("INSERT INTO palun_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, "
+                                              "id_entidade, numero_nota_entrada, serie) VALUES (501, 1, :1, 8801, '1')"),
+                {entidade});
+    const double dona = notaGravada(1980);
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.nota_entrada SET id_recepcao_produto = 501 "
+                                              "WHERE sequencial_nota_entrada = :1"), {dona});
+    abreLista();
+    posiciona(dona);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.DBEdit16Exit(d.DBEdit16);  // unchanged on its own invoice: accepted
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).AsInteger(), 501);
+        screen::click(d.B_Sair);
+    });
+    const double outra = notaGravada(1981);
+    posiciona(outra);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        nota().FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).setValue(501);
+        dialogs().expect(QStringLiteral("Recepção do Produto não informada no Sistema!"));
+        EXPECT_THROW(d.DBEdit16Exit(d.DBEdit16), core::EAbort);
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(nota().FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).IsNull());
         screen::click(d.B_Sair);
     });
 }
