@@ -6,6 +6,7 @@
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
@@ -261,6 +262,12 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     pgPrincipal->OnChange = [this](QObject* s) { pgPrincipalChange(s); };
     view_NotasEntrada->OnDblClick = [this](QObject* s) { B_AlteraClick(s); };
     view_NotasEntrada->OnGetCellStyle = [this](const ui::GridRow& row, ui::GridColumn*, ui::CellStyle& estilo) {
+        if (row.isGroup()) return;
+        if (Q_Nota_Entrada->Active() && row.bookmark() == Q_Nota_Entrada->GetBookmark()) {
+            estilo.fontColor = ui::clWhite;
+            estilo.color = ui::clNavy;
+            return;
+        }
         estilo.fontColor = corDaSituacao(row.value(QStringLiteral("SITUACAO")).toString());
     };
     auto indisponivel = [this](const QString& funcao) { return [this, funcao](QObject*) { avisoIndisponivel(funcao); }; };
@@ -446,7 +453,10 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
 void TF_Nota_Entrada_Novo::FormDestroy(QObject* Sender) {
     if (!vAtivaCadNotaEntrada) return;
     TF_EntryGrid2::FormDestroy(Sender);
-    execBloco(QStringLiteral("Begin Palun_mat.pkg_nota_entrada.set_nota_suprimento(0); commit; End;"));
+    // A list the host frees after LibExit finds no session: the flag went with it.
+    const db::Database* base = db::Database::find(QStringLiteral("Data_Base"));
+    if (base && base->Connected())
+        execBloco(QStringLiteral("Begin Palun_mat.pkg_nota_entrada.set_nota_suprimento(0); commit; End;"));
     detalhe_nota_entrada::Libera();
 }
 
