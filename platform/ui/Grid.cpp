@@ -422,6 +422,20 @@ void DBGrid::SelectNextColumn(bool wrap) {
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* e) {
+    // The keyboard opens and closes the current master row's details: Ctrl+Right / Ctrl+Left,
+    // and + / - where typing cannot start an edit.
+    if (level_ && state() != EditingState && CurrentRow() >= 0) {
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        const bool plain = ReadOnly() && !(e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+        const bool open = (ctrl && e->key() == Qt::Key_Right) || (plain && e->key() == Qt::Key_Plus);
+        const bool close = (ctrl && e->key() == Qt::Key_Left) || (plain && e->key() == Qt::Key_Minus);
+        if (open || close) {
+            const int row = CurrentRow();
+            Application::instance().guard([&] { setRowExpanded(row, open); });
+            e->accept();
+            return;
+        }
+    }
     if (enterNext_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
         SelectNextColumn(enterWrap_);
         e->accept();

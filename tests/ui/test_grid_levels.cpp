@@ -133,13 +133,27 @@ TEST_F(GridLevels, EachExpandedMasterRowShowsItsOwnDetailsAndRowsAreReadOnDemand
     EXPECT_EQ(current(), 2);
     EXPECT_EQ(grid->currentIndex().row(), 2);
 
+    // From the keyboard: Ctrl+Left closes the current master's details, Ctrl+Right opens them,
+    // and - / + do the same on a read-only grid.
+    screen::press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FALSE(grid->RowExpanded(1));
+    screen::press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_TRUE(grid->RowExpanded(1));
+    grid->setReadOnly(true);
+    screen::press(Qt::Key_Minus);
+    EXPECT_FALSE(grid->RowExpanded(1));
+    screen::press(Qt::Key_Plus);
+    EXPECT_TRUE(grid->RowExpanded(1));
+    EXPECT_EQ(current(), 2);
+    grid->setReadOnly(false);
+
     // Closing material 1 leaves material 2 open where it now is.
     clickMark(0);
     EXPECT_FALSE(grid->RowExpanded(0));
     EXPECT_EQ(grid->DetailGrid(0), nullptr);
     EXPECT_EQ(detailTexts(1), (QStringList{"21", "22", "23"}));
     EXPECT_EQ(grid->model().detailMasterOf(2), 1);
-    EXPECT_EQ(log, (QStringList{"open 2", "open 1", "close 1"}));
+    EXPECT_EQ(log, (QStringList{"open 2", "open 1", "close 2", "open 2", "close 2", "open 2", "close 1"}));
 
     // A material without components opens an empty level; the master is still read on demand.
     grid->setRowExpanded(6, true);
