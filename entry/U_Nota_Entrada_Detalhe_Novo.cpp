@@ -1,0 +1,173 @@
+// The invoice detail's creation, show, close and destruction.
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
+
+#include <QSplitter>
+
+TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
+// vNotaImportadaXML is defined with the list for now (both units declare it).
+const QString MensagemFuncaoIndisponivel =
+    QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");
+
+namespace {
+
+std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql) {
+    auto q = std::make_unique<db::Query>(nome);
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    return q;
+}
+
+}  // namespace
+
+TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
+    : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Novo")) {
+    setCaption(QStringLiteral("Detalhes Nota Entrada"));
+    criaConsultas();
+    montaBarra();
+    montaCabecalho();
+    montaAbas();
+    montaAbasInferiores();
+    montaRodape();
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(Panel1);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(1, 1);
+    Corpo->addWidget(Splitter1, 1);
+    Corpo->addWidget(pnlPageControl2);
+    Corpo->addWidget(pnBottom);
+
+    TimerSefaz = new ui::Timer(this, QStringLiteral("TimerSefaz"));
+    TimerSefaz->setEnabled(false);
+
+    ligaEventos();
+    ligaRegrasCabecalho();
+    OnDestroy = [this](QObject* s) { FormDestroy(s); };
+    resize(1180, 760);
+}
+
+TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
+    // The controls go before the data sources they look at.
+    for (QWidget* w : controlesCabecalho_)
+        if (auto* c = ui::dbControlOf(w)) c->setDataSource(nullptr);
+    for (auto* lk : {DBLookupComboBox1, DBLookupComboBox2, cmbGrupoTensao, cmbTipoLigacao}) lk->setListSource(nullptr);
+    for (auto* g : findChildren<ui::DBGrid*>()) g->setDataSource(nullptr);
+    for (auto* t : findChildren<ui::DBText*>()) t->setDataSource(nullptr);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
+    Q_Parametros = consulta(QStringLiteral("Q_Parametros"),
+        QStringLiteral("SELECT p.serie_materia_prima, p.especie_materia_prima, p.controla_numeracao_nota, "
+                       "p.especie_devolucao_saida, p.serie_devolucao_saida, p.fechamento_frete_faturamento, "
+                       "p.gera_desc_tit_acordo_comercial, p.serie_nfe_ent_produtor_rural, p.serie_nfe_sai_produtor_rural, "
+                       "p.especie_nfe_ent_produtor_rural, p.especie_nfe_sai_produtor_rural, p.LIMITE_QUEBRA_PESO, "
+                       "NVL(p.versao_xml_nfe, '3.10') VERSAO_XML_NFE, "
+                       "NVL(pf.UTILIZA_COMPENSACAO_FINANCEIRA,0) UTILIZA_COMPENSACAO_FINANCEIRA "
+                       "FROM palun_ven.parametros p, palun_fin.parametros pf "
+                       "WHERE pf.codigo_empresa = p.codigo_empresa and p.codigo_empresa = :codigo_empresa"));
+    Q_UF = consulta(QStringLiteral("Q_UF"),
+        QStringLiteral("SELECT * FROM( SELECT UF FROM PALUN_MAT.ESTADO UNION SELECT ''UF FROM DUAL) ORDER BY UF"));
+    Q_EspecieSerie = consulta(QStringLiteral("Q_EspecieSerie"),
+        QStringLiteral("SELECT E.ESPECIE_PADRAO, E.SERIE_PADRAO, (SELECT LTRIM(TO_CHAR(TO_NUMBER(EF.SERIE_PADRAO), "
+                       "EF.FORMATO_SERIE)) FROM PALUN_FIS.MODELO_DOCUMENTO_EFD EF WHERE EF.CODIGO = E.CODIGO) SERIE_FORMATADA, "
+                       "E.FORMATO_SERIE FROM PALUN_FIS.MODELO_DOCUMENTO_EFD E WHERE E.CODIGO = :CODIGO"));
+    Q_NumeroNFe = consulta(QStringLiteral("Q_NumeroNFe"),
+        QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) NUMERO_NOTA FROM DUAL"));
+    Q_ModalidadeFrete = consulta(QStringLiteral("Q_ModalidadeFrete"),
+        QStringLiteral("SELECT N.CODIGO_MODALIDADE_FRETE, SUBSTR(N.CODIGO_MODALIDADE_FRETE||' - '||N.DESCRICAO,1,120) DESCRICAO, "
+                       "DECODE(N.CODIGO_MODALIDADE_FRETE,0,'C',1,'F',TO_CHAR(N.CODIGO_MODALIDADE_FRETE)) CODIGO "
+                       "FROM PALUN_FIS.MODALIDADE_FRETE_NFE N WHERE (CODIGO_MODALIDADE_FRETE IN (0,1,2,3,4,9) or "
+                       "TO_NUMBER((SUBSTR(:VERSAO_XML_NFE, 1,1))) > 3)"));
+    Q_ModalidadeTransporte = consulta(QStringLiteral("Q_ModalidadeTransporte"),
+        QStringLiteral("select sequencial_categoria_entrada , tipo_frete , id_modalidade_transporte "
+                       "from palun_mat.categoria_nota_entrada where ( (tipo_frete is not null) or "
+                       "(id_modalidade_transporte is not null) ) and sequencial_categoria_entrada = :sequencial_categoria_entrada"));
+    qryTipoLigacao = consulta(QStringLiteral("qryTipoLigacao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_TIPO_LIGACAO T ORDER BY T.CODIGO"));
+    qryGrupoTensao = consulta(QStringLiteral("qryGrupoTensao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_GRUPO_TENSAO T ORDER BY T.CODIGO"));
+    Q_CartaFrete = consulta(QStringLiteral("Q_CartaFrete"),
+        QStringLiteral("SELECT cte.id_cte chave_cte, cte.numero_documento numero_cte, cte.valor_prestacao_servico_total valor_cte, "
+                       "cf.sequencial_carta_frete chave_carta_frete, (to_number(cte.serie || cte.numero_documento)) numero_carta_frete, "
+                       "cf.valor_subcontratacao valor_carta_frete, cte.codigo_empresa || ' - ' || e.razao_social empresa_cte "
+                       "FROM palun_fis.cte_carta_frete cf, palun_fis.cte cte, palun_fis.empresa e "
+                       "WHERE cte.codigo_empresa = e.codigo_empresa AND cf.id_cte = cte.id_cte "
+                       "AND cf.sequencial_carta_frete = :sequencial_carta_frete"));
+    Q_VerificaNotasReferenciadas = consulta(QStringLiteral("Q_VerificaNotasReferenciadas"),
+        QStringLiteral("select palun_mat.pkg_nota_entrada.verificanotareferenciada(:sequencial_nota_entrada) referenciada from dual"));
+    Q_Item_Entrada = consulta(QStringLiteral("Q_Item_Entrada"),
+        QStringLiteral("/*PRG #1754*/ SELECT i.* FROM palun_mat.item_entrada i "
+                       "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));
+    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"),
+        QStringLiteral("/*PRG #1754*/ SELECT t.* FROM palun_fin.titulo_pagar t "
+                       "WHERE t.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY t.vencimento"));
+
+    DS_UF = std::make_unique<db::DataSource>(QStringLiteral("DS_UF"), Q_UF.get());
+    DS_ModalidadeFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadeFrete"), Q_ModalidadeFrete.get());
+    DS_TipoLigacao = std::make_unique<db::DataSource>(QStringLiteral("DS_TipoLigacao"), qryTipoLigacao.get());
+    DS_GrupoTensao = std::make_unique<db::DataSource>(QStringLiteral("DS_GrupoTensao"), qryGrupoTensao.get());
+    DS_CartaFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_CartaFrete"), Q_CartaFrete.get());
+    DS_Item_Entrada = std::make_unique<db::DataSource>(QStringLiteral("DS_Item_Entrada"), Q_Item_Entrada.get());
+    DS_Titulo_Pagar = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Pagar"), Q_Titulo_Pagar.get());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaDadosLista(db::DataSource* fonte) {
+    dsLista_ = fonte;
+    for (QWidget* w : controlesCabecalho_)
+        if (auto* c = ui::dbControlOf(w)) c->setDataSource(fonte);
+}
+
+db::Query& TF_Nota_Entrada_Detalhe_Novo::lista() const {
+    if (!MainTable) throw core::Exception(QStringLiteral("Nenhuma nota de entrada selecionada."));
+    return *MainTable;
+}
+
+db::Field& TF_Nota_Entrada_Detalhe_Novo::campo(const QString& nome) const { return lista().FieldByName(nome); }
+
+bool TF_Nota_Entrada_Detalhe_Novo::emEdicao() const {
+    const auto s = lista().State();
+    return s == db::DataSetState::Edit || s == db::DataSetState::Insert;
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::emInsercao() const { return lista().State() == db::DataSetState::Insert; }
+
+QString TF_Nota_Entrada_Detalhe_Novo::situacao() const { return campo(QStringLiteral("SITUACAO")).AsString(); }
+
+bool TF_Nota_Entrada_Detalhe_Novo::situacaoBloqueada() const {
+    static const QStringList bloqueadas{QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")};
+    return bloqueadas.contains(situacao());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::reabre(db::Query& q) {
+    q.Close();
+    q.Open();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FuncaoIndisponivel(QObject*) {
+    ui::MessageDlg(MensagemFuncaoIndisponivel, ui::mtInformation, ui::mbOK);
+}
+
+// ---- life cycle ----
+
+void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
+    TF_DetailGrid2::FormCreate(Sender);
+    LblResultadoSefaz->setCaption({});
+    // The sub-dialogs of the items, taxes, freight, orders, costs, equipment, documents,
+    // attachments and conference come with their tabs.
+    tamanho_form = 0;
+    codigo_fornecedor_pesquisa_lupa = 0;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    // Nothing of its own to release yet: the sub-dialogs come with their tabs.
+}

@@ -1,0 +1,397 @@
+#pragma once
+// Detail of one purchase invoice: edits the current row of the invoice list's cached query
+// (every header control is bound to the list's DS_Nota_Entrada) and owns the sub-queries of
+// its tabs. One instance lives as long as the list; each Novo or Altera shows it modally.
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSplitter;
+namespace db {
+class DataSource;
+class Field;
+class Query;
+}  // namespace db
+namespace ui {
+class ComboBox;
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class MenuItem;
+class PageControl;
+class PopupMenu;
+class TabSheet;
+class Timer;
+}  // namespace ui
+
+// Set by the XML import after it saved an imported invoice; the list's Altera and the detail's
+// modify buttons clear it.
+extern bool vNotaImportadaXML;
+
+class TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2 {
+public:
+    explicit TF_Nota_Entrada_Detalhe_Novo(QWidget* owner = nullptr);
+    ~TF_Nota_Entrada_Detalhe_Novo() override;
+
+    // Binds every header control to the list's data source (the list calls it at creation;
+    // an owner that is the list does it by itself).
+    void LigaDadosLista(db::DataSource* fonte);
+    db::DataSource* DS_Lista() const { return dsLista_; }
+
+    // ---- tool bar and pop-up menu ----
+    ui::SpeedButton* b_conferir_nota;
+    ui::SpeedButton* btnProtocolo;
+    ui::SpeedButton* b_EnviarAnalise;
+    ui::MenuItem* N2;
+    ui::MenuItem* FecharNota1;
+    ui::MenuItem* BaixarDivergncias1;
+    ui::MenuItem* ReabrirDivergncias1;
+    ui::MenuItem* Protocolo1;
+
+    // ---- header Panel1 ----
+    ui::Panel* Panel1;
+    ui::Panel* pnTopoEsquerdo;
+    ui::Label* Label5;  // "Empresa"
+    ui::DBEdit* DBEdit5;
+    ui::SpeedButton* b_empresa;
+    ui::DBText* DBText5;
+    ui::Label* Label6;  // "Entrada"
+    ui::DBDateEdit* DBDateEdit1;
+    ui::Label* Label1;  // "Fornecedor" / "Cliente"
+    ui::DBEdit* DBEdit1;
+    ui::DBEdit* DBEdtCNPJPessoa;
+    ui::Edit* edtCodTransparente;
+    ui::Edit* edtCNPJTransparente;
+    ui::SpeedButton* b_fornecedor;
+    ui::DBText* DBText1;
+    ui::Label* Label28;  // "Categoria"
+    ui::DBEdit* DBEdit28;
+    ui::SpeedButton* b_categoria;
+    ui::DBText* DBText28;
+    ui::Panel* Panel25;  // access key
+    ui::Label* Label_ChaveAcesso;
+    ui::DBEdit* DBEdit_ChaveAcessoNFe;
+    ui::Panel* PnConsultaChaveAcesso;
+    ui::SpeedButton* SBConsultaSEFAZ;
+    ui::SpeedButton* SBSinconizaSEFAZ;
+    ui::Label* LblResultadoSefaz;
+    ui::Image* imgChaveValidaSefaz;
+    ui::Image* imgChaveInvalidaSefaz;
+    ui::Label* Label31;  // "Moeda"
+    ui::DBEdit* DBEdit31;
+    ui::SpeedButton* b_moeda;
+    ui::DBText* DBText31;
+    ui::Panel* Panel19;
+    ui::Label* LabelUFDestino;
+    ui::DBLookupComboBox* DBLookupComboBox1;
+    ui::Label* Label2;  // "Espécie"
+    ui::DBEdit* DBEdit2;
+    ui::Label* Label3;  // "Série"
+    ui::DBEdit* DBEdit3;
+    ui::Label* LabelModelo;
+    ui::DBEdit* DBEdtModeloDocumento;
+    ui::SpeedButton* B_ModeloDocumento;
+    ui::Label* LabelEmissao;
+    ui::DBDateEdit* dbDataEmissao;
+    ui::Panel* panel_propriedade;
+    ui::Label* LabelPropriedade;
+    ui::DBEdit* DBEdit32;
+    ui::SpeedButton* b_propriedade;
+    ui::DBText* DBText32;
+    ui::Panel* Panel37;  // "Documento"
+    ui::Label* Label4;
+    ui::DBEdit* DBEdit4;
+    ui::Label* Label29;  // "a"
+    ui::DBEdit* DBEdit25;
+    ui::DBEdit* DBEdit30;
+    ui::Label* LblNFOrigem;
+    ui::DBEdit* dbNFOrigem;
+    ui::SpeedButton* b_NF_Origem;
+    ui::Label* LblSerieComplemento;
+    ui::DBEdit* dbSerieOrigem;
+
+    ui::Panel* pnTopoDireito;
+    ui::GroupBox* GroupBoxSituacao;  // "Situação"
+    ui::DBText* DBTextSituacao;
+    ui::Label* LabelSenha;
+    ui::DBText* DBTextSenha;
+    ui::Panel* PnRecepcao;
+    ui::Label* LabelRecepcao;
+    ui::DBEdit* DBEdit16;
+    ui::SpeedButton* SpeedButton7;
+    ui::SpeedButton* SpeedButton5;
+    ui::GroupBox* grbContratoDespesas;
+    ui::Edit* edtContrato;
+    ui::SpeedButton* btnContrato;
+    ui::Edit* edtParcela;
+    ui::SpeedButton* btnParcela;
+    ui::Edit* edtDataVencimento;
+    ui::GroupBox* PnlContaCorrente;  // "Fechamento Comissão Venda"
+    ui::GroupBox* Pnl_FechamentoComissaEntidade;
+    ui::Label* Lb_ComissaoEntidade;
+    ui::GroupBox* gbCartaFrete;
+    ui::DBText *DBTextChaveCte, *DBTextNumeroCte, *DBTextValorCte, *DBTextChaveCartaFrete, *DBTextCartaFrete,
+        *DBTextValorCartaFrete, *DBTextEmpresaCte;
+    ui::GroupBox* GroupBox6;  // "Boletim Ocorrência"
+    ui::SpeedButton* SpeedButton8;
+    ui::SpeedButton* SpeedButton9;
+    ui::GroupBox* GRB_RegraFinanceira;
+    ui::DBRadioGroup* cxDB_RegraFinanceira;
+    ui::GroupBox* groupOrdemCompraAnimais;
+    ui::SpeedButton* btnAdicionaOc;
+    ui::SpeedButton* btnExcluiOc;
+    ui::GroupBox* GroupBox1;  // "Ordem Compra"
+    ui::SpeedButton* b_add_ordem;
+    ui::SpeedButton* b_exclui_ordem;
+    ui::Panel* panel_Solicitante;
+    ui::Label* LabelSolicitante;
+    ui::DBEdit* DBEdit11;
+    ui::SpeedButton* b_solicitante;
+    ui::DBText* DBText11;
+    ui::GroupBox* gbOrdemAbastecimento;
+
+    // ---- main page control ----
+    QSplitter* Splitter1;
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheetItens;
+    ui::Panel* Panel7;
+    ui::GroupBox* GroupBox2;  // " Pesquisa "
+    ui::ComboBox* cbCampoPesq;
+    ui::Edit* edtPesq;
+    ui::DBGrid* grd_ItensEntrada;
+    ui::SpeedButton *b_add_item, *b_modifica_item, *b_exclui_item;
+    ui::TabSheet* TabSheetImpostos;
+    ui::GroupBox* GrIcmsIpi;
+    ui::Panel* Panel8;
+    ui::ComboBox* Edit1;  // nature of operation of the tax lines
+    ui::Label* Label32;
+    ui::DBGrid* grd_Tributacao;
+    ui::SpeedButton *b_adiciona_tributacao, *b_exclui_tributacao;
+    ui::MenuItem *MenuItem1, *MenuItem3;
+    ui::GroupBox* GrOutrosImpostos;
+    ui::Panel* Panel13;
+    ui::DBGrid* grd_OutrosImpostos;
+    ui::Panel* Panel12;
+    ui::SpeedButton *b_add_tributacao, *b_modifica_tributacao, *b_del_tributacao;
+    ui::TabSheet* TabSheetFrete;
+    ui::Panel* panelFrete;
+    ui::DBGrid* grd_FreteNota;
+    ui::TabSheet* TabSheetCusto;
+    ui::GroupBox* GrCusto;
+    ui::Panel* pnDistribuicaoFinanceiraTopo;
+    ui::Label* L_Empenho;
+    ui::Panel* Panel16;
+    ui::DBGrid* grd_DistribuicaoCusto;
+    ui::SpeedButton *b_AdicionaCusto, *b_ModificaCusto, *b_ExcluiCusto;
+    ui::MenuItem* MenuItem5;
+    ui::GroupBox* GrTitulo;
+    ui::DBGrid* grd_Titulo_Pagar;
+    ui::SpeedButton *b_add_vencimento, *b_modifica_vencimento, *b_exclui_vencimento;
+    ui::PopupMenu* PopupMenuVencimento;
+    ui::MenuItem *Adiciona2, *Modifica2, *Exclui2;
+    ui::GroupBox* GrCompensados;
+    ui::DBGrid* grd_Compensados;
+    ui::TabSheet* TabSheetEquipamento;
+    ui::DBGrid* grd_HistoricoEquip;
+    ui::TabSheet* TabInvoice;
+    ui::DBGrid* grd_Invoice;
+    ui::TabSheet* tsDocumentosRelacionados;
+    ui::DBLookupComboBox* dbcomboTipo;
+    ui::CheckBox* checkRateioManual;
+    ui::DBGrid* grd_DocumentosRelacionados;
+    ui::Panel* Panel22;
+    ui::SpeedButton *b_addDocumentosRelacionados, *b_delDocumentosRelacionados, *B_modificaRef;
+    ui::TabSheet* tabAnexos;
+    ui::DBGrid* grd_Anexos;
+    ui::Panel* Panel26;
+    ui::SpeedButton *B_AdicionaAnexos, *B_ModificaAnexos, *B_ExcluiAnexos;
+    ui::TabSheet* TabSheetConferencia;
+    ui::PageControl* pgcConferencia;
+    ui::TabSheet *tbsDivergenciaNota, *tbsDivergenciaCompra, *tbsDivergenciaResolvida;
+    ui::Panel* Panel27;
+    ui::SpeedButton *b_baixar, *b_reabrir;
+    ui::DBGrid* grd_Conferencia;
+
+    // ---- lower page control ----
+    ui::Panel* pnlPageControl2;
+    ui::PageControl* PageControl2;
+    ui::TabSheet* tbsTransporte;
+    ui::Panel* PnlTransporte;
+    ui::Panel* Panel4;
+    ui::Panel* Pn_ModalidadeFrete;
+    ui::Label* Label17;
+    ui::DBLookupComboBox* DBLookupComboBox2;
+    ui::Panel* Pn_ModalidadeTransporte;
+    ui::Label* Label20;
+    ui::DBEdit* DBEdit17;
+    ui::SpeedButton* b_modalidade;
+    ui::DBText* DBText19;
+    ui::Panel* Panel24;
+    ui::Label* Label16;
+    ui::DBEdit* DBEdit13;
+    ui::SpeedButton* b_transportadora;
+    ui::DBText* DBText18;
+    ui::Panel* PnlQuantVol;
+    ui::Label* lblQtdVolumes;
+    ui::DBEdit* DBEdit12;
+    ui::Label* lblEspVol;
+    ui::DBEdit* DBEdit18;
+    ui::Label* Label18;  // "Placa Veículo / UF"
+    ui::DBEdit* DBEdit14;
+    ui::DBEdit* DBEdit15;
+    ui::Label* lblCidadeOrigem;
+    ui::DBEdit* DBEdit19;
+    ui::SpeedButton* btnCidadeOrigem;
+    ui::DBText* DBText3;
+    ui::Label* lblCidadeDestino;
+    ui::DBEdit* DBEdit22;
+    ui::SpeedButton* btnCidadeDestino;
+    ui::DBText* DBText20;
+    ui::TabSheet* tbsContabil;
+    ui::Panel* PnlOBjCustoEmpenho;
+    ui::DBEdit* DBEdit23;
+    ui::DBEdit* DBEdit24;
+    ui::TabSheet* tbsEnergia;
+    ui::Panel* pnlNotaEnergiaEletrica;
+    ui::Label* LabelGrupoTensao;
+    ui::DBLookupComboBox* cmbGrupoTensao;
+    ui::Label* LabelTipoLigacao;
+    ui::DBLookupComboBox* cmbTipoLigacao;
+
+    // ---- bottom totals panel ----
+    ui::Panel* pnBottom;
+    ui::Panel* PnlValores;
+    ui::DBEdit *DBEdit7, *DBEdit6, *DBEdit27, *DBEdit29, *DBEdit8, *DBEdit9, *DBEdit26, *DBEdit10;
+    ui::Panel* PnlPeso;
+    ui::DBEdit *DBEdit20, *DBEdit21;
+    ui::GroupBox* GroupBoxObservacao;  // " Observação "
+    ui::DBMemo* DBMemo1;
+
+    ui::Timer* TimerSefaz;
+
+    // ---- form queries (header, transport, energy) ----
+    std::unique_ptr<db::Query> Q_Parametros, Q_UF, Q_EspecieSerie, Q_NumeroNFe, Q_ModalidadeFrete,
+        Q_ModalidadeTransporte, qryTipoLigacao, qryGrupoTensao, Q_CartaFrete, Q_VerificaNotasReferenciadas;
+    std::unique_ptr<db::DataSource> DS_UF, DS_ModalidadeFrete, DS_TipoLigacao, DS_GrupoTensao, DS_CartaFrete;
+    // Items and payable titles: read here for the editing rules; their tabs add the rest.
+    std::unique_ptr<db::Query> Q_Item_Entrada, Q_Titulo_Pagar;
+    std::unique_ptr<db::DataSource> DS_Item_Entrada, DS_Titulo_Pagar;
+
+    // ---- form state ----
+    int auxT = 0;
+    double numero_antigo = 0;
+    QString Usuario, Log_Palun;
+    bool V_Carrega_CPF_CNPJ = false;
+    unsigned char GERAR_ITEM_ENTRADA = 0;
+    bool vSelecao = false;
+    bool nao_gravou_detalhe = false;
+    int v_credito_icms_ativo_permanente = 0;
+    int v_larguracoluna = 193;
+    int quebraPeso = 0, utilizaQuantidadeCaixa = 0, vNFE_Produtor_Rural = 0, vNF_Frete = 0;
+    int utiliza_registroc100 = 0, vObrigatorioTituloPagar = 0, vRealizaApontamentoRetornoNotaRemessa = 0;
+    int obriga_ordem_compra = 0, contrato_despesa = 0, solicita_boletim_ocorrencia = 0, exige_ordem_abastecimento = 0;
+    bool valida_comissao = false, valida_comissao_compra = false, valida_fechamento_frete_compra = false;
+    bool valida_ordem_compra_animais = false;
+    int utiliza_workflow = 0;
+    int plano_contas_unificado = 0;
+    double new_total_produtos = 0, old_total_produtos = 0, new_descontos = 0, old_descontos = 0,
+           new_despesas_acessorias = 0, old_despesas_acessorias = 0;
+    double v_codigo_cliente_old = 0, v_codigo_fornecedor_old = 0;
+    QString vCGCFornecedorold;
+    QString v_codigo_modelo_documento_old;
+    double v_sequencial_categoria_entrada_old = 0;
+    QString ErroChaveAcessoSefaz = QStringLiteral("N");
+    QString v_ChaveAcessoNfe;
+    int SincronizaTecnoSpeed = 0;
+    double codigo_fornecedor_pesquisa_lupa = 0;
+    int tamanho_form = 0;
+    bool encontrouDivergencia = false;
+    double SequenceNotaEntradaImportacao = 0;
+
+    // ---- life cycle ----
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, ui::TCloseAction& Action) override;
+    void FormDestroy(QObject* Sender);
+
+    // ---- header fields and lookups ----
+    bool validar_emissao_compra();
+    void b_empresaClick(QObject* Sender);
+    void DBEdit5Exit(QObject* Sender);
+    void b_solicitanteClick(QObject* Sender);
+    void DBEdit11Exit(QObject* Sender);
+    void b_moedaClick(QObject* Sender);
+    void DBEdit31Exit(QObject* Sender);
+    void SpeedButton7Click(QObject* Sender);
+    void DBEdit16Exit(QObject* Sender);
+    void DBDateEdit1Enter(QObject* Sender);
+    void DBDateEdit1Exit(QObject* Sender);
+    void dbDataEmissaoEnter(QObject* Sender);
+
+    // ---- editing state by situation ----
+    void ativaDesativaTela(bool status);
+    void habilitaDesabilitaCampos();
+    void exibePageControlInferior();
+
+    // ---- tab change, save and new ----
+    void PageControl1Change(QObject* Sender);
+    void B_GravaClick(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
+
+    // Actions of the later tabs and dialogs: one message, nothing done.
+    void FuncaoIndisponivel(QObject* Sender);
+
+    // Header rules
+    // (category, model, series, access key, energy, party, rural property, totals, transport).
+    // Defined in the header-rule units; the life cycle calls these.
+    void ligaRegrasCabecalho();  // wires the handlers of the header-rule controls
+    void DBEdit28Exit(QObject* Sender);
+    void DBEdit_ChaveAcessoNFeExit(QObject* Sender);
+    void AtualizaAbaEnergia();
+    void HabilitaFornecedorOuCliente(int Devolucao);
+    void AtualizaCamposTransparentes();
+    void VerificaPropriedadeRural();
+    void ExibePlaca(bool Exibe);
+    bool UtilizaRegraFinanceira();
+    int FsolicitarBoletimOcorrencia = 0;
+    // end of header rules
+
+private:
+    // Layout, one builder per area.
+    void montaBarra();
+    void montaCabecalho();
+    void montaCabecalhoDireito(QWidget* pai);
+    void montaAbas();
+    void montaAbasInferiores();
+    void montaRodape();
+    void criaConsultas();
+    void ligaEventos();
+
+    // The list's row; raises when the form is shown without one.
+    db::Query& lista() const;
+    db::Field& campo(const QString& nome) const;
+    bool emEdicao() const;
+    bool emInsercao() const;
+    QString situacao() const;
+    bool situacaoBloqueada() const;  // "F", "C", "R" or "O"
+    // F3 on a code edit clicks its button when enabled.
+    void ligaBusca(ui::Control* edit, ui::SpeedButton* botao);
+    void reabre(db::Query& q);
+
+    db::DataSource* dsLista_ = nullptr;
+    std::vector<QWidget*> controlesCabecalho_;
+};
+
+extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
+
+// The message of the actions that later work adds to the detail.
+extern const QString MensagemFuncaoIndisponivel;
