@@ -1,0 +1,40 @@
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Field.h"
+
+#include <QWidget>
+
+namespace apoio_nota_entrada {
+
+std::unique_ptr<db::Query> Consulta(const QString& SQL) {
+    BaseDeDados();
+    auto q = std::make_unique<db::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().Add(SQL);
+    return q;
+}
+
+void HabilitaComCor(ui::Control* Controle, bool Habilitar) {
+    if (!Controle) return;
+    Controle->widget()->setEnabled(Habilitar);
+    Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
+}
+
+void FocaSePuder(ui::Control* Controle) {
+    if (!Controle || Controle->Focused() || !Controle->CanFocus()) return;
+    try {
+        Controle->SetFocus();
+    } catch (const core::Exception&) {
+    }
+}
+
+double Numero(const db::Field& Campo) {
+    if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty()) return 0;
+    return Campo.AsFloat();
+}
+
+bool VazioOuZero(const db::Field& Campo) { return Numero(Campo) == 0; }
+
+}  // namespace apoio_nota_entrada
