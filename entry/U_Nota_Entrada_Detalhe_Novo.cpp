@@ -1,6 +1,7 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -52,8 +53,29 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     TimerSefaz = new ui::Timer(this, QStringLiteral("TimerSefaz"));
     TimerSefaz->setEnabled(false);
 
+    DBLookupComboBox1->setListSource(DS_UF.get());
+    DBLookupComboBox1->setKeyField(QStringLiteral("UF"));
+    DBLookupComboBox1->setListField(QStringLiteral("UF"));
+    DBLookupComboBox2->setListSource(DS_ModalidadeFrete.get());
+    DBLookupComboBox2->setKeyField(QStringLiteral("CODIGO"));
+    DBLookupComboBox2->setListField(QStringLiteral("DESCRICAO"));
+    cmbGrupoTensao->setListSource(DS_GrupoTensao.get());
+    cmbGrupoTensao->setKeyField(QStringLiteral("CODIGO"));
+    cmbGrupoTensao->setListField(QStringLiteral("DESCRICAO"));
+    cmbTipoLigacao->setListSource(DS_TipoLigacao.get());
+    cmbTipoLigacao->setKeyField(QStringLiteral("CODIGO"));
+    cmbTipoLigacao->setListField(QStringLiteral("DESCRICAO"));
+    for (ui::DBText* t : {DBTextChaveCte, DBTextNumeroCte, DBTextValorCte, DBTextChaveCartaFrete, DBTextCartaFrete,
+                          DBTextValorCartaFrete, DBTextEmpresaCte})
+        t->setDataSource(DS_CartaFrete.get());
+    grd_ItensEntrada->setDataSource(DS_Item_Entrada.get());
+    grd_ItensEntrada->addColumn(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("Item"), 60);
+    grd_ItensEntrada->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100);
+    grd_Titulo_Pagar->setDataSource(DS_Titulo_Pagar.get());
+
     ligaEventos();
     ligaRegrasCabecalho();
+    if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);
 }

@@ -464,6 +464,8 @@ private:
     // F3 on a code edit clicks its button when enabled.
     void ligaBusca(ui::Control* edit, ui::SpeedButton* botao);
     void reabre(db::Query& q);
+    // The cost-distribution group applies from the configured day on.
+    bool custoDesdeEntrada();
 
     db::DataSource* dsLista_ = nullptr;
     std::vector<QWidget*> controlesCabecalho_;

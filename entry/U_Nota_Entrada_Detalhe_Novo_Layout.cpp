@@ -378,6 +378,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalhoDireito(QWidget* pai) {
     cxDB_RegraFinanceira = new ui::DBRadioGroup(GRB_RegraFinanceira, QStringLiteral("cxDB_RegraFinanceira"));
     cxDB_RegraFinanceira->setColumns(2);
     cxDB_RegraFinanceira->setItems({QStringLiteral("Reembolso"), QStringLiteral("Compensação")});
+    cxDB_RegraFinanceira->setValues({QStringLiteral("R"), QStringLiteral("C")});
+    cxDB_RegraFinanceira->setDataField(QStringLiteral("REGRA_FINANCEIRA_DEVOLUCAO"));
+    controlesCabecalho_.push_back(cxDB_RegraFinanceira);
     lRegra->addWidget(cxDB_RegraFinanceira);
     GRB_RegraFinanceira->setVisible(false);
     lBo->addWidget(SpeedButton8);

@@ -1,0 +1,128 @@
+// The main tab change, the save (Grava) and the save-and-new (Novo) of the invoice detail.
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
+
+namespace {
+
+void executaBloco(const QString& bloco, const core::Variant& sequencial) {
+    db::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(bloco);
+    q.ParamByName(QStringLiteral("sequencial_nota")).setValue(sequencial);
+    q.ExecSQL();
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
+    ui::TabSheet* aba = PageControl1->ActivePage();
+    const core::Variant sequencial = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    const bool fechada = situacao() == QLatin1String("F");
+
+    Q_VerificaNotasReferenciadas->Close();
+    Q_VerificaNotasReferenciadas->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
+    Q_VerificaNotasReferenciadas->Open();
+
+    // The tax lines ("Impostos") are generated and shown by their own tab's work.
+
+    if (aba == TabSheetItens) {
+        reabre(*Q_Item_Entrada);
+        if (Q_Item_Entrada->IsEmpty() && GERAR_ITEM_ENTRADA == 1) {
+            if (!fechada) {
+                if (!emEdicao()) lista().Edit();
+                Grava();
+                lista().Edit();
+            }
+            executaBloco(QStringLiteral("BEGIN palun_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota); COMMIT; END;"),
+                         sequencial);
+            reabre(*Q_Item_Entrada);
+        }
+        cbCampoPesq->setItemIndex(0);
+        edtPesq->Clear();
+        if (TabSheetItens->isEnabled() && edtPesq->CanFocus()) edtPesq->SetFocus();
+    }
+
+    habilitaDesabilitaCampos();
+
+    // The conference, equipment history and the divergence grids come with their tabs.
+
+    if (aba == TabSheetCusto) {
+        if (!fechada) {
+            if (!emEdicao()) lista().Edit();
+            Grava();
+            lista().Edit();
+        }
+        const bool custo = custoDesdeEntrada();
+        GrCusto->setVisible(custo);
+        if (custo)
+            executaBloco(QStringLiteral("BEGIN palun_mat.pkg_nota_entrada_custo.Gera_Custo_Nota_Frete(:sequencial_nota); "
+                                        "COMMIT; END;"),
+                         sequencial);
+    }
+
+    if (auxT == 0) {
+        const bool comTitulos = Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty();
+        DBDateEdit1->setEnabled(!comTitulos);
+        DBDateEdit1->setReadOnly(comTitulos);
+    }
+
+    ativaDesativaTela(!situacaoBloqueada());
+    Panel13->setVisible(false);
+
+    if (aba == TabSheetCusto) reabre(*Q_Titulo_Pagar);
+    // The related documents, attachments and the approval workflow come with their own work.
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
+    // The divergence check and the close of the invoice before the save come with the close.
+    const QString sit = situacao();
+    if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
+        if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) &&
+            campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
+            PageControl1->setActivePageIndex(0);
+            if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
+            ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError, ui::mbOK);
+            core::Abort();
+        }
+        if (DBEdit1->isEnabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
+        if (auxT == 1 && campo(QStringLiteral("NOTA_ENTRADA")).AsFloat() != numero_antigo) {
+            Usuario = UsuarioBanco();
+            const core::TDateTime agora = DataHoraServidor();
+            Log_Palun = QStringLiteral("(Alteração) Numero Antigo da Nota: ") + core::FloatToStr(numero_antigo) +
+                        QStringLiteral(" - Numero Novo da Nota: ") + campo(QStringLiteral("NOTA_ENTRADA")).AsString() +
+                        QStringLiteral(" - Usuário: ") + Usuario + QStringLiteral(" - Data: ") +
+                        core::DateToStr(agora);
+        } else {
+            Log_Palun.clear();
+        }
+    }
+    // The audit row commits by itself, so it is written only once the save went through.
+    const QString log = Log_Palun;
+    Grava();
+    if (!log.isEmpty()) RegistraLogAuditoria(log, QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));
+    Log_Palun.clear();
+    Close();
+    (void)Sender;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender) {
+    const QString sit = situacao();
+    if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
+        DBEdit1->setEnabled(true);
+        DBEdtCNPJPessoa->setEnabled(true);
+        if (DBEdtCNPJPessoa->CanFocus()) DBEdtCNPJPessoa->SetFocus();
+        Edit1->setText({});
+    }
+    ativaDesativaTela(true);
+    TF_DetailGrid2::B_NovoClick(Sender);
+    DBEdit5->setColor(ui::clWindow);
+}

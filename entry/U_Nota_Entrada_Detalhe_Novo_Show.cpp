@@ -1,0 +1,319 @@
+// The show and the close of the invoice detail.
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Global_Library.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+bool configuracaoLigada(const QString& coluna) {
+    const core::Variant v = BuscaConfiguracao(coluna);
+    return !core::VarIsNull(v) && v.toInt() == 1;
+}
+
+void habilita(std::initializer_list<QWidget*> controles, bool sim) {
+    for (QWidget* w : controles) w->setEnabled(sim);
+}
+
+}  // namespace
+
+bool TF_Nota_Entrada_Detalhe_Novo::custoDesdeEntrada() {
+    const core::Variant inicio = BuscaConfiguracao(QStringLiteral("Data_Sistema_Custo_NE"));
+    const db::Field& entrada = campo(QStringLiteral("DATA_ENTRADA"));
+    return !core::VarIsNull(inicio) && !entrada.IsNull() &&
+           core::VarToDateTime(inicio).toDate() <= entrada.AsDateTime().toDate();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
+    db::Query& nf = lista();
+    const bool insercao = emInsercao();
+
+    V_Carrega_CPF_CNPJ = false;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    v_credito_icms_ativo_permanente = 0;
+    nao_gravou_detalhe = false;
+    v_larguracoluna = 193;
+    // The commit hook of the reclassification notice comes with the close of the invoice.
+    utiliza_registroc100 = vObrigatorioTituloPagar = vRealizaApontamentoRetornoNotaRemessa = 0;
+    FirstTabField = DBEdit1;
+    vCGCFornecedorold = campo(QStringLiteral("CODIGO_FORNECEDOR")).AsString();
+    pnlPageControl2->setFixedHeight(95);
+
+    TF_DetailGrid2::FormShow(Sender);
+
+    quebraPeso = utilizaQuantidadeCaixa = vNFE_Produtor_Rural = vNF_Frete = 0;
+    auxT = insercao ? 0 : 1;
+    v_codigo_cliente_old = campo(QStringLiteral("CODIGO_CLIENTE")).AsFloat();
+    v_codigo_fornecedor_old = campo(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat();
+    DBLookupComboBox2->setListFieldIndex(0);
+
+    GERAR_ITEM_ENTRADA = static_cast<unsigned char>(BuscaConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toInt());
+
+    const core::Variant sequencial = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    Q_Parametros->Close();
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).Value());
+    Q_Parametros->Open();
+    Q_Titulo_Pagar->Close();
+    Q_Titulo_Pagar->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
+    Q_Titulo_Pagar->Open();
+    vSelecao = true;
+    try {
+        Q_Item_Entrada->Close();
+        Q_Item_Entrada->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
+        Q_Item_Entrada->Open();
+    } catch (...) {
+        vSelecao = false;
+        throw;
+    }
+    vSelecao = false;
+    reabre(*qryTipoLigacao);
+    reabre(*qryGrupoTensao);
+
+    AtualizaAbaEnergia();
+
+    PageControl1->setActivePage(TabSheetItens);
+    pgcConferencia->setActivePageIndex(0);
+
+    // Document number, complement number and the accounting tab by configuration.
+    const bool numeroComplemento = configuracaoLigada(QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO"));
+    DBEdit30->setVisible(numeroComplemento);
+    Label29->setVisible(numeroComplemento);
+    auto* linhaDocumento = static_cast<QHBoxLayout*>(Panel37->layout());
+    linhaDocumento->removeWidget(DBEdit25);
+    linhaDocumento->removeWidget(DBEdit30);
+    if (!configuracaoLigada(QStringLiteral("Documento_Nota_Entrada"))) {
+        DBEdit25->setVisible(false);
+        Label29->setVisible(false);
+        linhaDocumento->insertWidget(2, DBEdit30);
+        linhaDocumento->insertWidget(3, DBEdit25);
+        setTabOrder(DBEdit4, DBEdit30);
+        setTabOrder(DBEdit30, DBEdit25);
+    } else {
+        DBEdit25->setVisible(true);
+        Label29->setVisible(DBEdit30->isVisibleTo(Panel37));
+        linhaDocumento->insertWidget(2, DBEdit25);
+        linhaDocumento->insertWidget(3, DBEdit30);
+        setTabOrder(DBEdit4, DBEdit25);
+        setTabOrder(DBEdit25, DBEdit30);
+    }
+    tbsContabil->setTabVisible(configuracaoLigada(QStringLiteral("Utiliza_Objeto_Custo_Entrada")));
+
+    // Invoices typed from a reception ("R") take neither due dates, orders nor items here.
+    const bool origemRecepcao = campo(QStringLiteral("ORIGEM")).AsString() == QLatin1String("R");
+    const bool vencimentos = !origemRecepcao && v_credito_icms_ativo_permanente == 0;
+    habilita({b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento}, vencimentos);
+    for (ui::MenuItem* m : {Adiciona2, Modifica2, Exclui2}) m->setEnabled(vencimentos);
+    habilita({GroupBox1, b_add_item, b_exclui_item}, !origemRecepcao);
+    if (!origemRecepcao) grd_Titulo_Pagar->setEnabled(true);
+
+    DBEdit28Exit(this);
+
+    if (insercao) {
+        habilita({DBEdit28, b_categoria, DBEdit31, b_moeda}, true);
+        DBEdit28->setColor(ui::clWindow);
+        DBEdit31->setColor(ui::clWindow);
+        for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit28, DBEdtCNPJPessoa, DBEdit4, DBEdit25, DBEdit30,
+                                                                   dbNFOrigem, dbSerieOrigem})
+            if (c->CanFocus()) {
+                c->SetFocus();
+                break;
+            }
+    } else {
+        habilita({DBEdit28, b_categoria, DBEdit31, b_moeda}, false);
+        DBEdit28->setColor(ui::clMenu);
+        DBEdit31->setColor(ui::clMenu);
+        if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
+        else if (TabSheetItens->CanFocus()) TabSheetItens->SetFocus();
+    }
+
+    const QString sit = situacao();
+    b_baixar->setEnabled(sit == QLatin1String("V") && !b_reabrir->isEnabled());
+    BaixarDivergncias1->setEnabled(sit == QLatin1String("V"));
+    ReabrirDivergncias1->setEnabled(false);
+    b_conferir_nota->setEnabled(sit != QLatin1String("C") && sit != QLatin1String("R"));
+    btnProtocolo->setEnabled(sit == QLatin1String("F"));
+    Protocolo1->setEnabled(sit == QLatin1String("F"));
+
+    if (nf.State() == db::DataSetState::Edit) numero_antigo = campo(QStringLiteral("NOTA_ENTRADA")).AsFloat();
+
+    // Cost distribution from the day the configuration names.
+    const core::Variant inicioCusto = BuscaConfiguracao(QStringLiteral("Data_Sistema_Custo_NE"));
+    const bool custoConfigurado = !core::VarIsNull(inicioCusto);
+    if (insercao) {
+        GrCusto->setVisible(custoConfigurado);
+        if (custoConfigurado) {
+            grd_Titulo_Pagar->setEnabled(true);
+            habilita({b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento}, false);
+            for (ui::MenuItem* m : {Adiciona2, Modifica2, Exclui2}) m->setEnabled(false);
+        }
+    } else {
+        GrCusto->setVisible(custoDesdeEntrada());
+    }
+
+    plano_contas_unificado = BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt();
+    pnDistribuicaoFinanceiraTopo->setVisible(plano_contas_unificado == 1 && !TabSheetItens->TabVisible());
+    L_Empenho->setCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+
+    // The category's switches that the later checks read.
+    {
+        db::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(QStringLiteral(
+            "SELECT CF.OBRIGATORIO_ORDEM_COMPRA, CF.SOLICITAR_BOLETIM_OCORRENCIA,CF.VALIDA_COMISSAO, CF.VALIDA_COMISSAO_COMPRA, "
+            "CF.VALIDA_FECHAMENTO_FRETE_COMPRA, CF.NOTA_COMPLEMENTO, CF.OBRIGATORIO_TITULO_PAGAR, CF.EFD_REGISTROC100, "
+            "CF.EXIGE_ORDEM_ABASTECIMENTO, NVL(CF.CONTRATO_DESPESA,0) CONTRATO_DESPESA, "
+            "NVL(CF.REALIZAR_APONTAMENTO_RET_REM, 0) REALIZAR_APONTAMENTO_RET_REM "
+            "FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA CF WHERE CF.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"));
+        q.ParamByName(QStringLiteral("CATEGORIA")).setValue(campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value());
+        q.Open();
+        auto inteiro = [&q](const char* nome) { return q.IsEmpty() ? 0 : int(q.FieldByName(QString::fromLatin1(nome)).AsInteger()); };
+        const bool semObrigatorio = q.IsEmpty() || q.FieldByName(QStringLiteral("OBRIGATORIO_ORDEM_COMPRA")).IsNull();
+        obriga_ordem_compra = semObrigatorio ? 1 : inteiro("OBRIGATORIO_ORDEM_COMPRA");
+        contrato_despesa = inteiro("CONTRATO_DESPESA");
+        solicita_boletim_ocorrencia = inteiro("SOLICITAR_BOLETIM_OCORRENCIA");
+        exige_ordem_abastecimento = inteiro("EXIGE_ORDEM_ABASTECIMENTO");
+        utiliza_registroc100 = inteiro("EFD_REGISTROC100");
+        vObrigatorioTituloPagar = inteiro("OBRIGATORIO_TITULO_PAGAR");
+        vRealizaApontamentoRetornoNotaRemessa = inteiro("REALIZAR_APONTAMENTO_RET_REM");
+        valida_comissao = inteiro("VALIDA_COMISSAO") == 1;
+        valida_comissao_compra = inteiro("VALIDA_COMISSAO_COMPRA") == 1;
+        valida_fechamento_frete_compra = inteiro("VALIDA_FECHAMENTO_FRETE_COMPRA") == 1;
+    }
+    const bool boletins = nf.State() == db::DataSetState::Edit && solicita_boletim_ocorrencia == 1;
+    habilita({SpeedButton8, SpeedButton9}, boletins);
+
+    {
+        auto q = AbreConsulta(QStringLiteral("SELECT NVL(ATIVO,0) ATIVO FROM PALUN_GER.GRUPO_WORKFLOW W WHERE W.ID_TABELA_BASE = 1"));
+        utiliza_workflow = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    }
+    panel_Solicitante->setVisible(utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0);
+
+    if (tbsTransporte->TabVisible()) ExibePlaca(campo(QStringLiteral("UTILIZA_PLACA")).AsInteger() == 1);
+
+    if (valida_comissao) {
+        PnlContaCorrente->setVisible(true);
+        Pnl_FechamentoComissaEntidade->setVisible(false);
+    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
+        PnlContaCorrente->setVisible(false);
+        Pnl_FechamentoComissaEntidade->setVisible(true);
+        Lb_ComissaoEntidade->setCaption(valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
+                                                               : QStringLiteral("Fechamento Frete Compra"));
+    } else {
+        PnlContaCorrente->setVisible(false);
+        Pnl_FechamentoComissaEntidade->setVisible(false);
+    }
+
+    valida_ordem_compra_animais = true;
+
+    new_despesas_acessorias = old_despesas_acessorias = campo(QStringLiteral("DESPESAS_ACESSORIAS")).AsFloat();
+    new_total_produtos = old_total_produtos = campo(QStringLiteral("TOTAL_PRODUTOS")).AsFloat();
+    new_descontos = old_descontos = campo(QStringLiteral("DESCONTOS")).AsFloat();
+
+    const core::Variant pais = BuscaConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"));
+    GrIcmsIpi->setCaption(!core::VarIsNull(pais) && pais.toInt() != 5860 ? QStringLiteral("ICMS/IPI/PIS/COFINS/ISS")
+                                                                          : QStringLiteral("IVA"));
+
+    if (campo(QStringLiteral("TIPO_ENTIDADE")).AsString() == QLatin1String("E")) {
+        db::Field& numero = campo(QStringLiteral("NOTA_ENTRADA"));
+        numero.setDisplayFormat({});
+        numero.setEditMask({});
+    }
+
+    Q_VerificaNotasReferenciadas->Close();
+    Q_VerificaNotasReferenciadas->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
+    Q_VerificaNotasReferenciadas->Open();
+    const db::Field& cartaFrete = campo(QStringLiteral("SEQUENCIAL_CARTA_FRETE"));
+    if (cartaFrete.IsNull()) {
+        Q_CartaFrete->Close();
+        gbCartaFrete->setVisible(false);
+    } else {
+        Q_CartaFrete->Close();
+        Q_CartaFrete->ParamByName(QStringLiteral("sequencial_carta_frete")).setValue(cartaFrete.Value());
+        Q_CartaFrete->Open();
+        gbCartaFrete->setVisible(true);
+    }
+
+    AtualizaCamposTransparentes();
+    habilitaDesabilitaCampos();
+    ativaDesativaTela(!situacaoBloqueada());
+    exibePageControlInferior();
+
+    Q_EspecieSerie->Close();
+    Q_EspecieSerie->ParamByName(QStringLiteral("CODIGO")).setAsString(campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString());
+    Q_EspecieSerie->Open();
+
+    v_codigo_modelo_documento_old = campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString();
+    v_sequencial_categoria_entrada_old = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
+    ErroChaveAcessoSefaz = QStringLiteral("N");
+    v_ChaveAcessoNfe.clear();
+    SincronizaTecnoSpeed = 0;
+    imgChaveValidaSefaz->setVisible(false);
+    imgChaveInvalidaSefaz->setVisible(false);
+    SBSinconizaSEFAZ->setEnabled(false);
+    SBConsultaSEFAZ->setEnabled(false);
+
+    VerificaPropriedadeRural();
+
+    if (encontrouDivergencia) {
+        PageControl1->setActivePage(TabSheetConferencia);
+        PageControl1Change(PageControl1);
+    }
+
+    V_Carrega_CPF_CNPJ = true;
+
+    // Awaiting analysis: only the conference, the purchase divergences and the items stay open.
+    const bool analise = sit == QLatin1String("O");
+    pnTopoEsquerdo->setEnabled(!analise);
+    habilita({B_Grava, b_conferir_nota, btnProtocolo}, !analise);
+    for (int i = 0; i < PageControl1->PageCount(); ++i) {
+        ui::TabSheet* aba = PageControl1->Pages(i);
+        if (aba != TabSheetConferencia && aba != TabSheetItens) aba->setEnabled(!analise);
+    }
+    for (int i = 0; i < pgcConferencia->PageCount(); ++i) {
+        ui::TabSheet* aba = pgcConferencia->Pages(i);
+        if (aba != tbsDivergenciaCompra) aba->setEnabled(!analise);
+    }
+    for (ui::GroupBox* g : findChildren<ui::GroupBox*>()) g->setEnabled(!analise);
+    if (analise) {
+        b_EnviarAnalise->setEnabled(true);
+        ativaDesativaTela(false);
+        b_conferir_nota->setCaption(QStringLiteral("&Fechar Nota"));
+        FecharNota1->setCaption(QStringLiteral("Fechar Nota"));
+    }
+
+    // Offsets of receivables: a third of the tab each when the company uses them.
+    const bool compensacao = !Q_Parametros->IsEmpty() &&
+                             Q_Parametros->FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1 &&
+                             campo(QStringLiteral("DEVOLUCAO")).AsInteger() == 0;
+    GrCompensados->setVisible(compensacao);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& Action) {
+    // The check of the sum by invoices comes with the "Invoices" tab.
+    const bool aprovacao = F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->v_AprovacaoTituloPagar;
+    if (!aprovacao && MainTable && MainTable->Active() && situacao() == QLatin1String("D")) {
+        if (ui::MessageDlg(QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"),
+                           ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+            Action = ui::caNone;
+            if (!emEdicao()) lista().Edit();
+            return;
+        }
+    }
+    TF_DetailGrid2::FormClose(Sender, Action);
+    Q_Item_Entrada->Close();
+    if (Action != ui::caNone && MainTable) {
+        // The list shows the invoice as stored, on the same row when it is still there.
+        ReabreDataSet(*MainTable);
+    }
+    TimerSefaz->setEnabled(false);
+}
