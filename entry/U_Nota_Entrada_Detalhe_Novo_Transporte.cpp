@@ -83,26 +83,34 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaRegrasTransporte() {
                        modelo != v_codigo_modelo_documento_old;
 
     const db::Field& tipoFrete = Q_ModalidadeTransporte->FieldByName(QStringLiteral("tipo_frete"));
-    if (!branco(tipoFrete)) {
-        Label17->setEnabled(false);
-        DBLookupComboBox2->setColor(ui::clMenu);
-        Pn_ModalidadeFrete->setEnabled(false);
+    const bool freteFixo = !branco(tipoFrete);
+    auto travaFrete = [&] {
+        Label17->setEnabled(!freteFixo);
+        DBLookupComboBox2->setColor(freteFixo ? ui::clMenu : ui::clWindow);
+        Pn_ModalidadeFrete->setEnabled(!freteFixo);
+    };
+    travaFrete();
+    if (freteFixo) {
         if (!Q_ModalidadeFrete->Active()) reabreModalidadeFrete();
         if (mudou) campo(QStringLiteral("TIPO_FRETE")).setValue(tipoFrete.Value());
-    } else {
-        Pn_ModalidadeFrete->setEnabled(true);
-        Label17->setEnabled(true);
-        DBLookupComboBox2->setColor(ui::clWindow);
     }
 
     const db::Field& modalidade = Q_ModalidadeTransporte->FieldByName(QStringLiteral("id_modalidade_transporte"));
     if (!branco(modalidade)) {
         if (mudou) {
-            campo(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE")).setValue(modalidade.Value());
+            // The category keeps the modality's id; the edit shows and looks up its code.
+            campo(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"))
+                .setValue(BuscaCampo(QStringLiteral("PALUN_MAT.MODALIDADE_TRANSPORTE"),
+                                     QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE"),
+                                     QStringLiteral("ID_MODALIDADE_TRANSPORTE"), QString(), modalidade.Value()));
             DBEdit17Exit(DBEdit17);
         }
         const QString s = situacao();
-        if (s != QLatin1String("C") && s != QLatin1String("F") && s != QLatin1String("R")) HabilitaTransporte();
+        if (s != QLatin1String("C") && s != QLatin1String("F") && s != QLatin1String("R")) {
+            HabilitaTransporte();
+            // Enabling the tab must not free a freight modality the category fixes.
+            travaFrete();
+        }
     } else {
         Label20->setEnabled(true);
         DBEdit17->setColor(ui::clWindow);
