@@ -271,28 +271,21 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(QObject*) {
     Panel1->setFixedHeight(grbContratoDespesas->Visible() ? 320 : 220);
 }
 
+// The placeholders "Código" and "CNPJ" lie over the empty party edits. Widgets here do not
+// overlap, so the party edits carry the placeholders' texts themselves and the placeholder
+// edits stay out of sight; entering one still hands the focus to its party edit.
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaCamposTransparentes() {
     const bool vazios = DBEdit1->Text().trimmed().isEmpty() && DBEdtCNPJPessoa->Text().trimmed().isEmpty();
     const bool mostraMarcadores = vazios && !DBEdit1->hasFocus() && !DBEdtCNPJPessoa->hasFocus();
-    edtCodTransparente->setVisible(mostraMarcadores);
-    edtCNPJTransparente->setVisible(mostraMarcadores);
-    if (mostraMarcadores) {
-        edtCodTransparente->raise();
-        edtCNPJTransparente->raise();
-    } else {
-        DBEdit1->raise();
-        DBEdtCNPJPessoa->raise();
-    }
+    DBEdit1->setPlaceholderText(mostraMarcadores ? edtCodTransparente->placeholderText() : QString());
+    DBEdtCNPJPessoa->setPlaceholderText(mostraMarcadores ? edtCNPJTransparente->placeholderText() : QString());
+    edtCodTransparente->setVisible(false);
+    edtCNPJTransparente->setVisible(false);
     VerificaPropriedadeRural();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::TransparenteEnter(QObject* Sender) {
-    ui::DBEdit* parte = Sender == edtCNPJTransparente ? DBEdtCNPJPessoa : DBEdit1;
-    auto* marcador = Sender == edtCNPJTransparente ? edtCNPJTransparente : edtCodTransparente;
-    marcador->lower();
-    marcador->setVisible(false);
-    parte->raise();
-    FocaSePuder(parte);
+    FocaSePuder(Sender == edtCNPJTransparente ? DBEdtCNPJPessoa : DBEdit1);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::TransparenteExit(QObject*) { AtualizaCamposTransparentes(); }

@@ -77,13 +77,20 @@ void TF_Nota_Entrada_Detalhe_Novo::Valor_Total(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Enter(QObject*) {
     old_total_produtos = Numero(campo(QStringLiteral("TOTAL_PRODUTOS")));
-    if (FsolicitarBoletimOcorrencia != 1) return;
+    if (FsolicitarBoletimOcorrencia != 1) {
+        DBEdit7->setReadOnly(false);
+        return;
+    }
     if (possuiBoletimOcorrencia()) {
+        // The focus cannot be refused on entering: the edit is locked instead, as the bulletins
+        // give the products total.
+        DBEdit7->setReadOnly(true);
         ui::MessageDlg(QStringLiteral("Não é possível alterar o \"Valor Produtos\", pois existe Boletim de Ocorrencia "
                                       "vinculado na Nota de Entrada "),
                        ui::mtWarning, ui::mbOK);
         core::Abort();
     }
+    DBEdit7->setReadOnly(false);
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("TOTAL_PRODUTOS")).setAsFloat(0);
     DBEdit7->setText(campo(QStringLiteral("TOTAL_PRODUTOS")).DisplayText());
