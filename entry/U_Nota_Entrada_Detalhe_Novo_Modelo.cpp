@@ -114,7 +114,6 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(QObject*) {
     const QString formatada = q->FieldByName(QStringLiteral("SERIE_FORMATADA")).AsString();
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("SERIE")).setAsString(formatada);
-    DBEdit3->setText(formatada);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {

@@ -93,7 +93,6 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Enter(QObject*) {
     DBEdit7->setReadOnly(false);
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("TOTAL_PRODUTOS")).setAsFloat(0);
-    DBEdit7->setText(campo(QStringLiteral("TOTAL_PRODUTOS")).DisplayText());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Exit(QObject* Sender) {
