@@ -1,6 +1,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 
@@ -8,33 +9,46 @@
 
 namespace apoio_nota_entrada {
 
-std::unique_ptr<db::Query> Consulta(const QString& SQL) {
-    BaseDeDados();
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().Add(SQL);
-    return q;
+std::unique_ptr<db::Query> Consulta(const QString &SQL) {
+  BaseDeDados();
+  auto q = std::make_unique<db::Query>();
+  q->setDatabaseName(QStringLiteral("Data_Base"));
+  q->SQL().Add(SQL);
+  return q;
 }
 
-void HabilitaComCor(ui::Control* Controle, bool Habilitar) {
-    if (!Controle) return;
-    Controle->widget()->setEnabled(Habilitar);
-    Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
+core::Variant PesquisaGlobal(const QString &SQL, int Resultado,
+                             bool PorPalavra) {
+  db::Query &q = *F_PesquisaGlobal->Query;
+  q.Close();
+  q.SQL().setText(SQL);
+  F_PesquisaGlobal->ResultField = Resultado;
+  F_PesquisaGlobal->WordSearch = PorPalavra;
+  return F_PesquisaGlobal->Open();
 }
 
-void FocaSePuder(ui::Control* Controle) {
-    if (!Controle || Controle->Focused() || !Controle->CanFocus()) return;
-    try {
-        Controle->SetFocus();
-    } catch (const core::Exception&) {
-    }
+void HabilitaComCor(ui::Control *Controle, bool Habilitar) {
+  if (!Controle)
+    return;
+  Controle->widget()->setEnabled(Habilitar);
+  Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
 }
 
-double Numero(const db::Field& Campo) {
-    if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty()) return 0;
-    return Campo.AsFloat();
+void FocaSePuder(ui::Control *Controle) {
+  if (!Controle || Controle->Focused() || !Controle->CanFocus())
+    return;
+  try {
+    Controle->SetFocus();
+  } catch (const core::Exception &) {
+  }
 }
 
-bool VazioOuZero(const db::Field& Campo) { return Numero(Campo) == 0; }
+double Numero(const db::Field &Campo) {
+  if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty())
+    return 0;
+  return Campo.AsFloat();
+}
 
-}  // namespace apoio_nota_entrada
+bool VazioOuZero(const db::Field &Campo) { return Numero(Campo) == 0; }
+
+} // namespace apoio_nota_entrada
