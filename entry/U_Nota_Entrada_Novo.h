@@ -5,6 +5,7 @@
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/core/Variant.h"
 
+#include <QColor>
 #include <QString>
 #include <memory>
 
@@ -172,11 +173,24 @@ private:
     void montaTela();
     void criaRegistro();
     void pesquisaNotasEntrada();
-    bool condicaoPesquisa(QString& condicao, core::Variant& valor, int aba);
+    // The search panel's condition for the tab's column; false (after telling the user) when the
+    // typed value does not suit the field. The value goes in as the bound parameter PESQUISA.
+    bool condicaoPesquisa(const QString& coluna, QString& condicao, core::Variant& valor);
     void selecionaEmpresaDaSessao();
+    bool empresaNaoSelecionada();
     void atualizaSituacoes();
+    QColor corDaSituacao(const QString& situacao) const;
     void avisoIndisponivel(const QString& funcao);
+    void execBloco(const QString& bloco);
+    std::unique_ptr<db::Query> consultaAvulsa(const QString& sql) const;
+    // Rules of the header's post, in their order (the record file).
+    void regrasAntesDeGravar(db::DataSet& q);
+    void regraChaveAcesso(db::DataSet& q, const QString& cnpjParte, const QString& cnpjEmpresa);
+    void regraRecepcao(db::DataSet& q);
+    void regraContaContabil(db::DataSet& q);
+    void regraRecepcaoFisicaEFrete(db::DataSet& q);
 
+    bool recepcaoFisica_ = false;  // the category has a physical reception (read by the post rules)
     std::unique_ptr<db::Query> q_nota_entrada_, q_empresa_, q_parametro_, q_config_, q_fluxo_, q_origem_, q_xml_, q_cte_;
     std::unique_ptr<db::UpdateSql> upd_nota_entrada_;
     std::unique_ptr<db::DataSource> ds_nota_entrada_, ds_empresa_;

@@ -1,6 +1,8 @@
 // The library's exported entry points.
 #include "frame/Exports.h"
 
+#include "entry/U_Nota_Entrada_Novo.h"
+
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Global_Library.h"
@@ -8,6 +10,8 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+
+#include <cmath>
 
 namespace {
 
@@ -35,9 +39,27 @@ void DBSync(void*, db::Connection* hostHandle, void*) {
 
 void LibExit() { FinalizaBiblioteca(); }
 
-void Ex_F_Nota_Entrada_Novo(void*, bool) {
+void Ex_F_Nota_Entrada_Novo(void*, bool modal) {
     InicializaBiblioteca();
-    ui::MessageDlg(QStringLiteral("A lista de notas de entrada ainda não está disponível."), ui::mtInformation, ui::mbOK);
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>();
+    if (!modal) {
+        F_Nota_Entrada_Novo->Show();
+        return;
+    }
+    // The modal list is freed on the way out, also when reading the server's clock fails.
+    struct Libera {
+        ~Libera() {
+            TF_Nota_Entrada_Novo* lista = F_Nota_Entrada_Novo;
+            F_Nota_Entrada_Novo = nullptr;
+            if (lista) ui::Free(lista);
+        }
+    } libera;
+    // Three hours apart at most; a hair of tolerance so that exactly 0.125 day still opens.
+    const double diferenca = DataHoraServidor() - core::Now();
+    if (std::abs(diferenca) > 0.125 + 1e-8)
+        ui::MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), ui::mtWarning, ui::mbOK);
+    else
+        F_Nota_Entrada_Novo->ShowModal();
 }
 
 #define PALUN_DEFINE_PRINT_EXPORT(exp, layout)                                          \

@@ -10,6 +10,8 @@ void registerPkgErro(Registry& r);                  // PALUN.PKG_ERRO
 void registerPkgTituloPagar(Registry& r);           // PALUN_FIN.PKG_TITULO_PAGAR
 void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL
 void registerPkgNotaEntrada(Registry& r);           // PALUN_MAT.PKG_NOTA_ENTRADA
+void registerPalunNfe(Registry& r);                 // PALUN_NFE situation and emission texts
+void registerNotaEntradaCabecalho(Registry& r);     // routines of the invoice header
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -18,6 +20,8 @@ inline void registerAll(Registry& r) {
     registerPkgTituloPagar(r);
     registerPkgInconsistenciaContabil(r);
     registerPkgNotaEntrada(r);
+    registerPalunNfe(r);
+    registerNotaEntradaCabecalho(r);
 }
 
 // A package variable of the calling session (Null when never set).

@@ -1,4 +1,4 @@
-// The exports as the host finds them by name, and what they show for now.
+// The exports as the host finds them by name, and what the print exports show for now.
 #include "ScriptedDialogsScope.h"
 #include "frame/Exports.h"
 #include "frame/U_DataModule_Library.h"
@@ -29,16 +29,6 @@ TEST(Exports, EveryPrintExportIsFoundByNameAndNamesItsLayout) {
 
 TEST(Exports, EntryPointsAreFoundByName) {
     for (const char* name : {"DBSync", "LibExit", "Ex_F_Nota_Entrada_Novo"}) EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
-}
-
-TEST(Exports, InvoiceListSaysItIsNotAvailableYetModalOrNot) {
-    testing_frame::ScriptedDialogsScope dialogs;
-    dialogs->expect(QStringLiteral("notas de entrada")).expect(QStringLiteral("notas de entrada"));
-    Ex_F_Nota_Entrada_Novo(nullptr, true);
-    Ex_F_Nota_Entrada_Novo(nullptr, false);
-    ASSERT_EQ(dialogs->messages().size(), 2);
-    EXPECT_EQ(dialogs->messages()[0].type, ui::mtInformation);
-    LibExit();
 }
 
 TEST(Exports, LibExitWorksWithoutDBSyncAndTwice) {

@@ -1,0 +1,75 @@
+#include "entry/U_Nota_Entrada_Novo_Detalhe.h"
+
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/ui/StdControls.h"
+
+#if __has_include("entry/U_Nota_Entrada_Detalhe_Novo.h")
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#define PALUN_COM_DETALHE_NOTA 1
+#endif
+
+namespace detalhe_nota_entrada {
+
+#ifdef PALUN_COM_DETALHE_NOTA
+
+TF_DetailGrid2* Cria(TF_Nota_Entrada_Novo& lista) {
+    F_Nota_Entrada_Detalhe_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Novo>(&lista);
+    F_Nota_Entrada_Detalhe_Novo->LigaDadosLista(lista.DS_Nota_Entrada);
+    return F_Nota_Entrada_Detalhe_Novo;
+}
+
+void Libera() {
+    TF_Nota_Entrada_Detalhe_Novo* d = F_Nota_Entrada_Detalhe_Novo;
+    F_Nota_Entrada_Detalhe_Novo = nullptr;
+    if (d) ui::Free(d);
+}
+
+TF_DetailGrid2* Detalhe() { return F_Nota_Entrada_Detalhe_Novo; }
+
+void HabilitaFornecedorOuCliente(int Devolucao) {
+    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->HabilitaFornecedorOuCliente(Devolucao);
+}
+bool ValidarEmissaoCompra() { return F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->validar_emissao_compra(); }
+QString ErroChaveAcessoSefaz() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->ErroChaveAcessoSefaz : QString(); }
+int NfeProdutorRural() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->vNFE_Produtor_Rural : 0; }
+int PlanoContasUnificado() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->plano_contas_unificado : 0; }
+int ContratoDespesa() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->contrato_despesa : 0; }
+bool ValidaOrdemCompraAnimais() {
+    return F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->valida_ordem_compra_animais;
+}
+
+#else
+
+TF_DetailGrid2* Cria(TF_Nota_Entrada_Novo&) { return nullptr; }
+void Libera() {}
+TF_DetailGrid2* Detalhe() { return nullptr; }
+void HabilitaFornecedorOuCliente(int) {}
+bool ValidarEmissaoCompra() { return false; }
+QString ErroChaveAcessoSefaz() { return {}; }
+int NfeProdutorRural() { return 0; }
+int PlanoContasUnificado() { return 0; }
+int ContratoDespesa() { return 0; }
+bool ValidaOrdemCompraAnimais() { return false; }
+
+#endif
+
+QWidget* Controle(const QString& nome) {
+    TF_DetailGrid2* d = Detalhe();
+    return d ? d->findChild<QWidget*>(nome) : nullptr;
+}
+
+bool NaTela() {
+    TF_DetailGrid2* d = Detalhe();
+    return d && d->Showing();
+}
+
+QString CaptionConferirNota() {
+    auto* b = qobject_cast<ui::SpeedButton*>(Controle(QStringLiteral("b_conferir_nota")));
+    return b ? b->Caption() : QString();
+}
+
+// The consultation of the key at the fiscal authority comes with the authority-status work.
+QString RetornaSituacaoNfe(const QString&) { return {}; }
+
+}  // namespace detalhe_nota_entrada

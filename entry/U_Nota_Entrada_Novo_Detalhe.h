@@ -1,0 +1,36 @@
+#pragma once
+// The invoice detail as the list and its record rules use it: the form that edits the list's
+// current row, its controls found by name, and the few answers of its own state the rules read.
+// Without a detail (an unattended import, a list built without one) the answers are neutral and
+// the rules that focus or enable the detail's controls do nothing.
+#include <QString>
+
+class QWidget;
+class TF_DetailGrid2;
+class TF_Nota_Entrada_Novo;
+
+namespace detalhe_nota_entrada {
+
+// Creates F_Nota_Entrada_Detalhe_Novo owned by the list and bound to its data source.
+TF_DetailGrid2* Cria(TF_Nota_Entrada_Novo& lista);
+void Libera();
+TF_DetailGrid2* Detalhe();
+// A control of the detail by name, or nullptr.
+QWidget* Controle(const QString& nome);
+// The detail is on screen (a user is editing through it).
+bool NaTela();
+
+void HabilitaFornecedorOuCliente(int Devolucao);
+bool ValidarEmissaoCompra();
+QString ErroChaveAcessoSefaz();
+int NfeProdutorRural();
+int PlanoContasUnificado();
+int ContratoDespesa();
+bool ValidaOrdemCompraAnimais();
+// Caption of the detail's close button ("&Fechar Nota" or "&Reabrir Nota"); empty without detail.
+QString CaptionConferirNota();
+// The fiscal authority's situation of the key as the detail last read it ("C" cancelled); empty
+// when the detail has not consulted it.
+QString RetornaSituacaoNfe(const QString& Chave);
+
+}  // namespace detalhe_nota_entrada

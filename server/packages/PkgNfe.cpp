@@ -1,0 +1,76 @@
+// PALUN_NFE: texts of the situations and emission modes of invoices and electronic documents.
+#include "server/packages/Packages.h"
+
+#include "platform/core/Variant.h"
+
+namespace server::packages {
+
+namespace {
+
+struct Texto {
+    const char* codigo;
+    const char* texto;
+};
+
+QString procura(const Texto* tabela, const QString& codigo, const QString& padrao) {
+    for (const Texto* t = tabela; t->codigo; ++t)
+        if (codigo.compare(QLatin1String(t->codigo), Qt::CaseInsensitive) == 0) return QString::fromUtf8(t->texto);
+    return padrao;
+}
+
+// Purchase invoices ("NE"), by the header's SITUACAO.
+const Texto kSituacaoNotaEntrada[] = {
+    {"A", "Aberta"},     {"D", "Divergências"}, {"V", "Advertências"}, {"C", "Cancelada"}, {"R", "Denegada"},
+    {"O", "Ag. Análise"}, {"L", "Analisado"},   {"F", "Fechada"},      {nullptr, nullptr}};
+
+// Electronic documents issued by the company ("NF").
+const Texto kSituacaoNfe[] = {
+    {"DI", "Em Digitação"}, {"AS", "Assinada"},  {"EN", "Enviada"},   {"AU", "Autorizada"},
+    {"RE", "Rejeitada"},    {"CA", "Cancelada"}, {"DE", "Denegada"},  {"IN", "Inutilizada"},
+    {nullptr, nullptr}};
+
+const Texto kFormaEmissao[] = {
+    {"1", "Normal"},           {"2", "Contingência FS"}, {"3", "Contingência SCAN"}, {"4", "Contingência DPEC"},
+    {"5", "Contingência FS-DA"}, {"6", "Contingência SVC-AN"}, {"7", "Contingência SVC-RS"},
+    {"9", "Contingência off-line NFC-e"}, {nullptr, nullptr}};
+
+// The check boxes of the lists by their screen code: caption and font colour.
+struct SituacaoTela {
+    const char* codigo;
+    const char* legenda;
+    const char* cor;
+};
+const SituacaoTela kSituacaoTelas[] = {
+    {"D", "* Abertas", "clWindowText"},   {"V", "* Advertências", "clOlive"}, {"I", "* Divergentes", "clRed"},
+    {"C", "* Canceladas", "clGray"},      {"R", "* Denegadas", "clPurple"},   {"F", "* Fechadas", "clBlue"},
+    {"O", "* Ag. Análise", "clTeal"},     {"L", "* Analisado", "clGreen"},    {nullptr, nullptr, nullptr}};
+
+}  // namespace
+
+void registerPalunNfe(Registry& r) {
+    // Unknown codes come back as they are, so a new situation still shows something.
+    r.addFunction(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO"), 2, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return {};
+        const QString codigo = a[0].toString().trimmed();
+        const QString tipo = a[1].toString().trimmed().toUpper();
+        return procura(tipo == QLatin1String("NF") ? kSituacaoNfe : kSituacaoNotaEntrada, codigo, codigo);
+    });
+    r.addFunction(QStringLiteral("PALUN_NFE.DESCRICAO_FORMA_EMISSAO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return {};
+        const QString codigo = QString::number(qRound(core::VarToFloat(a[0])));
+        return procura(kFormaEmissao, codigo, codigo);
+    });
+    // (SITUACAO in/out, COR_LABEL out).
+    r.addProcedure(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO_TELAS"), 2, [](CallContext&, QList<Variant>& a) {
+        const QString codigo = a[0].toString().trimmed();
+        for (const SituacaoTela* s = kSituacaoTelas; s->codigo; ++s)
+            if (codigo.compare(QLatin1String(s->codigo), Qt::CaseInsensitive) == 0) {
+                a[0] = QString::fromUtf8(s->legenda);
+                a[1] = QString::fromLatin1(s->cor);
+                return;
+            }
+        a[1] = QStringLiteral("clWindowText");
+    });
+}
+
+}  // namespace server::packages

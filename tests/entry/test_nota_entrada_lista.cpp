@@ -1,0 +1,127 @@
+// The purchase-invoice list: opening, the search panel and the hand-over of a new invoice.
+#include "test_nota_entrada_lista_fixture.h"
+
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+namespace testing_entry {
+namespace {
+
+TEST_F(ListaNotasEntrada, AbreComOsPadroesDaTelaEOSinalizadorDeSuprimento) {
+    notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
+    notaGravada(9002, 502, QStringLiteral("F"), core::TDateTime::fromParts(2026, 3, 2));
+    abreLista();
+    EXPECT_EQ(lista->Caption(), QStringLiteral("Notas Entrada"));
+    EXPECT_EQ(lista->DataInicialEd->Date(), QDate(2026, 1, 8));
+    EXPECT_EQ(lista->DataFinalEd->Date(), QDate(2026, 3, 9));
+    EXPECT_EQ(lista->Combo_Empresa->KeyValue().toInt(), 1);
+    EXPECT_EQ(lista->CkbAbertas->Caption(), QStringLiteral("* Abertas"));
+    EXPECT_EQ(lista->CkbDivergentes->FontColor(), ui::clRed);
+    // Closed invoices are not ticked at show.
+    ASSERT_TRUE(q().Active());
+    EXPECT_EQ(q().RecordCount(), 1);
+    EXPECT_EQ(q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 501);
+    EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QStringLiteral("Aberta"));
+    EXPECT_EQ(q().FieldByName(QStringLiteral("NOME_CLIENTE_FORNECEDOR")).AsString(),
+              QStringLiteral("Embalagens Paulista Indústria e Comércio Ltda"));
+    EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("1"));
+    lista.reset();
+    EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("0"));
+}
+
+TEST_F(ListaNotasEntrada, ConfiguracaoDesligadaFechaATela) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET ativa_nota_entrada_unificada = 0"));
+    dialogs().expect(QStringLiteral("É necessário configurar o sistema para ativar a utilização da tela!"));
+    lista.reset(ui::CreateForm<TF_Nota_Entrada_Novo>());
+    EXPECT_FALSE(lista->vAtivaCadNotaEntrada);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].type, ui::mtError);
+    EXPECT_TRUE(dialogs().messages()[0].text.endsWith(QStringLiteral("Sistema!\" ")));
+}
+
+TEST_F(ListaNotasEntrada, ChaveDeAcessoEncontraANotaForaDoPeriodoEDaSituacao) {
+    const QString chave = chaveComDigito(QStringLiteral("3525012030405000017055001000000777100000012"));
+    notaGravada(9001, 777, QStringLiteral("F"), core::TDateTime::fromParts(2025, 1, 10), chave);
+    notaGravada(9002, 778, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
+    abreLista();
+    EXPECT_EQ(q().RecordCount(), 1);
+    lista->ComboCampo->setItemIndex(1);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    EXPECT_EQ(lista->ComboOperador->Text(), QStringLiteral("="));
+    // Typed with the mask's punctuation: only the digits are searched.
+    lista->Word_Search->setText(chave.left(2) + QStringLiteral("-") + chave.mid(2, 4) + QStringLiteral(".") + chave.mid(6));
+    EXPECT_FALSE(lista->CkbAbertas->isEnabled());
+    EXPECT_FALSE(lista->DataInicialEd->isEnabled());
+    screen::click(lista->btnLocaliza);
+    ASSERT_EQ(q().RecordCount(), 1);
+    EXPECT_EQ(q().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsInteger(), 9001);
+    // The key was bound, not written into the text.
+    EXPECT_FALSE(q().SQL().Text().contains(chave));
+}
+
+TEST_F(ListaNotasEntrada, TextoComAspasEProcuradoLiteralmente) {
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
+                       "VALUES (900, 'EMBALAGENS D''ÁVILA LTDA', 'J', '11444777000161', 1)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (900, 900, 'EMBALAGENS D''ÁVILA LTDA', '11444777000161', 'SP')"));
+    notaGravada(9001, 801, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1), {}, 900);
+    notaGravada(9002, 802, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 2));
+    abreLista();
+    lista->ComboCampo->setItemIndex(4);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    EXPECT_EQ(lista->ComboOperador->Text(), QStringLiteral("Contendo"));
+    struct Caso {
+        const char* digitado;
+        int linhas;
+    };
+    for (const Caso& c : {Caso{"d'ávila", 1}, Caso{"X' OR '1'='1", 0}, Caso{"'", 1}}) {
+        screen::type(lista->Word_Search, QString::fromUtf8(c.digitado));
+        screen::click(lista->btnLocaliza);
+        EXPECT_EQ(q().RecordCount(), c.linhas) << c.digitado;
+        lista->Word_Search->Clear();
+    }
+}
+
+TEST_F(ListaNotasEntrada, DocumentoNaoNumericoAvisaENaoPesquisa) {
+    notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
+    abreLista();
+    lista->Word_Search->setText(QStringLiteral("12A"));
+    dialogs().expect(QStringLiteral("Conteúdo digitado é inválido para pesquisar o campo \"Documento\"."));
+    screen::click(lista->btnLocaliza);
+    EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral("Informação"));
+    EXPECT_EQ(q().RecordCount(), 1);
+    lista->Word_Search->setText(QStringLiteral("501"));
+    screen::click(lista->btnLocaliza);
+    EXPECT_EQ(q().RecordCount(), 1);
+    lista->Word_Search->setText(QStringLiteral("502"));
+    screen::click(lista->btnLocaliza);
+    EXPECT_EQ(q().RecordCount(), 0);
+}
+
+TEST_F(ListaNotasEntrada, NovoComTodasAsEmpresasRecusaEVoltaAEmpresaDaSessao) {
+    abreLista();
+    lista->Combo_Empresa->setKeyValue(0);
+    dialogs().expect(QStringLiteral("Empresa não foi selecionada."));
+    screen::click(lista->B_Novo);
+    EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral("Informação"));
+    EXPECT_EQ(lista->Combo_Empresa->KeyValue().toInt(), 1);
+    EXPECT_EQ(q().State(), db::DataSetState::Browse);
+}
+
+TEST_F(ListaNotasEntrada, AbasPosterioresDizemQueAindaNaoEstaoDisponiveis) {
+    abreLista();
+    dialogs().expect(QStringLiteral("ainda não disponível"));
+    // As a click on the tab does.
+    lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    EXPECT_FALSE(lista->B_Novo->isEnabled());
+    lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
+    EXPECT_TRUE(lista->B_Novo->isEnabled());
+    screen::screenshot(lista.get(), QStringLiteral("nota_entrada_lista.png"));
+}
+
+}  // namespace
+}  // namespace testing_entry
