@@ -9,46 +9,42 @@
 
 namespace apoio_nota_entrada {
 
-std::unique_ptr<db::Query> Consulta(const QString &SQL) {
-  BaseDeDados();
-  auto q = std::make_unique<db::Query>();
-  q->setDatabaseName(QStringLiteral("Data_Base"));
-  q->SQL().Add(SQL);
-  return q;
+std::unique_ptr<db::Query> Consulta(const QString& SQL) {
+    BaseDeDados();
+    auto q = std::make_unique<db::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().Add(SQL);
+    return q;
 }
 
-core::Variant PesquisaGlobal(const QString &SQL, int Resultado,
-                             bool PorPalavra) {
-  db::Query &q = *F_PesquisaGlobal->Query;
-  q.Close();
-  q.SQL().setText(SQL);
-  F_PesquisaGlobal->ResultField = Resultado;
-  F_PesquisaGlobal->WordSearch = PorPalavra;
-  return F_PesquisaGlobal->Open();
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra) {
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL().setText(SQL);
+    F_PesquisaGlobal->ResultField = Resultado;
+    F_PesquisaGlobal->WordSearch = PorPalavra;
+    return F_PesquisaGlobal->Open();
 }
 
-void HabilitaComCor(ui::Control *Controle, bool Habilitar) {
-  if (!Controle)
-    return;
-  Controle->widget()->setEnabled(Habilitar);
-  Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
+void HabilitaComCor(ui::Control* Controle, bool Habilitar) {
+    if (!Controle) return;
+    Controle->widget()->setEnabled(Habilitar);
+    Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
 }
 
-void FocaSePuder(ui::Control *Controle) {
-  if (!Controle || Controle->Focused() || !Controle->CanFocus())
-    return;
-  try {
-    Controle->SetFocus();
-  } catch (const core::Exception &) {
-  }
+void FocaSePuder(ui::Control* Controle) {
+    if (!Controle || Controle->Focused() || !Controle->CanFocus()) return;
+    try {
+        Controle->SetFocus();
+    } catch (const core::Exception&) {
+    }
 }
 
-double Numero(const db::Field &Campo) {
-  if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty())
-    return 0;
-  return Campo.AsFloat();
+double Numero(const db::Field& Campo) {
+    if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty()) return 0;
+    return Campo.AsFloat();
 }
 
-bool VazioOuZero(const db::Field &Campo) { return Numero(Campo) == 0; }
+bool VazioOuZero(const db::Field& Campo) { return Numero(Campo) == 0; }
 
-} // namespace apoio_nota_entrada
+}  // namespace apoio_nota_entrada

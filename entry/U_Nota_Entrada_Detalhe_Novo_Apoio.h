@@ -11,19 +11,17 @@
 namespace apoio_nota_entrada {
 
 // A statement on Data_Base, not yet opened; the values go in as parameters.
-std::unique_ptr<db::Query> Consulta(const QString &SQL);
-// The first-generation search on the statement: the chosen value of column
-// Resultado, or Null.
-core::Variant PesquisaGlobal(const QString &SQL, int Resultado,
-                             bool PorPalavra);
+std::unique_ptr<db::Query> Consulta(const QString& SQL);
+// The first-generation search on the statement: the chosen value of column Resultado, or Null.
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra);
 // Enabled with the window colour, or disabled with the menu colour.
-void HabilitaComCor(ui::Control *Controle, bool Habilitar);
-// Puts the focus on the control when it can take it; a refusal of the control
-// being left does not matter here, since the caller aborts anyway.
-void FocaSePuder(ui::Control *Controle);
+void HabilitaComCor(ui::Control* Controle, bool Habilitar);
+// Puts the focus on the control when it can take it; a refusal of the control being left
+// does not matter here, since the caller aborts anyway.
+void FocaSePuder(ui::Control* Controle);
 // A field's number, 0 for Null or a blank text.
-double Numero(const db::Field &Campo);
+double Numero(const db::Field& Campo);
 // Whether a Variant is Null, blank or a number 0.
-bool VazioOuZero(const db::Field &Campo);
+bool VazioOuZero(const db::Field& Campo);
 
-} // namespace apoio_nota_entrada
+}  // namespace apoio_nota_entrada
