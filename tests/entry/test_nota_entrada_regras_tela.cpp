@@ -1,0 +1,393 @@
+// The header rules of the invoice detail driven as a user: category, model and key, series,
+// supplier by code and by CNPJ, totals and weights, transport.
+#include "tests/entry/test_nota_entrada_lista_fixture.h"
+
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/Rotinas.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <functional>
+
+namespace {
+
+using Passo = std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>;
+
+class RegrasCabecalho : public testing_entry::ListaNotasEntrada {
+protected:
+    void SetUp() override {
+        ListaNotasEntrada::SetUp();
+        // Profiles the demo categories do not cover.
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, frete, livro_fiscal, conta_debito, tipo_frete, "
+                           "id_modalidade_transporte, obrigatorio_titulo_pagar) "
+                           "VALUES (901, 'CT-e com modalidade fixa', 4, 1, 0, 0, 'F', 2, 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, solicitar_boletim_ocorrencia, efd_registroc100) "
+                           "VALUES (902, 'Devolução por boletim', 3, 1, 1, 0)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, credito_icms_ativo_permanente) "
+                           "VALUES (903, 'Crédito de ICMS do ativo', 3, 1, 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, importacao, portaria_cat108_2013) "
+                           "VALUES (904, 'Importação CAT 108', 3, 1, 1, 1)"));
+        // One CNPJ under two supplier codes (951, 952) and a supplier of its own (953).
+        for (int codigo : {951, 952, 953}) {
+            const QString nome = QStringLiteral("Frigorífico Teste %1").arg(codigo);
+            const QString cnpj = codigo == 953 ? QStringLiteral("11444777000161") : QStringLiteral("04252011000110");
+            sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
+                               "VALUES (:1, :2, 'J', :3, 1)"),
+                {codigo, nome, cnpj});
+            sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, "
+                               "endereco, uf) VALUES (:1, :1, :2, :3, :4, :5)"),
+                {codigo, nome, cnpj, QStringLiteral("Rua %1").arg(codigo),
+                 codigo == 952 ? QStringLiteral("MS") : QStringLiteral("SP")});
+        }
+    }
+
+    db::Query& nota() { return q(); }
+    QString texto(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsString(); }
+    double numero(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsFloat(); }
+    double sequencialDe(int numeroNota) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT sequencial_nota_entrada FROM palun_mat.nota_entrada "
+                                              "WHERE codigo_empresa = 1 AND nota_entrada = :1"),
+                               {numeroNota})
+            .toDouble();
+    }
+    QString chaveGravada(double sequencial) {
+        return ListaNotasEntrada::texto(QStringLiteral("SELECT chave_acesso_nfe FROM palun_mat.nota_entrada WHERE "
+                                    "sequencial_nota_entrada = :1"),
+                     {sequencial});
+    }
+
+    void posiciona(double sequencial) {
+        if (!lista) abreLista();
+        nota().Close();
+        nota().Open();
+        ASSERT_TRUE(nota().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial)) << sequencial;
+    }
+    // Novo or Altera of the list; passo drives the detail while it is shown.
+    void mostra(ui::SpeedButton* botao, const Passo& passo) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"),
+                       [&](ui::Form& f) { passo(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f)); });
+        screen::click(botao);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+    }
+    void altera(const Passo& passo) { mostra(lista->B_Altera, passo); }
+    // Leaves the detail without saving what the test typed.
+    void descarta(TF_Nota_Entrada_Detalhe_Novo& d) {
+        if (nota().State() != db::DataSetState::Browse) nota().Cancel();
+        d.Close();
+    }
+    // A new invoice of the list's company with the category typed in, discarded afterwards.
+    void novoComCategoria(int categoria, const Passo& passo) {
+        if (!lista) abreLista();
+        mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            screen::typeAndLeave(d.DBEdit28, QString::number(categoria));
+            passo(d);
+            descarta(d);
+        });
+    }
+};
+
+// Supplier 5 (SP, CNPJ 61458823000190) on model 55, series 1: the key of invoice numero.
+QString chaveFornecedor5(int numeroNota) {
+    const QString base = QStringLiteral("352612") + QStringLiteral("61458823000190") + QStringLiteral("55001") +
+                         QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
+    return base + DigitoModulo11(base, 9, false);
+}
+
+TEST_F(RegrasCabecalho, CategoryExitCopiesItsSwitchesIntoTheForm) {
+    struct Caso {
+        int categoria;
+        int frete, boletim, registroC100, tituloObrigatorio;
+        bool impostos, grupoBoletim, grupoOrdemCompra, totaisLivres, transporte;
+        const char* modelo;
+    };
+    const Caso casos[] = {
+        {3, 0, 0, 1, 0, true, false, true, true, false, "55"},
+        {901, 1, 0, 1, 1, false, false, true, true, true, "57"},
+        {902, 0, 1, 0, 0, true, true, false, true, false, "55"},
+        {903, 0, 0, 1, 0, true, false, true, false, false, "55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            EXPECT_EQ(d.vNF_Frete, c.frete);
+            EXPECT_EQ(d.FsolicitarBoletimOcorrencia, c.boletim);
+            EXPECT_EQ(d.solicita_boletim_ocorrencia, c.boletim);
+            EXPECT_EQ(d.utiliza_registroc100, c.registroC100);
+            EXPECT_EQ(d.vObrigatorioTituloPagar, c.tituloObrigatorio);
+            EXPECT_EQ(d.TabSheetImpostos->TabVisible(), c.impostos);
+            EXPECT_EQ(d.GroupBox6->Visible(), c.grupoBoletim);
+            EXPECT_EQ(d.GroupBox1->Visible(), c.grupoOrdemCompra);
+            EXPECT_EQ(d.DBEdit7->isEnabled(), c.totaisLivres);
+            EXPECT_EQ(d.b_add_vencimento->isEnabled(), c.totaisLivres);
+            EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
+            EXPECT_EQ(texto("CODIGO_MODELO_DOCUMENTO"), QLatin1String(c.modelo));
+            EXPECT_EQ(numero("EH_FRETE"), c.frete);
+            EXPECT_FALSE(texto("NOME_CATEGORIA").isEmpty());
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, CategoryExitRereadsTheNameOnlyWhenTheCategoryChanged) {
+    posiciona(sequencialDe(2606));
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        nota().FieldByName(QStringLiteral("NOME_CATEGORIA")).setAsString(QStringLiteral("sem releitura"));
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("sem releitura"));
+
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsInteger(902);
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("Devolução por boletim"));
+        EXPECT_EQ(d.FsolicitarBoletimOcorrencia, 1);
+        EXPECT_TRUE(d.GroupBox6->Visible());
+
+        // An inactive category empties the name without a message.
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsInteger(7);
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_TRUE(texto("NOME_CATEGORIA").isEmpty());
+        descarta(d);
+    });
+}
+
+TEST_F(RegrasCabecalho, SeriesTakesTheModelsFormat) {
+    struct Caso {
+        const char* modelo;
+        const char* digitada;
+        const char* gravada;
+    };
+    const Caso casos[] = {{"55", "1", "001"}, {"55", "12", "012"}, {"55", "123", "123"}, {"01", "1", "1"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + "/" + c.digitada);
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            screen::typeAndLeave(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            d.Q_EspecieSerie->Close();
+            d.Q_EspecieSerie->ParamByName(QStringLiteral("CODIGO")).setAsString(QLatin1String(c.modelo));
+            d.Q_EspecieSerie->Open();
+            d.DBEdit3->Clear();
+            screen::typeAndLeave(d.DBEdit3, QLatin1String(c.digitada));
+            EXPECT_EQ(texto("SERIE"), QLatin1String(c.gravada));
+            EXPECT_EQ(d.DBEdit3->Text(), QLatin1String(c.gravada));
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, ModelDecidesTheKeyEditAndTheTransportAndEnergyTabs) {
+    struct Caso {
+        const char* modelo;
+        bool chave, transporte, energia;
+        const char* descricao;
+    };
+    const Caso casos[] = {
+        {"55", true, false, false, "Nota Fiscal Eletrônica"},
+        {"01", false, false, false, "Nota Fiscal modelo 1/1A"},
+        {"57", true, true, false, "Conhecimento de Transporte Eletrônico"},
+        {"06", false, false, true, "Nota Fiscal/Conta de Energia Elétrica"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            screen::typeAndLeave(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            EXPECT_EQ(texto("DESCRICAO_MODELO_DOCUMENTO"), QString::fromUtf8(c.descricao));
+            EXPECT_EQ(d.DBEdit_ChaveAcessoNFe->isEnabled(), c.chave);
+            EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
+            EXPECT_EQ(d.tbsEnergia->TabVisible(), c.energia);
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, AnUnknownModelIsRefusedAndKeepsTheFocus) {
+    novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        dialogs().expect(QStringLiteral("Modelo do Documento inválido ou não cadastrado!"));
+        screen::typeAndLeave(d.DBEdtModeloDocumento, QStringLiteral("99"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdtModeloDocumento->hasFocus());
+        EXPECT_TRUE(texto("DESCRICAO_MODELO_DOCUMENTO").isEmpty());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).setAsString(QStringLiteral("55"));
+    });
+}
+
+TEST_F(RegrasCabecalho, AKeyThatDoesNotMatchTheInvoiceBlocksTheSaveWithTheCheckLines) {
+    struct Caso {
+        QString chave;
+        QString linha;
+    };
+    QString digitoErrado = chaveFornecedor5(2606);
+    digitoErrado[43] = digitoErrado[43] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const Caso casos[] = {
+        {digitoErrado, QStringLiteral("Chave de Acesso Inválida!")},
+        {chaveFornecedor5(2607), QStringLiteral("   Número inválido")},
+    };
+    const double sequencial = sequencialDe(2606);
+    const QString gravada = chaveGravada(sequencial);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        posiciona(sequencial);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            ASSERT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+            screen::typeAndLeave(d.DBEdit_ChaveAcessoNFe, c.chave);
+            dialogs().expect(c.linha);
+            screen::click(d.B_Grava);
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+            EXPECT_EQ(nota().State(), db::DataSetState::Edit);
+            descarta(d);
+        });
+        EXPECT_EQ(chaveGravada(sequencial), gravada);
+    }
+}
+
+TEST_F(RegrasCabecalho, ANonElectronicModelLocksTheKeyAndTheSaveClearsIt) {
+    const double sequencial = sequencialDe(2606);
+    posiciona(sequencial);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+        screen::typeAndLeave(d.DBEdtModeloDocumento, QStringLiteral("01"));
+        EXPECT_FALSE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+        screen::click(d.B_Grava);
+    });
+    EXPECT_TRUE(chaveGravada(sequencial).isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1 "
+                                   "AND id_modelo_documento_efd = 1"),
+                    {sequencial}),
+              1);
+}
+
+TEST_F(RegrasCabecalho, SupplierFoundByCodeOrByCnpjAndChosenWhenTheCnpjHasTwoCodes) {
+    struct Caso {
+        bool porCnpj;
+        QString digitado;
+        int escolha;  // code picked in the choice, 0 cancels it, -1 no choice offered
+        QString codigo, razao, uf;
+    };
+    const QString t951 = QStringLiteral("Frigorífico Teste 952"), t953 = QStringLiteral("Frigorífico Teste 953");
+    const Caso casos[] = {
+        {false, QStringLiteral("953"), -1, QStringLiteral("953"), t953, QStringLiteral("SP")},
+        {true, QStringLiteral("11444777000161"), -1, QStringLiteral("953"), t953, QStringLiteral("SP")},
+        {true, QStringLiteral("04252011000110"), 952, QStringLiteral("952"), t951, QStringLiteral("MS")},
+        {true, QStringLiteral("04252011000110"), 0, QString(), QString(), QString()},
+        {false, QStringLiteral("99999"), -1, QString(), QString(), QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString() + " " + std::to_string(c.escolha));
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            if (c.escolha >= 0) {
+                modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& f) {
+                    auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+                    EXPECT_EQ(p.Query->RecordCount(), 2);  // only the suppliers of that CNPJ
+                    if (c.escolha == 0) {
+                        screen::click(p.B_Cancela);
+                        return;
+                    }
+                    p.Query->Locate(QStringLiteral("Código"), c.escolha);
+                    screen::click(p.B_OK);
+                });
+            }
+            screen::typeAndLeave(c.porCnpj ? d.DBEdtCNPJPessoa : d.DBEdit1, c.digitado);
+            EXPECT_EQ(texto("CODIGO_FORNECEDOR"), c.codigo);
+            EXPECT_EQ(texto("RAZAO_SOCIAL_FORNECEDOR"), c.razao);
+            EXPECT_EQ(texto("UF_CLIENTE_FORNECEDOR"), c.uf);
+            EXPECT_TRUE(texto("CODIGO_CLIENTE").isEmpty());
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, AnInactiveSupplierIsRefusedWithItsMessage) {
+    sql(QStringLiteral("UPDATE palun_ven.entidade SET ativa = 0 WHERE id_entidade = 953"));
+    novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        dialogs().expect(QStringLiteral("Esse Fornecedor encontra-se inativado no Sistema"));
+        screen::typeAndLeave(d.DBEdit1, QStringLiteral("953"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtError);
+        EXPECT_TRUE(d.DBEdit1->hasFocus());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+    });
+}
+
+TEST_F(RegrasCabecalho, TotalIsRecomputedWhenAPartIsLeft) {
+    struct Caso {
+        int categoria;
+        const char *produtos, *descontos, *despesas, *servico;
+        double total;
+    };
+    const Caso casos[] = {
+        {3, "1000,00", "50,00", "20,00", "0", 970.00},
+        {3, "0", "0", "0", "350,00", 350.00},
+        {904, "1000,00", "50,00", "20,00", "0", 0.00},  // an import under CAT 108 keeps the typed total
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            screen::typeAndLeave(d.DBEdit7, QLatin1String(c.produtos));
+            screen::typeAndLeave(d.DBEdit8, QLatin1String(c.descontos));
+            screen::typeAndLeave(d.DBEdit9, QLatin1String(c.despesas));
+            screen::typeAndLeave(d.DBEdit29, QLatin1String(c.servico));
+            EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), c.total);
+            EXPECT_DOUBLE_EQ(d.new_descontos, numero("DESCONTOS"));
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, WeightsComeFromTheItems) {
+    sql(QStringLiteral("INSERT INTO palun_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'Caixa', 0.5)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao, "
+                       "codigo_unidade_medida, apuracao_quantidade_expedida, peso_liquido, quantidade_embalagem, "
+                       "embalagem_individual, embalagem_coletiva, id_embalagem) "
+                       "VALUES (1, 9001, 'Carne em caixa', 'CX', 0, 20, 2, 0.1, 0.3, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) "
+                       "VALUES (2, 9002, 'Carne a granel')"));
+    const double sequencial = sequencialDe(2606);
+    int item = 70000;
+    auto insereItem = [&](int material, const char* unidade, double quantidade, const db::Variant& caixas) {
+        sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                           "codigo_material, codigo_unidade_medida, quantidade, quantidade_caixa) "
+                           "VALUES (:1, :2, :3, :4, :5, :6)"),
+            {++item, sequencial, material, QLatin1String(unidade), quantidade, caixas});
+    };
+    insereItem(9002, "KG", 10, db::Variant());  // weighs its quantity, no packaging
+    insereItem(9001, "CX", 30, 3);              // three boxes of 20 kg, 0.2 + 0.5 + 0.3 kg of tare
+    posiciona(sequencial);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PesoNota();
+        EXPECT_DOUBLE_EQ(numero("PESO_LIQUIDO"), 10 + 60);
+        EXPECT_DOUBLE_EQ(numero("PESO_BRUTO"), 10 + 60 + 1.0);
+        descarta(d);
+    });
+}
+
+TEST_F(RegrasCabecalho, TransportModalityRules) {
+    novoComCategoria(901, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        // The category fixes the freight modality and proposes the transport modality.
+        EXPECT_FALSE(d.Pn_ModalidadeFrete->isEnabled());
+        EXPECT_EQ(texto("TIPO_FRETE"), QStringLiteral("F"));
+        EXPECT_EQ(texto("CODIGO_MODALIDADE_TRANSPORTE"), QStringLiteral("02"));
+        EXPECT_EQ(texto("DESCRICAO_MODALIDADE_TRANSP"), QStringLiteral("Ferroviário"));
+        EXPECT_FALSE(d.DBEdit14->Visible());  // a railway modality has no plate
+
+        screen::typeAndLeave(d.DBEdit17, QStringLiteral("01"));
+        EXPECT_TRUE(d.DBEdit14->Visible());
+
+        dialogs().expect(QStringLiteral("Modalidade de Transporte não encontrada!"));
+        screen::typeAndLeave(d.DBEdit17, QStringLiteral("77"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdit17->hasFocus());
+        nota().FieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE")).setAsString(QStringLiteral("01"));
+
+        dialogs().expect(QStringLiteral("Tranportadora não encontrada ou não cadastrada!"));
+        screen::typeAndLeave(d.DBEdit13, QStringLiteral("777"));
+        EXPECT_TRUE(d.DBEdit13->hasFocus());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).Clear();
+    });
+}
+
+}  // namespace
