@@ -132,7 +132,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
                        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));
     Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"),
         QStringLiteral("/*PRG #1754*/ SELECT t.* FROM palun_fin.titulo_pagar t "
-                       "WHERE t.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY t.vencimento"));
+                       "WHERE t.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY t.data_vencimento"));
 
     DS_UF = std::make_unique<db::DataSource>(QStringLiteral("DS_UF"), Q_UF.get());
     DS_ModalidadeFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadeFrete"), Q_ModalidadeFrete.get());
@@ -149,9 +149,12 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDadosLista(db::DataSource* fonte) {
         if (auto* c = ui::dbControlOf(w)) c->setDataSource(fonte);
 }
 
+// The row being edited; before the first show, the list's current row (the list's rules ask the
+// detail's answers while it posts by itself).
 db::Query& TF_Nota_Entrada_Detalhe_Novo::lista() const {
-    if (!MainTable) throw core::Exception(QStringLiteral("Nenhuma nota de entrada selecionada."));
-    return *MainTable;
+    if (MainTable) return *MainTable;
+    if (auto* q = dsLista_ ? dynamic_cast<db::Query*>(dsLista_->dataSet()) : nullptr) return *q;
+    throw core::Exception(QStringLiteral("Nenhuma nota de entrada selecionada."));
 }
 
 db::Field& TF_Nota_Entrada_Detalhe_Novo::campo(const QString& nome) const { return lista().FieldByName(nome); }

@@ -21,6 +21,15 @@ void executaBloco(const QString& bloco, const core::Variant& sequencial) {
     q.ExecSQL();
 }
 
+bool temOrdemCompra(const core::Variant& sequencial) {
+    db::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.V_ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQ"));
+    q.ParamByName(QStringLiteral("SEQ")).setValue(sequencial);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
@@ -85,8 +94,9 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     // The divergence check and the close of the invoice before the save come with the close.
     const QString sit = situacao();
+    auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
     if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
-        if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) &&
+        if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
             campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
             PageControl1->setActivePageIndex(0);
             if (DBEdit11->CanFocus()) DBEdit11->SetFocus();

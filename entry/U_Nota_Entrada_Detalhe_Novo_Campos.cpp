@@ -43,6 +43,9 @@ void focaSePuder(ui::Control* c) {
     if (c->CanFocus()) c->SetFocus();
 }
 
+// A search button re-enabled with its container may not change a field whose edit is locked.
+bool editLiberado(QWidget* edit) { return edit->isEnabled() && !ui::controlOf(edit)->ReadOnly(); }
+
 // Occurrence bulletins linked to the invoice (the bulletin group lists them in full).
 const QString SqlBoletimComData = QStringLiteral(
     "SELECT COUNT(*) QTDE FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B WHERE B.OPERACAO <> 'R' "
@@ -95,6 +98,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
 // ---- company ----
 
 void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick(QObject*) {
+    if (!editLiberado(DBEdit5)) return;
     focaSePuder(DBEdit5);
     const core::Variant v = buscaNaPesquisa(
         QStringLiteral("select codigo_empresa \"Código Empresa\", razao_social \"Razão Social\" from palun_fis.empresa "
@@ -133,6 +137,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(QObject*) {
 // ---- purchase-order requester ----
 
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(QObject*) {
+    if (!editLiberado(DBEdit11)) return;
     focaSePuder(DBEdit11);
     const core::Variant v = buscaNaPesquisa(
         QStringLiteral("Select f.nome \"Nome\", f.codigo_funcionario \"Código\" from palun_rh.funcionario f, "
@@ -165,6 +170,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit11Exit(QObject*) {
 // ---- currency index ----
 
 void TF_Nota_Entrada_Detalhe_Novo::b_moedaClick(QObject*) {
+    if (!editLiberado(DBEdit31)) return;
     focaSePuder(DBEdit31);
     const core::Variant v = buscaNaPesquisa(
         QStringLiteral("SELECT descricao \"Descrição\", codigo_indice \"Código\" FROM PALUN_FIN.indice "), 2, false);
@@ -197,6 +203,7 @@ const QString SqlRecepcaoSemOutraNota = QStringLiteral(
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::SpeedButton7Click(QObject*) {
+    if (!editLiberado(DBEdit16)) return;
     focaSePuder(DBEdit16);
     const core::Variant entidade = BuscaCampo(QStringLiteral("palun_mat.fornecedor"), QStringLiteral("id_entidade"),
                                               QStringLiteral("codigo_fornecedor"), {},

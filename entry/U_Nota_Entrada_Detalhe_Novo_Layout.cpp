@@ -618,6 +618,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
                                           {{QStringLiteral("b_baixar"), QStringLiteral("Baixar Divergências")},
                                            {QStringLiteral("b_reabrir"), QStringLiteral("Reabrir Divergências")},
                                            {QStringLiteral("b_EnviarAnalise"), QStringLiteral("Enviar para Análise")}}));
+        b_reabrir->setEnabled(false);
     }
 }
 
@@ -762,15 +763,18 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRodape() {
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(0);
-    int col = 0;
+    // Four totals a row; the weights in a column of their own.
+    int pos = 0, porLinha = 4;
     auto total = [&](QWidget* pai, QGridLayout* grid, const QString& nome, const QString& campo, const QString& caption) {
         auto* e = new ui::DBEdit(pai, nome);
         e->setDataField(campo);
         e->setAlignment(Qt::AlignRight);
-        e->setFixedWidth(95);
+        e->setMinimumWidth(90);
         controlesCabecalho_.push_back(e);
-        grid->addWidget(new ui::Label(pai, QStringLiteral("Lbl") + nome, caption), 0, col);
-        grid->addWidget(e, 1, col++);
+        const int linhaGrade = (pos / porLinha) * 2, colunaGrade = pos % porLinha;
+        grid->addWidget(new ui::Label(pai, QStringLiteral("Lbl") + nome, caption), linhaGrade, colunaGrade);
+        grid->addWidget(e, linhaGrade + 1, colunaGrade);
+        ++pos;
         return e;
     };
     DBEdit7 = total(PnlValores, g, QStringLiteral("DBEdit7"), QStringLiteral("TOTAL_PRODUTOS"), QStringLiteral("Valor Produtos"));
@@ -783,26 +787,25 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRodape() {
     DBEdit10 = total(PnlValores, g, QStringLiteral("DBEdit10"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"));
     DBEdit6->setEnabled(false);
     DBEdit26->setEnabled(false);
+    DBEdit10->setFontStyle(ui::fsBold);
     PnlPeso = painel(pnBottom, QStringLiteral("PnlPeso"));
     auto* gp = new QGridLayout(PnlPeso);
     gp->setContentsMargins(0, 0, 0, 0);
     gp->setHorizontalSpacing(6);
     gp->setVerticalSpacing(0);
-    col = 0;
+    pos = 0;
+    porLinha = 1;
     DBEdit20 = total(PnlPeso, gp, QStringLiteral("DBEdit20"), QStringLiteral("PESO_BRUTO"), QStringLiteral("Peso Bruto"));
     DBEdit21 = total(PnlPeso, gp, QStringLiteral("DBEdit21"), QStringLiteral("PESO_LIQUIDO"), QStringLiteral("Peso Líquido"));
-    auto* valores = coluna(nullptr);
-    valores->addWidget(PnlValores);
-    valores->addWidget(PnlPeso);
-    valores->addStretch(1);
-    l->addLayout(valores);
+    l->addWidget(PnlValores);
+    l->addWidget(PnlPeso);
 
     GroupBoxObservacao = new ui::GroupBox(pnBottom, QStringLiteral("GroupBoxObservacao"), QStringLiteral(" Observação "));
     auto* lo = linha(GroupBoxObservacao, 4);
     DBMemo1 = new ui::DBMemo(GroupBoxObservacao, QStringLiteral("DBMemo1"));
     DBMemo1->setDataField(QStringLiteral("OBSERVACOES"));
     DBMemo1->setMaxLength(512);
-    DBMemo1->setFixedHeight(70);
+    DBMemo1->setFixedHeight(60);
     controlesCabecalho_.push_back(DBMemo1);
     lo->addWidget(DBMemo1);
     l->addWidget(GroupBoxObservacao, 1);

@@ -272,9 +272,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     V_Carrega_CPF_CNPJ = true;
 
     // Awaiting analysis: only the conference, the purchase divergences and the items stay open.
-    const bool analise = sit == QLatin1String("O");
-    pnTopoEsquerdo->setEnabled(!analise);
-    habilita({B_Grava, b_conferir_nota, btnProtocolo}, !analise);
+    // Any other situation gives back what this locks; the buttons keep their situation's rule.
+    const bool analise = campo(QStringLiteral("SITUACAO_NOTA")).AsString() == QLatin1String("O");
     for (int i = 0; i < PageControl1->PageCount(); ++i) {
         ui::TabSheet* aba = PageControl1->Pages(i);
         if (aba != TabSheetConferencia && aba != TabSheetItens) aba->setEnabled(!analise);
@@ -284,7 +283,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         if (aba != tbsDivergenciaCompra) aba->setEnabled(!analise);
     }
     for (ui::GroupBox* g : findChildren<ui::GroupBox*>()) g->setEnabled(!analise);
+    B_Grava->setEnabled(!analise);
     if (analise) {
+        pnTopoEsquerdo->setEnabled(false);
+        habilita({b_conferir_nota, btnProtocolo}, false);
         b_EnviarAnalise->setEnabled(true);
         ativaDesativaTela(false);
         b_conferir_nota->setCaption(QStringLiteral("&Fechar Nota"));
@@ -309,6 +311,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& 
             return;
         }
     }
+    // Text still being typed counts as a change: the control is left before the question.
+    setActiveControl(nullptr);
     TF_DetailGrid2::FormClose(Sender, Action);
     Q_Item_Entrada->Close();
     if (Action != ui::caNone && MainTable) {

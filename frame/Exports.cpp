@@ -54,9 +54,10 @@ void Ex_F_Nota_Entrada_Novo(void*, bool modal) {
             if (lista) ui::Free(lista);
         }
     } libera;
-    // Three hours apart at most; a hair of tolerance so that exactly 0.125 day still opens.
+    // Three hours apart at most. The two clocks are read one after the other, so a second of
+    // tolerance keeps a difference of exactly 0.125 day opening the list.
     const double diferenca = DataHoraServidor() - core::Now();
-    if (std::abs(diferenca) > 0.125 + 1e-8)
+    if (std::abs(diferenca) > 0.125 + 1.0 / 86400)
         ui::MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), ui::mtWarning, ui::mbOK);
     else
         F_Nota_Entrada_Novo->ShowModal();

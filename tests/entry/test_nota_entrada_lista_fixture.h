@@ -3,6 +3,7 @@
 // the buyer COMPRAS in company 1, and the few helpers the list's tests share.
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_DataModule_Library.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
@@ -44,6 +45,7 @@ protected:
         F_Nota_Entrada_Novo = lista.get();
         screen::show(*lista);
     }
+public:
     db::Query& q() { return *lista->Q_Nota_Entrada; }
     db::Database& base() { return DataModule_Library->Database1; }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
@@ -52,6 +54,8 @@ protected:
         return db::selectValue(banco->conn(), consulta, valores).toString();
     }
     void campo(const char* nome, const db::Variant& valor) { q().FieldByName(QLatin1String(nome)).setValue(valor); }
+
+protected:
 
     // The save as the detail's save frame runs it: post, apply, commit; on failure roll back.
     void grava() {

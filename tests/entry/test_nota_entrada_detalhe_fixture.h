@@ -1,0 +1,92 @@
+#pragma once
+// The purchase-invoice list on the demo data, with its detail, driven as a user would.
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Global_Library.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+
+#include <QDir>
+
+#include <functional>
+#include <memory>
+
+namespace testing_detalhe {
+
+class DetalheNotaEntrada : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        db::execSql(banco->conn(), QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"), {});
+    }
+    void TearDown() override {
+        if (F_Nota_Entrada_Novo) {
+            TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+            F_Nota_Entrada_Novo = nullptr;
+            ui::Free(l);
+        }
+        banco.reset();
+        screen::ScreenTest::TearDown();
+    }
+
+    // The list as the host opens it (non-modal), with its detail.
+    TF_Nota_Entrada_Novo& abreLista() {
+        F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>();
+        screen::show(*F_Nota_Entrada_Novo);
+        return *F_Nota_Entrada_Novo;
+    }
+    TF_Nota_Entrada_Novo& lista() { return *F_Nota_Entrada_Novo; }
+    TF_Nota_Entrada_Detalhe_Novo& detalhe() { return *F_Nota_Entrada_Detalhe_Novo; }
+    db::Query& nota() { return *lista().Q_Nota_Entrada; }
+
+    // A stored invoice of supplier 1 in company 1, entered within the list's period.
+    double notaGravada(int numero, const QString& situacao = QStringLiteral("A")) {
+        const double sequencial = 9100 + numero % 100;
+        db::execSql(banco->conn(),
+                    QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
+                                   "serie, especie, data_emissao, data_entrada, situacao, origem, codigo_fornecedor, "
+                                   "sequencial_categoria_entrada, id_modelo_documento_efd, valor_total, total_produtos, "
+                                   "codigo_indice) VALUES (:1, 1, :2, '1', 'NF', :3, :3, :4, 'M', 1, 3, 1, 100, 100, 1)"),
+                    {sequencial, numero, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), situacao});
+        return sequencial;
+    }
+    // Reopens the list's query and puts it on the invoice.
+    void posiciona(double sequencial) {
+        for (ui::CheckBox* c : {lista().CkbAbertas, lista().CkbAdvertencia, lista().CkbDivergentes, lista().CkbCanceladas,
+                                lista().CkbDenegadas, lista().CkbFechadas, lista().ChkAgAnalise, lista().ChkAnalisado})
+            if (!c->Checked()) c->setChecked(true);
+        lista().btnLocalizaClick(lista().btnLocaliza);
+        ASSERT_TRUE(nota().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial)) << sequencial;
+    }
+    // Altera (or Novo) of the list; step drives the detail while it is shown.
+    void altera(const std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>& step) { mostra(lista().B_Altera, step); }
+    void novo(const std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>& step) { mostra(lista().B_Novo, step); }
+    void mostra(QWidget* botao, const std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>& step) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+            step(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f));
+        });
+        screen::click(botao);
+        EXPECT_TRUE(mostrou) << errors.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    }
+    // The remarks stored for the invoice.
+    QString textoGravado(double sequencial);
+    int conta(const QString& sql, const QList<db::Variant>& valores = {}) { return banco->conta(sql, valores); }
+
+    QString foto(const QString& nome) {
+        const QString pasta = QDir::temp().filePath(QStringLiteral("palun_screens"));
+        QDir().mkpath(pasta);
+        return QDir(pasta).filePath(nome + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+};
+
+}  // namespace testing_detalhe

@@ -1,0 +1,64 @@
+// The host's entry to the list: the server's clock against the local one, modal and not.
+#include "test_nota_entrada_lista_fixture.h"
+
+#include "frame/Exports.h"
+#include "platform/db/ServerHooks.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/StdControls.h"
+
+namespace testing_entry {
+namespace {
+
+class ExportacaoDaLista : public ListaNotasEntrada, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ExportacaoDaLista, RelogioDoServidorDecideSeAListaAbre) {
+    const double diferenca = GetParam();
+    db::setServerClock([diferenca] { return core::Now() + diferenca; });
+    const bool abre = std::abs(diferenca) <= 0.125;
+    if (abre)
+        modal().expect(QStringLiteral("F_Nota_Entrada_Novo"), [](ui::Form& f) {
+            EXPECT_EQ(&f, F_Nota_Entrada_Novo);
+            f.setModalResult(ui::mrCancel);
+        });
+    else
+        dialogs().expect(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    Ex_F_Nota_Entrada_Novo(nullptr, true);
+    EXPECT_EQ(modal().shown().size(), abre ? 1 : 0);
+    if (!abre) {
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+    }
+    EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
+    // The list was freed: the supply flag is back to 0 when it was shown.
+    if (abre) {
+        EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Diferencas, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
+
+TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
+    Ex_F_Nota_Entrada_Novo(nullptr, false);
+    ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
+    lista.reset(F_Nota_Entrada_Novo);
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_TRUE(modal().shown().isEmpty());
+}
+
+// The demo month of both companies, as the host shows it.
+TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
+    abreLista();
+    lista->Combo_Empresa->setKeyValue(0);
+    lista->DataInicialEd->setDate(QDate(2000, 1, 1));
+    lista->DataFinalEd->setDate(QDate(2100, 1, 1));
+    for (ui::CheckBox* c : {lista->CkbFechadas, lista->CkbCanceladas}) c->setChecked(true);
+    screen::click(lista->btnLocaliza);
+    EXPECT_GE(q().RecordCount(), 30);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT codigo_empresa) FROM palun_mat.nota_entrada")), 2);
+    lista->resize(1500, 700);
+    screen::screenshot(lista.get(), QStringLiteral("nota_entrada_lista_demo.png"));
+}
+
+}  // namespace
+}  // namespace testing_entry
