@@ -1,7 +1,7 @@
 -- What the header rules of the invoice detail read besides the header itself: the company's
 -- energy defaults, the carrier's vehicle, the rural property's registration, the return
 -- bulletins with their items and products, the outgoing invoices, the item values summed
--- into the header, the tax lines and the approval workflow switch.
+-- into the header and the tax lines.
 ALTER TABLE palun_mat.parametro_materiais ADD codigo_tipo_ligacao NUMBER(5);
 ALTER TABLE palun_mat.parametro_materiais ADD codigo_grupo_tensao VARCHAR2(5);
 
@@ -29,7 +29,6 @@ CREATE TABLE palun_mat.nota_saida (
 );
 CREATE INDEX palun_mat.ix_nota_saida_numero ON palun_mat.nota_saida (codigo_empresa, especie, serie);
 
-ALTER TABLE palun_ven.boletim_ocorrencia_dev ADD sequencial_nota_entrada NUMBER(10);
 ALTER TABLE palun_ven.boletim_ocorrencia_dev ADD sequencial_nota_saida NUMBER(10);
 ALTER TABLE palun_ven.boletim_ocorrencia_dev ADD data DATE;
 ALTER TABLE palun_ven.boletim_ocorrencia_dev ADD opcao_devolucao VARCHAR2(1);
@@ -84,10 +83,3 @@ CREATE TABLE palun_mat.tributacao_entrada (
   origem                  VARCHAR2(1)
 );
 CREATE INDEX palun_mat.ix_tributacao_entrada_nota ON palun_mat.tributacao_entrada (sequencial_nota_entrada);
-
-CREATE TABLE palun_ger.grupo_workflow (
-  id_grupo_workflow NUMBER(10) NOT NULL,
-  id_tabela_base    NUMBER(10) NOT NULL,
-  ativo             NUMBER(1)  DEFAULT 0,
-  CONSTRAINT pk_grupo_workflow PRIMARY KEY (id_grupo_workflow)
-);
