@@ -17,6 +17,20 @@ namespace {
 
 using Passo = std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>;
 
+// Types over what the edit shows, as a user who selects it all first, and leaves it.
+void digita(QWidget* edit, const QString& texto) {
+    if (!screen::focus(edit)) return;
+    screen::press(Qt::Key_A, Qt::ControlModifier);
+    screen::typeAndLeave(edit, texto);
+}
+
+// Supplier 5 (SP, CNPJ 61458823000190) on model 55, series 1: the key of invoice numero.
+QString chaveFornecedor5(int numeroNota) {
+    const QString base = QStringLiteral("352603") + QStringLiteral("61458823000190") + QStringLiteral("55001") +
+                         QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
+    return base + DigitoModulo11(base, 9, false);
+}
+
 class RegrasCabecalho : public testing_entry::ListaNotasEntrada {
 protected:
     void SetUp() override {
@@ -52,12 +66,16 @@ protected:
     db::Query& nota() { return q(); }
     QString texto(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsString(); }
     double numero(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsFloat(); }
-    double sequencialDe(int numeroNota) {
-        return db::selectValue(banco->conn(),
-                               QStringLiteral("SELECT sequencial_nota_entrada FROM palun_mat.nota_entrada "
-                                              "WHERE codigo_empresa = 1 AND nota_entrada = :1"),
-                               {numeroNota})
-            .toDouble();
+    // An open NF-e of supplier 5 in company 1 within the list's period, with its right key.
+    double notaNFe() {
+        const double sequencial = 9500;
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
+                           "serie, especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
+                           "sequencial_categoria_entrada, id_modelo_documento_efd, chave_acesso_nfe, valor_total, "
+                           "total_produtos, codigo_indice) VALUES (:1, 1, 4606, '1', 'NFE', :2, :2, 'A', 'M', 0, 5, 3, 3, "
+                           ":3, 100, 100, 1)"),
+            {sequencial, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), chaveFornecedor5(4606)});
+        return sequencial;
     }
     QString chaveGravada(double sequencial) {
         return ListaNotasEntrada::texto(QStringLiteral("SELECT chave_acesso_nfe FROM palun_mat.nota_entrada WHERE "
@@ -67,8 +85,10 @@ protected:
 
     void posiciona(double sequencial) {
         if (!lista) abreLista();
-        nota().Close();
-        nota().Open();
+        for (ui::CheckBox* c : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas,
+                                lista->CkbDenegadas, lista->CkbFechadas, lista->ChkAgAnalise, lista->ChkAnalisado})
+            if (!c->Checked()) c->setChecked(true);
+        lista->btnLocalizaClick(lista->btnLocaliza);
         ASSERT_TRUE(nota().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial)) << sequencial;
     }
     // Novo or Altera of the list; passo drives the detail while it is shown.
@@ -90,19 +110,12 @@ protected:
     void novoComCategoria(int categoria, const Passo& passo) {
         if (!lista) abreLista();
         mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
-            screen::typeAndLeave(d.DBEdit28, QString::number(categoria));
+            digita(d.DBEdit28, QString::number(categoria));
             passo(d);
             descarta(d);
         });
     }
 };
-
-// Supplier 5 (SP, CNPJ 61458823000190) on model 55, series 1: the key of invoice numero.
-QString chaveFornecedor5(int numeroNota) {
-    const QString base = QStringLiteral("352612") + QStringLiteral("61458823000190") + QStringLiteral("55001") +
-                         QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
-    return base + DigitoModulo11(base, 9, false);
-}
 
 TEST_F(RegrasCabecalho, CategoryExitCopiesItsSwitchesIntoTheForm) {
     struct Caso {
@@ -139,7 +152,7 @@ TEST_F(RegrasCabecalho, CategoryExitCopiesItsSwitchesIntoTheForm) {
 }
 
 TEST_F(RegrasCabecalho, CategoryExitRereadsTheNameOnlyWhenTheCategoryChanged) {
-    posiciona(sequencialDe(2606));
+    posiciona(notaNFe());
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         nota().FieldByName(QStringLiteral("NOME_CATEGORIA")).setAsString(QStringLiteral("sem releitura"));
         d.DBEdit28Exit(d.DBEdit28);
@@ -169,12 +182,12 @@ TEST_F(RegrasCabecalho, SeriesTakesTheModelsFormat) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + "/" + c.digitada);
         novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
-            screen::typeAndLeave(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
             d.Q_EspecieSerie->Close();
             d.Q_EspecieSerie->ParamByName(QStringLiteral("CODIGO")).setAsString(QLatin1String(c.modelo));
             d.Q_EspecieSerie->Open();
             d.DBEdit3->Clear();
-            screen::typeAndLeave(d.DBEdit3, QLatin1String(c.digitada));
+            digita(d.DBEdit3, QLatin1String(c.digitada));
             EXPECT_EQ(texto("SERIE"), QLatin1String(c.gravada));
             EXPECT_EQ(d.DBEdit3->Text(), QLatin1String(c.gravada));
         });
@@ -196,7 +209,7 @@ TEST_F(RegrasCabecalho, ModelDecidesTheKeyEditAndTheTransportAndEnergyTabs) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.modelo);
         novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
-            screen::typeAndLeave(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
             EXPECT_EQ(texto("DESCRICAO_MODELO_DOCUMENTO"), QString::fromUtf8(c.descricao));
             EXPECT_EQ(d.DBEdit_ChaveAcessoNFe->isEnabled(), c.chave);
             EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
@@ -208,7 +221,7 @@ TEST_F(RegrasCabecalho, ModelDecidesTheKeyEditAndTheTransportAndEnergyTabs) {
 TEST_F(RegrasCabecalho, AnUnknownModelIsRefusedAndKeepsTheFocus) {
     novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         dialogs().expect(QStringLiteral("Modelo do Documento inválido ou não cadastrado!"));
-        screen::typeAndLeave(d.DBEdtModeloDocumento, QStringLiteral("99"));
+        digita(d.DBEdtModeloDocumento, QStringLiteral("99"));
         EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
         EXPECT_TRUE(d.DBEdtModeloDocumento->hasFocus());
         EXPECT_TRUE(texto("DESCRICAO_MODELO_DOCUMENTO").isEmpty());
@@ -222,20 +235,20 @@ TEST_F(RegrasCabecalho, AKeyThatDoesNotMatchTheInvoiceBlocksTheSaveWithTheCheckL
         QString chave;
         QString linha;
     };
-    QString digitoErrado = chaveFornecedor5(2606);
+    QString digitoErrado = chaveFornecedor5(4606);
     digitoErrado[43] = digitoErrado[43] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     const Caso casos[] = {
         {digitoErrado, QStringLiteral("Chave de Acesso Inválida!")},
-        {chaveFornecedor5(2607), QStringLiteral("   Número inválido")},
+        {chaveFornecedor5(4607), QStringLiteral("   Número inválido")},
     };
-    const double sequencial = sequencialDe(2606);
+    const double sequencial = notaNFe();
     const QString gravada = chaveGravada(sequencial);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.chave.toStdString());
         posiciona(sequencial);
         altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
             ASSERT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
-            screen::typeAndLeave(d.DBEdit_ChaveAcessoNFe, c.chave);
+            digita(d.DBEdit_ChaveAcessoNFe, c.chave);
             dialogs().expect(c.linha);
             screen::click(d.B_Grava);
             EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
@@ -247,11 +260,11 @@ TEST_F(RegrasCabecalho, AKeyThatDoesNotMatchTheInvoiceBlocksTheSaveWithTheCheckL
 }
 
 TEST_F(RegrasCabecalho, ANonElectronicModelLocksTheKeyAndTheSaveClearsIt) {
-    const double sequencial = sequencialDe(2606);
+    const double sequencial = notaNFe();
     posiciona(sequencial);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         EXPECT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
-        screen::typeAndLeave(d.DBEdtModeloDocumento, QStringLiteral("01"));
+        digita(d.DBEdtModeloDocumento, QStringLiteral("01"));
         EXPECT_FALSE(d.DBEdit_ChaveAcessoNFe->isEnabled());
         screen::click(d.B_Grava);
     });
@@ -292,7 +305,7 @@ TEST_F(RegrasCabecalho, SupplierFoundByCodeOrByCnpjAndChosenWhenTheCnpjHasTwoCod
                     screen::click(p.B_OK);
                 });
             }
-            screen::typeAndLeave(c.porCnpj ? d.DBEdtCNPJPessoa : d.DBEdit1, c.digitado);
+            digita(c.porCnpj ? d.DBEdtCNPJPessoa : d.DBEdit1, c.digitado);
             EXPECT_EQ(texto("CODIGO_FORNECEDOR"), c.codigo);
             EXPECT_EQ(texto("RAZAO_SOCIAL_FORNECEDOR"), c.razao);
             EXPECT_EQ(texto("UF_CLIENTE_FORNECEDOR"), c.uf);
@@ -305,7 +318,7 @@ TEST_F(RegrasCabecalho, AnInactiveSupplierIsRefusedWithItsMessage) {
     sql(QStringLiteral("UPDATE palun_ven.entidade SET ativa = 0 WHERE id_entidade = 953"));
     novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         dialogs().expect(QStringLiteral("Esse Fornecedor encontra-se inativado no Sistema"));
-        screen::typeAndLeave(d.DBEdit1, QStringLiteral("953"));
+        digita(d.DBEdit1, QStringLiteral("953"));
         EXPECT_EQ(dialogs().messages().last().type, ui::mtError);
         EXPECT_TRUE(d.DBEdit1->hasFocus());
         EXPECT_TRUE(errors.isEmpty());
@@ -327,10 +340,10 @@ TEST_F(RegrasCabecalho, TotalIsRecomputedWhenAPartIsLeft) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.categoria);
         novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
-            screen::typeAndLeave(d.DBEdit7, QLatin1String(c.produtos));
-            screen::typeAndLeave(d.DBEdit8, QLatin1String(c.descontos));
-            screen::typeAndLeave(d.DBEdit9, QLatin1String(c.despesas));
-            screen::typeAndLeave(d.DBEdit29, QLatin1String(c.servico));
+            digita(d.DBEdit7, QLatin1String(c.produtos));
+            digita(d.DBEdit8, QLatin1String(c.descontos));
+            digita(d.DBEdit9, QLatin1String(c.despesas));
+            digita(d.DBEdit29, QLatin1String(c.servico));
             EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), c.total);
             EXPECT_DOUBLE_EQ(d.new_descontos, numero("DESCONTOS"));
         });
@@ -345,7 +358,7 @@ TEST_F(RegrasCabecalho, WeightsComeFromTheItems) {
                        "VALUES (1, 9001, 'Carne em caixa', 'CX', 0, 20, 2, 0.1, 0.3, 1)"));
     sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) "
                        "VALUES (2, 9002, 'Carne a granel')"));
-    const double sequencial = sequencialDe(2606);
+    const double sequencial = notaNFe();
     int item = 70000;
     auto insereItem = [&](int material, const char* unidade, double quantidade, const db::Variant& caixas) {
         sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
@@ -373,17 +386,17 @@ TEST_F(RegrasCabecalho, TransportModalityRules) {
         EXPECT_EQ(texto("DESCRICAO_MODALIDADE_TRANSP"), QStringLiteral("Ferroviário"));
         EXPECT_FALSE(d.DBEdit14->Visible());  // a railway modality has no plate
 
-        screen::typeAndLeave(d.DBEdit17, QStringLiteral("01"));
+        digita(d.DBEdit17, QStringLiteral("01"));
         EXPECT_TRUE(d.DBEdit14->Visible());
 
         dialogs().expect(QStringLiteral("Modalidade de Transporte não encontrada!"));
-        screen::typeAndLeave(d.DBEdit17, QStringLiteral("77"));
+        digita(d.DBEdit17, QStringLiteral("77"));
         EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
         EXPECT_TRUE(d.DBEdit17->hasFocus());
         nota().FieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE")).setAsString(QStringLiteral("01"));
 
         dialogs().expect(QStringLiteral("Tranportadora não encontrada ou não cadastrada!"));
-        screen::typeAndLeave(d.DBEdit13, QStringLiteral("777"));
+        digita(d.DBEdit13, QStringLiteral("777"));
         EXPECT_TRUE(d.DBEdit13->hasFocus());
         EXPECT_TRUE(errors.isEmpty());
         nota().FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).Clear();
