@@ -24,9 +24,9 @@ void digita(QWidget* edit, const QString& texto) {
     screen::typeAndLeave(edit, texto);
 }
 
-// Supplier 5 (SP, CNPJ 61458823000190) on model 55, series 1: the key of invoice numero.
-QString chaveFornecedor5(int numeroNota) {
-    const QString base = QStringLiteral("352603") + QStringLiteral("61458823000190") + QStringLiteral("55001") +
+// The test supplier 953 (SP, CNPJ 11444777000161) on model 55, series 1: the key of invoice numeroNota.
+QString chave953(int numeroNota) {
+    const QString base = QStringLiteral("352603") + QStringLiteral("11444777000161") + QStringLiteral("55001") +
                          QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
     return base + DigitoModulo11(base, 9, false);
 }
@@ -66,15 +66,15 @@ protected:
     db::Query& nota() { return q(); }
     QString texto(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsString(); }
     double numero(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsFloat(); }
-    // An open NF-e of supplier 5 in company 1 within the list's period, with its right key.
+    // An open NF-e of supplier 953 in company 1 within the list's period, with its right key.
     double notaNFe() {
         const double sequencial = 9500;
         sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
                            "serie, especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
                            "sequencial_categoria_entrada, id_modelo_documento_efd, chave_acesso_nfe, valor_total, "
-                           "total_produtos, codigo_indice) VALUES (:1, 1, 4606, '1', 'NFE', :2, :2, 'A', 'M', 0, 5, 3, 3, "
+                           "total_produtos, codigo_indice) VALUES (:1, 1, 4606, '1', 'NFE', :2, :2, 'A', 'M', 0, 953, 3, 3, "
                            ":3, 100, 100, 1)"),
-            {sequencial, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), chaveFornecedor5(4606)});
+            {sequencial, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), chave953(4606)});
         return sequencial;
     }
     QString chaveGravada(double sequencial) {
@@ -235,11 +235,11 @@ TEST_F(RegrasCabecalho, AKeyThatDoesNotMatchTheInvoiceBlocksTheSaveWithTheCheckL
         QString chave;
         QString linha;
     };
-    QString digitoErrado = chaveFornecedor5(4606);
+    QString digitoErrado = chave953(4606);
     digitoErrado[43] = digitoErrado[43] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     const Caso casos[] = {
         {digitoErrado, QStringLiteral("Chave de Acesso Inválida!")},
-        {chaveFornecedor5(4607), QStringLiteral("   Número inválido")},
+        {chave953(4607), QStringLiteral("   Número inválido")},
     };
     const double sequencial = notaNFe();
     const QString gravada = chaveGravada(sequencial);
