@@ -42,9 +42,19 @@ void FocaSePuder(ui::Control* Controle) {
 
 double Numero(const db::Field& Campo) {
     if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty()) return 0;
-    return Campo.AsFloat();
+    try {
+        return Campo.AsFloat();
+    } catch (const core::Exception&) {
+        return 0;
+    }
 }
 
-bool VazioOuZero(const db::Field& Campo) { return Numero(Campo) == 0; }
+bool VazioOuZero(const db::Field& Campo) {
+    const QString texto = Campo.AsString().trimmed();
+    if (Campo.IsNull() || texto.isEmpty()) return true;
+    bool numero = false;
+    const double valor = texto.toDouble(&numero);
+    return numero && valor == 0;
+}
 
 }  // namespace apoio_nota_entrada

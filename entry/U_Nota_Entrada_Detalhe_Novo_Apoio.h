@@ -19,9 +19,9 @@ void HabilitaComCor(ui::Control* Controle, bool Habilitar);
 // Puts the focus on the control when it can take it; a refusal of the control being left
 // does not matter here, since the caller aborts anyway.
 void FocaSePuder(ui::Control* Controle);
-// A field's number, 0 for Null or a blank text.
+// A field's number, 0 for Null, a blank text or a text that is no number.
 double Numero(const db::Field& Campo);
-// Whether a Variant is Null, blank or a number 0.
+// Whether a field is Null, blank or the number 0 (a code such as "A4" is not).
 bool VazioOuZero(const db::Field& Campo);
 
 }  // namespace apoio_nota_entrada

@@ -385,6 +385,8 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaNumeracaoPropria(db::Query& c, bool ins
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::especieSeriePadraoModelo(bool comEspecie) {
+    // The model's series is a proposal for a new invoice: the series of a stored one stays.
+    if (!emInsercao() && !campo(QStringLiteral("SERIE")).AsString().trimmed().isEmpty()) return;
     reabreEspecieSerie();
     if (Q_EspecieSerie->IsEmpty()) {
         if (vNFE_Produtor_Rural == 1) especieSerieProdutorRural();

@@ -119,9 +119,10 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {
     const QString modelo = campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString();
     if (!rn::ModeloEnergia(modelo)) {
+        // An empty code already means none: only a set one is zeroed.
         if (emEdicao()) {
-            campo(QStringLiteral("CODIGO_TIPO_LIGACAO")).setAsFloat(0);
-            campo(QStringLiteral("CODIGO_GRUPO_TENSAO")).setAsFloat(0);
+            for (const char* nome : {"CODIGO_TIPO_LIGACAO", "CODIGO_GRUPO_TENSAO"})
+                if (!VazioOuZero(campo(QString::fromLatin1(nome)))) campo(QString::fromLatin1(nome)).setAsFloat(0);
         }
         tbsEnergia->setTabVisible(false);
         return;
@@ -134,7 +135,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {
     if (q->IsEmpty() || !emEdicao()) return;
     for (const char* nome : {"CODIGO_TIPO_LIGACAO", "CODIGO_GRUPO_TENSAO"}) {
         const QString coluna = QString::fromLatin1(nome);
-        const double padrao = q->FieldByName(coluna).AsFloat();
-        if (VazioOuZero(campo(coluna)) && padrao > 0) campo(coluna).setAsFloat(padrao);
+        const db::Field& padrao = q->FieldByName(coluna);
+        if (VazioOuZero(campo(coluna)) && !VazioOuZero(padrao) && Numero(padrao) >= 0)
+            campo(coluna).setValue(padrao.Value());
     }
 }

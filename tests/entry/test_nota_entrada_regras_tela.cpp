@@ -206,10 +206,16 @@ TEST_F(RegrasCabecalho, ModelDecidesTheKeyEditAndTheTransportAndEnergyTabs) {
         {"57", true, true, false, "Conhecimento de Transporte Eletrônico"},
         {"06", false, false, true, "Nota Fiscal/Conta de Energia Elétrica"},
     };
+    // The company's connection type and voltage group fill an energy bill that has none.
+    sql(QStringLiteral("DELETE FROM palun_mat.parametro_materiais WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_mat.parametro_materiais (codigo_empresa, codigo_tipo_ligacao, "
+                       "codigo_grupo_tensao) VALUES (1, 2, 'A4')"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.modelo);
         novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
             digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            EXPECT_EQ(texto("CODIGO_TIPO_LIGACAO"), c.energia ? QStringLiteral("2") : QString());
+            EXPECT_EQ(texto("CODIGO_GRUPO_TENSAO"), c.energia ? QStringLiteral("A4") : QString());
             EXPECT_EQ(texto("DESCRICAO_MODELO_DOCUMENTO"), QString::fromUtf8(c.descricao));
             EXPECT_EQ(d.DBEdit_ChaveAcessoNFe->isEnabled(), c.chave);
             EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
