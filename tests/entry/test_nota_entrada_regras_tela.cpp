@@ -11,6 +11,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
+#include <QDir>
+
 #include <functional>
 
 namespace {
@@ -394,6 +396,7 @@ TEST_F(RegrasCabecalho, TransportModalityRules) {
 
         digita(d.DBEdit17, QStringLiteral("01"));
         EXPECT_TRUE(d.DBEdit14->Visible());
+        screen::screenshot(&d, QDir::temp().filePath(QStringLiteral("palun_nota_entrada_regras_cte.png")));
 
         dialogs().expect(QStringLiteral("Modalidade de Transporte não encontrada!"));
         digita(d.DBEdit17, QStringLiteral("77"));
