@@ -1,21 +1,16 @@
 #include "entry/U_Nota_Entrada_Novo_Detalhe.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
-#include "frame/forms/C_DetailGrid2.h"
 #include "platform/ui/StdControls.h"
 
-#if __has_include("entry/U_Nota_Entrada_Detalhe_Novo.h")
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#define PALUN_COM_DETALHE_NOTA 1
-#endif
-
 namespace detalhe_nota_entrada {
-
-#ifdef PALUN_COM_DETALHE_NOTA
 
 TF_DetailGrid2* Cria(TF_Nota_Entrada_Novo& lista) {
     F_Nota_Entrada_Detalhe_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Novo>(&lista);
     F_Nota_Entrada_Detalhe_Novo->LigaDadosLista(lista.DS_Nota_Entrada);
+    // Its row is always the list's: the header rules ask the detail also when it is not shown.
+    F_Nota_Entrada_Detalhe_Novo->MainTable = lista.Q_Nota_Entrada;
     return F_Nota_Entrada_Detalhe_Novo;
 }
 
@@ -38,21 +33,6 @@ int ContratoDespesa() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Deta
 bool ValidaOrdemCompraAnimais() {
     return F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->valida_ordem_compra_animais;
 }
-
-#else
-
-TF_DetailGrid2* Cria(TF_Nota_Entrada_Novo&) { return nullptr; }
-void Libera() {}
-TF_DetailGrid2* Detalhe() { return nullptr; }
-void HabilitaFornecedorOuCliente(int) {}
-bool ValidarEmissaoCompra() { return false; }
-QString ErroChaveAcessoSefaz() { return {}; }
-int NfeProdutorRural() { return 0; }
-int PlanoContasUnificado() { return 0; }
-int ContratoDespesa() { return 0; }
-bool ValidaOrdemCompraAnimais() { return false; }
-
-#endif
 
 QWidget* Controle(const QString& nome) {
     TF_DetailGrid2* d = Detalhe();

@@ -1,8 +1,8 @@
 #pragma once
 // The invoice detail as the list and its record rules use it: the form that edits the list's
 // current row, its controls found by name, and the few answers of its own state the rules read.
-// Without a detail (an unattended import, a list built without one) the answers are neutral and
-// the rules that focus or enable the detail's controls do nothing.
+// Before the detail exists (and after it is freed) the answers are neutral and the rules that
+// focus or enable the detail's controls do nothing.
 #include <QString>
 
 class QWidget;

@@ -2,6 +2,7 @@
 // origin of a complement chain and the delete rule.
 #include "test_nota_entrada_lista_fixture.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/ui/DbControls.h"
 
 #include <functional>
@@ -88,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Recusa{"ApiContabil", [](auto& t) { t.campo("IMPORTACAO_KALVETOR_API", QStringLiteral("API-77")); },
                "importado pela API Contábil e não pode ser Reaberto", K::MessageDlg, ui::mtError},
+        Recusa{"ChaveNaoLocalizadaNaSefaz",
+               [](auto& t) {
+                   F_Nota_Entrada_Detalhe_Novo->ErroChaveAcessoSefaz = QStringLiteral("NÃO LOCALIZADA");
+                   t.campo("CHAVE_ACESSO_NFE", QStringLiteral("35260320304050000170550010000088001000000010"));
+               },
+               "pois ela se encontra com a situação NÃO LOCALIZADA, na SEFAZ!", K::MessageDlg, ui::mtError},
+        Recusa{"SerieDeProdutorRuralForaDoIntervalo",
+               [](auto& t) {
+                   F_Nota_Entrada_Detalhe_Novo->vNFE_Produtor_Rural = 1;
+                   t.campo("SERIE", QStringLiteral("919"));
+               },
+               "Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)!", K::MessageDlg, ui::mtError},
         Recusa{"SemFornecedor", [](auto& t) { t.campo("CODIGO_FORNECEDOR", db::Variant()); },
                "Informe o Fornecedor para prosseguir com o cadastro da Nota de Entrada", K::MessageDlg, ui::mtError},
         Recusa{"FornecedorInativo",
@@ -150,6 +163,36 @@ TEST_F(ListaNotasEntrada, ModeloNaoEletronicoLimpaAChaveAoGravar) {
     grava();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 8801 "
                                    "AND chave_acesso_nfe IS NULL")),
+              1);
+}
+
+TEST_F(ListaNotasEntrada, SeriesDeProdutorRuralNosLimitesPassam) {
+    abreLista();
+    F_Nota_Entrada_Detalhe_Novo->vNFE_Produtor_Rural = 1;
+    for (int serie : {920, 969}) {
+        novaNotaComum(8810 + serie % 10);
+        campo("SERIE", QString::number(serie));
+        grava();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE serie IN ('920', '969')")), 2);
+}
+
+// Without the detail on screen (an unattended save) a key that does not match is reported and kept.
+TEST_F(ListaNotasEntrada, ChaveQueNaoConfereAvisaMasGravaForaDaTela) {
+    abreLista();
+    novaNotaComum(8803);
+    campo("ID_MODELO_DOCUMENTO_EFD", 3);
+    campo("CODIGO_MODELO_DOCUMENTO", QStringLiteral("55"));
+    const QString certa = chaveComDigito(QStringLiteral("35260320304050000170550010000088031") + QStringLiteral("00000001"));
+    ASSERT_EQ(certa.size(), 44);
+    const QString errada = certa.left(43) + QString::number((certa.right(1).toInt() + 1) % 10);
+    campo("CHAVE_ACESSO_NFE", errada);
+    dialogs().expect(QStringLiteral("Chave de Acesso Inválida!"));
+    grava();
+    EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 8803 AND "
+                                   "chave_acesso_nfe = :1"),
+                    {errada}),
               1);
 }
 
