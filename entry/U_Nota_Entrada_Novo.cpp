@@ -261,6 +261,12 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     pgPrincipal->OnChange = [this](QObject* s) { pgPrincipalChange(s); };
     view_NotasEntrada->OnDblClick = [this](QObject* s) { B_AlteraClick(s); };
     view_NotasEntrada->OnGetCellStyle = [this](const ui::GridRow& row, ui::GridColumn*, ui::CellStyle& estilo) {
+        if (row.isGroup()) return;
+        if (Q_Nota_Entrada->Active() && row.bookmark() == Q_Nota_Entrada->GetBookmark()) {
+            estilo.fontColor = ui::clWhite;
+            estilo.color = ui::clNavy;
+            return;
+        }
         estilo.fontColor = corDaSituacao(row.value(QStringLiteral("SITUACAO")).toString());
     };
     auto indisponivel = [this](const QString& funcao) { return [this, funcao](QObject*) { avisoIndisponivel(funcao); }; };

@@ -49,11 +49,12 @@ QString GradeDeModelo::Texto(int Linha, int Coluna) const {
     return modelo_.data(modelo_.index(Linha, Coluna), Qt::DisplayRole).toString();
 }
 
-void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo) {
+void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha) {
     const QByteArray nome = QFile::encodeName(Arquivo);
     std::unique_ptr<lxw_workbook, FechaPlanilha> livro(workbook_new(nome.constData()));
     if (!livro) falhou(Arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_worksheet* folha = workbook_add_worksheet(livro.get(), nullptr);
+    const QByteArray nomePlanilha = Planilha.toUtf8();
+    lxw_worksheet* folha = workbook_add_worksheet(livro.get(), Planilha.isEmpty() ? nullptr : nomePlanilha.constData());
     lxw_format* titulo = workbook_add_format(livro.get());
     format_set_bold(titulo);
     lxw_format* data = workbook_add_format(livro.get());

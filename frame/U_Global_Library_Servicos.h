@@ -54,8 +54,9 @@ private:
 void ExportaGridExcel(const GradeExportavel& Grid);
 // The chosen file name; empty when the user cancelled or refused to replace a file.
 QString EscolheArquivoExportacao();
-// One sheet: the captions in bold on the first row, then the rows. Raises on a write failure.
-void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo);
+// One sheet (named Planilha, or the writer's default): the captions in bold on the first row,
+// then the rows. Raises on a write failure.
+void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha = {});
 
 // ---- PDF ----
 

@@ -7,8 +7,10 @@
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/report/Devices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -46,6 +48,7 @@ void InicializaBiblioteca() {
     }
     if (!F_Erro) F_Erro = ui::CreateForm<TF_Erro>();
     InstalaFiltrosDasListas();
+    InstalaPreviewRelatorios();
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
     core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     carregada = true;
@@ -59,6 +62,7 @@ void FinalizaBiblioteca() {
     // So are the lists' filter dialogs.
     CriaFiltroGlobal = nullptr;
     CriaFiltroGlobal2 = nullptr;
+    report::setScreenDevice({});
     libera(F_PesquisaGlobal);
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);

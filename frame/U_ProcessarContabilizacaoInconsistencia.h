@@ -3,6 +3,8 @@
 // for the user; made for one error and released afterwards.
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
 #include "platform/ui/Form.h"
 
 namespace ui {
@@ -25,6 +27,12 @@ public:
     ui::StringGrid* cxGrid1;
     ui::Label* RodapeTotal;  // the row count under the company column
 
+    // The list on paper: company and period in the header, one line per inconsistency with
+    // its whole description.
+    report::Report Relatorio{QStringLiteral("Relatorio")};
+    report::Label* pplbEmpresa;
+    report::Label* pplbPeriodo;
+
     // Printed in the report header: the session company and today as the period.
     QString sEmpresaContabil;
     QString sPeriodoContabil;
@@ -32,7 +40,9 @@ public:
     void FormCreate(QObject* Sender);
     void B_ImprimeClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
+    void RelatorioBeforePrint(report::Report& Sender);
 
 private:
     void PreencheGrade();
+    void MontaRelatorio();
 };

@@ -1,6 +1,7 @@
 #include "frame/forms/C_Consult_Form5.h"
 
 #include "frame/forms/C_Ordenacao.h"
+#include "frame/forms/U_Preview.h"
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, const QString& name) : TF_Single_Form5(owner, name) {
     B_Sair->setHint(QStringLiteral("Fechar a janela"));
@@ -14,6 +15,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, const QString& name) : TF_Sin
     b_grafico = CriaBotao(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
                           QStringLiteral("Exibir o gráfico da consulta"));
     b_grafico->setVisible(false);
+    PrintDialog1 = new TPrintDialog(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
 }

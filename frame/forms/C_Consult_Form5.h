@@ -2,6 +2,7 @@
 // Consultation base: search, details, print and chart buttons, and the title-click sort.
 #include "frame/forms/C_Form5.h"
 
+class TPrintDialog;
 namespace ui {
 class GridColumn;
 }
@@ -14,6 +15,7 @@ public:
     ui::SpeedButton* b_detalhe;
     ui::SpeedButton* b_imprime;
     ui::SpeedButton* b_grafico;
+    TPrintDialog* PrintDialog1;  // for the descendants' prints
 
     // Clears the focus so that the edit being typed in writes its value; the descendant searches.
     virtual void B_LocalizaClick(QObject* Sender);

@@ -5,6 +5,8 @@
 #include "frame/forms/C_MenuLista.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/C_TeclaEnter.h"
+#include "frame/forms/U_Listagem.h"
+#include "frame/forms/U_Listagem5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
@@ -12,8 +14,6 @@
 
 std::function<std::unique_ptr<FiltroGlobalLista>(QObject*)> CriaFiltroGlobal;
 std::function<std::unique_ptr<FiltroGlobal2Lista>(QObject*)> CriaFiltroGlobal2;
-std::function<void(ui::DBGrid&, const QString&)> MostraListagem;
-std::function<void(ui::DBGrid&, const QString&)> MostraListagem5;
 
 TF_EntryGrid2::TF_EntryGrid2(QWidget* owner, const QString& name) : ui::Form(owner, name) {
     setPosition(ui::poScreenCenter);
@@ -101,11 +101,9 @@ void TF_EntryGrid2::B_SairClick(QObject*) { Close(); }
 
 void TF_EntryGrid2::B_PrintClick(QObject*) {
     const QString titulo = QStringLiteral("Listagem ") + Caption();
-    if (Grid) {
-        if (MostraListagem) MostraListagem(*Grid, titulo);
-    } else if (ui::DBGrid* vista = cxGridTV ? cxGridTV : cxGridBandTV) {
-        if (MostraListagem5) MostraListagem5(*vista, titulo);
-    }
+    if (Grid) MostraListagem(*Grid, titulo);
+    else if (cxGridTV) MostraListagem5(TcxGridDBTableView{*cxGridTV}, titulo);
+    else if (cxGridBandTV) MostraListagem5(TcxGridDBBandedTableView{*cxGridBandTV}, titulo);
 }
 
 void TF_EntryGrid2::B_FiltroClick(QObject*) { filtra(false, ULTIMA_CONDICAO_EXTRA, {}); }

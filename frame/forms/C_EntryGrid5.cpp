@@ -6,6 +6,7 @@
 #include "frame/forms/C_MenuLista.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/C_TeclaEnter.h"
+#include "frame/forms/U_Listagem5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -179,9 +180,10 @@ void TF_EntryGrid5::B_FiltroClick(QObject*) {
 void TF_EntryGrid5::B_LocalizaClick(QObject*) { setActiveControl(nullptr); }
 
 void TF_EntryGrid5::B_PrintClick(QObject*) {
-    ui::DBGrid* grade = Grid ? Grid : (cxGridTV ? cxGridTV : cxGridBandTV);
-    if (!grade || !MostraListagem5) return;
-    MostraListagem5(*grade, siLang_F_EntryGrid5->GetText(QStringLiteral("IDS_0")) + Caption());
+    const QString titulo = siLang_F_EntryGrid5->GetText(QStringLiteral("IDS_0")) + Caption();
+    if (Grid) MostraListagem5(*Grid, titulo);
+    else if (cxGridTV) MostraListagem5(TcxGridDBTableView{*cxGridTV}, titulo);
+    else if (cxGridBandTV) MostraListagem5(TcxGridDBBandedTableView{*cxGridBandTV}, titulo);
 }
 
 void TF_EntryGrid5::B_AlteraClick(QObject*) {}

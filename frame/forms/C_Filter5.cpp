@@ -4,21 +4,15 @@
 
 TFilter5::TFilter5(QWidget* owner, const QString& name) : ui::Form(owner, name) {
     setCaption(QStringLiteral("Filter5"));
-    const ToolBarFrame f = CriaToolBarFrame(this, {67, 25});
-    Panel_ToolBar = f.Panel_ToolBar;
-    Panel_TopToolBar = f.Panel_TopToolBar;
-    ToolBar1 = f.ToolBar1;
-    Bevel_Panel = f.Bevel_Panel;
-    Corpo = f.Corpo;
-    SpeedButton2 = CriaBotao(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&OK"), {});
-    SpeedButton1 = CriaBotao(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Cancela"), {});
-    setKeyPreview(true);
-
+    Corpo = MontaToolBarFrame(*this, MedidasFilter);
+    const BotoesOkCancela b = MontaFilter(*this, QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"));
+    SpeedButton2 = b.ok;
+    SpeedButton1 = b.cancela;
     SpeedButton2->OnClick = [this](QObject* s) { SpeedButton2Click(s); };
     SpeedButton1->OnClick = [this](QObject* s) { SpeedButton1Click(s); };
-    OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
 }
 
+// The edit being typed in writes its value before the dialog ends.
 void TFilter5::SpeedButton2Click(QObject*) {
     setActiveControl(nullptr);
     setModalResult(ui::mrOk);

@@ -1,5 +1,5 @@
 #pragma once
-// What the browse lists need of the filter dialogs and of the automatic listing. The lists
+// What the browse lists need of the filter dialogs. The lists
 // talk to these small interfaces; the dialogs' units install the factories at load.
 #include "platform/core/Variant.h"
 #include "platform/db/Types.h"
@@ -15,9 +15,6 @@ namespace db {
 class DataSet;
 class Query;
 }  // namespace db
-namespace ui {
-class DBGrid;
-}  // namespace ui
 
 // One parameter of the list's query as the first filter dialog keeps it: value, name, type.
 struct ParametroFiltro {
@@ -61,8 +58,3 @@ public:
 // Factories, set by the dialogs' units; the owner is the list.
 extern std::function<std::unique_ptr<FiltroGlobalLista>(QObject* owner)> CriaFiltroGlobal;
 extern std::function<std::unique_ptr<FiltroGlobal2Lista>(QObject* owner)> CriaFiltroGlobal2;
-
-// The listing of a grid with its title, previewed; set by the report units.
-// TF_Listagem lists a data grid, TF_Listagem5 a grid-pack view.
-extern std::function<void(ui::DBGrid& grade, const QString& titulo)> MostraListagem;
-extern std::function<void(ui::DBGrid& grade, const QString& titulo)> MostraListagem5;

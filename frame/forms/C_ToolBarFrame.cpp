@@ -1,5 +1,9 @@
 #include "frame/forms/C_ToolBarFrame.h"
 
+#include "frame/U_Global_Library.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
+
 ToolBarFrame CriaToolBarFrame(QWidget* form, MedidasBotao medidas, bool comSeparador) {
     ToolBarFrame f;
     auto* principal = new QVBoxLayout(form);
@@ -41,8 +45,24 @@ ui::SpeedButton* CriaBotao(ui::ToolBar* barra, const QString& nome, const QStrin
     return b;
 }
 
-#include "platform/ui/Form.h"
-#include "platform/ui/Menus.h"
+BotoesOkCancela CriaOkCancela(ui::ToolBar* barra, const QString& nomeOk, const QString& nomeCancela) {
+    return {CriaBotao(barra, nomeOk, QStringLiteral("&OK"), {}),
+            CriaBotao(barra, nomeCancela, QStringLiteral("&Cancela"), {})};
+}
+
+BarraDialogo CriaBarraDialogo(QWidget* form) {
+    BarraDialogo b{};
+    b.layout = new QVBoxLayout(form);
+    b.layout->setContentsMargins(0, 0, 0, 0);
+    b.layout->setSpacing(0);
+    b.ToolBar1 = new ui::ToolBar(form, QStringLiteral("ToolBar1"));
+    const BotoesOkCancela botoes = CriaOkCancela(b.ToolBar1);
+    b.B_OK = botoes.ok;
+    b.B_Cancela = botoes.cancela;
+    b.B_Cancela->setModalResult(ui::mrCancel);
+    b.layout->addWidget(b.ToolBar1);
+    return b;
+}
 
 SairDoForm CriaSair(ui::Form* form, ui::ToolBar* barra, const QString& hint, const QString& captionMenu) {
     SairDoForm s;
@@ -52,3 +72,12 @@ SairDoForm CriaSair(ui::Form* form, ui::ToolBar* barra, const QString& hint, con
     form->setPopupMenu(s.PopupMenu3);
     return s;
 }
+
+void SingleFormCriado() {
+    ui::Application::instance().processMessages();
+    FormularioCriado = true;
+}
+
+void SingleFormMostrado(const ui::Form& form) { NomeFormAtual = form.Name(); }
+
+void SingleFormDestruido() { NomeFormAtual.clear(); }

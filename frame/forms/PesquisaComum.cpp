@@ -1,13 +1,15 @@
 #include "frame/forms/PesquisaComum.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 
 #include <QBoxLayout>
-#include <QVBoxLayout>
 #include <QGroupBox>
 
 namespace pesquisa {
@@ -23,12 +25,6 @@ Comparacao Predicado(const QString& operador, const QString& valor) {
                                          QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
     const QString op = comparacoes.contains(operador) ? operador : QStringLiteral("=");
     return {op + QLatin1Char(' ') + p, v};
-}
-
-QString Identificador(const QString& nome) {
-    QString n = nome;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 int LinhaMarcador(const db::Query& query, const QString& marcador) {
@@ -134,27 +130,64 @@ void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados) {
 }
 
 BarraPesquisa CriaBarraPesquisa(QWidget* form) {
-    BarraPesquisa b{};
-    b.layout = new QVBoxLayout(form);
-    b.layout->setContentsMargins(0, 0, 0, 0);
-    b.layout->setSpacing(0);
-    b.ToolBar1 = new ui::ToolBar(form, QStringLiteral("ToolBar1"));
+    BarraPesquisa b{CriaBarraDialogo(form), nullptr};
     b.ToolBar1->setColor(ui::clWhite);
-    b.B_OK = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
     b.B_OK->setModalResult(ui::mrOk);
-    b.B_Cancela = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    b.B_Cancela->setModalResult(ui::mrCancel);
     b.B_Tabela = new ui::SpeedButton(b.ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     b.B_Tabela->setVisible(false);
     return b;
 }
 
 void BarraPesquisa::Coloca(std::initializer_list<QWidget*> proprios) const {
-    ToolBar1->add(B_OK);
-    ToolBar1->add(B_Cancela);
     for (QWidget* w : proprios) ToolBar1->add(w);
     ToolBar1->add(B_Tabela);
-    layout->addWidget(ToolBar1);
+}
+
+ui::DBGrid* CriaGradePesquisa(QWidget* form, std::unique_ptr<db::Query>& query,
+                              std::unique_ptr<db::DataSource>& fonte) {
+    query = std::make_unique<db::Query>(QStringLiteral("Query"));
+    query->setDatabaseName(QStringLiteral("Data_Base"));
+    fonte = std::make_unique<db::DataSource>(QStringLiteral("DataSource1"), query.get());
+    auto* grade = new ui::DBGrid(form, QStringLiteral("DBGrid1"));
+    grade->setDataSource(fonte.get());
+    grade->setReadOnly(true);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grade;
+}
+
+TeclasPesquisa LigaTeclasPesquisa(ui::Form& form, ui::Edit& texto, ui::DBGrid& grade, const QString& captionItem,
+                                  AlcanceMenu alcance, std::function<void()> pesquisa,
+                                  std::function<void()> antesDoDuploClique) {
+    TeclasPesquisa t{};
+    t.PopupMenu1 = new ui::PopupMenu(&form, QStringLiteral("PopupMenu1"));
+    QString nome = captionItem;
+    nome.remove(QLatin1Char('&'));
+    t.itemPesquisa = new ui::MenuItem(t.PopupMenu1, nome + QStringLiteral("1"), captionItem, QKeySequence(Qt::Key_F3));
+    t.Cancelar1 = new ui::MenuItem(t.PopupMenu1, QStringLiteral("Cancelar1"), QStringLiteral("Cancelar"),
+                                   QKeySequence(Qt::Key_Escape));
+    if (alcance == AlcanceMenu::Form) form.setPopupMenu(t.PopupMenu1);
+    else grade.setPopupMenu(t.PopupMenu1);
+
+    ui::Form* f = &form;
+    ui::DBGrid* g = &grade;
+    t.itemPesquisa->OnClick = [pesquisa](QObject*) { pesquisa(); };
+    t.Cancelar1->OnClick = [f](QObject*) { f->setModalResult(ui::mrCancel); };
+    texto.OnKeyPress = [f, g, pesquisa](QObject*, QChar& key) {
+        if (key != QLatin1Char('\r')) return;
+        key = QChar();
+        pesquisa();
+        if (!f->modalDone() && g->isVisible()) g->setFocus();
+    };
+    grade.OnKeyPress = [f](QObject*, QChar& key) {
+        if (key != QLatin1Char('\r')) return;
+        key = QChar();
+        f->setModalResult(ui::mrOk);
+    };
+    grade.OnDblClick = [f, antesDoDuploClique](QObject*) {
+        if (antesDoDuploClique) antesDoDuploClique();
+        f->setModalResult(ui::mrOk);
+    };
+    return t;
 }
 
 }  // namespace pesquisa

@@ -3,27 +3,32 @@
 // statement, the search panel with field, operator, text and case choice, the condition
 // written between the markers with the typed value bound, the title-click sort and the
 // grid's columns taken from the query's fields.
+#include "frame/forms/C_Ordenacao.h"
+#include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QBoxLayout;
-class QVBoxLayout;
 class QWidget;
 namespace db {
 class DataSet;
+class DataSource;
 class Query;
 }  // namespace db
 namespace ui {
 class ComboBox;
-class SpeedButton;
-class ToolBar;
 class DBGrid;
 class Edit;
+class Form;
+class MenuItem;
 class Panel;
+class PopupMenu;
 class RadioButton;
 }  // namespace ui
 
@@ -31,8 +36,8 @@ enum pgStyle { pgSingle, pgWordSearch };
 
 namespace pesquisa {
 
-inline const QString MarcadorWhere = QStringLiteral("/* Clausula WHERE */");
-inline const QString MarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+inline const QString& MarcadorWhere = MarcaWhere;
+inline const QString& MarcadorOrderBy = MarcaOrderBy;
 // The bound parameter that carries the typed search value.
 inline const QString ParametroValor = QStringLiteral("VALOR_PESQUISA");
 
@@ -47,7 +52,7 @@ struct Comparacao {
 Comparacao Predicado(const QString& operador, const QString& valor);
 
 // A name as a quoted identifier, embedded double quotes doubled.
-QString Identificador(const QString& nome);
+inline QString Identificador(const QString& nome) { return CampoEntreAspas(nome); }
 
 // The last line that is exactly the marker (blanks around ignored), or -1. The wrapper's
 // markers come after the caller's statement, which may carry markers of its own.
@@ -77,18 +82,33 @@ void OrdenaPorCampo(db::Query& query, const QString& campo);
 // The grid's columns become the dataset's fields in select order, titled by their names.
 void ColunasDosCampos(ui::DBGrid& grid, db::DataSet& dados);
 
-// The dialogs' common top: the form's layout and its white tool bar with OK, Cancela and
-// the hidden Tabela; Coloca puts the buttons on the bar, a dialog's own between Cancela and
-// Tabela, and the bar on the form.
-struct BarraPesquisa {
-    QVBoxLayout* layout;
-    ui::ToolBar* ToolBar1;
-    ui::SpeedButton* B_OK;
-    ui::SpeedButton* B_Cancela;
+// The lookups' top: the dialogs' tool bar made white, OK ending with the result OK, and
+// the hidden Tabela; Coloca puts a dialog's own buttons after Cancela, then Tabela.
+struct BarraPesquisa : BarraDialogo {
     ui::SpeedButton* B_Tabela;
     void Coloca(std::initializer_list<QWidget*> proprios = {}) const;
 };
 BarraPesquisa CriaBarraPesquisa(QWidget* form);
+
+// The grid of a lookup over its query "Query" on Data_Base, read-only; the query and its
+// data source go into the form's members.
+ui::DBGrid* CriaGradePesquisa(QWidget* form, std::unique_ptr<db::Query>& query,
+                              std::unique_ptr<db::DataSource>& fonte);
+
+// The keys and mouse of the lookups: Enter in the search text searches and then moves to
+// the grid, Enter and a double click in the grid confirm (a double click may first run a
+// step of its own), and the menu PopupMenu1 holds the search item (F3) and Cancelar1 (Esc),
+// on the whole form or on the grid alone.
+struct TeclasPesquisa {
+    ui::PopupMenu* PopupMenu1;
+    ui::MenuItem* itemPesquisa;
+    ui::MenuItem* Cancelar1;
+};
+enum class AlcanceMenu { Form, Grade };
+TeclasPesquisa LigaTeclasPesquisa(ui::Form& form, ui::Edit& texto, ui::DBGrid& grade, const QString& captionItem,
+                                  AlcanceMenu alcance, std::function<void()> pesquisa,
+                                  std::function<void()> antesDoDuploClique = {});
+
 QStringList NomesDosCampos(const db::DataSet& dados);
 
 }  // namespace pesquisa

@@ -3,13 +3,11 @@
 #include "frame/forms/PesquisaComum.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringList& operadores,
                              const QString& itemPesquisa)
@@ -17,7 +15,6 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(640, 420);
     const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
-    auto* l = barra.layout;
     ToolBar1 = barra.ToolBar1;
     B_OK = barra.B_OK;
     B_Cancela = barra.B_Cancela;
@@ -31,38 +28,17 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     RadioMaiuscula = painel_.RadioMaiuscula;
     RadioMinuscula = painel_.RadioMinuscula;
     RadioIdentico = painel_.RadioIdentico;
-    l->addWidget(Panel1);
+    barra.layout->addWidget(Panel1);
 
-    Query = std::make_unique<db::Query>(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
-    DataSource1 = std::make_unique<db::DataSource>(QStringLiteral("DataSource1"), Query.get());
-    DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DataSource1.get());
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    l->addWidget(DBGrid1, 1);
+    DBGrid1 = pesquisa::CriaGradePesquisa(this, Query, DataSource1);
+    barra.layout->addWidget(DBGrid1, 1);
 
-    PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-    MenuPesquisa = new ui::MenuItem(PopupMenu1, itemPesquisa.mid(1) + QStringLiteral("1"),
-                                    QStringLiteral("&") + itemPesquisa.mid(1), QKeySequence(Qt::Key_F3));
-    Cancelar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancelar1"), QStringLiteral("Cancelar"),
-                                 QKeySequence(Qt::Key_Escape));
-    setPopupMenu(PopupMenu1);
-    MenuPesquisa->OnClick = [this](QObject*) { ExecutaPesquisa(); };
-    Cancelar1->OnClick = [this](QObject*) { setModalResult(ui::mrCancel); };
-
-    Word_Search->OnKeyPress = [this](QObject*, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        ExecutaPesquisa();
-        if (!modalDone() && DBGrid1->isVisible()) DBGrid1->setFocus();
-    };
-    DBGrid1->OnKeyPress = [this](QObject*, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        setModalResult(ui::mrOk);
-    };
-    DBGrid1->OnDblClick = [this](QObject*) { setModalResult(ui::mrOk); };
+    // F3 and Esc anywhere on the form.
+    const pesquisa::TeclasPesquisa teclas = pesquisa::LigaTeclasPesquisa(
+        *this, *Word_Search, *DBGrid1, itemPesquisa, pesquisa::AlcanceMenu::Form, [this] { ExecutaPesquisa(); });
+    PopupMenu1 = teclas.PopupMenu1;
+    MenuPesquisa = teclas.itemPesquisa;
+    Cancelar1 = teclas.Cancelar1;
     DBGrid1->OnTitleClick = [this](ui::GridColumn& c) { DBGrid1TitleClick(c); };
 }
 

@@ -1,5 +1,6 @@
 #include "frame/forms/U_FiltroGlobal.h"
 
+#include "frame/forms/C_ToolBarFrame.h"
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -43,16 +44,11 @@ ui::SpeedButton* botao(QWidget* pai, const QString& nome, const QString& texto, 
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : ui::Form(owner, QStringLiteral("F_FiltroGlobal")) {
     setCaption(QStringLiteral("Filtro"));
     setClientSize(620, 420);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-
-    ToolBar1 = new ui::ToolBar(this, QStringLiteral("ToolBar1"));
-    B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->setModalResult(ui::mrCancel);
-    ToolBar1->add(B_OK);
-    ToolBar1->add(B_Cancela);
-    l->addWidget(ToolBar1);
+    const BarraDialogo barra = CriaBarraDialogo(this);
+    auto* l = barra.layout;
+    ToolBar1 = barra.ToolBar1;
+    B_OK = barra.B_OK;
+    B_Cancela = barra.B_Cancela;
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     TabCriterio = new ui::TabSheet(PageControl1, QStringLiteral("TabCriterio"), QStringLiteral("Critério de Seleção"));

@@ -1,5 +1,6 @@
 #include "frame/forms/U_FiltroGlobal2.h"
 
+#include "frame/forms/C_ToolBarFrame.h"
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -124,16 +125,11 @@ int ultimaLinhaCom(const QStringList& linhas, const QString& marcador) {
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : ui::Form(owner, QStringLiteral("F_FiltroGlobal2")) {
     setCaption(QStringLiteral("Filtro"));
     setClientSize(640, 400);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-
-    ToolBar1 = new ui::ToolBar(this, QStringLiteral("ToolBar1"));
-    B_OK = new ui::SpeedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = new ui::SpeedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->setModalResult(ui::mrCancel);
-    ToolBar1->add(B_OK);
-    ToolBar1->add(B_Cancela);
-    l->addWidget(ToolBar1);
+    const BarraDialogo barra = CriaBarraDialogo(this);
+    auto* l = barra.layout;
+    ToolBar1 = barra.ToolBar1;
+    B_OK = barra.B_OK;
+    B_Cancela = barra.B_Cancela;
 
     auto* topo = new QHBoxLayout;
     Label1 = new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Critério de Seleção"));

@@ -4,9 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 
 #include <QBoxLayout>
@@ -17,7 +15,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLi
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(640, 420);
     const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
-    auto* l = barra.layout;
     ToolBar1 = barra.ToolBar1;
     B_OK = barra.B_OK;
     B_Cancela = barra.B_Cancela;
@@ -38,40 +35,20 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLi
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, RadioButton1, RadioButton2, RadioButton3}) pl->addWidget(w);
     pl->addWidget(Word_Search, 1);
     pl->addWidget(B_Pesquisa);
-    l->addWidget(Panel1);
+    barra.layout->addWidget(Panel1);
 
-    Query = std::make_unique<db::Query>(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
-    DataSource1 = std::make_unique<db::DataSource>(QStringLiteral("DataSource1"), Query.get());
-    DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DataSource1.get());
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    l->addWidget(DBGrid1, 1);
+    DBGrid1 = pesquisa::CriaGradePesquisa(this, Query, DataSource1);
+    barra.layout->addWidget(DBGrid1, 1);
 
     // F3 and Esc belong to the grid here.
-    PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-    Pesquisar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
-                                  QKeySequence(Qt::Key_F3));
-    Cancelar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancelar1"), QStringLiteral("Cancelar"),
-                                 QKeySequence(Qt::Key_Escape));
-    DBGrid1->setPopupMenu(PopupMenu1);
-    Pesquisar1->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
-    Cancelar1->OnClick = [this](QObject*) { setModalResult(ui::mrCancel); };
+    const pesquisa::TeclasPesquisa teclas =
+        pesquisa::LigaTeclasPesquisa(*this, *Word_Search, *DBGrid1, QStringLiteral("&Pesquisar"),
+                                     pesquisa::AlcanceMenu::Grade, [this] { B_PesquisaClick(Word_Search); });
+    PopupMenu1 = teclas.PopupMenu1;
+    Pesquisar1 = teclas.itemPesquisa;
+    Cancelar1 = teclas.Cancelar1;
 
     B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
-    Word_Search->OnKeyPress = [this](QObject* s, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        B_PesquisaClick(s);
-        if (!modalDone()) DBGrid1->setFocus();
-    };
-    DBGrid1->OnKeyPress = [this](QObject*, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        setModalResult(ui::mrOk);
-    };
-    DBGrid1->OnDblClick = [this](QObject*) { setModalResult(ui::mrOk); };
     DBGrid1->OnTitleClick = [this](ui::GridColumn& c) { DBGrid1TitleClick(c); };
     OnShow = [this](QObject* s) { FormShow(s); };
 }

@@ -110,36 +110,30 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     ml->addStretch();
     l->addWidget(pnlMultiplasSelecao);
 
-    PopupMenu1 = new ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-    Localizar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
-                                  QKeySequence(Qt::Key_F3));
-    Cancelar1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Cancelar1"), QStringLiteral("Cancelar"),
-                                 QKeySequence(Qt::Key_Escape));
-    setPopupMenu(PopupMenu1);
+    const pesquisa::TeclasPesquisa teclas = pesquisa::LigaTeclasPesquisa(
+        *this, *Word_Search, *cxGrid1DBTableView1, QStringLiteral("&Localizar"), pesquisa::AlcanceMenu::Form,
+        [this] { B_LocalizaClick(Word_Search); },
+        [this] {
+            // The row double-clicked is marked before it is confirmed.
+            if (parametrosPesquisa.utilizaMultiplasSelecao && Query->Active() && !Query->IsEmpty()) {
+                Query->Edit();
+                Query->FieldByName(CampoSelecao).setAsString(QStringLiteral("1"));
+                Query->Post();
+            }
+        });
+    PopupMenu1 = teclas.PopupMenu1;
+    Localizar1 = teclas.itemPesquisa;
+    Cancelar1 = teclas.Cancelar1;
+    // Enter anywhere but in the search text confirms.
+    setKeyPreview(true);
+    OnKeyPress = [this](QObject*, QChar& key) {
+        if (key != QLatin1Char('\r') || ActiveControl() == Word_Search) return;
+        key = QChar();
+        Confirma();
+    };
 
-    Localizar1->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
-    Cancelar1->OnClick = [this](QObject*) { setModalResult(ui::mrCancel); };
     B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
     Word_Search->OnChange = [this](QObject*) { B_Localiza->setEnabled(!Word_Search->Text().isEmpty()); };
-    Word_Search->OnKeyPress = [this](QObject* s, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        B_LocalizaClick(s);
-        if (!modalDone()) cxGrid1DBTableView1->setFocus();
-    };
-    cxGrid1DBTableView1->OnKeyPress = [this](QObject*, QChar& key) {
-        if (key != QLatin1Char('\r')) return;
-        key = QChar();
-        Confirma();
-    };
-    cxGrid1DBTableView1->OnDblClick = [this](QObject*) {
-        if (parametrosPesquisa.utilizaMultiplasSelecao && Query->Active() && !Query->IsEmpty()) {
-            Query->Edit();
-            Query->FieldByName(CampoSelecao).setAsString(QStringLiteral("1"));
-            Query->Post();
-        }
-        Confirma();
-    };
     chkAtivos->OnClick = [this](QObject* s) { if (!marcandoSituacao_) B_LocalizaClick(s); };
     chkInativos->OnClick = [this](QObject* s) { if (!marcandoSituacao_) B_LocalizaClick(s); };
     b_SelecionarTodos->OnClick = [this](QObject* s) { b_SelecionarTodosClick(s); };

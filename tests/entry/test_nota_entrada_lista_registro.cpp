@@ -196,6 +196,36 @@ TEST_F(ListaNotasEntrada, ChaveQueNaoConfereAvisaMasGravaForaDaTela) {
               1);
 }
 
+// A return the company issues itself, in production: origin "D", the server's next number, and
+// the two invoice tables locked for the rest of the save.
+TEST_F(ListaNotasEntrada, DevolucaoEmitidaPelaEmpresaTomaONumeroDoServidor) {
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET identificacao_ambiente_nfe = 1"));
+    abreLista();
+    ASSERT_EQ(lista->utiliza_nfe, 1);
+    ASSERT_EQ(lista->tipo_ambiente, 1);
+    for (int esperado : {1, 2}) {
+        q().Insert();
+        // On a return the detail's code edit is the client's.
+        F_Nota_Entrada_Detalhe_Novo->HabilitaFornecedorOuCliente(1);
+        F_Nota_Entrada_Detalhe_Novo->DBEdit1->setDataField(QStringLiteral("CODIGO_CLIENTE"));
+        F_Nota_Entrada_Detalhe_Novo->DBEdit_ChaveAcessoNFe->setEnabled(false);
+        campo("CODIGO_CLIENTE", 1);
+        campo("SEQUENCIAL_CATEGORIA_ENTRADA", 5);
+        campo("DEVOLUCAO", 1);
+        campo("IMPRIME_NOTA", 1);
+        campo("ID_MODELO_DOCUMENTO_EFD", 3);
+        campo("CODIGO_MODELO_DOCUMENTO", QStringLiteral("55"));
+        campo("SERIE", QStringLiteral("1"));
+        campo("ESPECIE", QStringLiteral("NFE"));
+        campo("DATA_EMISSAO", core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 9)));
+        campo("VALOR_TOTAL", 310.0);
+        grava();
+        EXPECT_EQ(q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), esperado);
+        EXPECT_EQ(q().FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("D"));
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE origem = 'D' AND codigo_cliente = 1")), 2);
+}
+
 TEST_F(ListaNotasEntrada, EspecieQueDifereSoNaCaixaPerguntaAntesDeGravar) {
     abreLista();
     novaNotaComum(8802);

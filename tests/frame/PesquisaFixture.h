@@ -2,6 +2,7 @@
 // The library on a fresh database with a few more suppliers, for driving the shared
 // search dialogs as a user would.
 #include "LibraryOnDatabase.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
 #include "platform/db/Query.h"
 #include "tests/support/Screen.h"
@@ -42,5 +43,16 @@ protected:
 
 inline const QString SqlFornecedores = QStringLiteral(
     "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM PALUN_MAT.FORNECEDOR");
+
+// The first-generation lookup set up as its callers do: the statement with the parameter
+// WordSearch, the code returned, searching by word.
+inline void PreparaPesquisaGlobal() {
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("SELECT CODIGO_FORNECEDOR, RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR"));
+    q.SQL().Add(QStringLiteral("WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch"));
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+}
 
 }  // namespace testing_frame

@@ -3,6 +3,7 @@
 #include "frame/Exports.h"
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
@@ -108,8 +109,13 @@ TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {
                 EXPECT_EQ(lista.RodapeTotal->Caption(), QStringLiteral("Total:2"));
                 EXPECT_EQ(lista.sEmpresaContabil, QStringLiteral("FRIGORÍFICO VALE DO PARANAPANEMA LTDA"));
                 EXPECT_EQ(lista.sPeriodoContabil, QStringLiteral("09/03/2026 a 09/03/2026"));
-                dialogs().expect(QStringLiteral("impressão do relatório ainda não está disponível"));
+                int impressos = 0;
+                ImpressoraFn anterior = DefineImpressora([&](report::Report& r) {
+                    impressos += r.device == report::Device::Printer;
+                });
                 screen::click(lista.B_Imprime);
+                DefineImpressora(std::move(anterior));
+                EXPECT_EQ(impressos, 1);
                 screen::click(lista.B_Sair);
             });
         if (c.janelaDeErro) modal().expect(QStringLiteral("F_Erro"), ui::mrOk);

@@ -16,14 +16,7 @@ namespace {
 
 class PesquisaGlobal : public testing_frame::PesquisaTest {
 protected:
-    void preparaConsulta() {
-        db::Query& q = *F_PesquisaGlobal->Query;
-        q.SQL().Clear();
-        q.SQL().Add(QStringLiteral("SELECT CODIGO_FORNECEDOR, RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR"));
-        q.SQL().Add(QStringLiteral("WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch"));
-        F_PesquisaGlobal->ResultField = 1;
-        F_PesquisaGlobal->WordSearch = true;
-    }
+    void preparaConsulta() { testing_frame::PreparaPesquisaGlobal(); }
 };
 
 TEST_F(PesquisaGlobal, FinalizadoPorTrimsAndUpperCasesTheTextAndKeepsTheConfirmedRow) {
