@@ -435,6 +435,7 @@ private:
     void reabreModalidadeFrete();
     bool ligadoAoFornecedor() const;
     void saidaParte(ui::DBEdit* Proprio, ui::DBEdit* Outro, QObject* Sender);
+    void abreBuscaParte(db::Query& Busca, const QString& ColunaCodigo, const QString& ColunaCGC);
     QString mascaraNumeroDocumento() const;
     bool possuiBoletimOcorrencia();
     void escolheCidade(ui::DBEdit* Edit, const QString& Coluna);

@@ -45,6 +45,15 @@ Variant pesquisaComValor(const QString& sql, const QString& parametro, const Var
 
 }  // namespace
 
+// By CNPJ when the lookup came from the CNPJ edit (code 0), else by code (empty CNPJ); the
+// parameters are named as the row's columns.
+void TF_Nota_Entrada_Detalhe_Novo::abreBuscaParte(db::Query& q, const QString& colunaCodigo, const QString& colunaCGC) {
+    const bool porCGC = ctrl == DBEdtCNPJPessoa || ctrl == edtCNPJTransparente;
+    q.ParamByName(colunaCGC).setAsString(porCGC ? campo(colunaCGC).AsString() : QString());
+    q.ParamByName(colunaCodigo).setAsFloat(porCGC ? 0 : Numero(campo(colunaCodigo)));
+    q.Open();
+}
+
 bool TF_Nota_Entrada_Detalhe_Novo::ligadoAoFornecedor() const {
     return DBEdit1->DataField().compare(QLatin1String("CODIGO_FORNECEDOR"), Qt::CaseInsensitive) == 0;
 }
@@ -129,14 +138,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaFornecedor() {
         campo(QString::fromLatin1(nome)).Clear();
 
     auto q = Consulta(kBuscaFornecedor);
-    if (ctrl == DBEdtCNPJPessoa || ctrl == edtCNPJTransparente) {
-        q->ParamByName(QStringLiteral("CGC_FORNECEDOR")).setAsString(campo(QStringLiteral("CGC_FORNECEDOR")).AsString());
-        q->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(0);
-    } else {
-        q->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(Numero(campo(QStringLiteral("CODIGO_FORNECEDOR"))));
-        q->ParamByName(QStringLiteral("CGC_FORNECEDOR")).setAsString(QString());
-    }
-    q->Open();
+    abreBuscaParte(*q, QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("CGC_FORNECEDOR"));
 
     for (const char* nome : {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "NOME_CLIENTE_FORNECEDOR",
                              "CODIGO_CLIENTE_FORNECEDOR", "UF_CLIENTE_FORNECEDOR", "CGC_FORNECEDOR"})
@@ -214,14 +216,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaCliente() {
         campo(QString::fromLatin1(nome)).Clear();
 
     auto q = Consulta(kBuscaCliente);
-    if (ctrl == DBEdtCNPJPessoa || ctrl == edtCNPJTransparente) {
-        q->ParamByName(QStringLiteral("CGC_CLIENTE")).setAsString(campo(QStringLiteral("CGC_CLIENTE")).AsString());
-        q->ParamByName(QStringLiteral("codigo_cliente")).setAsFloat(0);
-    } else {
-        q->ParamByName(QStringLiteral("codigo_cliente")).setAsFloat(Numero(campo(QStringLiteral("CODIGO_CLIENTE"))));
-        q->ParamByName(QStringLiteral("CGC_CLIENTE")).setAsString(QString());
-    }
-    q->Open();
+    abreBuscaParte(*q, QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("CGC_CLIENTE"));
     if (!q->IsEmpty()) {
         if (EntidadeAtiva(q->FieldByName(QStringLiteral("id_entidade")).AsFloat()) != 1) {
             ui::MessageDlg(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o "
