@@ -412,4 +412,42 @@ TEST_F(RegrasCabecalho, TransportModalityRules) {
     });
 }
 
+TEST_F(RegrasCabecalho, ACteTakesTheCarrierOfItsPartyAskingOnlyWhenAStoredOneWouldBeReplaced) {
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
+                       "placa_veiculo, uf_placa) VALUES (801, 953, 'Frigorífico Teste 953', 'ABC1D23', 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) "
+                       "VALUES (802, 951, 'Frigorífico Teste 951')"));
+
+    // A new CT-e takes the party's carrier at once.
+    novoComCategoria(901, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        digita(d.DBEdit1, QStringLiteral("953"));
+        EXPECT_EQ(texto("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("801"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL"), QStringLiteral("Frigorífico Teste 953"));
+        EXPECT_EQ(texto("PLACA_VEICULO"), QStringLiteral("ABC1D23"));
+    });
+
+    // A stored one asks before its carrier is replaced.
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
+                       "especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
+                       "sequencial_categoria_entrada, id_modelo_documento_efd, sequencial_transportadora, tipo_frete, "
+                       "valor_total, total_produtos, codigo_indice) VALUES (9501, 1, 7001, '1', 'CTE', :1, :1, 'A', "
+                       "'M', 0, 951, 901, 4, 802, 'F', 100, 100, 1)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
+    struct Caso {
+        ui::TModalResult resposta;
+        const char* transportadora;
+    };
+    for (const Caso& c : {Caso{ui::mrYes, "801"}, Caso{ui::mrNo, "802"}}) {
+        SCOPED_TRACE(c.transportadora);
+        posiciona(9501);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            dialogs().expect(QStringLiteral("Deseja alterar a Transportadora da aba de Transporte ?"), c.resposta);
+            digita(d.DBEdit1, QStringLiteral("953"));
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtConfirmation);
+            EXPECT_EQ(texto("SEQUENCIAL_TRANSPORTADORA"), QLatin1String(c.transportadora));
+            descarta(d);
+        });
+    }
+}
+
 }  // namespace
