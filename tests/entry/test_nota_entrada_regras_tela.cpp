@@ -450,4 +450,26 @@ TEST_F(RegrasCabecalho, ACteTakesTheCarrierOfItsPartyAskingOnlyWhenAStoredOneWou
     }
 }
 
+TEST_F(RegrasCabecalho, AReturnCategoryBindsTheClientAndNumbersTheCompanysOwnNfe) {
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (961, 951, 'Açougue Teste Ltda', '04252011000110', 'MS')"));
+    novoComCategoria(5, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_EQ(d.Label1->Caption(), QStringLiteral("Cliente"));
+        EXPECT_EQ(d.DBEdit1->DataField(), QStringLiteral("CODIGO_CLIENTE"));
+        EXPECT_EQ(d.DBEdtCNPJPessoa->DataField(), QStringLiteral("CGC_CLIENTE"));
+        // The company issues this invoice: its number comes from the server and the key is its own.
+        EXPECT_EQ(texto("ORIGEM"), QStringLiteral("D"));
+        EXPECT_FALSE(texto("NOTA_ENTRADA").isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{d.DBEdit2, d.DBEdit3, d.DBEdit4, d.DBEdit25, d.DBEdit30})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_FALSE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+
+        digita(d.DBEdit1, QStringLiteral("961"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL_CLIENTE"), QStringLiteral("Açougue Teste Ltda"));
+        EXPECT_EQ(texto("CGC_CLIENTE"), QStringLiteral("04252011000110"));
+        EXPECT_EQ(texto("UF_CLIENTE_FORNECEDOR"), QStringLiteral("MS"));
+        EXPECT_TRUE(texto("CODIGO_FORNECEDOR").isEmpty());
+    });
+}
+
 }  // namespace
