@@ -82,7 +82,6 @@ void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
-    db::Query& nota = lista();
     const bool insercao = emInsercao();
     const Variant categoria = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value();
 
@@ -174,7 +173,6 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     AplicaRegrasTransporte();
     v_sequencial_categoria_entrada_old = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
     // The fiscal-authority panel is refreshed by its own rules once they exist.
-    (void)nota;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::aplicaPerfilCategoria(db::Query& c, bool insercao) {
