@@ -62,6 +62,8 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit(QObject*) {
             }
         }
         AtualizaTransportadoraPessoa();
+        // The series typed next is formatted by the new model, not by the one shown before.
+        if (modelo != v_codigo_modelo_documento_old) reabreEspecieSerie();
         v_codigo_modelo_documento_old = modelo;
     }
 

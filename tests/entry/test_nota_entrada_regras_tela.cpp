@@ -174,21 +174,19 @@ TEST_F(RegrasCabecalho, CategoryExitRereadsTheNameOnlyWhenTheCategoryChanged) {
     });
 }
 
-TEST_F(RegrasCabecalho, SeriesTakesTheModelsFormat) {
+TEST_F(RegrasCabecalho, SeriesTakesTheFormatOfTheModelTypedLast) {
     struct Caso {
+        int categoria;  // 1 proposes model "04", 3 model "55"
         const char* modelo;
         const char* digitada;
         const char* gravada;
     };
-    const Caso casos[] = {{"55", "1", "001"}, {"55", "12", "012"}, {"55", "123", "123"}, {"01", "1", "1"}};
+    const Caso casos[] = {
+        {1, "55", "1", "001"}, {3, "55", "12", "012"}, {3, "55", "123", "123"}, {3, "01", "1", "1"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + "/" + c.digitada);
-        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
             digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
-            d.Q_EspecieSerie->Close();
-            d.Q_EspecieSerie->ParamByName(QStringLiteral("CODIGO")).setAsString(QLatin1String(c.modelo));
-            d.Q_EspecieSerie->Open();
-            d.DBEdit3->Clear();
             digita(d.DBEdit3, QLatin1String(c.digitada));
             EXPECT_EQ(texto("SERIE"), QLatin1String(c.gravada));
             EXPECT_EQ(d.DBEdit3->Text(), QLatin1String(c.gravada));
