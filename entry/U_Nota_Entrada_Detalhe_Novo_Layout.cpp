@@ -15,6 +15,9 @@
 
 namespace {
 
+// Width of the header's label column, so that a row with its own label lines up.
+constexpr int kColunaRotulos = 120;
+
 QHBoxLayout* linha(QWidget* pai, int margem = 0) {
     auto* l = new QHBoxLayout(pai);
     l->setContentsMargins(margem, margem, margem, margem);
@@ -102,6 +105,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
     g->setContentsMargins(2, 2, 2, 2);
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(2);
+    g->setColumnMinimumWidth(0, kColunaRotulos);
     int row = 0;
     auto rotulo = [&](const QString& nome, const QString& caption) {
         auto* l = new ui::Label(pnTopoEsquerdo, nome, caption);
@@ -246,9 +250,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
     l19->addStretch(1);
 
     // Propriedade rural
-    LabelPropriedade = rotulo(QStringLiteral("LabelPropriedade"), QStringLiteral("Propriedade Rural"));
+    // The label goes with the row: the row is hidden for parties without rural properties.
     panel_propriedade = painel(pnTopoEsquerdo, QStringLiteral("panel_propriedade"));
-    auto* lProp = faixa(panel_propriedade);
+    g->addWidget(panel_propriedade, row++, 0, 1, 2);
+    auto* lProp = linha(panel_propriedade);
+    LabelPropriedade = new ui::Label(panel_propriedade, QStringLiteral("LabelPropriedade"), QStringLiteral("Propriedade Rural"));
+    LabelPropriedade->setFixedWidth(kColunaRotulos);
+    lProp->addWidget(LabelPropriedade);
     DBEdit32 = dbEdit(panel_propriedade, QStringLiteral("DBEdit32"), QStringLiteral("ID_PROPRIEDADE_RURAL"), 60);
     b_propriedade = lupa(panel_propriedade, QStringLiteral("b_propriedade"));
     DBText32 = dbText(panel_propriedade, QStringLiteral("DBText32"), QStringLiteral("DESC_PROPRIEDADE_RURAL"));

@@ -6,6 +6,7 @@
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
@@ -452,7 +453,10 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
 void TF_Nota_Entrada_Novo::FormDestroy(QObject* Sender) {
     if (!vAtivaCadNotaEntrada) return;
     TF_EntryGrid2::FormDestroy(Sender);
-    execBloco(QStringLiteral("Begin Palun_mat.pkg_nota_entrada.set_nota_suprimento(0); commit; End;"));
+    // A list the host frees after LibExit finds no session: the flag went with it.
+    const db::Database* base = db::Database::find(QStringLiteral("Data_Base"));
+    if (base && base->Connected())
+        execBloco(QStringLiteral("Begin Palun_mat.pkg_nota_entrada.set_nota_suprimento(0); commit; End;"));
     detalhe_nota_entrada::Libera();
 }
 

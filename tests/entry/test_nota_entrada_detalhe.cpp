@@ -251,10 +251,20 @@ TEST_F(DetalheNotaEntrada, Screenshots) {
     posiciona(notaGravada(1956));
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe")));
+        screen::click(d.B_Sair);
+    });
+    // An electricity bill: the lower tabs are shown.
+    const double energia = notaGravada(1957);
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.nota_entrada SET sequencial_categoria_entrada = 6, "
+                                              "id_modelo_documento_efd = 5, especie = 'NFCEE' WHERE sequencial_nota_entrada = :1"),
+                {energia});
+    posiciona(energia);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         d.PageControl1->setActivePage(d.TabSheetCusto);
         d.PageControl2->setActivePage(d.tbsEnergia);
         screen::settle();
-        screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe_financeiro")));
+        screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe_energia")));
+        if (d.MainTable && RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });
 }

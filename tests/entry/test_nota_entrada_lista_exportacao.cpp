@@ -2,6 +2,7 @@
 #include "test_nota_entrada_lista_fixture.h"
 
 #include "frame/Exports.h"
+#include "frame/U_Library.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
@@ -44,6 +45,15 @@ TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
     lista.reset(F_Nota_Entrada_Novo);
     EXPECT_TRUE(lista->isVisible());
     EXPECT_TRUE(modal().shown().isEmpty());
+}
+
+// The host frees the library's remaining forms after LibExit, when the session is gone.
+TEST_F(ListaNotasEntrada, ListaSemModalLiberadaDepoisDoLibExit) {
+    Ex_F_Nota_Entrada_Novo(nullptr, false);
+    ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
+    LibExit();
+    EXPECT_NO_THROW(ui::Free(F_Nota_Entrada_Novo));
+    EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
 }
 
 // The demo month of both companies, as the host shows it.
