@@ -102,6 +102,24 @@ TEST_F(ListaNotasEntrada, DocumentoNaoNumericoAvisaENaoPesquisa) {
     EXPECT_EQ(q().RecordCount(), 0);
 }
 
+TEST_F(ListaNotasEntrada, CodigoDoEmitenteEmTodasAsEmpresas) {
+    notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
+    notaGravada(9002, 502, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1), {}, 2);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET codigo_empresa = 2 WHERE sequencial_nota_entrada = 9001"));
+    abreLista();
+    EXPECT_EQ(q().RecordCount(), 1);  // the session's company has only supplier 2's
+    lista->Combo_Empresa->setKeyValue(0);
+    lista->ComboCampo->setItemIndex(2);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    EXPECT_TRUE(lista->btnPesquisaEmitente->isVisible());
+    EXPECT_EQ(lista->Word_Search->width(), 50);
+    screen::typeAndLeave(lista->Word_Search, QStringLiteral("1"));
+    EXPECT_EQ(lista->lbEmitente->Caption(), QStringLiteral("Embalagens Paulista Indústria e Comércio Ltda"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_EQ(q().RecordCount(), 1);
+    EXPECT_EQ(q().FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 2);
+}
+
 TEST_F(ListaNotasEntrada, NovoComTodasAsEmpresasRecusaEVoltaAEmpresaDaSessao) {
     abreLista();
     lista->Combo_Empresa->setKeyValue(0);
