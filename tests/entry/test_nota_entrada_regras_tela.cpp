@@ -470,4 +470,62 @@ TEST_F(RegrasCabecalho, AReturnCategoryBindsTheClientAndNumbersTheCompanysOwnNfe
     });
 }
 
+TEST_F(RegrasCabecalho, OccurrenceBulletinsGiveTheClientAndTheProductsTotal) {
+    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                       "id_modelo_documento_efd, devolucao, imprime_nota_devolucao, solicitar_boletim_ocorrencia) "
+                       "VALUES (905, 'Devolução com boletim', 1, 1, 0, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (961, 951, 'Açougue Teste Ltda', '04252011000110', 'MS')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (1, 9001, "
+                       "'Costela')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (2, 9002, "
+                       "'Linguiça')"));
+    // Bulletin 1: 10 kg at 12.345 (rounded per line) and 3 pieces at 10; bulletin 2: 5 kg at 10.
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, "
+                       "codigo_cliente, operacao) VALUES (1, 500, 961, 'P')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, "
+                       "codigo_cliente, operacao) VALUES (2, 501, 961, 'P')"));
+    for (const QList<db::Variant>& i : {QList<db::Variant>{1, 1, QStringLiteral("KG"), 0, 10, 12.345},
+                                        QList<db::Variant>{1, 2, QStringLiteral("UN"), 3, 0, 10},
+                                        QList<db::Variant>{2, 1, QStringLiteral("KG"), 0, 5, 10}})
+        sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, "
+                           "sequencial_produto, codigo_unidade_medida, quantidade, peso, valor_unitario) "
+                           "VALUES (:1, :2, :3, :4, :5, :6)"),
+            i);
+
+    novoComCategoria(905, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        const db::Variant sequencial = nota().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+        auto vincula = [&](int boletim, bool liga) {
+            sql(QStringLiteral("UPDATE palun_ven.boletim_ocorrencia_dev SET sequencial_nota_entrada = :1 WHERE "
+                               "id_boletim_ocorrencia_dev = :2"),
+                {liga ? sequencial : db::Variant(), boletim});
+        };
+        d.PreencherDados(true, 1);
+        vincula(1, true);
+        EXPECT_EQ(texto("CODIGO_CLIENTE"), QStringLiteral("961"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL_CLIENTE"), QStringLiteral("Açougue Teste Ltda"));
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().value,
+                  core::TDateTime::fromParts(2026, 3, 9).value);
+        EXPECT_DOUBLE_EQ(numero("TOTAL_PRODUTOS"), 123.45 + 30);
+        d.PreencherDados(true, 2);
+        vincula(2, true);
+        EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), 203.45);
+
+        // While bulletins give it, the products total cannot be typed.
+        dialogs().expect(QStringLiteral("Não é possível alterar o \"Valor Produtos\""));
+        screen::focus(d.DBEdit7);
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdit7->ReadOnly());
+        screen::leave();
+
+        d.PreencherDados(false, 2);
+        vincula(2, false);
+        d.PreencherDados(false, 1);
+        vincula(1, false);
+        EXPECT_EQ(numero("TOTAL_PRODUTOS"), 0);
+        EXPECT_EQ(numero("VALOR_TOTAL"), 0);
+        EXPECT_EQ(texto("CODIGO_CLIENTE"), QStringLiteral("961"));
+    });
+}
+
 }  // namespace
