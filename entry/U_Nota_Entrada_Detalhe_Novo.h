@@ -354,15 +354,94 @@ public:
     // (category, model, series, access key, energy, party, rural property, totals, transport).
     // Defined in the header-rule units; the life cycle calls these.
     void ligaRegrasCabecalho();  // wires the handlers of the header-rule controls
+
+    // category
+    void b_categoriaClick(QObject* Sender);
     void DBEdit28Exit(QObject* Sender);
-    void DBEdit_ChaveAcessoNFeExit(QObject* Sender);
-    void AtualizaAbaEnergia();
-    void HabilitaFornecedorOuCliente(int Devolucao);
-    void AtualizaCamposTransparentes();
-    void VerificaPropriedadeRural();
-    void ExibePlaca(bool Exibe);
     bool UtilizaRegraFinanceira();
+    // model, series, access key, energy
+    void DBEdtModeloDocumentoExit(QObject* Sender);
+    void DBEdit3Exit(QObject* Sender);
+    void DBEdit_ChaveAcessoNFeExit(QObject* Sender);
+    void ExibeChaveAcesso();
+    void AtualizaAbaEnergia();
+    // party and rural property
+    void HabilitaFornecedorOuCliente(int Devolucao);
+    void DBEdit1Enter(QObject* Sender);
+    void DBEdit1Change(QObject* Sender);
+    void DBEdit1Exit(QObject* Sender);
+    void DBEdtCNPJPessoaExit(QObject* Sender);
+    void BuscaFornecedor();
+    void BuscaCliente();
+    void EscolheFornecedorCNPJ(const QString& CNPJ, core::Variant& Codigo, core::Variant& UF,
+                               core::Variant& RazaoSocial);
+    void AtualizaCamposTransparentes();
+    void TransparenteEnter(QObject* Sender);
+    void TransparenteExit(QObject* Sender);
+    void HabilitaPropriedadeRural(bool Habilita);
+    void VerificaPropriedadeRural();
+    void VerificaPropriedadeFornecedor();
+    void VerificaPropriedadeCliente();
+    void b_fornecedorClick(QObject* Sender);
+    void b_propriedadeClick(QObject* Sender);
+    void DBEdit32Exit(QObject* Sender);
+    // totals and weight
+    void Valor_Total(QObject* Sender);
+    void DBEdit7Enter(QObject* Sender);
+    void DBEdit7Exit(QObject* Sender);
+    void DBEdit8Exit(QObject* Sender);
+    void DBEdit9Enter(QObject* Sender);
+    void DBEdit9Exit(QObject* Sender);
+    void DBEdit10Enter(QObject* Sender);
+    void ParteTotalExit(QObject* Sender);  // freight, IPI, ICMS ST, services
+    void AtualizaValorNota();
+    double ValorNotaTransferenciaICMS(double SequencialNotaEntrada);
+    void PesoNota();
+    void PreencherDados(bool Adiciona, double BO);
+    // transport
+    void AplicaRegrasTransporte();
+    void DesabilitaTransporte();
+    void HabilitaTransporte();
+    void ExibePlaca(bool Exibe);
+    void AtualizaTransportadoraPessoa();
+    void DBEdit13Exit(QObject* Sender);
+    void b_transportadoraClick(QObject* Sender);
+    void DBEdit17Exit(QObject* Sender);
+    void b_modalidadeClick(QObject* Sender);
+    void btnCidadeOrigemClick(QObject* Sender);
+    void btnCidadeDestinoClick(QObject* Sender);
+    void DBEdit19Exit(QObject* Sender);
+    void DBEdit22Exit(QObject* Sender);
+
+    // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;
+    bool v_atualiza_boletim = false;
+    int NFE_transferenciaICMS = 0;
+    int NFeEstorno = 0;
+    int Estoque = 0;
+    int vInformarQtdeAuxMovEstoque = 0;
+    bool v_nf_importacao_cat108 = false;
+    QWidget* ctrl = nullptr;  // the party edit whose exit started a lookup
+
+private:
+    void aplicaPerfilCategoria(db::Query& Perfil, bool Insercao);
+    void aplicaPartePorCategoria(db::Query& Perfil, bool Insercao);
+    void aplicaNumeracaoPropria(db::Query& Perfil, bool Insercao);
+    void especieSeriePadraoModelo(bool ComEspecie);
+    void especieSerieProdutorRural();
+    void exibePaineisComissao();
+    void reabreParametros();
+    void reabreEspecieSerie();
+    void reabreModalidadeFrete();
+    bool ligadoAoFornecedor() const;
+    void saidaParte(ui::DBEdit* Proprio, ui::DBEdit* Outro, QObject* Sender);
+    void abreBuscaParte(db::Query& Busca, const QString& ColunaCodigo, const QString& ColunaCGC);
+    QString mascaraNumeroDocumento() const;
+    bool possuiBoletimOcorrencia();
+    void escolheCidade(ui::DBEdit* Edit, const QString& Coluna);
+    void descricaoCidade(const QString& Coluna);
+
+public:
     // end of header rules
 
 private:

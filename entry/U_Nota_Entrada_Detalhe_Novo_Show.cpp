@@ -200,18 +200,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
 
     if (tbsTransporte->TabVisible()) ExibePlaca(campo(QStringLiteral("UTILIZA_PLACA")).AsInteger() == 1);
 
-    if (valida_comissao) {
-        PnlContaCorrente->setVisible(true);
-        Pnl_FechamentoComissaEntidade->setVisible(false);
-    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        PnlContaCorrente->setVisible(false);
-        Pnl_FechamentoComissaEntidade->setVisible(true);
-        Lb_ComissaoEntidade->setCaption(valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
-                                                               : QStringLiteral("Fechamento Frete Compra"));
-    } else {
-        PnlContaCorrente->setVisible(false);
-        Pnl_FechamentoComissaEntidade->setVisible(false);
-    }
+    exibePaineisComissao();
 
     valida_ordem_compra_animais = true;
 

@@ -1,0 +1,60 @@
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+
+#include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Field.h"
+
+#include <QWidget>
+
+namespace apoio_nota_entrada {
+
+std::unique_ptr<db::Query> Consulta(const QString& SQL) {
+    BaseDeDados();
+    auto q = std::make_unique<db::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().Add(SQL);
+    return q;
+}
+
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra) {
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL().setText(SQL);
+    F_PesquisaGlobal->ResultField = Resultado;
+    F_PesquisaGlobal->WordSearch = PorPalavra;
+    return F_PesquisaGlobal->Open();
+}
+
+void HabilitaComCor(ui::Control* Controle, bool Habilitar) {
+    if (!Controle) return;
+    Controle->widget()->setEnabled(Habilitar);
+    Controle->setColor(Habilitar ? ui::clWindow : ui::clMenu);
+}
+
+void FocaSePuder(ui::Control* Controle) {
+    if (!Controle || Controle->Focused() || !Controle->CanFocus()) return;
+    try {
+        Controle->SetFocus();
+    } catch (const core::Exception&) {
+    }
+}
+
+double Numero(const db::Field& Campo) {
+    if (Campo.IsNull() || Campo.AsString().trimmed().isEmpty()) return 0;
+    try {
+        return Campo.AsFloat();
+    } catch (const core::Exception&) {
+        return 0;
+    }
+}
+
+bool VazioOuZero(const db::Field& Campo) {
+    const QString texto = Campo.AsString().trimmed();
+    if (Campo.IsNull() || texto.isEmpty()) return true;
+    bool numero = false;
+    const double valor = texto.toDouble(&numero);
+    return numero && valor == 0;
+}
+
+}  // namespace apoio_nota_entrada

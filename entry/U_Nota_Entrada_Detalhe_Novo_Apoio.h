@@ -1,0 +1,27 @@
+#pragma once
+// Small tools the header rules of the invoice detail share.
+#include "platform/db/Query.h"
+#include "platform/ui/Control.h"
+
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <memory>
+
+namespace apoio_nota_entrada {
+
+// A statement on Data_Base, not yet opened; the values go in as parameters.
+std::unique_ptr<db::Query> Consulta(const QString& SQL);
+// The first-generation search on the statement: the chosen value of column Resultado, or Null.
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra);
+// Enabled with the window colour, or disabled with the menu colour.
+void HabilitaComCor(ui::Control* Controle, bool Habilitar);
+// Puts the focus on the control when it can take it; a refusal of the control being left
+// does not matter here, since the caller aborts anyway.
+void FocaSePuder(ui::Control* Controle);
+// A field's number, 0 for Null, a blank text or a text that is no number.
+double Numero(const db::Field& Campo);
+// Whether a field is Null, blank or the number 0 (a code such as "A4" is not).
+bool VazioOuZero(const db::Field& Campo);
+
+}  // namespace apoio_nota_entrada

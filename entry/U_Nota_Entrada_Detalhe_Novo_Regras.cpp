@@ -1,0 +1,67 @@
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
+
+#include <QStringList>
+
+namespace regras_nota_entrada {
+
+bool ModeloTransporte(const QString& Modelo) {
+    static const QStringList modelos{QStringLiteral("57"), QStringLiteral("63"), QStringLiteral("67")};
+    return modelos.contains(Modelo.trimmed());
+}
+
+bool ModeloEnergia(const QString& Modelo) {
+    static const QStringList modelos{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29"),
+                                     QStringLiteral("66")};
+    return modelos.contains(Modelo.trimmed());
+}
+
+double ValorTotalNota(const TPartesTotal& p) {
+    long double total = p.TotalProdutos;
+    total -= p.Descontos;
+    total += p.Frete;
+    total += p.DespesasAcessorias;
+    total += p.ValorIPI;
+    total += p.SubstituicaoICMS;
+    total += p.ValorServico;
+    return static_cast<double>(total);
+}
+
+QString TipoNumeroNFe(bool Devolucao, bool ProdutorRural) {
+    if (ProdutorRural) return QStringLiteral("NEP");
+    return Devolucao ? QStringLiteral("DS") : QStringLiteral("NE");
+}
+
+bool ChaveAcessoEditavel(int ImprimeNota, int Eletronico) { return ImprimeNota == 0 && Eletronico == 1; }
+
+TGrupoCabecalho GrupoCabecalho(int SolicitarBoletim, int ExigeOrdemAbastecimento, int ContratoDespesa,
+                               int ExigeOrdemCompraAnimais) {
+    TGrupoCabecalho g;
+    if (SolicitarBoletim == 1) {
+        g.BoletimOcorrencia = true;
+        g.solicita_boletim_ocorrencia = 1;
+    } else if (ExigeOrdemAbastecimento == 1) {
+        g.OrdemAbastecimento = true;
+        g.exige_ordem_abastecimento = 1;
+    } else if (ContratoDespesa == 1) {
+        g.ContratoDespesa = true;
+        g.EscondeCartaFrete = true;
+        g.contrato_despesa = 1;
+    } else {
+        g.OrdemCompra = true;
+    }
+    if (ExigeOrdemCompraAnimais == 1) {
+        g.BoletimOcorrencia = false;
+        g.OrdemCompra = false;
+        g.solicita_boletim_ocorrencia = 0;
+        g.OrdemCompraAnimais = true;
+    }
+    return g;
+}
+
+bool AbaTransporteVisivel(int Registro88GRF, int Importacao, int NFeEstornoCategoria, const QString& Modelo,
+                          int NFeEstornoForm) {
+    return Registro88GRF == 1 || Importacao == 1 || NFeEstornoCategoria == 1 || ModeloTransporte(Modelo) ||
+           NFeEstornoForm == 1;
+}
+
+}  // namespace regras_nota_entrada

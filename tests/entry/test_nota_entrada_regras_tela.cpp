@@ -1,0 +1,531 @@
+// The header rules of the invoice detail driven as a user: category, model and key, series,
+// supplier by code and by CNPJ, totals and weights, transport.
+#include "tests/entry/test_nota_entrada_lista_fixture.h"
+
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/Rotinas.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+using Passo = std::function<void(TF_Nota_Entrada_Detalhe_Novo&)>;
+
+// Types over what the edit shows, as a user who selects it all first, and leaves it.
+void digita(QWidget* edit, const QString& texto) {
+    if (!screen::focus(edit)) return;
+    screen::press(Qt::Key_A, Qt::ControlModifier);
+    screen::typeAndLeave(edit, texto);
+}
+
+// The test supplier 953 (SP, CNPJ 11444777000161) on model 55, series 1: the key of invoice numeroNota.
+QString chave953(int numeroNota) {
+    const QString base = QStringLiteral("352603") + QStringLiteral("11444777000161") + QStringLiteral("55001") +
+                         QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
+    return base + DigitoModulo11(base, 9, false);
+}
+
+class RegrasCabecalho : public testing_entry::ListaNotasEntrada {
+protected:
+    void SetUp() override {
+        ListaNotasEntrada::SetUp();
+        // Profiles the demo categories do not cover.
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, frete, livro_fiscal, conta_debito, tipo_frete, "
+                           "id_modalidade_transporte, obrigatorio_titulo_pagar) "
+                           "VALUES (901, 'CT-e com modalidade fixa', 4, 1, 0, 0, 'F', 2, 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, solicitar_boletim_ocorrencia, efd_registroc100) "
+                           "VALUES (902, 'Devolução por boletim', 3, 1, 1, 0)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, credito_icms_ativo_permanente) "
+                           "VALUES (903, 'Crédito de ICMS do ativo', 3, 1, 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                           "id_modelo_documento_efd, livro_fiscal, importacao, portaria_cat108_2013) "
+                           "VALUES (904, 'Importação CAT 108', 3, 1, 1, 1)"));
+        // One CNPJ under two supplier codes (951, 952) and a supplier of its own (953).
+        for (int codigo : {951, 952, 953}) {
+            const QString nome = QStringLiteral("Frigorífico Teste %1").arg(codigo);
+            const QString cnpj = codigo == 953 ? QStringLiteral("11444777000161") : QStringLiteral("04252011000110");
+            sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
+                               "VALUES (:1, :2, 'J', :3, 1)"),
+                {codigo, nome, cnpj});
+            sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, "
+                               "endereco, uf) VALUES (:1, :1, :2, :3, :4, :5)"),
+                {codigo, nome, cnpj, QStringLiteral("Rua %1").arg(codigo),
+                 codigo == 952 ? QStringLiteral("MS") : QStringLiteral("SP")});
+        }
+    }
+
+    db::Query& nota() { return q(); }
+    QString texto(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsString(); }
+    double numero(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsFloat(); }
+    // An open NF-e of supplier 953 in company 1 within the list's period, with its right key.
+    double notaNFe() {
+        const double sequencial = 9500;
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
+                           "serie, especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
+                           "sequencial_categoria_entrada, id_modelo_documento_efd, chave_acesso_nfe, valor_total, "
+                           "total_produtos, codigo_indice) VALUES (:1, 1, 4606, '1', 'NFE', :2, :2, 'A', 'M', 0, 953, 3, 3, "
+                           ":3, 100, 100, 1)"),
+            {sequencial, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), chave953(4606)});
+        return sequencial;
+    }
+    QString chaveGravada(double sequencial) {
+        return ListaNotasEntrada::texto(QStringLiteral("SELECT chave_acesso_nfe FROM palun_mat.nota_entrada WHERE "
+                                    "sequencial_nota_entrada = :1"),
+                     {sequencial});
+    }
+
+    void posiciona(double sequencial) {
+        if (!lista) abreLista();
+        for (ui::CheckBox* c : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas,
+                                lista->CkbDenegadas, lista->CkbFechadas, lista->ChkAgAnalise, lista->ChkAnalisado})
+            if (!c->Checked()) c->setChecked(true);
+        lista->btnLocalizaClick(lista->btnLocaliza);
+        ASSERT_TRUE(nota().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial)) << sequencial;
+    }
+    // Novo or Altera of the list; passo drives the detail while it is shown.
+    void mostra(ui::SpeedButton* botao, const Passo& passo) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"),
+                       [&](ui::Form& f) { passo(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f)); });
+        screen::click(botao);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+    }
+    void altera(const Passo& passo) { mostra(lista->B_Altera, passo); }
+    // Leaves the detail without saving what the test typed.
+    void descarta(TF_Nota_Entrada_Detalhe_Novo& d) {
+        if (nota().State() != db::DataSetState::Browse) nota().Cancel();
+        d.Close();
+    }
+    // A new invoice of the list's company with the category typed in, discarded afterwards.
+    void novoComCategoria(int categoria, const Passo& passo) {
+        if (!lista) abreLista();
+        mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            digita(d.DBEdit28, QString::number(categoria));
+            passo(d);
+            descarta(d);
+        });
+    }
+};
+
+TEST_F(RegrasCabecalho, CategoryExitCopiesItsSwitchesIntoTheForm) {
+    struct Caso {
+        int categoria;
+        int frete, boletim, registroC100, tituloObrigatorio;
+        bool impostos, grupoBoletim, grupoOrdemCompra, totaisLivres, transporte;
+        const char* modelo;
+    };
+    const Caso casos[] = {
+        {3, 0, 0, 1, 0, true, false, true, true, false, "55"},
+        {901, 1, 0, 1, 1, false, false, true, true, true, "57"},
+        {902, 0, 1, 0, 0, true, true, false, true, false, "55"},
+        {903, 0, 0, 1, 0, true, false, true, false, false, "55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            EXPECT_EQ(d.vNF_Frete, c.frete);
+            EXPECT_EQ(d.FsolicitarBoletimOcorrencia, c.boletim);
+            EXPECT_EQ(d.solicita_boletim_ocorrencia, c.boletim);
+            EXPECT_EQ(d.utiliza_registroc100, c.registroC100);
+            EXPECT_EQ(d.vObrigatorioTituloPagar, c.tituloObrigatorio);
+            EXPECT_EQ(d.TabSheetImpostos->TabVisible(), c.impostos);
+            EXPECT_EQ(d.GroupBox6->Visible(), c.grupoBoletim);
+            EXPECT_EQ(d.GroupBox1->Visible(), c.grupoOrdemCompra);
+            EXPECT_EQ(d.DBEdit7->isEnabled(), c.totaisLivres);
+            EXPECT_EQ(d.b_add_vencimento->isEnabled(), c.totaisLivres);
+            EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
+            EXPECT_EQ(texto("CODIGO_MODELO_DOCUMENTO"), QLatin1String(c.modelo));
+            EXPECT_EQ(numero("EH_FRETE"), c.frete);
+            EXPECT_FALSE(texto("NOME_CATEGORIA").isEmpty());
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, CategoryExitRereadsTheNameOnlyWhenTheCategoryChanged) {
+    posiciona(notaNFe());
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        nota().FieldByName(QStringLiteral("NOME_CATEGORIA")).setAsString(QStringLiteral("sem releitura"));
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("sem releitura"));
+
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsInteger(902);
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("Devolução por boletim"));
+        EXPECT_EQ(d.FsolicitarBoletimOcorrencia, 1);
+        EXPECT_TRUE(d.GroupBox6->Visible());
+
+        // An inactive category empties the name without a message.
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsInteger(7);
+        d.DBEdit28Exit(d.DBEdit28);
+        EXPECT_TRUE(texto("NOME_CATEGORIA").isEmpty());
+        descarta(d);
+    });
+}
+
+TEST_F(RegrasCabecalho, SeriesTakesTheFormatOfTheModelTypedLast) {
+    struct Caso {
+        int categoria;  // 1 proposes model "04", 3 model "55"
+        const char* modelo;
+        const char* digitada;
+        const char* gravada;
+    };
+    const Caso casos[] = {
+        {1, "55", "1", "001"}, {3, "55", "12", "012"}, {3, "55", "123", "123"}, {3, "01", "1", "1"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + "/" + c.digitada);
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            digita(d.DBEdit3, QLatin1String(c.digitada));
+            EXPECT_EQ(texto("SERIE"), QLatin1String(c.gravada));
+            EXPECT_EQ(d.DBEdit3->Text(), QLatin1String(c.gravada));
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, ModelDecidesTheKeyEditAndTheTransportAndEnergyTabs) {
+    struct Caso {
+        const char* modelo;
+        bool chave, transporte, energia;
+        const char* descricao;
+    };
+    const Caso casos[] = {
+        {"55", true, false, false, "Nota Fiscal Eletrônica"},
+        {"01", false, false, false, "Nota Fiscal modelo 1/1A"},
+        {"57", true, true, false, "Conhecimento de Transporte Eletrônico"},
+        {"06", false, false, true, "Nota Fiscal/Conta de Energia Elétrica"},
+    };
+    // The company's connection type and voltage group fill an energy bill that has none.
+    sql(QStringLiteral("DELETE FROM palun_mat.parametro_materiais WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_mat.parametro_materiais (codigo_empresa, codigo_tipo_ligacao, "
+                       "codigo_grupo_tensao) VALUES (1, 2, 'A4')"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            digita(d.DBEdtModeloDocumento, QLatin1String(c.modelo));
+            EXPECT_EQ(texto("CODIGO_TIPO_LIGACAO"), c.energia ? QStringLiteral("2") : QString());
+            EXPECT_EQ(texto("CODIGO_GRUPO_TENSAO"), c.energia ? QStringLiteral("A4") : QString());
+            EXPECT_EQ(texto("DESCRICAO_MODELO_DOCUMENTO"), QString::fromUtf8(c.descricao));
+            EXPECT_EQ(d.DBEdit_ChaveAcessoNFe->isEnabled(), c.chave);
+            EXPECT_EQ(d.tbsTransporte->TabVisible(), c.transporte);
+            EXPECT_EQ(d.tbsEnergia->TabVisible(), c.energia);
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, AnUnknownModelIsRefusedAndKeepsTheFocus) {
+    novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        dialogs().expect(QStringLiteral("Modelo do Documento inválido ou não cadastrado!"));
+        digita(d.DBEdtModeloDocumento, QStringLiteral("99"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdtModeloDocumento->hasFocus());
+        EXPECT_TRUE(texto("DESCRICAO_MODELO_DOCUMENTO").isEmpty());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).setAsString(QStringLiteral("55"));
+    });
+}
+
+TEST_F(RegrasCabecalho, AKeyThatDoesNotMatchTheInvoiceBlocksTheSaveWithTheCheckLines) {
+    struct Caso {
+        QString chave;
+        QString linha;
+    };
+    QString digitoErrado = chave953(4606);
+    digitoErrado[43] = digitoErrado[43] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const Caso casos[] = {
+        {digitoErrado, QStringLiteral("Chave de Acesso Inválida!")},
+        {chave953(4607), QStringLiteral("   Número inválido")},
+    };
+    const double sequencial = notaNFe();
+    const QString gravada = chaveGravada(sequencial);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        posiciona(sequencial);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            ASSERT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+            digita(d.DBEdit_ChaveAcessoNFe, c.chave);
+            dialogs().expect(c.linha);
+            screen::click(d.B_Grava);
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+            EXPECT_EQ(nota().State(), db::DataSetState::Edit);
+            descarta(d);
+        });
+        EXPECT_EQ(chaveGravada(sequencial), gravada);
+    }
+}
+
+TEST_F(RegrasCabecalho, ANonElectronicModelLocksTheKeyAndTheSaveClearsIt) {
+    const double sequencial = notaNFe();
+    posiciona(sequencial);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_TRUE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+        digita(d.DBEdtModeloDocumento, QStringLiteral("01"));
+        EXPECT_FALSE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+        screen::click(d.B_Grava);
+    });
+    EXPECT_TRUE(chaveGravada(sequencial).isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1 "
+                                   "AND id_modelo_documento_efd = 1"),
+                    {sequencial}),
+              1);
+}
+
+TEST_F(RegrasCabecalho, SupplierFoundByCodeOrByCnpjAndChosenWhenTheCnpjHasTwoCodes) {
+    struct Caso {
+        bool porCnpj;
+        QString digitado;
+        int escolha;  // code picked in the choice, 0 cancels it, -1 no choice offered
+        QString codigo, razao, uf;
+    };
+    const QString t951 = QStringLiteral("Frigorífico Teste 952"), t953 = QStringLiteral("Frigorífico Teste 953");
+    const Caso casos[] = {
+        {false, QStringLiteral("953"), -1, QStringLiteral("953"), t953, QStringLiteral("SP")},
+        {true, QStringLiteral("11444777000161"), -1, QStringLiteral("953"), t953, QStringLiteral("SP")},
+        {true, QStringLiteral("04252011000110"), 952, QStringLiteral("952"), t951, QStringLiteral("MS")},
+        {true, QStringLiteral("04252011000110"), 0, QString(), QString(), QString()},
+        {false, QStringLiteral("99999"), -1, QString(), QString(), QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString() + " " + std::to_string(c.escolha));
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            if (c.escolha >= 0) {
+                modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& f) {
+                    auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+                    EXPECT_EQ(p.Query->RecordCount(), 2);  // only the suppliers of that CNPJ
+                    if (c.escolha == 0) {
+                        screen::click(p.B_Cancela);
+                        return;
+                    }
+                    p.Query->Locate(QStringLiteral("Código"), c.escolha);
+                    screen::click(p.B_OK);
+                });
+            }
+            digita(c.porCnpj ? d.DBEdtCNPJPessoa : d.DBEdit1, c.digitado);
+            EXPECT_EQ(texto("CODIGO_FORNECEDOR"), c.codigo);
+            EXPECT_EQ(texto("RAZAO_SOCIAL_FORNECEDOR"), c.razao);
+            EXPECT_EQ(texto("UF_CLIENTE_FORNECEDOR"), c.uf);
+            EXPECT_TRUE(texto("CODIGO_CLIENTE").isEmpty());
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, AnInactiveSupplierIsRefusedWithItsMessage) {
+    sql(QStringLiteral("UPDATE palun_ven.entidade SET ativa = 0 WHERE id_entidade = 953"));
+    novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        dialogs().expect(QStringLiteral("Esse Fornecedor encontra-se inativado no Sistema"));
+        digita(d.DBEdit1, QStringLiteral("953"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtError);
+        EXPECT_TRUE(d.DBEdit1->hasFocus());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+    });
+}
+
+TEST_F(RegrasCabecalho, TotalIsRecomputedWhenAPartIsLeft) {
+    struct Caso {
+        int categoria;
+        const char *produtos, *descontos, *despesas, *servico;
+        double total;
+    };
+    const Caso casos[] = {
+        {3, "1000,00", "50,00", "20,00", "0", 970.00},
+        {3, "0", "0", "0", "350,00", 350.00},
+        {904, "1000,00", "50,00", "20,00", "0", 0.00},  // an import under CAT 108 keeps the typed total
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        novoComCategoria(c.categoria, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            digita(d.DBEdit7, QLatin1String(c.produtos));
+            digita(d.DBEdit8, QLatin1String(c.descontos));
+            digita(d.DBEdit9, QLatin1String(c.despesas));
+            digita(d.DBEdit29, QLatin1String(c.servico));
+            EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), c.total);
+            EXPECT_DOUBLE_EQ(d.new_descontos, numero("DESCONTOS"));
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, WeightsComeFromTheItems) {
+    sql(QStringLiteral("INSERT INTO palun_ven.embalagem (id_embalagem, descricao, peso) VALUES (1, 'Caixa', 0.5)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao, "
+                       "codigo_unidade_medida, apuracao_quantidade_expedida, peso_liquido, quantidade_embalagem, "
+                       "embalagem_individual, embalagem_coletiva, id_embalagem) "
+                       "VALUES (1, 9001, 'Carne em caixa', 'CX', 0, 20, 2, 0.1, 0.3, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) "
+                       "VALUES (2, 9002, 'Carne a granel')"));
+    const double sequencial = notaNFe();
+    int item = 70000;
+    auto insereItem = [&](int material, const char* unidade, double quantidade, const db::Variant& caixas) {
+        sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                           "codigo_material, codigo_unidade_medida, quantidade, quantidade_caixa) "
+                           "VALUES (:1, :2, :3, :4, :5, :6)"),
+            {++item, sequencial, material, QLatin1String(unidade), quantidade, caixas});
+    };
+    insereItem(9002, "KG", 10, db::Variant());  // weighs its quantity, no packaging
+    insereItem(9001, "CX", 30, 3);              // three boxes of 20 kg, 0.2 + 0.5 + 0.3 kg of tare
+    posiciona(sequencial);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PesoNota();
+        EXPECT_DOUBLE_EQ(numero("PESO_LIQUIDO"), 10 + 60);
+        EXPECT_DOUBLE_EQ(numero("PESO_BRUTO"), 10 + 60 + 1.0);
+        descarta(d);
+    });
+}
+
+TEST_F(RegrasCabecalho, TransportModalityRules) {
+    novoComCategoria(901, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        // The category fixes the freight modality and proposes the transport modality.
+        EXPECT_FALSE(d.Pn_ModalidadeFrete->isEnabled());
+        EXPECT_EQ(texto("TIPO_FRETE"), QStringLiteral("F"));
+        EXPECT_EQ(texto("CODIGO_MODALIDADE_TRANSPORTE"), QStringLiteral("02"));
+        EXPECT_EQ(texto("DESCRICAO_MODALIDADE_TRANSP"), QStringLiteral("Ferroviário"));
+        EXPECT_FALSE(d.DBEdit14->Visible());  // a railway modality has no plate
+
+        digita(d.DBEdit17, QStringLiteral("01"));
+        EXPECT_TRUE(d.DBEdit14->Visible());
+        screen::screenshot(&d, QDir::temp().filePath(QStringLiteral("palun_nota_entrada_regras_cte.png")));
+
+        dialogs().expect(QStringLiteral("Modalidade de Transporte não encontrada!"));
+        digita(d.DBEdit17, QStringLiteral("77"));
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdit17->hasFocus());
+        nota().FieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE")).setAsString(QStringLiteral("01"));
+
+        dialogs().expect(QStringLiteral("Tranportadora não encontrada ou não cadastrada!"));
+        digita(d.DBEdit13, QStringLiteral("777"));
+        EXPECT_TRUE(d.DBEdit13->hasFocus());
+        EXPECT_TRUE(errors.isEmpty());
+        nota().FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).Clear();
+    });
+}
+
+TEST_F(RegrasCabecalho, ACteTakesTheCarrierOfItsPartyAskingOnlyWhenAStoredOneWouldBeReplaced) {
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
+                       "placa_veiculo, uf_placa) VALUES (801, 953, 'Frigorífico Teste 953', 'ABC1D23', 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) "
+                       "VALUES (802, 951, 'Frigorífico Teste 951')"));
+
+    // A new CT-e takes the party's carrier at once.
+    novoComCategoria(901, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        digita(d.DBEdit1, QStringLiteral("953"));
+        EXPECT_EQ(texto("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("801"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL"), QStringLiteral("Frigorífico Teste 953"));
+        EXPECT_EQ(texto("PLACA_VEICULO"), QStringLiteral("ABC1D23"));
+    });
+
+    // A stored one asks before its carrier is replaced.
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
+                       "especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
+                       "sequencial_categoria_entrada, id_modelo_documento_efd, sequencial_transportadora, tipo_frete, "
+                       "valor_total, total_produtos, codigo_indice) VALUES (9501, 1, 7001, '1', 'CTE', :1, :1, 'A', "
+                       "'M', 0, 951, 901, 4, 802, 'F', 100, 100, 1)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
+    struct Caso {
+        ui::TModalResult resposta;
+        const char* transportadora;
+    };
+    for (const Caso& c : {Caso{ui::mrYes, "801"}, Caso{ui::mrNo, "802"}}) {
+        SCOPED_TRACE(c.transportadora);
+        posiciona(9501);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            dialogs().expect(QStringLiteral("Deseja alterar a Transportadora da aba de Transporte ?"), c.resposta);
+            digita(d.DBEdit1, QStringLiteral("953"));
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtConfirmation);
+            EXPECT_EQ(texto("SEQUENCIAL_TRANSPORTADORA"), QLatin1String(c.transportadora));
+            descarta(d);
+        });
+    }
+}
+
+TEST_F(RegrasCabecalho, AReturnCategoryBindsTheClientAndNumbersTheCompanysOwnNfe) {
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (961, 951, 'Açougue Teste Ltda', '04252011000110', 'MS')"));
+    novoComCategoria(5, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_EQ(d.Label1->Caption(), QStringLiteral("Cliente"));
+        EXPECT_EQ(d.DBEdit1->DataField(), QStringLiteral("CODIGO_CLIENTE"));
+        EXPECT_EQ(d.DBEdtCNPJPessoa->DataField(), QStringLiteral("CGC_CLIENTE"));
+        // The company issues this invoice: its number comes from the server and the key is its own.
+        EXPECT_EQ(texto("ORIGEM"), QStringLiteral("D"));
+        EXPECT_FALSE(texto("NOTA_ENTRADA").isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{d.DBEdit2, d.DBEdit3, d.DBEdit4, d.DBEdit25, d.DBEdit30})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_FALSE(d.DBEdit_ChaveAcessoNFe->isEnabled());
+
+        digita(d.DBEdit1, QStringLiteral("961"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL_CLIENTE"), QStringLiteral("Açougue Teste Ltda"));
+        EXPECT_EQ(texto("CGC_CLIENTE"), QStringLiteral("04252011000110"));
+        EXPECT_EQ(texto("UF_CLIENTE_FORNECEDOR"), QStringLiteral("MS"));
+        EXPECT_TRUE(texto("CODIGO_FORNECEDOR").isEmpty());
+    });
+}
+
+TEST_F(RegrasCabecalho, OccurrenceBulletinsGiveTheClientAndTheProductsTotal) {
+    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                       "id_modelo_documento_efd, devolucao, imprime_nota_devolucao, solicitar_boletim_ocorrencia) "
+                       "VALUES (905, 'Devolução com boletim', 1, 1, 0, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (961, 951, 'Açougue Teste Ltda', '04252011000110', 'MS')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (1, 9001, "
+                       "'Costela')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (2, 9002, "
+                       "'Linguiça')"));
+    // Bulletin 1: 10 kg at 12.345 (rounded per line) and 3 pieces at 10; bulletin 2: 5 kg at 10.
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, "
+                       "codigo_cliente, operacao) VALUES (1, 500, 961, 'P')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, "
+                       "codigo_cliente, operacao) VALUES (2, 501, 961, 'P')"));
+    for (const QList<db::Variant>& i : {QList<db::Variant>{1, 1, QStringLiteral("KG"), 0, 10, 12.345},
+                                        QList<db::Variant>{1, 2, QStringLiteral("UN"), 3, 0, 10},
+                                        QList<db::Variant>{2, 1, QStringLiteral("KG"), 0, 5, 10}})
+        sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, "
+                           "sequencial_produto, codigo_unidade_medida, quantidade, peso, valor_unitario) "
+                           "VALUES (:1, :2, :3, :4, :5, :6)"),
+            i);
+
+    novoComCategoria(905, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        const db::Variant sequencial = nota().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+        auto vincula = [&](int boletim, bool liga) {
+            sql(QStringLiteral("UPDATE palun_ven.boletim_ocorrencia_dev SET sequencial_nota_entrada = :1 WHERE "
+                               "id_boletim_ocorrencia_dev = :2"),
+                {liga ? sequencial : db::Variant(), boletim});
+        };
+        d.PreencherDados(true, 1);
+        vincula(1, true);
+        EXPECT_EQ(texto("CODIGO_CLIENTE"), QStringLiteral("961"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL_CLIENTE"), QStringLiteral("Açougue Teste Ltda"));
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().value,
+                  core::TDateTime::fromParts(2026, 3, 9).value);
+        EXPECT_DOUBLE_EQ(numero("TOTAL_PRODUTOS"), 123.45 + 30);
+        d.PreencherDados(true, 2);
+        vincula(2, true);
+        EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), 203.45);
+
+        // While bulletins give it, the products total cannot be typed.
+        dialogs().expect(QStringLiteral("Não é possível alterar o \"Valor Produtos\""));
+        screen::focus(d.DBEdit7);
+        EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+        EXPECT_TRUE(d.DBEdit7->ReadOnly());
+        screen::leave();
+
+        d.PreencherDados(false, 2);
+        vincula(2, false);
+        d.PreencherDados(false, 1);
+        vincula(1, false);
+        EXPECT_EQ(numero("TOTAL_PRODUTOS"), 0);
+        EXPECT_EQ(numero("VALOR_TOTAL"), 0);
+        EXPECT_EQ(texto("CODIGO_CLIENTE"), QStringLiteral("961"));
+    });
+}
+
+}  // namespace
