@@ -250,7 +250,7 @@ TEST_F(DetalheNotaEntrada, Screenshots) {
     abreLista();
     posiciona(notaGravada(1956));
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe")));
+        screen::snapshot(&d, QStringLiteral("nota_entrada_detalhe"));
         screen::click(d.B_Sair);
     });
     // An electricity bill: the lower tabs are shown.
@@ -263,7 +263,7 @@ TEST_F(DetalheNotaEntrada, Screenshots) {
         d.PageControl1->setActivePage(d.TabSheetCusto);
         d.PageControl2->setActivePage(d.tbsEnergia);
         screen::settle();
-        screen::screenshot(&d, foto(QStringLiteral("nota_entrada_detalhe_energia")));
+        screen::snapshot(&d, QStringLiteral("nota_entrada_detalhe_energia"));
         if (d.MainTable && RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });

@@ -82,12 +82,6 @@ protected:
     QString textoGravado(double sequencial);
     int conta(const QString& sql, const QList<db::Variant>& valores = {}) { return banco->conta(sql, valores); }
 
-    QString foto(const QString& nome) {
-        const QString pasta = QDir::temp().filePath(QStringLiteral("palun_screens"));
-        QDir().mkpath(pasta);
-        return QDir(pasta).filePath(nome + QStringLiteral(".png"));
-    }
-
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
 };
 

@@ -138,7 +138,7 @@ TEST_F(ListaNotasEntrada, AbasPosterioresDizemQueAindaNaoEstaoDisponiveis) {
     EXPECT_FALSE(lista->B_Novo->isEnabled());
     lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
     EXPECT_TRUE(lista->B_Novo->isEnabled());
-    screen::screenshot(lista.get(), QStringLiteral("nota_entrada_lista.png"));
+    screen::snapshot(lista.get(), QStringLiteral("nota_entrada_lista"));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
     EXPECT_GE(q().RecordCount(), 30);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT codigo_empresa) FROM palun_mat.nota_entrada")), 2);
     lista->resize(1500, 700);
-    screen::screenshot(lista.get(), QStringLiteral("nota_entrada_lista_demo.png"));
+    screen::snapshot(lista.get(), QStringLiteral("nota_entrada_lista_demo"));
 }
 
 }  // namespace

@@ -394,7 +394,7 @@ TEST_F(RegrasCabecalho, TransportModalityRules) {
 
         digita(d.DBEdit17, QStringLiteral("01"));
         EXPECT_TRUE(d.DBEdit14->Visible());
-        screen::screenshot(&d, QDir::temp().filePath(QStringLiteral("palun_nota_entrada_regras_cte.png")));
+        screen::snapshot(&d, QStringLiteral("nota_entrada_regras_cte"));
 
         dialogs().expect(QStringLiteral("Modalidade de Transporte não encontrada!"));
         digita(d.DBEdit17, QStringLiteral("77"));

@@ -36,7 +36,6 @@ protected:
         if (F_PesquisaGlobal5Report) ui::Free(F_PesquisaGlobal5Report);
         screen::ScreenTest::TearDown();
     }
-    static QString foto(const QString& nome) { return QDir::temp().filePath(QStringLiteral("palun_") + nome + QStringLiteral(".png")); }
 
     LibraryOnDatabase biblioteca;
 };

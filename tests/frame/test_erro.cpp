@@ -67,8 +67,7 @@ TEST_F(ErrorWindow, ShowsTheServerTextKeepsTheRaisedOneAndCopiesBoth) {
         EXPECT_EQ(erro.sMensagemTecnica, tecnica);
         erro.Copiarinformaestcnicas1->Click();
         copiado = QApplication::clipboard()->text();
-        if (!qEnvironmentVariableIsEmpty("PALUN_SCREENSHOTS"))
-            screen::screenshot(&f, QDir(qEnvironmentVariable("PALUN_SCREENSHOTS")).filePath(QStringLiteral("F_Erro.png")));
+        screen::snapshot(&f, QStringLiteral("F_Erro"));
         screen::click(erro.SpeedButton1);
     });
     F_Erro->Translate(nullptr, core::EDatabaseError(20001, tecnica));

@@ -224,10 +224,9 @@ TEST_F(BasesDeFormularios, GravaE5ExecutaASaidaDoCampoAntesDeGravar) {
 
 TEST_F(BasesDeFormularios, TelaDeListaEDetalhe) {
     abreLista();
-    const QString pasta = qEnvironmentVariable("PALUN_SCREENSHOTS", QDir::tempPath());
-    screen::screenshot(lista.get(), QDir(pasta).filePath(QStringLiteral("forms_bases_lista.png")));
+    screen::snapshot(lista.get(), QStringLiteral("forms_bases_lista"));
     modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form& f) {
-        screen::screenshot(&f, QDir(pasta).filePath(QStringLiteral("forms_bases_detalhe.png")));
+        screen::snapshot(&f, QStringLiteral("forms_bases_detalhe"));
         f.setModalResult(ui::mrCancel);
     });
     screen::click(lista->B_Altera);

@@ -56,7 +56,6 @@ protected:
         q.Open();
         return numeros(q);
     }
-    static QString foto(const QString& nome) { return QDir::temp().filePath(QStringLiteral("palun_") + nome + QStringLiteral(".png")); }
 
     testing_frame::LibraryOnDatabase biblioteca;
     db::Query lista;
@@ -71,7 +70,7 @@ TEST_F(Filtro, FirstGenerationWrapsTheInitialStatementAndCancelGivesTheCurrentOn
     EXPECT_EQ(f.ParametersCount, 1);
 
     modal().expect(QStringLiteral("F_FiltroGlobal"), [&](ui::Form&) {
-        screen::screenshot(&f, foto(QStringLiteral("filtroglobal")));
+        screen::snapshot(&f, QStringLiteral("filtroglobal"));
         f.MemoWhere->setText(QStringLiteral("NUMERO > 1"));
         screen::click(f.B_Cancela);
     });
@@ -205,7 +204,7 @@ TEST_F(Filtro, SecondGenerationWritesOneLinePerRowWithBoundValues) {
         EXPECT_FALSE(f.DBEdit2->ReadOnly());
         screen::typeAndLeave(f.DBEdit1, QStringLiteral("01/01/2020"));
         screen::typeAndLeave(f.DBEdit2, QStringLiteral("31/03/2020"));
-        screen::screenshot(&f, foto(QStringLiteral("filtroglobal2")));
+        screen::snapshot(&f, QStringLiteral("filtroglobal2"));
         screen::click(f.B_OK);
     });
     f.Filtro(lista);

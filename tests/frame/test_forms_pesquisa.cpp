@@ -77,7 +77,7 @@ TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement)
     modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
         auto& f = static_cast<TF_PesquisaGlobal5&>(form);
         screen::settle();
-        screen::screenshot(&f, foto(QStringLiteral("pesquisaglobal5")));
+        screen::snapshot(&f, QStringLiteral("pesquisaglobal5"));
         pesquisa(f, QStringLiteral("d'oeste 50%"));
     });
     const core::Variant r = F_PesquisaGlobal5->Open(SqlFornecedores, 1, 2, 3, pgWordSearch, QString());
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Pesquisa2, EnterSearchesThenConfirmsInTheGridAndF3SearchesAnywhere) {
     modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {
         auto& f = static_cast<TF_PesquisaGlobal2&>(form);
-        screen::screenshot(&f, foto(QStringLiteral("pesquisaglobal2")));
+        screen::snapshot(&f, QStringLiteral("pesquisaglobal2"));
         f.Word_Search->Clear();
         screen::type(f.Word_Search, QStringLiteral("velha"));
         screen::focus(f.DBGrid1);

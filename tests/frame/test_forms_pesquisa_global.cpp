@@ -23,7 +23,7 @@ TEST_F(PesquisaGlobal, FinalizadoPorTrimsAndUpperCasesTheTextAndKeepsTheConfirme
     preparaConsulta();
     modal().expect(QStringLiteral("F_PesquisaGlobal"), [&](ui::Form& form) {
         auto& f = static_cast<TF_PesquisaGlobal&>(form);
-        screen::screenshot(&f, foto(QStringLiteral("pesquisaglobal")));
+        screen::snapshot(&f, QStringLiteral("pesquisaglobal"));
         EXPECT_EQ(f.Query->RecordCount(), 8);  // the empty text matches every name
         screen::click(f.RadioButton3);
         screen::type(f.Word_Search, QStringLiteral("carnes "));
@@ -71,7 +71,7 @@ TEST_F(PesquisaReport, ACallerThatSetsOnlyTheStatementGetsSingleModeAndTheDefaul
     f().parametrosPesquisa.Sql = testing_frame::SqlFornecedores;
     f().Word_Search->setText(QStringLiteral("oeste"));
     modal().expect(QStringLiteral("F_PesquisaGlobal5Report"), [&](ui::Form&) {
-        screen::screenshot(&f(), foto(QStringLiteral("pesquisaglobal5report")));
+        screen::snapshot(&f(), QStringLiteral("pesquisaglobal5report"));
         EXPECT_EQ(f().ComboBox1->Text(), QStringLiteral("Razão Social"));
         EXPECT_EQ(f().ComboBox2->Text(), QStringLiteral("Contendo"));
         EXPECT_FALSE(f().pnlMultiplasSelecao->isVisible());

@@ -98,7 +98,7 @@ TEST_F(NumEdit, LeavingShowsTheValueWithSeparatorsAndEnteringThePlainNumber) {
     ASSERT_TRUE(screen::focus(tela->Numero));
     EXPECT_EQ(tela->Numero->Text(), QStringLiteral("1234,50"));
     EXPECT_EQ(tela->Numero->selectedText(), QStringLiteral("1234,50"));
-    screen::screenshot(tela.get(), QDir::temp().filePath(QStringLiteral("palun_numedit.png")));
+    screen::snapshot(tela.get(), QStringLiteral("numedit"));
 }
 
 TEST_F(NumEdit, TextToValueTakesDigitsTheFirstSeparatorAndTheSign) {

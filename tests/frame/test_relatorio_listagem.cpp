@@ -252,8 +252,7 @@ TEST_F(ImpressaoDasListas, ImprimeListaAPrimeiraGeracaoComSeuTituloELiberaALista
         const report::Page& p = preview.ppViewer1->document().pages.at(0);
         EXPECT_TRUE(p.findText(QStringLiteral("Código")));
         EXPECT_TRUE(p.findText(QStringLiteral("Bovino macho para abate")));
-        if (const char* pasta = std::getenv("PALUN_SCREENSHOTS"))
-            screen::screenshot(&f, QString::fromLocal8Bit(pasta) + QStringLiteral("/preview_listagem.png"));
+        screen::snapshot(&f, QStringLiteral("preview_listagem"));
         // The frames' preview saves the listing as PDF.
         dialogs().expectFile(QStringLiteral("Salvar relatório"), pdf);
         screen::click(preview.B_Salvar);

@@ -92,8 +92,7 @@ TEST_F(Preview, TeclasNumRelatorioDeUmaPagina) {
         EXPECT_EQ(p.ppViewer1->zoomSetting(), TppViewer::ZoomSetting::WholePage);
         EXPECT_TRUE(p.NumEdit1->hasFocus());
         EXPECT_EQ(p.Renderizacoes(), 1);
-        if (const char* pasta = std::getenv("PALUN_SCREENSHOTS"))
-            screen::screenshot(&p, QString::fromLocal8Bit(pasta) + QStringLiteral("/preview_uma_pagina.png"));
+        screen::snapshot(&p, QStringLiteral("preview_uma_pagina"));
 
         EXPECT_EQ(v->maximum(), 0);
         // The menu keys: Ctrl+Z to the zoom list, Ctrl+G back to the page box, Esc closes.

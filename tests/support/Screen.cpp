@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -137,6 +138,13 @@ void press(int key, Qt::KeyboardModifiers modifiers) {
 
 void screenshot(QWidget* form, const QString& fileName) {
     if (!ui::saveScreenshot(form, fileName)) ADD_FAILURE() << "could not save " << fileName.toStdString();
+}
+
+void snapshot(QWidget* form, const QString& name) {
+    const QString folder = qEnvironmentVariable("PALUN_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    screenshot(form, QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void ScreenTest::SetUp() {

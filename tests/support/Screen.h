@@ -35,6 +35,8 @@ void clickAt(QWidget* target, const QPoint& pos);
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Saves a picture of the form as it would be shown.
 void screenshot(QWidget* form, const QString& fileName);
+// The same into the folder PALUN_SCREENSHOTS names, as <name>.png; nothing when it is not set.
+void snapshot(QWidget* form, const QString& name);
 
 // A component by name, failing the test when it is missing or of another class.
 template <class T>

@@ -24,8 +24,7 @@ TEST_F(DbScreenTest, ANewMaterialTypedInTwoFieldsIsStoredAfterTheConfirmation) {
         screen::type(form.DBEdit_Unidade, QStringLiteral("KG"));  // the name's exit runs as the focus moves
         screen::click(form.RG_Tipo->Buttons(1));                   // and the unit's one here
         screen::click(form.B_Grava);
-        if (!qEnvironmentVariableIsEmpty("PALUN_SCREENSHOTS"))
-            screen::screenshot(&form, QDir(qEnvironmentVariable("PALUN_SCREENSHOTS")).filePath("F_Material.png"));
+        screen::snapshot(&form, QStringLiteral("F_Material"));
     });
     dialogs().expect(QStringLiteral("Confirma a gravação do material?"), ui::mrYes);
 

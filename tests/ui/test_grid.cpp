@@ -33,8 +33,8 @@ public:
 };
 
 void saveIfAsked(QWidget* w, const char* name) {
-    if (!qEnvironmentVariableIsEmpty("PALUN_SCREENSHOTS"))
-        screen::screenshot(w, QDir(qEnvironmentVariable("PALUN_SCREENSHOTS")).filePath(QString::fromLatin1(name)));
+    QString file = QString::fromLatin1(name);
+    screen::snapshot(w, file.chopped(file.endsWith(QLatin1String(".png")) ? 4 : 0));
 }
 
 class LargeQuery : public ScreenTest {

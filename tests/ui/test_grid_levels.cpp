@@ -117,8 +117,7 @@ TEST_F(GridLevels, EachExpandedMasterRowShowsItsOwnDetailsAndRowsAreReadOnDemand
     EXPECT_EQ(grid->model().detailMasterOf(3), 1);
     EXPECT_EQ(grid->model().dataRow(4), 2);
     EXPECT_GT(grid->verticalHeader()->sectionSize(1), grid->verticalHeader()->sectionSize(0));  // room for the details
-    if (!qEnvironmentVariableIsEmpty("PALUN_SCREENSHOTS"))
-        screen::screenshot(form.get(), QDir(qEnvironmentVariable("PALUN_SCREENSHOTS")).filePath("F_Recepcao_niveis.png"));
+    screen::snapshot(form.get(), QStringLiteral("F_Recepcao_niveis"));
 
     // A click in a detail grid moves the detail dataset, not the master.
     ui::DBGrid* d2 = grid->DetailGrid(1);
