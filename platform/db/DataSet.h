@@ -145,8 +145,9 @@ public:
 protected:
     // The source of the rows: opened with its columns (none for a memory table).
     virtual void openSource(std::vector<ColumnInfo>& columns) = 0;
-    // The next row into row[0 .. columns); false when the source holds no more.
-    virtual bool fetchSource(Variant* row) = 0;
+    // The next row into the cells row[0 .. columns), which hold Null; false when the
+    // source holds no more.
+    virtual bool fetchSource(Cell* row) = 0;
     virtual void closeSource() = 0;
     // Where rows are stored: Post without cached updates and ApplyUpdates write through here.
     virtual void writeRecords(const std::vector<const Record*>& records);
@@ -206,7 +207,6 @@ private:
 
     RowStore store_;
     std::vector<Record> rows_;
-    std::vector<Variant> fetchRow_;  // the source reads each row into this, reusing its values
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
     bool sourceDone_ = true;

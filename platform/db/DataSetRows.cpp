@@ -161,20 +161,4 @@ void RowStore::release(Cell* row) {
 
 void RowStore::copy(Cell* to, const Cell* from) const { std::copy(from, from + width_, to); }
 
-
-void RowStore::keep(Cell* row, Variant* values, int n) {
-    for (int i = 0; i < n; ++i) {
-        Variant& v = values[i];
-        const Variant::Private& d = v.data_ptr();
-        if (!d.is_null && d.typeInterface() == QMetaType::fromType<QString>().iface()) {
-            Cell& c = row[i];
-            c.clear();
-            new (&c.s_) QString(*static_cast<const QString*>(d.storage()));
-            c.kind_ = Cell::Text;
-            continue;
-        }
-        row[i].assign(v);
-    }
-}
-
 }  // namespace db

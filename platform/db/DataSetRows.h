@@ -1,10 +1,11 @@
 #pragma once
 // How a dataset keeps its rows: values held by value in blocks of rows, so a
-// fetched row costs no heap object of its own (a text shares the string the
-// driver made, which the driver itself reuses for the next row's equal text).
+// fetched row costs no heap object of its own. The driver writes a fetched row
+// straight into its cells (a repeated text shares the string of the row before).
 #include "platform/db/Types.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace db {
@@ -38,6 +39,13 @@ public:
         kind_ = Null;
         raw_ = 0;
     }
+    // Direct stores, for a source filling a row without a QVariant.
+    void setInteger(qint64 v) noexcept { clear(); i_ = v; kind_ = Int; }
+    void setNumber(double v) noexcept { clear(); d_ = v; kind_ = Float; }
+    void setDate(double days) noexcept { clear(); d_ = days; kind_ = Date; }
+    void setText(const QString& s) noexcept { clear(); new (&s_) QString(s); kind_ = Text; }
+    void setText(QString&& s) noexcept { clear(); new (&s_) QString(std::move(s)); kind_ = Text; }
+    void setBytes(QByteArray&& b) noexcept { clear(); new (&a_) QByteArray(std::move(b)); kind_ = Bytes; }
 
 private:
     friend class RowStore;
@@ -68,9 +76,6 @@ public:
     Cell* allocate();             // a row of Null cells
     void release(Cell* row);      // its cells cleared and the row kept for reuse
     void copy(Cell* to, const Cell* from) const;
-    // Fills row[0..n) from values a source read: texts are shared, so the source
-    // finds its string in place for the next row; other values are taken.
-    void keep(Cell* row, Variant* values, int n);
 
 private:
     int width_ = 0;

@@ -137,13 +137,13 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
     }
 }
 
-bool Query::fetchSource(Variant* row) {
+bool Query::fetchSource(Cell* row) {
     if (!reading_) return false;
     if (!statement_->fetch()) {
         reading_ = false;
         return false;
     }
-    statement_->readRow(row);
+    statement_->readCells(row);
     return true;
 }
 

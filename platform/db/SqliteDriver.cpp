@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/DataSetRows.h"
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
@@ -175,6 +176,7 @@ public:
         pending_ = false;
         done_ = false;
         onRow_ = false;
+        lastText_.assign(columns_.size(), LastText());
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -234,6 +236,17 @@ public:
             for (int i = 0; i < n; ++i) row[i] = Variant();
         } else if (drained_) {
             for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            for (int i = 0; i < n; ++i) readCell(i, row[i]);
+        }
+    }
+
+    void readCells(Cell* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i].clear();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i].set(kept_[current_][i]);
         } else {
             for (int i = 0; i < n; ++i) readCell(i, row[i]);
         }
@@ -343,38 +356,64 @@ private:
         else slot = std::move(fresh);
     }
 
-    static void putBlob(Variant& slot, sqlite3_value* v) {
-        slot = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    static QByteArray blobOf(sqlite3_value* v) {
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    }
+
+    // The same values written into a QVariant slot or into a dataset cell.
+    static void putNull(Variant& slot) {
+        if (slot.isValid()) slot = Variant();
+    }
+    static void putInteger(Variant& slot, qint64 v) { put(slot, static_cast<qlonglong>(v)); }
+    static void putNumber(Variant& slot, double v) { put(slot, v); }
+    static void putDate(Variant& slot, double v) { put(slot, core::TDateTime(v)); }
+    static void putBlob(Variant& slot, sqlite3_value* v) { slot = blobOf(v); }
+    void putText(int, Variant& slot, const char* text, int len) const { putText(slot, text, len); }
+
+    static void putNull(Cell& c) { c.clear(); }
+    static void putInteger(Cell& c, qint64 v) { c.setInteger(v); }
+    static void putNumber(Cell& c, double v) { c.setNumber(v); }
+    static void putDate(Cell& c, double v) { c.setDate(v); }
+    static void putBlob(Cell& c, sqlite3_value* v) { c.setBytes(blobOf(v)); }
+    // A text equal to the column's text of the row before (compared as the engine's
+    // bytes) shares its string.
+    void putText(int col, Cell& c, const char* text, int len) const {
+        LastText& last = lastText_[col];
+        if (len > 0 && last.bytes.size() == size_t(len) && std::memcmp(last.bytes.data(), text, len) == 0)
+            return c.setText(last.text);
+        QString fresh(len, Qt::Uninitialized);
+        if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        last.bytes.assign(text, len);
+        last.text = fresh;
+        c.setText(std::move(fresh));
     }
 
     // One protected lookup of the cell, then typed reads of the value itself.
-    void readCell(int col, Variant& slot) const {
+    template <class Out>
+    void readCell(int col, Out& out) const {
         sqlite3_value* v = sqlite3_column_value(stmt_, col);
         const int st = sqlite3_value_type(v);
-        if (st == SQLITE_NULL) {
-            if (slot.isValid()) slot = Variant();
-            return;
-        }
+        if (st == SQLITE_NULL) return putNull(out);
         switch (columns_[col].type) {
         case FieldType::DateTime:
-            return put(slot, core::TDateTime(sqlite3_value_double(v)));
+            return putDate(out, sqlite3_value_double(v));
         case FieldType::Integer:
-            if (st == SQLITE_FLOAT) return put(slot, sqlite3_value_double(v));
-            return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
+            if (st == SQLITE_FLOAT) return putNumber(out, sqlite3_value_double(v));
+            return putInteger(out, sqlite3_value_int64(v));
         case FieldType::Float:
             if (st == SQLITE_TEXT) break;
-            return put(slot, sqlite3_value_double(v));
+            return putNumber(out, sqlite3_value_double(v));
         case FieldType::Blob:
-            return putBlob(slot, v);
+            return putBlob(out, v);
         default:
             break;
         }
         switch (st) {
-        case SQLITE_INTEGER: return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
-        case SQLITE_FLOAT: return put(slot, sqlite3_value_double(v));
-        case SQLITE_BLOB: return putBlob(slot, v);
+        case SQLITE_INTEGER: return putInteger(out, sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return putNumber(out, sqlite3_value_double(v));
+        case SQLITE_BLOB: return putBlob(out, v);
         default:
-            return putText(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+            return putText(col, out, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         }
     }
 
@@ -428,6 +467,11 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
     std::vector<bool> typed_;
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> lastText_;  // per column: the text of the row read before
     std::vector<Variant> bound_;
     std::vector<FieldType> types_;
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
