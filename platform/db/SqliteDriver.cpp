@@ -224,7 +224,7 @@ public:
 
     Variant value(int col) const override {
         if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
-        if (drained_) return kept_[current_][col];
+        if (drained_) return kept_[current_][col].value();
         Variant v;
         readCell(col, v);
         return v;
@@ -235,7 +235,7 @@ public:
         if (!onRow_) {
             for (int i = 0; i < n; ++i) row[i] = Variant();
         } else if (drained_) {
-            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i].value();
         } else {
             for (int i = 0; i < n; ++i) readCell(i, row[i]);
         }
@@ -246,7 +246,7 @@ public:
         if (!onRow_) {
             for (int i = 0; i < n; ++i) row[i].clear();
         } else if (drained_) {
-            for (int i = 0; i < n; ++i) row[i].set(kept_[current_][i]);
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
         } else {
             for (int i = 0; i < n; ++i) readCell(i, row[i]);
         }
@@ -260,7 +260,7 @@ public:
         current_ = 0;
         next_ = 0;
         auto keep = [this] {
-            std::vector<Variant>& row = kept_.emplace_back(columns_.size());
+            Cell* row = kept_.emplace_back(std::make_unique<Cell[]>(columns_.size())).get();
             for (int i = 0; i < columnCount(); ++i) readCell(i, row[i]);
         };
         if (onRow_) {
@@ -435,7 +435,7 @@ private:
     }
 
     bool fetchDrained() {
-        if (onRow_ && current_ < kept_.size()) kept_[current_].clear();  // read once, then let go
+        if (onRow_ && current_ < kept_.size()) kept_[current_].reset();  // read once, then let go
         if (next_ < kept_.size()) {
             current_ = next_++;
             return onRow_ = true;
@@ -476,7 +476,7 @@ private:
     std::vector<FieldType> types_;
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
     bool open_ = false, stepping_ = false, drained_ = false;
-    std::vector<std::vector<Variant>> kept_;  // a drained cursor's rows
+    std::vector<std::unique_ptr<Cell[]>> kept_;  // a drained cursor's rows
     size_t current_ = 0, next_ = 0;
     std::exception_ptr error_;
     int rows_ = 0;
