@@ -22,9 +22,7 @@ void DataSet::raise(const QString& what) const {
     throw core::EDatabaseError(QStringLiteral("%1: %2").arg(name_, what));
 }
 
-void DataSet::checkActive() const {
-    if (!Active()) raise(QStringLiteral("operação não permitida em um dataset fechado"));
-}
+void DataSet::raiseInactive() const { raise(QStringLiteral("operação não permitida em um dataset fechado")); }
 
 // ---- fields ----
 
@@ -431,7 +429,7 @@ void DataSet::Cancel() {
     if (AfterCancel) AfterCancel(*this);
 }
 
-void DataSet::CheckBrowseMode() {
+void DataSet::leaveEditing() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     notify(DataEvent::UpdateData);
@@ -525,8 +523,7 @@ void DataSet::EnableControls() {
     }
 }
 
-void DataSet::notify(DataEvent e, Field* f) {
-    if (sources_.empty()) return;
+void DataSet::tellSources(DataEvent e, Field* f) {
     if (disableCount_ > 0 && e != DataEvent::UpdateData && e != DataEvent::ActiveChanged) return;
     // A source may detach itself while being told.
     std::vector<DataSource*> copy = sources_;

@@ -104,7 +104,10 @@ public:
     void Cancel();
     void Delete();
     // Posts a row in edit or insert when a field was assigned, otherwise cancels it.
-    void CheckBrowseMode();
+    void CheckBrowseMode() {
+        if (state_ == DataSetState::Browse) return;
+        leaveEditing();
+    }
     bool Modified() const { return modified_; }
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool v) { readOnly_ = v; }
@@ -159,15 +162,22 @@ protected:
     std::vector<Record>& rows() { return rows_; }
     Record* activeRecord() const {
         if (calcOn_) return &calcRecord_;
-        return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? const_cast<Record*>(&rows_[cur_]) : nullptr;
+        return size_t(unsigned(cur_)) < rows_.size() ? const_cast<Record*>(&rows_[cur_]) : nullptr;
     }
     void resync();  // after the rows were rearranged: tells the controls
-    void notify(DataEvent e, Field* f = nullptr);
+    void notify(DataEvent e, Field* f = nullptr) {
+        if (!sources_.empty()) tellSources(e, f);
+    }
 
 private:
     friend class Field;
     friend class DataSource;
-    void checkActive() const;
+    void checkActive() const {
+        if (!Active()) raiseInactive();
+    }
+    [[noreturn]] void raiseInactive() const;
+    void leaveEditing();
+    void tellSources(DataEvent e, Field* f);
     [[noreturn]] void badFieldIndex(int i) const;
     void setState(DataSetState s);
     void bindFields(const std::vector<ColumnInfo>& columns);
@@ -182,9 +192,9 @@ private:
     void eraseRow(int index);
     void calcFields(Record& r);
     const Cell* fieldCell(const Field& f) const {
-        Record* r = activeRecord();
-        const int i = f.Index();
-        if (!r || i < 0 || i >= static_cast<int>(fields_.size()) || fields_[i] != &f) return nullptr;
+        const Record* r = activeRecord();
+        const unsigned i = unsigned(f.Index());
+        if (!r || i >= fields_.size() || fields_[i] != &f) return nullptr;
         return &r->values[i];
     }
     Variant fieldValue(const Field& f) const;
@@ -234,5 +244,31 @@ private:
 
     std::vector<DataSource*> sources_;
 };
+
+// ---- the plain field reads ----
+
+inline QString Field::AsString() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Text) return c->text();
+    return asString(c);
+}
+
+inline qint64 Field::AsInteger() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Int) return c->integer();
+    return asInteger(c);
+}
+
+inline double Field::AsFloat() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Float) return c->number();
+    return asFloat(c);
+}
+
+inline core::TDateTime Field::AsDateTime() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Date) return core::TDateTime(c->number());
+    return asDateTime(c);
+}
 
 }  // namespace db

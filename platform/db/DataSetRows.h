@@ -17,7 +17,9 @@ public:
     enum Kind : quint8 { Null, Int, Float, Date, Bool, Text, Bytes, Other };
 
     Cell() noexcept : raw_(0) {}
-    ~Cell() { clear(); }
+    ~Cell() {
+        if (kind_ >= Text) release();
+    }
     Cell(const Cell& o) : raw_(0) { copyFrom(o); }
     Cell(Cell&& o) noexcept : raw_(0) { moveFrom(o); }
     Cell& operator=(const Cell& o);
@@ -73,12 +75,18 @@ class RowStore {
 public:
     void reset(int width);  // drops every row
     int width() const { return width_; }
-    Cell* allocate();             // a row of Null cells
+    Cell* allocate() {  // a row of Null cells
+        if (free_.empty() && usedInLast_ < blockRows_) return last_ + size_t(usedInLast_++) * stride_;
+        return allocateSlow();
+    }
     void release(Cell* row);      // its cells cleared and the row kept for reuse
     void copy(Cell* to, const Cell* from) const;
 
 private:
+    Cell* allocateSlow();
     int width_ = 0;
+    size_t stride_ = 1;  // cells per row, at least one
+    Cell* last_ = nullptr;  // the newest block
     int blockRows_ = 0;
     int usedInLast_ = 0;
     std::vector<std::unique_ptr<Cell[]>> blocks_;

@@ -248,7 +248,7 @@ public:
         } else if (drained_) {
             for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
         } else {
-            for (int i = 0; i < n; ++i) readCell(i, row[i]);
+            readLiveCells(row);
         }
     }
 
@@ -260,8 +260,7 @@ public:
         current_ = 0;
         next_ = 0;
         auto keep = [this] {
-            Cell* row = kept_.emplace_back(std::make_unique<Cell[]>(columns_.size())).get();
-            for (int i = 0; i < columnCount(); ++i) readCell(i, row[i]);
+            readLiveCells(kept_.emplace_back(std::make_unique<Cell[]>(columns_.size())).get());
         };
         if (onRow_) {
             keep();
@@ -390,7 +389,7 @@ private:
 
     // One protected lookup of the cell, then typed reads of the value itself.
     template <class Out>
-    void readCell(int col, Out& out) const {
+    [[gnu::always_inline]] void readCell(int col, Out& out) const {
         sqlite3_value* v = sqlite3_column_value(stmt_, col);
         const int st = sqlite3_value_type(v);
         if (st == SQLITE_NULL) return putNull(out);
@@ -415,6 +414,11 @@ private:
         default:
             return putText(col, out, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         }
+    }
+
+    // The engine's current row into cells (the one place the cell reads are made).
+    void readLiveCells(Cell* row) const {
+        for (int i = 0, n = columnCount(); i < n; ++i) readCell(i, row[i]);
     }
 
     int step() {
