@@ -21,6 +21,12 @@ void Statement::readRow(Variant* row) const {
     for (int i = 0, n = columnCount(); i < n; ++i) row[i] = value(i);
 }
 
+bool Statement::fetchCells(Cell* row) {
+    if (!fetch()) return false;
+    readCells(row);
+    return true;
+}
+
 void Statement::readCells(Cell* row) const {
     for (int i = 0, n = columnCount(); i < n; ++i) {
         Variant v = value(i);

@@ -49,6 +49,8 @@ public:
     virtual void readRow(Variant* row) const;
     // The same into a dataset's row cells, replacing what they hold.
     virtual void readCells(Cell* row) const;
+    // fetch(), then readCells() of the row it moved to.
+    virtual bool fetchCells(Cell* row);
 
     virtual int rowsAffected() const = 0;
     // Output and in/out parameters after a block ran.

@@ -30,7 +30,7 @@ struct Record {
     Cell* values = nullptr;  // one per field
     Cell* old = nullptr;     // the stored values, once the cached row differs from them
     Bookmark id = 0;
-    quint64 changeSeq = 0;  // order of the first cached change
+    quint32 changeSeq = 0;  // order of the first cached change
     UpdateStatus status = UpdateStatus::Unmodified;
     Variant value(int i) const { return values[i].value(); }
     Variant oldValue(int i) const { return (old ? old : values)[i].value(); }
@@ -192,10 +192,11 @@ private:
     void eraseRow(int index);
     void calcFields(Record& r);
     const Cell* fieldCell(const Field& f) const {
-        const Record* r = activeRecord();
         const unsigned i = unsigned(f.Index());
-        if (!r || i >= fields_.size() || fields_[i] != &f) return nullptr;
-        return &r->values[i];
+        if (i >= fields_.size() || fields_[i] != &f) return nullptr;
+        if (calcOn_) return &calcRecord_.values[i];
+        const size_t at = size_t(unsigned(cur_));
+        return at < rows_.size() ? &rows_[at].values[i] : nullptr;
     }
     Variant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const Variant& v);
@@ -222,7 +223,7 @@ private:
     bool sourceDone_ = true;
     quint64 fetched_ = 0;
     quint64 nextInsertId_ = 0;
-    quint64 changeSeq_ = 0;
+    quint32 changeSeq_ = 0;
     int pendingCount_ = 0;
     int deletedCount_ = 0;
 

@@ -139,11 +139,10 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
 
 bool Query::fetchSource(Cell* row) {
     if (!reading_) return false;
-    if (!statement_->fetch()) {
+    if (!statement_->fetchCells(row)) {
         reading_ = false;
         return false;
     }
-    statement_->readCells(row);
     return true;
 }
 

@@ -176,7 +176,8 @@ public:
         pending_ = false;
         done_ = false;
         onRow_ = false;
-        lastText_.assign(columns_.size(), LastText());
+        lastText_.clear();
+        lastText_.resize(columns_.size());
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -210,6 +211,28 @@ public:
         }
         int rc = step();
         if (rc == SQLITE_ROW) return onRow_ = true;
+        return finished(rc);
+    }
+
+    bool fetchCells(Cell* row) override {
+        if (executed_ && !done_ && !drained_) {
+            // The engine's next row, straight into the cells.
+            if (pending_) {
+                pending_ = false;
+            } else if (const int rc = step(); rc != SQLITE_ROW) {
+                return finished(rc);
+            }
+            onRow_ = true;
+            readLiveCells(row);
+            return true;
+        }
+        if (!fetch()) return false;
+        readCells(row);
+        return true;
+    }
+
+    // The engine ran out of rows (or failed): the cursor is closed.
+    bool finished(int rc) {
         onRow_ = false;
         done_ = true;
         closeCursor();
@@ -378,11 +401,15 @@ private:
     // bytes) shares its string.
     void putText(int col, Cell& c, const char* text, int len) const {
         LastText& last = lastText_[col];
-        if (len > 0 && last.bytes.size() == size_t(len) && std::memcmp(last.bytes.data(), text, len) == 0)
-            return c.setText(last.text);
+        if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) return c.setText(last.text);
         QString fresh(len, Qt::Uninitialized);
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
-        last.bytes.assign(text, len);
+        if (len > last.capacity) {
+            last.capacity = std::max(len, 2 * last.capacity);
+            last.bytes = std::make_unique_for_overwrite<char[]>(last.capacity);
+        }
+        std::memcpy(last.bytes.get(), text, len);
+        last.size = len;
         last.text = fresh;
         c.setText(std::move(fresh));
     }
@@ -472,7 +499,8 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<bool> typed_;
     struct LastText {
-        std::string bytes;
+        std::unique_ptr<char[]> bytes;  // as the engine gave them
+        int size = -1, capacity = 0;
         QString text;
     };
     mutable std::vector<LastText> lastText_;  // per column: the text of the row read before
