@@ -182,8 +182,18 @@ private:
     void setState(DataSetState s);
     void bindFields(const std::vector<ColumnInfo>& columns);
     bool fetchNext();
-    bool visible(int index);
-    int nextVisible(int from);
+    // A row not deleted passes at once when no filter is on.
+    bool visible(int index) {
+        if (rows_[index].status == UpdateStatus::Deleted) return false;
+        return (!filtered_ || (!filter_ && !OnFilterRecord)) || passesFilter(index);
+    }
+    bool passesFilter(int index);
+    int nextVisible(int from) {
+        const int i = from + 1;
+        if (i < static_cast<int>(rows_.size()) ? visible(i) : fetchNext() && visible(i)) return i;
+        return nextVisibleAfter(i);
+    }
+    int nextVisibleAfter(int from);
     int prevVisible(int from);
     void moveTo(int index);
     void scrollTo(int index);
