@@ -438,8 +438,11 @@ private:
         case SQLITE_INTEGER: return putInteger(out, sqlite3_value_int64(v));
         case SQLITE_FLOAT: return putNumber(out, sqlite3_value_double(v));
         case SQLITE_BLOB: return putBlob(out, v);
-        default:
-            return putText(col, out, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        default: {
+            // The text first, then its length (as the engine asks).
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return putText(col, out, text, sqlite3_value_bytes(v));
+        }
         }
     }
 
