@@ -398,12 +398,23 @@ private:
     static void putDate(Cell& c, double v) { c.setDate(v); }
     static void putBlob(Cell& c, sqlite3_value* v) { c.setBytes(blobOf(v)); }
     // A text equal to the column's text of the row before (compared as the engine's
-    // bytes) shares its string.
+    // bytes) shares its string. A column whose texts keep changing is compared on
+    // one row in four only, so that it stops paying for the comparison.
     void putText(int col, Cell& c, const char* text, int len) const {
         LastText& last = lastText_[col];
-        if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) return c.setText(last.text);
+        if (last.pause > 0) {
+            --last.pause;
+        } else if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
+            last.misses = 0;
+            return c.setText(last.text);
+        }
         QString fresh(len, Qt::Uninitialized);
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        if (last.pause > 0) return c.setText(std::move(fresh));
+        if (++last.misses == kMissesBeforePause) {
+            last.misses = 0;
+            last.pause = 3 * kMissesBeforePause;
+        }
         if (len > last.capacity) {
             last.capacity = std::max(len, 2 * last.capacity);
             last.bytes = std::make_unique_for_overwrite<char[]>(last.capacity);
@@ -505,7 +516,10 @@ private:
         std::unique_ptr<char[]> bytes;  // as the engine gave them
         int size = -1, capacity = 0;
         QString text;
+        int misses = 0;  // texts in a row that differed from the one before
+        int pause = 0;   // rows left without comparing
     };
+    static constexpr int kMissesBeforePause = 16;
     mutable std::vector<LastText> lastText_;  // per column: the text of the row read before
     std::vector<Variant> bound_;
     std::vector<FieldType> types_;

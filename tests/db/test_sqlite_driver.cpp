@@ -215,6 +215,22 @@ TEST_F(SqliteDriver, ReadCellsGivesTheValuesOfReadRowIntoKeptRows) {
 
 namespace {
 
+// A column whose texts kept changing still shares the texts of a later run of equal ones.
+TEST_F(SqliteDriver, ReadCellsSharesARunOfEqualTextsAfterManyDistinctOnes) {
+    conn_->execRaw("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < 400) "
+                   "INSERT INTO T (ID, NOME) SELECT X, CASE WHEN X <= 100 THEN 'Nome ' || X ELSE 'São Paulo' END FROM C");
+    auto sel = conn_->prepare(QStringLiteral("SELECT NOME FROM T ORDER BY ID"));
+    sel->execute();
+    std::vector<Cell> rows(400);
+    for (Cell& c : rows) {
+        ASSERT_TRUE(sel->fetchCells(&c));
+    }
+    EXPECT_FALSE(sel->fetchCells(&rows[0]));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(rows[i].text(), QStringLiteral("Nome %1").arg(i + 1));
+    for (int i = 100; i < 400; ++i) EXPECT_EQ(rows[i].text(), QStringLiteral("São Paulo"));
+    for (int i = 200; i < 400; ++i) EXPECT_EQ(rows[i].text().constData(), rows[199].text().constData()) << i;
+}
+
 // An open cursor keeps the rows it started on when the session writes or rolls back.
 TEST_F(SqliteDriver, OpenCursorIsReadToTheEndBeforeTheSessionWrites) {
     for (int i = 1; i <= 3; ++i) execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:1, 'n')"), {i});
