@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/DataSetRows.h"
+
 namespace db {
 
 int Statement::paramIndex(const QString& name) const {
@@ -17,6 +19,19 @@ void Statement::bind(const QString& name, const Variant& value, FieldType type, 
 
 void Statement::readRow(Variant* row) const {
     for (int i = 0, n = columnCount(); i < n; ++i) row[i] = value(i);
+}
+
+bool Statement::fetchCells(Cell* row) {
+    if (!fetch()) return false;
+    readCells(row);
+    return true;
+}
+
+void Statement::readCells(Cell* row) const {
+    for (int i = 0, n = columnCount(); i < n; ++i) {
+        Variant v = value(i);
+        row[i].take(v);
+    }
 }
 
 namespace {

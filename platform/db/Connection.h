@@ -17,6 +17,7 @@ struct Session {
     std::map<QString, Variant> packageState;  // keyed "SCHEMA.PACKAGE.VARIABLE"
 };
 
+class Cell;
 class Connection;
 
 // One prepared statement. Parameters are the distinct names of the text, in
@@ -46,6 +47,10 @@ public:
     virtual Variant value(int column) const = 0;
     // All values of the current row into row[0..columnCount()), reusing what row holds.
     virtual void readRow(Variant* row) const;
+    // The same into a dataset's row cells, replacing what they hold.
+    virtual void readCells(Cell* row) const;
+    // fetch(), then readCells() of the row it moved to.
+    virtual bool fetchCells(Cell* row);
 
     virtual int rowsAffected() const = 0;
     // Output and in/out parameters after a block ran.

@@ -22,9 +22,7 @@ void DataSet::raise(const QString& what) const {
     throw core::EDatabaseError(QStringLiteral("%1: %2").arg(name_, what));
 }
 
-void DataSet::checkActive() const {
-    if (!Active()) raise(QStringLiteral("operação não permitida em um dataset fechado"));
-}
+void DataSet::raiseInactive() const { raise(QStringLiteral("operação não permitida em um dataset fechado")); }
 
 // ---- fields ----
 
@@ -123,7 +121,6 @@ void DataSet::Open() {
     }
     rows_.clear();
     store_.reset(FieldCount());
-    fetchRow_.assign(columnCount_, Variant());
     sourceDone_ = false;
     fetched_ = 0;
     pendingCount_ = deletedCount_ = 0;
@@ -144,7 +141,6 @@ void DataSet::Close() {
     closeSource();
     rows_.clear();
     store_.reset(0);
-    fetchRow_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     sourceDone_ = true;
@@ -180,31 +176,29 @@ void DataSet::Refresh() {
 
 bool DataSet::fetchNext() {
     if (sourceDone_) return false;
-    Variant* row = fetchRow_.data();
-    if (!fetchSource(row)) {
-        sourceDone_ = true;
-        return false;
-    }
-    if (anyConvert_)
-        for (int i = 0; i < columnCount_; ++i)
-            if (convert_[i] && !core::VarIsNull(row[i])) {
+    Record r;
+    r.values = store_.allocate();
+    try {
+        if (!fetchSource(r.values)) {
+            store_.release(r.values);
+            sourceDone_ = true;
+            return false;
+        }
+        if (anyConvert_)
+            for (int i = 0; i < columnCount_; ++i) {
+                Cell& c = r.values[i];
+                if (!convert_[i] || c.isNull()) continue;
                 try {
-                    row[i] = fields_[i]->convert(row[i]);
+                    c.set(fields_[i]->convert(c.value()));
                 } catch (const core::EConvertError&) {
                     // A value the declared type can't hold is kept as the server sent it.
                 }
             }
-    Record r;
-    r.values = store_.allocate();
-    store_.keep(r.values, row, columnCount_);
-    r.id = ++fetched_;
-    if (hasCalc_) {
-        try {
-            calcFields(r);
-        } catch (...) {
-            store_.release(r.values);
-            throw;
-        }
+        r.id = ++fetched_;
+        if (hasCalc_) calcFields(r);
+    } catch (...) {
+        store_.release(r.values);
+        throw;
     }
     rows_.push_back(r);
     return true;
@@ -435,7 +429,7 @@ void DataSet::Cancel() {
     if (AfterCancel) AfterCancel(*this);
 }
 
-void DataSet::CheckBrowseMode() {
+void DataSet::leaveEditing() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     notify(DataEvent::UpdateData);
@@ -529,8 +523,7 @@ void DataSet::EnableControls() {
     }
 }
 
-void DataSet::notify(DataEvent e, Field* f) {
-    if (sources_.empty()) return;
+void DataSet::tellSources(DataEvent e, Field* f) {
     if (disableCount_ > 0 && e != DataEvent::UpdateData && e != DataEvent::ActiveChanged) return;
     // A source may detach itself while being told.
     std::vector<DataSource*> copy = sources_;

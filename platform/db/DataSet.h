@@ -30,7 +30,7 @@ struct Record {
     Cell* values = nullptr;  // one per field
     Cell* old = nullptr;     // the stored values, once the cached row differs from them
     Bookmark id = 0;
-    quint64 changeSeq = 0;  // order of the first cached change
+    quint32 changeSeq = 0;  // order of the first cached change
     UpdateStatus status = UpdateStatus::Unmodified;
     Variant value(int i) const { return values[i].value(); }
     Variant oldValue(int i) const { return (old ? old : values)[i].value(); }
@@ -104,7 +104,10 @@ public:
     void Cancel();
     void Delete();
     // Posts a row in edit or insert when a field was assigned, otherwise cancels it.
-    void CheckBrowseMode();
+    void CheckBrowseMode() {
+        if (state_ == DataSetState::Browse) return;
+        leaveEditing();
+    }
     bool Modified() const { return modified_; }
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool v) { readOnly_ = v; }
@@ -145,8 +148,9 @@ public:
 protected:
     // The source of the rows: opened with its columns (none for a memory table).
     virtual void openSource(std::vector<ColumnInfo>& columns) = 0;
-    // The next row into row[0 .. columns); false when the source holds no more.
-    virtual bool fetchSource(Variant* row) = 0;
+    // The next row into the cells row[0 .. columns), which hold Null; false when the
+    // source holds no more.
+    virtual bool fetchSource(Cell* row) = 0;
     virtual void closeSource() = 0;
     // Where rows are stored: Post without cached updates and ApplyUpdates write through here.
     virtual void writeRecords(const std::vector<const Record*>& records);
@@ -158,21 +162,38 @@ protected:
     std::vector<Record>& rows() { return rows_; }
     Record* activeRecord() const {
         if (calcOn_) return &calcRecord_;
-        return cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? const_cast<Record*>(&rows_[cur_]) : nullptr;
+        return size_t(unsigned(cur_)) < rows_.size() ? const_cast<Record*>(&rows_[cur_]) : nullptr;
     }
     void resync();  // after the rows were rearranged: tells the controls
-    void notify(DataEvent e, Field* f = nullptr);
+    void notify(DataEvent e, Field* f = nullptr) {
+        if (!sources_.empty()) tellSources(e, f);
+    }
 
 private:
     friend class Field;
     friend class DataSource;
-    void checkActive() const;
+    void checkActive() const {
+        if (!Active()) raiseInactive();
+    }
+    [[noreturn]] void raiseInactive() const;
+    void leaveEditing();
+    void tellSources(DataEvent e, Field* f);
     [[noreturn]] void badFieldIndex(int i) const;
     void setState(DataSetState s);
     void bindFields(const std::vector<ColumnInfo>& columns);
     bool fetchNext();
-    bool visible(int index);
-    int nextVisible(int from);
+    // A row not deleted passes at once when no filter is on.
+    bool visible(int index) {
+        if (rows_[index].status == UpdateStatus::Deleted) return false;
+        return (!filtered_ || (!filter_ && !OnFilterRecord)) || passesFilter(index);
+    }
+    bool passesFilter(int index);
+    int nextVisible(int from) {
+        const int i = from + 1;
+        if (i < static_cast<int>(rows_.size()) ? visible(i) : fetchNext() && visible(i)) return i;
+        return nextVisibleAfter(i);
+    }
+    int nextVisibleAfter(int from);
     int prevVisible(int from);
     void moveTo(int index);
     void scrollTo(int index);
@@ -181,10 +202,11 @@ private:
     void eraseRow(int index);
     void calcFields(Record& r);
     const Cell* fieldCell(const Field& f) const {
-        Record* r = activeRecord();
-        const int i = f.Index();
-        if (!r || i < 0 || i >= static_cast<int>(fields_.size()) || fields_[i] != &f) return nullptr;
-        return &r->values[i];
+        const unsigned i = unsigned(f.Index());
+        if (i >= fields_.size() || fields_[i] != &f) return nullptr;
+        if (calcOn_) return &calcRecord_.values[i];
+        const size_t at = size_t(unsigned(cur_));
+        return at < rows_.size() ? &rows_[at].values[i] : nullptr;
     }
     Variant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const Variant& v);
@@ -206,13 +228,12 @@ private:
 
     RowStore store_;
     std::vector<Record> rows_;
-    std::vector<Variant> fetchRow_;  // the source reads each row into this, reusing its values
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
     bool sourceDone_ = true;
     quint64 fetched_ = 0;
     quint64 nextInsertId_ = 0;
-    quint64 changeSeq_ = 0;
+    quint32 changeSeq_ = 0;
     int pendingCount_ = 0;
     int deletedCount_ = 0;
 
@@ -234,5 +255,31 @@ private:
 
     std::vector<DataSource*> sources_;
 };
+
+// ---- the plain field reads ----
+
+inline QString Field::AsString() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Text) return c->text();
+    return asString(c);
+}
+
+inline qint64 Field::AsInteger() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Int) return c->integer();
+    return asInteger(c);
+}
+
+inline double Field::AsFloat() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Float) return c->number();
+    return asFloat(c);
+}
+
+inline core::TDateTime Field::AsDateTime() const {
+    const Cell* c = owner_.fieldCell(*this);
+    if (c && c->kind() == Cell::Date) return core::TDateTime(c->number());
+    return asDateTime(c);
+}
 
 }  // namespace db

@@ -6,10 +6,8 @@
 
 namespace db {
 
-bool DataSet::visible(int index) {
+bool DataSet::passesFilter(int index) {
     const Record& r = rows_[index];
-    if (r.status == UpdateStatus::Deleted) return false;
-    if (!filtered_ || (!filter_ && !OnFilterRecord)) return true;
     const Record saved = calcRecord_;
     const bool savedOn = calcOn_;
     calcRecord_ = r;  // the filter reads the fields of the row it judges
@@ -29,7 +27,7 @@ bool DataSet::visible(int index) {
     return accept;
 }
 
-int DataSet::nextVisible(int from) {
+int DataSet::nextVisibleAfter(int from) {
     for (int i = from + 1;; ++i) {
         if (i >= static_cast<int>(rows_.size()) && !fetchNext()) return -1;
         if (visible(i)) return i;

@@ -134,23 +134,22 @@ void RowStore::reset(int width) {
     blocks_.clear();
     free_.clear();
     width_ = width;
-    const size_t rowBytes = sizeof(Cell) * std::max(width, 1);
-    blockRows_ = static_cast<int>(std::max<size_t>(16, kBlockBytes / rowBytes));
+    stride_ = size_t(std::max(width, 1));
+    last_ = nullptr;
+    blockRows_ = static_cast<int>(std::max<size_t>(16, kBlockBytes / (sizeof(Cell) * stride_)));
     usedInLast_ = blockRows_;
 }
 
-Cell* RowStore::allocate() {
+Cell* RowStore::allocateSlow() {
     if (!free_.empty()) {
         Cell* row = free_.back();
         free_.pop_back();
         return row;
     }
-    const int w = std::max(width_, 1);
-    if (usedInLast_ == blockRows_) {
-        blocks_.push_back(std::make_unique<Cell[]>(size_t(blockRows_) * w));
-        usedInLast_ = 0;
-    }
-    return blocks_.back().get() + size_t(usedInLast_++) * w;
+    blocks_.push_back(std::make_unique<Cell[]>(size_t(blockRows_) * stride_));
+    last_ = blocks_.back().get();
+    usedInLast_ = 0;
+    return last_ + size_t(usedInLast_++) * stride_;
 }
 
 void RowStore::release(Cell* row) {
@@ -160,21 +159,5 @@ void RowStore::release(Cell* row) {
 }
 
 void RowStore::copy(Cell* to, const Cell* from) const { std::copy(from, from + width_, to); }
-
-
-void RowStore::keep(Cell* row, Variant* values, int n) {
-    for (int i = 0; i < n; ++i) {
-        Variant& v = values[i];
-        const Variant::Private& d = v.data_ptr();
-        if (!d.is_null && d.typeInterface() == QMetaType::fromType<QString>().iface()) {
-            Cell& c = row[i];
-            c.clear();
-            new (&c.s_) QString(*static_cast<const QString*>(d.storage()));
-            c.kind_ = Cell::Text;
-            continue;
-        }
-        row[i].assign(v);
-    }
-}
 
 }  // namespace db

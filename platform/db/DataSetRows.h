@@ -1,10 +1,11 @@
 #pragma once
 // How a dataset keeps its rows: values held by value in blocks of rows, so a
-// fetched row costs no heap object of its own (a text shares the string the
-// driver made, which the driver itself reuses for the next row's equal text).
+// fetched row costs no heap object of its own. The driver writes a fetched row
+// straight into its cells (a repeated text shares the string of the row before).
 #include "platform/db/Types.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace db {
@@ -16,7 +17,9 @@ public:
     enum Kind : quint8 { Null, Int, Float, Date, Bool, Text, Bytes, Other };
 
     Cell() noexcept : raw_(0) {}
-    ~Cell() { clear(); }
+    ~Cell() {
+        if (kind_ >= Text) release();
+    }
     Cell(const Cell& o) : raw_(0) { copyFrom(o); }
     Cell(Cell&& o) noexcept : raw_(0) { moveFrom(o); }
     Cell& operator=(const Cell& o);
@@ -38,6 +41,13 @@ public:
         kind_ = Null;
         raw_ = 0;
     }
+    // Direct stores, for a source filling a row without a QVariant.
+    void setInteger(qint64 v) noexcept { clear(); i_ = v; kind_ = Int; }
+    void setNumber(double v) noexcept { clear(); d_ = v; kind_ = Float; }
+    void setDate(double days) noexcept { clear(); d_ = days; kind_ = Date; }
+    void setText(const QString& s) noexcept { clear(); new (&s_) QString(s); kind_ = Text; }
+    void setText(QString&& s) noexcept { clear(); new (&s_) QString(std::move(s)); kind_ = Text; }
+    void setBytes(QByteArray&& b) noexcept { clear(); new (&a_) QByteArray(std::move(b)); kind_ = Bytes; }
 
 private:
     friend class RowStore;
@@ -65,15 +75,18 @@ class RowStore {
 public:
     void reset(int width);  // drops every row
     int width() const { return width_; }
-    Cell* allocate();             // a row of Null cells
+    Cell* allocate() {  // a row of Null cells
+        if (free_.empty() && usedInLast_ < blockRows_) return last_ + size_t(usedInLast_++) * stride_;
+        return allocateSlow();
+    }
     void release(Cell* row);      // its cells cleared and the row kept for reuse
     void copy(Cell* to, const Cell* from) const;
-    // Fills row[0..n) from values a source read: texts are shared, so the source
-    // finds its string in place for the next row; other values are taken.
-    void keep(Cell* row, Variant* values, int n);
 
 private:
+    Cell* allocateSlow();
     int width_ = 0;
+    size_t stride_ = 1;  // cells per row, at least one
+    Cell* last_ = nullptr;  // the newest block
     int blockRows_ = 0;
     int usedInLast_ = 0;
     std::vector<std::unique_ptr<Cell[]>> blocks_;

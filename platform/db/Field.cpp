@@ -94,10 +94,10 @@ Variant Field::convert(const Variant& v) const {
     return v;
 }
 
-// The reads below answer the plain kinds straight from the stored cell.
+// The reads below answer the other plain kinds straight from the stored cell.
 
-QString Field::AsString() const {
-    if (const Cell* c = owner_.fieldCell(*this)) {
+QString Field::asString(const Cell* c) const {
+    if (c) {
         if (c->kind() == Cell::Text) return c->text();
         if (c->kind() == Cell::Null) return QString();
     }
@@ -109,8 +109,8 @@ QString Field::AsString() const {
     return core::VarToStr(v);
 }
 
-qint64 Field::AsInteger() const {
-    if (const Cell* c = owner_.fieldCell(*this)) {
+qint64 Field::asInteger(const Cell* c) const {
+    if (c) {
         if (c->kind() == Cell::Int) return c->integer();
         if (c->kind() == Cell::Float) return std::llround(c->number());
         if (c->kind() == Cell::Null) return 0;
@@ -122,8 +122,8 @@ qint64 Field::AsInteger() const {
     return convert(v.typeId() == QMetaType::QString ? v : Variant(core::VarToFloat(v))).toLongLong();
 }
 
-double Field::AsFloat() const {
-    if (const Cell* c = owner_.fieldCell(*this)) {
+double Field::asFloat(const Cell* c) const {
+    if (c) {
         if (c->kind() == Cell::Float || c->kind() == Cell::Date) return c->number();
         if (c->kind() == Cell::Int) return static_cast<double>(c->integer());
         if (c->kind() == Cell::Null) return 0.0;
@@ -142,8 +142,8 @@ double Field::AsFloat() const {
     return core::VarToFloat(v);
 }
 
-core::TDateTime Field::AsDateTime() const {
-    if (const Cell* c = owner_.fieldCell(*this)) {
+core::TDateTime Field::asDateTime(const Cell* c) const {
+    if (c) {
         if (c->kind() == Cell::Date) return core::TDateTime(c->number());
         if (c->kind() == Cell::Null) return core::TDateTime(0);
     }

@@ -7,6 +7,7 @@
 
 namespace db {
 
+class Cell;
 class DataSet;
 
 enum class FieldKind { Data, Calculated };
@@ -55,13 +56,14 @@ public:
     Variant OldValue() const;
     Variant NewValue() const { return Value(); }
 
-    QString AsString() const;
+    // The plain reads of a stored value are inline (end of DataSet.h).
+    inline QString AsString() const;
     void setAsString(const QString& s) { setValue(s); }
-    qint64 AsInteger() const;
+    inline qint64 AsInteger() const;
     void setAsInteger(qint64 v) { setValue(QVariant::fromValue<qlonglong>(v)); }
-    double AsFloat() const;
+    inline double AsFloat() const;
     void setAsFloat(double v) { setValue(v); }
-    core::TDateTime AsDateTime() const;
+    inline core::TDateTime AsDateTime() const;
     void setAsDateTime(core::TDateTime v) { setValue(core::VarFromDateTime(v)); }
     bool AsBoolean() const;
     void setAsBoolean(bool v) { setValue(v); }
@@ -87,6 +89,12 @@ public:
 
 private:
     friend class DataSet;
+    // The reads of any other value (c is the current cell, null without a row).
+    QString asString(const Cell* c) const;
+    qint64 asInteger(const Cell* c) const;
+    double asFloat(const Cell* c) const;
+    core::TDateTime asDateTime(const Cell* c) const;
+
     DataSet& owner_;
     QString name_, label_;
     FieldType type_;
@@ -99,3 +107,6 @@ private:
 };
 
 }  // namespace db
+
+// The inline reads need the dataset.
+#include "platform/db/DataSet.h"

@@ -18,7 +18,7 @@ public:
 
 protected:
     void openSource(std::vector<ColumnInfo>&) override {}
-    bool fetchSource(Variant*) override { return false; }
+    bool fetchSource(Cell*) override { return false; }
     void closeSource() override {}
     bool declaredFieldsAreStructure() const override { return true; }
     int defaultStringSize() const override { return 20; }

@@ -137,13 +137,12 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
     }
 }
 
-bool Query::fetchSource(Variant* row) {
+bool Query::fetchSource(Cell* row) {
     if (!reading_) return false;
-    if (!statement_->fetch()) {
+    if (!statement_->fetchCells(row)) {
         reading_ = false;
         return false;
     }
-    statement_->readRow(row);
     return true;
 }
 

@@ -51,7 +51,7 @@ public:
 
 protected:
     void openSource(std::vector<ColumnInfo>& columns) override;
-    bool fetchSource(Variant* row) override;
+    bool fetchSource(Cell* row) override;
     void closeSource() override;
     void writeRecords(const std::vector<const Record*>& records) override;
     void beforeApply() override;

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/DataSetRows.h"
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
@@ -175,6 +176,8 @@ public:
         pending_ = false;
         done_ = false;
         onRow_ = false;
+        lastText_.clear();
+        lastText_.resize(columns_.size());
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -208,6 +211,28 @@ public:
         }
         int rc = step();
         if (rc == SQLITE_ROW) return onRow_ = true;
+        return finished(rc);
+    }
+
+    bool fetchCells(Cell* row) override {
+        if (executed_ && !done_ && !drained_) {
+            // The engine's next row, straight into the cells.
+            if (pending_) {
+                pending_ = false;
+            } else if (const int rc = step(); rc != SQLITE_ROW) {
+                return finished(rc);
+            }
+            onRow_ = true;
+            readLiveCells(row);
+            return true;
+        }
+        if (!fetch()) return false;
+        readCells(row);
+        return true;
+    }
+
+    // The engine ran out of rows (or failed): the cursor is closed.
+    bool finished(int rc) {
         onRow_ = false;
         done_ = true;
         closeCursor();
@@ -222,7 +247,7 @@ public:
 
     Variant value(int col) const override {
         if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
-        if (drained_) return kept_[current_][col];
+        if (drained_) return kept_[current_][col].value();
         Variant v;
         readCell(col, v);
         return v;
@@ -233,9 +258,20 @@ public:
         if (!onRow_) {
             for (int i = 0; i < n; ++i) row[i] = Variant();
         } else if (drained_) {
-            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i].value();
         } else {
             for (int i = 0; i < n; ++i) readCell(i, row[i]);
+        }
+    }
+
+    void readCells(Cell* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i].clear();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            readLiveCells(row);
         }
     }
 
@@ -247,8 +283,7 @@ public:
         current_ = 0;
         next_ = 0;
         auto keep = [this] {
-            std::vector<Variant>& row = kept_.emplace_back(columns_.size());
-            for (int i = 0; i < columnCount(); ++i) readCell(i, row[i]);
+            readLiveCells(kept_.emplace_back(std::make_unique<Cell[]>(columns_.size())).get());
         };
         if (onRow_) {
             keep();
@@ -343,39 +378,88 @@ private:
         else slot = std::move(fresh);
     }
 
-    static void putBlob(Variant& slot, sqlite3_value* v) {
-        slot = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    static QByteArray blobOf(sqlite3_value* v) {
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    }
+
+    // The same values written into a QVariant slot or into a dataset cell.
+    static void putNull(Variant& slot) {
+        if (slot.isValid()) slot = Variant();
+    }
+    static void putInteger(Variant& slot, qint64 v) { put(slot, static_cast<qlonglong>(v)); }
+    static void putNumber(Variant& slot, double v) { put(slot, v); }
+    static void putDate(Variant& slot, double v) { put(slot, core::TDateTime(v)); }
+    static void putBlob(Variant& slot, sqlite3_value* v) { slot = blobOf(v); }
+    void putText(int, Variant& slot, const char* text, int len) const { putText(slot, text, len); }
+
+    static void putNull(Cell& c) { c.clear(); }
+    static void putInteger(Cell& c, qint64 v) { c.setInteger(v); }
+    static void putNumber(Cell& c, double v) { c.setNumber(v); }
+    static void putDate(Cell& c, double v) { c.setDate(v); }
+    static void putBlob(Cell& c, sqlite3_value* v) { c.setBytes(blobOf(v)); }
+    // A text equal to the column's text of the row before (compared as the engine's
+    // bytes) shares its string. A column whose texts keep changing is compared on
+    // one row in four only, so that it stops paying for the comparison.
+    void putText(int col, Cell& c, const char* text, int len) const {
+        LastText& last = lastText_[col];
+        if (last.pause > 0) {
+            --last.pause;
+        } else if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
+            last.misses = 0;
+            return c.setText(last.text);
+        }
+        QString fresh(len, Qt::Uninitialized);
+        if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        if (last.pause > 0) return c.setText(std::move(fresh));
+        if (++last.misses == kMissesBeforePause) {
+            last.misses = 0;
+            last.pause = 3 * kMissesBeforePause;
+        }
+        if (len > last.capacity) {
+            last.capacity = std::max(len, 2 * last.capacity);
+            last.bytes = std::make_unique_for_overwrite<char[]>(last.capacity);
+        }
+        std::memcpy(last.bytes.get(), text, len);
+        last.size = len;
+        last.text = fresh;
+        c.setText(std::move(fresh));
     }
 
     // One protected lookup of the cell, then typed reads of the value itself.
-    void readCell(int col, Variant& slot) const {
+    template <class Out>
+    [[gnu::always_inline]] void readCell(int col, Out& out) const {
         sqlite3_value* v = sqlite3_column_value(stmt_, col);
         const int st = sqlite3_value_type(v);
-        if (st == SQLITE_NULL) {
-            if (slot.isValid()) slot = Variant();
-            return;
-        }
+        if (st == SQLITE_NULL) return putNull(out);
         switch (columns_[col].type) {
         case FieldType::DateTime:
-            return put(slot, core::TDateTime(sqlite3_value_double(v)));
+            return putDate(out, sqlite3_value_double(v));
         case FieldType::Integer:
-            if (st == SQLITE_FLOAT) return put(slot, sqlite3_value_double(v));
-            return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
+            if (st == SQLITE_FLOAT) return putNumber(out, sqlite3_value_double(v));
+            return putInteger(out, sqlite3_value_int64(v));
         case FieldType::Float:
             if (st == SQLITE_TEXT) break;
-            return put(slot, sqlite3_value_double(v));
+            return putNumber(out, sqlite3_value_double(v));
         case FieldType::Blob:
-            return putBlob(slot, v);
+            return putBlob(out, v);
         default:
             break;
         }
         switch (st) {
-        case SQLITE_INTEGER: return put(slot, static_cast<qlonglong>(sqlite3_value_int64(v)));
-        case SQLITE_FLOAT: return put(slot, sqlite3_value_double(v));
-        case SQLITE_BLOB: return putBlob(slot, v);
-        default:
-            return putText(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        case SQLITE_INTEGER: return putInteger(out, sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return putNumber(out, sqlite3_value_double(v));
+        case SQLITE_BLOB: return putBlob(out, v);
+        default: {
+            // The text first, then its length (as the engine asks).
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return putText(col, out, text, sqlite3_value_bytes(v));
         }
+        }
+    }
+
+    // The engine's current row into cells (the one place the cell reads are made).
+    void readLiveCells(Cell* row) const {
+        for (int i = 0, n = columnCount(); i < n; ++i) readCell(i, row[i]);
     }
 
     int step() {
@@ -396,7 +480,7 @@ private:
     }
 
     bool fetchDrained() {
-        if (onRow_ && current_ < kept_.size()) kept_[current_].clear();  // read once, then let go
+        if (onRow_ && current_ < kept_.size()) kept_[current_].reset();  // read once, then let go
         if (next_ < kept_.size()) {
             current_ = next_++;
             return onRow_ = true;
@@ -428,11 +512,20 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
     std::vector<bool> typed_;
+    struct LastText {
+        std::unique_ptr<char[]> bytes;  // as the engine gave them
+        int size = -1, capacity = 0;
+        QString text;
+        int misses = 0;  // texts in a row that differed from the one before
+        int pause = 0;   // rows left without comparing
+    };
+    static constexpr int kMissesBeforePause = 16;
+    mutable std::vector<LastText> lastText_;  // per column: the text of the row read before
     std::vector<Variant> bound_;
     std::vector<FieldType> types_;
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
     bool open_ = false, stepping_ = false, drained_ = false;
-    std::vector<std::vector<Variant>> kept_;  // a drained cursor's rows
+    std::vector<std::unique_ptr<Cell[]>> kept_;  // a drained cursor's rows
     size_t current_ = 0, next_ = 0;
     std::exception_ptr error_;
     int rows_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/core/Exceptions.h"
+#include "platform/db/DataSetRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteDriver.h"
 
@@ -134,10 +135,10 @@ TEST(DatabaseParams, ValuesByNameAndAttachedHandleSurvivesClose) {
 
 namespace {
 
-TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
-    // Repeats (the slot stays shared with the copy kept), equal lengths that differ,
-    // ASCII runs around 16 bytes and non-ASCII before and after them.
-    const QStringList names = {QStringLiteral("Frigorífico São João Ltda"), QStringLiteral("AB"),
+// Repeats (the slot stays shared with the copy kept), equal lengths that differ,
+// ASCII runs around 16 bytes and non-ASCII before and after them.
+QStringList mixedTexts() {
+    return {QStringLiteral("Frigorífico São João Ltda"), QStringLiteral("AB"),
                                QStringLiteral("Carne 🐄 bovina"), QStringLiteral("Ação"), QString(),
                                QStringLiteral("Ação"), QStringLiteral("Ação"), QStringLiteral("Açao"),
                                QStringLiteral("Fornecedor de carnes 1 Ltda"), QStringLiteral("Fornecedor de carnes 1 Ltda"),
@@ -145,6 +146,10 @@ TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
                                QStringLiteral("0123456789abcdefg"), QStringLiteral("Frigorífico Vale do Paranapanema Ltda"),
                                QStringLiteral("Vale do Paranapanema Frigorífico"), QStringLiteral("Carne 🐄 bovina"),
                                QStringLiteral("Carne 🐄 bovinA")};
+}
+
+TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
+    const QStringList names = mixedTexts();
     for (int i = 0; i < names.size(); ++i)
         execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME, VALOR, OBS) VALUES (:1, 'x', :2, :3)"),
                 {i, i * 1.5, names[i]});
@@ -165,9 +170,66 @@ TEST_F(SqliteDriver, ReadRowReusesSlotsWithoutTouchingCopiesTheCallerKept) {
     EXPECT_FALSE(sel->fetch());
 }
 
+// The rows a dataset keeps: each row in its own cells, a repeated text shared, every
+// value as the slot read gives it; also after the session wrote and the cursor was drained.
+TEST_F(SqliteDriver, ReadCellsGivesTheValuesOfReadRowIntoKeptRows) {
+    const QStringList names = mixedTexts();
+    for (int i = 0; i < names.size(); ++i)
+        execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME, VALOR, DATA, OBS, FOTO) VALUES (:1, 'x', :2, :3, :4, :5)"),
+                {i, i % 3 ? Variant(i * 1.5) : Variant(), core::VarFromDateTime(TDateTime(46000.25 + i)), names[i],
+                 i % 4 ? Variant(QByteArray(i, 'b')) : Variant()});
+    const QString select = QStringLiteral("SELECT ID, OBS, VALOR, DATA, FOTO, NOME || ID FROM T ORDER BY ID");
+    for (bool drained : {false, true}) {
+        SCOPED_TRACE(drained ? "drained" : "live");
+        auto bySlots = conn_->prepare(select), byCells = conn_->prepare(select);
+        bySlots->execute();
+        byCells->execute();
+        if (drained) execSql(*conn_, QStringLiteral("UPDATE T SET NOME = 'y'"));
+        std::vector<std::unique_ptr<Cell[]>> rows;
+        std::vector<QList<Variant>> expected;
+        while (byCells->fetch()) {
+            ASSERT_TRUE(bySlots->fetch());
+            rows.push_back(std::make_unique<Cell[]>(6));
+            byCells->readCells(rows.back().get());
+            Variant read[6];
+            bySlots->readRow(read);
+            expected.emplace_back(read, read + 6);
+        }
+        EXPECT_FALSE(bySlots->fetch());
+        ASSERT_EQ(rows.size(), size_t(names.size()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 6; ++c) {
+                SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(c).toStdString());
+                EXPECT_EQ(rows[r][c].value(), expected[r][c]);
+                EXPECT_EQ(rows[r][c].value().metaType(), expected[r][c].metaType());
+                EXPECT_EQ(rows[r][c].isNull(), core::VarIsNull(expected[r][c]));
+            }
+        EXPECT_EQ(rows[1][1].text(), names[1]);
+        EXPECT_EQ(rows[6][1].text().constData(), rows[5][1].text().constData());  // a repeat shares its string
+        EXPECT_EQ(rows[9][1].text(), rows[8][1].text());
+        EXPECT_EQ(rows[9][5].text(), QStringLiteral("x9"));  // the rows as they were when the cursor started
+    }
+}
+
 }  // namespace
 
 namespace {
+
+// A column whose texts kept changing still shares the texts of a later run of equal ones.
+TEST_F(SqliteDriver, ReadCellsSharesARunOfEqualTextsAfterManyDistinctOnes) {
+    conn_->execRaw("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < 400) "
+                   "INSERT INTO T (ID, NOME) SELECT X, CASE WHEN X <= 100 THEN 'Nome ' || X ELSE 'São Paulo' END FROM C");
+    auto sel = conn_->prepare(QStringLiteral("SELECT NOME FROM T ORDER BY ID"));
+    sel->execute();
+    std::vector<Cell> rows(400);
+    for (Cell& c : rows) {
+        ASSERT_TRUE(sel->fetchCells(&c));
+    }
+    EXPECT_FALSE(sel->fetchCells(&rows[0]));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(rows[i].text(), QStringLiteral("Nome %1").arg(i + 1));
+    for (int i = 100; i < 400; ++i) EXPECT_EQ(rows[i].text(), QStringLiteral("São Paulo"));
+    for (int i = 200; i < 400; ++i) EXPECT_EQ(rows[i].text().constData(), rows[199].text().constData()) << i;
+}
 
 // An open cursor keeps the rows it started on when the session writes or rolls back.
 TEST_F(SqliteDriver, OpenCursorIsReadToTheEndBeforeTheSessionWrites) {
