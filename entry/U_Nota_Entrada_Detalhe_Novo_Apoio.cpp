@@ -17,10 +17,11 @@ std::unique_ptr<db::Query> Consulta(const QString& SQL) {
     return q;
 }
 
-core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra) {
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();
     q.SQL().setText(SQL);
+    for (const auto& [nome, valor] : Parametros) q.ParamByName(nome).setValue(valor);
     F_PesquisaGlobal->ResultField = Resultado;
     F_PesquisaGlobal->WordSearch = PorPalavra;
     return F_PesquisaGlobal->Open();

@@ -6,14 +6,18 @@
 #include "platform/core/Variant.h"
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace apoio_nota_entrada {
 
 // A statement on Data_Base, not yet opened; the values go in as parameters.
 std::unique_ptr<db::Query> Consulta(const QString& SQL);
-// The first-generation search on the statement: the chosen value of column Resultado, or Null.
-core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra);
+using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
+// The first-generation search on the statement, its parameters bound by name: the chosen
+// value of column Resultado, or Null.
+core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros = {});
 // Enabled with the window colour, or disabled with the menu colour.
 void HabilitaComCor(ui::Control* Controle, bool Habilitar);
 // Puts the focus on the control when it can take it; a refusal of the control being left

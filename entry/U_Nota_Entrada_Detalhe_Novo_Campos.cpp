@@ -2,6 +2,7 @@
 // two dates. Each code edit has its search button (F3), and its exit checks the code and fills
 // the description in the list's cached row.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -17,26 +18,14 @@
 
 namespace {
 
-using Parametros = std::initializer_list<std::pair<QString, core::Variant>>;
+using apoio_nota_entrada::Valores;
+using apoio_nota_entrada::PesquisaGlobal;
 
-std::unique_ptr<db::Query> abre(const QString& sql, Parametros valores) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+std::unique_ptr<db::Query> abre(const QString& sql, Valores valores) {
+    auto q = apoio_nota_entrada::Consulta(sql);
     for (const auto& [nome, valor] : valores) q->ParamByName(nome).setValue(valor);
     q->Open();
     return q;
-}
-
-// The first-generation search with its statement and bound values; Null when nothing was chosen.
-core::Variant buscaNaPesquisa(const QString& sql, int resultado, bool porPalavra, Parametros valores = {}) {
-    db::Query& q = *F_PesquisaGlobal->Query;
-    q.Close();
-    q.SQL().setText(sql);
-    for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = porPalavra;
-    return F_PesquisaGlobal->Open();
 }
 
 void focaSePuder(ui::Control* c) {
@@ -100,7 +89,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
 void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick(QObject*) {
     if (!editLiberado(DBEdit5)) return;
     focaSePuder(DBEdit5);
-    const core::Variant v = buscaNaPesquisa(
+    const core::Variant v = PesquisaGlobal(
         QStringLiteral("select codigo_empresa \"Código Empresa\", razao_social \"Razão Social\" from palun_fis.empresa "
                        "where palun.permissao_empresa(empresa.codigo_empresa) = 1"),
         1, false);
@@ -139,7 +128,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(QObject*) {
     if (!editLiberado(DBEdit11)) return;
     focaSePuder(DBEdit11);
-    const core::Variant v = buscaNaPesquisa(
+    const core::Variant v = PesquisaGlobal(
         QStringLiteral("Select f.nome \"Nome\", f.codigo_funcionario \"Código\" from palun_rh.funcionario f, "
                        "palun_ven.v_entidade e where f.id_entidade = e.id_entidade and f.nome like :wordsearch"),
         2, true);
@@ -172,7 +161,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit11Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::b_moedaClick(QObject*) {
     if (!editLiberado(DBEdit31)) return;
     focaSePuder(DBEdit31);
-    const core::Variant v = buscaNaPesquisa(
+    const core::Variant v = PesquisaGlobal(
         QStringLiteral("SELECT descricao \"Descrição\", codigo_indice \"Código\" FROM PALUN_FIN.indice "), 2, false);
     if (core::VarIsNull(v)) return;
     if (!emEdicao()) lista().Edit();
@@ -209,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton7Click(QObject*) {
                                               QStringLiteral("codigo_fornecedor"), {},
                                               campo(QStringLiteral("CODIGO_FORNECEDOR")).Value());
     // The company and the entity are bound; the first-generation dialog keeps its caller's parameters.
-    const core::Variant v = buscaNaPesquisa(
+    const core::Variant v = PesquisaGlobal(
         QStringLiteral("SELECT r.id_recepcao_produto \"Código Recepção\", r.data_recepcao \"Data\", "
                        "r.numero_romaneio \"Nº Romaneio\" ") +
             SqlRecepcaoLivre + SqlRecepcaoSemOutraNota +

@@ -79,6 +79,23 @@ ui::Panel* botoesLado(QWidget* pai, const QString& nome, std::initializer_list<u
     return p;
 }
 
+// Data-aware controls of the header, kept in the list of header controls.
+ui::DBEdit* novoDBEdit(std::vector<QWidget*>& lista, QWidget* pai, const QString& nome, const QString& campo, int largura) {
+    auto* e = new ui::DBEdit(pai, nome);
+    e->setDataField(campo);
+    if (largura > 0) e->setFixedWidth(largura);
+    lista.push_back(e);
+    return e;
+}
+
+ui::DBText* novoDBText(std::vector<QWidget*>& lista, QWidget* pai, const QString& nome, const QString& campo, int larguraMinima) {
+    auto* t = new ui::DBText(pai, nome);
+    t->setDataField(campo);
+    if (larguraMinima > 0) t->setMinimumWidth(larguraMinima);
+    lista.push_back(t);
+    return t;
+}
+
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::montaBarra() {
@@ -118,18 +135,10 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
         return l;
     };
     auto dbEdit = [this](QWidget* pai, const QString& nome, const QString& campo, int largura) {
-        auto* e = new ui::DBEdit(pai, nome);
-        e->setDataField(campo);
-        if (largura > 0) e->setFixedWidth(largura);
-        controlesCabecalho_.push_back(e);
-        return e;
+        return novoDBEdit(controlesCabecalho_, pai, nome, campo, largura);
     };
     auto dbText = [this](QWidget* pai, const QString& nome, const QString& campo) {
-        auto* t = new ui::DBText(pai, nome);
-        t->setDataField(campo);
-        t->setMinimumWidth(220);
-        controlesCabecalho_.push_back(t);
-        return t;
+        return novoDBText(controlesCabecalho_, pai, nome, campo, 220);
     };
     auto dbData = [this](QWidget* pai, const QString& nome, const QString& campo) {
         auto* d = new ui::DBDateEdit(pai, nome);
@@ -295,10 +304,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalhoDireito(QWidget* pai) {
     pnTopoDireito = painel(pai, QStringLiteral("pnTopoDireito"));
     auto* l = coluna(pnTopoDireito, 2);
     auto dbText = [this](QWidget* p, const QString& nome, const QString& campo) {
-        auto* t = new ui::DBText(p, nome);
-        t->setDataField(campo);
-        controlesCabecalho_.push_back(t);
-        return t;
+        return novoDBText(controlesCabecalho_, p, nome, campo, 0);
     };
 
     GroupBoxSituacao = new ui::GroupBox(pnTopoDireito, QStringLiteral("GroupBoxSituacao"), QStringLiteral("Situação"));
@@ -637,18 +643,10 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
     PageControl2 = new ui::PageControl(pnlPageControl2, QStringLiteral("PageControl2"));
     lp->addWidget(PageControl2);
     auto dbEdit = [this](QWidget* pai, const QString& nome, const QString& campo, int largura) {
-        auto* e = new ui::DBEdit(pai, nome);
-        e->setDataField(campo);
-        if (largura > 0) e->setFixedWidth(largura);
-        controlesCabecalho_.push_back(e);
-        return e;
+        return novoDBEdit(controlesCabecalho_, pai, nome, campo, largura);
     };
     auto dbText = [this](QWidget* pai, const QString& nome, const QString& campo) {
-        auto* t = new ui::DBText(pai, nome);
-        t->setDataField(campo);
-        t->setMinimumWidth(140);
-        controlesCabecalho_.push_back(t);
-        return t;
+        return novoDBText(controlesCabecalho_, pai, nome, campo, 140);
     };
 
     tbsTransporte = aba(PageControl2, QStringLiteral("tbsTransporte"), QStringLiteral("Transporte"));

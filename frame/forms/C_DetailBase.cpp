@@ -26,12 +26,7 @@ TF_DetailBase::TF_DetailBase(QWidget* owner, const QString& name) : ui::Form(own
                                  QKeySequence(Qt::ALT | Qt::Key_Return));
     Exclui1 = new ui::MenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
-    const ToolBarFrame f = CriaToolBarFrame(this);
-    Panel_ToolBar = f.Panel_ToolBar;
-    Panel_TopToolBar = f.Panel_TopToolBar;
-    ToolBar1 = f.ToolBar1;
-    Bevel_Panel = f.Bevel_Panel;
-    Corpo = f.Corpo;
+    Corpo = MontaToolBarFrame(*this);
 
     OnCreate = [this](QObject* s) { FormCreate(s); };
     OnShow = [this](QObject* s) { FormShow(s); };

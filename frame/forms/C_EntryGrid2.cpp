@@ -18,12 +18,7 @@ std::function<std::unique_ptr<FiltroGlobal2Lista>(QObject*)> CriaFiltroGlobal2;
 TF_EntryGrid2::TF_EntryGrid2(QWidget* owner, const QString& name) : ui::Form(owner, name) {
     setPosition(ui::poScreenCenter);
     setKeyPreview(true);
-    const ToolBarFrame f = CriaToolBarFrame(this);
-    Panel_ToolBar = f.Panel_ToolBar;
-    Panel_TopToolBar = f.Panel_TopToolBar;
-    ToolBar1 = f.ToolBar1;
-    Bevel_Panel = f.Bevel_Panel;
-    Corpo = f.Corpo;
+    Corpo = MontaToolBarFrame(*this);
     B_Novo = CriaBotao(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
     B_Altera = CriaBotao(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
                          QStringLiteral("Altera o registro corrente"));

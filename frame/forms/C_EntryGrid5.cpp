@@ -23,12 +23,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, const QString& name) : ui::Form(own
     Template_Panel1 = new ui::Panel(this, QStringLiteral("Template_Panel1"));
     Template_Panel1->setBevelOuter(ui::bvNone);
     principal->addWidget(Template_Panel1);
-    const ToolBarFrame f = CriaToolBarFrame(Template_Panel1);
-    Panel_ToolBar = f.Panel_ToolBar;
-    Panel_TopToolBar = f.Panel_TopToolBar;
-    ToolBar1 = f.ToolBar1;
-    Bevel_Panel = f.Bevel_Panel;
-    Corpo = f.Corpo;
+    Corpo = MontaToolBarFrame(*this, {}, Template_Panel1);
 
     ToolBar1->addSeparator(QStringLiteral("Template_Separator1"));
     B_Novo = CriaBotao(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));

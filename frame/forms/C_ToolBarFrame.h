@@ -26,12 +26,12 @@ struct MedidasBotao {
 // Lays the frame out on the form (its top) and answers its parts.
 ToolBarFrame CriaToolBarFrame(QWidget* form, MedidasBotao medidas = {}, bool comSeparador = false);
 
-// Lays the frame out and keeps its parts in the form's members of the same names; answers
-// the body, for the form's protected Corpo.
+// Lays the frame out (on the form, or on the panel onde) and keeps its parts in the form's
+// members of the same names; answers the body, for the form's protected Corpo.
 template <class F>
-QVBoxLayout* MontaToolBarFrame(F& form, MedidasBotao medidas = {}) {
+QVBoxLayout* MontaToolBarFrame(F& form, MedidasBotao medidas = {}, QWidget* onde = nullptr) {
     constexpr bool comSeparador = requires(F& x) { x.Panel_Separator_1; };
-    const ToolBarFrame f = CriaToolBarFrame(&form, medidas, comSeparador);
+    const ToolBarFrame f = CriaToolBarFrame(onde ? onde : &form, medidas, comSeparador);
     form.Panel_ToolBar = f.Panel_ToolBar;
     form.Panel_TopToolBar = f.Panel_TopToolBar;
     form.ToolBar1 = f.ToolBar1;

@@ -71,12 +71,7 @@ PrintFormBase::PrintFormBase(QWidget* owner, const QString& name, const QStringL
     setPosition(ui::poScreenCenter);
     setKeyPreview(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    const ToolBarFrame f = CriaToolBarFrame(this);
-    Panel_ToolBar = f.Panel_ToolBar;
-    Panel_TopToolBar = f.Panel_TopToolBar;
-    ToolBar1 = f.ToolBar1;
-    Bevel_Panel = f.Bevel_Panel;
-    Corpo = f.Corpo;
+    Corpo = MontaToolBarFrame(*this);
     B_Visualiza = CriaBotao(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), hints.value(0));
     B_Imprime = CriaBotao(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), hints.value(1));
     ToolBar1->addSeparator(QStringLiteral("ToolButton1"));
