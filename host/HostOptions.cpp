@@ -14,9 +14,10 @@ HostOptions parseOptions(const QStringList& arguments) {
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do usuário."), QStringLiteral("senha"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Empresa da sessão (padrão 1)."), QStringLiteral("código"), QStringLiteral("1"));
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Idioma: 1 português, 2 espanhol, 3 inglês."), QStringLiteral("1..3"), QStringLiteral("1"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Salva a janela principal em PNG e sai."), QStringLiteral("arquivo"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Salva a janela principal (com --notas, a lista de notas) em PNG e sai."), QStringLiteral("arquivo"));
+    const QCommandLineOption invoices(QStringLiteral("notas"), QStringLiteral("Abre a lista de notas de entrada ao iniciar."));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Caminho da biblioteca libpalun_compras.so."), QStringLiteral("arquivo"));
-    p.addOptions({database, user, password, company, language, screenshot, library});
+    p.addOptions({database, user, password, company, language, screenshot, invoices, library});
     if (!p.parse(arguments)) throw std::runtime_error(p.errorText().toStdString());
     if (p.isSet(QStringLiteral("help"))) p.showHelp(0);
     if (!p.positionalArguments().isEmpty())
@@ -28,6 +29,7 @@ HostOptions parseOptions(const QStringList& arguments) {
     o.password = p.value(password);
     o.screenshot = p.value(screenshot);
     o.library = p.value(library);
+    o.invoices = p.isSet(invoices);
     bool ok = false;
     o.company = p.value(company).toDouble(&ok);
     if (!ok) throw std::runtime_error(QStringLiteral("Empresa inválida: %1").arg(p.value(company)).toStdString());

@@ -13,9 +13,10 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent = nullptr);
+    // The purchase-invoice list, as the menu opens it.
+    void openInvoices(bool modal);
 
 private:
-    void openInvoices(bool modal);
     void printInvoice();
     // Runs an export; its exceptions come back to the host as a message.
     void call(const std::function<void()>& exportCall);

@@ -48,9 +48,14 @@ int main(int argc, char** argv) {
         stage = QStringLiteral("Erro na janela principal");
         host::MainWindow window(library, session, options.language);
         window.show();
+        if (options.invoices) window.openInvoices(false);
         if (!options.screenshot.isEmpty()) {
             QApplication::processEvents();
-            if (!window.grab().save(options.screenshot, "PNG"))
+            QWidget* shown = &window;
+            if (options.invoices)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != &window && w->isVisible() && w->objectName() == QLatin1String("F_Nota_Entrada_Novo")) shown = w;
+            if (!shown->grab().save(options.screenshot, "PNG"))
                 return reportError(QStringLiteral("Não foi possível gravar a imagem %1").arg(options.screenshot));
             return 0;
         }

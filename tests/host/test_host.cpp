@@ -74,6 +74,17 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
 }
 
+TEST_F(Host, OpensTheInvoiceListOnTheDemoData) {
+    ASSERT_EQ(first_->exitCode, 0);
+    const Resultado r = run({QStringLiteral("--notas"), QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("notas.png"))});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QImage list(dir_->filePath(QStringLiteral("notas.png")), "PNG");
+    const QImage main(dir_->filePath(QStringLiteral("first.png")), "PNG");
+    ASSERT_FALSE(list.isNull());
+    EXPECT_NE(list.size(), main.size());  // the list's own window, not the main one
+    EXPECT_GT(list.width(), 800);
+}
+
 TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {
     ASSERT_EQ(first_->exitCode, 0);
     server::install();
