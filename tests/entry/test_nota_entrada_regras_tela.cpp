@@ -529,3 +529,47 @@ TEST_F(RegrasCabecalho, OccurrenceBulletinsGiveTheClientAndTheProductsTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The road of a new invoice: Novo, the header typed field by field, Grava; the row is stored
+// with what was typed and the defaults of the insert.
+TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults) {
+    abreLista();
+    mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        digita(d.DBEdit28, QStringLiteral("3"));
+        EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("Material de uso e consumo"));
+        digita(d.DBEdit1, QStringLiteral("1"));
+        EXPECT_EQ(texto("RAZAO_SOCIAL_FORNECEDOR"), QStringLiteral("Embalagens Paulista Indústria e Comércio Ltda"));
+        digita(d.DBEdtModeloDocumento, QStringLiteral("01"));
+        EXPECT_TRUE(texto("CHAVE_ACESSO_NFE").isEmpty());
+        digita(d.DBEdit2, QStringLiteral("NF"));
+        digita(d.DBEdit3, QStringLiteral("1"));
+        digita(d.DBEdit4, QStringLiteral("7788"));
+        digita(d.dbDataEmissao, QStringLiteral("05/03/2026"));
+        digita(d.DBEdit7, QStringLiteral("1250,40"));
+        EXPECT_DOUBLE_EQ(numero("VALOR_TOTAL"), 1250.40);
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(nota().State(), db::DataSetState::Browse);
+    const double seq = numero("SEQUENCIAL_NOTA_ENTRADA");
+    auto gravado = [&](const char* coluna) {
+        return ListaNotasEntrada::texto(
+            QStringLiteral("SELECT %1 FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1").arg(QLatin1String(coluna)),
+            {seq});
+    };
+    const struct {
+        const char* coluna;
+        const char* valor;
+    } esperados[] = {
+        {"codigo_empresa", "1"}, {"codigo_fornecedor", "1"}, {"sequencial_categoria_entrada", "3"},
+        {"nota_entrada", "7788"}, {"serie", "1"}, {"especie", "NF"}, {"situacao", "A"}, {"origem", "M"},
+        {"total_produtos", "1250.4"}, {"valor_total", "1250.4"}, {"to_char(data_emissao,'DD/MM/YYYY')", "05/03/2026"},
+        {"conferida", "N"}, {"importada", "0"},
+    };
+    for (const auto& e : esperados) EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
+    EXPECT_TRUE(gravado("chave_acesso_nfe").isEmpty());
+}
+
+}  // namespace
