@@ -12,6 +12,7 @@ void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSIST
 void registerPkgNotaEntrada(Registry& r);           // PALUN_MAT.PKG_NOTA_ENTRADA
 void registerPalunNfe(Registry& r);                 // PALUN_NFE situation and emission texts
 void registerNotaEntradaCabecalho(Registry& r);     // routines of the invoice header
+void registerNotaEntradaDetalhe(Registry& r);       // routines of the invoice detail
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -22,6 +23,7 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntrada(r);
     registerPalunNfe(r);
     registerNotaEntradaCabecalho(r);
+    registerNotaEntradaDetalhe(r);
 }
 
 // A package variable of the calling session (Null when never set).

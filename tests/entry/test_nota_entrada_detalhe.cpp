@@ -175,6 +175,23 @@ TEST_F(DetalheNotaEntrada, EnteringTheFinancialTabSavesTheHeaderUnlessTheInvoice
     });
 }
 
+TEST_F(DetalheNotaEntrada, TheItemsAndFinancialTabsRunTheServersGenerationWhenConfigured) {
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun.config_palun SET gerar_item_entrada = 1, "
+                                              "data_sistema_custo_ne = TO_DATE('01/01/2020','DD/MM/YYYY')"), {});
+    abreLista();
+    const double seq = notaGravada(1956);
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheetFrete);
+        d.PageControl1->setCurrentWidget(d.TabSheetItens);  // no items: the header is saved, the server asked for them
+        EXPECT_EQ(nota().State(), db::DataSetState::Edit);
+        d.PageControl1->setCurrentWidget(d.TabSheetCusto);
+        EXPECT_TRUE(d.GrCusto->Visible());
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DetalheNotaEntrada, SavingAChangedNumberWritesOneAuditLineAndClosesTheForm) {
     db::execSql(banco->conn(), QStringLiteral("UPDATE palun.config_palun SET ativa_log_auditoria = 0"), {});
     abreLista();
