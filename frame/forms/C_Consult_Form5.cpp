@@ -5,6 +5,7 @@
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, const QString& name) : TF_Single_Form5(owner, name) {
     B_Sair->setHint(QStringLiteral("Fechar a janela"));
+    setBorderIcons(BorderIcons() | ui::biMaximize);
     ToolBar1->addSeparator(QStringLiteral("ToolButton1"));
     B_Localiza = CriaBotao(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                            QStringLiteral("Localiza um registro"));

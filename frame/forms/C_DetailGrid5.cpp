@@ -9,6 +9,7 @@
 TF_DetailGrid5::TF_DetailGrid5(QWidget* owner, const QString& name) : TF_DetailBase(owner, name) {
     montaBotoes(QStringLiteral("Gravar e inserir um registro"), QStringLiteral("Gravar e fechar a tela"),
                 QStringLiteral("Fechar a janela"), true);
+    setBorderStyle(ui::bsSingle);
     Modifica1->setShortCut(QKeySequence(Qt::Key_Return));
     siLang_F_DetailGrid5 = new ui::Translator(this, QStringLiteral("siLang_F_DetailGrid5"));
     siLang_F_DetailGrid5->addString(QStringLiteral("IDS_0"), {QStringLiteral("Deseja excluir registro?"),

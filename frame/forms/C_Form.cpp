@@ -4,6 +4,8 @@
 
 TF_Single_Form::TF_Single_Form(QWidget* owner, const QString& name) : TF_Global_Form(owner, name) {
     MontaSingleForm(*this, QStringLiteral("Cerra la pantalla"), QStringLiteral("&Salir"));
+    setBorderStyle(ui::bsSizeable);
+    setBorderIcons(ui::biSystemMenu | ui::biMinimize);
 }
 
 void TF_Single_Form::FormCreate(QObject*) { SingleFormCriado(); }

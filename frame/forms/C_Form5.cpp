@@ -3,6 +3,8 @@
 #include "frame/forms/C_TeclaEnter.h"
 
 TF_Single_Form5::TF_Single_Form5(QWidget* owner, const QString& name) : TF_Global_Form5(owner, name) {
+    setBorderStyle(ui::bsSizeable);
+    setBorderIcons(ui::biSystemMenu | ui::biMinimize);
     MontaSingleForm(*this, QStringLiteral("Fechar a tela"), QStringLiteral("&Sair"));
 }
 

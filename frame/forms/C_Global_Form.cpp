@@ -3,6 +3,7 @@
 TF_Global_Form::TF_Global_Form(QWidget* owner, const QString& name) : ui::Form(owner, name) {
     setCaption(QStringLiteral("<Inserir um Título>"));
     setPosition(ui::poScreenCenter);
+    setBorderStyle(ui::bsSingle);
     Corpo = MontaToolBarFrame(*this);
 }
 

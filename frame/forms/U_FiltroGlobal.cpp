@@ -43,6 +43,7 @@ ui::SpeedButton* botao(QWidget* pai, const QString& nome, const QString& texto, 
 
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : ui::Form(owner, QStringLiteral("F_FiltroGlobal")) {
     setCaption(QStringLiteral("Filtro"));
+    setBorderStyle(ui::bsDialog);
     setClientSize(620, 420);
     const BarraDialogo barra = CriaBarraDialogo(this);
     auto* l = barra.layout;

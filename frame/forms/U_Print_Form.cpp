@@ -70,7 +70,7 @@ PrintFormBase::PrintFormBase(QWidget* owner, const QString& name, const QStringL
     setCaption(QStringLiteral("Relatorio"));
     setPosition(ui::poScreenCenter);
     setKeyPreview(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    setBorderStyle(ui::bsSingle);
     Corpo = MontaToolBarFrame(*this);
     B_Visualiza = CriaBotao(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), hints.value(0));
     B_Imprime = CriaBotao(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), hints.value(1));

@@ -216,7 +216,42 @@ void Form::SelectNext(QWidget* current, bool forward, bool checkTabStop) {
 
 QObject* Form::FindComponent(const QString& name) const { return findChild<QObject*>(name); }
 
+void Form::setClientSize(int width, int height) {
+    if (border_ != bsSizeable && isVisible()) setFixedSize(width, height);
+    else resize(width, height);
+}
+
+void Form::setBorderStyle(TFormBorderStyle style) {
+    border_ = style;
+    applyBorder();
+}
+
+void Form::setBorderIcons(int icons) {
+    borderIcons_ = icons;
+    applyBorder();
+}
+
+void Form::applyBorder() {
+    const bool visible = isVisible();
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border_ != bsDialog && (borderIcons_ & biMinimize)) f |= Qt::WindowMinimizeButtonHint;
+    if (border_ == bsSizeable && (borderIcons_ & biMaximize)) f |= Qt::WindowMaximizeButtonHint;
+    if (border_ != bsSizeable) f |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(f);
+    setSizeGripEnabled(false);
+    if (border_ == bsSizeable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (visible) {
+        setFixedSize(size());
+    }
+    if (visible) show();  // new flags hide a shown window
+}
+
 bool Form::event(QEvent* e) {
+    // A window with a fixed border keeps the size it is shown with.
+    if (e->type() == QEvent::Show && border_ != bsSizeable) setFixedSize(size());
     if (e->type() == QEvent::WindowActivate && OnActivate)
         Application::instance().guard([this] { OnActivate(this); });
     else if (e->type() == QEvent::WindowDeactivate && OnDeactivate)

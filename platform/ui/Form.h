@@ -19,6 +19,10 @@ class MainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TPosition { poDesigned, poScreenCenter, poOwnerFormCenter, poMainFormCenter };
+// Sizeable windows can be resized by the user; single and dialog borders keep the size the
+// form gives itself (a dialog border has no minimise or maximise button).
+enum TFormBorderStyle { bsSizeable, bsSingle, bsDialog };
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
 using CloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
 using CloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
@@ -40,7 +44,11 @@ public:
 
     TPosition Position() const { return position_; }
     void setPosition(TPosition position) { position_ = position; }
-    void setClientSize(int width, int height) { resize(width, height); }
+    void setClientSize(int width, int height);
+    TFormBorderStyle BorderStyle() const { return border_; }
+    void setBorderStyle(TFormBorderStyle style);
+    int BorderIcons() const { return borderIcons_; }
+    void setBorderIcons(int icons);  // TBorderIcon flags
     // Centres the window on the screen (or on its owner's window).
     void centre();
 
@@ -115,12 +123,15 @@ protected:
 
 private:
     bool handleKey(QWidget* receiver, QKeyEvent* event);
+    void applyBorder();
     bool closeQuery();
     void checkModalClose();
 
     QColor color_;
     int tag_ = 0;
     TPosition position_ = poScreenCenter;
+    TFormBorderStyle border_ = bsSizeable;
+    int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool keyPreview_ = false;
     bool created_ = false;
     bool destroyed_ = false;

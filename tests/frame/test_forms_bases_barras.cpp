@@ -7,6 +7,7 @@
 #include "frame/forms/C_Filter5.h"
 #include "frame/forms/C_Form.h"
 #include "frame/forms/C_Form5.h"
+#include "frame/forms/U_Print_Form.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/Bars.h"
@@ -43,6 +44,8 @@ struct Base {
     QSize tamanhoBotao;
     bool separador;  // Panel_Separator_1 under the bar
     bool escFecha;
+    ui::TFormBorderStyle borda;
+    Qt::WindowFlags botoesJanela;  // minimise and maximise buttons
 };
 
 void PrintTo(const Base& b, std::ostream* os) { *os << b.nome; }
@@ -62,7 +65,13 @@ TEST_P(BarraDasBases, EachBasePutsItsButtonsOnceAndEscClosesOnlyTheSingleRecordF
     EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("Panel_Separator_1")) != nullptr, c.separador);
     EXPECT_TRUE(f->KeyPreview());
 
+    EXPECT_EQ(f->BorderStyle(), c.borda);
+    EXPECT_EQ(f->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), c.botoesJanela);
+    f->setClientSize(500, 300);
     screen::show(*f);
+    // Only a sizeable border lets the user resize the window.
+    EXPECT_EQ(f->minimumSize() == f->maximumSize(), c.borda != ui::bsSizeable);
+    EXPECT_EQ(f->size(), QSize(500, 300));
     screen::press(Qt::Key_Escape);
     screen::settle();
     EXPECT_EQ(!f->isVisible(), c.escFecha);
@@ -75,18 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
     Bases, BarraDasBases,
     ::testing::Values(
         Base{"TF_Single_Form", [] { return ui::CreateForm<TF_Single_Form>(); }, "<Inserir um Título>",
-             {QStringLiteral("B_Sair=&Sair|Cerra la pantalla")}, {70, 26}, false, true},
+             {QStringLiteral("B_Sair=&Sair|Cerra la pantalla")}, {70, 26}, false, true, ui::bsSizeable,
+             Qt::WindowMinimizeButtonHint},
         Base{"TF_Single_Form5", [] { return ui::CreateForm<TF_Single_Form5>(); }, "<Inserir um Título>",
-             {QStringLiteral("B_Sair=&Sair|Fechar a tela")}, {70, 26}, true, true},
+             {QStringLiteral("B_Sair=&Sair|Fechar a tela")}, {70, 26}, true, true, ui::bsSizeable,
+             Qt::WindowMinimizeButtonHint},
         Base{"TF_Consult_Form5", [] { return ui::CreateForm<TF_Consult_Form5>(); }, "<Inserir um Título>",
              {QStringLiteral("B_Sair=&Sair|Fechar a janela"), QStringLiteral("B_Localiza=&Localizar|Localiza um registro"),
               QStringLiteral("b_detalhe=&Detalhes|Exibir detalhes do item selecionado"),
               QStringLiteral("b_imprime=&Imprime|Imprimir os dados da consulta")},
-             {70, 26}, true, true},
+             {70, 26}, true, true, ui::bsSizeable, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint},
         Base{"TFilter", [] { return ui::CreateForm<TFilter>(); }, "Filter", {OkCancela[0], OkCancela[1]}, {67, 25},
-             false, false},
+             false, false, ui::bsSizeable, {}},
         Base{"TFilter5", [] { return ui::CreateForm<TFilter5>(); }, "Filter5",
-             {QStringLiteral("SpeedButton2=&OK|"), QStringLiteral("SpeedButton1=&Cancela|")}, {67, 25}, false, false}));
+             {QStringLiteral("SpeedButton2=&OK|"), QStringLiteral("SpeedButton1=&Cancela|")}, {67, 25}, false, false,
+             ui::bsSizeable, {}},
+        Base{"TF_Print_Form5", [] { return ui::CreateForm<TF_Print_Form5>(); }, "Relatorio",
+             {QStringLiteral("B_Visualiza=&Visualiza|Exibir o relatório em vídeo"),
+              QStringLiteral("B_Imprime=&Imprime|Imprimir o relatório"), QStringLiteral("B_Sair=&Sair|Fechar a janela")},
+             {70, 26}, false, false, ui::bsSingle, Qt::WindowMinimizeButtonHint}));
 
 class MenuDasBases : public screen::ScreenTest {};
 
