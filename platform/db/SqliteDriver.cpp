@@ -214,7 +214,7 @@ public:
         return finished(rc);
     }
 
-    bool fetchCells(Cell* row) override {
+    bool fetchCells(Cell* row, TextStore* texts = nullptr) override {
         if (executed_ && !done_ && !drained_) {
             // The engine's next row, straight into the cells.
             if (pending_) {
@@ -223,7 +223,9 @@ public:
                 return finished(rc);
             }
             onRow_ = true;
+            texts_ = texts;
             readLiveCells(row);
+            texts_ = nullptr;
             return true;
         }
         if (!fetch()) return false;
@@ -400,27 +402,55 @@ private:
     // A text equal to the column's text of the row before (compared as the engine's
     // bytes) shares its string. A column whose texts keep changing is compared on
     // one row in four only, so that it stops paying for the comparison.
+    // With a TextStore the bytes themselves are kept there, and a repeat shares one string.
     void putText(int col, Cell& c, const char* text, int len) const {
+        if (!texts_ || len == 0) return putOwnText(col, c, text, len);
         LastText& last = lastText_[col];
         if (last.pause > 0) {
             --last.pause;
-        } else if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
+        } else if (last.size == len && last.generation == texts_->generation() &&
+                   std::memcmp(last.kept, text, len) == 0) {
+            last.misses = 0;
+            if (!last.shared) last.shared = texts_->share(last.kept, len);
+            return c.setShared(last.shared);
+        }
+        const char* kept = texts_->keep(text, len);
+        c.setUtf8(kept, len);
+        if (last.pause > 0) return;
+        countMiss(last);
+        last.kept = kept;
+        last.size = len;
+        last.shared = nullptr;
+        last.generation = texts_->generation();
+    }
+
+    template <class Last>
+    static void countMiss(Last& last) {
+        if (++last.misses == kMissesBeforePause) {
+            last.misses = 0;
+            last.pause = 3 * kMissesBeforePause;
+        }
+    }
+
+    void putOwnText(int col, Cell& c, const char* text, int len) const {
+        LastText& last = lastText_[col];
+        if (last.pause > 0) {
+            --last.pause;
+        } else if (len > 0 && last.generation == 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
             last.misses = 0;
             return c.setText(last.text);
         }
         QString fresh(len, Qt::Uninitialized);
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
         if (last.pause > 0) return c.setText(std::move(fresh));
-        if (++last.misses == kMissesBeforePause) {
-            last.misses = 0;
-            last.pause = 3 * kMissesBeforePause;
-        }
+        countMiss(last);
         if (len > last.capacity) {
             last.capacity = std::max(len, 2 * last.capacity);
             last.bytes = std::make_unique_for_overwrite<char[]>(last.capacity);
         }
         std::memcpy(last.bytes.get(), text, len);
         last.size = len;
+        last.generation = 0;
         last.text = fresh;
         c.setText(std::move(fresh));
     }
@@ -516,6 +546,10 @@ private:
         std::unique_ptr<char[]> bytes;  // as the engine gave them
         int size = -1, capacity = 0;
         QString text;
+        // Or, when kept in a TextStore: the bytes there, of the store's generation.
+        const char* kept = nullptr;
+        const QString* shared = nullptr;
+        quint32 generation = 0;
         int misses = 0;  // texts in a row that differed from the one before
         int pause = 0;   // rows left without comparing
     };
@@ -526,6 +560,7 @@ private:
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
     bool open_ = false, stepping_ = false, drained_ = false;
     std::vector<std::unique_ptr<Cell[]>> kept_;  // a drained cursor's rows
+    mutable TextStore* texts_ = nullptr;  // where the row being fetched keeps its texts
     size_t current_ = 0, next_ = 0;
     std::exception_ptr error_;
     int rows_ = 0;
