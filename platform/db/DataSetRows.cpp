@@ -34,7 +34,7 @@ const char* TextStore::keep(const char* bytes, int len) {
 }
 
 const QString* TextStore::share(const char* bytes, int len) {
-    return &shared_.emplace_back(QString::fromUtf8(bytes, len));
+    return &shared_.emplace_back(fromUtf8(bytes, len));
 }
 
 void TextStore::clear() {
@@ -63,7 +63,7 @@ void Cell::release() noexcept {
 void Cell::copyFrom(const Cell& o) {
     // A text of a TextStore becomes the cell's own: the copy may outlive the store.
     switch (o.kind_) {
-    case Utf8: s_ = new QString(QString::fromUtf8(o.u8_, o.len_)); kind_ = Text; return;
+    case Utf8: s_ = new QString(fromUtf8(o.u8_, int(o.len_))); kind_ = Text; return;
     case Shared: s_ = new QString(*o.shared_); kind_ = Text; return;
     case Text: s_ = new QString(*o.s_); break;
     case Bytes: a_ = new QByteArray(*o.a_); break;
@@ -118,7 +118,7 @@ Variant Cell::value() const {
     case Float: return Variant(d_);
     case Date: return core::VarFromDateTime(core::TDateTime(d_));
     case Bool: return Variant(b_);
-    case Utf8: return Variant(QString::fromUtf8(u8_, len_));
+    case Utf8: return Variant(fromUtf8(u8_, int(len_)));
     case Shared: return Variant(*shared_);
     case Text: return Variant(*s_);
     case Bytes: return Variant(*a_);

@@ -4,6 +4,7 @@
 // straight into its cells: a text as its engine bytes in the store's text blocks
 // (turned into a string when read), a repeated one as one string the rows share.
 #include "platform/db/Types.h"
+#include "platform/db/Utf8Text.h"
 
 #include <deque>
 #include <memory>
@@ -56,7 +57,7 @@ public:
     bool boolean() const { return b_; }    // Bool
     const QString& text() const { return kind_ == Shared ? *shared_ : *s_; }  // Text and Shared
     QString string() const {  // any text kind
-        return kind_ == Utf8 ? QString::fromUtf8(u8_, len_) : text();
+        return kind_ == Utf8 ? fromUtf8(u8_, int(len_)) : text();
     }
 
     Variant value() const;
