@@ -21,7 +21,7 @@ void Statement::readRow(Variant* row) const {
     for (int i = 0, n = columnCount(); i < n; ++i) row[i] = value(i);
 }
 
-bool Statement::fetchCells(Cell* row) {
+bool Statement::fetchCells(Cell* row, TextStore*) {
     if (!fetch()) return false;
     readCells(row);
     return true;

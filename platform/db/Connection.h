@@ -19,6 +19,7 @@ struct Session {
 
 class Cell;
 class Connection;
+class TextStore;
 
 // One prepared statement. Parameters are the distinct names of the text, in
 // the order of their first occurrence, upper case; one name takes one value
@@ -49,8 +50,9 @@ public:
     virtual void readRow(Variant* row) const;
     // The same into a dataset's row cells, replacing what they hold.
     virtual void readCells(Cell* row) const;
-    // fetch(), then readCells() of the row it moved to.
-    virtual bool fetchCells(Cell* row);
+    // fetch(), then readCells() of the row it moved to. Texts may be kept in texts,
+    // which then lives at least as long as the row's cells.
+    virtual bool fetchCells(Cell* row, TextStore* texts = nullptr);
 
     virtual int rowsAffected() const = 0;
     // Output and in/out parameters after a block ran.

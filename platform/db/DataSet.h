@@ -146,6 +146,7 @@ public:
     [[noreturn]] void raise(const QString& what) const;
 
 protected:
+    TextStore& rowTexts() { return store_.texts(); }  // where fetched rows keep their texts
     // The source of the rows: opened with its columns (none for a memory table).
     virtual void openSource(std::vector<ColumnInfo>& columns) = 0;
     // The next row into the cells row[0 .. columns), which hold Null; false when the
@@ -260,7 +261,7 @@ private:
 
 inline QString Field::AsString() const {
     const Cell* c = owner_.fieldCell(*this);
-    if (c && c->kind() == Cell::Text) return c->text();
+    if (c && c->isText()) return c->string();
     return asString(c);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/DataSetRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -9,34 +10,76 @@ namespace db {
 namespace {
 // Blocks of about this many bytes: below the allocator's threshold for mapping pages.
 constexpr size_t kBlockBytes = 64 * 1024;
+// Texts longer than this get a block of their own.
+constexpr size_t kLongText = 4 * 1024;
 }  // namespace
+
+const char* TextStore::keep(const char* bytes, int len) {
+    const size_t n = size_t(len);
+    if (n > left_) {
+        if (n > kLongText) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(n));
+            std::memcpy(blocks_.back().get(), bytes, n);
+            return blocks_.back().get();
+        }
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        at_ = blocks_.back().get();
+        left_ = kBlockBytes;
+    }
+    char* p = at_;
+    std::memcpy(p, bytes, n);
+    at_ += n;
+    left_ -= n;
+    return p;
+}
+
+const QString* TextStore::share(const char* bytes, int len) {
+    return &shared_.emplace_back(fromUtf8(bytes, len));
+}
+
+void TextStore::clear() {
+    blocks_.clear();
+    shared_.clear();
+    at_ = nullptr;
+    left_ = 0;
+    generation_ = nextGeneration();
+}
+
+quint32 TextStore::nextGeneration() {
+    static std::atomic<quint32> last{0};
+    quint32 g = ++last;
+    return g ? g : ++last;
+}
 
 void Cell::release() noexcept {
     switch (kind_) {
-    case Text: s_.~QString(); break;
-    case Bytes: a_.~QByteArray(); break;
+    case Text: delete s_; break;
+    case Bytes: delete a_; break;
     case Other: delete other_; break;
     default: break;
     }
 }
 
 void Cell::copyFrom(const Cell& o) {
+    // A text of a TextStore becomes the cell's own: the copy may outlive the store.
     switch (o.kind_) {
-    case Text: new (&s_) QString(o.s_); break;
-    case Bytes: new (&a_) QByteArray(o.a_); break;
+    case Utf8: s_ = new QString(fromUtf8(o.u8_, int(o.len_))); kind_ = Text; return;
+    case Shared: s_ = new QString(*o.shared_); kind_ = Text; return;
+    case Text: s_ = new QString(*o.s_); break;
+    case Bytes: a_ = new QByteArray(*o.a_); break;
     case Other: other_ = new Variant(*o.other_); break;
     default: raw_ = o.raw_; break;
     }
     kind_ = o.kind_;
 }
 
-void Cell::moveFrom(Cell& o) noexcept {
-    switch (o.kind_) {
-    case Text: new (&s_) QString(std::move(o.s_)); o.s_.~QString(); break;
-    case Bytes: new (&a_) QByteArray(std::move(o.a_)); o.a_.~QByteArray(); break;
-    default: raw_ = o.raw_; break;  // an Other pointer changes hands
+void Cell::moveFrom(Cell& o) {
+    if (o.kind_ == Utf8 || o.kind_ == Shared) {
+        copyFrom(o);
+    } else {
+        raw_ = o.raw_;  // an owned pointer changes hands
+        kind_ = o.kind_;
     }
-    kind_ = o.kind_;
     o.kind_ = Null;
     o.raw_ = 0;
 }
@@ -50,7 +93,7 @@ Cell& Cell::operator=(const Cell& o) {
     return *this;
 }
 
-Cell& Cell::operator=(Cell&& o) noexcept {
+Cell& Cell::operator=(Cell&& o) {
     if (this != &o) {
         clear();
         moveFrom(o);
@@ -61,7 +104,8 @@ Cell& Cell::operator=(Cell&& o) noexcept {
 bool Cell::isNull() const {
     switch (kind_) {
     case Null: return true;
-    case Text: return s_.isNull();
+    case Text: return s_->isNull();
+    case Shared: return shared_->isNull();
     case Other: return core::VarIsNull(*other_);
     default: return false;
     }
@@ -74,8 +118,10 @@ Variant Cell::value() const {
     case Float: return Variant(d_);
     case Date: return core::VarFromDateTime(core::TDateTime(d_));
     case Bool: return Variant(b_);
-    case Text: return Variant(s_);
-    case Bytes: return Variant(a_);
+    case Utf8: return Variant(fromUtf8(u8_, int(len_)));
+    case Shared: return Variant(*shared_);
+    case Text: return Variant(*s_);
+    case Bytes: return Variant(*a_);
     case Other: return *other_;
     }
     return Variant();
@@ -95,8 +141,8 @@ void Cell::assign(From& v) {
     if (d.is_null) {
     } else if (type == QMetaType::fromType<QString>().iface()) {
         // Held inside the QVariant, never shared: moving it out is safe.
-        if constexpr (moving) new (&s_) QString(std::move(*static_cast<QString*>(data)));
-        else new (&s_) QString(*static_cast<const QString*>(data));
+        if constexpr (moving) s_ = new QString(std::move(*static_cast<QString*>(data)));
+        else s_ = new QString(*static_cast<const QString*>(data));
         kind_ = Text;
         return;
     } else if (type == QMetaType::fromType<double>().iface()) {
@@ -116,8 +162,8 @@ void Cell::assign(From& v) {
         kind_ = Bool;
         return;
     } else if (type == QMetaType::fromType<QByteArray>().iface()) {
-        if constexpr (moving) new (&a_) QByteArray(std::move(*static_cast<QByteArray*>(data)));
-        else new (&a_) QByteArray(*static_cast<const QByteArray*>(data));
+        if constexpr (moving) a_ = new QByteArray(std::move(*static_cast<QByteArray*>(data)));
+        else a_ = new QByteArray(*static_cast<const QByteArray*>(data));
         kind_ = Bytes;
         return;
     }
@@ -133,6 +179,7 @@ void Cell::take(Variant& v) { assign(v); }
 void RowStore::reset(int width) {
     blocks_.clear();
     free_.clear();
+    texts_.clear();
     width_ = width;
     stride_ = size_t(std::max(width, 1));
     last_ = nullptr;

@@ -98,7 +98,7 @@ Variant Field::convert(const Variant& v) const {
 
 QString Field::asString(const Cell* c) const {
     if (c) {
-        if (c->kind() == Cell::Text) return c->text();
+        if (c->isText()) return c->string();
         if (c->kind() == Cell::Null) return QString();
     }
     Variant v = Value();

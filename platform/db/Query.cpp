@@ -139,7 +139,7 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
 
 bool Query::fetchSource(Cell* row) {
     if (!reading_) return false;
-    if (!statement_->fetchCells(row)) {
+    if (!statement_->fetchCells(row, &rowTexts())) {
         reading_ = false;
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
+#include "platform/db/Utf8Text.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,74 +19,6 @@
 namespace db::sqlite {
 
 namespace {
-
-// Decodes UTF-8 into s without a new allocation when s has room (a UTF-16 text
-// never has more units than its UTF-8 has bytes); false when it can't.
-bool assignUtf8(QString& s, const char* text, int len) {
-    if (s.size() + s.data_ptr().freeSpaceAtEnd() < len || !s.isDetached()) return false;
-    // Written within the capacity, then sized once at the end.
-    char16_t* out = reinterpret_cast<char16_t*>(const_cast<QChar*>(s.constData()));
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* end = p + len;
-    int n = 0;
-    // Plain ASCII runs go sixteen, then eight bytes at a time.
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(chunk)) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(chunk, zero));
-        n += 16;
-        p += 16;
-    }
-    // The ASCII tail of an ASCII run of 16 bytes or more: the last 16 bytes again, overlapping.
-    if (p < end && end - p < 16 && len >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-        if (!_mm_movemask_epi8(chunk)) {
-            char16_t* at = out + (len - 16);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(chunk, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(chunk, zero));
-            n = len;
-            p = end;
-        }
-    }
-#endif
-    while (end - p >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL) break;
-        for (int k = 0; k < 8; ++k) out[n + k] = p[k];
-        n += 8;
-        p += 8;
-    }
-    while (p < end) {
-        unsigned c = *p;
-        if (c < 0x80) {
-            out[n++] = static_cast<char16_t>(c);
-            ++p;
-            continue;
-        }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-        if (extra < 0 || end - p <= extra) return false;
-        unsigned cp = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        p += extra + 1;
-        if (cp >= 0x10000) {
-            if (cp > 0x10FFFF) return false;
-            cp -= 0x10000;
-            out[n++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out[n++] = static_cast<char16_t>(cp);
-        }
-    }
-    if (n != s.size()) s.resize(n);
-    return true;
-}
 
 // Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
 // its UTF-8 has bytes, and as many only when it is plain ASCII).
@@ -214,7 +147,7 @@ public:
         return finished(rc);
     }
 
-    bool fetchCells(Cell* row) override {
+    bool fetchCells(Cell* row, TextStore* texts = nullptr) override {
         if (executed_ && !done_ && !drained_) {
             // The engine's next row, straight into the cells.
             if (pending_) {
@@ -223,7 +156,9 @@ public:
                 return finished(rc);
             }
             onRow_ = true;
+            texts_ = texts;
             readLiveCells(row);
+            texts_ = nullptr;
             return true;
         }
         if (!fetch()) return false;
@@ -400,27 +335,55 @@ private:
     // A text equal to the column's text of the row before (compared as the engine's
     // bytes) shares its string. A column whose texts keep changing is compared on
     // one row in four only, so that it stops paying for the comparison.
+    // With a TextStore the bytes themselves are kept there, and a repeat shares one string.
     void putText(int col, Cell& c, const char* text, int len) const {
+        if (!texts_ || len == 0) return putOwnText(col, c, text, len);
         LastText& last = lastText_[col];
         if (last.pause > 0) {
             --last.pause;
-        } else if (len > 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
+        } else if (last.size == len && last.generation == texts_->generation() &&
+                   std::memcmp(last.kept, text, len) == 0) {
+            last.misses = 0;
+            if (!last.shared) last.shared = texts_->share(last.kept, len);
+            return c.setShared(last.shared);
+        }
+        const char* kept = texts_->keep(text, len);
+        c.setUtf8(kept, len);
+        if (last.pause > 0) return;
+        countMiss(last);
+        last.kept = kept;
+        last.size = len;
+        last.shared = nullptr;
+        last.generation = texts_->generation();
+    }
+
+    template <class Last>
+    static void countMiss(Last& last) {
+        if (++last.misses == kMissesBeforePause) {
+            last.misses = 0;
+            last.pause = 3 * kMissesBeforePause;
+        }
+    }
+
+    void putOwnText(int col, Cell& c, const char* text, int len) const {
+        LastText& last = lastText_[col];
+        if (last.pause > 0) {
+            --last.pause;
+        } else if (len > 0 && last.generation == 0 && last.size == len && std::memcmp(last.bytes.get(), text, len) == 0) {
             last.misses = 0;
             return c.setText(last.text);
         }
         QString fresh(len, Qt::Uninitialized);
         if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
         if (last.pause > 0) return c.setText(std::move(fresh));
-        if (++last.misses == kMissesBeforePause) {
-            last.misses = 0;
-            last.pause = 3 * kMissesBeforePause;
-        }
+        countMiss(last);
         if (len > last.capacity) {
             last.capacity = std::max(len, 2 * last.capacity);
             last.bytes = std::make_unique_for_overwrite<char[]>(last.capacity);
         }
         std::memcpy(last.bytes.get(), text, len);
         last.size = len;
+        last.generation = 0;
         last.text = fresh;
         c.setText(std::move(fresh));
     }
@@ -516,6 +479,10 @@ private:
         std::unique_ptr<char[]> bytes;  // as the engine gave them
         int size = -1, capacity = 0;
         QString text;
+        // Or, when kept in a TextStore: the bytes there, of the store's generation.
+        const char* kept = nullptr;
+        const QString* shared = nullptr;
+        quint32 generation = 0;
         int misses = 0;  // texts in a row that differed from the one before
         int pause = 0;   // rows left without comparing
     };
@@ -526,6 +493,7 @@ private:
     bool executed_ = false, pending_ = false, done_ = false, onRow_ = false;
     bool open_ = false, stepping_ = false, drained_ = false;
     std::vector<std::unique_ptr<Cell[]>> kept_;  // a drained cursor's rows
+    mutable TextStore* texts_ = nullptr;  // where the row being fetched keeps its texts
     size_t current_ = 0, next_ = 0;
     std::exception_ptr error_;
     int rows_ = 0;

@@ -42,6 +42,66 @@ TEST(Cell, KeepsEveryValueWithItsTypeAndNullness) {
     }
 }
 
+// Fetched texts live in the store's text blocks: kept whole across blocks (and when
+// longer than one), shared when repeated, and any copy or move out of a cell is its own.
+TEST(TextStore, KeptTextsStayWholeAndCopiesOutliveTheStore) {
+    const QStringList texts = {QStringLiteral("Fornecedor de carnes 1 Ltda"), QStringLiteral("São Paulo"),
+                               QString(5000, QLatin1Char('x')), QStringLiteral("Ação \U0001F600")};
+    auto store = std::make_unique<TextStore>();
+    std::vector<Cell> cells(6000);
+    std::vector<QByteArray> bytes;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QByteArray b = texts[int(i % texts.size())].toUtf8() + QByteArray::number(qulonglong(i));
+        cells[i].setUtf8(store->keep(b.constData(), int(b.size())), int(b.size()));
+        bytes.push_back(b);
+    }
+    const QByteArray repeated = texts[1].toUtf8();
+    Cell shared, sharedToo;
+    shared.setShared(store->share(repeated.constData(), int(repeated.size())));
+    sharedToo = shared;
+    const quint32 before = store->generation();
+    for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(cells[i].string(), QString::fromUtf8(bytes[i])) << i;
+    EXPECT_EQ(cells[7].value(), Variant(QString::fromUtf8(bytes[7])));
+    EXPECT_EQ(shared.text(), texts[1]);
+    Cell copy = cells[3], moved = std::move(cells[2]), assigned;
+    assigned = shared;
+    store->clear();
+    EXPECT_NE(store->generation(), before);
+    store.reset();
+    EXPECT_EQ(copy.kind(), Cell::Text);
+    EXPECT_EQ(copy.text(), QString::fromUtf8(bytes[3]));
+    EXPECT_EQ(moved.text(), QString::fromUtf8(bytes[2]));
+    EXPECT_TRUE(cells[2].isNull());
+    EXPECT_EQ(assigned.text(), texts[1]);
+    EXPECT_EQ(sharedToo.text(), texts[1]);
+}
+
+// A dataset's texts read back the same after edits, a cancel, and once it is closed.
+TEST_F(DataSetTest, FetchedTextsReadBackAfterEditsAndClose) {
+    conn_->execRaw("WITH RECURSIVE C(X) AS (SELECT 5 UNION ALL SELECT X + 1 FROM C WHERE X < 3000) "
+                   "INSERT INTO NOTA SELECT X, X, CASE WHEN X < 1000 THEN 'Série ' || X ELSE 'S' END, X * 0.5, 46000, 'A', 1 FROM C");
+    Query q{QStringLiteral("Q_Nota")};
+    UpdateSql u{QStringLiteral("Upd_Nota")};
+    setUpNota(q, u);
+    q.Open();
+    std::vector<QString> read;
+    Field& serie = q.FieldByName(QStringLiteral("SERIE"));
+    for (q.First(); !q.Eof(); q.Next()) read.push_back(serie.AsString());
+    ASSERT_GE(read.size(), size_t(2996));
+    const size_t first = read.size() - 2996;  // the fixture's own rows come before
+    for (size_t i = first; i < read.size(); ++i)
+        ASSERT_EQ(read[i], i - first < 995 ? QStringLiteral("Série %1").arg(i - first + 5) : QStringLiteral("S")) << i;
+    q.First();
+    q.MoveBy(int(first));
+    q.Edit();
+    serie.setAsString(QStringLiteral("Outra"));
+    q.Cancel();
+    EXPECT_EQ(serie.AsString(), QStringLiteral("Série 5"));
+    q.Close();
+    EXPECT_EQ(read[first], QStringLiteral("Série 5"));
+    EXPECT_EQ(read.back(), QStringLiteral("S"));
+}
+
 class ManyRows : public DataSetTest {
 protected:
     void SetUp() override {
