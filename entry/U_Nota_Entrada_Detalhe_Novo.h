@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -425,6 +426,8 @@ public:
 
 private:
     void aplicaPerfilCategoria(db::Query& Perfil, bool Insercao);
+    // The category's switches that the save checks read, from a column reader of the category.
+    void copiaChecagensCategoria(const std::function<int(const char*)>& Coluna);
     void aplicaPartePorCategoria(db::Query& Perfil, bool Insercao);
     void aplicaNumeracaoPropria(db::Query& Perfil, bool Insercao);
     void especieSeriePadraoModelo(bool ComEspecie);

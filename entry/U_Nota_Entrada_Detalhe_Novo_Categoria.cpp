@@ -175,17 +175,21 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     // The fiscal-authority panel is refreshed by its own rules once they exist.
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::copiaChecagensCategoria(const std::function<int(const char*)>& col) {
+    utiliza_registroc100 = col("EFD_REGISTROC100");
+    vObrigatorioTituloPagar = col("OBRIGATORIO_TITULO_PAGAR");
+    vRealizaApontamentoRetornoNotaRemessa = col("REALIZAR_APONTAMENTO_RET_REM");
+    valida_comissao = col("VALIDA_COMISSAO") == 1;
+    valida_comissao_compra = col("VALIDA_COMISSAO_COMPRA") == 1;
+    valida_fechamento_frete_compra = col("VALIDA_FECHAMENTO_FRETE_COMPRA") == 1;
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::aplicaPerfilCategoria(db::Query& c, bool insercao) {
     auto col = [&](const char* nome) { return inteiro(c, QString::fromLatin1(nome)); };
 
     vNFE_Produtor_Rural = col("NFE_PRODUTOR_RURAL");
-    utiliza_registroc100 = col("EFD_REGISTROC100");
-    vObrigatorioTituloPagar = col("OBRIGATORIO_TITULO_PAGAR");
-    vRealizaApontamentoRetornoNotaRemessa = col("REALIZAR_APONTAMENTO_RET_REM");
+    copiaChecagensCategoria(col);
     utilizaQuantidadeCaixa = col("UTILIZA_QUANTIDADE_CAIXA");
-    valida_comissao = col("VALIDA_COMISSAO") == 1;
-    valida_comissao_compra = col("VALIDA_COMISSAO_COMPRA") == 1;
-    valida_fechamento_frete_compra = col("VALIDA_FECHAMENTO_FRETE_COMPRA") == 1;
     vNF_Frete = col("FRETE");
     FsolicitarBoletimOcorrencia = col("SOLICITAR_BOLETIM_OCORRENCIA");
 

@@ -39,6 +39,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     const bool insercao = emInsercao();
 
     V_Carrega_CPF_CNPJ = false;
+    // The group boxes an earlier show locked for an analysis are given back before this
+    // show's rules lock what they lock.
+    for (ui::GroupBox* g : findChildren<ui::GroupBox*>()) g->setEnabled(true);
     setWindowState(windowState() | Qt::WindowMaximized);
     v_credito_icms_ativo_permanente = 0;
     nao_gravou_detalhe = false;
@@ -60,9 +63,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     GERAR_ITEM_ENTRADA = static_cast<unsigned char>(BuscaConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toInt());
 
     const core::Variant sequencial = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    Q_Parametros->Close();
-    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).Value());
-    Q_Parametros->Open();
+    reabreParametros();
     Q_Titulo_Pagar->Close();
     Q_Titulo_Pagar->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
     Q_Titulo_Pagar->Open();
@@ -182,12 +183,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         contrato_despesa = inteiro("CONTRATO_DESPESA");
         solicita_boletim_ocorrencia = inteiro("SOLICITAR_BOLETIM_OCORRENCIA");
         exige_ordem_abastecimento = inteiro("EXIGE_ORDEM_ABASTECIMENTO");
-        utiliza_registroc100 = inteiro("EFD_REGISTROC100");
-        vObrigatorioTituloPagar = inteiro("OBRIGATORIO_TITULO_PAGAR");
-        vRealizaApontamentoRetornoNotaRemessa = inteiro("REALIZAR_APONTAMENTO_RET_REM");
-        valida_comissao = inteiro("VALIDA_COMISSAO") == 1;
-        valida_comissao_compra = inteiro("VALIDA_COMISSAO_COMPRA") == 1;
-        valida_fechamento_frete_compra = inteiro("VALIDA_FECHAMENTO_FRETE_COMPRA") == 1;
+        copiaChecagensCategoria(inteiro);
     }
     const bool boletins = nf.State() == db::DataSetState::Edit && solicita_boletim_ocorrencia == 1;
     habilita({SpeedButton8, SpeedButton9}, boletins);
@@ -237,9 +233,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     ativaDesativaTela(!situacaoBloqueada());
     exibePageControlInferior();
 
-    Q_EspecieSerie->Close();
-    Q_EspecieSerie->ParamByName(QStringLiteral("CODIGO")).setAsString(campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString());
-    Q_EspecieSerie->Open();
+    reabreEspecieSerie();
 
     v_codigo_modelo_documento_old = campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString();
     v_sequencial_categoria_entrada_old = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
@@ -271,9 +265,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         ui::TabSheet* aba = pgcConferencia->Pages(i);
         if (aba != tbsDivergenciaCompra) aba->setEnabled(!analise);
     }
-    for (ui::GroupBox* g : findChildren<ui::GroupBox*>()) g->setEnabled(!analise);
     B_Grava->setEnabled(!analise);
     if (analise) {
+        for (ui::GroupBox* g : findChildren<ui::GroupBox*>()) g->setEnabled(false);
         pnTopoEsquerdo->setEnabled(false);
         habilita({b_conferir_nota, btnProtocolo}, false);
         b_EnviarAnalise->setEnabled(true);

@@ -121,7 +121,8 @@ void TF_Nota_Entrada_Novo::Combo_EmpresaCloseUp(QObject* Sender) {
 void TF_Nota_Entrada_Novo::Word_SearchChange(QObject*) {
     const bool porChave = !Word_Search->Text().trimmed().isEmpty() && ComboCampo->ItemIndex() == cChaveAcesso;
     for (QWidget* w : std::initializer_list<QWidget*>{CkbAbertas, CkbAdvertencia, CkbDivergentes, CkbCanceladas,
-                                                     CkbDenegadas, CkbFechadas, DataInicialEd, DataFinalEd,
+                                                     CkbDenegadas, CkbFechadas, ChkAgAnalise, ChkAnalisado,
+                                                     DataInicialEd, DataFinalEd,
                                                      DataInicialXML, DataFinalXML, DataInicialCTe, DataFinalCTe,
                                                      lbPeriodoEmissaoXML, lbPeriodoEmissaoCTe, lbSituacao, lbPeriodoEntrada})
         w->setEnabled(!porChave);

@@ -123,10 +123,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::DataSet& d) {
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::DataSet& q) {
     auto campo = [&q](const char* nome) -> db::Field& { return q.FieldByName(QLatin1String(nome)); };
     campo("TIPO_FRETE").setAsString(QStringLiteral("C"));
-    campo("SEQUENCIAL_NOTA_ENTRADA")
-        .setValue(abre(QStringLiteral("SELECT PALUN_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL"))
-                      ->FieldByName(QStringLiteral("SEQUENCIAL"))
-                      .Value());
+    campo("SEQUENCIAL_NOTA_ENTRADA").setAsFloat(ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA")));
     const double selecionada = EmpresaSelecionada();
     const core::Variant empresa = selecionada != 0 ? core::Variant(selecionada) : EmpresaAtual();
     campo("CODIGO_EMPRESA").setValue(empresa);
@@ -358,14 +355,15 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
         && core::VarToStr(BuscaCampo(QStringLiteral("PALUN_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
                                      QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {}, campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()))
                == QLatin1String("1")) {
-        auto o = abre(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA "
-                                     "AND SERIE = :SERIE AND NVL(CODIGO_CLIENTE,CODIGO_FORNECEDOR) = :CLIENTE"),
-                      {{"NOTA", campo("NOTA_COMPLEMENTO").Value()},
-                       {"SERIE", campo("SERIE_COMPLEMENTO").Value()},
-                       {"CLIENTE", campo("CODIGO_CLIENTE").Value()}});
         const bool fechando = campo("SITUACAO").AsString() == QLatin1String("F")
                               && (novo || campo("SITUACAO").OldValue().toString() != QLatin1String("F"));
-        if (o->IsEmpty() && fechando)
+        if (fechando
+            && abre(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA "
+                                   "AND SERIE = :SERIE AND NVL(CODIGO_CLIENTE,CODIGO_FORNECEDOR) = :CLIENTE"),
+                    {{"NOTA", campo("NOTA_COMPLEMENTO").Value()},
+                     {"SERIE", campo("SERIE_COMPLEMENTO").Value()},
+                     {"CLIENTE", campo("CODIGO_CLIENTE").Value()}})
+                   ->IsEmpty())
             recusaAdvertencia(QStringLiteral("A categoria Informada (%1) é do tipo \"Nota de Complemento\" e necessita da NF de "
                                              "Origem. \nA NF informada (%2-%3) não existe.")
                                   .arg(campo("NOME_CATEGORIA").AsString(), campo("NOTA_COMPLEMENTO").AsString(),

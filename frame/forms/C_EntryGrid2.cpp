@@ -32,16 +32,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* owner, const QString& name) : ui::Form(own
     ToolBar1->addSeparator(QStringLiteral("ToolButton2"));
     B_Sair = CriaBotao(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
 
-    const MenuLista m = CriaMenuLista(this, {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print, B_Sair});
-    PopupMenu1 = m.PopupMenu1;
-    Novo1 = m.Novo1;
-    Altera1 = m.Altera1;
-    Exclui1 = m.Exclui1;
-    N1 = m.N1;
-    Filtro1 = m.Filtro1;
-    Imprime1 = m.Imprime1;
-    N2 = m.N2;
-    Sair1 = m.Sair1;
+    MontaMenuLista(*this);
     N3 = new ui::MenuItem(PopupMenu1, QStringLiteral("N3"), QStringLiteral("-"));
     Permisses1 = new ui::MenuItem(PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
 

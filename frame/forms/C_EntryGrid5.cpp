@@ -43,16 +43,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, const QString& name) : ui::Form(own
     ToolBar1->addSeparator(QStringLiteral("Template_Separator3"));
     B_Sair = CriaBotao(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
 
-    const MenuLista m = CriaMenuLista(this, {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print, B_Sair});
-    PopupMenu1 = m.PopupMenu1;
-    Novo1 = m.Novo1;
-    Altera1 = m.Altera1;
-    Exclui1 = m.Exclui1;
-    N1 = m.N1;
-    Filtro1 = m.Filtro1;
-    Imprime1 = m.Imprime1;
-    N2 = m.N2;
-    Sair1 = m.Sair1;
+    MontaMenuLista(*this);
 
     siLang_F_EntryGrid5 = new ui::Translator(this, QStringLiteral("siLang_F_EntryGrid5"));
     siLang_F_EntryGrid5->addString(QStringLiteral("IDS_0"),

@@ -21,3 +21,19 @@ struct BotoesLista {
 
 // Made as the form's menu; the items click the buttons given.
 MenuLista CriaMenuLista(ui::Form* form, const BotoesLista& botoes);
+
+// The menu on the list's own buttons, its items kept in the form's members of the same names.
+template <class F>
+void MontaMenuLista(F& form) {
+    const MenuLista m =
+        CriaMenuLista(&form, {form.B_Novo, form.B_Altera, form.B_Exclui, form.B_Filtro, form.B_Print, form.B_Sair});
+    form.PopupMenu1 = m.PopupMenu1;
+    form.Novo1 = m.Novo1;
+    form.Altera1 = m.Altera1;
+    form.Exclui1 = m.Exclui1;
+    form.N1 = m.N1;
+    form.Filtro1 = m.Filtro1;
+    form.Imprime1 = m.Imprime1;
+    form.N2 = m.N2;
+    form.Sair1 = m.Sair1;
+}

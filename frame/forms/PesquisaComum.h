@@ -89,6 +89,18 @@ struct BarraPesquisa : BarraDialogo {
     void Coloca(std::initializer_list<QWidget*> proprios = {}) const;
 };
 BarraPesquisa CriaBarraPesquisa(QWidget* form);
+// The bar made and placed, its buttons kept in the form's members of the same names; answers
+// the form's layout for what comes under it.
+template <class F>
+QVBoxLayout* MontaBarraPesquisa(F& form) {
+    const BarraPesquisa barra = CriaBarraPesquisa(&form);
+    form.ToolBar1 = barra.ToolBar1;
+    form.B_OK = barra.B_OK;
+    form.B_Cancela = barra.B_Cancela;
+    form.B_Tabela = barra.B_Tabela;
+    barra.Coloca();
+    return barra.layout;
+}
 
 // The grid of a lookup over its query "Query" on Data_Base, read-only; the query and its
 // data source go into the form's members.

@@ -14,12 +14,7 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     : ui::Form(owner, name), painel_(this, operadores) {
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(640, 420);
-    const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
-    ToolBar1 = barra.ToolBar1;
-    B_OK = barra.B_OK;
-    B_Cancela = barra.B_Cancela;
-    B_Tabela = barra.B_Tabela;
-    barra.Coloca();
+    QVBoxLayout* const corpo = pesquisa::MontaBarraPesquisa(*this);
 
     Panel1 = painel_.Panel1;
     ComboBox1 = painel_.ComboBox1;
@@ -28,10 +23,10 @@ TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringL
     RadioMaiuscula = painel_.RadioMaiuscula;
     RadioMinuscula = painel_.RadioMinuscula;
     RadioIdentico = painel_.RadioIdentico;
-    barra.layout->addWidget(Panel1);
+    corpo->addWidget(Panel1);
 
     DBGrid1 = pesquisa::CriaGradePesquisa(this, Query, DataSource1);
-    barra.layout->addWidget(DBGrid1, 1);
+    corpo->addWidget(DBGrid1, 1);
 
     // F3 and Esc anywhere on the form.
     const pesquisa::TeclasPesquisa teclas = pesquisa::LigaTeclasPesquisa(

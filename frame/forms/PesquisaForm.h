@@ -45,10 +45,6 @@ public:
     ui::MenuItem* MenuPesquisa;  // "&Pesquisar" or "&Localizar", F3
     ui::MenuItem* Cancelar1;     // Esc
 
-    // The comparison part of the search condition.
-    pesquisa::Comparacao Predicado(const QString& operador, const QString& valor) const {
-        return pesquisa::Predicado(operador, valor);
-    }
     void DBGrid1TitleClick(ui::GridColumn& Column);
 
 protected:

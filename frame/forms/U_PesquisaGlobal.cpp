@@ -14,12 +14,7 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLiteral("F_PesquisaGlobal")) {
     setCaption(QStringLiteral("Pesquisa "));
     setClientSize(640, 420);
-    const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
-    ToolBar1 = barra.ToolBar1;
-    B_OK = barra.B_OK;
-    B_Cancela = barra.B_Cancela;
-    B_Tabela = barra.B_Tabela;
-    barra.Coloca();
+    QVBoxLayout* const corpo = pesquisa::MontaBarraPesquisa(*this);
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     auto* pl = new QHBoxLayout(Panel1);
@@ -35,10 +30,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLi
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, RadioButton1, RadioButton2, RadioButton3}) pl->addWidget(w);
     pl->addWidget(Word_Search, 1);
     pl->addWidget(B_Pesquisa);
-    barra.layout->addWidget(Panel1);
+    corpo->addWidget(Panel1);
 
     DBGrid1 = pesquisa::CriaGradePesquisa(this, Query, DataSource1);
-    barra.layout->addWidget(DBGrid1, 1);
+    corpo->addWidget(DBGrid1, 1);
 
     // F3 and Esc belong to the grid here.
     const pesquisa::TeclasPesquisa teclas =

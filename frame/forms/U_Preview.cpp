@@ -329,9 +329,7 @@ bool executaDialogoDoSistema(TPrintDialog& d) {
     return true;
 }
 
-void imprimeNaImpressora(report::Report& r) {
-    report::printToPrinter(r.generate().pageRange(r.fromPage, r.toPage), r.printerName, r.copies, r.name);
-}
+void imprimeNaImpressora(report::Report& r) { r.PrintTo(report::Device::Printer); }
 
 ExecutaPrintDialogFn& dialogoImpressao() {
     static ExecutaPrintDialogFn f = executaDialogoDoSistema;
@@ -372,8 +370,16 @@ bool ImprimeRelatorio(report::Report& Relatorio, bool ComDialogo) {
         Relatorio.fromPage = d.PageNumbers ? d.FromPage : 0;
         Relatorio.toPage = d.PageNumbers ? d.ToPage : 0;
     }
+    // The printer's turn only: the report keeps its own device for its next print.
+    const report::Device proprio = Relatorio.device;
     Relatorio.device = report::Device::Printer;
-    impressora()(Relatorio);
+    try {
+        impressora()(Relatorio);
+    } catch (...) {
+        Relatorio.device = proprio;
+        throw;
+    }
+    Relatorio.device = proprio;
     return true;
 }
 

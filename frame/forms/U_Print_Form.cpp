@@ -217,9 +217,7 @@ void TF_Print_Form5::exportar_excel(db::DataSet& Q_Registro, const QString& cami
 
 void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
     if (!substitui(caminho)) return;
-    ppRelatorio.device = report::Device::PdfFile;
-    ppRelatorio.fileName = caminho;
-    ppRelatorio.Print();
+    ppRelatorio.PrintTo(report::Device::PdfFile, caminho);
     ui::MessageDlg(QStringLiteral("Relatório exportado com sucesso"), ui::mtInformation, ui::mbOK);
 }
 

@@ -30,16 +30,20 @@ bool equalsUtf8(const QString& s, const char* text, int len) {
     const auto* end = p + len;
     qsizetype n = 0;
     if (units == len) {
+        // As many units as bytes: equal only as plain ASCII (a byte 0x80 or above is never a
+        // whole character of well-formed UTF-8).
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         for (; end - p >= 8; p += 8, n += 8) {
-            const __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(raw) & 0xFF) return false;
+            const __m128i bytes = _mm_unpacklo_epi8(raw, zero);
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(have + n));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(bytes, chars)) != 0xFFFF) return false;
         }
 #endif
         for (; p < end; ++p, ++n)
-            if (have[n] != *p) return false;
+            if (*p >= 0x80 || have[n] != *p) return false;
         return true;
     }
     while (p < end) {
@@ -49,11 +53,8 @@ bool equalsUtf8(const QString& s, const char* text, int len) {
             ++p;
             continue;
         }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-        if (extra < 0 || end - p <= extra) return false;
-        unsigned cp = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (p[k] & 0x3F);
-        p += extra + 1;
+        unsigned cp = 0;
+        if (!nextUtf8(p, end, cp)) return false;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             if (n + 1 >= units || have[n] != 0xD800 + (cp >> 10) || have[n + 1] != 0xDC00 + (cp & 0x3FF)) return false;
@@ -306,8 +307,7 @@ private:
             // A string the caller kept stays shared while the column repeats its text.
             if (held->isDetached() ? assignUtf8(*held, text, len) : equalsUtf8(*held, text, len)) return;
         }
-        QString fresh(len, Qt::Uninitialized);  // room for the next rows' texts of this column
-        if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        QString fresh = fromUtf8(text, len);  // keeps room for the next rows' texts of this column
         // A slot whose text the caller kept or took takes the new one without a new QVariant.
         if (held) *held = std::move(fresh);
         else slot = std::move(fresh);
@@ -373,8 +373,7 @@ private:
             last.misses = 0;
             return c.setText(last.text);
         }
-        QString fresh(len, Qt::Uninitialized);
-        if (!assignUtf8(fresh, text, len)) fresh = QString::fromUtf8(text, len);
+        QString fresh = fromUtf8(text, len);
         if (last.pause > 0) return c.setText(std::move(fresh));
         countMiss(last);
         if (len > last.capacity) {

@@ -52,16 +52,9 @@ bool assignUtf8(QString& s, const char* text, int len) {
             ++p;
             continue;
         }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-        if (extra < 0 || end - p <= extra) return false;
-        unsigned cp = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        p += extra + 1;
+        unsigned cp = 0;
+        if (!nextUtf8(p, end, cp)) return false;
         if (cp >= 0x10000) {
-            if (cp > 0x10FFFF) return false;
             cp -= 0x10000;
             out[n++] = static_cast<char16_t>(0xD800 + (cp >> 10));
             out[n++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));

@@ -76,6 +76,9 @@ public:
     int fromPage = 0, toPage = 0;  // printer: the pages chosen (0: from the first / to the last)
     // Prints to the device: Screen through the preview installed by setScreenDevice.
     void Print();
+    // Prints once to another device (and file), the report's own device and file kept for
+    // its next print.
+    void PrintTo(Device other, const QString& otherFile = {});
 
     // Template text (our own versioned JSON); loading replaces the layout, keeps the pipelines.
     QString saveToText() const;

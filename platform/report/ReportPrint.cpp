@@ -18,6 +18,21 @@ void setScreenDevice(ScreenDevice device) { screenSlot() = std::move(device); }
 
 const ScreenDevice& screenDevice() { return screenSlot(); }
 
+void Report::PrintTo(Device other, const QString& otherFile) {
+    struct Keep {
+        Report& r;
+        Device device;
+        QString file;
+        ~Keep() {
+            r.device = device;
+            r.fileName = file;
+        }
+    } keep{*this, device, fileName};
+    device = other;
+    if (!otherFile.isEmpty()) fileName = otherFile;
+    Print();
+}
+
 void Report::Print() {
     switch (device) {
     case Device::Screen:

@@ -217,7 +217,8 @@ void Form::SelectNext(QWidget* current, bool forward, bool checkTabStop) {
 QObject* Form::FindComponent(const QString& name) const { return findChild<QObject*>(name); }
 
 void Form::setClientSize(int width, int height) {
-    if (border_ != bsSizeable && isVisible()) setFixedSize(width, height);
+    // A fixed border's size is the one the form gives itself, shown or not.
+    if (border_ != bsSizeable) setFixedSize(width, height);
     else resize(width, height);
 }
 
@@ -243,10 +244,8 @@ void Form::applyBorder() {
     if (border_ == bsSizeable) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else if (visible) {
-        setFixedSize(size());
     }
-    if (visible) show();  // new flags hide a shown window
+    if (visible) show();  // new flags hide a shown window; the show fixes a fixed border's size
 }
 
 bool Form::event(QEvent* e) {

@@ -2,8 +2,10 @@
 // over many storage blocks keep their cached changes, bookmarks and old values.
 #include "test_dataset_fixture.h"
 
+#include "platform/db/Utf8Text.h"
 #include "platform/db/DataSetRows.h"
 
+#include <cstring>
 #include <QDate>
 
 using namespace db;
@@ -165,6 +167,21 @@ TEST_F(ManyRows, WriteOutsideTheDatasetLeavesTheOpenResultAsItWas) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("SEQ")).AsInteger(), 11);
     q.Refresh();
     EXPECT_EQ(q.RecordCount(), 5001);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that are not well-formed UTF-8 (legacy Latin-1 bytes, overlong forms, surrogates,
+// lead bytes beyond U+10FFFF, cut sequences) read as Qt decodes them, never as another text.
+TEST(Utf8Text, MalformedTextsDecodeAsQtDoes) {
+    const char* casos[] = {"Jos\xE9", "\xE9", "caf\xC3", "\xF8\x80\x80\x80", "\xC0\x81", "\xE0\x80\xAF", "\xED\xA0\x80",
+                           "\xF4\x90\x80\x80", "\x80x", "ok \xC3\xA9 \xF0\x9F\x98\x80"};
+    for (const char* c : casos) {
+        const int len = int(std::strlen(c));
+        EXPECT_EQ(db::fromUtf8(c, len), QString::fromUtf8(c, len)) << c;
+    }
 }
 
 }  // namespace

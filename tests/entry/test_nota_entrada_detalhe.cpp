@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(Situacoes, SituacaoDaNota,
                                            CasoSituacao{"R", true, "&Reabrir Nota"}, CasoSituacao{"O", true, "&Fechar Nota"}),
                          [](const auto& info) { return std::string(info.param.situacao); });
 
+TEST_F(DetalheNotaEntrada, AShowAfterAnAnalysisGivesBackTheGroupsAndKeepsTheReceptionsLock) {
+    const double analise = notaGravada(1961, QStringLiteral("O"));
+    const double recepcao = notaGravada(1962);
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.nota_entrada SET origem = 'R' WHERE sequencial_nota_entrada = :1"),
+                {recepcao});
+    const double aberta = notaGravada(1963);
+    abreLista();
+    posiciona(analise);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_FALSE(d.GroupBox1->isEnabled());
+        screen::click(d.B_Sair);
+    });
+    // An invoice typed from a reception takes no purchase orders here.
+    posiciona(recepcao);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_FALSE(d.GroupBox1->isEnabled());
+        EXPECT_TRUE(d.GroupBoxSituacao->isEnabled());
+        screen::click(d.B_Sair);
+    });
+    posiciona(aberta);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_TRUE(d.GroupBox1->isEnabled());
+        screen::click(d.B_Sair);
+    });
+}
+
 TEST_F(DetalheNotaEntrada, AnUnknownCompanyIsRefusedClearedAndKeepsTheFocusAKnownOneFillsItsName) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {

@@ -72,6 +72,11 @@ TEST_P(BarraDasBases, EachBasePutsItsButtonsOnceAndEscClosesOnlyTheSingleRecordF
     // Only a sizeable border lets the user resize the window.
     EXPECT_EQ(f->minimumSize() == f->maximumSize(), c.borda != ui::bsSizeable);
     EXPECT_EQ(f->size(), QSize(500, 300));
+    // Shown again with another size, as a form kept for reuse is.
+    f->Hide();
+    f->setClientSize(520, 310);
+    screen::show(*f);
+    EXPECT_EQ(f->size(), QSize(520, 310));
     screen::press(Qt::Key_Escape);
     screen::settle();
     EXPECT_EQ(!f->isVisible(), c.escFecha);

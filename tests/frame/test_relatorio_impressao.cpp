@@ -238,7 +238,9 @@ TEST_F(ExportacaoRelatorio, PdfAcrescentaAExtensaoEPerguntaAntesDeSubstituir) {
     QFile::remove(destino + QStringLiteral(".pdf"));
     TF_Print_Form5 tela;
     dialogs().expect(QStringLiteral("Relatório exportado com sucesso"));
+    const report::Device antes = relatorio.device;
     tela.exportar_pdf(relatorio, destino + QStringLiteral(".pdf"));
+    EXPECT_EQ(relatorio.device, antes);  // the next print goes where it went before
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"), {destino + QStringLiteral(".pdf"), QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished(30000));
