@@ -1,0 +1,131 @@
+// Each layout's unit has the classes of its layout, each once, and the accessors
+// of the classes where the layouts part ways stand in their interface order.
+#include "Fixture.h"
+#include "bindings/nfe310/procNFe_v310.h"
+#include <QRegularExpression>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct UnitClasses {
+    const char* unit;
+    const std::vector<const xml::NodeClass*>& (*classes)();
+    int count;
+    QStringList expected;  // the layout's class map, without the TXML of every name
+};
+
+QStringList words(const char* text) { return QString::fromUtf8(text).split(' ', Qt::SkipEmptyParts); }
+
+// The class map of the NF-e layouts: the classes both have, then each one's own.
+const char* const kNfeBoth =
+    "TNfeProc TNFe "
+    "InfNFe Ide NFref NFrefList RefNF RefNFP RefECF "
+    "Emit TEnderEmi Avulsa Dest TEndereco TLocal "
+    "Det DetList Prod DI Adi VeicProd Med MedList Arma ArmaList Comb CIDE "
+    "Imposto ICMS ICMS00 ICMS10 ICMS20 ICMS30 ICMS40 ICMS51 ICMS60 ICMS70 "
+    "ICMS90 ICMSPart ICMSST ICMSSN101 ICMSSN102 ICMSSN201 ICMSSN202 ICMSSN500 ICMSSN900 "
+    "IPI IPITrib IPINT II ISSQN PIS PISAliq PISQtde PISNT PISOutr PISST COFINS COFINSAliq COFINSQtde COFINSNT COFINSOutr COFINSST "
+    "Total ICMSTot ISSQNtot RetTrib Transp Transporta RetTransp TVeiculo TVeiculoList Vol VolList Lacres LacresList Cobr Fat Dup "
+    "InfAdic ObsCont ObsFisco ProcRef Exporta Compra Cana ForDia ForDiaList Deduc "
+    "SignatureType SignedInfoType CanonicalizationMethod SignatureMethod ReferenceType TransformsType TransformType DigestMethod "
+    "SignatureValueType KeyInfoType X509DataType TProtNFe InfProt";
+const char* const kNfe310Only = "AutXML DetExport DetExportList ExportInd NVEList TIpi ImpostoDevol Pag Card";
+
+const UnitClasses kUnits[] = {
+    {"procNFe_v310", &procNFe_v310::Classes, 111, words(kNfeBoth) + words(kNfe310Only)},
+};
+
+TEST(BindingClasses, EveryUnitHasTheClassesOfItsLayoutEachOnce) {
+    for (const UnitClasses& u : kUnits) {
+        SCOPED_TRACE(u.unit);
+        QStringList names;
+        std::set<const xml::NodeClass*> distinct;
+        for (const xml::NodeClass* c : u.classes()) {
+            const QString name = QString::fromUtf8(c->className);
+            names << name;
+            distinct.insert(c);
+            EXPECT_EQ(QString::fromUtf8(c->interfaceName), "IXML" + name.mid(4)) << c->className;
+        }
+        EXPECT_EQ(int(names.size()), u.count);
+        EXPECT_EQ(int(distinct.size()), u.count);
+        QStringList expected;
+        for (const QString& n : u.expected) expected << "TXML" + n;
+        names.sort();
+        expected.sort();
+        EXPECT_EQ(names, expected);
+    }
+}
+
+// The public operations of a generated class, in the order its header declares them.
+QStringList operations(const char* header, const char* cls) {
+    QFile file(QStringLiteral(PALUN_GENERATED_DIR "/") + QString::fromUtf8(header));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << header;
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("class TXML%1 final").arg(QString::fromUtf8(cls)));
+    EXPECT_GE(from, 0) << cls;
+    const QString body = text.mid(from, text.indexOf(QStringLiteral("\n};"), from) - from);
+    QStringList ops;
+    static const QRegularExpression decl(QStringLiteral(R"(^    \S.*?\b(\w+)\((?:const QString& value|int index(?:, const QString& value)?)?\);$)"),
+                                         QRegularExpression::MultilineOption);
+    for (auto m = decl.globalMatch(body.left(body.indexOf(QStringLiteral("\nprotected:")))); m.hasNext();) ops << m.next().captured(1);
+    return ops;
+}
+
+struct Order {
+    const char* header;
+    const char* cls;
+    const char* ops;
+};
+
+const Order kOrders[] = {
+    {"bindings/nfe310/procNFe_v310.h", "Ide",
+     "Get_CUF Get_CNF Get_NatOp Get_IndPag Get_Mod Get_Serie Get_NNF Get_DhEmi Get_DhSaiEnt Get_TpNF Get_IdDest Get_CMunFG Get_TpImp "
+     "Get_TpEmis Get_CDV Get_TpAmb Get_FinNFe Get_IndFinal Get_IndPres Get_ProcEmi Get_VerProc Get_DhCont Get_XJust Get_NFref "
+     "Set_CUF Set_CNF Set_NatOp Set_IndPag Set_Mod Set_Serie Set_NNF Set_DhEmi Set_DhSaiEnt Set_TpNF Set_IdDest Set_CMunFG Set_TpImp "
+     "Set_TpEmis Set_CDV Set_TpAmb Set_FinNFe Set_IndFinal Set_IndPres Set_ProcEmi Set_VerProc Set_DhCont Set_XJust"},
+    {"bindings/nfe310/procNFe_v310.h", "Dest",
+     "Get_CNPJ Get_CPF Get_IdEstrangeiro Get_XNome Get_EnderDest Get_IndIEDest Get_IE Get_ISUF Get_IM Get_Email "
+     "Set_CNPJ Set_CPF Set_IdEstrangeiro Set_XNome Set_IndIEDest Set_IE Set_ISUF Set_IM Set_Email"},
+    {"bindings/nfe310/procNFe_v310.h", "Avulsa",
+     "Get_CNPJ Get_XOrgao Get_Matr Get_XAgente Get_Fone Get_UF Get_NDAR Get_DEmi Get_VDAR Get_RepEmi Get_DPag "
+     "Set_CNPJ Set_XOrgao Set_Matr Set_XAgente Set_Fone Set_UF Set_NDAR Set_DEmi Set_VDAR Set_RepEmi Set_DPag"},
+    {"bindings/nfe310/procNFe_v310.h", "Imposto",
+     "Get_VTotTrib Get_ICMS Get_IPI Get_II Get_ISSQN Get_PIS Get_PISST Get_COFINS Get_COFINSST Set_VTotTrib"},
+    {"bindings/nfe310/procNFe_v310.h", "TIpi",
+     "Get_ClEnq Get_CNPJProd Get_CSelo Get_QSelo Get_CEnq Get_IPITrib Get_IPINT Set_ClEnq Set_CNPJProd Set_CSelo Set_QSelo Set_CEnq"},
+    {"bindings/nfe310/procNFe_v310.h", "IPI", "Get_VIPIDevol Set_VIPIDevol"},
+    {"bindings/nfe310/procNFe_v310.h", "ICMS40",
+     "Get_Orig Get_CST Get_VICMSDeson Get_MotDesICMS Set_Orig Set_CST Set_VICMSDeson Set_MotDesICMS"},
+    {"bindings/nfe310/procNFe_v310.h", "ICMS51",
+     "Get_Orig Get_CST Get_ModBC Get_PRedBC Get_VBC Get_PICMS Get_VICMSOp Get_PDif Get_VICMSDif Get_VICMS "
+     "Set_Orig Set_CST Set_ModBC Set_PRedBC Set_VBC Set_PICMS Set_VICMSOp Set_PDif Set_VICMSDif Set_VICMS"},
+    {"bindings/nfe310/procNFe_v310.h", "ICMS90",
+     "Get_Orig Get_CST Get_ModBC Get_VBC Get_PRedBC Get_PICMS Get_VICMS Get_ModBCST Get_PMVAST Get_PRedBCST Get_VBCST Get_PICMSST "
+     "Get_VICMSST Get_VICMSDeson Get_MotDesICMS Set_Orig Set_CST Set_ModBC Set_VBC Set_PRedBC Set_PICMS Set_VICMS Set_ModBCST "
+     "Set_PMVAST Set_PRedBCST Set_VBCST Set_PICMSST Set_VICMSST Set_VICMSDeson Set_MotDesICMS"},
+    {"bindings/nfe310/procNFe_v310.h", "Pag", "Get_TPag Get_VPag Get_Card Set_TPag Set_VPag"},
+    {"bindings/nfe310/procNFe_v310.h", "InfAdic", "Get_InfAdFisco Get_InfCpl Get_ObsCont Get_ObsFisco Get_ProcRef Set_InfAdFisco Set_InfCpl"},
+    {"bindings/nfe310/procNFe_v310.h", "Exporta",
+     "Get_UFSaidaPais Get_XLocExporta Get_XLocDespacho Set_UFSaidaPais Set_XLocExporta Set_XLocDespacho"},
+    {"bindings/nfe310/procNFe_v310.h", "Comb",
+     "Get_CProdANP Get_PMixGN Get_CODIF Get_QTemp Get_UFCons Get_CIDE Set_CProdANP Set_PMixGN Set_CODIF Set_QTemp Set_UFCons"},
+    {"bindings/nfe310/procNFe_v310.h", "Med",
+     "Get_NLote Get_QLote Get_DFab Get_DVal Get_VPMC Set_NLote Set_QLote Set_DFab Set_DVal Set_VPMC"},
+    {"bindings/nfe310/procNFe_v310.h", "MedList", "Add Insert Get_Item"},
+    {"bindings/nfe310/procNFe_v310.h", "ICMSTot",
+     "Get_VBC Get_VICMS Get_VICMSDeson Get_VBCST Get_VST Get_VProd Get_VFrete Get_VSeg Get_VDesc Get_VII Get_VIPI Get_VPIS Get_VCOFINS "
+     "Get_VOutro Get_VNF Get_VTotTrib Set_VBC Set_VICMS Set_VICMSDeson Set_VBCST Set_VST Set_VProd Set_VFrete Set_VSeg Set_VDesc "
+     "Set_VII Set_VIPI Set_VPIS Set_VCOFINS Set_VOutro Set_VNF Set_VTotTrib"},
+    {"bindings/nfe310/procNFe_v310.h", "TransformType", "Get_Algorithm Get_XPath Set_Algorithm Add Insert"},
+};
+
+TEST(BindingClasses, AccessorsStandInInterfaceOrderWhereTheLayoutsDiffer) {
+    for (const Order& o : kOrders) {
+        SCOPED_TRACE(std::string(o.header) + " " + o.cls);
+        EXPECT_EQ(operations(o.header, o.cls).join(' '), QString::fromUtf8(o.ops));
+    }
+}
+
+}  // namespace
