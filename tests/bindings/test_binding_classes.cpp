@@ -1,6 +1,7 @@
 // Each layout's unit has the classes of its layout, each once, and the accessors
 // of the classes where the layouts part ways stand in their interface order.
 #include "Fixture.h"
+#include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -32,9 +33,11 @@ const char* const kNfeBoth =
     "SignatureType SignedInfoType CanonicalizationMethod SignatureMethod ReferenceType TransformsType TransformType DigestMethod "
     "SignatureValueType KeyInfoType X509DataType TProtNFe InfProt";
 const char* const kNfe310Only = "AutXML DetExport DetExportList ExportInd NVEList TIpi ImpostoDevol Pag Card";
+const char* const kNfe200Only = "ProcRefList";
 
 const UnitClasses kUnits[] = {
     {"procNFe_v310", &procNFe_v310::Classes, 111, words(kNfeBoth) + words(kNfe310Only)},
+    {"procNFe_v200", &procNFe_v200::Classes, 103, words(kNfeBoth) + words(kNfe200Only)},
 };
 
 TEST(BindingClasses, EveryUnitHasTheClassesOfItsLayoutEachOnce) {
@@ -119,6 +122,40 @@ const Order kOrders[] = {
      "Get_VOutro Get_VNF Get_VTotTrib Set_VBC Set_VICMS Set_VICMSDeson Set_VBCST Set_VST Set_VProd Set_VFrete Set_VSeg Set_VDesc "
      "Set_VII Set_VIPI Set_VPIS Set_VCOFINS Set_VOutro Set_VNF Set_VTotTrib"},
     {"bindings/nfe310/procNFe_v310.h", "TransformType", "Get_Algorithm Get_XPath Set_Algorithm Add Insert"},
+    {"bindings/nfe200/procNFe_v200.h", "Ide",
+     "Get_CUF Get_CNF Get_NatOp Get_IndPag Get_Mod Get_Serie Get_NNF Get_DhEmi Get_DSaiEnt Get_HSaiEnt Get_TpNF Get_CMunFG Get_NFref "
+     "Get_TpImp Get_TpEmis Get_CDV Get_TpAmb Get_FinNFe Get_ProcEmi Get_VerProc Get_DhCont Get_XJust "
+     "Set_CUF Set_CNF Set_NatOp Set_IndPag Set_Mod Set_Serie Set_NNF Set_DhEmi Set_DSaiEnt Set_HSaiEnt Set_TpNF Set_CMunFG "
+     "Set_TpImp Set_TpEmis Set_CDV Set_TpAmb Set_FinNFe Set_ProcEmi Set_VerProc Set_DhCont Set_XJust"},
+    {"bindings/nfe200/procNFe_v200.h", "InfNFe",
+     "Get_Versao Get_Id Get_Ide Get_Emit Get_Avulsa Get_Dest Get_Retirada Get_Entrega Get_Det Get_Total Get_Transp Get_Cobr "
+     "Get_InfAdic Get_Exporta Get_Compra Get_Cana Set_Versao Set_Id"},
+    {"bindings/nfe200/procNFe_v200.h", "Dest",
+     "Get_CNPJ Get_CPF Get_XNome Get_EnderDest Get_IE Get_ISUF Get_Email Set_CNPJ Set_CPF Set_XNome Set_IE Set_ISUF Set_Email"},
+    {"bindings/nfe200/procNFe_v200.h", "Avulsa",
+     "Get_CNPJ Get_XOrgao Get_Matr Get_XAgente Get_Fone Get_UF Get_NDAR Get_DhEmi Get_VDAR Get_RepEmi Get_DPag "
+     "Set_CNPJ Set_XOrgao Set_Matr Set_XAgente Set_Fone Set_UF Set_NDAR Set_DhEmi Set_VDAR Set_RepEmi Set_DPag"},
+    {"bindings/nfe200/procNFe_v200.h", "Imposto", "Get_ICMS Get_IPI Get_II Get_ISSQN Get_PIS Get_PISST Get_COFINS Get_COFINSST"},
+    {"bindings/nfe200/procNFe_v200.h", "IPI",
+     "Get_ClEnq Get_CNPJProd Get_CSelo Get_QSelo Get_CEnq Get_IPITrib Get_IPINT Set_ClEnq Set_CNPJProd Set_CSelo Set_QSelo Set_CEnq"},
+    {"bindings/nfe200/procNFe_v200.h", "ICMS40", "Get_Orig Get_CST Get_VICMS Get_MotDesICMS Set_Orig Set_CST Set_VICMS Set_MotDesICMS"},
+    {"bindings/nfe200/procNFe_v200.h", "ICMS51",
+     "Get_Orig Get_CST Get_ModBC Get_PRedBC Get_VBC Get_PICMS Get_VICMS Set_Orig Set_CST Set_ModBC Set_PRedBC Set_VBC Set_PICMS Set_VICMS"},
+    {"bindings/nfe200/procNFe_v200.h", "ICMS90",
+     "Get_Orig Get_CST Get_ModBC Get_VBC Get_PRedBC Get_PICMS Get_VICMS Get_ModBCST Get_PMVAST Get_PRedBCST Get_VBCST Get_PICMSST "
+     "Get_VICMSST Set_Orig Set_CST Set_ModBC Set_VBC Set_PRedBC Set_PICMS Set_VICMS Set_ModBCST Set_PMVAST Set_PRedBCST Set_VBCST "
+     "Set_PICMSST Set_VICMSST"},
+    {"bindings/nfe200/procNFe_v200.h", "ISSQN",
+     "Get_VBC Get_VAliq Get_VISSQN Get_CMunFG Get_CListServ Get_CSitTrib Set_VBC Set_VAliq Set_VISSQN Set_CMunFG Set_CListServ Set_CSitTrib"},
+    {"bindings/nfe200/procNFe_v200.h", "InfAdic", "Get_InfAdFisco Get_InfCpl Get_ObsCont Get_ObsFisco Get_ProcRef Set_InfAdFisco Set_InfCpl"},
+    {"bindings/nfe200/procNFe_v200.h", "ProcRefList", "Add Insert Get_Item"},
+    {"bindings/nfe200/procNFe_v200.h", "Exporta", "Get_UFEmbarq Get_XLocEmbarq Set_UFEmbarq Set_XLocEmbarq"},
+    {"bindings/nfe200/procNFe_v200.h", "Comb", "Get_CProdANP Get_CODIF Get_QTemp Get_UFCons Get_CIDE Set_CProdANP Set_CODIF Set_QTemp Set_UFCons"},
+    {"bindings/nfe200/procNFe_v200.h", "Prod",
+     "Get_CProd Get_CEAN Get_XProd Get_NCM Get_EXTIPI Get_CFOP Get_UCom Get_QCom Get_VUnCom Get_VProd Get_CEANTrib Get_UTrib Get_QTrib "
+     "Get_VUnTrib Get_VFrete Get_VSeg Get_VDesc Get_VOutro Get_IndTot Get_DI Get_XPed Get_NItemPed Get_VeicProd Get_Med Get_Arma Get_Comb "
+     "Set_CProd Set_CEAN Set_XProd Set_NCM Set_EXTIPI Set_CFOP Set_UCom Set_QCom Set_VUnCom Set_VProd Set_CEANTrib Set_UTrib Set_QTrib "
+     "Set_VUnTrib Set_VFrete Set_VSeg Set_VDesc Set_VOutro Set_IndTot Set_XPed Set_NItemPed"},
 };
 
 TEST(BindingClasses, AccessorsStandInInterfaceOrderWhereTheLayoutsDiffer) {

@@ -1,6 +1,7 @@
 // The binding rules at their edges, each on a real document of its layout with
 // a snippet put into it: what a read yields, what it raises, what it adds.
 #include "Fixture.h"
+#include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
 #include "platform/xml/XmlErrors.h"
 #include <QRegularExpression>
@@ -11,6 +12,7 @@ using namespace bindingtest;
 namespace {
 
 const char* const kPlotag310 = "35150300822602000124550010009923461099234656-nfe.xml";
+const char* const kSquare200 = "43141087235172000122550010008660511960855863.xml";
 
 int count(const QByteArray& text, const char* what) { return int(text.count(what)); }
 
@@ -22,6 +24,7 @@ Root* bound(xml::TXMLDocument& doc, Root* (*bind)(xml::IXMLDocument&)) {
 }
 
 procNFe_v310::IXMLInfNFe* nfe310(xml::TXMLDocument& doc) { return bound(doc, &procNFe_v310::NfeProcFromDocument)->Get_NFe()->Get_InfNFe(); }
+procNFe_v200::IXMLInfNFe* nfe200(xml::TXMLDocument& doc) { return bound(doc, &procNFe_v200::NfeProcFromDocument)->Get_NFe()->Get_InfNFe(); }
 
 // The NF-e elements written with an nfe: prefix bound to the NF-e namespace;
 // the signature keeps its own default namespace.
@@ -109,6 +112,43 @@ const Edge kEdges[] = {
          return read + "|" + QString::number(count(doc.SaveToXML(), "</infProt><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></protNFe>"));
      },
      "http://www.w3.org/2000/09/xmldsig#|135150001686732|1"},
+    {"a 2.00 file's dEmi leaves the binding's dhEmi empty, created as the last child of ide", "nfe200", kSquare200, asIs,
+     [](xml::TXMLDocument& doc) {
+         xml::IXMLNode* ide = nfe200(doc)->Get_Ide();
+         const QString read = static_cast<procNFe_v200::IXMLIde*>(ide)->Get_DhEmi();
+         return read + "|" + ide->ChildNodes().Last()->NodeName() + "|" + ide->ChildNodes().FindNode("dEmi")->Text();
+     },
+     "|dhEmi|2014-10-01"},
+    {"the 2.00 item IPI is the layout's IXMLIPI with the seven rows of 3.10's TIpi", "nfe200", kSquare200, asIs,
+     [](xml::TXMLDocument& doc) {
+         procNFe_v200::IXMLIPI* ipi = nfe200(doc)->Get_Det()->Get_Item(1)->Get_Imposto()->Get_IPI();
+         return ipi->Get_CEnq() + "|" + ipi->Get_IPITrib()->Get_VIPI() + "|" + QString::fromUtf8(ipi->nodeClass().className);
+     },
+     "999|3.62|TXMLIPI"},
+    {"procRef is a list in 2.00 and the first child in 3.10", "nfe200", kSquare200,
+     [](QByteArray t) {
+         return inserted(t, "<infAdic>", "<procRef><nProc>P-1</nProc><indProc>0</indProc></procRef><procRef><nProc>P-2</nProc><indProc>1</indProc></procRef>");
+     },
+     [](xml::TXMLDocument& doc) {
+         procNFe_v200::IXMLProcRefList* refs = nfe200(doc)->Get_InfAdic()->Get_ProcRef();
+         const QString as200 = QString::number(refs->Count()) + "|" + refs->Get_Item(1)->Get_NProc();
+         xml::TXMLDocument again;
+         again.LoadFromXML(doc.OriginalXML());
+         // the same elements bound through the 3.10 unit: one child, the first
+         return as200 + "|" + bound(again, &procNFe_v310::NfeProcFromDocument)->Get_NFe()->Get_InfNFe()->Get_InfAdic()->Get_ProcRef()->Get_NProc();
+     },
+     "2|P-2|P-1"},
+    {"binding through 3.10 and then 2.00 leaves the 2.00 classes in force", "nfe200", kSquare200, asIs,
+     [](xml::TXMLDocument& doc) {
+         doc.SetOptions(xml::doNodeAutoCreate);
+         procNFe_v310::IXMLTNfeProc* first = procNFe_v310::NfeProcFromDocument(doc);
+         const QString before = QString::fromUtf8(first->Get_NFe()->Get_InfNFe()->Get_Ide()->nodeClass().className);
+         procNFe_v200::IXMLTNfeProc* second = procNFe_v200::NfeProcFromDocument(doc);
+         xml::IXMLNode* ide = second->Get_NFe()->Get_InfNFe()->Get_Ide();
+         return before + "|" + QString::number(&ide->nodeClass() == &procNFe_v200::TXMLIde::Class) + "|" +
+                static_cast<procNFe_v200::IXMLIde*>(ide)->Get_HSaiEnt();
+     },
+     "TXMLIde|1|23:42:02"},
 };
 
 TEST(BindingEdges, ReadsOfRealDocumentsWithASnippetPutIn) {
