@@ -202,4 +202,78 @@ inline QByteArray enveloped(const QByteArray& bare, const char* root, const char
            protocol + "</" + root + ">";
 }
 
+// ---- CT-e ----
+
+struct CteRead {
+    QString versao, id;
+    QStringList ide;      // dhEmi, nCT, serie, CFOP, cMunIni, cMunFim, toma03/toma, toma4/CNPJ
+    QStringList parties;  // CNPJ of emit, rem, exped, receb, dest; dest CPF
+    QString vTPrest;
+    std::vector<QStringList> comps;  // xNome, vComp
+    Group icms;
+    int nfeItems = 0;                // the infNFe list of the transported documents
+    std::vector<QStringList> nfs;    // walked: dEmi, serie, nDoc, mod, vNF
+    std::vector<QStringList> nfes;   // walked: chave
+    std::vector<QStringList> fats;   // walked: vOrig
+    QStringList protocol;            // chCTe, nProt, cStat
+};
+
+// Every path the import reads of a CT-e, through the unit that bound it; the
+// transported documents hang from rem in 1.04 and from infCTeNorm/infDoc in 2.00.
+template <class Root>
+CteRead readCte(Root* root) {
+    CteRead r;
+    auto* inf = root->Get_CTe()->Get_InfCte();
+    r.versao = root->Get_Versao();
+    r.id = inf->Get_Id();
+    auto* ide = inf->Get_Ide();
+    r.ide = {ide->Get_DhEmi(), ide->Get_NCT(), ide->Get_Serie(), ide->Get_CFOP(), ide->Get_CMunIni(), ide->Get_CMunFim(),
+             ide->Get_Toma03()->Get_Toma(), ide->Get_Toma4()->Get_CNPJ()};
+    r.parties = {inf->Get_Emit()->Get_CNPJ(), inf->Get_Rem()->Get_CNPJ(), inf->Get_Exped()->Get_CNPJ(), inf->Get_Receb()->Get_CNPJ(),
+                 inf->Get_Dest()->Get_CNPJ(), inf->Get_Dest()->Get_CPF()};
+    auto* prest = inf->Get_VPrest();
+    r.vTPrest = prest->Get_VTPrest();
+    for (int i = 0; i < prest->Get_Comp()->Count(); ++i) r.comps.push_back({prest->Get_Comp()->Items(i)->Get_XNome(), prest->Get_Comp()->Items(i)->Get_VComp()});
+    r.icms = cteIcmsOf(inf->Get_Imp()->Get_ICMS());
+    auto* norm = inf->Get_InfCTeNorm();
+    xml::IXMLNode* docs = nullptr;
+    if constexpr (requires { inf->Get_Rem()->Get_InfNFe(); }) {
+        r.nfeItems = inf->Get_Rem()->Get_InfNFe()->Count();
+        docs = inf->Get_Rem();
+    } else {
+        r.nfeItems = norm->Get_InfDoc()->Get_InfNFe()->Count();
+        docs = norm->Get_InfDoc();
+    }
+    r.nfs = walked(docs, "infNF", {"dEmi", "serie", "nDoc", "mod", "vNF"});
+    r.nfes = walked(docs, "infNFe", {"chave"});
+    r.fats = walked(norm->Get_Cobr(), "fat", {"vOrig"});
+    auto* prot = root->Get_ProtCTe()->Get_InfProt();
+    r.protocol = {prot->Get_ChCTe(), prot->Get_NProt(), prot->Get_CStat()};
+    return r;
+}
+
+struct CteDocument {
+    const char* folder;
+    const char* file;
+    bool bare;  // a bare CTe: wrapped at run time in a cteProc with a made-up protocol
+    CteRead expected;
+};
+
+inline void PrintTo(const CteDocument& d, std::ostream* os) { *os << d.folder << '/' << d.file; }
+
+inline void expectRead(const CteRead& got, const CteRead& want) {
+    EXPECT_EQ(got.versao, want.versao);
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.ide, want.ide);
+    EXPECT_EQ(got.parties, want.parties);
+    EXPECT_EQ(got.vTPrest, want.vTPrest);
+    EXPECT_EQ(got.comps, want.comps);
+    EXPECT_EQ(got.icms, want.icms);
+    EXPECT_EQ(got.nfeItems, want.nfeItems);
+    EXPECT_EQ(got.nfs, want.nfs);
+    EXPECT_EQ(got.nfes, want.nfes);
+    EXPECT_EQ(got.fats, want.fats);
+    EXPECT_EQ(got.protocol, want.protocol);
+}
+
 }  // namespace bindingtest

@@ -1,6 +1,7 @@
 // Each layout's unit has the classes of its layout, each once, and the accessors
 // of the classes where the layouts part ways stand in their interface order.
 #include "Fixture.h"
+#include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
 #include <QRegularExpression>
@@ -35,9 +36,23 @@ const char* const kNfeBoth =
 const char* const kNfe310Only = "AutXML DetExport DetExportList ExportInd NVEList TIpi ImpostoDevol Pag Card";
 const char* const kNfe200Only = "ProcRefList";
 
+// The classes of the CT-e layouts: those both have, then each one's own.
+const char* const kCteBoth =
+    "CteProc TCTe InfCte Ide Toma03 Toma4 TEndereco Compl Fluxo Pass PassList Entrega SemData ComData NoPeriodo SemHora ComHora NoInter "
+    "ObsCont ObsFisco Emit TEndeEmi Rem TEndReEnt Exped Receb Dest "
+    "VPrest Comp CompList Imp TImp ICMS00 ICMS20 ICMS45 ICMS60 ICMS90 ICMSOutraUF ICMSSN InfCTeNorm InfCarga InfQ InfQList "
+    "InfNF InfNFList InfNFe InfNFeList InfOutros InfOutrosList "
+    "DocAnt EmiDocAnt IdDocAnt IdDocAntList IdDocAntPap IdDocAntPapList IdDocAntEle IdDocAntEleList Seg SegList InfModal Peri PeriList "
+    "VeicNovos VeicNovosList Cobr Fat Dup DupList InfCteSub TomaICMS RefNF TomaNaoICMS InfCteComp InfCteAnu "
+    "SignatureType SignedInfoType CanonicalizationMethod SignatureMethod ReferenceType TransformsType TransformType DigestMethod "
+    "SignatureValueType KeyInfoType X509DataType TProtCTe InfProt";
+const char* const kCte200Only =
+    "InfDoc TUnidadeTransp TUnidadeTranspList LacUnidTransp LacUnidTranspList TUnidCarga TUnidCargaList LacUnidCarga LacUnidCargaList AutXML";
+
 const UnitClasses kUnits[] = {
     {"procNFe_v310", &procNFe_v310::Classes, 111, words(kNfeBoth) + words(kNfe310Only)},
     {"procNFe_v200", &procNFe_v200::Classes, 103, words(kNfeBoth) + words(kNfe200Only)},
+    {"procCTe_v200", &procCTe_v200::Classes, 97, words(kCteBoth) + words(kCte200Only)},
 };
 
 TEST(BindingClasses, EveryUnitHasTheClassesOfItsLayoutEachOnce) {
@@ -156,6 +171,37 @@ const Order kOrders[] = {
      "Get_VUnTrib Get_VFrete Get_VSeg Get_VDesc Get_VOutro Get_IndTot Get_DI Get_XPed Get_NItemPed Get_VeicProd Get_Med Get_Arma Get_Comb "
      "Set_CProd Set_CEAN Set_XProd Set_NCM Set_EXTIPI Set_CFOP Set_UCom Set_QCom Set_VUnCom Set_VProd Set_CEANTrib Set_UTrib Set_QTrib "
      "Set_VUnTrib Set_VFrete Set_VSeg Set_VDesc Set_VOutro Set_IndTot Set_XPed Set_NItemPed"},
+    {"bindings/cte/procCTe_v200.h", "CteProc", "Get_Versao Get_CTe Get_ProtCTe Set_Versao"},
+    {"bindings/cte/procCTe_v200.h", "Ide",
+     "Get_CUF Get_CCT Get_CFOP Get_NatOp Get_ForPag Get_Mod Get_Serie Get_NCT Get_DhEmi Get_TpImp Get_TpEmis Get_CDV Get_TpAmb Get_TpCTe "
+     "Get_ProcEmi Get_VerProc Get_RefCTE Get_CMunEnv Get_XMunEnv Get_UFEnv Get_Modal Get_TpServ Get_CMunIni Get_XMunIni Get_UFIni "
+     "Get_CMunFim Get_XMunFim Get_UFFim Get_Retira Get_XDetRetira Get_Toma03 Get_Toma4 Get_DhCont Get_XJust "
+     "Set_CUF Set_CCT Set_CFOP Set_NatOp Set_ForPag Set_Mod Set_Serie Set_NCT Set_DhEmi Set_TpImp Set_TpEmis Set_CDV Set_TpAmb Set_TpCTe "
+     "Set_ProcEmi Set_VerProc Set_RefCTE Set_CMunEnv Set_XMunEnv Set_UFEnv Set_Modal Set_TpServ Set_CMunIni Set_XMunIni Set_UFIni "
+     "Set_CMunFim Set_XMunFim Set_UFFim Set_Retira Set_XDetRetira Set_DhCont Set_XJust"},
+    {"bindings/cte/procCTe_v200.h", "InfCte",
+     "Get_Versao Get_Id Get_Ide Get_Compl Get_Emit Get_Rem Get_Exped Get_Receb Get_Dest Get_VPrest Get_Imp Get_InfCTeNorm Get_InfCteComp "
+     "Get_InfCteAnu Get_AutXML Set_Versao Set_Id"},
+    {"bindings/cte/procCTe_v200.h", "Rem",
+     "Get_CNPJ Get_CPF Get_IE Get_XNome Get_XFant Get_Fone Get_EnderReme Get_Email Get_LocColeta "
+     "Set_CNPJ Set_CPF Set_IE Set_XNome Set_XFant Set_Fone Set_Email"},
+    {"bindings/cte/procCTe_v200.h", "InfCTeNorm",
+     "Get_InfCarga Get_InfDoc Get_DocAnt Get_Seg Get_InfModal Get_Peri Get_VeicNovos Get_Cobr Get_InfCteSub"},
+    {"bindings/cte/procCTe_v200.h", "PassList", "Add Insert Items"},
+    {"bindings/cte/procCTe_v200.h", "DocAnt", "Get_EmiDocAnt Items Add Insert"},
+    {"bindings/cte/procCTe_v200.h", "TransformsType", "Get_Transform Items Add Insert"},
+    {"bindings/cte/procCTe_v200.h", "TransformType", "Get_Algorithm Get_XPath Items Set_Algorithm Add Insert"},
+    {"bindings/cte/procCTe_v200.h", "Cobr", "Get_Fat Get_Dup"},
+    {"bindings/cte/procCTe_v200.h", "RefNF",
+     "Get_CNPJ Get_CPF Get_Mod Get_Serie Get_Subserie Get_Nro Get_Valor Get_DEmi Set_CNPJ Set_CPF Set_Mod Set_Serie Set_Subserie Set_Nro "
+     "Set_Valor Set_DEmi"},
+    {"bindings/cte/procCTe_v200.h", "InfCteComp", "Get_Chave Set_Chave"},
+    {"bindings/cte/procCTe_v200.h", "InfModal", "Get_VersaoModal Set_VersaoModal"},
+    {"bindings/cte/procCTe_v200.h", "TUnidadeTransp",
+     "Get_TpUnidTransp Get_IdUnidTransp Get_LacUnidTransp Get_InfUnidCarga Get_QtdRat Set_TpUnidTransp Set_IdUnidTransp Set_QtdRat"},
+    {"bindings/cte/procCTe_v200.h", "InfProt",
+     "Get_Id Get_TpAmb Get_VerAplic Get_ChCTe Get_DhRecbto Get_NProt Get_DigVal Get_CStat Get_XMotivo "
+     "Set_Id Set_TpAmb Set_VerAplic Set_ChCTe Set_DhRecbto Set_NProt Set_DigVal Set_CStat Set_XMotivo"},
 };
 
 TEST(BindingClasses, AccessorsStandInInterfaceOrderWhereTheLayoutsDiffer) {

@@ -1,6 +1,7 @@
 // The binding rules at their edges, each on a real document of its layout with
 // a snippet put into it: what a read yields, what it raises, what it adds.
 #include "Fixture.h"
+#include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
 #include "platform/xml/XmlErrors.h"
@@ -13,6 +14,8 @@ namespace {
 
 const char* const kPlotag310 = "35150300822602000124550010009923461099234656-nfe.xml";
 const char* const kSquare200 = "43141087235172000122550010008660511960855863.xml";
+const char* const kCte200 = "cte_v200.xml";
+const char* const kCte104 = "35121268252816000146570010000016161002008470-procCte.xml";
 
 int count(const QByteArray& text, const char* what) { return int(text.count(what)); }
 
@@ -25,6 +28,21 @@ Root* bound(xml::TXMLDocument& doc, Root* (*bind)(xml::IXMLDocument&)) {
 
 procNFe_v310::IXMLInfNFe* nfe310(xml::TXMLDocument& doc) { return bound(doc, &procNFe_v310::NfeProcFromDocument)->Get_NFe()->Get_InfNFe(); }
 procNFe_v200::IXMLInfNFe* nfe200(xml::TXMLDocument& doc) { return bound(doc, &procNFe_v200::NfeProcFromDocument)->Get_NFe()->Get_InfNFe(); }
+
+// A bare CTe in a cteProc whose protocol is made up; the CTe is the file's own.
+QByteArray cteProc(QByteArray bare) {
+    if (bare.startsWith("<?xml")) bare = bare.mid(bare.indexOf("?>") + 2);
+    return "<cteProc versao=\"2.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">" + bare.trimmed() +
+           "<protCTe versao=\"2.00\"><infProt><chCTe>51121006145774000197570010000000131004100705</chCTe><chCte>00000000000000000000000000000000000000000000</chCte>"
+           "<nProt>151120000000013</nProt></infProt></protCTe></cteProc>";
+}
+
+procCTe_v200::IXMLInfCte* cte200(xml::TXMLDocument& doc) { return bound(doc, &procCTe_v200::CteProcFromDocument)->Get_CTe()->Get_InfCte(); }
+
+// The CT-e 2.00 file, wrapped, with a snippet put right after the first marker.
+std::function<QByteArray(QByteArray)> cte200With(const char* marker, const char* snippet) {
+    return [=](QByteArray t) { return inserted(cteProc(t), marker, snippet); };
+}
 
 // The NF-e elements written with an nfe: prefix bound to the NF-e namespace;
 // the signature keeps its own default namespace.
@@ -149,6 +167,92 @@ const Edge kEdges[] = {
                 static_cast<procNFe_v200::IXMLIde*>(ide)->Get_HSaiEnt();
      },
      "TXMLIde|1|23:42:02"},
+    {"a CT-e without dest reads its CNPJ empty, and adds dest and CNPJ once", "cte200", kCte200,
+     [](QByteArray t) { return QByteArray(cteProc(t)).replace(element(t, "dest"), ""); },
+     [](xml::TXMLDocument& doc) {
+         auto* inf = cte200(doc);
+         const QString first = inf->Get_Dest()->Get_CNPJ(), second = inf->Get_Dest()->Get_CNPJ();
+         const QByteArray saved = doc.SaveToXML();
+         return first + "|" + second + "|" + QString::number(count(saved, "<dest><CNPJ></CNPJ></dest>")) + "|" +
+                QString::number(count(saved, "<dest>"));
+     },
+     "||1|1"},
+    {"a CT-e list without items counts 0 and has no item 0", "cte200", kCte200, cteProc,
+     [](xml::TXMLDocument& doc) {
+         auto* comps = cte200(doc)->Get_VPrest()->Get_Comp();
+         return QString::number(comps->Count()) + "|" + raised<xml::EListError>([&] { comps->Items(0); });
+     },
+     "0|List index out of bounds (0)"},
+    {"docAnt with three emiDocAnt is itself their collection", "cte200", kCte200,
+     cte200With("</infCarga>",
+                "<docAnt><emiDocAnt><CNPJ>11111111000111</CNPJ><xNome>A</xNome></emiDocAnt>"
+                "<emiDocAnt><CNPJ>22222222000122</CNPJ><xNome>B</xNome><idDocAnt><idDocAntPap><tpDoc>00</tpDoc><nDoc>7</nDoc></idDocAntPap>"
+                "<idDocAntPap><tpDoc>01</tpDoc><nDoc>8</nDoc></idDocAntPap><idDocAntEle><chave>K</chave></idDocAntEle></idDocAnt></emiDocAnt>"
+                "<emiDocAnt><CPF>12345678909</CPF><xNome>C</xNome></emiDocAnt></docAnt>"),
+     [](xml::TXMLDocument& doc) {
+         procCTe_v200::IXMLDocAnt* ant = cte200(doc)->Get_InfCTeNorm()->Get_DocAnt();
+         const QString read = QString::number(ant->Count()) + "|" + ant->Items(0)->Get_CNPJ() + "|" + ant->Get_EmiDocAnt(2)->Get_CPF() + "|" +
+                              QString::number(ant->Items(1)->Get_IdDocAnt()->Items(0)->Get_IdDocAntPap()->Count()) + "|" +
+                              QString::number(ant->Items(1)->Get_IdDocAnt()->Items(0)->Get_IdDocAntEle()->Count());
+         ant->Add()->Set_XNome("D");
+         return read + "|" + QString::number(ant->Count()) + "|" + ant->Items(3)->Get_XNome();
+     },
+     "3|11111111000111|12345678909|2|1|4|D"},
+    {"a nested infUnidCarga is counted by its own infUnidTransp only", "cte200", kCte200,
+     cte200With("</infCarga>",
+                "<infDoc><infNF><serie>1</serie><nDoc>10</nDoc><dEmi>2012-10-01</dEmi><vNF>100.00</vNF>"
+                "<infUnidCarga><tpUnidCarga>1</tpUnidCarga><idUnidCarga>C1</idUnidCarga></infUnidCarga>"
+                "<infUnidTransp><tpUnidTransp>1</tpUnidTransp><idUnidTransp>T1</idUnidTransp>"
+                "<lacUnidTransp><nLacre>L1</nLacre></lacUnidTransp>"
+                "<infUnidCarga><tpUnidCarga>2</tpUnidCarga><idUnidCarga>C3</idUnidCarga></infUnidCarga></infUnidTransp>"
+                "<infUnidCarga><tpUnidCarga>1</tpUnidCarga><idUnidCarga>C2</idUnidCarga></infUnidCarga></infNF>"
+                "<infNFe><chave>51121006145774000197550010000000131004100705</chave></infNFe></infDoc>"),
+     [](xml::TXMLDocument& doc) {
+         procCTe_v200::IXMLInfNF* nf = cte200(doc)->Get_InfCTeNorm()->Get_InfDoc()->Get_InfNF()->Items(0);
+         procCTe_v200::IXMLTUnidadeTransp* unit = nf->Get_InfUnidTransp()->Items(0);
+         return QString::number(nf->Get_InfUnidCarga()->Count()) + "|" + nf->Get_InfUnidCarga()->Items(1)->Get_IdUnidCarga() + "|" +
+                QString::number(unit->Get_InfUnidCarga()->Count()) + "|" + unit->Get_InfUnidCarga()->Items(0)->Get_IdUnidCarga() + "|" +
+                unit->Get_LacUnidTransp()->Items(0)->Get_NLacre() + "|" +
+                QString::number(&unit->Get_InfUnidCarga()->Items(0)->nodeClass() == &nf->Get_InfUnidCarga()->Items(0)->nodeClass());
+     },
+     "2|C2|1|C3|L1|1"},
+    {"a Transform with two XPath gives their texts; Add appends a third", "cte200", kCte200,
+     [](QByteArray t) {
+         return replaced(cteProc(t), "#enveloped-signature\"/>", "#enveloped-signature\"><XPath>/a</XPath>\n<XPath>/b</XPath></Transform>");
+     },
+     [](xml::TXMLDocument& doc) {
+         procCTe_v200::IXMLTCTe* cte = bound(doc, &procCTe_v200::CteProcFromDocument)->Get_CTe();
+         procCTe_v200::IXMLTransformType* t = cte->Get_Signature()->Get_SignedInfo()->Get_Reference()->Get_Transforms()->Items(0);
+         const QString read = QString::number(t->Count()) + "|" + t->Items(0) + "|" + t->Get_XPath(1);
+         t->Add("/c");
+         t->Set_Algorithm("x");
+         return read + "|" + QString::number(t->Count()) + "|" + t->Items(2) + "|" + t->Get_Algorithm() + "|" + cte->Get_Signature()->NamespaceURI();
+     },
+     "2|/a|/b|3|/c|x|http://www.w3.org/2000/09/xmldsig#"},
+    {"an ICMS holding ICMS45 alone still gives its CST after ICMS00 was tried", "cte200", kCte200,
+     [](QByteArray t) {
+         return replaced(cteProc(t), "<ICMS00>\n                    <CST>00</CST>\n                    <vBC>50635.27</vBC>\n                    "
+                                     "<pICMS>17.00</pICMS>\n                    <vICMS>8608.00</vICMS>\n                </ICMS00>",
+                         "<ICMS45><CST>40</CST></ICMS45>");
+     },
+     [](xml::TXMLDocument& doc) {
+         procCTe_v200::IXMLTImp* icms = cte200(doc)->Get_Imp()->Get_ICMS();
+         const QString tried = icms->Get_ICMS00()->Get_CST();
+         return tried + "|" + icms->Get_ICMS45()->Get_CST();
+     },
+     "|40"},
+    {"two autXML give the first", "cte200", kCte200,
+     cte200With("</infCTeNorm>", "<autXML><CNPJ>11111111000111</CNPJ></autXML><autXML><CPF>12345678909</CPF></autXML>"),
+     [](xml::TXMLDocument& doc) { return cte200(doc)->Get_AutXML()->Get_CNPJ(); }, "11111111000111"},
+    {"chCte in infProt is not the protocol's chCTe", "cte200", kCte200, cteProc,
+     [](xml::TXMLDocument& doc) { return bound(doc, &procCTe_v200::CteProcFromDocument)->Get_ProtCTe()->Get_InfProt()->Get_ChCTe(); },
+     "51121006145774000197570010000000131004100705"},
+    {"the 2.00 root reads a 1.04 document's versao", "cte104", kCte104, asIs,
+     [](xml::TXMLDocument& doc) {
+         auto* root = bound(doc, &procCTe_v200::CteProcFromDocument);
+         return root->Get_Versao() + "|" + root->Get_CTe()->Get_InfCte()->Get_Ide()->Get_NCT();
+     },
+     "1.04|1616"},
 };
 
 TEST(BindingEdges, ReadsOfRealDocumentsWithASnippetPutIn) {
@@ -156,7 +260,11 @@ TEST(BindingEdges, ReadsOfRealDocumentsWithASnippetPutIn) {
         SCOPED_TRACE(e.what);
         xml::TXMLDocument doc;
         doc.LoadFromXML(e.edit(fixture(e.folder, e.file)));
-        EXPECT_EQ(e.read(doc), e.expected);
+        try {
+            EXPECT_EQ(e.read(doc), e.expected);
+        } catch (const core::Exception& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 
