@@ -1,6 +1,7 @@
 // Each layout's unit has the classes of its layout, each once, and the accessors
 // of the classes where the layouts part ways stand in their interface order.
 #include "Fixture.h"
+#include "bindings/cte/procCTe_v104.h"
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
@@ -48,11 +49,13 @@ const char* const kCteBoth =
     "SignatureValueType KeyInfoType X509DataType TProtCTe InfProt";
 const char* const kCte200Only =
     "InfDoc TUnidadeTransp TUnidadeTranspList LacUnidTransp LacUnidTranspList TUnidCarga TUnidCargaList LacUnidCarga LacUnidCargaList AutXML";
+const char* const kCte104Only = "VPresComp CompComp CompCompList ImpComp ContQt ContQtList LacContQt LacContQtList";
 
 const UnitClasses kUnits[] = {
     {"procNFe_v310", &procNFe_v310::Classes, 111, words(kNfeBoth) + words(kNfe310Only)},
     {"procNFe_v200", &procNFe_v200::Classes, 103, words(kNfeBoth) + words(kNfe200Only)},
     {"procCTe_v200", &procCTe_v200::Classes, 97, words(kCteBoth) + words(kCte200Only)},
+    {"procCTe_v104", &procCTe_v104::Classes, 95, words(kCteBoth) + words(kCte104Only)},
 };
 
 TEST(BindingClasses, EveryUnitHasTheClassesOfItsLayoutEachOnce) {
@@ -202,6 +205,26 @@ const Order kOrders[] = {
     {"bindings/cte/procCTe_v200.h", "InfProt",
      "Get_Id Get_TpAmb Get_VerAplic Get_ChCTe Get_DhRecbto Get_NProt Get_DigVal Get_CStat Get_XMotivo "
      "Set_Id Set_TpAmb Set_VerAplic Set_ChCTe Set_DhRecbto Set_NProt Set_DigVal Set_CStat Set_XMotivo"},
+    {"bindings/cte/procCTe_v104.h", "InfCte",
+     "Get_Versao Get_Id Get_Ide Get_Compl Get_Emit Get_Rem Get_Exped Get_Receb Get_Dest Get_VPrest Get_Imp Get_InfCTeNorm Get_InfCteComp "
+     "Get_InfCteAnu Set_Versao Set_Id"},
+    {"bindings/cte/procCTe_v104.h", "Rem",
+     "Get_CNPJ Get_CPF Get_IE Get_XNome Get_XFant Get_Fone Get_EnderReme Get_Email Get_InfNF Get_InfNFe Get_InfOutros "
+     "Set_CNPJ Set_CPF Set_IE Set_XNome Set_XFant Set_Fone Set_Email"},
+    {"bindings/cte/procCTe_v104.h", "InfNF",
+     "Get_NRoma Get_NPed Get_Mod Get_Serie Get_NDoc Get_DEmi Get_VBC Get_VICMS Get_VBCST Get_VST Get_VProd Get_VNF Get_NCFOP Get_NPeso "
+     "Get_PIN Get_LocRet Set_NRoma Set_NPed Set_Mod Set_Serie Set_NDoc Set_DEmi Set_VBC Set_VICMS Set_VBCST Set_VST Set_VProd Set_VNF "
+     "Set_NCFOP Set_NPeso Set_PIN"},
+    {"bindings/cte/procCTe_v104.h", "InfNFe", "Get_Chave Get_PIN Set_Chave Set_PIN"},
+    {"bindings/cte/procCTe_v104.h", "InfCTeNorm",
+     "Get_InfCarga Get_ContQt Get_DocAnt Get_Seg Get_InfModal Get_Peri Get_VeicNovos Get_Cobr Get_InfCteSub"},
+    {"bindings/cte/procCTe_v104.h", "ContQt", "Get_NCont Get_LacContQt Get_DPrev Set_NCont Set_DPrev"},
+    {"bindings/cte/procCTe_v104.h", "RefNF",
+     "Get_CNPJ Get_Mod Get_Serie Get_Subserie Get_Nro Get_Valor Get_DEmi Set_CNPJ Set_Mod Set_Serie Set_Subserie Set_Nro Set_Valor Set_DEmi"},
+    {"bindings/cte/procCTe_v104.h", "InfCteComp", "Get_Chave Get_VPresComp Get_ImpComp Set_Chave"},
+    {"bindings/cte/procCTe_v104.h", "ImpComp", "Get_ICMSComp Get_VTotTrib Get_InfAdFisco Set_VTotTrib Set_InfAdFisco"},
+    {"bindings/cte/procCTe_v104.h", "DocAnt", "Get_EmiDocAnt Items Add Insert"},
+    {"bindings/cte/procCTe_v104.h", "CompCompList", "Add Insert Items"},
 };
 
 TEST(BindingClasses, AccessorsStandInInterfaceOrderWhereTheLayoutsDiffer) {

@@ -1,6 +1,7 @@
 // The binding rules at their edges, each on a real document of its layout with
 // a snippet put into it: what a read yields, what it raises, what it adds.
 #include "Fixture.h"
+#include "bindings/cte/procCTe_v104.h"
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
@@ -38,6 +39,8 @@ QByteArray cteProc(QByteArray bare) {
 }
 
 procCTe_v200::IXMLInfCte* cte200(xml::TXMLDocument& doc) { return bound(doc, &procCTe_v200::CteProcFromDocument)->Get_CTe()->Get_InfCte(); }
+
+procCTe_v104::IXMLInfCte* cte104(xml::TXMLDocument& doc) { return bound(doc, &procCTe_v104::CteProcFromDocument)->Get_CTe()->Get_InfCte(); }
 
 // The CT-e 2.00 file, wrapped, with a snippet put right after the first marker.
 std::function<QByteArray(QByteArray)> cte200With(const char* marker, const char* snippet) {
@@ -253,6 +256,55 @@ const Edge kEdges[] = {
          return root->Get_Versao() + "|" + root->Get_CTe()->Get_InfCte()->Get_Ide()->Get_NCT();
      },
      "1.04|1616"},
+    {"1.04 binds one TImp under imp and under impComp, each reading its own groups", "cte104", kCte104,
+     [](QByteArray t) {
+         return inserted(t, "</infCTeNorm>",
+                         "<infCteComp><chave>35121268252816000146570010000016161002008470</chave><vPresComp><vTPrest>30.00</vTPrest>"
+                         "<compComp><xNome>PEDAGIO</xNome><vComp>10.00</vComp></compComp><compComp><xNome>TAXA</xNome><vComp>20.00</vComp></compComp>"
+                         "</vPresComp><impComp><ICMS><ICMS00><CST>99</CST></ICMS00></ICMS>"
+                         "<ICMSComp><ICMS00><CST>00</CST><vBC>30.00</vBC><pICMS>12.00</pICMS><vICMS>3.60</vICMS></ICMS00></ICMSComp></impComp></infCteComp>");
+     },
+     [](xml::TXMLDocument& doc) {
+         auto* inf = cte104(doc);
+         procCTe_v104::IXMLInfCteComp* comp = inf->Get_InfCteComp();
+         procCTe_v104::IXMLTImp* own = inf->Get_Imp()->Get_ICMS();
+         procCTe_v104::IXMLTImp* complement = comp->Get_ImpComp()->Get_ICMSComp();
+         procCTe_v104::IXMLCompCompList* parts = comp->Get_VPresComp()->Get_CompComp();
+         return own->Get_ICMS00()->Get_CST() + "|" + complement->Get_ICMS00()->Get_CST() + "|" + complement->Get_ICMS00()->Get_VICMS() + "|" +
+                QString::number(&own->nodeClass() == &complement->nodeClass()) + "|" + QString::number(parts->Count()) + "|" +
+                parts->Items(1)->Get_XNome();
+     },
+     "00|00|3.60|1|2|TAXA"},
+    {"a comp in small letters is no Comp of vPrest", "cte104", kCte104,
+     [](QByteArray t) { return inserted(t, "<vRec>1118.35</vRec>", "<comp><xNome>X</xNome><vComp>1.00</vComp></comp>"); },
+     [](xml::TXMLDocument& doc) {
+         procCTe_v104::IXMLCompList* comps = cte104(doc)->Get_VPrest()->Get_Comp();
+         return QString::number(comps->Count()) + "|" + comps->Items(0)->Get_XNome();
+     },
+     "1|84, 2 - COLETA"},
+    {"a 1.04 container with two seals reads the dPrev that follows them", "cte104", kCte104,
+     [](QByteArray t) {
+         return inserted(t, "</infCarga>",
+                         "<contQt><nCont>CONT1</nCont><lacContQt><nLacre>S1</nLacre></lacContQt><lacContQt><nLacre>S2</nLacre></lacContQt>"
+                         "<dPrev>2012-12-03</dPrev></contQt>");
+     },
+     [](xml::TXMLDocument& doc) {
+         procCTe_v104::IXMLContQtList* conts = cte104(doc)->Get_InfCTeNorm()->Get_ContQt();
+         procCTe_v104::IXMLContQt* cont = conts->Items(0);
+         return QString::number(conts->Count()) + "|" + QString::number(cont->Get_LacContQt()->Count()) + "|" +
+                cont->Get_LacContQt()->Items(1)->Get_NLacre() + "|" + cont->Get_DPrev();
+     },
+     "1|2|S2|2012-12-03"},
+    {"a taker written toma3 is not toma03; the import copies it over", "cte104", kCte104,
+     [](QByteArray t) { return QByteArray(t).replace("toma03>", "toma3>"); },
+     [](xml::TXMLDocument& doc) {
+         procCTe_v104::IXMLIde* ide = cte104(doc)->Get_Ide();
+         const QString before = ide->Get_Toma03()->Get_Toma();
+         const QString other = ide->ChildNodes().FindNode("toma3")->ChildNodes().FindNode("toma")->Text();
+         ide->Get_Toma03()->Set_Toma(other);
+         return before + "|" + other + "|" + ide->Get_Toma03()->Get_Toma() + "|" + QString::number(count(doc.SaveToXML(), "<toma03><toma>0</toma></toma03>"));
+     },
+     "|0|0|1"},
 };
 
 TEST(BindingEdges, ReadsOfRealDocumentsWithASnippetPutIn) {
