@@ -6,7 +6,7 @@ bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 
-# The XML runtime and the NF-e binding also read the real documents under
+# The XML runtime and the NF-e and CT-e bindings also read the real documents under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALUN_BENCH=OFF \
