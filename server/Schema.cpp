@@ -1,5 +1,6 @@
 #include "server/Schema.h"
 
+#include "server/Dictionary.h"
 #include "server/Scripts.h"
 #include "server/Sequences.h"
 
@@ -155,6 +156,22 @@ QStringList alterTableAdd(const QString& text) {
     return out;
 }
 
+// The column dictionary replayed from every applied script, in order.
+void rebuildDictionary(sqlite3* db, const QString& folder) {
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Dicionário de colunas"));
+    try {
+        const QSet<QString> done = appliedScripts(db);
+        QStringList statements;
+        for (const QString& path : scripts::list(folder))
+            if (done.contains(QFileInfo(path).fileName())) statements << scripts::splitStatements(scripts::read(path));
+        dictionary::store(db, statements);
+        exec(db, QStringLiteral("COMMIT"), QStringLiteral("Dicionário de colunas"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 }  // namespace
 
 QStringList engineStatements(const QString& statement, const QString& databasePath) {
@@ -196,6 +213,7 @@ QStringList apply(sqlite3* db, const QString& databasePath, const QString& folde
         }
         applied << name;
     }
+    if (!applied.isEmpty()) rebuildDictionary(db, folder);
     return applied;
 }
 
