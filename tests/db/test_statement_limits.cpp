@@ -7,20 +7,15 @@
 #include "platform/db/SqliteDriver.h"
 
 #include <QTemporaryDir>
+#include "tests/support/Errors.h"
+
 #include <gtest/gtest.h>
 
 using db::dialect::translate;
 
-namespace {
+using testing_support::errorCode;
 
-int errorCode(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::EDatabaseError& e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
+namespace {
 
 QString nested(int depth, const QString& inner = QStringLiteral("1")) {
     return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));

@@ -12,22 +12,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/Errors.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 using testing_support::TestDatabase;
 
-namespace {
+using testing_support::databaseError;
 
-core::EDatabaseError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::EDatabaseError& e) {
-        return e;
-    }
-    return core::EDatabaseError(-1, QString());
-}
+namespace {
 
 TEST(AccountTables, NoSessionReachesThem) {
     TestDatabase tdb;
@@ -51,12 +46,12 @@ TEST(AccountTables, NoSessionReachesThem) {
         auto c = tdb.connect(QString::fromLatin1(user));
         for (const Reach& r : cases) {
             SCOPED_TRACE(std::string(user) + ": " + r.sql);
-            EXPECT_EQ(errorOf([&] { db::execSql(*c, QString::fromLatin1(r.sql)); }).ErrorCode(), r.code);
+            EXPECT_EQ(databaseError([&] { db::execSql(*c, QString::fromLatin1(r.sql)); }).ErrorCode(), r.code);
         }
         // A view over them is refused when it is read.
         if (QLatin1String(user) == QLatin1String("PALUN")) {
             db::execSql(*c, QStringLiteral("CREATE VIEW PALUN.V_CONTAS AS SELECT USERNAME FROM SYS.USUARIOS"));
-            EXPECT_EQ(errorOf([&] { db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.V_CONTAS")); }).ErrorCode(),
+            EXPECT_EQ(databaseError([&] { db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.V_CONTAS")); }).ErrorCode(),
                       1031);
         }
     }
@@ -99,7 +94,7 @@ TEST(SequenceFile, MissingOrUnreadableIsAStartUpErrorNamingIt) {
             file.write(f.content);
         }
         for (int attempt = 0; attempt < 2; ++attempt) {  // and again: nothing was re-created in between
-            const auto e = errorOf([&] { tdb.connect(); });
+            const auto e = databaseError([&] { tdb.connect(); });
             EXPECT_NE(e.ErrorCode(), -1);
             EXPECT_TRUE(e.Message().contains(store)) << e.Message().toStdString();
             EXPECT_FALSE(e.Message().contains(QLatin1String("não existe!")));
