@@ -40,6 +40,8 @@ public:
 private:
     void ProcessaInconsistencias(const QString& mensagem);
     void Mostra(const QString& texto);
+    // Height to the message's lines: no large empty area, no line cut.
+    void ajustaAoTexto();
 };
 
 extern TF_Erro* F_Erro;
