@@ -30,9 +30,9 @@ bool changesText(QKeyEvent* e, bool newLines = false) {
 }
 
 // A user's change: the row goes into edit first (errors reach the handler); false refuses it.
-bool allowChange(DBFieldLink& link) {
+bool allowChange(DBFieldLink& link, const QObject* origin) {
     bool ok = false;
-    Application::instance().guard([&] { ok = link.edit(); });
+    Application::instance().guard(origin, [&] { ok = link.edit(); });
     return ok;
 }
 
@@ -137,7 +137,7 @@ bool DBEdit::AbandonChange() {
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -145,7 +145,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -171,7 +171,7 @@ DBMemo::DBMemo(QWidget* parent, const QString& name) : Memo(parent, name) {
     link_.onUpdateData = [this] { Field()->setAsString(Text()); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -186,7 +186,7 @@ void DBMemo::load() {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e, true) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e, true) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -241,7 +241,7 @@ TCheckBoxState DBCheckBox::fieldState() const {
 void DBCheckBox::load() { setState(fieldState()); }
 
 void DBCheckBox::nextCheckState() {
-    if (ReadOnly() || !allowChange(link_)) return;
+    if (ReadOnly() || !allowChange(link_, this)) return;
     const Qt::CheckState before = checkState();
     if (allowGrayed_) {
         CheckBox::nextCheckState();
@@ -250,7 +250,7 @@ void DBCheckBox::nextCheckState() {
         setCheckState(before == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     link_.setModified();
-    Application::instance().guard([&] {
+    Application::instance().guard(this, [&] {
         try {
             link_.updateRecord();
         } catch (...) {
@@ -268,7 +268,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     // A chosen item is written before OnSelect and OnChange run.
     disconnect(this, QOverload<int>::of(&QComboBox::activated), this, nullptr);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        Application::instance().guard([this] {
+        Application::instance().guard(this, [this] {
             if (!link_.edit()) {
                 load();
                 return;
@@ -281,7 +281,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -353,7 +353,7 @@ void DBRadioGroup::showIndex() {
 }
 
 void DBRadioGroup::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (ReadOnly() || !link_.edit()) {
             showIndex();
             return;
@@ -390,7 +390,7 @@ bool DBDateEdit::AbandonChange() {
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -398,7 +398,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBDateEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -499,7 +499,7 @@ void DBLookupComboBox::setKeyValue(const db::Variant& key) {
 }
 
 void DBLookupComboBox::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (index < 0 || size_t(index) >= keys_.size()) return;
         if (!DataSource() && DataField().isEmpty()) {
             keyValue_ = keys_[size_t(index)];
