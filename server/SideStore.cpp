@@ -66,26 +66,41 @@ QString inSide(const QString& ddl, const char* kind) {
     return m.hasMatch() ? m.captured(1) + QLatin1String(kSchema) + QLatin1Char('.') + ddl.mid(m.capturedEnd(1)) : QString();
 }
 
+// The side tables an older file still keeps in its main file.
+QStringList misplaced(sqlite3* db) {
+    QStringList found;
+    for (const QString& table : sideTables())
+        if (!texts(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1", table).isEmpty()
+            && texts(db, "SELECT name FROM SIDE.sqlite_master WHERE type = 'table' AND name = ?1", table).isEmpty())
+            found << table;
+    return found;
+}
+
 }  // namespace
 
 void moveTables(sqlite3* db) {
-    if (!attached(db)) return;
-    QStringList moved;
-    exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    for (const QString& table : sideTables()) {
-        const QStringList ddl = texts(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", table);
-        if (ddl.isEmpty()) continue;
-        if (!texts(db, "SELECT name FROM SIDE.sqlite_master WHERE type = 'table' AND name = ?1", table).isEmpty()) continue;
-        const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
-        exec(db, inSide(ddl.first(), "TABLE"));
-        exec(db, QStringLiteral("INSERT INTO SIDE.%1 SELECT * FROM main.%1").arg(quoted));
-        for (const QString& index : texts(db, "SELECT sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL", table))
-            exec(db, inSide(index, "INDEX"));
-        moved << quoted;
+    if (!attached(db) || misplaced(db).isEmpty()) return;
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        QStringList moved;
+        exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        for (const QString& table : misplaced(db)) {  // again, under the lock
+            const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+            const QStringList ddl = texts(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", table);
+            exec(db, inSide(ddl.first(), "TABLE"));
+            exec(db, QStringLiteral("INSERT INTO SIDE.%1 SELECT * FROM main.%1").arg(quoted));
+            for (const QString& index : texts(db, "SELECT sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL", table))
+                exec(db, inSide(index, "INDEX"));
+            moved << quoted;
+        }
+        // Children before their parents, so that no reference is left dangling meanwhile.
+        std::reverse(moved.begin(), moved.end());
+        for (const QString& quoted : moved) exec(db, QStringLiteral("DROP TABLE main.%1").arg(quoted));
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    // Children before their parents, so that no reference is left dangling meanwhile.
-    std::reverse(moved.begin(), moved.end());
-    for (const QString& quoted : moved) exec(db, QStringLiteral("DROP TABLE main.%1").arg(quoted));
 }
 
 QString storePath(const QString& databasePath) {

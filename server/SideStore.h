@@ -12,6 +12,9 @@ struct sqlite3;
 namespace server::side {
 
 inline constexpr const char* kSchema = "SIDE";
+// A session's write lock on the main file alone (a write that changes nothing), so that its
+// transaction leaves the side file free for the side connections.
+inline constexpr const char* kMainWriteLock = "DELETE FROM main.\"SYS.VERSAO_SCHEMA\" WHERE 0";
 
 QString storePath(const QString& databasePath);
 
@@ -22,7 +25,8 @@ bool holds(const QString& engineTableName);
 void attach(sqlite3* db, const QString& databasePath);
 
 // Moves the side tables that an older file still keeps in its main file (rows and indexes
-// with them) into the attached side file. Runs inside the caller's transaction.
+// with them) into the attached side file, in a transaction of its own; nothing (and no lock)
+// when there is none.
 void moveTables(sqlite3* db);
 
 }  // namespace server::side
