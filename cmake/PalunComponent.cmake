@@ -52,6 +52,10 @@ function(palun_component name)
     endif()
   endforeach()
 
+  # A folder that holds no code yet has its headers target only.
+  if(NOT src)
+    return()
+  endif()
   add_library(palun_${name}_objects OBJECT ${src})
   target_link_libraries(palun_${name}_objects PUBLIC palun_${name}_headers PRIVATE ${C_PRIVATE_LIBS})
   target_compile_options(palun_${name}_objects PRIVATE ${PALUN_WARNINGS})
