@@ -14,7 +14,7 @@ namespace {
 
 class ExportacaoDaLista : public ListaNotasEntrada, public ::testing::WithParamInterface<double> {};
 
-TEST_P(ExportacaoDaLista, RelogioDoServidorDecideSeAListaAbre) {
+TEST_P(ExportacaoDaLista, TheServersClockDecidesWhetherTheListOpens) {
     const double diferenca = GetParam();
     db::setServerClock([diferenca] { return core::Now() + diferenca; });
     const bool abre = std::abs(diferenca) <= 0.125;
@@ -37,9 +37,9 @@ TEST_P(ExportacaoDaLista, RelogioDoServidorDecideSeAListaAbre) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Diferencas, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
+INSTANTIATE_TEST_SUITE_P(Differences, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
 
-TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
+TEST_F(ListaNotasEntrada, TheModelessExportShowsTheListAndKeepsIt) {
     Ex_F_Nota_Entrada_Novo(nullptr, false);
     ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
     lista.reset(F_Nota_Entrada_Novo);
@@ -48,7 +48,7 @@ TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
 }
 
 // The host frees the library's remaining forms after LibExit, when the session is gone.
-TEST_F(ListaNotasEntrada, ListaSemModalLiberadaDepoisDoLibExit) {
+TEST_F(ListaNotasEntrada, AModelessListIsFreedAfterLibExit) {
     Ex_F_Nota_Entrada_Novo(nullptr, false);
     ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
     LibExit();
@@ -57,7 +57,7 @@ TEST_F(ListaNotasEntrada, ListaSemModalLiberadaDepoisDoLibExit) {
 }
 
 // The demo month of both companies, as the host shows it.
-TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
+TEST_F(ListaNotasEntrada, TheDemoMonthOfBothCompanies) {
     abreLista();
     lista->Combo_Empresa->setKeyValue(0);
     lista->DataInicialEd->setDate(QDate(2000, 1, 1));

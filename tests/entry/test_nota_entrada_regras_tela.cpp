@@ -575,7 +575,10 @@ TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults
         {"total_produtos", "1250.4"}, {"valor_total", "1250.4"}, {"to_char(data_emissao,'DD/MM/YYYY')", "05/03/2026"},
         {"conferida", "N"}, {"importada", "0"},
     };
-    for (const auto& e : esperados) EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
+    for (const auto& e : esperados) {
+        SCOPED_TRACE(testing::Message() << e.coluna);
+        EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
+    }
     EXPECT_TRUE(gravado("chave_acesso_nfe").isEmpty());
 }
 

@@ -68,6 +68,7 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     // The generated secrets are kept in the settings and never printed.
     auto s = settings();
     for (const char* key : {"Database/RolePassword", "Demo/Password"}) {
+        SCOPED_TRACE(testing::Message() << key);
         const QString secret = s.value(QLatin1String(key)).toString();
         EXPECT_EQ(secret.size(), 29) << key;
         EXPECT_FALSE(first_->output.contains(secret)) << key;

@@ -21,7 +21,7 @@ struct Caso {
 
 class ColunasDoDicionario : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(ColunasDoDicionario, SeguemADdl) {
+TEST_P(ColunasDoDicionario, FollowTheDdl) {
     EXPECT_EQ(server::dictionary::columnsAfter(GetParam().ddl), GetParam().colunas);
 }
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The view of an installed database answers exact, upper-case names of the installed tables,
 // also of the columns an upgrade script added later.
-TEST(DicionarioInstalado, RespondeComNomesExatos) {
+TEST(DicionarioInstalado, AnswersWithExactNames) {
     TestDatabase banco;
     auto conn = banco.connect();
     const QString consulta = QStringLiteral(
