@@ -1,5 +1,5 @@
 // PALUN_MAT.GERAR_NUMERO_NFE: the next own-issued number per company and kind, counted on from the
-// stored invoices and the numbers handed out before; each number handed out is keyed, so no two
+// stored invoices and the numbers handed out before; each number a save takes is keyed, so no two
 // saves can take it, and a save that is undone gives it back.
 #include "tests/support/TestDatabase.h"
 
@@ -36,7 +36,12 @@ TEST(GerarNumeroNfe, CountsOnPerCompanyAndKindAndKeysEveryNumber) {
     EXPECT_EQ(next(*c, "NE"), 1);
     EXPECT_EQ(next(*c, "DS", 2), 1);
     c->rollback();
+    c->startTransaction();
     EXPECT_EQ(next(*c, "DS"), 42);  // an undone save gave its numbers back; this one is kept
+    c->commit();
+    // Shown while typing, outside a save: nothing is taken.
+    EXPECT_EQ(next(*c, "DS"), 43);
+    EXPECT_EQ(next(*c, "DS"), 43);
 
     // Another session that computed the same number cannot take it.
     EXPECT_EQ(errorCode([&] {
@@ -44,7 +49,6 @@ TEST(GerarNumeroNfe, CountsOnPerCompanyAndKindAndKeysEveryNumber) {
                                                  "NOTA_ENTRADA) VALUES (1, 'DS', 42)"));
               }),
               1);
-    EXPECT_EQ(next(*c, "DS"), 43);
 
     EXPECT_EQ(errorCode([&] { next(*c, "XX"); }), 20001);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(NULL, 'NE') FROM DUAL")).toInt(), 1);
