@@ -248,10 +248,12 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
     marcandoSituacao_ = false;
-    B_LocalizaClick(B_Localiza);
+    localiza(false);
 }
 
-void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
+void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) { localiza(true); }
+
+void TF_PesquisaGlobal5Report::localiza(bool confirmaUnico) {
     const TParametrosPesquisa& p = parametrosPesquisa;
     const bool filtraSituacao = pnlAtivo->isVisibleTo(this);
     if (filtraSituacao && !chkAtivos->Checked() && !chkInativos->Checked()) {
@@ -275,7 +277,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
     Query->Next();
     const bool unico = Query->Eof();
     Query->First();
-    if (unico) Confirma();
+    if (unico && confirmaUnico) Confirma();
 }
 
 void TF_PesquisaGlobal5Report::Marcar(Marca marca) {

@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -336,6 +340,21 @@ int DBGrid::addBand(const QString& caption) {
 void DBGrid::setReadOnly(bool readOnly) {
     Control::setReadOnly(readOnly);
     viewport()->update();
+}
+
+void DBGrid::FitColumnsToContents(int maxRows) {
+    const QFontMetrics texto(font());
+    const QFontMetrics titulo(horizontalHeader()->font());
+    const int linhas = std::min(model_->rowCount(), maxRows);
+    const int margem = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        GridColumn& c = Columns(i);
+        if (!c.Visible()) continue;
+        int largura = titulo.horizontalAdvance(c.Caption()) + margem + 8;  // room for the sort mark
+        for (int r = 0; r < linhas; ++r)
+            largura = std::max(largura, texto.horizontalAdvance(model_->data(model_->index(r, i), Qt::DisplayRole).toString()) + margem);
+        c.setWidth(largura);
+    }
 }
 
 void DBGrid::columnChanged(GridColumn* c) {

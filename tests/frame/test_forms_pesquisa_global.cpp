@@ -171,6 +171,27 @@ TEST_F(PesquisaReport, TheActiveFlagFiltersAndAOneRowResultConfirms) {
     EXPECT_EQ(*lista, QStringList{QStringLiteral("903")});
 }
 
+// The text the last caller left lists its rows when the dialog opens, but is not chosen for
+// this caller even when it finds one row; a text typed now that finds one row is. The
+// comparison ignores case and accents.
+TEST_F(PesquisaReport, AStaleTextOnlyListsAndATypedOneFindingOneRowIsChosen) {
+    insere(905, QStringLiteral("Química Paulista Ltda"), 1);
+    f().parametrosPesquisa.Sql = testing_frame::SqlFornecedores;
+    f().Word_Search->setText(QStringLiteral("finas"));
+    modal().expect(QStringLiteral("F_PesquisaGlobal5Report"), [&](ui::Form& form) {
+        EXPECT_EQ(f().Query->RecordCount(), 1);
+        EXPECT_EQ(form.ModalResult(), ui::mrNone);  // still open for the clerk
+        f().Word_Search->selectAll();
+        screen::type(f().Word_Search, QStringLiteral("quimica paul"));
+        screen::press(Qt::Key_Return);
+        EXPECT_EQ(f().Query->RecordCount(), 1);
+        EXPECT_EQ(form.ModalResult(), ui::mrOk);
+    });
+    const auto lista = f().Open();
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(*lista, QStringList{QStringLiteral("905")});
+}
+
 TEST_F(PesquisaReport, NeitherSituationCheckedAsksForOneAndCancelGivesNothing) {
     f().parametrosPesquisa.Sql = QStringLiteral("SELECT CODIGO_FORNECEDOR, RAZAO_SOCIAL, ATIVO FROM PALUN_MAT.FORNECEDOR");
     f().Word_Search->setText(QStringLiteral("casa"));
