@@ -78,6 +78,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     gl->setContentsMargins(0, 0, 0, 0);
     cxGrid1DBTableView1 = new ui::DBGrid(cxGrid1, QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setDataSource(DataSource1.get());
+    cxGrid1DBTableView1->setSortOnTitleClick(true);  // the grid's own sort: no ORDER BY is written
     gl->addWidget(cxGrid1DBTableView1);
     grdColunSelecionado = &cxGrid1DBTableView1->addColumn(QString(), QString(), 41);
     grdColunSelecionado->setKind(ui::ColumnKind::CheckBox);
@@ -163,6 +164,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         TF_PesquisaGlobal5Report& f;
         ~Fecha() {
             f.Query->Close();
+            f.cxGrid1DBTableView1->SortBy(nullptr);  // the next call starts in the statement's order
             f.LimpaParametrosPesquisa();
         }
     } fecha{*this};

@@ -276,8 +276,14 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (OnTitleClick && logical >= 0 && logical < ColumnCount())
+        if (logical < 0 || logical >= ColumnCount()) return;
+        if (OnTitleClick) {
             Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
+        } else if (sortOnTitle_) {
+            GridColumn* c = &Columns(logical);
+            const bool again = SortColumn() == c && SortOrder() == Qt::AscendingOrder;
+            Application::instance().guard(this, [&] { SortBy(c, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
+        }
     });
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -489,6 +495,20 @@ bool DBGrid::GroupExpanded(int group) const {
     return group >= 0 && group < int(g.size()) && g[size_t(group)].expanded;
 }
 
+// ---- the grid's own sort
+
+void DBGrid::SortBy(GridColumn* column, Qt::SortOrder order) {
+    model_->setSort(column, order == Qt::DescendingOrder);
+    header_->setSortIndicatorShown(column != nullptr);
+    if (column) header_->setSortIndicator(column->Index(), order);
+}
+
+GridColumn* DBGrid::SortColumn() const { return model_->sortColumn(); }
+
+Qt::SortOrder DBGrid::SortOrder() const {
+    return model_->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
 // ---- reading the rows
 
 int DBGrid::RowCount() const { return model_->rowCount(); }
@@ -497,7 +517,8 @@ std::vector<GridRow> DBGrid::DisplayedRows(bool withCollapsed) {
     model_->fetchAllRows();
     std::vector<GridRow> out;
     if (!groupColumn_) {
-        for (int r = 0; r < model_->rows().count(); ++r) out.emplace_back(this, r);
+        for (int d = 0; d < model_->rowCount(); ++d)
+            if (const int r = model_->dataRow(d); r >= 0) out.emplace_back(this, r);
         return out;
     }
     const auto& groups = model_->groups();
