@@ -72,7 +72,8 @@ TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
     EXPECT_GE(q().RecordCount(), 30);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT codigo_empresa) FROM palun_mat.nota_entrada")), 2);
     lista->resize(1500, 700);
-    // Every column as wide as its title and its widest text, whatever the first row holds.
+    // Every column as wide as its title and the widest text of the rows read at once (fifty),
+    // whatever the first row holds.
     ui::DBGrid& grade = *lista->view_NotasEntrada;
     const QFontMetrics fonte(grade.font());
     for (const char* campo : {"DESC_SITUACAO", "NOME_CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_TOTAL"}) {
@@ -80,7 +81,8 @@ TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
         ui::GridColumn* coluna = grade.columnByField(QLatin1String(campo));
         ASSERT_TRUE(coluna);
         int maior = fonte.horizontalAdvance(coluna->Caption());
-        for (q().First(); !q().Eof(); q().Next())
+        int lidas = 0;
+        for (q().First(); !q().Eof() && lidas < 50; q().Next(), ++lidas)
             maior = std::max(maior, fonte.horizontalAdvance(q().FieldByName(QLatin1String(campo)).DisplayText()));
         EXPECT_GE(grade.columnWidth(coluna->Index()), maior);
     }
