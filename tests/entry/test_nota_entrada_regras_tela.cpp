@@ -803,14 +803,10 @@ TEST_F(RegrasCabecalho, AReturnTypedInTheDetailTakesTheNextReturnNumber) {
         screen::click(d.B_Grava);
         EXPECT_FALSE(d.isVisible());
     });
-    // The returns' numbers go on from 500; the other invoices' from 900. (The category's exit
-    // proposes a number of its own before the save takes one.)
-    const double numero = RegrasCabecalho::numero("NOTA_ENTRADA");
-    EXPECT_GT(numero, 500);
-    EXPECT_LT(numero, 900);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = :1 AND "
-                                   "sequencial_categoria_entrada = 5"),
-                    {numero}),
+    // The returns' numbers go on from 500; the other invoices' from 900.
+    EXPECT_EQ(texto("NOTA_ENTRADA"), QStringLiteral("501"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 501 AND "
+                                   "sequencial_categoria_entrada = 5")),
               1);
 }
 
