@@ -103,7 +103,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted()) QCoreApplication::quit();
+    if (event->isAccepted()) QCoreApplication::exit(0);  // not quit(): a window of the library may refuse to close
 }
 
 void MainWindow::call(const std::function<void()>& exportCall) {

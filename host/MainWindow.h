@@ -10,7 +10,6 @@ class ComprasLibrary;
 struct HostSession;
 
 class MainWindow : public QMainWindow {
-    Q_OBJECT
 public:
     MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent = nullptr);
     // The purchase-invoice list, as the menu opens it.
