@@ -88,4 +88,19 @@ inline void ordemProducao(db::Connection& c, int id, QList<QPair<int, double>> l
     }
 }
 
+// Boning order table 72: the carcass weighed once and moved out as its two cuts (and a movement
+// of another operation, left out).
+inline void desossa(db::Connection& c) {
+    ordemProducao(c, 72, {});
+    db::execSql(c, QStringLiteral("insert into palun_mat.tipo_movimentacao values (1, 'Reclassificação', 'R')"));
+    db::execSql(c, QStringLiteral("insert into palun_pec.pesagem_desossa values (1, 72, 8001, 300, 6)"));
+    const struct {
+        int id, produto;
+        const char* operacao;
+    } movimentos[] = {{10, 8002, "S"}, {11, 8003, "S"}, {12, 8003, "E"}};
+    for (const auto& m : movimentos)
+        db::execSql(c, QStringLiteral("insert into palun_ven.conta_corrente_produto values (:1, :2, 1, 72, :3, 2, 2, 1)"),
+                    {m.id, m.produto, QString::fromLatin1(m.operacao)});
+}
+
 }  // namespace testing_integracao::dados

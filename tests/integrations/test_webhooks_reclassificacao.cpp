@@ -46,6 +46,13 @@ TEST(WebhooksReclassificacao, EachKindPostsItsDocument) {
          R"("codigo_almoxarifado_destino":4,"id_endereco_destino":" ","quantidade":2,"peso":20},)"
          R"({"codigo_produto_origem":"8001","codigo_almoxarifado_origem":4,"id_endereco_origem":" ","codigo_produto_destino":"8003",)"
          R"("codigo_almoxarifado_destino":4,"id_endereco_destino":" ","quantidade":1,"peso":5}]}})"},
+        {"boning order", [](Ambiente& a) { desossa(a.conn()); }, "72", "I", "EP",
+         R"({"documento":"Reclassificacao","operacao":"insert","id_integracao":72,"dados":{"codigo_empresa":2,)"
+         R"("data":"2026-03-06 07:00:00","documento":"EP72","itens":[)"
+         R"({"codigo_produto_origem":"9002","codigo_almoxarifado_origem":6,"id_endereco_origem":" ","codigo_produto_destino":"8001",)"
+         R"("codigo_almoxarifado_destino":6,"id_endereco_destino":" ","quantidade":1,"peso":300},)"
+         R"({"codigo_produto_origem":"9003","codigo_almoxarifado_origem":6,"id_endereco_origem":" ","codigo_produto_destino":"8001",)"
+         R"("codigo_almoxarifado_destino":6,"id_endereco_destino":" ","quantidade":1,"peso":300}]}})"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -49,6 +49,23 @@ TEST(HttpClient, EachVerbSendsItsMethodBodyAndContentType) {
     }
 }
 
+TEST(FakeServer, OneOffRepliesComeBeforeTheStandingOneAndUnknownRoutesAre404) {
+    fakes::FakeServer fake;
+    fake.on("GET", QStringLiteral("/estado"), Reply::json(200, "{}"));
+    fake.queue("GET", QStringLiteral("/estado"), Reply::text(503, "ocupado"));
+    fake.queue("GET", QStringLiteral("/estado"), Reply::text(500, "falhou"));
+    fake.start();
+    net::HttpClient client;
+    QList<int> status;
+    for (int i = 0; i < 3; ++i) status << client.get(fake.baseUrl() + QStringLiteral("/estado?tentativa=%1").arg(i)).status;
+    EXPECT_EQ(status, (QList<int>{503, 500, 200}));
+    EXPECT_EQ(client.get(fake.baseUrl() + QStringLiteral("/outro")).status, 404);
+    EXPECT_EQ(client.post(fake.baseUrl() + QStringLiteral("/estado"), "{}", "application/json").status, 404);
+    const auto log = fake.requests();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1].query, QStringLiteral("tentativa=1"));
+}
+
 TEST(HttpClient, BasicCredentialsGoWithTheFirstRequestAndAreMaskedInEveryLog) {
     fakes::WebhooksPeer peer(QStringLiteral("integrador"), QStringLiteral("s3nh@ forte"));
     peer.accept(QStringLiteral("/hook"));
