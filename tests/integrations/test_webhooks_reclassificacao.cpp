@@ -5,6 +5,9 @@
 
 #include "integrations/rest/Webhooks_API_Reclassificacao.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -102,6 +105,18 @@ TEST(WebhooksReclassificacao, NothingIsSentWithoutADocumentItsItemsOrTheConfigur
         EXPECT_TRUE(a.peer.requests().empty());
         EXPECT_TRUE(a.log().isEmpty());
     }
+}
+
+TEST(WebhooksReclassificacao, ASideConnectionThatCannotLogInRaisesToTheCaller) {
+    Ambiente a;
+    cadastros(a.conn());
+    notaRecebida(a.conn(), 9500, true);
+    a.peer.accept(QStringLiteral("/reclassificacao"));
+    QStringList params = DataModule_Library->Database1.Params();
+    params.replaceInStrings(QRegularExpression(QStringLiteral("^PASSWORD=.*")), QStringLiteral("PASSWORD=errada"));
+    DataModule_Library->Database1.setParams(params);
+    EXPECT_THROW(post(QStringLiteral("9500"), QStringLiteral("I"), QStringLiteral("NF")), core::EDatabaseError);
+    EXPECT_TRUE(a.peer.requests().empty());
 }
 
 TEST(WebhooksReclassificacao, ARefusalComesBackAsTheResultAndItsLogStays) {
