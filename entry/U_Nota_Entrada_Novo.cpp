@@ -559,5 +559,5 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
 
 void TF_Nota_Entrada_Novo::btn_ExportaExcelNotaEntradaClick(QObject*) {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
-    ExportaGridExcel(GradeDeModelo(view_NotasEntrada->model()));
+    ExportaGridExcel(*view_NotasEntrada);
 }

@@ -26,6 +26,7 @@ int idiomaDaSessao(const QString& valor) {
 void DBSync(void*, db::Connection* hostHandle, void*) {
     InicializaBiblioteca();
     ui::Application::instance().setExceptionHandler(&TrataExcecaoAplicacao);
+    ui::Application::instance().setExceptionScope(&EventoDaBiblioteca);
     db::Database& base = DataModule_Library->Database1;
     base.CloseDataSets();
     base.Close();

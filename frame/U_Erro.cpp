@@ -86,7 +86,6 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         ProcessaInconsistencias(mensagem);
         return;
     }
-    sMensagemTecnica = mensagem;
     QString traduzida;
     try {
         db::Query q;
@@ -99,12 +98,24 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         // Without the server's text the raised one is still worth showing.
         traduzida = mensagem;
     }
-    Mostra(traduzida.trimmed().isEmpty() ? mensagem : traduzida);
+    Mostra(mensagem, traduzida.trimmed().isEmpty() ? mensagem : traduzida);
 }
 
-void TF_Erro::Mostra(const QString& texto) {
-    Memo1->setText(ui::lineBreaks(texto));
-    ShowModal();
+void TF_Erro::Mostra(const QString& tecnica, const QString& texto) {
+    pendentes_.emplace_back(tecnica, texto);
+    if (Modal() || isVisible()) return;
+    while (!pendentes_.empty()) {
+        auto [t, m] = std::move(pendentes_.front());
+        pendentes_.pop_front();
+        sMensagemTecnica = t;
+        Memo1->setText(ui::lineBreaks(m));
+        try {
+            ShowModal();
+        } catch (...) {
+            pendentes_.clear();
+            throw;
+        }
+    }
 }
 
 void TF_Erro::ProcessaInconsistencias(const QString& mensagem) {
@@ -113,8 +124,7 @@ void TF_Erro::ProcessaInconsistencias(const QString& mensagem) {
                 QStringLiteral("END;"));
     } catch (const std::exception&) {
         // The inconsistencies could not be recorded: the posting error itself is shown.
-        sMensagemTecnica = mensagem;
-        Mostra(mensagem);
+        Mostra(mensagem, mensagem);
         return;
     }
     std::exception_ptr falha;
@@ -144,6 +154,12 @@ QString TF_Erro::InformacoesTecnicas() const {
 void TF_Erro::Copiarinformaestcnicas1Click(QObject*) { QApplication::clipboard()->setText(InformacoesTecnicas()); }
 
 void TF_Erro::SpeedButton1Click(QObject*) { setModalResult(ui::mrOk); }
+
+bool EventoDaBiblioteca(const QObject* Origem) {
+    for (const QObject* o = Origem; o; o = o->parent())
+        if (auto* w = qobject_cast<const QWidget*>(o)) return dynamic_cast<const ui::Form*>(w->window()) != nullptr;
+    return true;
+}
 
 void TrataExcecaoAplicacao(const std::exception& E) {
     if (F_Erro) F_Erro->Translate(nullptr, E);

@@ -148,9 +148,11 @@ void FocaControle(QWidget* Controle);
 // ---- text scrambler ----
 
 // Modo "E" scrambles Texto into hexadecimal digits, "D" restores it; any other Modo gives an
-// empty text. The key is Chave followed by the installation's built-in part (a setting).
+// empty text. The key is Chave followed by the installation's built-in part.
 QString CifraTexto(const QString& Modo, const QString& Texto, const QString& Chave);
-// The built-in part of the key: setting "Cifra/Chave", generated once when an installation has none.
+// The built-in part of the key: one per database, shared by every workstation on it
+// (PALUN.VALOR_INSTALACAO). Written at its first use: the workstation's former setting
+// "Cifra/Chave" when it has one, else a new key. Raises without the database.
 QString ChaveCifraInstalacao();
 
 #if __has_include("frame/U_Global_Library_Servicos.h")

@@ -29,9 +29,9 @@ bool changesText(QKeyEvent* e, bool newLines = false) {
 }
 
 // A user's change: the row goes into edit first (errors reach the handler); false refuses it.
-bool allowChange(DBFieldLink& link) {
+bool allowChange(DBFieldLink& link, const QObject* origin) {
     bool ok = false;
-    Application::instance().guard([&] { ok = link.edit(); });
+    Application::instance().guard(origin, [&] { ok = link.edit(); });
     return ok;
 }
 
@@ -113,7 +113,7 @@ void DBEdit::store() {
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -121,7 +121,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -147,7 +147,7 @@ DBMemo::DBMemo(QWidget* parent, const QString& name) : Memo(parent, name) {
     link_.onUpdateData = [this] { Field()->setAsString(Text()); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -162,7 +162,7 @@ void DBMemo::load() {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e, true) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e, true) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -217,7 +217,7 @@ TCheckBoxState DBCheckBox::fieldState() const {
 void DBCheckBox::load() { setState(fieldState()); }
 
 void DBCheckBox::nextCheckState() {
-    if (ReadOnly() || !allowChange(link_)) return;
+    if (ReadOnly() || !allowChange(link_, this)) return;
     const Qt::CheckState before = checkState();
     if (allowGrayed_) {
         CheckBox::nextCheckState();
@@ -226,7 +226,7 @@ void DBCheckBox::nextCheckState() {
         setCheckState(before == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     link_.setModified();
-    Application::instance().guard([&] {
+    Application::instance().guard(this, [&] {
         try {
             link_.updateRecord();
         } catch (...) {
@@ -244,7 +244,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     // A chosen item is written before OnSelect and OnChange run.
     disconnect(this, QOverload<int>::of(&QComboBox::activated), this, nullptr);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        Application::instance().guard([this] {
+        Application::instance().guard(this, [this] {
             if (!link_.edit()) {
                 load();
                 return;
@@ -257,7 +257,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -329,7 +329,7 @@ void DBRadioGroup::showIndex() {
 }
 
 void DBRadioGroup::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (ReadOnly() || !link_.edit()) {
             showIndex();
             return;
@@ -361,7 +361,7 @@ void DBDateEdit::load() {
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -369,7 +369,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBDateEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -470,7 +470,7 @@ void DBLookupComboBox::setKeyValue(const db::Variant& key) {
 }
 
 void DBLookupComboBox::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (index < 0 || size_t(index) >= keys_.size()) return;
         if (!DataSource() && DataField().isEmpty()) {
             keyValue_ = keys_[size_t(index)];

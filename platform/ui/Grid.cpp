@@ -167,7 +167,7 @@ public:
                             : c.Kind() == ColumnKind::Hyperlink ? c.OnHyperlinkClick
                                                                 : c.OnButtonClick;
             if ((c.Kind() == ColumnKind::Button || c.Kind() == ColumnKind::Hyperlink) && handler) {
-                Application::instance().guard([&] { handler(c); });
+                Application::instance().guard(this, [&] { handler(c); });
                 return true;
             }
         }
@@ -273,7 +273,7 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (OnTitleClick && logical >= 0 && logical < ColumnCount())
-            Application::instance().guard([this, logical] { OnTitleClick(Columns(logical)); });
+            Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
     });
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -379,7 +379,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (dr < 0 || !ds) return;
     const db::Bookmark b = model_->rows().bookmark(dr);
     if (b == ds->GetBookmark()) return;
-    if (!Application::instance().guard([&] { ds->GotoBookmark(b); })) syncCurrent();
+    if (!Application::instance().guard(this, [&] { ds->GotoBookmark(b); })) syncCurrent();
 }
 
 void DBGrid::syncCurrent() {
@@ -431,7 +431,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
         const bool close = (ctrl && e->key() == Qt::Key_Left) || (plain && e->key() == Qt::Key_Minus);
         if (open || close) {
             const int row = CurrentRow();
-            Application::instance().guard([&] { setRowExpanded(row, open); });
+            Application::instance().guard(this, [&] { setRowExpanded(row, open); });
             e->accept();
             return;
         }
@@ -447,7 +447,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
     if (OnDblClick && model_->dataRow(indexAt(e->pos()).row()) >= 0)
-        Application::instance().guard([this] { OnDblClick(this); });
+        Application::instance().guard(this, [this] { OnDblClick(this); });
 }
 
 // ---- grouping
@@ -529,7 +529,7 @@ QString DBGrid::FooterText(GridColumn& column) {
         else if (db::Field* f = column.Field())
             text = ui::cellText(*f, v, column.SummaryFormat());
     }
-    if (column.OnGetSummaryText) Application::instance().guard([&] { column.OnGetSummaryText(column, v, text); });
+    if (column.OnGetSummaryText) Application::instance().guard(this, [&] { column.OnGetSummaryText(column, v, text); });
     return text;
 }
 

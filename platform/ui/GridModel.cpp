@@ -337,7 +337,7 @@ CellStyle GridModel::styleOf(int displayRow, GridColumn* column) const {
     const int dr = dataRow(displayRow);
     if (dr < 0) return style;
     GridRow row(&grid_, dr);
-    Application::instance().guard([&] { grid_.OnGetCellStyle(row, column, style); });
+    Application::instance().guard(&grid_, [&] { grid_.OnGetCellStyle(row, column, style); });
     return style;
 }
 
@@ -425,7 +425,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (dr < 0 || !readable() || index.column() >= grid_.ColumnCount()) return false;
     GridColumn& column = grid_.Columns(index.column());
     bool done = false;
-    Application::instance().guard([&] {
+    Application::instance().guard(&grid_, [&] {
         db::DataSet* ds = dataSet();
         db::Field* f = column.Field();
         if (!ds || !f) return;

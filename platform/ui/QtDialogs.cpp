@@ -1,7 +1,13 @@
 #include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -133,6 +139,41 @@ bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QSt
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory.isEmpty() ? root : directory);
     if (chosen.isEmpty()) return false;
     directory = chosen;
+    return true;
+}
+
+bool QtDialogs::PrinterSetup(PrinterSettings& settings) {
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Configuração da impressora"));
+    auto* form = new QFormLayout(&dlg);
+    auto* spooler = new QRadioButton(QStringLiteral("&Fila de impressão"), &dlg);
+    auto* queue = new QComboBox(&dlg);
+    queue->addItem(QStringLiteral("(padrão)"), QString());
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) queue->addItem(name, name);
+    if (!settings.printer.isEmpty() && queue->findData(settings.printer) < 0)
+        queue->addItem(settings.printer, settings.printer);
+    queue->setCurrentIndex(std::max(0, queue->findData(settings.printer)));
+    auto* direct = new QRadioButton(QStringLiteral("&Porta"), &dlg);
+    auto* port = new QComboBox(&dlg);
+    for (const char* name : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "USB1", "USB2"})
+        port->addItem(QLatin1String(name));
+    port->setCurrentIndex(std::max(0, port->findText(settings.port, Qt::MatchFixedString)));
+    auto* copies = new QSpinBox(&dlg);
+    copies->setRange(1, 99);
+    copies->setValue(std::max(1, settings.copies));
+    (settings.useSpooler ? spooler : direct)->setChecked(true);
+    form->addRow(spooler, queue);
+    form->addRow(direct, port);
+    form->addRow(QStringLiteral("&Cópias"), copies);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    form->addRow(buttons);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    settings.printer = queue->currentData().toString();
+    settings.port = port->currentText();
+    settings.copies = copies->value();
+    settings.useSpooler = spooler->isChecked();
     return true;
 }
 

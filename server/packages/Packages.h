@@ -13,6 +13,10 @@ void registerPkgNotaEntrada(Registry& r);           // PALUN_MAT.PKG_NOTA_ENTRAD
 void registerPalunNfe(Registry& r);                 // PALUN_NFE situation and emission texts
 void registerNotaEntradaCabecalho(Registry& r);     // routines of the invoice header
 void registerNotaEntradaDetalhe(Registry& r);       // routines of the invoice detail
+void registerPkgTributacaoEntrada(Registry& r);     // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
+void registerPkgItemEntrada(Registry& r);           // PALUN_MAT.PKG_ITEM_ENTRADA
+void registerPkgContaCorrenteEstoque(Registry& r);  // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
+void registerPalunMat(Registry& r);                 // PALUN_MAT functions of the invoice items
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -24,6 +28,10 @@ inline void registerAll(Registry& r) {
     registerPalunNfe(r);
     registerNotaEntradaCabecalho(r);
     registerNotaEntradaDetalhe(r);
+    registerPkgTributacaoEntrada(r);
+    registerPkgItemEntrada(r);
+    registerPkgContaCorrenteEstoque(r);
+    registerPalunMat(r);
 }
 
 // A package variable of the calling session (Null when never set).

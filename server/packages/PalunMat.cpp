@@ -1,0 +1,58 @@
+// Stand-alone functions of the PALUN_MAT schema that the invoice items read.
+#include "server/packages/Packages.h"
+
+#include "platform/core/Variant.h"
+#include "platform/db/Connection.h"
+
+namespace server::packages {
+
+void registerPalunMat(Registry& r) {
+    // CUSTO_MEDIO(material, date, company): the material's average unit cost in the company: the
+    // quantity-weighted mean of the stock rows' CUSTO_MEDIO over the company's active warehouses
+    // (and those of no company). Only the current stock is kept, so the date is not looked at.
+    // 0 when the material holds no quantity there.
+    r.addFunction(QStringLiteral("PALUN_MAT.CUSTO_MEDIO"), 3, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const Variant v = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT CASE WHEN SUM(E.QUANTIDADE) > 0 THEN SUM(E.QUANTIDADE * E.CUSTO_MEDIO) / SUM(E.QUANTIDADE) "
+                           "ELSE 0 END FROM PALUN_MAT.ESTOQUE E, PALUN_MAT.ALMOXARIFADO A "
+                           "WHERE E.CODIGO_MATERIAL = :1 AND A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+                           "AND NVL(A.CODIGO_EMPRESA, :2) = :3 AND NVL(E.ATIVO,1) = 1"),
+            {a[0], a[2], a[2]});
+        return core::VarIsNull(v) ? Variant(0) : v;
+    });
+
+    // CALCULA_VALOR_UNITARIO(invoice, material, header discount, header products total): the value
+    // of the invoice's items of that material net of their share of the header discount: their
+    // goods value less goods value × discount / products total (no share when the total is 0),
+    // plus their accessory expenses, freight and the retained ICMS ST of items without ST of their
+    // own. The caller divides it by the quantity.
+    r.addFunction(QStringLiteral("PALUN_MAT.CALCULA_VALOR_UNITARIO"), 4, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const double desconto = core::VarIsNull(a[2]) ? 0 : a[2].toDouble();
+        const double total = core::VarIsNull(a[3]) ? 0 : a[3].toDouble();
+        const Variant v = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT SUM(NVL(I.VALOR_MERCADORIA,0) - NVL(I.VALOR_MERCADORIA,0) * :1 + NVL(I.DESPESAS_ACESSORIAS,0) "
+                           "+ NVL(I.VALOR_FRETE,0) + DECODE(SIGN(NVL(I.VALOR_ICMS_ST,0)),1,0,NVL(I.VALOR_ICMS_ST_RETIDO,0))) "
+                           "FROM PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :2 AND I.CODIGO_MATERIAL = :3"),
+            {total > 0 ? desconto / total : 0.0, a[0], a[1]});
+        return core::VarIsNull(v) ? Variant(0) : v;
+    });
+
+    // F_UNIDADE_COMPRA(invoice, material): the unit the material is bought in on the invoice: the
+    // unit of an item of that material already on the invoice, else the material's own unit;
+    // Null for an unknown material.
+    r.addFunction(QStringLiteral("PALUN_MAT.F_UNIDADE_COMPRA"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const Variant naNota = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT MIN(CODIGO_UNIDADE_MEDIDA) FROM PALUN_MAT.ITEM_ENTRADA "
+                           "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL = :2"),
+            {a[0], a[1]});
+        if (!core::VarIsNull(naNota)) return naNota;
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL WHERE CODIGO_MATERIAL = :1"),
+                               {a[1]});
+    });
+}
+
+}  // namespace server::packages

@@ -1,0 +1,69 @@
+// PALUN_MAT.PKG_ITEM_ENTRADA: routines of one purchase-invoice item.
+#include "server/packages/Packages.h"
+
+#include "platform/core/Rounding.h"
+#include "platform/core/Variant.h"
+#include "platform/db/Connection.h"
+
+#include <cmath>
+
+namespace server::packages {
+
+void registerPkgItemEntrada(Registry& r) {
+    // ATUALIZAR_DISTRIBUICAO_FINANC(item, old discount share, old expense share, new discount share,
+    // new expense share): the item's cost-distribution lines follow the change of its net value
+    // ((new expenses - new discount) - (old expenses - old discount)), spread in proportion to the
+    // lines' values, rounded to cents, the remainder on the line with the highest id. An item
+    // without lines, or a change of 0, leaves everything as it is. No commit of its own.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), 5,
+                   [](CallContext& cc, QList<Variant>& a) {
+                       auto num = [](const Variant& v) { return core::VarIsNull(v) ? 0.0 : v.toDouble(); };
+                       const double mudanca = (num(a[4]) - num(a[3])) - (num(a[2]) - num(a[1]));
+                       if (std::fabs(mudanca) < 0.005) return;
+                       auto st = cc.connection.prepare(QStringLiteral(
+                           "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR,0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, "
+                           "PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1 "
+                           "AND O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                           "AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
+                       st->bind(0, a[0]);
+                       st->execute();
+                       std::vector<std::pair<Variant, double>> linhas;
+                       double total = 0;
+                       while (st->fetch()) {
+                           linhas.emplace_back(st->value(0), st->value(1).toDouble());
+                           total += linhas.back().second;
+                       }
+                       if (linhas.empty()) return;
+                       double distribuido = 0;
+                       for (size_t i = 0; i < linhas.size(); ++i) {
+                           const bool ultima = i + 1 == linhas.size();
+                           const double parte =
+                               ultima ? mudanca - distribuido
+                                      : core::RoundTo(total != 0 ? mudanca * linhas[i].second / total : mudanca / linhas.size(), -2);
+                           distribuido += parte;
+                           db::execSql(cc.connection,
+                                       QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR,0) + :1 "
+                                                      "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
+                                       {core::RoundTo(parte, -2), linhas[i].first});
+                       }
+                   });
+
+    // CALCULA_DIFAL_CTE(invoice): 1 when a freight document's rate difference applies to the
+    // invoice: its category is a freight category and the supplier's state differs from the
+    // company's; 0 otherwise (also for an unknown invoice).
+    r.addFunction(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE"), 1,
+                  [](CallContext& cc, const QList<Variant>& a) -> Variant {
+                      const Variant n = db::selectValue(
+                          cc.connection,
+                          QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA_ENTRADA N, PALUN_MAT.CATEGORIA_NOTA_ENTRADA C, "
+                                         "PALUN_FIS.EMPRESA E, PALUN_MAT.FORNECEDOR F "
+                                         "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
+                                         "AND C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA AND NVL(C.FRETE,0) = 1 "
+                                         "AND E.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                                         "AND E.UF <> F.UF"),
+                          {a[0]});
+                      return n.toLongLong() > 0 ? 1 : 0;
+                  });
+}
+
+}  // namespace server::packages
