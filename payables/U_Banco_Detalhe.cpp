@@ -160,6 +160,8 @@ void TF_Banco_Detalhe::criaComponentes(TF_Banco* lista) {
                                 ds, QStringLiteral("DIGITO_IMPRESSORA_CHEQUE"));
     dbeQuantidadeCheques = campo(TabCheque, medidas, 1, 2, QStringLiteral("Quantidade Cheques"),
                                  QStringLiteral("dbeQuantidadeCheques"), ds, QStringLiteral("QUANTIDADE_CHEQUES"));
+    for (ui::DBEdit* e : {dbeQuantidadeLinhas, dbeLargura, dbeDigitoImpressora, dbeQuantidadeCheques}) e->setFixedWidth(80);
+    medidas->setColumnStretch(4, 1);
     cheque->addLayout(medidas);
     cheque->addStretch(1);
 
@@ -207,10 +209,10 @@ void TF_Banco_Detalhe::criaComponentes(TF_Banco* lista) {
         const char* titulo;
         int largura;
     };
-    for (const Coluna& c : {Coluna{"HISTORICO_CORRESPONDENTE", "Descrição Extrato", 170},
-                            Coluna{"CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 90}, Coluna{"DESC_HIST_CRE", "Descrição", 140},
-                            Coluna{"CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 90}, Coluna{"DESC_HIST_DEB", "Descrição", 140},
-                            Coluna{"FORMA_BUSCA_HIST_BANCARIO", "Forma Busca", 70}, Coluna{"ATUALIZA_EXTRATO", "Atualiza Extrato", 90}})
+    for (const Coluna& c : {Coluna{"HISTORICO_CORRESPONDENTE", "Descrição Extrato", 130},
+                            Coluna{"CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 85}, Coluna{"DESC_HIST_CRE", "Descrição", 110},
+                            Coluna{"CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 85}, Coluna{"DESC_HIST_DEB", "Descrição", 110},
+                            Coluna{"FORMA_BUSCA_HIST_BANCARIO", "Forma Busca", 70}, Coluna{"ATUALIZA_EXTRATO", "Atualiza Extrato", 60}})
         DBGrid3->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
     auto* extrato = new QHBoxLayout(TabExtrato);
     extrato->addWidget(DBGrid3, 1);
@@ -265,6 +267,7 @@ void TF_Banco_Detalhe::montaCheque() {
     auto item = [this](ui::SpeedButton*& b, const char* nome, const char* legenda, int x, int y, int largura) {
         b = new ui::SpeedButton(pnlCheque, QLatin1String(nome), QString::fromUtf8(legenda));
         b->setGeometry(x, y, largura, 24);
+        b->setFlat(false);
     };
     item(b_valor, "b_valor", "&R$ 1.234,78", 480, 14, 140);
     item(b_extenso1, "b_extenso1", "Um mil, duzentos e trinta e quatro reais e setenta e oito centavos", 160, 58, 460);

@@ -47,6 +47,7 @@ TF_Config_Boleto::TF_Config_Boleto(QWidget* owner, db::DataSource* Linhas)
     rgTipo->setItems({QStringLiteral("Código Barra"), QStringLiteral("Linha Digitável")});
     rgTipo->setValues({QStringLiteral("0"), QStringLiteral("1")});
     grade->addWidget(rgTipo, linha, 0, 1, 3);
+    for (ui::DBEdit* e : {DBEdit1, DBEdit4, DBEdit5}) e->setFixedWidth(80);
     grade->setColumnStretch(1, 1);
     Corpo->addLayout(grade);
     Corpo->addStretch(1);
@@ -55,9 +56,12 @@ TF_Config_Boleto::TF_Config_Boleto(QWidget* owner, db::DataSource* Linhas)
     resize(440, 300);
 }
 
+// On the first show the window is not visible yet and the base cannot focus the field: it is
+// then made the window's focus widget, which it becomes when the window appears.
 void TF_Config_Boleto::FormShow(QObject* Sender) {
     FirstTabField = DBEdit2;
     TF_DetailGrid2::FormShow(Sender);
+    if (!isVisible() && DBEdit2->isEnabled()) DBEdit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Config_Boleto::DBEdit2Exit(QObject*) {
