@@ -279,3 +279,25 @@ TEST_F(TiposCodBar, LinhaDeTipoNuncaGravadoGravaOTipoAntes) {
 
 }  // namespace
 }  // namespace testing_payables
+
+namespace testing_payables {
+namespace {
+
+// The grid's menu keys reach the buttons: Ctrl+Delete asks to delete the current type.
+TEST_F(TiposCodBar, TeclasDaGradeDeTipos) {
+    naAbaDeTipos(kTipoTerceiro, [&](TF_Banco_Detalhe& d) {
+        ASSERT_TRUE(screen::focus(d.DBGrid1));
+        dialogs().expect(QStringLiteral("Deseja excluir registro?"), ui::mrNo);
+        screen::press(Qt::Key_Delete, Qt::ControlModifier);
+        modal().expect(QStringLiteral("F_TipoCodBar"), [&](ui::Form& f) {
+            EXPECT_EQ(static_cast<TF_TipoCodBar&>(f).dbDescricaoTipo->Text(), QStringLiteral("Título de Terceiro"));
+            screen::click(static_cast<TF_TipoCodBar&>(f).B_Sair);
+        });
+        ASSERT_TRUE(screen::focus(d.DBGrid1));
+        screen::press(Qt::Key_Return, Qt::AltModifier);
+    });
+    EXPECT_EQ(tipos(kBradesco), 2);
+}
+
+}  // namespace
+}  // namespace testing_payables
