@@ -128,14 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- copy
 
-TEST_F(TiposCodBar, CopiaLevaAsLinhasMasNuncaOPadraoEGrava) {
+struct Copia {
+    const char* nome;
+    const char* destino;
+    const char* nomeDestino;
+    int tiposDepois;  // of the destination bank
+};
+
+class CopiaDeTipo : public TiposCodBar, public ::testing::WithParamInterface<Copia> {};
+
+// The copy takes every layout row but never the default flag, and is committed.
+TEST_P(CopiaDeTipo, LevaAsLinhasMasNuncaOPadraoEGrava) {
+    const Copia& p = GetParam();
+    const int destino = QString::fromLatin1(p.destino).toInt();
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
         modal().expect(QStringLiteral("F_Copia_Config_Boleto"), [&](ui::Form& f) {
             auto& c = static_cast<TF_Copia_Config_Boleto&>(f);
             EXPECT_EQ(c.L_BancoOrigem->Caption(), QStringLiteral("237 - Banco Bradesco S.A."));
             EXPECT_EQ(c.L_TipoCodBarOrigem->Caption(), QStringLiteral("1 - Boleto de Cobrança"));
-            screen::typeAndLeave(c.edtBanco, QStringLiteral("341"));
-            EXPECT_EQ(c.Label36->Caption(), QStringLiteral("Itaú Unibanco S.A."));
+            screen::typeAndLeave(c.edtBanco, QLatin1String(p.destino));
+            EXPECT_EQ(c.Label36->Caption(), QString::fromUtf8(p.nomeDestino));
             screen::snapshot(&c, QStringLiteral("copia-config-boleto"));
             screen::click(c.B_OK);
         });
@@ -143,15 +155,22 @@ TEST_F(TiposCodBar, CopiaLevaAsLinhasMasNuncaOPadraoEGrava) {
         EXPECT_EQ(d.Q_TipoCodBar->FieldByName(QStringLiteral("ID_TIPO_CODBAR")).AsInteger(), kTipoCobranca);
     });
     EXPECT_FALSE(base().InTransaction());
-    EXPECT_EQ(texto(QStringLiteral("SELECT descricao || '/' || codigo_barra_padrao FROM palun_fin.tipo_codbar WHERE codigo_banco = 341")),
-              QStringLiteral("Boleto de Cobrança/0"));
-    EXPECT_EQ(linhas(QStringLiteral("codigo_banco = 341 AND id_tipo_codbar = (SELECT id_tipo_codbar FROM palun_fin.tipo_codbar "
-                                    "WHERE codigo_banco = 341)")),
-              kLinhasCobranca);
-    EXPECT_EQ(linhas(QStringLiteral("codigo_banco = 341 AND nome_campo = 'CAMPO_LIVRE' AND tipo = 1 AND ordem = 4 AND posicao = 11 "
-                                    "AND tamanho = 10")),
+    EXPECT_EQ(tipos(destino), p.tiposDepois);
+    const QString copia = texto(QStringLiteral("SELECT MAX(id_tipo_codbar) FROM palun_fin.tipo_codbar"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT codigo_banco || '/' || descricao || '/' || codigo_barra_padrao FROM palun_fin.tipo_codbar "
+                                   "WHERE id_tipo_codbar = :1"),
+                    {copia}),
+              QString::fromLatin1(p.destino) + QStringLiteral("/Boleto de Cobrança/0"));
+    EXPECT_EQ(linhas(QStringLiteral("codigo_banco = %1 AND id_tipo_codbar = %2").arg(destino).arg(copia)), kLinhasCobranca);
+    EXPECT_EQ(linhas(QStringLiteral("id_tipo_codbar = %1 AND nome_campo = 'CAMPO_LIVRE' AND tipo = 1 AND ordem = 4 "
+                                    "AND posicao = 11 AND tamanho = 10").arg(copia)),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tipos, CopiaDeTipo,
+                         ::testing::Values(Copia{"OutroBanco", "341", "Itaú Unibanco S.A.", 1},
+                                           Copia{"OProprioBanco", "237", "Banco Bradesco S.A.", 3}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(TiposCodBar, CopiaDeTipoExcluidoNaoCopiaNadaEFecha) {
     naAbaDeTipos(kTipoTerceiro, [&](TF_Banco_Detalhe& d) {
