@@ -2,7 +2,9 @@
 // code's look-up, the ISPB code and the financial products.
 #include "test_bancos_fixture.h"
 
+#include "frame/forms/U_Listagem.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PageControl.h"
@@ -43,6 +45,20 @@ TEST_F(TelaBancos, NovoBancoGravadoComOsPadroes) {
         EXPECT_EQ(coluna(c), QStringLiteral("0")) << c;
     EXPECT_TRUE(coluna("linha_vencimento").isEmpty());
     EXPECT_TRUE(coluna("digito_impressora_cheque").isEmpty());
+}
+
+TEST_F(TelaBancos, ImprimeAListagemDosBancos) {
+    abreLista();
+    modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
+        ASSERT_TRUE(F_Listagem);
+        EXPECT_EQ(F_Listagem->QRLabel1->caption, QStringLiteral("Listagem Banco"));
+        const report::Page& p = static_cast<TF_Preview&>(f).ppViewer1->document().pages.at(0);
+        EXPECT_TRUE(p.findText(QStringLiteral("Home Page")));
+        EXPECT_TRUE(p.findText(QStringLiteral("Banco Cooperativo Sicoob S.A.")));
+        f.setModalResult(ui::mrOk);
+    });
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 struct Trava {
