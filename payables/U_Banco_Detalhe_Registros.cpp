@@ -148,7 +148,7 @@ void TF_Banco_Detalhe::b_excluiClick(QObject*) {
 void TF_Banco_Detalhe::Q_HistConcBancoAfterInsert(db::DataSet& d) {
     d.FieldByName(QStringLiteral("ID_HISTOR_CONCILIACAO_EXTRATO"))
         .setAsFloat(ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_HISTOR_CONCILIACAO_EXTRATO")));
-    d.FieldByName(QStringLiteral("CODIGO_BANCO")).setValue(F_Banco->Q_Banco->FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
+    d.FieldByName(QStringLiteral("CODIGO_BANCO")).setValue(lista_->Q_Banco->FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
     d.FieldByName(QStringLiteral("ATUALIZA_EXTRATO")).setAsInteger(1);
     d.FieldByName(QStringLiteral("FORMA_BUSCA_HIST_BANCARIO")).setAsInteger(0);
 }
@@ -194,5 +194,5 @@ void TF_Banco_Detalhe::SpeedButton4Click(QObject*) {
 void TF_Banco_Detalhe::Q_ProdutoFinanceiroAfterInsert(db::DataSet& d) {
     d.FieldByName(QStringLiteral("ID_BANCO_PRODUTO_FINANCEIRO"))
         .setAsFloat(ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_BANCO_PRODUTO_FINANCEIRO")));
-    d.FieldByName(QStringLiteral("CODIGO_BANCO")).setValue(F_Banco->Q_Banco->FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
+    d.FieldByName(QStringLiteral("CODIGO_BANCO")).setValue(lista_->Q_Banco->FieldByName(QStringLiteral("CODIGO_BANCO")).Value());
 }
