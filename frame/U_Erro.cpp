@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -43,8 +44,19 @@ QPixmap fundo(int largura, int altura) {
 
 }  // namespace
 
+namespace {
+
+// The window's width; its height follows the message (between these two heights of the memo).
+constexpr int kLargura = 479;
+constexpr int kMemoMinimo = 48;
+constexpr int kMemoMaximo = 420;
+
+}  // namespace
+
 TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner, QStringLiteral("F_Erro")) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A title bar, so the window can be moved and is named in the task bar.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setCaption(QStringLiteral("Erro"));
     setClientSize(479, 208);
     setFixedSize(479, 208);
     setColor(ui::clWhite);
@@ -109,6 +121,7 @@ void TF_Erro::Mostra(const QString& tecnica, const QString& texto) {
         pendentes_.pop_front();
         sMensagemTecnica = t;
         Memo1->setText(ui::lineBreaks(m));
+        ajustaAoTexto();
         try {
             ShowModal();
         } catch (...) {
@@ -116,6 +129,22 @@ void TF_Erro::Mostra(const QString& tecnica, const QString& texto) {
             throw;
         }
     }
+}
+
+void TF_Erro::ajustaAoTexto() {
+    const int largura = Memo1->width();
+    const QRect texto = QFontMetrics(Memo1->font())
+                            .boundingRect(QRect(0, 0, largura - 12, 100000), Qt::TextWordWrap, Memo1->Text());
+    const int memo = qBound(kMemoMinimo, texto.height() + 12, kMemoMaximo);
+    const int altura = 20 + memo + 16 + 25 + 12;
+    Memo1->setGeometry(68, 20, largura, memo);
+    SpeedButton1->setGeometry(kLargura - 91, altura - 37, 75, 25);
+    Image1->setGeometry(0, 0, kLargura, altura);
+    Image1->setPicture(fundo(kLargura, altura));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setClientSize(kLargura, altura);
+    setFixedSize(kLargura, altura);
 }
 
 void TF_Erro::ProcessaInconsistencias(const QString& mensagem) {

@@ -44,6 +44,8 @@ private:
     // Shows the error; one that comes while the window is open waits for it to close.
     void Mostra(const QString& tecnica, const QString& texto);
     std::deque<std::pair<QString, QString>> pendentes_;  // technical, shown
+    // Height to the message's lines: no large empty area, no line cut.
+    void ajustaAoTexto();
 };
 
 extern TF_Erro* F_Erro;

@@ -117,6 +117,10 @@ void TrocaTextoSQL(db::Query& Query, const QString& Antigo, const QString& Novo)
 // Switches the named optional blocks "/*N(I)*/ ... /*N(F)*/" on or off; an inactive block is
 // one comment "/*N(R) ... N(R)*/" with its colons doubled. The query is not opened.
 void AtivaBlocoSQL(db::Query& Query, const QStringList& Blocos, bool Ativar);
+// A text compared without case or accents: the SQL expression upper-cased with its accented
+// letters made plain, and the same done to a value bound against it.
+QString ExpressaoSemCaixaNemAcento(const QString& Expressao);
+QString TextoSemCaixaNemAcento(const QString& Texto);
 // The lines trimmed and joined by one blank, the whole trimmed.
 QString JuntaLinhas(const QString& Texto);
 // Line breaks removed, then split at each character of Separador; empty parts kept.

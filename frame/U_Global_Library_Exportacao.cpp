@@ -144,12 +144,18 @@ GradeDeDBGrid::GradeDeDBGrid(ui::DBGrid& Grid) {
             ui::GridColumn& coluna = *x.columns[c];
             const core::Variant& v = x.values[l][c];
             const QString& texto = x.texts[l][int(c)];
-            // A lookup, or a text that the column's hook put in place of the value: the text.
+            // A lookup, or a text that the column's hook put in place of the value: the text; a
+            // check box: true or false.
             const db::Field* f = coluna.Field();
             const bool textoProprio =
                 coluna.Kind() == ui::ColumnKind::Lookup ||
                 (coluna.OnGetDisplayText && (!f || texto != ui::cellText(*f, v, formatos_[int(c)])));
-            valores.push_back(textoProprio ? core::Null() : v);
+            if (coluna.Kind() == ui::ColumnKind::CheckBox && !core::VarIsNull(v))
+                valores.push_back(v.typeId() == QMetaType::Bool
+                                      ? v.toBool()
+                                      : core::VarToStr(v).compare(coluna.ValueChecked(), Qt::CaseInsensitive) == 0);
+            else
+                valores.push_back(textoProprio ? core::Null() : v);
         }
         valores_.push_back(std::move(valores));
         textos_.push_back(x.texts[l]);

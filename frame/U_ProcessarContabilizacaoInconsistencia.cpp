@@ -16,7 +16,7 @@ struct Coluna {
 };
 
 const Coluna kColunas[] = {
-    {"CODIGO_EMPRESA", QStringLiteral("Empresa"), 60}, {"DATA", QStringLiteral("Data"), 130},
+    {"CODIGO_EMPRESA", QStringLiteral("Empresa"), 60}, {"DATA", QStringLiteral("Data"), 150},
     {"CHAVE", QStringLiteral("Chave"), 120},           {"ESPECIE", QStringLiteral("Espécie"), 70},
     {"DOCUMENTO", QStringLiteral("Documento"), 90},    {"DESCRICAO", QStringLiteral("Descrição"), 320},
 };

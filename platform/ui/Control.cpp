@@ -109,6 +109,7 @@ void Control::focusLeft(Qt::FocusReason reason) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (!entered_ || refocusing_) return;
     entered_ = false;
+    exitReason_ = reason;
     try {
         exitHook();
         if (OnExit) OnExit(self_);

@@ -162,6 +162,7 @@ void DBCtrlGrid::refresh() {
     } else {
         atual_->hide();
     }
+    linhas_->activate();  // the controls stand on their row at once, not at the next layout pass
     barra_->setRange(0, std::max(0, n - 1));
     barra_->setPageStep(RowCount());
     barra_->setValue(std::max(0, linhaAtual_));

@@ -1,6 +1,7 @@
 #include "platform/ui/DbControls.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/FieldFormat.h"
 #include "platform/db/Filter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GridRows.h"
@@ -57,6 +58,13 @@ bool matchesOneOf(const QString& text, const QString& list) {
     return false;
 }
 
+// Drops the control's pending value: the field's is shown again.
+bool abandon(DBFieldLink& link) {
+    if (!link.modified()) return false;
+    link.reset();
+    return true;
+}
+
 }  // namespace
 
 // ---- DBEdit
@@ -110,6 +118,22 @@ void DBEdit::store() {
     QString text = Text();
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     f->setAsString(text);
+}
+
+// Only a value the field would refuse is abandoned by Esc (an incomplete mask, letters in a
+// number): a value that can be written leaves Esc to the form's menus.
+bool DBEdit::AbandonChange() {
+    if (!link_.modified()) return false;
+    bool recusado = IsMasked() && !Complete();
+    const QString texto = Text().trimmed();
+    if (!recusado && isNumeric(Field()) && !texto.isEmpty()) {
+        try {
+            db::fieldformat::parseNumber(texto);
+        } catch (const core::EConvertError&) {
+            recusado = true;
+        }
+    }
+    return recusado && abandon(link_);
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
@@ -358,6 +382,11 @@ DBDateEdit::DBDateEdit(QWidget* parent, const QString& name) : DateEdit(parent, 
 void DBDateEdit::load() {
     db::Field* f = Field();
     setDate(f && !f->IsNull() ? f->AsDateTime().toDate() : QDate());
+}
+
+bool DBDateEdit::AbandonChange() {
+    const bool recusado = (IsMasked() && !Complete() && Filled()) || (!Empty() && !Date().isValid());
+    return link_.modified() && recusado && abandon(link_);
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent* e) {

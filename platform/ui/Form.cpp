@@ -310,6 +310,10 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     const auto mods = e->modifiers();
     if (isModifierKey(key)) return false;
 
+    // Esc first abandons what was typed in the focused control; a second Esc reaches the menus.
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && receiver != this)
+        if (Control* c = controlOf(receiver); c && c->AbandonChange()) return true;
+
     // Menu shortcuts: the focused control's pop-up menu and its parents', then the form's.
     const QKeySequence shortCut = shortCutOf(key, mods);
     MenuItem* item = nullptr;
@@ -325,12 +329,14 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     Control* control = receiver == this ? nullptr : controlOf(receiver);
     QObject* controlSender = control ? static_cast<QObject*>(control->widget()) : receiver;
 
+    // A handler swallows the key by setting it to 0; a key that comes without a code (text from
+    // an input method) is not swallowed by handlers that leave it alone.
     int k = key;
     if (keyPreview_ && OnKeyDown) {
-        if (!app.guard(this, [&] { OnKeyDown(this, k, mods); }) || k == 0) return true;
+        if (!app.guard(this, [&] { OnKeyDown(this, k, mods); }) || (k == 0 && key != 0)) return true;
     }
     if (control && control->OnKeyDown) {
-        if (!app.guard(this, [&] { control->OnKeyDown(controlSender, k, mods); }) || k == 0) return true;
+        if (!app.guard(this, [&] { control->OnKeyDown(controlSender, k, mods); }) || (k == 0 && key != 0)) return true;
     }
 
     if (k == Qt::Key_F3 && control && control->searchButton()) {

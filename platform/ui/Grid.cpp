@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -272,8 +276,14 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (OnTitleClick && logical >= 0 && logical < ColumnCount())
+        if (logical < 0 || logical >= ColumnCount()) return;
+        if (OnTitleClick) {
             Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
+        } else if (sortOnTitle_) {
+            GridColumn* c = &Columns(logical);
+            const bool again = SortColumn() == c && SortOrder() == Qt::AscendingOrder;
+            Application::instance().guard(this, [&] { SortBy(c, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
+        }
     });
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -330,6 +340,21 @@ int DBGrid::addBand(const QString& caption) {
 void DBGrid::setReadOnly(bool readOnly) {
     Control::setReadOnly(readOnly);
     viewport()->update();
+}
+
+void DBGrid::FitColumnsToContents(int maxRows) {
+    const QFontMetrics texto(font());
+    const QFontMetrics titulo(horizontalHeader()->font());
+    const int linhas = std::min(model_->rowCount(), maxRows);
+    const int margem = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        GridColumn& c = Columns(i);
+        if (!c.Visible()) continue;
+        int largura = titulo.horizontalAdvance(c.Caption()) + margem + 8;  // room for the sort mark
+        for (int r = 0; r < linhas; ++r)
+            largura = std::max(largura, texto.horizontalAdvance(model_->data(model_->index(r, i), Qt::DisplayRole).toString()) + margem);
+        c.setWidth(largura);
+    }
 }
 
 void DBGrid::columnChanged(GridColumn* c) {
@@ -468,6 +493,20 @@ bool DBGrid::GroupExpanded(int group) const {
     return group >= 0 && group < int(g.size()) && g[size_t(group)].expanded;
 }
 
+// ---- the grid's own sort
+
+void DBGrid::SortBy(GridColumn* column, Qt::SortOrder order) {
+    model_->setSort(column, order == Qt::DescendingOrder);
+    header_->setSortIndicatorShown(column != nullptr);
+    if (column) header_->setSortIndicator(column->Index(), order);
+}
+
+GridColumn* DBGrid::SortColumn() const { return model_->sortColumn(); }
+
+Qt::SortOrder DBGrid::SortOrder() const {
+    return model_->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
 // ---- reading the rows
 
 int DBGrid::RowCount() const { return model_->rowCount(); }
@@ -476,7 +515,8 @@ std::vector<GridRow> DBGrid::DisplayedRows(bool withCollapsed) {
     model_->fetchAllRows();
     std::vector<GridRow> out;
     if (!groupColumn_) {
-        for (int r = 0; r < model_->rows().count(); ++r) out.emplace_back(this, r);
+        for (int d = 0; d < model_->rowCount(); ++d)
+            if (const int r = model_->dataRow(d); r >= 0) out.emplace_back(this, r);
         return out;
     }
     const auto& groups = model_->groups();

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,8 +51,22 @@ QString captionOf(TMsgDlgType type) {
     }
 }
 
+// The window manager shows the title with the application's name after it: the box is made
+// wide enough for both, and never left without a title.
+void fitTitle(QMessageBox& box, const QString& caption) {
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    QString shown = box.windowTitle();
+    const QString app = QApplication::applicationDisplayName();
+    if (!app.isEmpty() && shown != app) shown += QStringLiteral(" \u2014 ") + app;
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(shown) + 160;  // frame buttons and margins
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 TModalResult runMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, unsigned defaultButton) {
     QMessageBox box(iconOf(type), captionOf(type), lineBreaks(text));
+    fitTitle(box, captionOf(type));
     QMessageBox::StandardButtons std;
     for (const auto& b : kButtons)
         if (buttons & b.flag) std |= b.button;
@@ -81,6 +97,7 @@ TModalResult QtDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDl
 
 void QtDialogs::ShowMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), lineBreaks(text), QMessageBox::Ok);
+    fitTitle(box, QApplication::applicationDisplayName());
     box.exec();
 }
 
@@ -93,6 +110,7 @@ int QtDialogs::MessageBox(const QString& text, const QString& caption, int flags
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     }
     QMessageBox box(icon, caption, lineBreaks(text));
+    fitTitle(box, caption);
     switch (flags & 0x0F) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;

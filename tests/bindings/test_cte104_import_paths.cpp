@@ -1,6 +1,7 @@
 // Every element the older freight import reads of a CT-e 1.04, from each real document, with the values it holds.
 #include "ImportPaths.h"
 #include "bindings/cte/procCTe_v104.h"
+#include "platform/xml/XmlErrors.h"
 
 using namespace bindingtest;
 
@@ -56,6 +57,12 @@ TEST_P(Cte104ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     EXPECT_EQ(rem->Get_InfOutros()->Count(), d.bare ? 1 : 0);
     if (d.bare) {
         EXPECT_EQ(rem->Get_InfOutros()->Items(0)->Get_TpDoc(), "99");
+        // Unwrapped, the bare CTe root fails the interface cast.
+        xml::TXMLDocument doc;
+        doc.SetOptions(xml::doNodeAutoCreate);
+        doc.LoadFromXML(fixture(d.folder, d.file));
+        const QString error = raised<xml::EIntfCastError>([&] { procCTe_v104::CteProcFromDocument(doc); });
+        EXPECT_TRUE(error.startsWith("Interface not supported (IXMLCteProc; node \"CTe\"")) << error.toStdString();
     }
     EXPECT_EQ(cte.doc.OriginalXML(), text);
 }

@@ -125,6 +125,10 @@ TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {
                 DefineImpressora(std::move(anterior));
                 EXPECT_EQ(impressos, 1);
                 screen::focus(lista.cxGrid1);
+                grade.setSelectedIndex(0);
+                screen::press(Qt::Key_Return);  // Enter in the grid goes to the next column
+                EXPECT_EQ(grade.SelectedIndex(), 1);
+                EXPECT_FALSE(lista.modalDone());
                 screen::press(Qt::Key_Escape);  // the form's Sair item
             });
         if (c.janelaDeErro) modal().expect(QStringLiteral("F_Erro"), ui::mrOk);

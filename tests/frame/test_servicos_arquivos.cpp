@@ -166,7 +166,8 @@ protected:
         base_ = std::make_unique<db::Database>(QStringLiteral("Base_Lista"));
         base_->attach(conn_.get());
         q_.setDatabaseName(QStringLiteral("Base_Lista"));
-        q_.SQL().setText(QStringLiteral("SELECT NOTA, VALOR, EMISSAO, INTERNO FROM NOTAS ORDER BY NOTA"));
+        q_.SQL().setText(QStringLiteral("SELECT NOTA, VALOR, EMISSAO, INTERNO, "
+                                        "CASE WHEN MOD(NOTA, 2) = 0 THEN '1' ELSE '0' END MARCADA FROM NOTAS ORDER BY NOTA"));
         q_.Open();
         q_.FieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
         tela_ = std::make_unique<ui::Form>(nullptr, QStringLiteral("F_Lista"));
@@ -180,7 +181,8 @@ protected:
         grade_->addColumn(QStringLiteral("INTERNO"), QStringLiteral("INTERNO"), 80).setVisible(false);
         grade_->addColumn(QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90);
         grade_->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor Total"), 100);
-        tela_->resize(420, 260);
+        grade_->addColumn(QStringLiteral("MARCADA"), QStringLiteral("Marcada"), 60).setKind(ui::ColumnKind::CheckBox);
+        tela_->resize(480, 260);
         screen::show(*tela_);
     }
     void TearDown() override {
@@ -209,7 +211,9 @@ TEST_F(ExportacaoDaLista, EveryRowTheShownColumnsAndTypedCells) {
     const QString folha = parteDoZip(destino, QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(folha.contains(QStringLiteral("<row r=\"131\"")));  // captions and 130 rows
     EXPECT_FALSE(folha.contains(QStringLiteral("<row r=\"132\"")));
-    EXPECT_FALSE(folha.contains(QStringLiteral("r=\"D1\"")));  // three columns: the hidden one is left out
+    EXPECT_FALSE(folha.contains(QStringLiteral("r=\"E1\"")));  // four columns: the hidden one is left out
+    EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"D3\" t=\"b\"><v>1</v>")));  // a check box as true or false
+    EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"D2\" t=\"b\"><v>0</v>")));
     EXPECT_TRUE(folha.contains(QStringLiteral("<v>6130.22</v>")));  // a number, not "6.130,22"
     EXPECT_TRUE(folha.contains(QStringLiteral("<v>46082</v>")));    // 01/03/2026 + 0 (row 28) as a date serial
     const QString textos = parteDoZip(destino, QStringLiteral("xl/sharedStrings.xml"));

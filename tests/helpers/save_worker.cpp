@@ -4,6 +4,7 @@
 //   client  a client transaction (read, then write, then commit)
 //   lock    LOCK TABLE ... IN EXCLUSIVE MODE outside a transaction, then read, write and COMMIT
 //   block   an anonymous block that is its own unit of work
+//   nfe     the number from PALUN_MAT.GERAR_NUMERO_NFE (company 1, "NE") in a client transaction
 // Prints the number of saves on success; the first failure goes to stderr and ends the run (exit 1).
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -20,10 +21,11 @@ const QString kNext = QStringLiteral("SELECT NVL(MAX(NUMERO), 0) + 1 FROM PALUN.
 const QString kInsert = QStringLiteral("INSERT INTO PALUN.TESTE_NUMERACAO (NUMERO, PROCESSO) VALUES (:n, :p)");
 
 void save(db::Connection& c, const QString& mode, int tag) {
-    if (mode == QLatin1String("client")) {
+    if (mode == QLatin1String("client") || mode == QLatin1String("nfe")) {
         c.startTransaction();
         try {
-            const db::Variant n = db::selectValue(c, kNext);
+            const db::Variant n = db::selectValue(
+                c, mode == QLatin1String("nfe") ? QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(1, 'NE') FROM DUAL") : kNext);
             db::execSql(c, kInsert, {n, tag});
             c.commit();
         } catch (...) {

@@ -16,7 +16,7 @@ using testing_support::TestDatabase;
 namespace {
 
 constexpr int kProcesses = 4;
-constexpr int kSavesEach = 150;
+constexpr int kSavesEach = 250;
 
 struct SaveCase {
     const char* mode;
@@ -55,7 +55,7 @@ TEST_P(ConcurrentSaves, EverySaveSucceedsWithItsOwnNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConcurrentSaves,
-                         ::testing::Values(SaveCase{"client"}, SaveCase{"lock"}, SaveCase{"block"}),
+                         ::testing::Values(SaveCase{"client"}, SaveCase{"lock"}, SaveCase{"block"}, SaveCase{"nfe"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace

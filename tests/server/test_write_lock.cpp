@@ -4,6 +4,7 @@
 #include "BlockFixture.h"
 
 #include "server/Registry.h"
+#include "tests/support/Errors.h"
 
 #include <sqlite3.h>
 
@@ -65,14 +66,8 @@ TEST_F(WriteLock, LockTableHoldsTheLockUntilCommitOrRollback) {
 }
 
 TEST_F(WriteLock, LockTableOfAMissingTableFailsAndHoldsNothing) {
-    const auto e = [&] {
-        try {
-            db::execSql(*conn_, QStringLiteral("LOCK TABLE PALUN_MAT.NAO_EXISTE IN EXCLUSIVE MODE"));
-        } catch (const core::EDatabaseError& e) {
-            return e;
-        }
-        return core::EDatabaseError(-1, QString());
-    }();
+    const auto e = testing_support::databaseError(
+        [&] { db::execSql(*conn_, QStringLiteral("LOCK TABLE PALUN_MAT.NAO_EXISTE IN EXCLUSIVE MODE")); });
     EXPECT_EQ(e.ErrorCode(), 942) << e.Message().toStdString();
     EXPECT_TRUE(lockIsFree());
     EXPECT_FALSE(conn_->inTransaction());
