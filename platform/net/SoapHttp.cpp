@@ -1,0 +1,9 @@
+#include "platform/net/SoapRio.h"
+
+namespace soap {
+
+std::unique_ptr<SoapTransport> httpTransport() {
+    throw core::Exception(QStringLiteral("Transporte HTTP não disponível"));
+}
+
+}  // namespace soap
