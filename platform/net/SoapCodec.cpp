@@ -282,7 +282,7 @@ using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 Doc parse(const QByteArray& xml) {
     // No network, no entities, no DTD: a reply is data only.
     xmlDocPtr d = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!d) throw ESOAPDecode(QStringLiteral("A resposta não é um XML bem formado"));
     Doc doc(d, xmlFreeDoc);
     if (d->intSubset || d->extSubset) throw ESOAPDecode(QStringLiteral("A resposta traz uma DTD, que SOAP não admite"));
@@ -361,10 +361,13 @@ public:
     }
 
     std::unique_ptr<TRemotable> record(xmlNode* n, const ClassInfo& declared) {
+        // References may point back up the tree; a record nested this deep is no reply of ours.
+        if (++depth_ > kMaxDepth) throw ESOAPDecode(QStringLiteral("Registros aninhados além de %1 níveis").arg(kMaxDepth));
         n = deref(n);
         const ClassInfo& cls = classFor(n, declared);
         std::unique_ptr<TRemotable> r = cls.create();
         fill(*r, n);
+        --depth_;
         return r;
     }
 
@@ -518,9 +521,11 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 200;
     const UnitRegistry& unit_;
     xmlNode* body_;
     QHash<QByteArray, xmlNode*> ids_;
+    int depth_ = 0;
 };
 
 QString dump(xmlNode* n) {

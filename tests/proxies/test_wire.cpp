@@ -1,31 +1,19 @@
-// Calls through the port types with the transport scripted in place: the envelope each
-// call writes, and what each reply decodes into.
+// Calls through the port types against the fake SOAP peer: the envelope each call
+// writes, and what each reply decodes into.
 #include "proxies/fiscal/FiscalProxies.h"
 #include "proxies/fiscal/QTWCep.h"
 #include "proxies/fiscal/WSCTe.h"
 #include "proxies/fiscal/WSMDFe.h"
+
+#include "fakes/SoapPeer.h"
+#include "platform/net/Http.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Sent {
-    QString url;
     QByteArray action, contentType, body;
-};
-
-class ScriptedTransport : public soap::SoapTransport {
-public:
-    ScriptedTransport(std::vector<Sent>& sent, int status, QByteArray reply) : sent_(sent), status_(status), reply_(std::move(reply)) {}
-    Reply post(const QString& url, const QByteArray& action, const QByteArray& type, const QByteArray& body) override {
-        sent_.push_back({url, action, type, body});
-        return {status_, reply_};
-    }
-
-private:
-    std::vector<Sent>& sent_;
-    int status_;
-    QByteArray reply_;
 };
 
 const QByteArray kEnv = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>";
@@ -33,12 +21,21 @@ const QByteArray kEnd = "</s:Body></s:Envelope>";
 const QByteArray kVoz = "http://schemas.datacontract.org/2004/07/VOZ.WebService";
 const QByteArray kDc = "http://schemas.datacontract.org/2004/07/";
 
+// A proxy client against the fake SOAP peer, which answers every call with `reply`.
 struct Rio {
-    std::vector<Sent> sent;
+    fakes::SoapPeer peer;
     soap::HttpRio rio;
-    Rio(QByteArray reply, int status = 200) : rio(std::make_unique<ScriptedTransport>(sent, status, std::move(reply))) {
+    std::vector<Sent> sent;
+    Rio(const QByteArray& reply, int status = 200) {
         proxies::RegisterFiscalProxies();
-        rio.URL = QStringLiteral("http://127.0.0.1:1/servico");
+        peer.answerAll(status, reply);
+        peer.start();
+        rio.URL = peer.url();
+    }
+    const std::vector<Sent>& requests() {
+        sent.clear();
+        for (const fakes::Request& r : peer.requests()) sent.push_back({r.header("SOAPAction"), r.header("Content-Type"), r.body});
+        return sent;
     }
 };
 
@@ -59,8 +56,8 @@ TEST(ProxyWire, DocumentCallWritesTheEnvelopeAndReadsAPage) {
     Rio r(mdfePage());
     WSMDFe::IMDFe port(r.rio);
     auto ret = port.BuscarMDFes(15, WSMDFe::TipoDocumentoRetorno::PDF, 0, 50);
-    ASSERT_EQ(r.sent.size(), 1u);
-    const Sent& s = r.sent[0];
+    ASSERT_EQ(r.requests().size(), 1u);
+    const Sent s = r.requests()[0];
     EXPECT_EQ(s.action, "\"http://tempuri.org/IMDFe/BuscarMDFes\"");
     EXPECT_EQ(s.contentType, "text/xml; charset=utf-8");
     EXPECT_TRUE(s.body.contains("<BuscarMDFes xmlns=\"http://tempuri.org/\"><protocoloIntegracaoCarga>15</protocoloIntegracaoCarga>"
@@ -97,8 +94,8 @@ TEST(ProxyWire, RecordsNilByteBodyDecimalAndUtf8GoOut) {
                  "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"/></SolicitarEmissaoMDFeResponse>" + kEnd);
     WSMDFe::IMDFe port(r.rio);
     EXPECT_EQ(port.SolicitarEmissaoMDFe(nullptr), nullptr);
-    EXPECT_TRUE(r.sent[0].body.contains("<mdfeManual xmlns=\"" + kDc + "Dominio.ObjetosDeValor.WebService.MDFe\" i:nil=\"true\"/>"))
-        << r.sent[0].body.constData();
+    EXPECT_TRUE(r.requests()[0].body.contains("<mdfeManual xmlns=\"" + kDc + "Dominio.ObjetosDeValor.WebService.MDFe\" i:nil=\"true\"/>"))
+        << r.requests()[0].body.constData();
 
     WSMDFe::MDFeManual2 manual;
     auto motorista = std::make_unique<WSMDFe::Motorista2>();
@@ -115,7 +112,7 @@ TEST(ProxyWire, RecordsNilByteBodyDecimalAndUtf8GoOut) {
     veiculo->SetCapacidadeMaximaTanque(std::make_unique<soap::TXSDecimal>("12345678901234567890.000001"));
     manual.SetVeiculo(std::move(veiculo));
     EXPECT_EQ(port.SolicitarEmissaoMDFe(&manual), nullptr);
-    const QByteArray& body = r.sent[1].body;
+    const QByteArray body = r.requests()[1].body;
     EXPECT_TRUE(body.contains("<Motoristas><Motorista xmlns=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Carga\">"
                               "<ListaDadosBancarios><DadosBancarios xmlns=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pessoas\">"
                               "<Agencia>S\xc3\xa3o Jos\xc3\xa9 &amp; &lt;1&gt;</Agencia><TipoContaBanco>Poupan\xc3\xa7" "a</TipoContaBanco>"))
@@ -128,7 +125,7 @@ TEST(ProxyWire, RecordsNilByteBodyDecimalAndUtf8GoOut) {
     WSMDFe::IMDFe port2(bytes.rio);
     auto ret = port2.EnviarArquivoXMLMDFe(QByteArray("<MDFe>\x01\xff</MDFe>", 15));
     EXPECT_EQ(ret->FObjeto, "ok");
-    EXPECT_TRUE(bytes.sent[0].body.contains("<arquivo xmlns=\"http://schemas.microsoft.com/Message\">" +
+    EXPECT_TRUE(bytes.requests()[0].body.contains("<arquivo xmlns=\"http://schemas.microsoft.com/Message\">" +
                                             QByteArray("<MDFe>\x01\xff</MDFe>", 15).toBase64() + "</arquivo>"));
 }
 
@@ -196,6 +193,20 @@ TEST(ProxyWire, EachUnitDecodesWithItsOwnClasses) {
     EXPECT_THROW(soap::readRecord(*soap::findUnitRegistry("WSCTe"), WSCTe::Veiculo2::info, alien), soap::ESOAPDecode);
 }
 
+// A multi-reference that leads back into itself ends in a decode error, not in the stack's end.
+TEST(ProxyWire, ReferencesThatLoopAreRefused) {
+    const QByteArray frota = kDc + "Dominio.ObjetosDeValor.Embarcador.Frota";
+    const QByteArray loop = "<v xmlns=\"" + frota + "\"><Reboques><Veiculo href=\"#1\"/></Reboques>"
+                            "<Veiculo id=\"1\"><Reboques><Veiculo href=\"#1\"/></Reboques></Veiculo></v>";
+    proxies::RegisterFiscalProxies();
+    try {
+        soap::readRecord(*soap::findUnitRegistry("WSMDFe"), WSMDFe::Veiculo2::info, loop);
+        ADD_FAILURE() << "no exception";
+    } catch (const soap::ESOAPDecode& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Registros aninhados além de 200 níveis"));
+    }
+}
+
 TEST(ProxyWire, PostalCodeCallIsRpcEncoded) {
     const QByteArray reply =
         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
@@ -212,7 +223,7 @@ TEST(ProxyWire, PostalCodeCallIsRpcEncoded) {
     Rio r(reply);
     QTWCep::IQTWCep port(r.rio);
     QTWCep::CepStructArray found = port.ConsultaCep(QStringLiteral("hash"), QStringLiteral("80010000"), QString());
-    const Sent& s = r.sent[0];
+    const Sent s = r.requests()[0];
     EXPECT_EQ(s.action, "\"urn:U_QTW-IQTWCep#ConsultaCep\"");
     EXPECT_TRUE(s.body.contains("s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"")) << s.body.constData();
     EXPECT_TRUE(s.body.contains("<n:ConsultaCep xmlns:n=\"urn:U_QTW-IQTWCep\"><pHashAut i:type=\"xsd:string\">hash</pHashAut>"
@@ -225,14 +236,34 @@ TEST(ProxyWire, PostalCodeCallIsRpcEncoded) {
     EXPECT_EQ(found[1]->Fuf, "");
 }
 
-TEST(ProxyWire, NoAddressNoCall) {
-    std::vector<Sent> sent;
-    soap::HttpRio rio(std::make_unique<ScriptedTransport>(sent, 200, QByteArray()));
-    rio.WSDLLocation = QStringLiteral("http://127.0.0.1:1/wsdl");  // kept, never fetched
-    proxies::RegisterFiscalProxies();
-    WSMDFe::IMDFe port(rio);
+TEST(ProxyWire, NoAddressNoCallAndADeadPeer) {
+    Rio r{QByteArray()};
+    r.rio.URL.clear();
+    r.rio.WSDLLocation = r.peer.baseUrl() + "/wsdl";  // kept, never fetched
+    WSMDFe::IMDFe port(r.rio);
     EXPECT_THROW(port.ConsultaStatusMDFePorChaveCTe(QStringLiteral("1")), core::Exception);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(r.requests().empty());
+
+    r.rio.URL = r.peer.url();
+    r.peer.stop();
+    EXPECT_THROW(port.ConsultaStatusMDFePorChaveCTe(QStringLiteral("1")), net::EHttpConnection);
+}
+
+// The request goes as the caller's hook leaves it.
+TEST(ProxyWire, BeforeExecuteSeesTheRequest) {
+    Rio r(kEnv + "<ConsultaStatusMDFePorChaveCTeResponse xmlns=\"http://tempuri.org/\"><ConsultaStatusMDFePorChaveCTeResult xmlns:a=\"" + kVoz +
+          "\"><a:Objeto>Encerrado</a:Objeto></ConsultaStatusMDFePorChaveCTeResult></ConsultaStatusMDFePorChaveCTeResponse>" + kEnd);
+    QString seen;
+    r.rio.OnBeforeExecute = [&](const QString& method, QByteArray& request) {
+        seen = method;
+        request.replace("<chaveCTe>41</chaveCTe>", "<chaveCTe>42</chaveCTe>");
+    };
+    WSMDFe::IMDFe port(r.rio);
+    auto ret = port.ConsultaStatusMDFePorChaveCTe(QStringLiteral("41"));
+    EXPECT_EQ(seen, "ConsultaStatusMDFePorChaveCTe");
+    EXPECT_TRUE(r.requests()[0].body.contains("<chaveCTe>42</chaveCTe>"));
+    EXPECT_EQ(ret->FObjeto, WSMDFe::StatusMDFe::Encerrado);
+    EXPECT_TRUE(ret->Objeto_Specified());
 }
 
 }  // namespace
