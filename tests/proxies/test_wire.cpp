@@ -4,6 +4,7 @@
 #include "proxies/fiscal/QTWCep.h"
 #include "proxies/fiscal/WSCTe.h"
 #include "proxies/fiscal/WSMDFe.h"
+#include "proxies/fiscal/WSNFe.h"
 
 #include "fakes/SoapPeer.h"
 #include "platform/net/Http.h"
@@ -152,6 +153,13 @@ TEST(ProxyWire, FaultsAndContractErrors) {
          "\"12a\" não é um inteiro válido em CodigoMensagem"},
         {"status without envelope", 503, "indisponível", "O serviço IMDFe respondeu com o estado HTTP 503"},
         {"not xml", 200, "<html>", "A resposta não é um XML bem formado"},
+        {"bad dateTime", 200,
+         kEnv + "<BuscarMDFesResponse xmlns=\"http://tempuri.org/\"><BuscarMDFesResult xmlns:a=\"" + kVoz + "\"><a:Objeto><a:Itens xmlns:b=\"" +
+             kDc + "Dominio.ObjetosDeValor.WebService.MDFe\"><b:MDFe><b:DataAutorizacao>17/12/2026</b:DataAutorizacao></b:MDFe></a:Itens></a:Objeto>"
+             "</BuscarMDFesResult></BuscarMDFesResponse>" + kEnd,
+         "\"17/12/2026\" não é uma data e hora"},
+        {"another operation's reply", 200,
+         kEnv + "<BuscarMDFesPorCargaResponse xmlns=\"http://tempuri.org/\"/>" + kEnd, "Esperava BuscarMDFesResponse e veio BuscarMDFesPorCargaResponse"},
         {"doctype", 200, "<!DOCTYPE x [<!ENTITY e \"x\">]>" + kEnv + kEnd, "A resposta traz uma DTD, que SOAP não admite"},
     };
     for (const Case& c : cases) {
@@ -191,6 +199,33 @@ TEST(ProxyWire, EachUnitDecodesWithItsOwnClasses) {
     // Another unit's type under a name this unit does not hold is refused.
     const QByteArray alien = "<v xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:f=\"" + frota + "\" i:type=\"f:Navio\"/>";
     EXPECT_THROW(soap::readRecord(*soap::findUnitRegistry("WSCTe"), WSCTe::Veiculo2::info, alien), soap::ESOAPDecode);
+}
+
+// Array parameters carry their registered item names in their registered namespaces.
+TEST(ProxyWire, ArrayParametersAndARecordOfTheNFeService) {
+    Rio r(kEnv + "<IntegrarNotasFiscaisResponse xmlns=\"http://tempuri.org/\"><IntegrarNotasFiscaisResult xmlns:a=\"" + kVoz +
+          "\"><a:Objeto>false</a:Objeto><a:Status>false</a:Status><a:Mensagem>Carga não encontrada</a:Mensagem></IntegrarNotasFiscaisResult>"
+          "</IntegrarNotasFiscaisResponse>" + kEnd);
+    WSNFe::INFe port(r.rio);
+    WSNFe::Protocolos4 protocolo;
+    protocolo.SetprotocoloIntegracaoCarga(77);
+    WSNFe::ArrayOfTokenNF tokens;
+    auto token = std::make_unique<WSNFe::TokenNF2>();
+    token->SetToken(QStringLiteral("abc"));
+    tokens.push_back(std::move(token));
+    tokens.push_back(nullptr);
+    auto ret = port.IntegrarNotasFiscais(&protocolo, tokens);
+    const QByteArray body = r.requests()[0].body;
+    EXPECT_EQ(r.requests()[0].action, "\"http://tempuri.org/INFe/IntegrarNotasFiscais\"");
+    EXPECT_TRUE(body.contains("<IntegrarNotasFiscais xmlns=\"http://tempuri.org/\"><protocolo xmlns=\"" + kDc +
+                              "Dominio.ObjetosDeValor.WebService.Carga\"><protocoloIntegracaoCarga>77</protocoloIntegracaoCarga></protocolo>"
+                              "<TokensXMLNotasFiscais xmlns=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.NFe\"><TokenNF><Token>abc</Token></TokenNF>"
+                              "<TokenNF i:nil=\"true\"/></TokensXMLNotasFiscais></IntegrarNotasFiscais>"))
+        << body.constData();
+    EXPECT_FALSE(ret->FObjeto);
+    EXPECT_TRUE(ret->Objeto_Specified());
+    EXPECT_EQ(ret->FMensagem, "Carga não encontrada");
+    EXPECT_EQ(tokens.size(), 2u);  // the caller's array stays the caller's
 }
 
 // A multi-reference that leads back into itself ends in a decode error, not in the stack's end.
