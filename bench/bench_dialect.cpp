@@ -49,6 +49,31 @@ void BM_TranslateCachedHeapText(benchmark::State& state) {
 BENCHMARK(BM_TranslateCachedHeapText);
 BENCHMARK(BM_TranslateCachedHeapText)->Threads(4);
 
+// Translation time against the size of the text: nested CASE with a || at each level, and a
+// statement with n distinct parameters. Linear: time per item (n) stays flat as n grows.
+void translateUncached(benchmark::State& state, const QString& sql) {
+    for (auto _ : state) {
+        db::dialect::clearCache();
+        benchmark::DoNotOptimize(db::dialect::translate(sql));
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TranslateNestedCase(benchmark::State& state) {
+    QString sql = QStringLiteral("'x'");
+    for (int i = 0; i < state.range(0); ++i) sql = QStringLiteral("CASE WHEN A = %1 THEN 'a' || %2 ELSE 'b' END").arg(i).arg(sql);
+    translateUncached(state, QStringLiteral("SELECT ") + sql + QStringLiteral(" V FROM DUAL"));
+}
+BENCHMARK(BM_TranslateNestedCase)->Arg(60)->Arg(120)->Arg(240)->Complexity();
+
+void BM_TranslateManyParameters(benchmark::State& state) {
+    QStringList items;
+    for (int i = 0; i < state.range(0); ++i) items << QStringLiteral(":P%1").arg(i);
+    translateUncached(state, QStringLiteral("SELECT 1 FROM DUAL WHERE 1 IN (") + items.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+BENCHMARK(BM_TranslateManyParameters)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

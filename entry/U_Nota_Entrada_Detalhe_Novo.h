@@ -6,6 +6,7 @@
 #include "platform/core/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -364,6 +365,7 @@ public:
     bool UtilizaRegraFinanceira();
     // model, series, access key, energy
     void DBEdtModeloDocumentoExit(QObject* Sender);
+    void B_ModeloDocumentoClick(QObject* Sender);
     void DBEdit3Exit(QObject* Sender);
     void DBEdit_ChaveAcessoNFeExit(QObject* Sender);
     void ExibeChaveAcesso();
@@ -485,6 +487,9 @@ public:
     QWidget* ctrl = nullptr;  // the party edit whose exit started a lookup
 
 private:
+    // The new row as the show left it, and the row's values now: equal, nothing was typed.
+    QStringList valoresDoNovo_;
+    QStringList valoresDaLinha();
     void aplicaPerfilCategoria(db::Query& Perfil, bool Insercao);
     // The category's switches that the save checks read, from a column reader of the category.
     void copiaChecagensCategoria(const std::function<int(const char*)>& Coluna);

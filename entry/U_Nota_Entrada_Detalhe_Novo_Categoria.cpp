@@ -158,7 +158,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     if (insercao && campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString() == QLatin1String("55"))
         campo(QStringLiteral("ESPECIE")).setAsString(QStringLiteral("NFe"));
 
-    if (Sender == DBEdit28) {
+    // Typing a category moves on to the party; passing through it again, or clicking another
+    // field, leaves the focus where the user took it.
+    const bool categoriaNova =
+        campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat() != v_sequencial_categoria_entrada_old;
+    if (Sender == DBEdit28 && categoriaNova && DBEdit28->ExitReason() != Qt::MouseFocusReason) {
         for (ui::Control* proximo : std::initializer_list<ui::Control*>{DBEdtCNPJPessoa, DBEdit4, DBEdit25, DBEdit30,
                                                                          dbNFOrigem, dbSerieOrigem}) {
             if (proximo->CanFocus()) {

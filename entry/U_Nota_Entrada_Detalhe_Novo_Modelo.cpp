@@ -102,11 +102,27 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit_ChaveAcessoNFeExit(QObject*) {
     v_ChaveAcessoNfe = chave;
 }
 
+// The model's search, as the other code fields have theirs: the chosen code runs the model exit.
+void TF_Nota_Entrada_Detalhe_Novo::B_ModeloDocumentoClick(QObject*) {
+    if (!DBEdtModeloDocumento->isEnabled() || DBEdtModeloDocumento->ReadOnly()) return;
+    FocaSePuder(DBEdtModeloDocumento);
+    const core::Variant v = PesquisaGlobal(QStringLiteral("SELECT codigo \"Código\", descricao \"Descrição\" FROM "
+                                                          "PALUN_FIS.MODELO_DOCUMENTO_EFD ORDER BY codigo"),
+                                           1, false);
+    if (core::VarIsNull(v)) return;
+    if (!emEdicao()) lista().Edit();
+    campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).setValue(v);
+    DBEdtModeloDocumentoExit(DBEdtModeloDocumento);
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(QObject*) {
     if (!Q_EspecieSerie->Active() || Q_EspecieSerie->IsEmpty()) return;
     if (Q_EspecieSerie->FieldByName(QStringLiteral("FORMATO_SERIE")).IsNull()) return;
     const QString digitada = DBEdit3->Text().trimmed();
     if (digitada.isEmpty()) return;
+    // A stored series the user only passed through stays as it was stored.
+    const db::Field& serie = campo(QStringLiteral("SERIE"));
+    if (!emInsercao() && core::VarToStr(serie.OldValue()) == serie.AsString()) return;
     auto q = Consulta(QStringLiteral("SELECT LTRIM(TO_CHAR(TO_NUMBER(:SERIE), EF.FORMATO_SERIE)) SERIE_FORMATADA "
                                      "FROM PALUN_FIS.MODELO_DOCUMENTO_EFD EF WHERE EF.CODIGO = :CODIGO"));
     q->ParamByName(QStringLiteral("SERIE")).setAsString(digitada);

@@ -23,6 +23,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaRegrasCabecalho() {
     ligaBusca(DBEdit28, b_categoria);
 
     saida(DBEdtModeloDocumento, &TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit);
+    clique(B_ModeloDocumento, &TF_Nota_Entrada_Detalhe_Novo::B_ModeloDocumentoClick);
+    ligaBusca(DBEdtModeloDocumento, B_ModeloDocumento);
     saida(DBEdit3, &TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit);
     saida(DBEdit_ChaveAcessoNFe, &TF_Nota_Entrada_Detalhe_Novo::DBEdit_ChaveAcessoNFeExit);
 

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -281,6 +282,15 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
                              Q_Parametros->FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1 &&
                              campo(QStringLiteral("DEVOLUCAO")).AsInteger() == 0;
     GrCompensados->setVisible(compensacao);
+
+    valoresDoNovo_ = insercao ? valoresDaLinha() : QStringList();
+}
+
+QStringList TF_Nota_Entrada_Detalhe_Novo::valoresDaLinha() {
+    QStringList valores;
+    db::Query& nf = lista();
+    for (int i = 0; i < nf.FieldCount(); ++i) valores << core::VarToStr(nf.Fields(i).Value());
+    return valores;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& Action) {
@@ -294,13 +304,47 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& 
             return;
         }
     }
-    // Text still being typed counts as a change: the control is left before the question.
-    setActiveControl(nullptr);
+    // Text still being typed counts as a change: the control is left before the question. A
+    // value the control refuses (an impossible date) is not written, and it does not keep the
+    // user in: the question decides whether it is saved (and refused) or given up.
+    QWidget* ativo = ActiveControl();
+    std::exception_ptr recusado;
+    try {
+        setActiveControl(nullptr);
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (...) {
+        recusado = std::current_exception();
+    }
+    if (recusado) {
+        switch (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mtConfirmation,
+                               ui::mbYesNoCancel)) {
+        case ui::mrYes:
+            Action = ui::caNone;
+            std::rethrow_exception(recusado);
+        case ui::mrNo:
+            if (ui::Control* c = ativo ? ui::controlOf(ativo) : nullptr) c->AbandonChange();
+            setActiveControl(nullptr);
+            Cancela();
+            break;
+        default:
+            Action = ui::caNone;
+            return;
+        }
+    }
+    // A new invoice nobody typed in is given up without asking.
+    if (MainTable && emInsercao() && !valoresDoNovo_.isEmpty() && valoresDaLinha() == valoresDoNovo_) Cancela();
     TF_DetailGrid2::FormClose(Sender, Action);
     Q_Item_Entrada->Close();
     if (Action != ui::caNone && MainTable) {
-        // The list shows the invoice as stored, on the same row when it is still there.
+        // The list shows the invoice as stored, on that invoice when it is still there (a new one
+        // is not at the row it was typed on once the query is read again).
+        const core::Variant sequencial = MainTable->Active() && !MainTable->IsEmpty()
+                                             ? campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()
+                                             : core::Variant();
         ReabreDataSet(*MainTable);
+        if (!core::VarIsNull(sequencial) && MainTable->Active())
+            MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
     }
     TimerSefaz->setEnabled(false);
 }

@@ -253,9 +253,10 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     Combo_Empresa->OnSelect = [this](QObject* s) { Combo_EmpresaCloseUp(s); };
     Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
     Word_Search->OnExit = [this](QObject* s) { Word_SearchExit(s); };
-    Word_Search->OnKeyPress = [this](QObject*, QChar& k) {
-        if (k == QLatin1Char('\r')) {
-            k = QChar();
+    // On the key going down, before the form's Enter moves on to the next control.
+    Word_Search->OnKeyDown = [this](QObject*, int& k, Qt::KeyboardModifiers mods) {
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            k = 0;
             if (btnLocaliza->isEnabled()) btnLocalizaClick(btnLocaliza);
         }
     };
@@ -559,5 +560,5 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
 
 void TF_Nota_Entrada_Novo::btn_ExportaExcelNotaEntradaClick(QObject*) {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
-    ExportaGridExcel(GradeDeModelo(view_NotasEntrada->model()));
+    ExportaGridExcel(*view_NotasEntrada);
 }

@@ -176,6 +176,7 @@ private:
     // The search panel's condition for the tab's column; false (after telling the user) when the
     // typed value does not suit the field. The value goes in as the bound parameter PESQUISA.
     bool condicaoPesquisa(const QString& coluna, QString& condicao, core::Variant& valor);
+    bool periodoValido();
     void selecionaEmpresaDaSessao();
     bool empresaNaoSelecionada();
     void atualizaSituacoes();

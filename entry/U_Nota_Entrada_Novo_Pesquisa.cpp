@@ -47,14 +47,20 @@ bool TF_Nota_Entrada_Novo::condicaoPesquisa(const QString& coluna, QString& cond
         return false;
     }
     if (campo == cChaveAcesso || campo == cCnpjEmitente) texto = SomenteNumeros(texto);
+    // Names are stored as typed: both sides are compared without case or accents.
+    QString expressao = coluna;
+    if (campo == cNomeEmitente) {
+        expressao = ExpressaoSemCaixaNemAcento(coluna);
+        texto = TextoSemCaixaNemAcento(texto);
+    }
     const int operador = ComboOperador->ItemIndex();
     if (operador == oContendo || operador == oIniciado || operador == oFinalizado) {
         const QString antes = operador == oIniciado ? QString() : QStringLiteral("%");
         const QString depois = operador == oFinalizado ? QString() : QStringLiteral("%");
-        condicao = QStringLiteral(" AND %1 LIKE :PESQUISA").arg(coluna);
+        condicao = QStringLiteral(" AND %1 LIKE :PESQUISA").arg(expressao);
         valor = antes + texto + depois;
     } else {
-        condicao = QStringLiteral(" AND %1 %2 :PESQUISA").arg(coluna, ComboOperador->Text());
+        condicao = QStringLiteral(" AND %1 %2 :PESQUISA").arg(expressao, ComboOperador->Text());
         valor = numerico ? core::Variant(numero) : core::Variant(texto);
     }
     return true;
@@ -70,11 +76,32 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(QObject*) {
                                                                    : QStringLiteral("pesquisa do Multi CTe"));
 }
 
+// The entry period as typed: a date that does not exist, or a start after the end, stops the
+// search with a message instead of listing another period. An empty edit stands for today.
+bool TF_Nota_Entrada_Novo::periodoValido() {
+    for (ui::DateEdit* e : {DataInicialEd, DataFinalEd}) {
+        if (e->Empty() || e->Date().isValid()) continue;
+        ui::MessageBox(QStringLiteral("\"%1\" não é uma data válida para o Período Entrada.").arg(e->Text().trimmed()),
+                       QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
+        if (e->CanFocus()) e->setFocus();
+        return false;
+    }
+    if (dataDe(DataInicialEd) > dataDe(DataFinalEd)) {
+        ui::MessageBox(QStringLiteral("A data inicial do Período Entrada é posterior à data final."),
+                       QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
+        if (DataInicialEd->CanFocus()) DataInicialEd->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TF_Nota_Entrada_Novo::pesquisaNotasEntrada() {
     QString condicao;
     core::Variant valor;
     const int campo = ComboCampo->ItemIndex();
     if (!condicaoPesquisa(QLatin1String(kColunasNotas[qBound(0, campo, 4)]), condicao, valor)) return;
+    const bool porChaveDigitada = campo == cChaveAcesso && !Word_Search->Text().trimmed().isEmpty();
+    if (!porChaveDigitada && !periodoValido()) return;
     db::Query& q = *Q_Nota_Entrada;
     q.Close();
     q.SQL().setText(SQLOriginalNotaEntrada);
@@ -97,7 +124,7 @@ void TF_Nota_Entrada_Novo::pesquisaNotasEntrada() {
     q.ParamByName(QStringLiteral("data_inicial")).setAsDateTime(dataDe(DataInicialEd));
     q.ParamByName(QStringLiteral("data_final")).setAsDateTime(dataDe(DataFinalEd));
     q.Open();
-    view_NotasEntrada->resizeColumnsToContents();
+    view_NotasEntrada->FitColumnsToContents();
 }
 
 void TF_Nota_Entrada_Novo::ComboCampoCloseUp(QObject*) {

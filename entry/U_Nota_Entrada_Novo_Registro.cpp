@@ -108,6 +108,22 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::DataSet& d) {
         if (db::Field* f = d.FindField(QLatin1String(c))) f->setDisplayFormat(QStringLiteral("###,###,##0.00"));
     for (const char* c : {"SUBSTITUICAO_ICMS", "PESO_BRUTO", "PESO_LIQUIDO", "QUANTIDADE_VOLUMES"})
         if (db::Field* f = d.FindField(QLatin1String(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
+    // Messages about a typed value name the field by the caption the detail shows it under.
+    static const std::pair<const char*, const char*> rotulos[] = {
+        {"CODIGO_EMPRESA", "Empresa"},           {"CODIGO_FORNECEDOR", "Fornecedor"},
+        {"CODIGO_CLIENTE", "Cliente"},           {"SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria"},
+        {"CODIGO_INDICE", "Moeda"},              {"NOTA_ENTRADA", "Documento"},
+        {"NOTA_COMPLEMENTO", "NF Origem"},       {"ID_PROPRIEDADE_RURAL", "Propriedade Rural"},
+        {"ID_RECEPCAO_PRODUTO", "Recepção Produto"}, {"CODIGO_FUNCIONARIO", "Solicitante"},
+        {"SEQUENCIAL_TRANSPORTADORA", "Transportadora"}, {"TOTAL_PRODUTOS", "Valor Produtos"},
+        {"FRETE", "Frete"},                      {"VALOR_IPI", "IPI"},
+        {"VALOR_SERVICO", "Valor Serviço"},      {"DESCONTOS", "Descontos"},
+        {"DESPESAS_ACESSORIAS", "Despesas Acessórias"}, {"SUBSTITUICAO_ICMS", "ICMS Substituição"},
+        {"VALOR_TOTAL", "Valor Total"},          {"PESO_BRUTO", "Peso Bruto"},
+        {"PESO_LIQUIDO", "Peso Líquido"},        {"QUANTIDADE_VOLUMES", "Quantidade Volumes"},
+        {"DATA_EMISSAO", "Emissão"},             {"DATA_ENTRADA", "Entrada"}};
+    for (const auto& [coluna, rotulo] : rotulos)
+        if (db::Field* f = d.FindField(QLatin1String(coluna))) f->setDisplayLabel(QString::fromUtf8(rotulo));
     if (db::Field* f = d.FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
         f->setEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
     const bool paraguai = !Q_ConfigPalun->IsEmpty()
@@ -193,6 +209,33 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
         if (auto* l = qobject_cast<ui::Label*>(detalhe_nota_entrada::Controle(QStringLiteral("Label1")))) rotulo = l->Caption();
         if (vazio(q.FieldByName(coluna)))
             recusa(QStringLiteral("Informe o %1 para prosseguir com o cadastro da Nota de Entrada").arg(rotulo));
+    }
+
+    // What every invoice needs before the checks that read it: its category, its number (unless
+    // the server numbers it below), its emission and entry dates.
+    {
+        struct Obrigatorio {
+            const char* coluna;
+            const char* rotulo;
+            const char* controle;
+        };
+        static const Obrigatorio obrigatorios[] = {{"SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria", "DBEdit28"},
+                                                   {"NOTA_ENTRADA", "Documento", "DBEdit4"},
+                                                   {"DATA_EMISSAO", "Emissão", "dbDataEmissao"},
+                                                   {"DATA_ENTRADA", "Entrada", "DBDateEdit1"}};
+        const bool numeroDoServidor = novo && campo("IMPRIME_NOTA").AsInteger() == 1;
+        for (const Obrigatorio& o : obrigatorios) {
+            const db::Field& f = campo(o.coluna);
+            const bool falta = QLatin1String(o.coluna) == QLatin1String("NOTA_ENTRADA")
+                                   ? !numeroDoServidor && (vazio(f) || f.AsFloat() == 0)
+                                   : vazio(f);
+            if (!falta) continue;
+            ui::MessageDlg(QStringLiteral("Informe o campo \"%1\" para prosseguir com o cadastro da Nota de Entrada")
+                               .arg(QString::fromUtf8(o.rotulo)),
+                           ui::mtError, ui::mbOK);
+            focaDetalhe(o.controle);
+            core::Abort();
+        }
     }
 
     // 5. The same document, but for the case of the species.
@@ -380,7 +423,11 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     // 19. The number of an invoice the company issues itself.
     if (novo && campo("IMPRIME_NOTA").AsInteger() == 1) {
         QString tipo = QStringLiteral("NE");
-        if (campo("DEVOLUCAO").AsInteger() == 1) tipo = QStringLiteral("DS");
+        // The category's own switch: the list's DEVOLUCAO is only read with the row.
+        const core::Variant devolucao =
+            BuscaCampo(QStringLiteral("PALUN_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
+                       QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {}, campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+        if (core::VarToStr(devolucao) == QLatin1String("1")) tipo = QStringLiteral("DS");
         else if (detalhe_nota_entrada::NfeProdutorRural() == 1) tipo = QStringLiteral("NEP");
         auto n = abre(QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) NUMERO_NOTA FROM DUAL"),
                       {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA").Value()}, {"TIPO_NOTA", tipo}});
@@ -624,6 +671,12 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::DataSet& q) {
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforeDelete(db::DataSet& q) {
+    // An invoice the detail no longer lets anyone change is not deleted either.
+    const QString situacao = q.FieldByName(QStringLiteral("SITUACAO")).AsString().trimmed();
+    if (QStringList{QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")}.contains(situacao))
+        recusa(QStringLiteral("Não é possível excluir uma Nota de Entrada na situação %1. Somente notas em aberto podem ser "
+                              "excluídas.")
+                   .arg(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString()));
     auto o = abre(QStringLiteral("SELECT * FROM palun_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = "
                                  ":p_sequencial_nota_entrada"),
                   {{"p_sequencial_nota_entrada", q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});

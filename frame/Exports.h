@@ -1,5 +1,5 @@
 #pragma once
-// The library's C entry points, as the host calls them.
+// The library's C entry points, as the host calls them: the frame's own and the print exports.
 #include "frame/ExportList.h"
 
 class QObject;
@@ -11,8 +11,7 @@ namespace dotmatrix { class TRDprint; }
 // Hands the host's open session to the library; the first and third arguments are not read.
 PALUN_EXPORT void DBSync(void* unused1, db::Connection* hostHandle, void* unused2);
 PALUN_EXPORT void LibExit();
-// Opens the purchase-invoice list; the first argument is not read.
-PALUN_EXPORT void Ex_F_Nota_Entrada_Novo(void* unused, bool modal);
+// Each subsystem declares its own entry points in its folder (entry/Exports.h).
 
 #define PALUN_DECLARE_PRINT_EXPORT(exp, layout) \
     PALUN_EXPORT void exp(QObject* owner, dotmatrix::TRDprint* report, double sequencialNotaEntrada);
@@ -22,5 +21,4 @@ PALUN_PRINT_EXPORTS(PALUN_DECLARE_PRINT_EXPORT)
 // Pointer types for dlsym.
 using TDBSync = void (*)(void*, db::Connection*, void*);
 using TLibExit = void (*)();
-using TEx_F_Nota_Entrada_Novo = void (*)(void*, bool);
 using TExportacaoImpressao = void (*)(QObject*, dotmatrix::TRDprint*, double);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -43,8 +44,19 @@ QPixmap fundo(int largura, int altura) {
 
 }  // namespace
 
+namespace {
+
+// The window's width; its height follows the message (between these two heights of the memo).
+constexpr int kLargura = 479;
+constexpr int kMemoMinimo = 48;
+constexpr int kMemoMaximo = 420;
+
+}  // namespace
+
 TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner, QStringLiteral("F_Erro")) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A title bar, so the window can be moved and is named in the task bar.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setCaption(QStringLiteral("Erro"));
     setClientSize(479, 208);
     setFixedSize(479, 208);
     setColor(ui::clWhite);
@@ -86,7 +98,6 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         ProcessaInconsistencias(mensagem);
         return;
     }
-    sMensagemTecnica = mensagem;
     QString traduzida;
     try {
         db::Query q;
@@ -99,12 +110,41 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         // Without the server's text the raised one is still worth showing.
         traduzida = mensagem;
     }
-    Mostra(traduzida.trimmed().isEmpty() ? mensagem : traduzida);
+    Mostra(mensagem, traduzida.trimmed().isEmpty() ? mensagem : traduzida);
 }
 
-void TF_Erro::Mostra(const QString& texto) {
-    Memo1->setText(ui::lineBreaks(texto));
-    ShowModal();
+void TF_Erro::Mostra(const QString& tecnica, const QString& texto) {
+    pendentes_.emplace_back(tecnica, texto);
+    if (Modal() || isVisible()) return;
+    while (!pendentes_.empty()) {
+        auto [t, m] = std::move(pendentes_.front());
+        pendentes_.pop_front();
+        sMensagemTecnica = t;
+        Memo1->setText(ui::lineBreaks(m));
+        ajustaAoTexto();
+        try {
+            ShowModal();
+        } catch (...) {
+            pendentes_.clear();
+            throw;
+        }
+    }
+}
+
+void TF_Erro::ajustaAoTexto() {
+    const int largura = Memo1->width();
+    const QRect texto = QFontMetrics(Memo1->font())
+                            .boundingRect(QRect(0, 0, largura - 12, 100000), Qt::TextWordWrap, Memo1->Text());
+    const int memo = qBound(kMemoMinimo, texto.height() + 12, kMemoMaximo);
+    const int altura = 20 + memo + 16 + 25 + 12;
+    Memo1->setGeometry(68, 20, largura, memo);
+    SpeedButton1->setGeometry(kLargura - 91, altura - 37, 75, 25);
+    Image1->setGeometry(0, 0, kLargura, altura);
+    Image1->setPicture(fundo(kLargura, altura));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setClientSize(kLargura, altura);
+    setFixedSize(kLargura, altura);
 }
 
 void TF_Erro::ProcessaInconsistencias(const QString& mensagem) {
@@ -113,8 +153,7 @@ void TF_Erro::ProcessaInconsistencias(const QString& mensagem) {
                 QStringLiteral("END;"));
     } catch (const std::exception&) {
         // The inconsistencies could not be recorded: the posting error itself is shown.
-        sMensagemTecnica = mensagem;
-        Mostra(mensagem);
+        Mostra(mensagem, mensagem);
         return;
     }
     std::exception_ptr falha;
@@ -144,6 +183,12 @@ QString TF_Erro::InformacoesTecnicas() const {
 void TF_Erro::Copiarinformaestcnicas1Click(QObject*) { QApplication::clipboard()->setText(InformacoesTecnicas()); }
 
 void TF_Erro::SpeedButton1Click(QObject*) { setModalResult(ui::mrOk); }
+
+bool EventoDaBiblioteca(const QObject* Origem) {
+    for (const QObject* o = Origem; o; o = o->parent())
+        if (auto* w = qobject_cast<const QWidget*>(o)) return dynamic_cast<const ui::Form*>(w->window()) != nullptr;
+    return true;
+}
 
 void TrataExcecaoAplicacao(const std::exception& E) {
     if (F_Erro) F_Erro->Translate(nullptr, E);

@@ -5,7 +5,9 @@
 // raised text kept as the technical text for the clipboard.
 #include "platform/ui/Form.h"
 
+#include <deque>
 #include <exception>
+#include <utility>
 
 namespace ui {
 class Image;
@@ -39,10 +41,17 @@ public:
 
 private:
     void ProcessaInconsistencias(const QString& mensagem);
-    void Mostra(const QString& texto);
+    // Shows the error; one that comes while the window is open waits for it to close.
+    void Mostra(const QString& tecnica, const QString& texto);
+    std::deque<std::pair<QString, QString>> pendentes_;  // technical, shown
+    // Height to the message's lines: no large empty area, no line cut.
+    void ajustaAoTexto();
 };
 
 extern TF_Erro* F_Erro;
 
 // What DBSync installs as the application's exception handler: F_Erro->Translate.
 void TrataExcecaoAplicacao(const std::exception& E);
+// The handler's scope: events of the library's own forms (and of objects outside any
+// window), not those of controls in the host's windows.
+bool EventoDaBiblioteca(const QObject* Origem);

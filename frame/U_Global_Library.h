@@ -117,6 +117,10 @@ void TrocaTextoSQL(db::Query& Query, const QString& Antigo, const QString& Novo)
 // Switches the named optional blocks "/*N(I)*/ ... /*N(F)*/" on or off; an inactive block is
 // one comment "/*N(R) ... N(R)*/" with its colons doubled. The query is not opened.
 void AtivaBlocoSQL(db::Query& Query, const QStringList& Blocos, bool Ativar);
+// A text compared without case or accents: the SQL expression upper-cased with its accented
+// letters made plain, and the same done to a value bound against it.
+QString ExpressaoSemCaixaNemAcento(const QString& Expressao);
+QString TextoSemCaixaNemAcento(const QString& Texto);
 // The lines trimmed and joined by one blank, the whole trimmed.
 QString JuntaLinhas(const QString& Texto);
 // Line breaks removed, then split at each character of Separador; empty parts kept.
@@ -148,9 +152,11 @@ void FocaControle(QWidget* Controle);
 // ---- text scrambler ----
 
 // Modo "E" scrambles Texto into hexadecimal digits, "D" restores it; any other Modo gives an
-// empty text. The key is Chave followed by the installation's built-in part (a setting).
+// empty text. The key is Chave followed by the installation's built-in part.
 QString CifraTexto(const QString& Modo, const QString& Texto, const QString& Chave);
-// The built-in part of the key: setting "Cifra/Chave", generated once when an installation has none.
+// The built-in part of the key: one per database, shared by every workstation on it
+// (PALUN.VALOR_INSTALACAO). Written at its first use: the workstation's former setting
+// "Cifra/Chave" when it has one, else a new key. Raises without the database.
 QString ChaveCifraInstalacao();
 
 #if __has_include("frame/U_Global_Library_Servicos.h")

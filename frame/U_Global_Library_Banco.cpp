@@ -139,8 +139,10 @@ double ProximaSequencia(const QString& Sequencia) {
         auto q = consulta({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         q->Open();
         return q->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
-    } catch (const std::exception&) {
-        throw core::Exception(erro);
+    } catch (const core::EDatabaseError& e) {
+        // Only an unknown sequence is reported as one: a fault of the sequence file is shown as it is.
+        if (e.ErrorCode() == 2289 || e.ErrorCode() == 904 || e.ErrorCode() == 900) throw core::Exception(erro);
+        throw;
     }
 }
 

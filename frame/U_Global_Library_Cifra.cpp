@@ -4,15 +4,18 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QRandomGenerator>
 
 namespace {
 
+// Where a workstation kept the key before the database held it.
 const QString kChaveConfiguracao = QStringLiteral("Cifra/Chave");
+const QString kNomeChave = QStringLiteral("CHAVE_CIFRA");
 
 // The key's built-in part of a new installation: 47 letters, digits and punctuation.
-// Installations that exchange scrambled texts copy the same setting.
 QString novaChaveInstalacao() {
     static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-.:;=?@_";
     QString chave;
@@ -86,12 +89,54 @@ QString decifra(const QString& texto, Chave& k) {
 
 }  // namespace
 
+namespace {
+
+QString chaveGravada() {
+    db::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("select valor from palun.valor_instalacao where nome = :nome"));
+    q.ParamByName(QStringLiteral("nome")).setAsString(kNomeChave);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("valor")).AsString();
+}
+
+// Written once, inside the session's open transaction when there is one (it then goes with it).
+void gravaChave(db::Database& base, const QString& chave) {
+    const bool propria = !base.InTransaction();
+    if (propria) base.StartTransaction();
+    try {
+        db::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(QStringLiteral("insert into palun.valor_instalacao (nome, valor) values (:nome, :valor)"));
+        q.ParamByName(QStringLiteral("nome")).setAsString(kNomeChave);
+        q.ParamByName(QStringLiteral("valor")).setAsString(chave);
+        q.ExecSQL();
+        if (propria) base.Commit();
+    } catch (...) {
+        if (propria && base.InTransaction()) base.Rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
 QString ChaveCifraInstalacao() {
-    core::Settings settings;
-    QString chave = settings.value(kChaveConfiguracao).toString();
-    if (chave.isEmpty()) {
-        chave = novaChaveInstalacao();
-        settings.setValue(kChaveConfiguracao, chave);
+    db::Database* base = db::Database::find(QStringLiteral("Data_Base"));
+    if (!base || !base->Connected())
+        throw core::Exception(QStringLiteral("A chave de cifragem da instalação está no banco de dados, que não está conectado."));
+    QString chave = chaveGravada();
+    if (!chave.isEmpty()) return chave;
+    // The first use on this database: a workstation that had its own key brings it, so that
+    // what it scrambled before still reads.
+    chave = core::Settings().value(kChaveConfiguracao).toString();
+    if (chave.isEmpty()) chave = novaChaveInstalacao();
+    try {
+        gravaChave(*base, chave);
+    } catch (const core::EDatabaseError&) {
+        // Another workstation wrote it first: that one holds.
+        const QString outra = chaveGravada();
+        if (outra.isEmpty()) throw;
+        return outra;
     }
     return chave;
 }

@@ -6,6 +6,8 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
@@ -42,6 +44,11 @@ bool editSimples(QWidget* w) {
     return dynamic_cast<ui::Edit*>(w) && !dynamic_cast<ui::MaskEdit*>(w) && !dynamic_cast<ui::CurrencyEdit*>(w);
 }
 
+// Any kind of edit: masked, date and number edits, memos and spin edits too.
+bool qualquerEdit(QWidget* w) {
+    return dynamic_cast<ui::Edit*>(w) || dynamic_cast<ui::Memo*>(w) || dynamic_cast<ui::SpinEdit*>(w);
+}
+
 bool botaoOuCaixa(QWidget* w) {
     return dynamic_cast<ui::Button*>(w) || dynamic_cast<ui::SpeedButton*>(w) || dynamic_cast<ui::RadioGroup*>(w) ||
            dynamic_cast<ui::CheckBox*>(w);
@@ -50,7 +57,7 @@ bool botaoOuCaixa(QWidget* w) {
 // The controls that HabilitaEdicaoControle switches.
 bool editavelPorCampo(QWidget* w) {
     return editSimples(w) || dynamic_cast<ui::Memo*>(w) || dynamic_cast<ui::DateEdit*>(w) ||
-           dynamic_cast<ui::CalcEdit*>(w);
+           dynamic_cast<ui::CalcEdit*>(w) || dynamic_cast<ui::DBLookupComboBox*>(w) || dynamic_cast<ui::DBComboBox*>(w);
 }
 
 }  // namespace
@@ -61,14 +68,18 @@ void HabilitaControles(QWidget* Container, bool Habilitar) {
         if (!controlesFilhos(w).empty()) HabilitaControles(w, Habilitar);
         ui::Control* c = dynamic_cast<ui::Control*>(w);
         if (editSimples(w)) c->setReadOnly(!Habilitar);
-        else if (dynamic_cast<ui::Edit*>(w) || dynamic_cast<ui::Memo*>(w) || botaoOuCaixa(w)) w->setEnabled(Habilitar);
+        else if (qualquerEdit(w) || botaoOuCaixa(w) || dynamic_cast<ui::DBLookupComboBox*>(w) ||
+                 dynamic_cast<ui::DBGrid*>(w))
+            w->setEnabled(Habilitar);
     }
 }
 
 void HabilitaEdicao(QWidget* Container, int Modo) {
     if (!Container) return;
     for (QWidget* w : controlesFilhos(Container)) {
-        if (dynamic_cast<ui::Edit*>(w) || dynamic_cast<ui::Memo*>(w)) HabilitaEdicaoControle(w, Modo != 0);
+        if (qualquerEdit(w) || dynamic_cast<ui::DBLookupComboBox*>(w) || dynamic_cast<ui::DBComboBox*>(w))
+            HabilitaEdicaoControle(w, Modo != 0);
+        else if (auto* dados = dynamic_cast<ui::DBRadioGroup*>(w)) dados->setReadOnly(Modo == 0);  // stays enabled
         else if (botaoOuCaixa(w)) w->setEnabled(Modo == 1);
         else if (controlesFilhos(w).size() > 1) HabilitaEdicao(w, Modo);
     }

@@ -9,8 +9,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QAbstractItemModel;
+namespace ui {
+class DBGrid;
+}
 
 // ---- access key ----
 
@@ -32,10 +36,12 @@ public:
     // Numbers, dates and booleans are written as such; anything else as its display text.
     virtual core::Variant Valor(int Linha, int Coluna) const = 0;
     virtual QString Texto(int Linha, int Coluna) const = 0;
+    // The column's display format ("###,##0.00", "dd/mm/yyyy hh:nn"); empty: the writer's own.
+    virtual QString FormatoColuna(int) const { return {}; }
 };
 
 // A grid over a Qt item model: the horizontal header captions, the edit role as the value
-// and the display role as the text.
+// and the display role as the text; every row the model can fetch.
 class GradeDeModelo : public GradeExportavel {
 public:
     explicit GradeDeModelo(const QAbstractItemModel& Modelo) : modelo_(Modelo) {}
@@ -46,12 +52,36 @@ public:
     QString Texto(int Linha, int Coluna) const override;
 
 private:
+    QAbstractItemModel& modelo() const;
     const QAbstractItemModel& modelo_;
 };
 
-// Asks for the file and exports the grid; ".xlsx" and ".xls" (any case) are written as
+// A data grid as it shows its rows: the visible columns in their order with their captions
+// and display formats, and every row of the dataset (all fetched, groups expanded), with the
+// fields' values so that numbers and dates stay numbers and dates.
+class GradeDeDBGrid : public GradeExportavel {
+public:
+    explicit GradeDeDBGrid(ui::DBGrid& Grid);
+    int ColunaCount() const override { return int(titulos_.size()); }
+    QString TituloColuna(int Coluna) const override { return titulos_.value(Coluna); }
+    int LinhaCount() const override { return int(valores_.size()); }
+    core::Variant Valor(int Linha, int Coluna) const override;
+    QString Texto(int Linha, int Coluna) const override;
+    QString FormatoColuna(int Coluna) const override { return formatos_.value(Coluna); }
+
+private:
+    QStringList titulos_, formatos_;
+    std::vector<std::vector<core::Variant>> valores_;
+    std::vector<QStringList> textos_;
+};
+
+// Asks for the file and exports the grid (a data grid through GradeDeDBGrid); ".xlsx" and ".xls" (any case) are written as
 // XLSX workbooks, any other extension raises "Extensão de arquivo não suportada!".
 void ExportaGridExcel(const GradeExportavel& Grid);
+void ExportaGridExcel(ui::DBGrid& Grid);
+// A display format as a spreadsheet number format: "###,##0.00" → "#,##0.00",
+// "dd/mm/yyyy hh:nn" → "dd/mm/yyyy hh:mm"; empty when it has no such form.
+QString FormatoPlanilha(const QString& Formato, bool Data);
 // The chosen file name; empty when the user cancelled or refused to replace a file.
 QString EscolheArquivoExportacao();
 // One sheet (named Planilha, or the writer's default): the captions in bold on the first row,

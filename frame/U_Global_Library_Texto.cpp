@@ -13,6 +13,23 @@ QString SubstituiTexto(const QString& Texto, const QString& Antigo, const QStrin
     return r.replace(Antigo, Novo, Qt::CaseSensitive);
 }
 
+namespace {
+// Upper-case accented letters and their plain forms, one to one.
+const QString kComAcento = QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝ");
+const QString kSemAcento = QStringLiteral("AAAAAEEEEIIIIOOOOOUUUUCNY");
+}  // namespace
+
+QString ExpressaoSemCaixaNemAcento(const QString& Expressao) {
+    return QStringLiteral("TRANSLATE(Upper(%1), '%2', '%3')").arg(Expressao, kComAcento, kSemAcento);
+}
+
+QString TextoSemCaixaNemAcento(const QString& Texto) {
+    QString r = Texto.toUpper();
+    for (QChar& c : r)
+        if (const qsizetype i = kComAcento.indexOf(c); i >= 0) c = kSemAcento[i];
+    return r;
+}
+
 void TrocaTextoSQL(db::Query& Query, const QString& Antigo, const QString& Novo) {
     QStringList linhas = Query.SQL().lines();
     for (QString& l : linhas) l = SubstituiTexto(l, Antigo, Novo);

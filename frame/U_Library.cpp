@@ -57,8 +57,11 @@ void InicializaBiblioteca() {
 void FinalizaBiblioteca() {
     // The handler DBSync installed lives in this library: it goes with it.
     ui::Application& app = ui::Application::instance();
-    if (auto* h = app.exceptionHandler().target<void (*)(const std::exception&)>(); h && *h == &TrataExcecaoAplicacao)
+    const auto* h = app.exceptionHandler().target<void (*)(const std::exception&)>();
+    if (h && *h == &TrataExcecaoAplicacao) {
         app.setExceptionHandler(nullptr);
+        app.setExceptionScope(nullptr);
+    }
     // So are the lists' filter dialogs.
     CriaFiltroGlobal = nullptr;
     CriaFiltroGlobal2 = nullptr;
@@ -75,8 +78,8 @@ void FinalizaBiblioteca() {
 }
 
 void ImprimeNotaEntrada(const char* layout, QObject*, dotmatrix::TRDprint*, double) {
-    ui::MessageDlg(QStringLiteral("O layout de impressão %1 ainda não está disponível.").arg(QLatin1String(layout)),
-                   ui::mtInformation, ui::mbOK);
+    // Nothing was printed: the host hears of it as a failure, not as a print that went well.
+    throw core::Exception(QStringLiteral("O layout de impressão %1 não está disponível.").arg(QLatin1String(layout)));
 }
 
 namespace {

@@ -10,5 +10,6 @@ void InicializaBiblioteca();
 // Frees them in order (what LibExit does); a later export call loads them again.
 void FinalizaBiblioteca();
 
-// An invoice layout of the printing subsystem, by its routine name.
+// An invoice layout of the printing subsystem, by its routine name. Raises while the
+// layout routines are not there: nothing is printed.
 void ImprimeNotaEntrada(const char* layout, QObject* owner, dotmatrix::TRDprint* report, double sequencialNotaEntrada);

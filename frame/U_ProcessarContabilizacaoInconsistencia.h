@@ -1,31 +1,25 @@
 #pragma once
 // The accounting inconsistencies that the server recorded for a failed posting, listed
 // for the user; made for one error and released afterwards.
+#include "frame/forms/C_Form5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextComponents.h"
-#include "platform/ui/Form.h"
 
 namespace ui {
-class Label;
-class SpeedButton;
-class StringGrid;
-class ToolBar;
+class DBGrid;
 }  // namespace ui
 
-class TF_ProcessarContabilizacaoInconsistencia : public ui::Form {
-    Q_OBJECT
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* owner = nullptr);
 
     db::Query Q_Inconsistencia{QStringLiteral("Q_Inconsistencia")};
     db::DataSource DS_Inconsistencia{QStringLiteral("DS_Inconsistencia"), &Q_Inconsistencia};
-    ui::ToolBar* ToolBar1;
     ui::SpeedButton* B_Imprime;
-    ui::SpeedButton* B_Sair;
-    ui::StringGrid* cxGrid1;
-    ui::Label* RodapeTotal;  // the row count under the company column
+    // One row per inconsistency; the footer counts them under the company column.
+    ui::DBGrid* cxGrid1;
 
     // The list on paper: company and period in the header, one line per inconsistency with
     // its whole description.
@@ -37,12 +31,10 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
-    void FormCreate(QObject* Sender);
+    void FormCreate(QObject* Sender) override;
     void B_ImprimeClick(QObject* Sender);
-    void B_SairClick(QObject* Sender);
     void RelatorioBeforePrint(report::Report& Sender);
 
 private:
-    void PreencheGrade();
     void MontaRelatorio();
 };

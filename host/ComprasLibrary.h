@@ -1,6 +1,6 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
-#include "frame/Exports.h"
+#include "entry/Exports.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "host/HostDatabase.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/core/Settings.h"
 #include "server/Server.h"
 
@@ -44,7 +45,7 @@ QString settingOrNew(const QString& key) {
 }
 
 void createDefaultDatabase(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    core::makePrivateFolder(QFileInfo(path).absolutePath());
     // The secrets are stored before the file exists, so they are never lost.
     server::SetupSecrets secrets;
     secrets.rolePassword = settingOrNew(kRolePassword);
@@ -54,6 +55,11 @@ void createDefaultDatabase(const QString& path) {
     server::createDatabase(path, secrets);
     auto owner = server::openSession(path, kOwner, secrets.userPasswords[kOwner]);
     server::loadDemoData(*owner);
+}
+
+// A password as the server's quoted name: any character but a NUL, a double quote doubled.
+QString quotedName(const QString& text) {
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 void run(db::Connection& c, const QString& sql, const QList<db::Variant>& values = {}) {
@@ -85,7 +91,7 @@ HostSession openHostSession(const HostOptions& options) {
     s.connection = server::openSession(s.databasePath, s.user, s.password);
 
     // What the ERP does for its own session; the library attaches to it as it is.
-    run(*s.connection, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + setting(kRolePassword));
+    run(*s.connection, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + quotedName(setting(kRolePassword)));
     run(*s.connection, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
     run(*s.connection, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {s.company});
     return s;

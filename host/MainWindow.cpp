@@ -4,6 +4,8 @@
 #include "host/HostDatabase.h"
 #include "host/PrintDialog.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -37,7 +39,7 @@ QString languageName(int language) {
 }  // namespace
 
 MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent)
-    : QMainWindow(parent), library_(library) {
+    : QMainWindow(parent), library_(library), session_(session) {
     setWindowTitle(QStringLiteral("Palun Compras"));
     resize(720, 400);
 
@@ -99,6 +101,11 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     }
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) QCoreApplication::quit();
+}
+
 void MainWindow::call(const std::function<void()>& exportCall) {
     try {
         exportCall();
@@ -112,7 +119,7 @@ void MainWindow::openInvoices(bool modal) {
 }
 
 void MainWindow::printInvoice() {
-    PrintDialog dialog(this);
+    PrintDialog dialog(*session_.connection, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const QByteArray name = dialog.exportName().toLatin1();
     auto fn = reinterpret_cast<TExportacaoImpressao>(library_.symbol(name.constData()));

@@ -16,12 +16,18 @@ public:
     // The purchase-invoice list, as the menu opens it.
     void openInvoices(bool modal);
 
+protected:
+    // Closing the main window ends the host, whatever windows of the library are still open:
+    // the event loop ends, so the library's exit runs and its windows go with it.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void printInvoice();
     // Runs an export; its exceptions come back to the host as a message.
     void call(const std::function<void()>& exportCall);
 
     ComprasLibrary& library_;
+    const HostSession& session_;
 };
 
 }  // namespace host

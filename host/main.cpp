@@ -4,6 +4,7 @@
 #include "host/HostDatabase.h"
 #include "host/HostOptions.h"
 #include "host/MainWindow.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     QString stage = QStringLiteral("Opções inválidas");
     try {
         const host::HostOptions options = host::parseOptions(QApplication::arguments());
+        if (!ui::InstallQtTranslations(options.language))
+            std::fprintf(stderr, "palun-host: %s\n",
+                         qPrintable(QStringLiteral("traduções do Qt não instaladas (%1)").arg(ui::QtCatalogue(options.language))));
 
         stage = QStringLiteral("Não foi possível abrir o banco de dados");
         host::HostSession session = host::openHostSession(options);

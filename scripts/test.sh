@@ -6,8 +6,9 @@ bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 
-# The XML runtime and the NF-e binding also read the real documents under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# The XML runtime and the NF-e and CT-e bindings also read the real documents under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Their two suites link the core,
+# XML and binding objects alone, so only those folders are compiled a second time.
 SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALUN_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$SAN" -DCMAKE_C_FLAGS="$SAN" \

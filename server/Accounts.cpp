@@ -1,6 +1,7 @@
 #include "server/Accounts.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/SqliteDriver.h"
 
 namespace server::accounts {
 
@@ -13,6 +14,7 @@ struct StoredSecret {
 };
 
 StoredSecret readSecret(db::Connection& c, const QString& sql, const QString& name) {
+    const db::sqlite::PrivateTablesAccess access;
     StoredSecret s;
     auto st = c.prepare(sql);
     st->bind(0, name.toUpper());
@@ -39,11 +41,14 @@ void storeSecret(db::Connection& c, const QString& updateSql, const QString& ins
     const PasswordHash h = hashPassword(password, iterations);
     const QString salt = QString::fromLatin1(h.salt.toHex());
     const QString hash = QString::fromLatin1(h.hash.toHex());
+    const db::sqlite::PrivateTablesAccess access;
     if (db::execSql(c, updateSql, {salt, hash, h.iterations, name}) == 0)
         db::execSql(c, insertSql, {name, salt, hash, h.iterations});
 }
 
 }  // namespace
+
+QStringList privateTables() { return {QStringLiteral("SYS.USUARIOS"), QStringLiteral("SYS.PAPEIS")}; }
 
 void authenticate(db::Connection& c, const QString& user, const QString& password) {
     const QString name = user.trimmed().toUpper();

@@ -32,6 +32,7 @@ QString serverMessage(int code) {
     for (const auto& p : kPredefined)
         if (p.code == code) text = QString::fromUtf8(p.text);
     if (code == kUserExceptionCode) text = QStringLiteral("PL/SQL: unhandled user-defined exception");
+    if (code == 1013) text = QStringLiteral("user requested cancel of current operation");
     if (code == 913) text = QStringLiteral("too many values");
     if (code == 947) text = QStringLiteral("not enough values");
     return QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text);

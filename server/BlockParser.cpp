@@ -40,6 +40,8 @@ enum class ExprUse { Value, Condition, Boolean };
 // (whose column lists name columns, never variables).
 enum class Mode { Expression, Query, Dml };
 
+constexpr int kMaxStatementDepth = 255;
+
 class Parser {
 public:
     explicit Parser(const QString& sql)
@@ -70,6 +72,7 @@ private:
     std::vector<std::vector<int>> scopes_;
     int loopDepth_ = 0;
     int handlerDepth_ = 0;
+    int statementDepth_ = 0;  // statements inside statements (blocks, IF, loops)
 
     // ---- tokens ----
     int size() const { return static_cast<int>(sig_.size()); }
@@ -489,6 +492,16 @@ private:
     }
 
     std::unique_ptr<Node> parseStatement() {
+        // Parsing, running and freeing a program all go one level deeper per nesting.
+        if (statementDepth_ >= kMaxStatementDepth)
+            fail(pos_, QStringLiteral("ORA-22813: comandos aninhados em mais de %1 níveis").arg(kMaxStatementDepth));
+        ++statementDepth_;
+        auto node = parseStatementHere();
+        --statementDepth_;
+        return node;
+    }
+
+    std::unique_ptr<Node> parseStatementHere() {
         auto node = std::make_unique<Node>();
         const Token& t = at(pos_);
         if (t.isOp("<") && op(pos_ + 1, "<")) unsupported(pos_, QStringLiteral("rótulo <<...>>"));
@@ -509,9 +522,12 @@ private:
         else if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") || t.isWord("MERGE")) parseDml(*node);
         else if (t.isWord("NULL") || t.isWord("RETURN") || t.isWord("COMMIT") || t.isWord("ROLLBACK")) parseSimple(*node);
         else if (t.isWord("LOCK")) {
-            // The embedded server serialises writers itself: the lock asks nothing more.
-            node->kind = NodeKind::Null;
-            pos_ = findOp(pos_, ";") + 1;
+            SqlSite site;
+            const int end = findOp(pos_, ";");
+            appendFragment(site, pos_, end, Mode::Query);
+            node->kind = NodeKind::Lock;
+            node->site = addSite(std::move(site));
+            pos_ = end + 1;
         } else {
             Ref r;
             const int used = reference(pos_, size(), r);

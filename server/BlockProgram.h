@@ -88,7 +88,8 @@ struct Decl {
 
 enum class NodeKind {
     Block,         // decls, body, handlers
-    Null,          // NULL; and LOCK TABLE (the embedded server serialises writers)
+    Null,          // NULL;
+    Lock,          // LOCK TABLE: site
     Assign,        // target := value
     Call,          // proc(args), args that are variables or binds receive the values written back
     RaiseAppError, // RAISE_APPLICATION_ERROR(args)

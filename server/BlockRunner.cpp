@@ -11,6 +11,10 @@ namespace server::block {
 
 namespace {
 
+constexpr int kResourceBusy = 54;  // ORA-00054: another session holds the write lock
+// A block that loops this often without ending is taken for one that never ends.
+constexpr qint64 kIterationLimit = 10'000'000;
+
 bool truthy(const Variant& v) {
     if (core::VarIsNull(v)) return false;
     if (v.typeId() == QMetaType::Bool) return v.toBool();
@@ -82,6 +86,22 @@ Runner::Runner(db::Connection& connection, const Program& program)
 Runner::~Runner() = default;
 
 void Runner::run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes) {
+    if (connection_.inTransaction()) return runOnce(binds, bindTypes, Unit::Client);
+    // Its own unit of work reads without the write lock; when its first write meets another
+    // session's commit it runs again, whole, on a transaction that holds the lock from the start.
+    const QList<Variant> given = binds;
+    const auto state = connection_.session().packageState;
+    try {
+        return runOnce(binds, bindTypes, Unit::ReadFirst);
+    } catch (const core::EDatabaseError& e) {
+        if (e.ErrorCode() != kResourceBusy || commits_ > 0) throw;
+    }
+    binds = given;
+    connection_.session().packageState = state;
+    runOnce(binds, bindTypes, Unit::Locked);
+}
+
+void Runner::runOnce(QList<Variant>& binds, const QList<db::FieldType>& bindTypes, Unit unit) {
     binds_ = &binds;
     bindTypes_.assign(binds.size(), Variable());
     for (int i = 0; i < bindTypes.size() && i < binds.size(); ++i) bindTypes_[i].type = declaredType(bindTypes[i]);
@@ -91,8 +111,10 @@ void Runner::run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes) {
     rowCount_ = 0;
     found_ = Variant();
     dmlRows_ = 0;
+    commits_ = 0;
+    iterations_ = 0;
 
-    const bool own = !connection_.inTransaction();
+    const bool own = unit != Unit::Client;
     auto undo = [&] {
         if (own && connection_.inTransaction()) {
             try {
@@ -101,7 +123,8 @@ void Runner::run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes) {
             }
         }
     };
-    if (own) connection_.startTransaction();
+    if (unit == Unit::ReadFirst) connection_.startReadTransaction();
+    if (unit == Unit::Locked) connection_.startTransaction();
     try {
         exec(program_.root);
         if (own && connection_.inTransaction()) connection_.commit();
@@ -109,6 +132,11 @@ void Runner::run(QList<Variant>& binds, const QList<db::FieldType>& bindTypes) {
         undo();
         throw;
     }
+}
+
+void Runner::countIteration() {
+    if (++iterations_ > kIterationLimit)
+        raiseServerError(1013, QStringLiteral("o bloco passou de %L1 voltas de laço sem terminar").arg(kIterationLimit));
 }
 
 Runner::Flow Runner::exec(const Body& body) {
@@ -133,6 +161,9 @@ Runner::Flow Runner::step(const Node& node) {
         return runBlock(node);
     case NodeKind::Null:
         return Flow::Next;
+    case NodeKind::Lock:
+        runSite(node.site);
+        return Flow::Next;
     case NodeKind::Assign:
         write(node.target, eval(node.value));
         return Flow::Next;
@@ -151,9 +182,11 @@ Runner::Flow Runner::step(const Node& node) {
         selectInto(node);
         return Flow::Next;
     case NodeKind::Commit:
+        ++commits_;
         connection_.serverCommit();
         return Flow::Next;
     case NodeKind::Rollback:
+        ++commits_;
         connection_.serverRollback();
         return Flow::Next;
     case NodeKind::If:
@@ -166,6 +199,7 @@ Runner::Flow Runner::step(const Node& node) {
         return forRange(node);
     case NodeKind::Loop:
         for (;;) {
+            countIteration();
             const Flow f = exec(node.body);
             if (f != Flow::Next) return f == Flow::Exit ? Flow::Next : f;
         }
@@ -228,6 +262,7 @@ Runner::Flow Runner::forQuery(const Node& node) {
         rows.push_back(std::move(row));
     }
     for (auto& row : rows) {
+        countIteration();
         record.values = std::move(row);
         records_[node.loopVar] = record;
         const Flow f = exec(node.body);
@@ -242,6 +277,7 @@ Runner::Flow Runner::forRange(const Node& node) {
     if (core::VarIsNull(low) || core::VarIsNull(high)) raiseServerError(6502, QStringLiteral("FOR loop bound is NULL"));
     const qint64 a = std::llround(core::VarToFloat(low)), b = std::llround(core::VarToFloat(high));
     for (qint64 i = node.reverse ? b : a; node.reverse ? i >= a : i <= b; node.reverse ? --i : ++i) {
+        countIteration();
         variables_[node.loopVar] = qlonglong(i);
         const Flow f = exec(node.body);
         if (f == Flow::Exit) break;

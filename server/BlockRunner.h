@@ -20,6 +20,10 @@ public:
 
 private:
     enum class Flow { Next, Exit, Return };
+    // Whose transaction the block runs in: the client's, or its own (read first, or locked from the start).
+    enum class Unit { Client, ReadFirst, Locked };
+    void runOnce(QList<Variant>& binds, const QList<db::FieldType>& bindTypes, Unit unit);
+    void countIteration();
     struct Record {
         QStringList names;
         QList<Variant> values;
@@ -67,6 +71,8 @@ private:
     int rowCount_ = 0;                 // SQL%ROWCOUNT
     Variant found_;                    // SQL%FOUND, Null before the first statement
     int dmlRows_ = 0;
+    int commits_ = 0;       // COMMITs and ROLLBACKs the block ran
+    qint64 iterations_ = 0;  // loop turns so far
 };
 
 }  // namespace server::block

@@ -1,10 +1,12 @@
 #include "server/Schema.h"
 
+#include "server/Dictionary.h"
 #include "server/Scripts.h"
 #include "server/Sequences.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Tokenizer.h"
 
@@ -33,19 +35,37 @@ void exec(sqlite3* db, const QString& sql, const QString& context) {
     if (sqlite3_exec(db, u.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, context);
 }
 
+bool hasVersionTable(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SYS.VERSAO_SCHEMA'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        fail(db, QStringLiteral("Versão do esquema"));
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, QStringLiteral("Versão do esquema"));
+    return rc == SQLITE_ROW;
+}
+
+// The scripts recorded as applied; read without any write lock.
 QSet<QString> appliedScripts(sqlite3* db) {
+    QSet<QString> done;
+    if (!hasVersionTable(db)) return done;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT SCRIPT FROM %1").arg(QLatin1String(kVersionTable)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(db, QStringLiteral("Versão do esquema"));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        done.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(db, QStringLiteral("Versão do esquema"));
+    return done;
+}
+
+void createVersionTable(sqlite3* db) {
     exec(db,
          QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (SCRIPT VARCHAR2(200) PRIMARY KEY, APLICADO_EM DATE)")
              .arg(QLatin1String(kVersionTable)),
          QStringLiteral("Tabela de versão do esquema"));
-    QSet<QString> done;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT SCRIPT FROM %1").arg(QLatin1String(kVersionTable)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(db, QStringLiteral("Versão do esquema"));
-    while (sqlite3_step(st) == SQLITE_ROW)
-        done.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-    sqlite3_finalize(st);
-    return done;
 }
 
 void recordScript(sqlite3* db, const QString& name) {
@@ -136,6 +156,22 @@ QStringList alterTableAdd(const QString& text) {
     return out;
 }
 
+// The column dictionary replayed from every applied script, in order.
+void rebuildDictionary(sqlite3* db, const QString& folder) {
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Dicionário de colunas"));
+    try {
+        const QSet<QString> done = appliedScripts(db);
+        QStringList statements;
+        for (const QString& path : scripts::list(folder))
+            if (done.contains(QFileInfo(path).fileName())) statements << scripts::splitStatements(scripts::read(path));
+        dictionary::store(db, statements);
+        exec(db, QStringLiteral("COMMIT"), QStringLiteral("Dicionário de colunas"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 }  // namespace
 
 QStringList engineStatements(const QString& statement, const QString& databasePath) {
@@ -152,11 +188,15 @@ QStringList engineStatements(const QString& statement, const QString& databasePa
 
 QStringList apply(sqlite3* db, const QString& databasePath, const QString& folder) {
     QStringList applied;
+    // Nothing pending (the usual case): no write lock is taken, so no writer of another session is waited on.
+    const QSet<QString> seen = appliedScripts(db);
     for (const QString& path : scripts::list(folder)) {
         const QString name = QFileInfo(path).fileName();
+        if (seen.contains(name)) continue;
         // Taking the write lock first makes two sessions upgrading at once apply a script once.
         exec(db, QStringLiteral("BEGIN IMMEDIATE"), name);
         try {
+            createVersionTable(db);
             if (appliedScripts(db).contains(name)) {
                 exec(db, QStringLiteral("COMMIT"), name);
                 continue;
@@ -173,10 +213,17 @@ QStringList apply(sqlite3* db, const QString& databasePath, const QString& folde
         }
         applied << name;
     }
+    if (!applied.isEmpty()) rebuildDictionary(db, folder);
     return applied;
 }
 
 QStringList applyToFile(const QString& databasePath, bool create, const QString& folder) {
+    // A new file and its sequence file are readable by their owner only (the engine gives its
+    // journal files the mode of the database file).
+    if (create && !QFileInfo::exists(databasePath)) {
+        core::createPrivateFile(databasePath);
+        sequences::createStore(databasePath);
+    }
     sqlite3* db = nullptr;
     const QByteArray p = databasePath.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);

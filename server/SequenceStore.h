@@ -11,12 +11,14 @@ namespace server {
 
 class SequenceStore {
 public:
-    explicit SequenceStore(const QString& storeFile);
+    // Opens the file; creates it (owner-only) when asked, else a missing or unreadable file
+    // raises an error that names it.
+    SequenceStore(const QString& storeFile, bool create);
     ~SequenceStore();
     SequenceStore(const SequenceStore&) = delete;
     SequenceStore& operator=(const SequenceStore&) = delete;
 
-    static std::shared_ptr<SequenceStore> forDatabase(const QString& databasePath);
+    static std::shared_ptr<SequenceStore> forDatabase(const QString& databasePath, bool create = false);
 
     // SCHEMA.NAME of a sequence name as written (ORA-02289 when unknown and unqualified).
     QString resolve(const QString& name, const QString& userSchema);

@@ -3,7 +3,9 @@
 #include "server/SequenceStore.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <map>
@@ -60,32 +62,36 @@ std::pair<QString, QString> splitName(const QString& qualified) {
 
 }  // namespace
 
-SequenceStore::SequenceStore(const QString& path) {
-    const QByteArray p = path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+SequenceStore::SequenceStore(const QString& path, bool create) {
+    auto unusable = [&](const QString& why) {
         sqlite3_close(db_);
-        throw core::EDatabaseError(QStringLiteral("Não foi possível abrir o controle de sequências %1: %2").arg(path, err));
-    }
+        db_ = nullptr;
+        throw core::EDatabaseError(
+            QStringLiteral("O arquivo de sequências %1 não pode ser usado (%2). Ele acompanha o banco de dados: "
+                           "restaure os dois arquivos da mesma cópia de segurança.")
+                .arg(path, why));
+    };
+    if (create) core::createPrivateFile(path);
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+        unusable(QFileInfo::exists(path) ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("não existe"));
     sqlite3_busy_timeout(db_, 30000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_,
-                 "CREATE TABLE IF NOT EXISTS SEQUENCES (SCHEMA_NAME TEXT NOT NULL, SEQUENCE_NAME TEXT NOT NULL, "
-                 "LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, "
-                 "PRIMARY KEY (SCHEMA_NAME, SEQUENCE_NAME))",
-                 nullptr, nullptr, nullptr);
+    const char* setup = create ? "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS SEQUENCES (SCHEMA_NAME TEXT NOT NULL, "
+                                 "SEQUENCE_NAME TEXT NOT NULL, LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, "
+                                 "PRIMARY KEY (SCHEMA_NAME, SEQUENCE_NAME))"
+                               : "SELECT COUNT(*) FROM SEQUENCES";
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) unusable(QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
 SequenceStore::~SequenceStore() { sqlite3_close(db_); }
 
-std::shared_ptr<SequenceStore> SequenceStore::forDatabase(const QString& databasePath) {
+std::shared_ptr<SequenceStore> SequenceStore::forDatabase(const QString& databasePath, bool create) {
     static std::mutex m;
     static std::map<QString, std::weak_ptr<SequenceStore>> stores;
     const QString key = sequences::storePath(databasePath);
     std::lock_guard lock(m);
-    if (auto s = stores[key].lock()) return s;
-    auto s = std::make_shared<SequenceStore>(key);
+    if (auto s = stores[key].lock(); s && !create) return s;
+    auto s = std::make_shared<SequenceStore>(key, create);
     stores[key] = s;
     return s;
 }
@@ -161,6 +167,14 @@ namespace sequences {
 QString storePath(const QString& databasePath) {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral("-seq");
 }
+
+void createStore(const QString& databasePath) {
+    const QString path = storePath(databasePath);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    SequenceStore::forDatabase(databasePath, true);
+}
+
+void checkStore(const QString& databasePath) { SequenceStore::forDatabase(databasePath); }
 
 void create(const QString& databasePath, const QString& schema, const QString& name, qint64 startWith,
             qint64 incrementBy) {

@@ -19,6 +19,10 @@ qint64 currVal(db::Connection& connection, const QString& sequenceName);
 namespace sequences {
 
 QString storePath(const QString& databasePath);
+// A new database's sequence file (owner-only), replacing any left by an earlier file of the name.
+void createStore(const QString& databasePath);
+// Raises, naming the file, when the database's sequence file is missing or cannot be read.
+void checkStore(const QString& databasePath);
 // CREATE SEQUENCE; creating an existing one again keeps its numbers.
 void create(const QString& databasePath, const QString& schema, const QString& name, qint64 startWith,
             qint64 incrementBy);

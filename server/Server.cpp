@@ -31,17 +31,25 @@ namespace {
                    .arg(path));
 }
 
-QStringList upgradeFile(const QString& path) { return schema::applyToFile(path, false); }
-
-// Upgrades a file once per process, at its first session.
-void ensureUpgraded(const QString& path) {
+std::mutex& upgradedMutex() {
     static std::mutex m;
+    return m;
+}
+
+QSet<QString>& upgraded() {
     static QSet<QString> done;
+    return done;
+}
+
+// Upgrades a file once per process: at the host's start or at its first session.
+QStringList ensureUpgraded(const QString& path) {
     const QString key = QFileInfo(path).absoluteFilePath();
-    std::lock_guard lock(m);
-    if (done.contains(key)) return;
-    upgradeFile(path);
-    done.insert(key);
+    std::lock_guard lock(upgradedMutex());
+    if (upgraded().contains(key)) return {};
+    sequences::checkStore(path);
+    const QStringList applied = schema::applyToFile(path, false);
+    upgraded().insert(key);
+    return applied;
 }
 
 std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
@@ -61,6 +69,7 @@ void install() {
     static std::once_flag once;
     std::call_once(once, [] {
         packages::registerAll(Registry::instance());
+        db::sqlite::setPrivateTables(accounts::privateTables());
         db::ServerHooks hooks;
         hooks.authenticate = accounts::authenticate;
         hooks.installFunctions = installEngineFunctions;
@@ -88,6 +97,8 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
         for (auto it = secrets.userPasswords.begin(); it != secrets.userPasswords.end(); ++it)
             accounts::setUserPassword(*c, it.key(), it.value(), secrets.hashIterations);
         c->commit();
+        std::lock_guard lock(upgradedMutex());
+        upgraded().insert(QFileInfo(path).absoluteFilePath());
     } catch (...) {
         removeFileSet(path);
         removeFileSet(sequences::storePath(path));
@@ -97,7 +108,7 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
 
 QStringList upgradeDatabase(const QString& path) {
     if (!QFileInfo(path).isFile()) noServer(path);
-    return upgradeFile(path);
+    return ensureUpgraded(path);
 }
 
 void loadDemoData(db::Connection& c) {

@@ -15,6 +15,9 @@ Table lines (indentation is free, a word starting with '#' starts a comment):
     textlist <tag> [as <ListType>]      repeated text element, list <Tag>List unless named
   type <Type> items <tag> <ItemType>    an element that is itself a list of one child
   type <Type> textitems <tag>           the same, with text items
+  listread <name>                       the item read of every list is <name>(int) in place of
+                                        Get_Item; an element collection has it beside Get_<Tag>
+  classlist                             the unit also lists its classes (Classes())
 """
 import argparse
 import re
@@ -60,6 +63,8 @@ class Unit:
     root: tuple = ()
     types: dict = field(default_factory=dict)
     lists: dict = field(default_factory=dict)
+    list_read: str = ""   # name of the item read of lists, "" for Get_Item
+    class_list: bool = False
 
 
 COMMENT = re.compile(r"(^|\s)#.*")  # a '#' inside a word (a namespace URI) is no comment
@@ -95,6 +100,14 @@ def parse(path):
             elif head == "namespace":
                 need(3)
                 unit.namespaces[words[1]] = words[2]
+            elif head == "listread":
+                need(2)
+                if not IDENT.match(words[1]):
+                    fail(f"bad read name {words[1]}")
+                unit.list_read = words[1]
+            elif head == "classlist":
+                need(1)
+                unit.class_list = True
             elif head == "root":
                 need(5)
                 unit.root = (words[1], words[2], words[3], words[4], number)
@@ -210,6 +223,15 @@ def cstr(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def list_read(unit):
+    return unit.list_read or "Get_Item"
+
+
+def item_reads(unit, t):
+    """The item reads of an element collection: named after its item tag, and the lists' name when the unit gives one."""
+    return [f"Get_{prop(t.item_tag)}"] + ([unit.list_read] if unit.list_read else [])
+
+
 def ns_arg(unit, m):
     return f", {ns_const(m.ns)}" if m.ns else ""
 
@@ -252,6 +274,8 @@ def header(unit, table_name):
     w(f'#include "platform/xml/XmlDocument.h"')
     w(f"#include <QString>")
     w(f"#include <memory>")
+    if unit.class_list:
+        w(f"#include <vector>")
     w("")
     w(f"namespace {unit.name} {{")
     w("")
@@ -268,11 +292,11 @@ def header(unit, table_name):
             item = iface(lt.item_type)
             w(f"    {item}* Add();")
             w(f"    {item}* Insert(int index);")
-            w(f"    {item}* Get_Item(int index);")
+            w(f"    {item}* {list_read(unit)}(int index);")
         else:
             w("    xml::IXMLNode* Add(const QString& value);")
             w("    xml::IXMLNode* Insert(int index, const QString& value);")
-            w("    QString Get_Item(int index);")
+            w(f"    QString {list_read(unit)}(int index);")
         w("};")
         w("")
     for t in unit.types.values():
@@ -285,9 +309,11 @@ def header(unit, table_name):
         for m in attrs:
             w(f"    QString Get_{prop(m.tag)}();")
         if t.items_kind == "items":
-            w(f"    {iface(t.item_type)}* Get_{prop(t.item_tag)}(int index);")
+            for read in item_reads(unit, t):
+                w(f"    {iface(t.item_type)}* {read}(int index);")
         elif t.items_kind == "textitems":
-            w(f"    QString Get_{prop(t.item_tag)}(int index);")
+            for read in item_reads(unit, t):
+                w(f"    QString {read}(int index);")
         for m in elems:
             if m.kind == "text":
                 w(f"    QString Get_{prop(m.tag)}();")
@@ -319,6 +345,10 @@ def header(unit, table_name):
     w(f"// Binds the document element {tag} of the document (activated when it is not).")
     w(f"{iface(root_type)}* {function}(xml::IXMLDocument& document);")
     w("")
+    if unit.class_list:
+        w("// Every node class of the unit, the lists first, each once.")
+        w("const std::vector<const xml::NodeClass*>& Classes();")
+        w("")
     w(f"}}  // namespace {unit.name}")
     return "\n".join(out) + "\n"
 
@@ -343,11 +373,11 @@ def source(unit, table_name, include):
             item = cls(lt.item_type)
             w(f"{item}* {c}::Add() {{ return addItem<{item}>(-1); }}")
             w(f"{item}* {c}::Insert(int index) {{ return addItem<{item}>(index); }}")
-            w(f"{item}* {c}::Get_Item(int index) {{ return item<{item}>(index); }}")
+            w(f"{item}* {c}::{list_read(unit)}(int index) {{ return item<{item}>(index); }}")
         else:
             w(f"xml::IXMLNode* {c}::Add(const QString& value) {{ return AddTextItem(-1, value); }}")
             w(f"xml::IXMLNode* {c}::Insert(int index, const QString& value) {{ return AddTextItem(index, value); }}")
-            w(f"QString {c}::Get_Item(int index) {{ return ItemText(index); }}")
+            w(f"QString {c}::{list_read(unit)}(int index) {{ return ItemText(index); }}")
         w("")
     for t in unit.types.values():
         c = cls(t.name)
@@ -385,11 +415,13 @@ def source(unit, table_name, include):
                 w(f"{cls(m.list_type)}* {c}::Get_{p}() {{ return F{p}.get(); }}")
         if t.items_kind == "items":
             item = cls(t.item_type)
-            w(f"{item}* {c}::Get_{prop(t.item_tag)}(int index) {{ return item<{item}>(index); }}")
+            for read in item_reads(unit, t):
+                w(f"{item}* {c}::{read}(int index) {{ return item<{item}>(index); }}")
             w(f"{item}* {c}::Add() {{ return addItem<{item}>(-1); }}")
             w(f"{item}* {c}::Insert(int index) {{ return addItem<{item}>(index); }}")
         elif t.items_kind == "textitems":
-            w(f"QString {c}::Get_{prop(t.item_tag)}(int index) {{ return ItemText(index); }}")
+            for read in item_reads(unit, t):
+                w(f"QString {c}::{read}(int index) {{ return ItemText(index); }}")
             w(f"xml::IXMLNode* {c}::Add(const QString& value) {{ return AddTextItem(-1, value); }}")
             w(f"xml::IXMLNode* {c}::Insert(int index, const QString& value) {{ return AddTextItem(index, value); }}")
         w("")
@@ -399,6 +431,15 @@ def source(unit, table_name, include):
     w(f"    return xml::Cast<{rc}>(document.GetDocBinding(QStringLiteral({cstr(tag)}), {rc}::Class, QString::fromUtf8({ns_const(alias)})));")
     w("}")
     w("")
+    if unit.class_list:
+        w("const std::vector<const xml::NodeClass*>& Classes() {")
+        w("    static const std::vector<const xml::NodeClass*> classes{")
+        for n in list(unit.lists) + list(unit.types):
+            w(f"        &{cls(n)}::Class,")
+        w("    };")
+        w("    return classes;")
+        w("}")
+        w("")
     w(f"}}  // namespace {unit.name}")
     return "\n".join(out) + "\n"
 

@@ -2,6 +2,40 @@
 // What both generations of the record detail share: the row handed over by the caller, the
 // session's rights, the record calls, the save and deletion frames, read-only mode and the
 // commit hook. TF_DetailGrid2 and TF_DetailGrid5 add their tool bars, texts and differences.
+//
+// The save frame, Grava, which every save of a detail takes (the dataset's own steps are
+// those written in platform/db/DataSet.h):
+//   0. The focused data edit's exit handler runs once (ExecutaOnExit). TF_DetailGrid2 runs
+//      it inside its Grava; TF_DetailGrid5 does not: its B_GravaClick, B_NovoClick and
+//      FormClose run it before calling Grava, and any other caller of Grava runs it first.
+//   1. A transaction on MainTable's database is started unless one is open; an open one
+//      (the caller's) is joined and committed by this save.
+//   2. MainTable->Post(): its BeforePost and AfterPost rules run now.
+//   3. MainTable->ApplyUpdates(): the cached rows are written by its UpdateSql.
+//   4. OnCommit(false), inside the transaction (a descendant's work that must commit or
+//      roll back with the save; the default CommitPadrao does nothing).
+//   5. Commit, when a transaction is still open (a server block of the rules may have
+//      committed the session already: the rollback below cannot undo that COMMIT).
+//   6. Only after the commit: MainTable->CommitUpdates() marks the cached rows as stored.
+//   Any exception in 2 to 5 (also an EAbort of a rule): rollback when a transaction is
+//   open, then Altera (MainTable->Edit(): a row whose post failed is still in edit or insert
+//   with what was typed; a row posted before the failure is put in edit again, still
+//   pending as inserted or modified), then the same exception is raised again. The cache
+//   is not marked stored, so every change stays pending and a second Grava writes it all
+//   again. A failure of the rollback or of Altera
+//   is swallowed: the first failure is the one raised. An exception in step 0 raises before
+//   any transaction starts; the exit handler is back on its control and focus is on it.
+//
+// The deletion frame (ExcluiRegistro of both generations, once the deletion is confirmed;
+// TF_DetailGrid5 may take the answer from its caller): the same transaction steps with
+// Delete instead of Post, then ApplyUpdates, OnCommit(true), commit, CommitUpdates. On any
+// exception: rollback, Cancela (MainTable->CancelUpdates(): every cached change of the
+// query is dropped, not only the deletion), raise again. Anything but Yes starts nothing.
+//
+// OnCancel is kept for descendants and never called here. Closing with changes asks the
+// generation's question: Yes runs Grava (a failure keeps the form open), No runs Cancela,
+// Cancel keeps the form open. NovoRegistro and AlteraRegistro cancel a row the form left in
+// edit or insert once ShowModal returns, so an unsaved row never outlives the form.
 #include "frame/forms/C_SavedObjects.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/ui/Form.h"

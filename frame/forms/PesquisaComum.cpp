@@ -1,5 +1,6 @@
 #include "frame/forms/PesquisaComum.h"
 
+#include "frame/U_Global_Library.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
@@ -71,8 +72,9 @@ QString PainelPesquisa::Condicao(QString& valor) const {
     QString coluna = campo;
     QString texto = Word_Search->Text();
     if (RadioMaiuscula->Checked()) {
-        coluna = QStringLiteral("Upper(") + campo + QLatin1Char(')');
-        texto = texto.toUpper();
+        // Without case, and without accents: "quim" finds "Química".
+        coluna = ExpressaoSemCaixaNemAcento(campo);
+        texto = TextoSemCaixaNemAcento(texto);
     } else if (RadioMinuscula->Checked()) {
         coluna = QStringLiteral("Lower(") + campo + QLatin1Char(')');
         texto = texto.toLower();

@@ -8,12 +8,11 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/CtrlGrid.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 
 const QStringList TF_FiltroGlobal2::Operadores{
     QStringLiteral("CONTENDO"), QStringLiteral("DENTRO"),      QStringLiteral("DIFERENTE"), QStringLiteral("ENTRE"),
@@ -124,7 +123,7 @@ int ultimaLinhaCom(const QStringList& linhas, const QString& marcador) {
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : ui::Form(owner, QStringLiteral("F_FiltroGlobal2")) {
     setCaption(QStringLiteral("Filtro"));
-    setClientSize(640, 400);
+    setClientSize(720, 360);
     const BarraDialogo barra = CriaBarraDialogo(this);
     auto* l = barra.layout;
     ToolBar1 = barra.ToolBar1;
@@ -159,41 +158,40 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : ui::Form(owner, QStringLite
     Q_Criterio->AfterScroll = [this](db::DataSet&) { AjustaValores(nullptr); };
     DS_Criterio = std::make_unique<db::DataSource>(QStringLiteral("DS_Criterio"), Q_Criterio.get());
 
-    DBCtrlGrid1 = new ui::Panel(this, QStringLiteral("DBCtrlGrid1"));
-    auto* gl = new QGridLayout(DBCtrlGrid1);
+    // The titles over the control grid's columns, then eight criteria rows at a time.
+    const QStringList campos{QStringLiteral("CONECTOR"), QStringLiteral("CAMPO"), QStringLiteral("OPERADOR"),
+                             QStringLiteral("VALOR1"), QStringLiteral("VALOR2")};
     const QStringList titulos{QString(), QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor"), QString()};
-    for (int i = 0; i < int(titulos.size()); ++i)
-        gl->addWidget(new ui::Label(DBCtrlGrid1, QStringLiteral("Titulo%1").arg(i), titulos[i]), 0, i);
-    DBComboBox3 = new ui::DBComboBox(DBCtrlGrid1, QStringLiteral("DBComboBox3"));
-    DBComboBox1 = new ui::DBComboBox(DBCtrlGrid1, QStringLiteral("DBComboBox1"));
-    DBComboBox2 = new ui::DBComboBox(DBCtrlGrid1, QStringLiteral("DBComboBox2"));
-    DBEdit1 = new ui::DBEdit(DBCtrlGrid1, QStringLiteral("DBEdit1"));
-    DBEdit2 = new ui::DBEdit(DBCtrlGrid1, QStringLiteral("DBEdit2"));
+    const int larguras[] = {52, 180, 120, 150, 150};
+    auto* cabecalho = new QHBoxLayout;
+    cabecalho->setContentsMargins(4, 0, 4, 0);
+    for (int i = 0; i < int(titulos.size()); ++i) {
+        auto* t = new ui::Label(this, QStringLiteral("Titulo%1").arg(i), titulos[i]);
+        t->setFixedWidth(larguras[i] + (i ? 6 : 0));
+        cabecalho->addWidget(t);
+    }
+    cabecalho->addStretch();
+    l->addLayout(cabecalho);
+    DBCtrlGrid1 = new ui::DBCtrlGrid(this, QStringLiteral("DBCtrlGrid1"));
+    DBComboBox3 = new ui::DBComboBox(DBCtrlGrid1->CurrentRow(), QStringLiteral("DBComboBox3"));
+    DBComboBox1 = new ui::DBComboBox(DBCtrlGrid1->CurrentRow(), QStringLiteral("DBComboBox1"));
+    DBComboBox2 = new ui::DBComboBox(DBCtrlGrid1->CurrentRow(), QStringLiteral("DBComboBox2"));
+    DBEdit1 = new ui::DBEdit(DBCtrlGrid1->CurrentRow(), QStringLiteral("DBEdit1"));
+    DBEdit2 = new ui::DBEdit(DBCtrlGrid1->CurrentRow(), QStringLiteral("DBEdit2"));
     DBComboBox3->setStyle(ui::csDropDownList);
     DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
     DBComboBox1->setStyle(ui::csDropDownList);
     DBComboBox2->setStyle(ui::csDropDownList);
     DBComboBox2->setItems(Operadores);
-    const QStringList campos{QStringLiteral("CONECTOR"), QStringLiteral("CAMPO"), QStringLiteral("OPERADOR"),
-                             QStringLiteral("VALOR1"), QStringLiteral("VALOR2")};
     const std::vector<ui::DBControl*> controles{DBComboBox3, DBComboBox1, DBComboBox2, DBEdit1, DBEdit2};
     const std::vector<QWidget*> widgets{DBComboBox3, DBComboBox1, DBComboBox2, DBEdit1, DBEdit2};
     for (int i = 0; i < 5; ++i) {
         controles[size_t(i)]->setDataSource(DS_Criterio.get());
         controles[size_t(i)]->setDataField(campos[i]);
-        gl->addWidget(widgets[size_t(i)], 1, i);
+        DBCtrlGrid1->addControl(widgets[size_t(i)], campos[i], larguras[i]);
     }
-    gl->setColumnStretch(1, 2);
-    gl->setColumnStretch(3, 2);
-    gl->setColumnStretch(4, 2);
-    GradeCriterios = new ui::DBGrid(DBCtrlGrid1, QStringLiteral("GradeCriterios"));
-    GradeCriterios->setDataSource(DS_Criterio.get());
-    GradeCriterios->setReadOnly(true);
-    GradeCriterios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int larguras[] = {40, 170, 100, 140, 140};
-    for (int i = 0; i < 5; ++i) GradeCriterios->addColumn(campos[i], titulos[i].isEmpty() ? QString(QLatin1Char(' ')) : titulos[i], larguras[i]);
-    GradeCriterios->setMinimumHeight(8 * (fontMetrics().height() + 6) + 28);  // eight rows at a time
-    gl->addWidget(GradeCriterios, 2, 0, 1, 5);
+    DBCtrlGrid1->setRowCount(8);
+    DBCtrlGrid1->setDataSource(DS_Criterio.get());
     l->addWidget(DBCtrlGrid1, 1);
 
     for (ui::DBEdit* e : {DBEdit1, DBEdit2}) {
@@ -212,7 +210,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : ui::Form(owner, QStringLite
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() {
-    GradeCriterios->setDataSource(nullptr);
+    DBCtrlGrid1->setDataSource(nullptr);
     for (ui::DBControl* c : std::initializer_list<ui::DBControl*>{DBComboBox3, DBComboBox1, DBComboBox2, DBEdit1, DBEdit2})
         c->setDataSource(nullptr);
 }

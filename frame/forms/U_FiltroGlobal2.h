@@ -17,8 +17,8 @@ class Query;
 }  // namespace db
 namespace ui {
 class DBComboBox;
+class DBCtrlGrid;
 class DBEdit;
-class DBGrid;
 class Label;
 class Panel;
 class SpeedButton;
@@ -38,9 +38,8 @@ public:
     ui::Panel* DBNavigator1;
     ui::SpeedButton* DBNavigator1Insert;
     ui::SpeedButton* DBNavigator1Delete;
-    // The control grid: the rows, and the current row's controls.
-    ui::Panel* DBCtrlGrid1;
-    ui::DBGrid* GradeCriterios;
+    // The control grid: eight criteria rows at a time, the controls on the current one.
+    ui::DBCtrlGrid* DBCtrlGrid1;
     ui::DBComboBox* DBComboBox3;  // connector
     ui::DBComboBox* DBComboBox1;  // field
     ui::DBComboBox* DBComboBox2;  // operator

@@ -78,6 +78,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     gl->setContentsMargins(0, 0, 0, 0);
     cxGrid1DBTableView1 = new ui::DBGrid(cxGrid1, QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setDataSource(DataSource1.get());
+    cxGrid1DBTableView1->setSortOnTitleClick(true);  // the grid's own sort: no ORDER BY is written
     gl->addWidget(cxGrid1DBTableView1);
     grdColunSelecionado = &cxGrid1DBTableView1->addColumn(QString(), QString(), 41);
     grdColunSelecionado->setKind(ui::ColumnKind::CheckBox);
@@ -163,6 +164,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         TF_PesquisaGlobal5Report& f;
         ~Fecha() {
             f.Query->Close();
+            f.cxGrid1DBTableView1->SortBy(nullptr);  // the next call starts in the statement's order
             f.LimpaParametrosPesquisa();
         }
     } fecha{*this};
@@ -246,10 +248,12 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
     marcandoSituacao_ = false;
-    B_LocalizaClick(B_Localiza);
+    localiza(false);
 }
 
-void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
+void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) { localiza(true); }
+
+void TF_PesquisaGlobal5Report::localiza(bool confirmaUnico) {
     const TParametrosPesquisa& p = parametrosPesquisa;
     const bool filtraSituacao = pnlAtivo->isVisibleTo(this);
     if (filtraSituacao && !chkAtivos->Checked() && !chkInativos->Checked()) {
@@ -273,7 +277,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
     Query->Next();
     const bool unico = Query->Eof();
     Query->First();
-    if (unico) Confirma();
+    if (unico && confirmaUnico) Confirma();
 }
 
 void TF_PesquisaGlobal5Report::Marcar(Marca marca) {

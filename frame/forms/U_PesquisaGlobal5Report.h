@@ -86,6 +86,9 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
 
 private:
+    // The search; a typed one that finds a single row confirms it (the search of the show
+    // only lists: what the last caller left in the text is not chosen for this one).
+    void localiza(bool confirmaUnico);
     enum class Marca { Todos, Nenhum, Inverte };
     void Marcar(Marca marca);
     std::unique_ptr<QStringList> Resultado();

@@ -15,4 +15,13 @@ QString decodeLatin1(const QByteArray& bytes);
 QByteArray encodeCp1252(const QString& text);
 QString decodeCp1252(const QByteArray& bytes);
 
+// Code page 850 of the dot-matrix printers (Multilingual): ASCII below 0x80, accented letters,
+// box drawing and symbols above.
+QByteArray encodeCp850(const QString& text);
+QString decodeCp850(const QByteArray& bytes);
+
+// The text with each accented Latin letter as its plain letter (ç as c, Ã as A, º as o);
+// other characters unchanged.
+QString foldAccents(const QString& text);
+
 }  // namespace core

@@ -7,7 +7,9 @@
 namespace core {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// 30 December 1899, constant-initialised: statics of other units convert dates before this
+// unit would have run its initialisers.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr double kMsPerDay = 86400000.0;
 
 // Time of day in milliseconds, rounded, of a TDateTime whose fraction is taken

@@ -1,6 +1,9 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/PrivateFiles.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 
@@ -52,6 +55,12 @@ QVariant Settings::value(const QString& key, const QVariant& defaultValue) const
 }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
+    // Created private before its first write: the rewrite keeps the mode of the file it replaces.
+    const QString file = settings_->fileName();
+    if (!QFileInfo::exists(file)) {
+        makePrivateFolder(QFileInfo(file).path());
+        createPrivateFile(file);
+    }
     settings_->setValue(key, value);
     settings_->sync();
     QFile::setPermissions(settings_->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -66,8 +66,14 @@ public:
     // The text is in the server's own dialect (Oracle); the driver translates it.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
 
-    // Statements outside an explicit transaction commit by themselves.
+    // Statements outside an explicit transaction commit by themselves. A transaction takes
+    // the server's write lock at its start (waiting for another writer within the busy
+    // time-out), so that what it read stays true until it writes.
     virtual void startTransaction() = 0;
+    // A transaction for a unit of work that may only read: it takes the write lock at its
+    // first write. When another session wrote in between, that write fails with ORA-00054
+    // and the unit of work is to be run again whole in a transaction of startTransaction().
+    virtual void startReadTransaction() { startTransaction(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

@@ -87,6 +87,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
             f = defaults_.back().get();
             convert_[i] = c.type == FieldType::Unknown;
         }
+        if (f->precision_ == 0) f->setPrecision(c.precision, c.scale);
         f->index_ = static_cast<int>(i);
         fields_.push_back(f);
     }

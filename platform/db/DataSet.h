@@ -2,6 +2,113 @@
 // The dataset: fields over rows, the states inactive/browse/edit/insert, the
 // events the system's rules hang on, navigation, bookmarks, Locate, filters
 // and the cache of changed rows. Query and MemTable supply the rows.
+//
+// The contract every rule relies on. "Events" are the handlers below, fired in the
+// order given; "tells" is a notice to the data sources (controls), which a
+// DisableControls holds back except UpdateData and ActiveChanged. A handler that
+// raises stops the operation there and the exception reaches the caller; what it
+// leaves behind is given for each step.
+//
+// Open        Inactive -> Browse (nothing when already active).
+//             BeforeOpen, source opened and fields bound, first row read, tells
+//             ActiveChanged, AfterOpen, AfterScroll.
+//             BeforeOpen raising, the source refusing or a declared field missing:
+//             Inactive, nothing open. Reading the first row raising (source,
+//             OnCalcFields, filter): Browse with no row current. AfterOpen raising:
+//             open on the first row, AfterScroll not fired.
+// Close       any -> Inactive. BeforeClose, source closed, rows and every pending
+//             change dropped (no Cancel events), tells ActiveChanged, AfterClose.
+//             BeforeClose raising: still open, nothing dropped.
+// Refresh     CheckBrowseMode, BeforeRefresh, Close and Open (their events) with
+//             controls disabled, back to the same row number (MoveBy), AfterRefresh.
+//             A raise on the way leaves the dataset where that step left it (closed
+//             when BeforeOpen raised) and the controls enabled again.
+// Edit        Browse -> Edit; on an empty dataset it is Insert. Nothing in Edit or
+//             Insert; raises on a read-only dataset. BeforeEdit, the row's values
+//             kept for Cancel, StateChanged, AfterEdit.
+//             BeforeEdit raising: Browse. AfterEdit raising: Edit.
+// Insert      CheckBrowseMode (Post or Cancel of the row being edited, with their
+// Append      events); raises on a read-only dataset. BeforeInsert, BeforeScroll,
+//             (Append: every row read), a new row before the current one (Insert) or
+//             at the end (Append), Insert and StateChanged, OnNewRecord, calculated
+//             fields, tells DataSetChanged, AfterInsert, AfterScroll.
+//             BeforeInsert or BeforeScroll raising: Browse where it was. OnNewRecord
+//             or OnCalcFields raising: the new row dropped, Browse on a neighbour.
+//             AfterInsert raising: Insert on the new row, AfterScroll not fired.
+// Post        Edit/Insert -> Browse (nothing in Browse). Tells UpdateData (controls
+//             hand over what they hold), BeforePost; when BeforePost left the row
+//             (Cancel) it ends there, silently. Required fields checked, then:
+//             cached updates: the row is marked Inserted or Modified with its stored
+//             values kept (pending until CommitUpdates or CancelUpdates);
+//             otherwise: written at once through the source (Query: its UpdateSql,
+//             in a transaction of its own unless one is open).
+//             Then calculated fields, StateChanged, tells DataSetChanged, AfterPost.
+//             BeforePost raising, a required field empty or the write refused: the
+//             row stays in Edit/Insert with what was typed and its status as before.
+//             AfterPost raising: posted (Browse; with cached updates, pending).
+// Cancel      Edit/Insert -> Browse (nothing in Browse). BeforeCancel, then an
+//             inserted row is dropped (the next row, else the previous one, current)
+//             or an edited row takes back the values it had at Edit, StateChanged,
+//             tells DataSetChanged, AfterCancel.
+//             BeforeCancel raising: still Edit/Insert with what was typed.
+// Delete      In Insert it is Cancel. Raises on an empty or read-only dataset.
+//             BeforeDelete, BeforeScroll, (in Edit the row takes back its values
+//             from Edit), then: without cached updates written at once; with them
+//             an inserted row is dropped and any other is marked Deleted and hidden.
+//             The next row (else the previous) current, Browse, tells
+//             DataSetChanged, AfterDelete, AfterScroll.
+//             BeforeDelete or BeforeScroll raising: nothing changed. The write
+//             refused: the row in place with its stored values, state unchanged
+//             (an edit's typed values are gone). AfterDelete raising: deleted.
+// First, Last, MoveBy, Next, Prior
+//             CheckBrowseMode, BeforeScroll, the move (Last reads every row), tells
+//             DataSetChanged when the row changed, AfterScroll. MoveBy fires both
+//             scroll events even when it cannot move. BeforeScroll raising, or a row
+//             failing to be read: not moved. AfterScroll raising: moved.
+// setRecNo, Locate
+//             CheckBrowseMode, then BeforeScroll, move, tells DataSetChanged,
+//             AfterScroll, only when the row found differs from the current one;
+//             finding nothing fires nothing.
+// GotoBookmark
+//             CheckBrowseMode; a bookmark of no row (or a deleted one) raises, with
+//             nothing fired. Otherwise BeforeScroll, move, AfterScroll, also when it
+//             names the current row.
+// CheckBrowseMode
+//             In Edit/Insert: tells UpdateData, then Post when a field was assigned
+//             since Edit/Insert, otherwise Cancel (their events).
+// Field assignment (Field::setValue and the As* setters)
+//             Only in Edit/Insert (calculated fields also inside OnCalcFields);
+//             the value converted to the field's type (EConvertError: nothing
+//             changed), stored, Field::OnValidate, Field::OnChange, Modified,
+//             calculated fields, tells RecordChanged. OnValidate or OnChange
+//             raising: the field has its previous value again, Modified as before.
+// OnCalcFields
+//             Runs for every row read, after an assignment, Post, CancelUpdates and
+//             RefreshRecordFrom, with State() CalcFields and the row judged as the
+//             current one. Raising: state and current row as before; the operation
+//             that ran it raises (a row being read is not added).
+// Filter, Filtered, FilterOptions, refilter
+//             CheckBrowseMode, the first row that passes current, tells
+//             DataSetChanged. No scroll events.
+// ApplyUpdates
+//             CheckBrowseMode; nothing pending: nothing. Otherwise the pending rows
+//             are written in the order of their first change (Query: through its
+//             UpdateSql, which it must have, in one transaction of its own unless one
+//             is open). No events. The cache does not change, also when writing
+//             fails: every row stays pending; statements already run inside an open
+//             transaction stay until it is rolled back.
+// CommitUpdates
+//             The pending rows become the stored ones: deleted rows go, the others
+//             are unmodified, kept values dropped. No events, nothing told.
+// CancelUpdates
+//             Cancel (its events), then every pending row back as read: inserted
+//             rows dropped, modified and deleted rows take their stored values. The
+//             current row stays when still visible, else the first; tells
+//             DataSetChanged. No other events.
+// EnableControls
+//             The last one tells StateChanged and DataSetChanged.
+// A detail Query whose master source changes row or opens is closed and opened
+// again (Close and Open, with their events); typing into the master's row does not.
 #include "platform/db/DataSetRows.h"
 #include "platform/db/Field.h"
 

@@ -5,6 +5,7 @@
 #include "platform/db/DialectTree.h"
 
 #include <QHash>
+#include <QSet>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -48,9 +49,10 @@ struct QStringHash {
     }
 };
 
-// Texts built with values pasted in could grow it without end: past the bound it starts over.
-constexpr size_t kCacheLimit = 8192;
-constexpr size_t kBufferLimit = 1024;
+// Texts built with values pasted in could grow it without end: past the bound (the bytes of the
+// texts and translations it holds) it starts over. A text bigger than a quarter of it is not kept.
+constexpr size_t kCacheBytes = 32u << 20;
+constexpr size_t kBufferBytes = 16u << 20;
 
 using Entry = std::shared_ptr<const Translation>;
 
@@ -59,7 +61,12 @@ struct TargetCache {
     // Heap texts seen before, by their buffer: the QString held here keeps the buffer
     // alive and shared, so the same address and length mean the same text, unhashed.
     std::unordered_map<const QChar*, std::pair<QString, Entry>> byBuffer;
+    size_t textBytes = 0, bufferBytes = 0;
 };
+
+size_t bytesOf(const QString& text, const Translation& t) {
+    return static_cast<size_t>(text.size()) * sizeof(QChar) + t.sql.size() + 64;
+}
 
 struct Cache {
     std::shared_mutex mutex;
@@ -101,11 +108,49 @@ void parseSetRole(const QString& sql, const std::vector<Token>& sig, Translation
     if (sig.size() < 3) throw core::EDatabaseError(1937, QStringLiteral("ORA-01937: nome de papel ausente"));
     t.roleName = sig[2].identifier();
     if (at(sig, 3, "IDENTIFIED") && at(sig, 4, "BY") && sig.size() > 5) {
+        // A quoted password is a quoted name (a double quote in it doubled).
+        if (sig[5].kind == TokenKind::QuotedIdentifier) {
+            if (sig.size() > 6 && !sig[6].isOp(";"))
+                throw core::EDatabaseError(933, QStringLiteral("ORA-00933: SQL command not properly ended"));
+            t.rolePassword = sig[5].identifier();
+            return;
+        }
         QString pw = sql.mid(sig[5].offset).trimmed();
         if (pw.endsWith(QLatin1Char(';'))) pw = pw.chopped(1).trimmed();
-        if (pw.size() >= 2 && pw.startsWith(QLatin1Char('"')) && pw.endsWith(QLatin1Char('"'))) pw = pw.mid(1, pw.size() - 2);
         t.rolePassword = pw;
     }
+}
+
+// LOCK TABLE a, b IN mode MODE [NOWAIT]: for SQLite one write that changes nothing per table
+// (the engine's write lock is the lock); for PostgreSQL the statement with the engine's names.
+QString lockWrites(const std::vector<Token>& sig, Target target) {
+    QStringList tables;
+    size_t i = 2;
+    for (;;) {
+        if (i >= sig.size() || (sig[i].kind != TokenKind::Identifier && sig[i].kind != TokenKind::QuotedIdentifier))
+            throw core::EDatabaseError(903, QStringLiteral("ORA-00903: nome de tabela inválido em LOCK TABLE"));
+        QString name = sig[i].identifier();
+        if (i + 2 < sig.size() && sig[i + 1].isOp(".")) {
+            tables << QString::fromStdString(objectName(name, sig[i + 2].identifier(), target));
+            i += 3;
+        } else {
+            tables << QLatin1Char('"') + name + QLatin1Char('"');
+            ++i;
+        }
+        if (i < sig.size() && sig[i].isOp(",")) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    const bool mode = at(sig, i, "IN") && (at(sig, i + 2, "MODE") || at(sig, i + 3, "MODE") || at(sig, i + 4, "MODE"));
+    if (!mode)
+        throw core::EDatabaseError(969, QStringLiteral("ORA-00969: falta a palavra-chave IN ... MODE em LOCK TABLE"));
+    if (target == Target::Postgres)
+        return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", ")));
+    QString writes;
+    for (const QString& table : tables) writes += QStringLiteral("DELETE FROM %1 WHERE 0;").arg(table);
+    return writes;
 }
 
 // DDL that the server takes care of itself or that has no SQLite counterpart: left as written.
@@ -125,11 +170,26 @@ std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
     auto t = std::make_shared<Translation>();
     const auto tokens = sql::tokenize(sql);
     const auto sig = sql::significant(tokens);
-    for (const Token& tok : sig)
-        if (tok.kind == TokenKind::Parameter && !t->paramNames.contains(tok.paramName())) t->paramNames << tok.paramName();
+    QSet<QString> seen;
+    for (const Token& tok : sig) {
+        if (tok.kind != TokenKind::Parameter) continue;
+        QString name = tok.paramName();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            t->paramNames << std::move(name);
+        }
+    }
     if (sig.empty()) throw core::EDatabaseError(900, QStringLiteral("ORA-00900: comando SQL vazio"));
 
     const Token& f = sig.front();
+    // One statement per text: anything after its end is refused, never left out (a block ends its own way).
+    if (!f.isWord("BEGIN") && !f.isWord("DECLARE")) {
+        for (size_t k = 0; k + 1 < sig.size(); ++k)
+            if (sig[k].isOp(";"))
+                throw core::EDatabaseError(
+                    933, QStringLiteral("ORA-00933: SQL command not properly ended (texto após o fim do comando na posição %1)")
+                             .arg(sig[k + 1].offset + 1));
+    }
     bool translate = true;
     if (f.isWord("SELECT") || f.isWord("WITH") || f.isOp("(")) {
         t->kind = StatementKind::Query;
@@ -150,7 +210,8 @@ std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
         translate = false;
     } else if (f.isWord("LOCK") && at(sig, 1, "TABLE")) {
         t->kind = StatementKind::LockTable;
-        translate = false;
+        t->sql = lockWrites(sig, target).toStdString();
+        return t;
     } else if (f.isWord("MERGE")) {
         detail::unsupported(QStringLiteral("MERGE não suportado"));
     } else if (f.isWord("CREATE") || f.isWord("ALTER") || f.isWord("DROP") || f.isWord("COMMENT") ||
@@ -222,16 +283,38 @@ std::shared_ptr<const Translation> translate(const QString& sql, Target target) 
         Entry t = translateText(sql, target);
         // A role password is not kept beyond the statement that carries it.
         if (t->kind == StatementKind::SetRole) return t;
+        const size_t bytes = bytesOf(sql, *t);
+        if (bytes > kCacheBytes / 4) return t;
         std::unique_lock lock(c.mutex);
-        if (m.byText.size() >= kCacheLimit) m.byText.clear();
-        hit = m.byText.emplace(sql, std::move(t)).first->second;
+        if (m.textBytes + bytes > kCacheBytes) {
+            m.byText.clear();
+            m.textBytes = 0;
+        }
+        auto [it, added] = m.byText.emplace(sql, std::move(t));
+        if (added) m.textBytes += bytes;
+        hit = it->second;
     }
     if (heapText) {
+        const size_t bytes = static_cast<size_t>(sql.size()) * sizeof(QChar);
+        if (bytes > kBufferBytes / 4) return hit;
         std::unique_lock lock(c.mutex);
-        if (m.byBuffer.size() >= kBufferLimit) m.byBuffer.clear();
-        m.byBuffer.insert_or_assign(sql.constData(), std::make_pair(sql, hit));
+        if (m.bufferBytes + bytes > kBufferBytes) {
+            m.byBuffer.clear();
+            m.bufferBytes = 0;
+        }
+        auto [it, added] = m.byBuffer.insert_or_assign(sql.constData(), std::make_pair(sql, hit));
+        (void)it;
+        if (added) m.bufferBytes += bytes;
     }
     return hit;
+}
+
+size_t cacheBytes() {
+    Cache& c = cache();
+    std::shared_lock lock(c.mutex);
+    size_t total = 0;
+    for (const auto& m : c.maps) total += m.textBytes + m.bufferBytes;
+    return total;
 }
 
 void clearCache() {
@@ -240,6 +323,7 @@ void clearCache() {
     for (auto& m : c.maps) {
         m.byText.clear();
         m.byBuffer.clear();
+        m.textBytes = m.bufferBytes = 0;
     }
 }
 

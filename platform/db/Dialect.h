@@ -66,5 +66,7 @@ bool isSchemaName(const QString& upperName);
 void setRoutineLookup(std::function<bool(const QString& upperQualifiedName)> lookup);
 
 void clearCache();
+// The bytes of the texts and translations the cache holds (bounded at a few tens of MiB).
+size_t cacheBytes();
 
 }  // namespace db::dialect

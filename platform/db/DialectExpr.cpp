@@ -2,6 +2,8 @@
 // division, TRIM forms; then || into ORA_CONCAT(...).
 #include "platform/db/DialectTree.h"
 
+#include "platform/core/Exceptions.h"
+
 #include <QSet>
 
 namespace db::dialect::detail {
@@ -172,9 +174,7 @@ bool keyword(const QString& w) {
     return words.contains(w);
 }
 
-bool unitStart(const Nodes& nodes, size_t i) {
-    if (i >= nodes.size()) return false;
-    const Node& n = nodes[i];
+bool unitStartNode(const Node& n) {
     switch (n.kind) {
     case NodeKind::Quoted: return !n.inserted;  // not a column alias given by the select list
     case NodeKind::Word: return !keyword(n.text);
@@ -184,90 +184,151 @@ bool unitStart(const Nodes& nodes, size_t i) {
     }
 }
 
-size_t unitEnd(const Nodes& nodes, size_t i) {
-    if (nodes[i].isWord("CASE")) {
-        int depth = 0;
-        for (size_t k = i; k < nodes.size(); ++k) {
-            if (nodes[k].isWord("CASE")) ++depth;
-            else if (nodes[k].isWord("END") && --depth == 0) return k + 1;
+// CASE inside CASE: each level is one level deeper in the rewriting.
+constexpr size_t kMaxCaseDepth = 255;
+// The engine takes at most 127 arguments in a call: longer chains are folded.
+constexpr size_t kMaxConcatOperands = 100;
+
+// For each CASE of the list, the index of its END (found in one pass).
+std::vector<size_t> caseEnds(const Nodes& nodes) {
+    std::vector<size_t> ends(nodes.size(), 0), open;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (nodes[k].isWord("CASE")) {
+            if (open.size() >= kMaxCaseDepth)
+                throw core::EDatabaseError(
+                    22813, QStringLiteral("ORA-22813: CASE aninhado em mais de %1 níveis").arg(kMaxCaseDepth));
+            open.push_back(k);
+        } else if (nodes[k].isWord("END") && !open.empty()) {
+            ends[open.back()] = k;
+            open.pop_back();
         }
-        unsupported(QStringLiteral("CASE sem END"));
     }
-    size_t j = i + 1;
-    const NodeKind k = nodes[i].kind;
-    if ((k == NodeKind::Word || k == NodeKind::Name || k == NodeKind::Raw) && j < nodes.size() && nodes[j].isGroup()) ++j;
-    if (j + 1 < nodes.size() && nodes[j].isWord("OVER") && nodes[j + 1].isGroup()) j += 2;
-    return j;
+    if (!open.empty()) unsupported(QStringLiteral("CASE sem END"));
+    return ends;
 }
 
-// A unit and the units * and / bind to it.
-size_t operandEnd(const Nodes& nodes, size_t i) {
-    size_t j = unitEnd(nodes, i);
-    while (j + 1 < nodes.size() && (nodes[j].isOp("*") || nodes[j].isOp("/")) && unitStart(nodes, j + 1))
-        j = unitEnd(nodes, j + 1);
-    return j;
-}
+// The || chains of one list of nodes (a group's contents), written as ORA_CONCAT(...) calls
+// into a new list. Each node is moved once; the insides of CASE ... END are a list of their
+// own, where WHEN, THEN and ELSE delimit operands.
+class Concat {
+public:
+    explicit Concat(Nodes& nodes) : nodes_(nodes), ends_(caseEnds(nodes)) {}
 
-}  // namespace
-
-namespace {
-
-void concatLevel(Nodes& nodes);
-
-// The insides of CASE ... END are a list of their own: WHEN, THEN and ELSE delimit operands.
-void concatInsideCase(Nodes& nodes) {
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!nodes[i].isWord("CASE")) continue;
-        const size_t end = unitEnd(nodes, i) - 1;
-        Nodes inner(std::make_move_iterator(nodes.begin() + i + 1), std::make_move_iterator(nodes.begin() + end));
-        concatLevel(inner);
-        nodes.erase(nodes.begin() + i + 1, nodes.begin() + end);
-        nodes.insert(nodes.begin() + i + 1, std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
-        i += inner.size() + 1;
+    Nodes run() {
+        Nodes out;
+        out.reserve(nodes_.size());
+        level(0, nodes_.size(), out);
+        return out;
     }
-}
 
-void concatLevel(Nodes& nodes) {
-    concatInsideCase(nodes);
-    bool any = false;
-    for (const Node& n : nodes) any = any || n.isOp("||");
-    if (!any) return;
-    Nodes out;
-    out.reserve(nodes.size());
-    size_t i = 0;
-    while (i < nodes.size()) {
-        if (!unitStart(nodes, i)) {
-            if (nodes[i].isOp("||")) unsupported(QStringLiteral("operador || sem operando à esquerda"));
-            out.push_back(std::move(nodes[i++]));
-            continue;
-        }
-        size_t j = operandEnd(nodes, i);
-        if (j >= nodes.size() || !nodes[j].isOp("||")) {
-            for (; i < j; ++i) out.push_back(std::move(nodes[i]));
-            continue;
-        }
-        const QString pre = std::move(nodes[i].pre);
-        nodes[i].pre.clear();
-        Nodes args;
-        for (; i < j; ++i) args.push_back(std::move(nodes[i]));
-        while (j < nodes.size() && nodes[j].isOp("||")) {
-            size_t k = j + 1;
-            if (k < nodes.size() && (nodes[k].isOp("-") || nodes[k].isOp("+"))) ++k;
-            if (!unitStart(nodes, k)) unsupported(QStringLiteral("operador || sem operando à direita"));
-            const size_t e = operandEnd(nodes, k);
-            const QString& opPre = nodes[j].pre;
-            args.push_back(raw(QStringLiteral(","), opPre.trimmed().isEmpty() ? QString() : opPre));
-            const size_t first = args.size();
-            for (size_t m = j + 1; m < e; ++m) args.push_back(std::move(nodes[m]));
-            if (args[first].pre.isEmpty()) args[first].pre = QStringLiteral(" ");
-            j = e;
-        }
-        out.push_back(raw(QStringLiteral("ORA_CONCAT"), pre));
-        out.push_back(group(std::move(args)));
-        i = j;
+private:
+    bool unitStart(size_t i, size_t to) const { return i < to && unitStartNode(nodes_[i]); }
+
+    size_t unitEnd(size_t i, size_t to) const {
+        if (nodes_[i].isWord("CASE")) return ends_[i] + 1;
+        size_t j = i + 1;
+        const NodeKind k = nodes_[i].kind;
+        if ((k == NodeKind::Word || k == NodeKind::Name || k == NodeKind::Raw) && j < to && nodes_[j].isGroup()) ++j;
+        if (j + 1 < to && nodes_[j].isWord("OVER") && nodes_[j + 1].isGroup()) j += 2;
+        return j;
     }
-    nodes = std::move(out);
-}
+
+    // A unit and the units * and / bind to it.
+    size_t operandEnd(size_t i, size_t to) const {
+        size_t j = unitEnd(i, to);
+        while (j + 1 < to && (nodes_[j].isOp("*") || nodes_[j].isOp("/")) && unitStart(j + 1, to)) j = unitEnd(j + 1, to);
+        return j;
+    }
+
+    void move(size_t from, size_t to, Nodes& out) {
+        for (size_t i = from; i < to; ++i) {
+            out.push_back(std::move(nodes_[i]));
+            if (out.back().isWord("CASE")) {
+                level(i + 1, ends_[i], out);
+                i = ends_[i] - 1;  // its END comes next
+            }
+        }
+    }
+
+    void level(size_t from, size_t to, Nodes& out) {
+        size_t i = from;
+        while (i < to) {
+            if (!unitStart(i, to)) {
+                if (nodes_[i].isOp("||")) unsupported(QStringLiteral("operador || sem operando à esquerda"));
+                move(i, i + 1, out);
+                ++i;
+                continue;
+            }
+            size_t j = operandEnd(i, to);
+            if (j >= to || !nodes_[j].isOp("||")) {
+                move(i, j, out);
+                i = j;
+                continue;
+            }
+            const QString pre = std::move(nodes_[i].pre);
+            nodes_[i].pre.clear();
+            Nodes args;
+            std::vector<size_t> commas;  // where each operand after the first starts in args, less one
+            move(i, j, args);
+            while (j < to && nodes_[j].isOp("||")) {
+                size_t k = j + 1;
+                if (k < to && (nodes_[k].isOp("-") || nodes_[k].isOp("+"))) ++k;
+                if (!unitStart(k, to)) unsupported(QStringLiteral("operador || sem operando à direita"));
+                const size_t e = operandEnd(k, to);
+                const QString& opPre = nodes_[j].pre;
+                commas.push_back(args.size());
+                args.push_back(raw(QStringLiteral(","), opPre.trimmed().isEmpty() ? QString() : opPre));
+                const size_t first = args.size();
+                move(j + 1, e, args);
+                if (args[first].pre.isEmpty()) args[first].pre = QStringLiteral(" ");
+                j = e;
+            }
+            if (commas.size() + 1 > kMaxConcatOperands) args = folded(std::move(args), commas);
+            out.push_back(raw(QStringLiteral("ORA_CONCAT"), pre));
+            out.push_back(group(std::move(args)));
+            i = j;
+        }
+    }
+
+    // Arguments of a long chain in calls of at most kMaxConcatOperands each, nested as a
+    // balanced tree (a || chain is associative).
+    static Nodes folded(Nodes args, const std::vector<size_t>& commas) {
+        std::vector<Nodes> operands(1);
+        for (size_t k = 0, c = 0; k < args.size(); ++k) {
+            if (c < commas.size() && commas[c] == k) {
+                operands.emplace_back();
+                ++c;
+                continue;
+            }
+            operands.back().push_back(std::move(args[k]));
+        }
+        while (operands.size() > kMaxConcatOperands) {
+            std::vector<Nodes> next;
+            for (size_t k = 0; k < operands.size(); k += kMaxConcatOperands) {
+                Nodes call;
+                const size_t end = std::min(operands.size(), k + kMaxConcatOperands);
+                for (size_t m = k; m < end; ++m) {
+                    if (m > k) call.push_back(raw(QStringLiteral(","), QString()));
+                    for (Node& n : operands[m]) call.push_back(std::move(n));
+                }
+                Nodes wrapped;
+                wrapped.push_back(raw(QStringLiteral("ORA_CONCAT")));
+                wrapped.push_back(group(std::move(call)));
+                next.push_back(std::move(wrapped));
+            }
+            operands = std::move(next);
+        }
+        Nodes out;
+        for (size_t m = 0; m < operands.size(); ++m) {
+            if (m > 0) out.push_back(raw(QStringLiteral(","), QString()));
+            for (Node& n : operands[m]) out.push_back(std::move(n));
+        }
+        return out;
+    }
+
+    Nodes& nodes_;
+    const std::vector<size_t> ends_;
+};
 
 }  // namespace
 
@@ -276,7 +337,9 @@ void concatLevel(Nodes& nodes) {
 void rewriteConcat(Nodes& nodes) {
     for (Node& n : nodes)
         if (n.isGroup()) rewriteConcat(n.kids);
-    concatLevel(nodes);
+    bool any = false;
+    for (const Node& n : nodes) any = any || n.isOp("||");
+    if (any) nodes = Concat(nodes).run();
 }
 
 }  // namespace db::dialect::detail

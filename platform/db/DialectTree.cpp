@@ -1,5 +1,7 @@
 #include "platform/db/DialectTree.h"
 
+#include <QHash>
+
 #include "platform/core/Exceptions.h"
 
 namespace db::dialect::detail {
@@ -99,7 +101,10 @@ bool wordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-void emitNodes(const Nodes& nodes, const QStringList& params, QString& out);
+// Parameter name -> its ?n number.
+using ParamNumbers = QHash<QString, int>;
+
+void emitNodes(const Nodes& nodes, const ParamNumbers& params, QString& out);
 
 void emitText(const QString& pre, const QString& text, QString& out) {
     if (pre.isEmpty()) {
@@ -111,7 +116,7 @@ void emitText(const QString& pre, const QString& text, QString& out) {
     out += text;
 }
 
-void emitNode(const Node& n, const QStringList& params, QString& out) {
+void emitNode(const Node& n, const ParamNumbers& params, QString& out) {
     switch (n.kind) {
     case NodeKind::Group:
         emitText(n.pre, QStringLiteral("("), out);
@@ -120,13 +125,13 @@ void emitNode(const Node& n, const QStringList& params, QString& out) {
         out += QLatin1Char(')');
         break;
     case NodeKind::Param:
-        emitText(n.pre, QLatin1Char('?') + QString::number(params.indexOf(n.text) + 1), out);
+        emitText(n.pre, QLatin1Char('?') + QString::number(params.value(n.text)), out);
         break;
     default: emitText(n.pre, n.text, out); break;
     }
 }
 
-void emitNodes(const Nodes& nodes, const QStringList& params, QString& out) {
+void emitNodes(const Nodes& nodes, const ParamNumbers& params, QString& out) {
     for (const Node& n : nodes) emitNode(n, params, out);
 }
 
@@ -179,8 +184,11 @@ QString sourceText(const Nodes& nodes, size_t from, size_t to) {
 }
 
 QString emitSql(const Tree& tree, const QStringList& paramNames) {
+    ParamNumbers numbers;
+    numbers.reserve(paramNames.size());
+    for (int i = 0; i < paramNames.size(); ++i) numbers.insert(paramNames[i], i + 1);
     QString out;
-    emitNodes(tree.top, paramNames, out);
+    emitNodes(tree.top, numbers, out);
     out += tree.tail;
     return out;
 }

@@ -223,13 +223,19 @@ void Field::setText(const QString& text) {
         QString t = text.trimmed();
         if (t.isEmpty()) { Clear(); return; }
         // Typed numbers may carry the thousands dots of the display format.
+        // Messages name the field as the user sees it, never the dataset.
         double d = 0;
         try {
             d = ff::parseNumber(t);
         } catch (const core::EConvertError&) {
             throw core::EConvertError(
-                QStringLiteral("%1: '%2' não é um valor numérico válido para o campo '%3'").arg(owner_.Name(), text, name_));
+                QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'.").arg(text, DisplayLabel()));
         }
+        if (precision_ > scale_ && scale_ >= 0 && std::fabs(d) >= std::pow(10.0, precision_ - scale_))
+            throw core::EConvertError(QStringLiteral("O valor informado para o campo '%1' é maior que o permitido (até %2 "
+                                                     "dígitos antes da vírgula).")
+                                          .arg(DisplayLabel())
+                                          .arg(precision_ - scale_));
         setValue(type_ == FieldType::Integer && d == std::floor(d) ? Variant(QVariant::fromValue<qlonglong>(qlonglong(d)))
                                                                    : Variant(d));
         return;

@@ -29,6 +29,10 @@ public:
     int Size() const { return size_; }
     void setSize(int size) { size_ = size; }
     int Index() const { return index_; }  // position among the dataset's fields
+    // Declared digits of a NUMBER(p, s) column (0 when not known); a typed value past them is refused.
+    int Precision() const { return precision_; }
+    int Scale() const { return scale_; }
+    void setPrecision(int precision, int scale) { precision_ = precision, scale_ = scale; }
 
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool v) { readOnly_ = v; }
@@ -101,6 +105,7 @@ private:
     int size_;
     FieldKind kind_;
     int index_ = -1;
+    int precision_ = 0, scale_ = 0;
     bool readOnly_ = false, required_ = false, visible_ = true;
     int displayWidth_ = 0;
     QString displayFormat_, editFormat_, editMask_;

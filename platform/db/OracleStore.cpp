@@ -1,4 +1,5 @@
 #include "platform/db/OracleStore.h"
+#include "platform/db/SqliteDriver.h"
 
 #include "platform/db/OracleCall.h"
 #include "platform/db/OracleDate.h"
@@ -40,9 +41,10 @@ struct StoreCache {
     std::string key;  // reused for lookups
 };
 
-int countPrepare(void* cache, int, const char*, const char*, const char*, const char*) {
+// The engine's authorizer: counts prepares and keeps the server's private tables out of reach.
+int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char*, const char*) {
     ++static_cast<StoreCache*>(cache)->prepares;
-    return SQLITE_OK;
+    return authorizePrivateTables(action, arg1, arg2);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
 #include <sqlite3.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -520,6 +523,58 @@ private:
 
 }  // namespace
 
+namespace {
+
+struct PrivateTables {
+    std::shared_mutex mutex;
+    std::vector<std::string> names;  // upper case
+};
+
+PrivateTables& privateTables() {
+    static PrivateTables t;
+    return t;
+}
+
+thread_local int privateAccess = 0;
+
+bool isPrivateTable(const char* name) {
+    if (!name) return false;
+    PrivateTables& t = privateTables();
+    std::shared_lock lock(t.mutex);
+    for (const std::string& n : t.names)
+        if (sqlite3_stricmp(n.c_str(), name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void setPrivateTables(const QStringList& engineNames) {
+    PrivateTables& t = privateTables();
+    std::unique_lock lock(t.mutex);
+    t.names.clear();
+    for (const QString& n : engineNames) t.names.push_back(n.toUpper().toStdString());
+}
+
+PrivateTablesAccess::PrivateTablesAccess() { ++privateAccess; }
+PrivateTablesAccess::~PrivateTablesAccess() { --privateAccess; }
+
+int authorizePrivateTables(int action, const char* arg1, const char* arg2) {
+    if (privateAccess > 0) return SQLITE_OK;
+    const char* table = nullptr;
+    switch (action) {
+    case SQLITE_READ: case SQLITE_UPDATE: case SQLITE_INSERT: case SQLITE_DELETE: case SQLITE_DROP_TABLE:
+        table = arg1;
+        break;
+    case SQLITE_ALTER_TABLE: case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TRIGGER: case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+        table = arg2;
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    return isPrivateTable(table) ? SQLITE_DENY : SQLITE_OK;
+}
+
 SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 SqliteConnection::~SqliteConnection() {
@@ -584,7 +639,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     case dialect::StatementKind::Rollback:
         return std::make_unique<ActionStatement>([this] { serverRollback(); });
     case dialect::StatementKind::LockTable:
-        return std::make_unique<ActionStatement>([] {});
+        return std::make_unique<ActionStatement>([this, writes = tr->sql] { lockTables(writes); });
     case dialect::StatementKind::SetRole: {
         QString role = tr->roleName, password = tr->rolePassword;
         return std::make_unique<ActionStatement>([this, role, password] {
@@ -598,10 +653,35 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     }
 }
 
-void SqliteConnection::startTransaction() {
+void SqliteConnection::begin(bool readFirst) {
     if (clientTransaction_) return;
-    execRaw("BEGIN");
+    // A lock taken outside a transaction (LOCK TABLE) opened one already: it becomes the client's.
+    if (sqlite3_get_autocommit(db_)) {
+        // A cursor still reading holds the snapshot it started on, which cannot take the write lock.
+        if (!readFirst) drainCursors();
+        execRaw(readFirst ? "BEGIN" : "BEGIN IMMEDIATE");
+    }
     clientTransaction_ = true;
+    readFirst_ = readFirst;
+}
+
+void SqliteConnection::startTransaction() { begin(false); }
+
+void SqliteConnection::startReadTransaction() { begin(true); }
+
+// LOCK TABLE: the engine has one writer, so the lock is its write lock, taken by a write that
+// changes nothing on each table (which also checks that the tables exist). As on the server,
+// it is held until the session's next COMMIT or ROLLBACK.
+void SqliteConnection::lockTables(const std::string& writes) {
+    drainCursors();
+    const bool opened = sqlite3_get_autocommit(db_);
+    if (opened) execRaw("BEGIN IMMEDIATE");
+    try {
+        execRaw(writes.c_str());
+    } catch (...) {
+        if (opened) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void SqliteConnection::commit() {
@@ -617,13 +697,19 @@ void SqliteConnection::rollback() {
 
 void SqliteConnection::serverCommit() {
     if (!sqlite3_get_autocommit(db_)) execRaw("COMMIT");
-    if (clientTransaction_) execRaw("BEGIN");
+    reopen();
 }
 
 void SqliteConnection::serverRollback() {
     drainCursors();
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
-    if (clientTransaction_) execRaw("BEGIN");
+    reopen();
+}
+
+void SqliteConnection::reopen() {
+    if (!clientTransaction_) return;
+    clientTransaction_ = false;
+    begin(readFirst_);
 }
 
 std::unique_ptr<Connection> SqliteConnection::openSibling(const QString& user, const QString& password) {

@@ -18,6 +18,20 @@ protected:
     ~OpenCursor() = default;
 };
 
+// Tables of the server's own (its logins and roles) that no statement of a session may read or
+// write, checked by the engine as each statement is prepared. The server's code reaches them
+// inside a PrivateTablesAccess scope on its thread. Names as the engine has them ("SYS.USUARIOS").
+void setPrivateTables(const QStringList& engineNames);
+class PrivateTablesAccess {
+public:
+    PrivateTablesAccess();
+    ~PrivateTablesAccess();
+    PrivateTablesAccess(const PrivateTablesAccess&) = delete;
+    PrivateTablesAccess& operator=(const PrivateTablesAccess&) = delete;
+};
+// The engine's authorizer answer for one action (SQLITE_OK or SQLITE_DENY).
+int authorizePrivateTables(int action, const char* arg1, const char* arg2);
+
 class SqliteConnection : public Connection {
 public:
     // Opens a session on the file (created when missing): WAL, foreign keys, a busy
@@ -28,6 +42,7 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
     void startTransaction() override;
+    void startReadTransaction() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return clientTransaction_; }
@@ -52,10 +67,14 @@ public:
 
 private:
     SqliteConnection(sqlite3* db, QString path);
+    void begin(bool readFirst);
+    void reopen();  // the client's next transaction after a server routine's COMMIT or ROLLBACK
+    void lockTables(const std::string& writes);
     sqlite3* db_;
     QString path_;
     Session session_;
     bool clientTransaction_ = false;
+    bool readFirst_ = false;  // the client's transaction takes the write lock at its first write
     std::vector<OpenCursor*> cursors_;
 };
 

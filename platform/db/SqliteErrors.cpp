@@ -104,6 +104,8 @@ void throwSqliteError(sqlite3* db, int rc, const QString& context) {
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         throw core::EDatabaseError(2291, QStringLiteral("ORA-02291: integrity constraint violated - parent key not found or child record found"));
+    case SQLITE_AUTH:
+        throw core::EDatabaseError(1031, QStringLiteral("ORA-01031: insufficient privileges"));
     case SQLITE_BUSY:
     case SQLITE_BUSY_SNAPSHOT:
     case SQLITE_LOCKED:

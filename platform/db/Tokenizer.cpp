@@ -2,9 +2,39 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace db::sql {
 
 namespace {
+// Parsers of the tokens go one level deeper per parenthesis; the engine refuses deeper texts anyway.
+constexpr int kMaxParenthesisDepth = 1000;
+
+// Whether a number literal is past the largest number the engine holds (it would read it as infinity).
+bool overflows(const QString& text) {
+    qsizetype k = 0, n = text.size();
+    qint64 magnitude = 0;  // decimal digits before the point, less the zeros leading the fraction
+    while (k < n && text[k] == QLatin1Char('0')) ++k;
+    for (; k < n && text[k].isDigit(); ++k) ++magnitude;
+    if (k < n && text[k] == QLatin1Char('.')) {
+        ++k;
+        if (magnitude == 0)
+            for (; k < n && text[k] == QLatin1Char('0'); ++k) --magnitude;
+        while (k < n && text[k].isDigit()) ++k;
+    }
+    if (k < n) {  // the exponent
+        ++k;
+        const bool negative = k < n && text[k] == QLatin1Char('-');
+        if (k < n && (text[k] == QLatin1Char('-') || text[k] == QLatin1Char('+'))) ++k;
+        qint64 e = 0;
+        for (; k < n; ++k) e = std::min<qint64>(e * 10 + text[k].digitValue(), 1'000'000'000);
+        magnitude += negative ? -e : e;
+    }
+    if (magnitude < 308) return false;
+    return magnitude > 309 || !std::isfinite(text.toDouble());
+}
+
 bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isIdentPart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
@@ -26,10 +56,14 @@ QString Token::identifier() const {
 }
 
 std::vector<Token> tokenize(const QString& sql) {
+    // The engine ends a text at a NUL: what follows would be left out silently.
+    if (const qsizetype nul = sql.indexOf(QChar(u'\0')); nul >= 0)
+        fail(QStringLiteral("caractere NUL no comando"), static_cast<int>(nul));
     std::vector<Token> out;
     out.reserve(sql.size() / 3 + 4);
     const int n = static_cast<int>(sql.size());
     int i = 0;
+    int depth = 0;  // open parentheses
     auto push = [&](TokenKind k, int start, int end) { out.push_back({k, sql.mid(start, end - start), start}); };
     while (i < n) {
         const QChar c = sql[i];
@@ -93,10 +127,21 @@ std::vector<Token> tokenize(const QString& sql) {
                 }
             }
             push(TokenKind::Number, start, i);
+            if (overflows(out.back().text))
+                throw core::EDatabaseError(1426, QStringLiteral("ORA-01426: numeric overflow (número na posição %1)").arg(start + 1));
         } else if (isIdentStart(c)) {
             while (i < n && isIdentPart(sql[i])) ++i;
             push(TokenKind::Identifier, start, i);
+        } else if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('`')) {
+            // The engine's own name quotes: what they enclose would be read differently there.
+            fail(QStringLiteral("caractere inválido '%1'").arg(c), start);
         } else {
+            if (c == QLatin1Char('(') && ++depth > kMaxParenthesisDepth)
+                throw core::EDatabaseError(22813, QStringLiteral("ORA-22813: parênteses aninhados em mais de %1 níveis na "
+                                                                 "posição %2")
+                                                      .arg(kMaxParenthesisDepth)
+                                                      .arg(start + 1));
+            if (c == QLatin1Char(')')) --depth;
             static const char* two[] = {"||", "<=", ">=", "<>", "!=", "^=", "=>", "**", ".."};
             bool matched = false;
             for (const char* op : two) {

@@ -29,7 +29,9 @@ struct Token {
     QString identifier() const;                // upper case for unquoted, quotes removed for quoted
 };
 
-// Raises core::EDatabaseError on an unterminated literal, quoted name or comment.
+// Raises core::EDatabaseError on an unterminated literal, quoted name or comment, on a NUL
+// anywhere, on [ ] or ` outside literals and quoted names (ORA-00911), and on parentheses
+// nested more than 1000 deep (ORA-22813).
 std::vector<Token> tokenize(const QString& sql);
 
 // The tokens without whitespace and comments.

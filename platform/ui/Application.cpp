@@ -19,9 +19,9 @@ Application::ExceptionHandler Application::swapExceptionHandler(ExceptionHandler
     return handler;
 }
 
-void Application::handleException(const std::exception& e) {
+void Application::handleException(const std::exception& e, const QObject* origin) {
     if (dynamic_cast<const core::EAbort*>(&e)) return;
-    if (handler_) {
+    if (handler_ && (!origin || !scope_ || scope_(origin))) {
         try {
             handler_(e);
         } catch (const std::exception& inner) {
@@ -34,12 +34,12 @@ void Application::handleException(const std::exception& e) {
     qWarning("%s", e.what());
 }
 
-bool Application::guard(const std::function<void()>& event) {
+bool Application::guard(const QObject* origin, const std::function<void()>& event) {
     try {
         event();
         return true;
     } catch (const std::exception& e) {
-        handleException(e);
+        handleException(e, origin);
     } catch (...) {
         qWarning("unknown exception in an event");
     }

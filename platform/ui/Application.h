@@ -26,12 +26,20 @@ public:
     // Installs a handler and gives back the one it replaces, to be put back later.
     ExceptionHandler swapExceptionHandler(ExceptionHandler handler);
 
+    // Which events the handler sees. With a scope set, an exception whose origin (the control,
+    // form or timer of the event) the scope does not take, such as one of the host's own
+    // windows, does not reach the handler: it is logged. An event of unknown origin is the
+    // handler's.
+    using ExceptionScope = std::function<bool(const QObject* origin)>;
+    void setExceptionScope(ExceptionScope scope) { scope_ = std::move(scope); }
+
     // Reports an exception caught by an event guard: EAbort is silent.
-    void handleException(const std::exception& e);
+    void handleException(const std::exception& e, const QObject* origin = nullptr);
 
     // Runs one user event: EAbort ends it silently, anything else reaches the handler.
     // Answers whether the event ran to its end.
-    bool guard(const std::function<void()>& event);
+    bool guard(const std::function<void()>& event) { return guard(nullptr, event); }
+    bool guard(const QObject* origin, const std::function<void()>& event);
 
     void processMessages();
 
@@ -48,6 +56,7 @@ public:
 private:
     Application() = default;
     ExceptionHandler handler_;
+    ExceptionScope scope_;
     std::vector<QPointer<Form>> forms_;
     int busyDepth_ = 0;
 };

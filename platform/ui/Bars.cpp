@@ -108,7 +108,7 @@ void Timer::restart() {
 }
 
 void Timer::Fire() {
-    if (OnTimer) Application::instance().guard([this] { OnTimer(this); });
+    if (OnTimer) Application::instance().guard(this, [this] { OnTimer(this); });
 }
 
 }  // namespace ui

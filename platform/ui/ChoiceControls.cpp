@@ -36,7 +36,7 @@ void RadioGroup::setItems(const QStringList& items) {
             }
             const bool changed = index_ != int(i);
             index_ = int(i);
-            if (changed && OnClick) Application::instance().guard([this] { OnClick(this); });
+            if (changed && OnClick) Application::instance().guard(this, [this] { OnClick(this); });
         });
         buttons_.push_back(b);
     }
@@ -87,7 +87,7 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : Focusable<QComboBox>(
     setModel(new QStandardItemModel(this));
     setStyle(csDropDown);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        Application::instance().guard([this] {
+        Application::instance().guard(this, [this] {
             if (OnSelect) OnSelect(this);
             if (OnChange) OnChange(this);
         });
@@ -102,7 +102,7 @@ void ComboBox::setStyle(TComboBoxStyle style) {
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             if (charCase_ == TEditCharCase::ecUpperCase && t != t.toUpper()) e->setText(t.toUpper());
             if (charCase_ == TEditCharCase::ecLowerCase && t != t.toLower()) e->setText(t.toLower());
-            if (OnChange) Application::instance().guard([this] { OnChange(this); });
+            if (OnChange) Application::instance().guard(this, [this] { OnChange(this); });
         });
     }
 }
@@ -159,10 +159,10 @@ void ComboBox::setReadOnly(bool readOnly) {
 
 ListBox::ListBox(QWidget* parent, const QString& name) : Focusable<QListWidget>(parent, name) {
     connect(this, &QListWidget::itemClicked, this, [this] {
-        if (OnClick) Application::instance().guard([this] { OnClick(this); });
+        if (OnClick) Application::instance().guard(this, [this] { OnClick(this); });
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] {
-        if (OnDblClick) Application::instance().guard([this] { OnDblClick(this); });
+        if (OnDblClick) Application::instance().guard(this, [this] { OnDblClick(this); });
     });
 }
 

@@ -100,7 +100,7 @@ void Control::focusEntered(Qt::FocusReason reason) {
             change->keep(std::current_exception());
         }
     } else {
-        Application::instance().guard(run);
+        Application::instance().guard(self_, run);
     }
 }
 
@@ -109,6 +109,7 @@ void Control::focusLeft(Qt::FocusReason reason) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (!entered_ || refocusing_) return;
     entered_ = false;
+    exitReason_ = reason;
     try {
         exitHook();
         if (OnExit) OnExit(self_);
@@ -124,7 +125,7 @@ void Control::focusLeft(Qt::FocusReason reason) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                Application::instance().handleException(e);
+                Application::instance().handleException(e, self_);
             } catch (...) {
             }
         }

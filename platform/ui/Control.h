@@ -104,6 +104,11 @@ public:
     // Called from the widget's focus events.
     void focusEntered(Qt::FocusReason reason);
     void focusLeft(Qt::FocusReason reason);
+    // Esc in the control: a typed value not yet written gives way to the stored one; true
+    // when there was one to abandon (the key then does nothing else).
+    virtual bool AbandonChange() { return false; }
+    // How the focus left the control, while its exit runs (a click elsewhere is MouseFocusReason).
+    Qt::FocusReason ExitReason() const { return exitReason_; }
 
 protected:
     // Before OnEnter / OnExit; exitHook raising keeps the focus just as OnExit does.
@@ -120,6 +125,7 @@ private:
     bool readOnly_ = false;
     bool entered_ = false;
     bool refocusing_ = false;
+    Qt::FocusReason exitReason_ = Qt::OtherFocusReason;
     QColor color_;
     QColor fontColor_ = clWindowText;
     TFontStyles fontStyle_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/DbControls.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/FieldFormat.h"
 #include "platform/db/Filter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GridRows.h"
@@ -29,9 +30,9 @@ bool changesText(QKeyEvent* e, bool newLines = false) {
 }
 
 // A user's change: the row goes into edit first (errors reach the handler); false refuses it.
-bool allowChange(DBFieldLink& link) {
+bool allowChange(DBFieldLink& link, const QObject* origin) {
     bool ok = false;
-    Application::instance().guard([&] { ok = link.edit(); });
+    Application::instance().guard(origin, [&] { ok = link.edit(); });
     return ok;
 }
 
@@ -55,6 +56,13 @@ bool matchesOneOf(const QString& text, const QString& list) {
     for (const QString& v : list.split(QLatin1Char(';')))
         if (text.compare(v, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// Drops the control's pending value: the field's is shown again.
+bool abandon(DBFieldLink& link) {
+    if (!link.modified()) return false;
+    link.reset();
+    return true;
 }
 
 }  // namespace
@@ -112,8 +120,24 @@ void DBEdit::store() {
     f->setAsString(text);
 }
 
+// Only a value the field would refuse is abandoned by Esc (an incomplete mask, letters in a
+// number): a value that can be written leaves Esc to the form's menus.
+bool DBEdit::AbandonChange() {
+    if (!link_.modified()) return false;
+    bool recusado = IsMasked() && !Complete();
+    const QString texto = Text().trimmed();
+    if (!recusado && isNumeric(Field()) && !texto.isEmpty()) {
+        try {
+            db::fieldformat::parseNumber(texto);
+        } catch (const core::EConvertError&) {
+            recusado = true;
+        }
+    }
+    return recusado && abandon(link_);
+}
+
 void DBEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -121,7 +145,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -147,7 +171,7 @@ DBMemo::DBMemo(QWidget* parent, const QString& name) : Memo(parent, name) {
     link_.onUpdateData = [this] { Field()->setAsString(Text()); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -162,7 +186,7 @@ void DBMemo::load() {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e, true) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e, true) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -217,7 +241,7 @@ TCheckBoxState DBCheckBox::fieldState() const {
 void DBCheckBox::load() { setState(fieldState()); }
 
 void DBCheckBox::nextCheckState() {
-    if (ReadOnly() || !allowChange(link_)) return;
+    if (ReadOnly() || !allowChange(link_, this)) return;
     const Qt::CheckState before = checkState();
     if (allowGrayed_) {
         CheckBox::nextCheckState();
@@ -226,7 +250,7 @@ void DBCheckBox::nextCheckState() {
         setCheckState(before == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     link_.setModified();
-    Application::instance().guard([&] {
+    Application::instance().guard(this, [&] {
         try {
             link_.updateRecord();
         } catch (...) {
@@ -244,7 +268,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     // A chosen item is written before OnSelect and OnChange run.
     disconnect(this, QOverload<int>::of(&QComboBox::activated), this, nullptr);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        Application::instance().guard([this] {
+        Application::instance().guard(this, [this] {
             if (!link_.edit()) {
                 load();
                 return;
@@ -257,7 +281,7 @@ DBComboBox::DBComboBox(QWidget* parent, const QString& name) : ComboBox(parent, 
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (loading_) return;
-        if (!link_.modified() && !allowChange(link_)) {
+        if (!link_.modified() && !allowChange(link_, this)) {
             load();
             return;
         }
@@ -329,7 +353,7 @@ void DBRadioGroup::showIndex() {
 }
 
 void DBRadioGroup::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (ReadOnly() || !link_.edit()) {
             showIndex();
             return;
@@ -360,8 +384,13 @@ void DBDateEdit::load() {
     setDate(f && !f->IsNull() ? f->AsDateTime().toDate() : QDate());
 }
 
+bool DBDateEdit::AbandonChange() {
+    const bool recusado = (IsMasked() && !Complete() && Filled()) || (!Empty() && !Date().isValid());
+    return link_.modified() && recusado && abandon(link_);
+}
+
 void DBDateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!ReadOnly() && changesText(e) && !allowChange(link_)) {
+    if (!ReadOnly() && changesText(e) && !allowChange(link_, this)) {
         e->accept();
         return;
     }
@@ -369,7 +398,7 @@ void DBDateEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBDateEdit::userEdited() {
-    if (!link_.modified() && !allowChange(link_)) {
+    if (!link_.modified() && !allowChange(link_, this)) {
         load();
         return;
     }
@@ -470,7 +499,7 @@ void DBLookupComboBox::setKeyValue(const db::Variant& key) {
 }
 
 void DBLookupComboBox::chosen(int index) {
-    Application::instance().guard([this, index] {
+    Application::instance().guard(this, [this, index] {
         if (index < 0 || size_t(index) >= keys_.size()) return;
         if (!DataSource() && DataField().isEmpty()) {
             keyValue_ = keys_[size_t(index)];

@@ -20,6 +20,7 @@ class DBEdit : public CustomMaskEdit, public DBControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent, const QString& name = {});
+    bool AbandonChange() override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -119,6 +120,7 @@ class DBDateEdit : public DateEdit, public DBControl {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent, const QString& name = {});
+    bool AbandonChange() override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

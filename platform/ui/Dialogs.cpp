@@ -28,6 +28,10 @@ bool Dialogs::SelectDirectory(const QString& caption, const QString&, QString&) 
     throw core::Exception(QStringLiteral("Diálogo de pasta indisponível: %1").arg(caption));
 }
 
+bool Dialogs::PrinterSetup(PrinterSettings&) {
+    throw core::Exception(QStringLiteral("Diálogo de configuração da impressora indisponível"));
+}
+
 namespace {
 
 std::unique_ptr<Dialogs>& installed() {

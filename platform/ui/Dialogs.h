@@ -41,6 +41,14 @@ struct FileRequest {
     QString defaultExt;
 };
 
+// The printer set-up of a dot-matrix job: the spooler queue, or the port when the spooler is not used.
+struct PrinterSettings {
+    QString printer;  // empty: the default queue
+    QString port;     // "LPT1", "COM1", "USB1"...
+    int copies = 1;
+    bool useSpooler = true;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -58,6 +66,8 @@ public:
     virtual bool OpenFile(const FileRequest& request, QString& fileName);
     virtual bool SaveFile(const FileRequest& request, QString& fileName);
     virtual bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
+    // Answers false when cancelled; settings hold the proposal and the answer.
+    virtual bool PrinterSetup(PrinterSettings& settings);
 };
 
 // The installed service; the Qt dialogs unless something else was installed.

@@ -128,7 +128,7 @@ void Form::checkModalClose() {
     closePending_ = false;
     if (!modal_ || modalDone_ || modalResult_ == mrNone) return;
     TCloseAction action = caHide;
-    const bool ran = Application::instance().guard([&] {
+    const bool ran = Application::instance().guard(this, [&] {
         if (!closeQuery()) {
             action = caNone;
             return;
@@ -142,7 +142,7 @@ void Form::checkModalClose() {
     freeAfterModal_ = action == caFree;
     modalDone_ = true;
     hide();
-    if (OnHide) Application::instance().guard([this] { OnHide(this); });
+    if (OnHide) Application::instance().guard(this, [this] { OnHide(this); });
     emit modalFinished();
 }
 
@@ -252,15 +252,15 @@ bool Form::event(QEvent* e) {
     // A window with a fixed border keeps the size it is shown with.
     if (e->type() == QEvent::Show && border_ != bsSizeable) setFixedSize(size());
     if (e->type() == QEvent::WindowActivate && OnActivate)
-        Application::instance().guard([this] { OnActivate(this); });
+        Application::instance().guard(this, [this] { OnActivate(this); });
     else if (e->type() == QEvent::WindowDeactivate && OnDeactivate)
-        Application::instance().guard([this] { OnDeactivate(this); });
+        Application::instance().guard(this, [this] { OnDeactivate(this); });
     return QDialog::event(e);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
     e->ignore();  // the window goes only if the form's own close lets it
-    Application::instance().guard([this] { Close(); });
+    Application::instance().guard(this, [this] { Close(); });
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
@@ -269,7 +269,7 @@ void Form::keyPressEvent(QKeyEvent* e) {
 }
 
 void Form::reject() {
-    Application::instance().guard([this] { Close(); });
+    Application::instance().guard(this, [this] { Close(); });
 }
 
 void Form::accept() { setModalResult(mrOk); }
@@ -310,6 +310,10 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     const auto mods = e->modifiers();
     if (isModifierKey(key)) return false;
 
+    // Esc first abandons what was typed in the focused control; a second Esc reaches the menus.
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && receiver != this)
+        if (Control* c = controlOf(receiver); c && c->AbandonChange()) return true;
+
     // Menu shortcuts: the focused control's pop-up menu and its parents', then the form's.
     const QKeySequence shortCut = shortCutOf(key, mods);
     MenuItem* item = nullptr;
@@ -318,19 +322,21 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     if (!item && popup_) item = popup_->findShortCut(shortCut);
     if (!item && menu_) item = menu_->findShortCut(shortCut);
     if (item) {
-        app.guard([item] { item->Click(); });
+        app.guard(this, [item] { item->Click(); });
         return true;
     }
 
     Control* control = receiver == this ? nullptr : controlOf(receiver);
     QObject* controlSender = control ? static_cast<QObject*>(control->widget()) : receiver;
 
+    // A handler swallows the key by setting it to 0; a key that comes without a code (text from
+    // an input method) is not swallowed by handlers that leave it alone.
     int k = key;
     if (keyPreview_ && OnKeyDown) {
-        if (!app.guard([&] { OnKeyDown(this, k, mods); }) || k == 0) return true;
+        if (!app.guard(this, [&] { OnKeyDown(this, k, mods); }) || (k == 0 && key != 0)) return true;
     }
     if (control && control->OnKeyDown) {
-        if (!app.guard([&] { control->OnKeyDown(controlSender, k, mods); }) || k == 0) return true;
+        if (!app.guard(this, [&] { control->OnKeyDown(controlSender, k, mods); }) || (k == 0 && key != 0)) return true;
     }
 
     if (k == Qt::Key_F3 && control && control->searchButton()) {
@@ -344,10 +350,10 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     if (typed.isNull()) return false;
     QChar c = typed;
     if (keyPreview_ && OnKeyPress) {
-        if (!app.guard([&] { OnKeyPress(this, c); }) || c.isNull()) return true;
+        if (!app.guard(this, [&] { OnKeyPress(this, c); }) || c.isNull()) return true;
     }
     if (control && control->OnKeyPress) {
-        if (!app.guard([&] { control->OnKeyPress(controlSender, c); }) || c.isNull()) return true;
+        if (!app.guard(this, [&] { control->OnKeyPress(controlSender, c); }) || c.isNull()) return true;
     }
     if (c != typed) {
         // A handler changed the character: the control gets the new one instead.

@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -167,7 +171,7 @@ public:
                             : c.Kind() == ColumnKind::Hyperlink ? c.OnHyperlinkClick
                                                                 : c.OnButtonClick;
             if ((c.Kind() == ColumnKind::Button || c.Kind() == ColumnKind::Hyperlink) && handler) {
-                Application::instance().guard([&] { handler(c); });
+                Application::instance().guard(this, [&] { handler(c); });
                 return true;
             }
         }
@@ -272,8 +276,14 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (OnTitleClick && logical >= 0 && logical < ColumnCount())
-            Application::instance().guard([this, logical] { OnTitleClick(Columns(logical)); });
+        if (logical < 0 || logical >= ColumnCount()) return;
+        if (OnTitleClick) {
+            Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
+        } else if (sortOnTitle_) {
+            GridColumn* c = &Columns(logical);
+            const bool again = SortColumn() == c && SortOrder() == Qt::AscendingOrder;
+            Application::instance().guard(this, [&] { SortBy(c, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
+        }
     });
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -332,6 +342,21 @@ void DBGrid::setReadOnly(bool readOnly) {
     viewport()->update();
 }
 
+void DBGrid::FitColumnsToContents(int maxRows) {
+    const QFontMetrics texto(font());
+    const QFontMetrics titulo(horizontalHeader()->font());
+    const int linhas = std::min(model_->rowCount(), maxRows);
+    const int margem = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        GridColumn& c = Columns(i);
+        if (!c.Visible()) continue;
+        int largura = titulo.horizontalAdvance(c.Caption()) + margem + 8;  // room for the sort mark
+        for (int r = 0; r < linhas; ++r)
+            largura = std::max(largura, texto.horizontalAdvance(model_->data(model_->index(r, i), Qt::DisplayRole).toString()) + margem);
+        c.setWidth(largura);
+    }
+}
+
 void DBGrid::columnChanged(GridColumn* c) {
     const int i = c->Index();
     if (i < 0) return;
@@ -379,7 +404,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (dr < 0 || !ds) return;
     const db::Bookmark b = model_->rows().bookmark(dr);
     if (b == ds->GetBookmark()) return;
-    if (!Application::instance().guard([&] { ds->GotoBookmark(b); })) syncCurrent();
+    if (!Application::instance().guard(this, [&] { ds->GotoBookmark(b); })) syncCurrent();
 }
 
 void DBGrid::syncCurrent() {
@@ -431,7 +456,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
         const bool close = (ctrl && e->key() == Qt::Key_Left) || (plain && e->key() == Qt::Key_Minus);
         if (open || close) {
             const int row = CurrentRow();
-            Application::instance().guard([&] { setRowExpanded(row, open); });
+            Application::instance().guard(this, [&] { setRowExpanded(row, open); });
             e->accept();
             return;
         }
@@ -447,7 +472,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
     if (OnDblClick && model_->dataRow(indexAt(e->pos()).row()) >= 0)
-        Application::instance().guard([this] { OnDblClick(this); });
+        Application::instance().guard(this, [this] { OnDblClick(this); });
 }
 
 // ---- grouping
@@ -468,6 +493,20 @@ bool DBGrid::GroupExpanded(int group) const {
     return group >= 0 && group < int(g.size()) && g[size_t(group)].expanded;
 }
 
+// ---- the grid's own sort
+
+void DBGrid::SortBy(GridColumn* column, Qt::SortOrder order) {
+    model_->setSort(column, order == Qt::DescendingOrder);
+    header_->setSortIndicatorShown(column != nullptr);
+    if (column) header_->setSortIndicator(column->Index(), order);
+}
+
+GridColumn* DBGrid::SortColumn() const { return model_->sortColumn(); }
+
+Qt::SortOrder DBGrid::SortOrder() const {
+    return model_->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
 // ---- reading the rows
 
 int DBGrid::RowCount() const { return model_->rowCount(); }
@@ -476,7 +515,8 @@ std::vector<GridRow> DBGrid::DisplayedRows(bool withCollapsed) {
     model_->fetchAllRows();
     std::vector<GridRow> out;
     if (!groupColumn_) {
-        for (int r = 0; r < model_->rows().count(); ++r) out.emplace_back(this, r);
+        for (int d = 0; d < model_->rowCount(); ++d)
+            if (const int r = model_->dataRow(d); r >= 0) out.emplace_back(this, r);
         return out;
     }
     const auto& groups = model_->groups();
@@ -529,7 +569,7 @@ QString DBGrid::FooterText(GridColumn& column) {
         else if (db::Field* f = column.Field())
             text = ui::cellText(*f, v, column.SummaryFormat());
     }
-    if (column.OnGetSummaryText) Application::instance().guard([&] { column.OnGetSummaryText(column, v, text); });
+    if (column.OnGetSummaryText) Application::instance().guard(this, [&] { column.OnGetSummaryText(column, v, text); });
     return text;
 }
 

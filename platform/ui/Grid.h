@@ -65,6 +65,14 @@ public:
 
     // Title clicks: the frame's sort routines hang here.
     std::function<void(GridColumn& column)> OnTitleClick;
+    // The grid's own sort, by one column over the rows it holds (every row is fetched for
+    // it); the dataset and its statement are left as they are. nullptr: the dataset's order.
+    void SortBy(GridColumn* column, Qt::SortOrder order = Qt::AscendingOrder);
+    GridColumn* SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+    // A title click with no OnTitleClick sorts by that column: ascending, then the other way.
+    bool SortOnTitleClick() const { return sortOnTitle_; }
+    void setSortOnTitleClick(bool on) { sortOnTitle_ = on; }
     // Colours and font per cell (column nullptr: the whole row).
     std::function<void(const GridRow& row, GridColumn* column, CellStyle& style)> OnGetCellStyle;
     NotifyEvent OnDblClick;
@@ -105,6 +113,9 @@ public:
 
     // Reads the rows and lookup lists again.
     void Refresh();
+    // Each visible column as wide as its title and the widest text of the rows read so far
+    // (at most maxRows of them), whether the grid is on screen yet or not.
+    void FitColumnsToContents(int maxRows = 1000);
 
     // The detail level (one per grid; a second call gives the same level a new name).
     GridLevel& addLevel(const QString& name = {});
@@ -162,6 +173,7 @@ private:
     GridFooter* footer_;
     GridColumn* groupColumn_ = nullptr;
     bool enterNext_ = false, enterWrap_ = false;
+    bool sortOnTitle_ = false;
     bool syncing_ = false;
     bool inGeometry_ = false;
     std::unique_ptr<GridLevel> level_;

@@ -114,7 +114,7 @@ void DBGrid::toggleByUser(int dataRow) {
     db::DataSet* ds = dataSet();
     if (!ds || dataRow < 0) return;
     const db::Bookmark b = model_->rows().bookmark(dataRow);
-    Application::instance().guard([&] {
+    Application::instance().guard(this, [&] {
         if (ds->GetBookmark() != b) ds->GotoBookmark(b);
         syncCurrent();
         const int row = model_->rows().rowOf(b);

@@ -69,11 +69,12 @@ void GridModel::rebuild() {
     beginResetModel();
     rows_.setDataSet(dataSet());
     for (auto& c : grid_.columns_) c->lookupLoaded_ = false;
-    if (grid_.groupColumn_ || grid_.FooterVisible() || rows_.keyFiltered()) rows_.fetchAll();
+    if (grid_.groupColumn_ || grid_.FooterVisible() || rows_.keyFiltered() || sortColumn_) rows_.fetchAll();
     shown_ = rows_.count();
     expandedMarks_.clear();  // another dataset, or the same opened again
     expanded_.clear();
     regroup();
+    resort();
     endResetModel();
     relayDisplay();
     grid_.detailRowsChanged();
@@ -83,14 +84,15 @@ void GridModel::dataSetChanged() {
     const int before = displayCount();
     const bool grouped = grid_.groupColumn_ != nullptr;
     rows_.reload();
-    if (grid_.FooterVisible() || grouped || rows_.keyFiltered()) rows_.fetchAll();
+    if (grid_.FooterVisible() || grouped || rows_.keyFiltered() || sortColumn_) rows_.fetchAll();
     const bool moved = resolveExpanded();
-    if (!grouped && !moved && rows_.count() + int(expanded_.size()) == before) {
+    if (!grouped && !sorted() && !moved && rows_.count() + int(expanded_.size()) == before) {
         if (before > 0) emit dataChanged(index(0, 0), index(before - 1, columnCount() - 1));
     } else {
         beginResetModel();
         shown_ = rows_.count();
         regroup();
+        resort();
         endResetModel();
         relayDisplay();
     }
@@ -144,7 +146,7 @@ bool GridModel::levelShown() const { return grid_.levelShown(); }
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColumnCount(); }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !grid_.groupColumn_ && readable() && rows_.canFetchMore();
+    return !parent.isValid() && !grid_.groupColumn_ && !sorted() && readable() && rows_.canFetchMore();
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
@@ -158,7 +160,7 @@ void GridModel::fetchMore(const QModelIndex& parent) {
 }
 
 void GridModel::fetchAllRows() {
-    if (grid_.groupColumn_ || !readable()) return;
+    if (grid_.groupColumn_ || sorted() || !readable()) return;
     rows_.fetchAll();
     if (rows_.count() <= shown_) return;
     const int at = displayCount();
@@ -166,6 +168,41 @@ void GridModel::fetchAllRows() {
     shown_ = rows_.count();
     endInsertRows();
     grid_.layoutDetails();
+}
+
+// ---- sort
+
+bool GridModel::sorted() const { return sortColumn_ && sortColumn_->Field() && !grid_.groupColumn_; }
+
+void GridModel::setSort(GridColumn* column, bool descending) {
+    collapseAllRows();
+    beginResetModel();
+    sortColumn_ = column;
+    sortDesc_ = descending;
+    if (column && readable()) {
+        rows_.fetchAll();
+        shown_ = rows_.count();
+    }
+    resort();
+    endResetModel();
+    relayDisplay();
+    grid_.syncCurrent();
+}
+
+// Equal values keep the dataset's order between them.
+void GridModel::resort() {
+    order_.clear();
+    position_.clear();
+    if (!sorted() || !readable()) return;
+    const int fi = sortColumn_->Field()->Index();
+    order_.resize(size_t(shown_));
+    std::iota(order_.begin(), order_.end(), 0);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int c = db::compareValues(rows_.value(a, fi), rows_.value(b, fi), false);
+        return sortDesc_ ? c > 0 : c < 0;
+    });
+    position_.assign(size_t(rows_.count()), -1);
+    for (size_t i = 0; i < order_.size(); ++i) position_[size_t(order_[i])] = int(i);
 }
 
 // ---- groups
@@ -248,6 +285,7 @@ int expandedBefore(const std::vector<int>& expanded, int displayRow) {
 }  // namespace
 
 int GridModel::dataRow(int displayRow) const {
+    if (sorted()) return displayRow >= 0 && displayRow < int(order_.size()) ? order_[size_t(displayRow)] : -1;
     if (!grid_.groupColumn_) {
         if (displayRow < 0 || displayRow >= displayCount()) return -1;
         if (detailMasterOf(displayRow) >= 0) return -1;
@@ -267,7 +305,7 @@ bool GridModel::rowExpanded(int dataRow) const {
 }
 
 void GridModel::setRowExpanded(int dataRow, bool expanded) {
-    if (grid_.groupColumn_ || dataRow < 0 || dataRow >= shown_ || rowExpanded(dataRow) == expanded) return;
+    if (grid_.groupColumn_ || sorted() || dataRow < 0 || dataRow >= shown_ || rowExpanded(dataRow) == expanded) return;
     if (expanded && !levelShown()) return;
     const auto at = std::lower_bound(expanded_.begin(), expanded_.end(), dataRow);
     const size_t i = size_t(at - expanded_.begin());
@@ -292,6 +330,7 @@ void GridModel::collapseAllRows() {
 
 int GridModel::displayRowOf(int dataRow) const {
     if (dataRow < 0) return -1;
+    if (sorted()) return dataRow < int(position_.size()) ? position_[size_t(dataRow)] : -1;
     if (!grid_.groupColumn_) {
         if (dataRow >= shown_) return -1;
         return dataRow + int(std::lower_bound(expanded_.begin(), expanded_.end(), dataRow) - expanded_.begin());
@@ -337,7 +376,7 @@ CellStyle GridModel::styleOf(int displayRow, GridColumn* column) const {
     const int dr = dataRow(displayRow);
     if (dr < 0) return style;
     GridRow row(&grid_, dr);
-    Application::instance().guard([&] { grid_.OnGetCellStyle(row, column, style); });
+    Application::instance().guard(&grid_, [&] { grid_.OnGetCellStyle(row, column, style); });
     return style;
 }
 
@@ -425,7 +464,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (dr < 0 || !readable() || index.column() >= grid_.ColumnCount()) return false;
     GridColumn& column = grid_.Columns(index.column());
     bool done = false;
-    Application::instance().guard([&] {
+    Application::instance().guard(&grid_, [&] {
         db::DataSet* ds = dataSet();
         db::Field* f = column.Field();
         if (!ds || !f) return;

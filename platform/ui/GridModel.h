@@ -62,6 +62,12 @@ public:
     void setRowExpanded(int dataRow, bool expanded);
     void collapseAllRows();
 
+    // The grid's own sort by one column, over every row (all fetched); nullptr: the
+    // dataset's order. Not with a grouping or open detail rows.
+    void setSort(GridColumn* column, bool descending);
+    GridColumn* sortColumn() const { return sortColumn_; }
+    bool sortDescending() const { return sortDesc_; }
+
     QString cellText(int dataRow, GridColumn& column) const;
     db::Variant cellValue(int dataRow, const GridColumn& column) const;
     db::Variant summary(const GridColumn& column) const;
@@ -84,6 +90,8 @@ private:
     int displayCount() const;
     bool resolveExpanded();
     CellStyle styleOf(int displayRow, GridColumn* column) const;
+    bool sorted() const;
+    void resort();
 
     DBGrid& grid_;
     DataSetRows rows_;
@@ -93,6 +101,10 @@ private:
     std::vector<std::pair<int, int>> display_;  // (group, data row or -1) while grouped
     std::vector<db::Bookmark> expandedMarks_;  // the expanded master rows
     std::vector<int> expanded_;                // their data rows, sorted
+    GridColumn* sortColumn_ = nullptr;
+    bool sortDesc_ = false;
+    std::vector<int> order_;     // while sorted: the data row of each display row
+    std::vector<int> position_;  // and the display row of each data row
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
 };

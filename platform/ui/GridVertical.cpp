@@ -44,7 +44,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         db::Field* f = field(index.row());
         if (!f || role != Qt::EditRole) return false;
-        return Application::instance().guard([&] {
+        return Application::instance().guard(&grid_, [&] {
             if (dataSource()->Edit()) f->setText(value.toString());
         });
     }

@@ -9,7 +9,7 @@ MenuItem::MenuItem(QObject* parent, const QString& name, const QString& caption,
     setObjectName(name);
     action_->setObjectName(name);
     connect(action_, &QAction::triggered, this, [this] {
-        Application::instance().guard([this] { Click(); });
+        Application::instance().guard(this, [this] { Click(); });
     });
     setCaption(caption);
     setShortCut(shortCut);
@@ -93,7 +93,7 @@ QMenu* Menu::qmenu() {
 }
 
 void PopupMenu::Popup(const QPoint& globalPos) {
-    if (!Application::instance().guard([this] { if (OnPopup) OnPopup(this); })) return;
+    if (!Application::instance().guard(this, [this] { if (OnPopup) OnPopup(this); })) return;
     qmenu()->popup(globalPos);
 }
 

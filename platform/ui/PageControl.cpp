@@ -37,7 +37,7 @@ PageControl::PageControl(QWidget* parent, const QString& name) : Focusable<QTabW
             return;
         }
         bool allow = true;
-        if (OnChanging && !Application::instance().guard([&] { OnChanging(this, allow); })) allow = false;
+        if (OnChanging && !Application::instance().guard(this, [&] { OnChanging(this, allow); })) allow = false;
         if (!allow) {
             byCode_ = true;
             setCurrentIndex(previous_);
@@ -45,7 +45,7 @@ PageControl::PageControl(QWidget* parent, const QString& name) : Focusable<QTabW
             return;
         }
         previous_ = index;
-        if (OnChange) Application::instance().guard([this] { OnChange(this); });
+        if (OnChange) Application::instance().guard(this, [this] { OnChange(this); });
     });
 }
 

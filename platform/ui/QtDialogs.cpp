@@ -1,8 +1,16 @@
 #include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,8 +51,22 @@ QString captionOf(TMsgDlgType type) {
     }
 }
 
+// The window manager shows the title with the application's name after it: the box is made
+// wide enough for both, and never left without a title.
+void fitTitle(QMessageBox& box, const QString& caption) {
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    QString shown = box.windowTitle();
+    const QString app = QApplication::applicationDisplayName();
+    if (!app.isEmpty() && shown != app) shown += QStringLiteral(" \u2014 ") + app;
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(shown) + 160;  // frame buttons and margins
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 TModalResult runMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, unsigned defaultButton) {
     QMessageBox box(iconOf(type), captionOf(type), lineBreaks(text));
+    fitTitle(box, captionOf(type));
     QMessageBox::StandardButtons std;
     for (const auto& b : kButtons)
         if (buttons & b.flag) std |= b.button;
@@ -75,6 +97,7 @@ TModalResult QtDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDl
 
 void QtDialogs::ShowMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), lineBreaks(text), QMessageBox::Ok);
+    fitTitle(box, QApplication::applicationDisplayName());
     box.exec();
 }
 
@@ -87,6 +110,7 @@ int QtDialogs::MessageBox(const QString& text, const QString& caption, int flags
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     }
     QMessageBox box(icon, caption, lineBreaks(text));
+    fitTitle(box, caption);
     switch (flags & 0x0F) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
@@ -133,6 +157,41 @@ bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QSt
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory.isEmpty() ? root : directory);
     if (chosen.isEmpty()) return false;
     directory = chosen;
+    return true;
+}
+
+bool QtDialogs::PrinterSetup(PrinterSettings& settings) {
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Configuração da impressora"));
+    auto* form = new QFormLayout(&dlg);
+    auto* spooler = new QRadioButton(QStringLiteral("&Fila de impressão"), &dlg);
+    auto* queue = new QComboBox(&dlg);
+    queue->addItem(QStringLiteral("(padrão)"), QString());
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) queue->addItem(name, name);
+    if (!settings.printer.isEmpty() && queue->findData(settings.printer) < 0)
+        queue->addItem(settings.printer, settings.printer);
+    queue->setCurrentIndex(std::max(0, queue->findData(settings.printer)));
+    auto* direct = new QRadioButton(QStringLiteral("&Porta"), &dlg);
+    auto* port = new QComboBox(&dlg);
+    for (const char* name : {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "USB1", "USB2"})
+        port->addItem(QLatin1String(name));
+    port->setCurrentIndex(std::max(0, port->findText(settings.port, Qt::MatchFixedString)));
+    auto* copies = new QSpinBox(&dlg);
+    copies->setRange(1, 99);
+    copies->setValue(std::max(1, settings.copies));
+    (settings.useSpooler ? spooler : direct)->setChecked(true);
+    form->addRow(spooler, queue);
+    form->addRow(direct, port);
+    form->addRow(QStringLiteral("&Cópias"), copies);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    form->addRow(buttons);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    settings.printer = queue->currentData().toString();
+    settings.port = port->currentText();
+    settings.copies = copies->value();
+    settings.useSpooler = spooler->isChecked();
     return true;
 }
 

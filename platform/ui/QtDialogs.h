@@ -16,6 +16,7 @@ public:
     bool OpenFile(const FileRequest& request, QString& fileName) override;
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
+    bool PrinterSetup(PrinterSettings& settings) override;
 };
 
 }  // namespace ui

@@ -7,24 +7,29 @@ namespace ui {
 namespace {
 
 const char* familyName(int f) {
-    static const char* names[] = {"message", "input box", "file chooser"};
+    static const char* names[] = {"message", "input box", "file chooser", "printer set-up"};
     return names[f];
 }
 
 }  // namespace
 
 ScriptedDialogs& ScriptedDialogs::expect(const QString& textPart, int answer) {
-    queue_.push_back({textPart, answer, Family::Message, {}});
+    queue_.push_back({textPart, answer, Family::Message, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectInput(const QString& textPart, const QString& value, bool ok) {
-    queue_.push_back({textPart, ok ? mrOk : mrCancel, Family::Input, value});
+    queue_.push_back({textPart, ok ? mrOk : mrCancel, Family::Input, value, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectFile(const QString& textPart, const QString& path) {
-    queue_.push_back({textPart, path.isEmpty() ? mrCancel : mrOk, Family::File, path});
+    queue_.push_back({textPart, path.isEmpty() ? mrCancel : mrOk, Family::File, path, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectPrinterSetup(const PrinterSettings& settings, bool ok) {
+    queue_.push_back({{}, ok ? mrOk : mrCancel, Family::Printer, {}, settings});
     return *this;
 }
 
@@ -44,6 +49,7 @@ bool ScriptedDialogs::take(Message& m, Family family, int cancel) {
         if (problem.isEmpty()) {
             m.answer = e.answer;
             m.answerText = e.answerText;
+            m.printer = e.printer;
         }
     }
     if (!problem.isEmpty()) {
@@ -60,54 +66,61 @@ bool ScriptedDialogs::take(Message& m, Family family, int cancel) {
 }
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, 0, {}};
+    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, 0, {}, {}};
     take(m, Family::Message, mrCancel);
     return m.answer;
 }
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                                          TMsgDlgBtn defaultButton) {
-    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, defaultButton, {}};
+    Message m{Kind::MessageDlg, text, {}, type, buttons, 0, defaultButton, {}, {}};
     take(m, Family::Message, mrCancel);
     return m.answer;
 }
 
 void ScriptedDialogs::ShowMessage(const QString& text) {
-    Message m{Kind::ShowMessage, text, {}, mtCustom, 0, 0, 0, {}};
+    Message m{Kind::ShowMessage, text, {}, mtCustom, 0, 0, 0, {}, {}};
     take(m, Family::Message, mrOk);
 }
 
 int ScriptedDialogs::MessageBox(const QString& text, const QString& caption, int flags) {
-    Message m{Kind::MessageBox, text, caption, mtCustom, static_cast<unsigned>(flags), 0, 0, {}};
+    Message m{Kind::MessageBox, text, caption, mtCustom, static_cast<unsigned>(flags), 0, 0, {}, {}};
     take(m, Family::Message, IDCANCEL);
     return m.answer;
 }
 
 bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
-    Message m{Kind::InputQuery, prompt, caption, mtCustom, mbOKCancel, 0, 0, {}};
+    Message m{Kind::InputQuery, prompt, caption, mtCustom, mbOKCancel, 0, 0, {}, {}};
     if (!take(m, Family::Input, mrCancel) || m.answer != mrOk) return false;
     value = m.answerText;
     return true;
 }
 
 bool ScriptedDialogs::OpenFile(const FileRequest& request, QString& fileName) {
-    Message m{Kind::OpenFile, request.title, {}, mtCustom, 0, 0, 0, {}};
+    Message m{Kind::OpenFile, request.title, {}, mtCustom, 0, 0, 0, {}, {}};
     if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
     fileName = m.answerText;
     return true;
 }
 
 bool ScriptedDialogs::SaveFile(const FileRequest& request, QString& fileName) {
-    Message m{Kind::SaveFile, request.title, {}, mtCustom, 0, 0, 0, {}};
+    Message m{Kind::SaveFile, request.title, {}, mtCustom, 0, 0, 0, {}, {}};
     if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
     fileName = m.answerText;
     return true;
 }
 
 bool ScriptedDialogs::SelectDirectory(const QString& caption, const QString&, QString& directory) {
-    Message m{Kind::SelectDirectory, caption, {}, mtCustom, 0, 0, 0, {}};
+    Message m{Kind::SelectDirectory, caption, {}, mtCustom, 0, 0, 0, {}, {}};
     if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
     directory = m.answerText;
+    return true;
+}
+
+bool ScriptedDialogs::PrinterSetup(PrinterSettings& settings) {
+    Message m{Kind::PrinterSetup, QStringLiteral("Configuração da impressora"), {}, mtCustom, 0, 0, 0, {}, settings};
+    if (!take(m, Family::Printer, mrCancel) || m.answer != mrOk) return false;
+    settings = m.printer;
     return true;
 }
 

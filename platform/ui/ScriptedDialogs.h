@@ -14,7 +14,7 @@ namespace ui {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { MessageDlg, ShowMessage, MessageBox, InputQuery, OpenFile, SaveFile, SelectDirectory };
+    enum class Kind { MessageDlg, ShowMessage, MessageBox, InputQuery, OpenFile, SaveFile, SelectDirectory, PrinterSetup };
 
     struct Message {
         Kind kind;
@@ -25,6 +25,7 @@ public:
         int answer = 0;
         unsigned defaultButton = 0;
         QString answerText;     // typed text or chosen path
+        PrinterSettings printer;  // the printer set-up's answer
     };
 
     // The next message must contain textPart (empty: any text); it gets answer
@@ -36,6 +37,8 @@ public:
     // The next dialog must be a file or folder chooser whose title contains textPart;
     // it answers path, an empty path cancels.
     ScriptedDialogs& expectFile(const QString& textPart, const QString& path);
+    // The next dialog must be the printer set-up; it answers settings and OK (or Cancel).
+    ScriptedDialogs& expectPrinterSetup(const PrinterSettings& settings, bool ok = true);
 
     const QList<Message>& messages() const { return messages_; }
     bool allAnswered() const { return queue_.empty(); }
@@ -53,14 +56,16 @@ public:
     bool OpenFile(const FileRequest& request, QString& fileName) override;
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
+    bool PrinterSetup(PrinterSettings& settings) override;
 
 private:
-    enum class Family { Message, Input, File };
+    enum class Family { Message, Input, File, Printer };
     struct Expectation {
         QString textPart;
         int answer;
         Family family;
         QString answerText;
+        PrinterSettings printer;
     };
     // Records m, matches it against the queue; answers false when it was not expected.
     bool take(Message& m, Family family, int cancel);

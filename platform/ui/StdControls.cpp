@@ -29,8 +29,8 @@ QString withoutAccessKey(const QString& caption) {
 namespace {
 
 template <class F>
-void guardedCall(F&& f) {
-    Application::instance().guard(std::forward<F>(f));
+void guardedCall(const QObject* origin, F&& f) {
+    Application::instance().guard(origin, std::forward<F>(f));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void Edit::userEdited() {
             setCursorPosition(pos);
         }
     }
-    if (OnChange) guardedCall([this] { OnChange(this); });
+    if (OnChange) guardedCall(this, [this] { OnChange(this); });
 }
 
 void Edit::setMaxLength(int length) {
@@ -94,12 +94,12 @@ void Edit::setPasswordChar(QChar c) {
 
 void Edit::mouseReleaseEvent(QMouseEvent* e) {
     QLineEdit::mouseReleaseEvent(e);
-    if (OnClick && e->button() == Qt::LeftButton) guardedCall([this] { OnClick(this); });
+    if (OnClick && e->button() == Qt::LeftButton) guardedCall(this, [this] { OnClick(this); });
 }
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* e) {
     QLineEdit::mouseDoubleClickEvent(e);
-    if (OnDblClick) guardedCall([this] { OnDblClick(this); });
+    if (OnDblClick) guardedCall(this, [this] { OnDblClick(this); });
 }
 
 // ---- Memo
@@ -113,7 +113,7 @@ Memo::Memo(QWidget* parent, const QString& name) : Focusable<QPlainTextEdit>(par
             textCursor().deletePreviousChar();
             settingText_ = false;
         }
-        if (OnChange) guardedCall([this] { OnChange(this); });
+        if (OnChange) guardedCall(this, [this] { OnChange(this); });
     });
 }
 
@@ -141,7 +141,7 @@ void Memo::addLine(const QString& line) {
 // ---- Buttons
 
 void ButtonBase::clicked(QWidget* self) {
-    guardedCall([this, self] {
+    guardedCall(self, [this, self] {
         if (modalResult_ != mrNone)
             if (auto* form = qobject_cast<Form*>(self->window())) form->setModalResult(modalResult_);
         if (OnClick) OnClick(self);
@@ -196,7 +196,7 @@ void SpeedButton::Click() {
 CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption) : Focusable<QCheckBox>(parent, name) {
     setText(caption);
     connect(this, &QCheckBox::clicked, this, [this] {
-        if (!ReadOnly() && OnClick) guardedCall([this] { OnClick(this); });
+        if (!ReadOnly() && OnClick) guardedCall(this, [this] { OnClick(this); });
     });
 }
 
@@ -226,7 +226,7 @@ RadioButton::RadioButton(QWidget* parent, const QString& name, const QString& ca
     : Focusable<QRadioButton>(parent, name) {
     setText(caption);
     connect(this, &QRadioButton::clicked, this, [this] {
-        if (OnClick) guardedCall([this] { OnClick(this); });
+        if (OnClick) guardedCall(this, [this] { OnClick(this); });
     });
 }
 
@@ -264,7 +264,7 @@ void Panel::paintEvent(QPaintEvent* e) {
 
 void Panel::mouseReleaseEvent(QMouseEvent* e) {
     QFrame::mouseReleaseEvent(e);
-    if (OnClick && e->button() == Qt::LeftButton) guardedCall([this] { OnClick(this); });
+    if (OnClick && e->button() == Qt::LeftButton) guardedCall(this, [this] { OnClick(this); });
 }
 
 GroupBox::GroupBox(QWidget* parent, const QString& name, const QString& caption) : Focusable<QGroupBox>(parent, name) {
@@ -304,12 +304,12 @@ bool Image::LoadFromData(const QByteArray& data) {
 
 void Image::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
-    if (OnClick && e->button() == Qt::LeftButton) guardedCall([this] { OnClick(this); });
+    if (OnClick && e->button() == Qt::LeftButton) guardedCall(this, [this] { OnClick(this); });
 }
 
 void Image::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
-    if (OnDblClick) guardedCall([this] { OnDblClick(this); });
+    if (OnDblClick) guardedCall(this, [this] { OnDblClick(this); });
 }
 
 }  // namespace ui

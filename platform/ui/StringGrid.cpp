@@ -16,14 +16,14 @@ StringGrid::StringGrid(QWidget* parent, const QString& name) : Focusable<QTableW
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
         if (!OnSelectCell || row < 0) return;
         bool can = true;
-        if (!Application::instance().guard([&] { OnSelectCell(this, col, row, can); })) can = false;
+        if (!Application::instance().guard(this, [&] { OnSelectCell(this, col, row, can); })) can = false;
         if (!can && prevRow >= 0) {
             QSignalBlocker block(this);
             setCurrentCell(prevRow, prevCol);
         }
     });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this] {
-        if (OnDblClick) Application::instance().guard([this] { OnDblClick(this); });
+        if (OnDblClick) Application::instance().guard(this, [this] { OnDblClick(this); });
     });
 }
 

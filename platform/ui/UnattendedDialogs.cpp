@@ -17,6 +17,7 @@ bool UnattendedDialogs::InputQuery(const QString&, const QString& prompt, QStrin
 bool UnattendedDialogs::OpenFile(const FileRequest& request, QString&) { raise(request.title); }
 bool UnattendedDialogs::SaveFile(const FileRequest& request, QString&) { raise(request.title); }
 bool UnattendedDialogs::SelectDirectory(const QString& caption, const QString&, QString&) { raise(caption); }
+bool UnattendedDialogs::PrinterSetup(PrinterSettings&) { raise(QStringLiteral("Configuração da impressora")); }
 
 UnattendedScope::UnattendedScope() : previous_(setDialogs(std::make_unique<UnattendedDialogs>())) {}
 UnattendedScope::~UnattendedScope() { setDialogs(std::move(previous_)); }

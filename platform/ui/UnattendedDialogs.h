@@ -15,6 +15,7 @@ public:
     bool OpenFile(const FileRequest& request, QString& fileName) override;
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
+    bool PrinterSetup(PrinterSettings& settings) override;
 };
 
 // Installs the unattended dialogs while it lives, then puts the previous service back.

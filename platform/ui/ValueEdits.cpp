@@ -89,7 +89,7 @@ void CurrencyEdit::exitHook() {
 SpinEdit::SpinEdit(QWidget* parent, const QString& name) : Focusable<QSpinBox>(parent, name) {
     setRange(-2147483647, 2147483647);
     connect(this, &QSpinBox::valueChanged, this, [this] {
-        if (!settingValue_ && OnChange) Application::instance().guard([this] { OnChange(this); });
+        if (!settingValue_ && OnChange) Application::instance().guard(this, [this] { OnChange(this); });
     });
 }
 

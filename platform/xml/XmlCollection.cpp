@@ -17,18 +17,43 @@ bool TXMLNodeCollection::isItem(_xmlNode* child) const {
     return (owner ? owner : this)->classFor(child) == itemClass_;
 }
 
+bool TXMLNodeCollection::cursorHolds() const {
+    return doc_->childStamp(node_) == cursorStamp_ && doc_->classEpoch_ == cursorEpoch_;
+}
+
+void TXMLNodeCollection::keepCursor() const {
+    if (cursorHolds()) return;
+    cursorNode_ = nullptr;
+    count_ = -1;
+    cursorStamp_ = doc_->childStamp(node_);
+    cursorEpoch_ = doc_->classEpoch_;
+}
+
 _xmlNode* TXMLNodeCollection::itemAt(int index) const {
-    if (index >= 0)
-        for (xmlNode* n = node_->children; n; n = n->next)
-            if (isItem(n) && index-- == 0) return n;
+    if (index < 0) return nullptr;
+    keepCursor();
+    xmlNode* n = node_->children;
+    int at = 0;
+    if (cursorNode_ && index >= cursorIndex_) n = cursorNode_, at = cursorIndex_;
+    for (; n; n = n->next) {
+        if (!isItem(n)) continue;
+        if (at == index) {
+            cursorNode_ = n, cursorIndex_ = at;
+            return n;
+        }
+        ++at;
+    }
     return nullptr;
 }
 
 int TXMLNodeCollection::Count() {
-    int count = 0;
-    for (xmlNode* n = node_->children; n; n = n->next)
-        if (isItem(n)) ++count;
-    return count;
+    keepCursor();
+    if (count_ < 0) {
+        count_ = 0;
+        for (xmlNode* n = node_->children; n; n = n->next)
+            if (isItem(n)) ++count_;
+    }
+    return count_;
 }
 
 TXMLNode* TXMLNodeCollection::Nodes(int index) {

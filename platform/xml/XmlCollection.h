@@ -3,6 +3,7 @@
 // element-collections (an element whose content is one repeated child) and
 // the text lists (items read and written as their text).
 #include "platform/xml/XmlNode.h"
+#include <cstdint>
 
 namespace xml {
 
@@ -38,8 +39,18 @@ private:
     bool isItem(_xmlNode* child) const;
     _xmlNode* itemAt(int index) const;
 
+    // Where the last positional read stopped, so that reading the items in
+    // order walks the parent's children once; and the count, while they hold.
+    bool cursorHolds() const;
+    void keepCursor() const;
+
     const char* itemTag_ = nullptr;
     const NodeClass* itemClass_ = nullptr;
+    mutable _xmlNode* cursorNode_ = nullptr;
+    mutable int cursorIndex_ = 0;
+    mutable int count_ = -1;
+    mutable std::uint64_t cursorStamp_ = 0;
+    mutable std::uint64_t cursorEpoch_ = 0;
 };
 
 template <class T>

@@ -27,6 +27,7 @@ void TXMLDocument::close() {
         else xmlFreeNode(n);
     }
     detached_.clear();
+    classesChanged();
     if (doc_) xmlFreeDoc(doc_);
     doc_ = nullptr;
     modified_ = false;
@@ -122,10 +123,8 @@ TXMLNode* TXMLDocument::nodeFor(_xmlNode* node) {
 }
 
 TXMLNode* TXMLDocument::wrap(_xmlNode* node, const NodeClass* cls) {
-    std::unique_ptr<TXMLNode> made = cls->create();
-    TXMLNode* raw = made.get();
+    TXMLNode* raw = cls->create(objects_);
     raw->attach(node, this, cls);
-    objects_.push_back(std::move(made));
     node->_private = raw;
     raw->AfterConstruction();
     return raw;
@@ -145,10 +144,24 @@ void TXMLDocument::retireObjects() {
         }
     };
     if (!objects_.empty()) Walk::clear(doc_->children);
+    classesChanged();
+}
+
+// The stamp lives on the parent's object; a parent without one (never used, or
+// its objects made anew) cannot tell its lists apart, so every cursor starts over.
+void TXMLDocument::childrenChanged(const _xmlNode* parent) {
+    if (auto* owner = static_cast<TXMLNode*>(parent->_private)) ++owner->childStamp_;
+    else classesChanged();
+}
+
+std::uint64_t TXMLDocument::childStamp(const _xmlNode* parent) const {
+    const auto* owner = static_cast<const TXMLNode*>(parent->_private);
+    return owner ? owner->childStamp_ : 0;
 }
 
 void TXMLDocument::detach(_xmlNode* node) {
     // Kept until the document closes, so that objects over it stay valid.
+    if (node->parent) childrenChanged(node->parent);
     xmlUnlinkNode(node);
     detached_.push_back(node);
     markModified();

@@ -5,6 +5,7 @@
 #include "platform/xml/XmlNode.h"
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 struct _xmlDoc;
 
@@ -64,6 +65,11 @@ private:
     void retireObjects();
     void detach(_xmlNode* node);
     void markModified() { modified_ = true; }
+    // Element children added to or taken from a parent; a list's cursor over
+    // that parent's items holds while its stamp and the class epoch stay.
+    void childrenChanged(const _xmlNode* parent);
+    std::uint64_t childStamp(const _xmlNode* parent) const;
+    void classesChanged() { ++classEpoch_; }
 
     unsigned options_ = 0;
     QByteArray original_;
@@ -73,8 +79,9 @@ private:
     QByteArray rootTag_;
     QByteArray rootNamespace_;
     const NodeClass* rootClass_ = nullptr;
-    std::vector<std::unique_ptr<TXMLNode>> objects_;
+    NodeStore objects_;
     std::vector<_xmlNode*> detached_;
+    std::uint64_t classEpoch_ = 0;  // registrations or objects made anew: a node's class may change
 };
 
 using IXMLDocument = TXMLDocument;

@@ -8,6 +8,12 @@
 
 namespace xml {
 
+void NodeStore::clear() {
+    for (TXMLNode* n : made_) n->~TXMLNode();
+    made_.clear();
+    memory_.release();
+}
+
 const NodeClass TXMLNode::Class{"TXMLNode", "IXMLNode", &createNode<TXMLNode>, nullptr, 0};
 
 void TXMLNode::attach(_xmlNode* node, TXMLDocument* doc, const NodeClass* cls) {
@@ -36,6 +42,7 @@ void TXMLNode::RegisterChildNode(const QString& tag, const NodeClass& cls, const
     if (!replaced) registered_.push_back({t, ns, &cls});
     // Children already wrapped get objects of the new class on their next use.
     for (xmlNode* n = node_->children; n; n = n->next) n->_private = nullptr;
+    doc_->classesChanged();
 }
 
 NodeType TXMLNode::nodeType() const {

@@ -4,7 +4,9 @@
 // text node rule and child classes chosen by the parent's registrations.
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 struct _xmlNode;
@@ -19,6 +21,7 @@ class TXMLNodeCollection;
 enum class NodeType { Element, Attribute, Text, CData, EntityRef, ProcessingInstr, Comment, Other };
 
 struct NodeClass;
+class NodeStore;
 
 // A child tag bound to the class that wraps it; no namespace means the parent's own.
 struct ChildRegistration {
@@ -32,13 +35,34 @@ struct ChildRegistration {
 struct NodeClass {
     const char* className;
     const char* interfaceName;
-    std::unique_ptr<TXMLNode> (*create)();
+    TXMLNode* (*create)(NodeStore& store);
     const ChildRegistration* children;
     std::size_t childCount;
 };
 
+// The node objects of one document, made in its memory and released with it.
+class NodeStore {
+public:
+    NodeStore() = default;
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+    ~NodeStore() { clear(); }
+    template <class T>
+    T* make() {
+        T* made = new (memory_.allocate(sizeof(T), alignof(T))) T();
+        made_.push_back(made);
+        return made;
+    }
+    bool empty() const { return made_.empty(); }
+    void clear();
+
+private:
+    std::pmr::monotonic_buffer_resource memory_;
+    std::vector<TXMLNode*> made_;
+};
+
 template <class T>
-std::unique_ptr<TXMLNode> createNode() { return std::make_unique<T>(); }
+TXMLNode* createNode(NodeStore& store) { return store.make<T>(); }
 
 class TXMLNode {
 public:
@@ -125,6 +149,7 @@ private:
         const NodeClass* cls;
     };
     std::vector<Registered> registered_;  // added at run time, ahead of the class's own
+    std::uint64_t childStamp_ = 0;        // element children added or taken out so far
 };
 
 // The child nodes (or attributes) of a node, as the node interface lists them.

@@ -64,6 +64,7 @@ xmlNode* Tree::newElement(TXMLDocument& doc, xmlNode* parent, const char* tag, c
         else parent->children = made;
         parent->last = made;
     }
+    doc.childrenChanged(parent);
     doc.markModified();
     return made;
 }

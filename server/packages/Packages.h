@@ -4,34 +4,36 @@
 
 namespace server::packages {
 
-void registerPalun(Registry& r);                    // PALUN.SET_NLS_PARAMETERS, PALUN.SO_NUMERO
-void registerPkgPalun(Registry& r);                 // PALUN.PKG_PALUN
-void registerPkgErro(Registry& r);                  // PALUN.PKG_ERRO
-void registerPkgTituloPagar(Registry& r);           // PALUN_FIN.PKG_TITULO_PAGAR
+// One file per package (PkgTituloPagar.cpp for PALUN_FIN.PKG_TITULO_PAGAR) and one per schema for
+// its stand-alone routines (PalunMat.cpp for PALUN_MAT.GERAR_NUMERO_NFE).
+void registerPalun(Registry& r);                      // PALUN.SET_NLS_PARAMETERS, SO_NUMERO, PERMISSAO_EMPRESA
+void registerPalunMat(Registry& r);                   // PALUN_MAT functions
+void registerPalunNfe(Registry& r);                   // PALUN_NFE situation and emission texts
+void registerPkgPalun(Registry& r);                   // PALUN.PKG_PALUN
+void registerPkgErro(Registry& r);                    // PALUN.PKG_ERRO
+void registerPkgTituloPagar(Registry& r);             // PALUN_FIN.PKG_TITULO_PAGAR
+void registerPkgContaContabil(Registry& r);           // PALUN_FIS.PKG_CONTA_CONTABIL
 void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL
-void registerPkgNotaEntrada(Registry& r);           // PALUN_MAT.PKG_NOTA_ENTRADA
-void registerPalunNfe(Registry& r);                 // PALUN_NFE situation and emission texts
-void registerNotaEntradaCabecalho(Registry& r);     // routines of the invoice header
-void registerNotaEntradaDetalhe(Registry& r);       // routines of the invoice detail
-void registerPkgTributacaoEntrada(Registry& r);     // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
-void registerPkgItemEntrada(Registry& r);           // PALUN_MAT.PKG_ITEM_ENTRADA
-void registerPkgContaCorrenteEstoque(Registry& r);  // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
-void registerPalunMat(Registry& r);                 // PALUN_MAT functions of the invoice items
+void registerPkgNotaEntrada(Registry& r);             // PALUN_MAT.PKG_NOTA_ENTRADA
+void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO
+void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
+void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
+void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
+    registerPalunMat(r);
+    registerPalunNfe(r);
     registerPkgPalun(r);
     registerPkgErro(r);
     registerPkgTituloPagar(r);
+    registerPkgContaContabil(r);
     registerPkgInconsistenciaContabil(r);
     registerPkgNotaEntrada(r);
-    registerPalunNfe(r);
-    registerNotaEntradaCabecalho(r);
-    registerNotaEntradaDetalhe(r);
-    registerPkgTributacaoEntrada(r);
+    registerPkgNotaEntradaCusto(r);
     registerPkgItemEntrada(r);
+    registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
-    registerPalunMat(r);
 }
 
 // A package variable of the calling session (Null when never set).

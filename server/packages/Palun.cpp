@@ -1,6 +1,9 @@
 // Stand-alone routines of the PALUN schema.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Variant.h"
+#include "platform/db/Connection.h"
+
 namespace server::packages {
 
 db::Variant packageVariable(CallContext& cc, const QString& name) {
@@ -23,6 +26,14 @@ void registerPalun(Registry& r) {
         for (QChar ch : a[0].toString())
             if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
         return digits.isEmpty() ? Variant() : Variant(digits);
+    });
+
+    // 1 when the session may see the company (PALUN.EMPRESAS_PERMITIDAS), 0 otherwise.
+    r.addFunction(QStringLiteral("PALUN.PERMISSAO_EMPRESA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return 0;
+        const Variant n = db::selectValue(
+            cc.connection, QStringLiteral("SELECT COUNT(*) FROM PALUN.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :1"), {a[0]});
+        return n.toLongLong() > 0 ? 1 : 0;
     });
 }
 

@@ -1,8 +1,11 @@
 // Stand-alone functions of the PALUN_MAT schema that the invoice items read.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
+
+#include <algorithm>
 
 namespace server::packages {
 
@@ -64,6 +67,43 @@ void registerPalunMat(Registry& r) {
         return db::selectValue(cc.connection,
                                QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL WHERE CODIGO_MATERIAL = :1"),
                                {a[1]});
+    });
+
+    // GERAR_NUMERO_NFE(company, kind): the next number of an invoice the company issues: "DS"
+    // returns, "NEP" producer NF-e, "NE" the others; each kind counts on from the highest number
+    // stored for the company or handed out before. The number is recorded in
+    // PALUN_MAT.NUMERO_NFE_GERADO in the caller's transaction, whose key refuses a number taken
+    // twice (ORA-00001) on an engine with concurrent writers too; a save that is undone gives its
+    // number back. A company of Null gets 1 and records nothing.
+    r.addFunction(QStringLiteral("PALUN_MAT.GERAR_NUMERO_NFE"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const QString tipo = a[1].toString().trimmed().toUpper();
+        QString filtro;
+        if (tipo == QLatin1String("DS"))
+            filtro = QStringLiteral("C.DEVOLUCAO = 1");
+        else if (tipo == QLatin1String("NEP"))
+            filtro = QStringLiteral("NVL(C.DEVOLUCAO,0) <> 1 AND C.NFE_PRODUTOR_RURAL = 1");
+        else if (tipo == QLatin1String("NE"))
+            filtro = QStringLiteral("NVL(C.DEVOLUCAO,0) <> 1 AND NVL(C.NFE_PRODUTOR_RURAL,0) <> 1");
+        else
+            throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: Tipo de nota inválido: %1").arg(tipo));
+        if (core::VarIsNull(a[0])) return 1;
+        const Variant armazenada = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT MAX(N.NOTA_ENTRADA) FROM PALUN_MAT.NOTA_ENTRADA N, PALUN_MAT.CATEGORIA_NOTA_ENTRADA C "
+                           "WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                           "AND C.IMPRIME_NOTA_DEVOLUCAO = 1 AND N.CODIGO_EMPRESA = :1 AND ")
+                + filtro,
+            {a[0]});
+        const Variant gerada = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT MAX(NOTA_ENTRADA) FROM PALUN_MAT.NUMERO_NFE_GERADO WHERE CODIGO_EMPRESA = :1 AND TIPO_NOTA = :2"),
+            {a[0], tipo});
+        const qlonglong numero =
+            std::max(core::VarIsNull(armazenada) ? 0 : armazenada.toLongLong(), core::VarIsNull(gerada) ? 0 : gerada.toLongLong()) + 1;
+        db::execSql(cc.connection,
+                    QStringLiteral("INSERT INTO PALUN_MAT.NUMERO_NFE_GERADO (CODIGO_EMPRESA, TIPO_NOTA, NOTA_ENTRADA) VALUES (:1, :2, :3)"),
+                    {a[0], tipo, numero});
+        return numero;
     });
 }
 

@@ -64,6 +64,10 @@ void registerPkgItemEntrada(Registry& r) {
                           {a[0]});
                       return n.toLongLong() > 0 ? 1 : 0;
                   });
+
+    // The item lines of an invoice come from its purchase orders' items, which this database does
+    // not keep yet: there is nothing to generate and the call ends without a change.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 1, [](CallContext&, QList<Variant>&) {});
 }
 
 }  // namespace server::packages

@@ -1,39 +1,17 @@
 #pragma once
 // Real NF-e 4.00 documents from the shared fixtures, bound the way the import binds them.
+#include "Fixture.h"
 #include "bindings/nfe400/procNFe_v400.h"
-#include <QFile>
-#include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace nfe400test {
 
 using namespace procNFe_v400;
+using bindingtest::inserted;
 
-inline QByteArray fixture(const char* name) {
-    QFile file(QStringLiteral(PALUN_FIXTURES_DIR "/nfe400/") + QString::fromUtf8(name));
-    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << name;
-    return file.readAll();
-}
+inline QByteArray fixture(const char* name) { return bindingtest::fixture("nfe400", name); }
 
-// The text with `snippet` put right after the first `marker`.
-inline QByteArray inserted(QByteArray text, const char* marker, const char* snippet) {
-    const qsizetype at = text.indexOf(marker);
-    EXPECT_GE(at, 0) << marker;
-    return at < 0 ? text : text.insert(at + qsizetype(qstrlen(marker)), snippet);
-}
-
-struct Nfe {
-    explicit Nfe(const QByteArray& text) {
-        doc.SetOptions(xml::doNodeAutoCreate);
-        doc.LoadFromXML(text);
-        doc.SetActive(true);
-        root = NfeProcFromDocument(doc);
-        inf = root->Get_NFe()->Get_InfNFe();
-    }
-    xml::TXMLDocument doc;
-    IXMLTNfeProc* root = nullptr;
+struct Nfe : bindingtest::Bound<IXMLTNfeProc> {
+    explicit Nfe(const QByteArray& text) : Bound(text, &NfeProcFromDocument), inf(root->Get_NFe()->Get_InfNFe()) {}
     IXMLInfNFe* inf = nullptr;
 };
 

@@ -1,8 +1,11 @@
+#include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/core/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using core::Settings;
 
@@ -53,6 +56,33 @@ TEST_F(SettingsTest, EnvironmentAloneCounts) {
     Settings s;
     EXPECT_TRUE(s.contains("Database/RolePassword"));
     EXPECT_EQ(s.value("Database/RolePassword", "default").toString(), "from-env");
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+TEST_F(SettingsTest, NewFileAndFoldersArePrivateFromTheStart) {
+    // A settings file in folders that do not exist yet.
+    const QString folder = dir_.filePath("config/Kalvetor");
+    Settings::setFileForTests(folder + "/palun.ini");
+    Settings().setValue("Database/RolePassword", "segredo");
+    EXPECT_EQ(modeOf(dir_.filePath("config")), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder + "/palun.ini"), 0600u);
+    EXPECT_EQ(Settings().value("Database/RolePassword").toString(), "segredo");
+
+    // The helpers themselves: created private, existing ones left as they are.
+    const QString file = dir_.filePath("nova/pasta/arquivo");
+    core::makePrivateFolder(dir_.filePath("nova/pasta"));
+    core::createPrivateFile(file);
+    EXPECT_EQ(modeOf(dir_.filePath("nova")), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    core::createPrivateFile(file);
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_THROW(core::createPrivateFile(file + "/dentro"), core::Exception);
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ TEST_F(DialectTest, KindsAndTextsLeftToTheServer) {
         {"declare x number; begin null; end;", StatementKind::Block, true},
         {"COMMIT", StatementKind::Commit, true},
         {"rollback", StatementKind::Rollback, true},
-        {"LOCK TABLE PALUN_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE", StatementKind::LockTable, true},
+        {"LOCK TABLE PALUN_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE", StatementKind::LockTable, false},
         {"CREATE SEQUENCE PALUN_MAT.SQ_X START WITH 1 INCREMENT BY 1", StatementKind::Ddl, true},
         {"create table palun.x (a number)", StatementKind::Ddl, false},
     };

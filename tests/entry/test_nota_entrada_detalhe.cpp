@@ -44,8 +44,9 @@ TEST_F(DetalheNotaEntrada, NovoShowsTheDetailOnANewRowWithTheCompanyAndCategoryO
         EXPECT_EQ(d.b_conferir_nota->Caption(), QStringLiteral("&Fechar Nota"));
         EXPECT_EQ(d.PageControl1->ActivePage(), d.TabSheetItens);
         EXPECT_EQ(d.DBEdit5->Text(), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsString());
-        dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        // Nothing typed yet: Sair leaves without asking.
         screen::click(d.B_Sair);
+        EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(nota().State(), db::DataSetState::Browse);
 }
@@ -253,8 +254,8 @@ TEST_F(DetalheNotaEntrada, NovoInTheDetailSavesTheInvoiceAndStartsAnother) {
         EXPECT_EQ(d.auxT, 0);
         EXPECT_TRUE(d.DBEdit28->isEnabled());
         EXPECT_EQ(d.DBEdit5->Color(), ui::clWindow);
-        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-        screen::click(d.B_Sair);
+        screen::click(d.B_Sair);  // the new one is untouched: no question
+        EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(textoGravado(seq), QStringLiteral("conferida"));
 }

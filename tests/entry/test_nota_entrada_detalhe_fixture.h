@@ -7,6 +7,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
 #include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 
 #include <QDir>
@@ -46,15 +47,8 @@ protected:
     // A stored invoice of supplier 1 in company 1, entered within the list's period, as the
     // screen saves one of a paper model (no electricity data: both codes 0).
     double notaGravada(int numero, const QString& situacao = QStringLiteral("A")) {
-        const double sequencial = 9100 + numero % 100;
-        db::execSql(banco->conn(),
-                    QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
-                                   "serie, especie, data_emissao, data_entrada, situacao, origem, codigo_fornecedor, "
-                                   "sequencial_categoria_entrada, id_modelo_documento_efd, valor_total, total_produtos, "
-                                   "codigo_indice, codigo_tipo_ligacao, codigo_grupo_tensao) "
-                                   "VALUES (:1, 1, :2, '1', 'NF', :3, :3, :4, 'M', 1, 3, 1, 100, 100, 1, 0, '0')"),
-                    {sequencial, numero, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), situacao});
-        return sequencial;
+        return testing_support::grava(banco->conn(),
+                                      {.sequencial = 9100.0 + numero % 100, .numero = numero, .situacao = situacao});
     }
     // Reopens the list's query and puts it on the invoice.
     void posiciona(double sequencial) {

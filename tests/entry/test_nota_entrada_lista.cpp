@@ -86,6 +86,35 @@ TEST_F(ListaNotasEntrada, TextoComAspasEProcuradoLiteralmente) {
     }
 }
 
+// Names are stored as typed, in mixed case and with accents: the search by the issuer's name
+// finds them whatever the case and accents typed; Enter in the text searches as the button does.
+TEST_F(ListaNotasEntrada, NomeDoEmitenteSemDiferencaDeCaixaNemDeAcento) {
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
+                       "VALUES (905, 'Química Paulista Ltda', 'J', '11444777000161', 1)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (905, 905, 'Química Paulista Ltda', '11444777000161', 'SP')"));
+    notaGravada(9001, 801, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1), {}, 905);
+    notaGravada(9002, 802, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 2));
+    abreLista();
+    lista->ComboCampo->setItemIndex(4);
+    lista->ComboCampoCloseUp(lista->ComboCampo);
+    struct Caso {
+        const char* digitado;
+        bool enter;
+        int linhas;
+    };
+    for (const Caso& c : {Caso{"quim", false, 1}, Caso{"quimica x", true, 0}, Caso{"QUÍMICA", true, 1},
+                          Caso{"embalagens x", false, 0}, Caso{"paulista ltda", true, 1}, Caso{"embalagens", false, 1}}) {
+        SCOPED_TRACE(c.digitado);
+        lista->Word_Search->Clear();
+        screen::type(lista->Word_Search, QString::fromUtf8(c.digitado));
+        if (c.enter) screen::press(Qt::Key_Return);
+        else screen::click(lista->btnLocaliza);
+        EXPECT_EQ(q().RecordCount(), c.linhas);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ListaNotasEntrada, DocumentoNaoNumericoAvisaENaoPesquisa) {
     notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
     abreLista();

@@ -1,7 +1,7 @@
 // The host's entry to the list: the server's clock against the local one, modal and not.
 #include "test_nota_entrada_lista_fixture.h"
 
-#include "frame/Exports.h"
+#include "entry/Exports.h"
 #include "frame/U_Library.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/ui/DbControls.h"

@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 
 #include <memory>
@@ -92,12 +93,17 @@ protected:
     // An invoice stored directly, for the searches.
     void notaGravada(int sequencial, int numero, const QString& situacao, const core::TDateTime& entrada,
                      const QString& chave = {}, int fornecedor = 1) {
-        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
-                           "especie, data_emissao, data_entrada, situacao, origem, codigo_fornecedor, "
-                           "sequencial_categoria_entrada, id_modelo_documento_efd, valor_total, codigo_indice, chave_acesso_nfe) "
-                           "VALUES (:1, 1, :2, '1', 'NFE', :3, :3, :4, 'M', :5, 3, 3, 100, 1, :6)"),
-            {sequencial, numero, core::VarFromDateTime(entrada), situacao, fornecedor,
-             chave.isEmpty() ? db::Variant() : db::Variant(chave)});
+        testing_support::grava(banco->conn(), {.sequencial = double(sequencial),
+                                               .numero = numero,
+                                               .especie = QStringLiteral("NFE"),
+                                               .emissao = entrada,
+                                               .situacao = situacao,
+                                               .fornecedor = fornecedor,
+                                               .modelo = 3,
+                                               .totalProdutos = std::nullopt,
+                                               .chave = chave,
+                                               .tipoLigacao = std::nullopt,
+                                               .grupoTensao = {}});
     }
 
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;

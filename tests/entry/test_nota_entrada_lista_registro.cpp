@@ -259,15 +259,15 @@ TEST_F(ListaNotasEntrada, NotaComOrdemDeCompraNaoPodeSerExcluida) {
 // A -> B -> C: C is the origin of A. A chain that comes back to A stops instead of looping.
 TEST_F(ListaNotasEntrada, OrigemDeUmaCadeiaDeComplementos) {
     abreLista();
-    auto nota = [&](int seq, int numero, const db::Variant& complemento) {
-        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
-                           "codigo_fornecedor, sequencial_categoria_entrada, nota_complemento, serie_complemento, codigo_indice) "
-                           "VALUES (:1, 1, :2, '1', 1, 3, :3, '1', 1)"),
-            {seq, numero, complemento});
+    auto nota = [&](int seq, int numero, std::optional<double> complemento) {
+        testing_support::grava(banco->conn(), {.sequencial = double(seq),
+                                               .numero = numero,
+                                               .notaComplemento = complemento,
+                                               .serieComplemento = QStringLiteral("1")});
     };
     nota(9101, 100, 200);
     nota(9102, 200, 300);
-    nota(9103, 300, db::Variant());
+    nota(9103, 300, std::nullopt);
     TRetornoNFOrigem a;
     a.codigo_empresa = 1;
     a.sequencial_nota_entrada = 9101;

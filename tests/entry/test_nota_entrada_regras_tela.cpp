@@ -4,13 +4,17 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/NotasEntrada.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <functional>
@@ -26,9 +30,10 @@ void digita(QWidget* edit, const QString& texto) {
     screen::typeAndLeave(edit, texto);
 }
 
-// The test supplier 953 (SP, CNPJ 11444777000161) on model 55, series 1: the key of invoice numeroNota.
-QString chave953(int numeroNota) {
-    const QString base = QStringLiteral("352603") + QStringLiteral("11444777000161") + QStringLiteral("55001") +
+// The test supplier 953 (SP, CNPJ 11444777000161) on a model (55 unless told), series 1: the key of
+// invoice numeroNota.
+QString chave953(int numeroNota, const QString& modelo = QStringLiteral("55")) {
+    const QString base = QStringLiteral("352603") + QStringLiteral("11444777000161") + modelo + QStringLiteral("001") +
                          QStringLiteral("%1").arg(numeroNota, 9, 10, QLatin1Char('0')) + QStringLiteral("195809160");
     return base + DigitoModulo11(base, 9, false);
 }
@@ -70,14 +75,13 @@ protected:
     double numero(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)).AsFloat(); }
     // An open NF-e of supplier 953 in company 1 within the list's period, with its right key.
     double notaNFe() {
-        const double sequencial = 9500;
-        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
-                           "serie, especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
-                           "sequencial_categoria_entrada, id_modelo_documento_efd, chave_acesso_nfe, valor_total, "
-                           "total_produtos, codigo_indice) VALUES (:1, 1, 4606, '1', 'NFE', :2, :2, 'A', 'M', 0, 953, 3, 3, "
-                           ":3, 100, 100, 1)"),
-            {sequencial, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2)), chave953(4606)});
-        return sequencial;
+        return testing_support::grava(banco->conn(), {.sequencial = 9500,
+                                                      .numero = 4606,
+                                                      .especie = QStringLiteral("NFE"),
+                                                      .importada = 0,
+                                                      .fornecedor = 953,
+                                                      .modelo = 3,
+                                                      .chave = chave953(4606)});
     }
     QString chaveGravada(double sequencial) {
         return ListaNotasEntrada::texto(QStringLiteral("SELECT chave_acesso_nfe FROM palun_mat.nota_entrada WHERE "
@@ -425,12 +429,15 @@ TEST_F(RegrasCabecalho, ACteTakesTheCarrierOfItsPartyAskingOnlyWhenAStoredOneWou
     });
 
     // A stored one asks before its carrier is replaced.
-    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, "
-                       "especie, data_emissao, data_entrada, situacao, origem, importada, codigo_fornecedor, "
-                       "sequencial_categoria_entrada, id_modelo_documento_efd, sequencial_transportadora, tipo_frete, "
-                       "valor_total, total_produtos, codigo_indice) VALUES (9501, 1, 7001, '1', 'CTE', :1, :1, 'A', "
-                       "'M', 0, 951, 901, 4, 802, 'F', 100, 100, 1)"),
-        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
+    testing_support::grava(banco->conn(), {.sequencial = 9501,
+                                           .numero = 7001,
+                                           .especie = QStringLiteral("CTE"),
+                                           .importada = 0,
+                                           .fornecedor = 951,
+                                           .categoria = 901,
+                                           .modelo = 4,
+                                           .transportadora = 802,
+                                           .tipoFrete = QStringLiteral("F")});
     struct Caso {
         ui::TModalResult resposta;
         const char* transportadora;
@@ -570,6 +577,353 @@ TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults
     };
     for (const auto& e : esperados) EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
     EXPECT_TRUE(gravado("chave_acesso_nfe").isEmpty());
+}
+
+
+// What a clerk types on a new invoice, field by field, up to the save; the helpers leave out
+// what the case names.
+struct Digitacao {
+    QString categoria = QStringLiteral("3");
+    QString fornecedor = QStringLiteral("1");
+    QString modelo = QStringLiteral("01");
+    QString numero = QStringLiteral("7788");
+    QString emissao = QStringLiteral("05/03/2026");
+};
+
+void digitaCabecalho(TF_Nota_Entrada_Detalhe_Novo& d, const Digitacao& t) {
+    if (!t.categoria.isEmpty()) digita(d.DBEdit28, t.categoria);
+    if (!t.fornecedor.isEmpty()) digita(d.DBEdit1, t.fornecedor);
+    if (!t.modelo.isEmpty()) digita(d.DBEdtModeloDocumento, t.modelo);
+    if (!t.numero.isEmpty()) digita(d.DBEdit4, t.numero);
+    if (!t.emissao.isEmpty()) digita(d.dbDataEmissao, t.emissao);
+}
+
+// Leaving the category by the keyboard with a new category moves on to the party, as the
+// screen asks; a click elsewhere, or passing through an unchanged category, keeps the focus
+// where the user put it, so what is typed next lands there.
+TEST_F(RegrasCabecalho, TheCategoryMovesOnToThePartyOnlyWhenItWasTypedAndLeftByTheKeyboard) {
+    abreLista();
+    mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        screen::type(d.DBEdit28, QStringLiteral("3"));
+        screen::press(Qt::Key_Tab);
+        EXPECT_TRUE(d.DBEdtCNPJPessoa->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+
+        // The same category passed through by Tab: the focus goes on to the next field.
+        ASSERT_TRUE(screen::focus(d.DBEdit28));
+        screen::press(Qt::Key_Tab);
+        EXPECT_FALSE(d.DBEdtCNPJPessoa->hasFocus());
+        EXPECT_FALSE(d.DBEdit28->hasFocus());
+
+        // Another category, then a click on the emission date: the date gets what is typed.
+        ASSERT_TRUE(screen::focus(d.DBEdit28));
+        screen::press(Qt::Key_A, Qt::ControlModifier);
+        screen::type(d.DBEdit28, QStringLiteral("2"));
+        ASSERT_TRUE(screen::focus(d.dbDataEmissao));
+        EXPECT_TRUE(d.dbDataEmissao->hasFocus());
+        screen::typeAndLeave(d.dbDataEmissao, QStringLiteral("05/03/2026"));
+        EXPECT_EQ(texto("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("2"));
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().toDate(), QDate(2026, 3, 5));
+        EXPECT_TRUE(texto("CGC_FORNECEDOR").isEmpty());
+        descarta(d);
+    });
+}
+
+// The save asks for each field an invoice cannot be stored without, names it as the screen
+// does, puts the focus there and stores nothing; no message about another field comes first.
+TEST_F(RegrasCabecalho, TheSaveAsksForWhatAnInvoiceNeedsAndStoresNothingWithoutIt) {
+    struct Caso {
+        const char* falta;
+        Digitacao digitado;
+        const char* mensagem;
+        const char* controle;
+    };
+    const Caso casos[] = {
+        {"categoria", {.categoria = {}}, "Informe o campo \"Categoria\"", "DBEdit28"},
+        {"documento", {.numero = {}}, "Informe o campo \"Documento\"", "DBEdit4"},
+        {"emissao", {.emissao = {}}, "Informe o campo \"Emissão\"", "dbDataEmissao"},
+        {"documento e emissao no modelo 04", {.modelo = QStringLiteral("04"), .numero = {}, .emissao = {}},
+         "Informe o campo \"Documento\"", "DBEdit4"},
+    };
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falta);
+        if (!lista) abreLista();
+        mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            digitaCabecalho(d, c.digitado);
+            dialogs().expect(QString::fromUtf8(c.mensagem));
+            screen::click(d.B_Grava);
+            EXPECT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtError);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(nota().State(), db::DataSetState::Insert);
+            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                      QLatin1String(c.controle));
+            dialogs().clear();
+            descarta(d);
+        });
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), antes);
+    }
+}
+
+// An invoice the detail would not let anyone change is not deleted either: closed, cancelled,
+// denied or awaiting analysis, the delete is refused after its question and the row stays.
+TEST_F(RegrasCabecalho, OnlyAnInvoiceStillOpenForChangesCanBeDeleted) {
+    struct Caso {
+        const char* situacao;
+        bool excluida;
+    };
+    const Caso casos[] = {{"A", true}, {"D", true}, {"F", false}, {"C", false}, {"R", false}, {"O", false}};
+    double sequencial = 9600;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        ++sequencial;
+        testing_support::grava(banco->conn(),
+                               {.sequencial = sequencial, .numero = sequencial, .situacao = QString::fromLatin1(c.situacao)});
+        posiciona(sequencial);
+        dialogs().expect(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        if (!c.excluida) dialogs().expect(QStringLiteral("Não é possível excluir uma Nota de Entrada na situação"));
+        screen::click(lista->B_Exclui);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"),
+                        {sequencial}),
+                  c.excluida ? 0 : 1);
+        dialogs().clear();
+    }
+}
+
+// The list never searches another period than the one typed: an impossible date or a start
+// after the end stops the search with a message, and the grid keeps what it showed.
+TEST_F(RegrasCabecalho, AnImpossibleOrReversedPeriodStopsTheSearchWithAMessage) {
+    struct Caso {
+        const char* caso;
+        bool finalPrimeiro;  // an impossible date keeps the focus: it is typed last
+        const char* inicial;
+        const char* final_;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"impossible start", true, "31/02/2026", "10/03/2026", "\"31/02/2026\" não é uma data válida para o Período Entrada."},
+        {"impossible end", false, "01/02/2026", "32/03/2026", "\"32/03/2026\" não é uma data válida para o Período Entrada."},
+        {"reversed", false, "10/03/2026", "01/03/2026", "A data inicial do Período Entrada é posterior à data final."},
+    };
+    abreLista();
+    auto digitaData = [](ui::DateEdit* e, const QString& texto) {
+        ASSERT_TRUE(screen::focus(e));
+        e->selectAll();
+        screen::type(e, texto);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int linhas = nota().RecordCount();
+        std::pair<ui::DateEdit*, const char*> ordem[] = {{lista->DataInicialEd, c.inicial}, {lista->DataFinalEd, c.final_}};
+        if (c.finalPrimeiro) std::swap(ordem[0], ordem[1]);
+        for (const auto& [edit, texto] : ordem) digitaData(edit, QLatin1String(texto));
+        dialogs().expect(QString::fromUtf8(c.mensagem));
+        screen::click(lista->btnLocaliza);
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(nota().RecordCount(), linhas);
+        dialogs().clear();
+        // A period that exists searches again.
+        digitaData(ordem[1].first, QStringLiteral("02/03/2026"));
+        digitaData(ordem[0].first, QStringLiteral("02/03/2026"));
+        screen::click(lista->btnLocaliza);
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A stored series passed through keeps what was stored; one the user changes takes the
+// model's format, as a new invoice's series does.
+TEST_F(RegrasCabecalho, TheSeriesIsFormattedOnlyWhenTheUserChangedIt) {
+    struct Caso {
+        const char* digitado;  // empty: the user only passes through
+        const char* mostrado;
+    };
+    const double sequencial = notaNFe();
+    for (const Caso& c : {Caso{"", "1"}, Caso{"2", "002"}}) {
+        SCOPED_TRACE(c.mostrado);
+        posiciona(sequencial);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            ASSERT_TRUE(screen::focus(d.DBEdit3));
+            if (*c.digitado) {
+                screen::press(Qt::Key_A, Qt::ControlModifier);
+                screen::type(d.DBEdit3, QLatin1String(c.digitado));
+            }
+            screen::press(Qt::Key_Tab);
+            EXPECT_EQ(texto("SERIE"), QLatin1String(c.mostrado));
+            EXPECT_EQ(d.DBEdit3->Text(), QLatin1String(c.mostrado));
+            // Nothing changed: Sair does not ask; a change is given up.
+            if (*c.digitado) dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+            screen::click(d.B_Sair);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(ListaNotasEntrada::texto(
+                      QStringLiteral("SELECT serie FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {sequencial}),
+                  QStringLiteral("1"));
+    }
+}
+
+// The carrier of a new invoice reaches the row at its first save.
+TEST_F(RegrasCabecalho, TheCarrierOfANewInvoiceIsStoredByItsFirstSave) {
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
+                       "placa_veiculo, uf_placa) VALUES (801, 953, 'Frigorífico Teste 953', 'ABC1D23', 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) "
+                       "VALUES (802, 951, 'Frigorífico Teste 951')"));
+    abreLista();
+    mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        digita(d.DBEdit28, QStringLiteral("901"));
+        digita(d.DBEdit1, QStringLiteral("953"));
+        ASSERT_EQ(texto("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("801"));
+        digita(d.DBEdit13, QStringLiteral("802"));
+        digita(d.DBEdit19, QStringLiteral("3541406"));
+        digita(d.DBEdit22, QStringLiteral("5002704"));
+        digita(d.DBEdit3, QStringLiteral("1"));
+        digita(d.DBEdit4, QStringLiteral("7101"));
+        digita(d.dbDataEmissao, QStringLiteral("02/03/2026"));
+        digita(d.DBEdit_ChaveAcessoNFe, chave953(7101, QStringLiteral("57")));
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 7101 AND "
+                                   "sequencial_transportadora = 802")),
+              1);
+}
+
+// A return the company issues itself, typed in the detail, takes the next number of the
+// returns, not of the other invoices the company issues.
+TEST_F(RegrasCabecalho, AReturnTypedInTheDetailTakesTheNextReturnNumber) {
+    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                       "id_modelo_documento_efd, livro_fiscal, imprime_nota_devolucao) "
+                       "VALUES (905, 'Entrada emitida pela empresa', 3, 1, 1)"));
+    testing_support::grava(banco->conn(), {.sequencial = 9701, .numero = 500, .categoria = 5, .modelo = 3});
+    testing_support::grava(banco->conn(), {.sequencial = 9702, .numero = 900, .categoria = 905, .modelo = 3});
+    abreLista();
+    mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        digita(d.DBEdit28, QStringLiteral("5"));
+        EXPECT_EQ(d.Label1->Caption(), QStringLiteral("Cliente"));
+        digita(d.DBEdit1, QStringLiteral("1"));
+        digita(d.dbDataEmissao, QStringLiteral("09/03/2026"));
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(texto("NOTA_ENTRADA"), QStringLiteral("501"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 501 AND "
+                                   "sequencial_categoria_entrada = 5")),
+              1);
+}
+
+// A date that cannot be kept does not trap the clerk: Esc gives the stored date back and the
+// field can be left; Sair asks, and No leaves the invoice as stored.
+TEST_F(RegrasCabecalho, AnImpossibleDateIsAbandonedWithEscOrByLeavingWithoutSaving) {
+    const double sequencial = notaNFe();
+    posiciona(sequencial);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(screen::focus(d.dbDataEmissao));
+        d.dbDataEmissao->selectAll();
+        screen::type(d.dbDataEmissao, QStringLiteral("31/02/2026"));
+        screen::press(Qt::Key_Escape);
+        EXPECT_EQ(d.dbDataEmissao->Text(), QStringLiteral("02/03/2026"));
+        EXPECT_TRUE(d.isVisible());
+        screen::leave();
+        EXPECT_FALSE(d.dbDataEmissao->hasFocus());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+        ASSERT_TRUE(screen::focus(d.dbDataEmissao));
+        d.dbDataEmissao->selectAll();
+        screen::type(d.dbDataEmissao, QStringLiteral("31/02/2026"));
+        dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        screen::click(d.B_Sair);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(ListaNotasEntrada::texto(QStringLiteral("SELECT to_char(data_emissao,'DD/MM/YYYY') FROM palun_mat.nota_entrada "
+                                                      "WHERE sequencial_nota_entrada = :1"),
+                                       {sequencial}),
+              QStringLiteral("02/03/2026"));
+}
+
+// From the company down, Tab follows the header's rows; a new invoice is typed from the
+// keyboard alone up to Grava, and after the save the list stands on it.
+TEST_F(RegrasCabecalho, ANewInvoiceIsTypedFromTheKeyboardAloneAndTheListStandsOnItAfterTheSave) {
+    abreLista();
+    mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(screen::focus(d.DBEdit5));
+        screen::press(Qt::Key_Tab);
+        EXPECT_TRUE(d.DBEdit1->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+        screen::type(d.DBEdit1, QStringLiteral("1"));
+        screen::press(Qt::Key_Tab);  // the CNPJ, filled by the code
+        EXPECT_TRUE(d.DBEdtCNPJPessoa->hasFocus());
+        screen::press(Qt::Key_Tab);
+        EXPECT_TRUE(d.DBEdit28->hasFocus());
+        screen::type(d.DBEdit28, QStringLiteral("3"));
+        screen::press(Qt::Key_Tab);  // a new category moves on to the party once more
+        const struct {
+            ui::Control* campo;
+            const char* texto;
+        } campos[] = {{d.DBEdit28, ""}, {d.DBEdit_ChaveAcessoNFe, ""}, {d.DBEdit31, ""}, {d.DBLookupComboBox1, ""},
+                      {d.DBEdit2, ""}, {d.DBEdit3, ""}, {d.DBEdtModeloDocumento, "01"}, {d.dbDataEmissao, "05/03/2026"},
+                      {d.DBDateEdit1, ""}, {d.DBEdit4, "7790"}};
+        for (const auto& c : campos) {
+            SCOPED_TRACE(c.campo->Name().toStdString());
+            if (!c.campo->CanFocus()) continue;
+            screen::press(Qt::Key_Tab);
+            EXPECT_TRUE(c.campo->Focused()) << QApplication::focusWidget()->objectName().toStdString();
+            if (*c.texto) {
+                screen::press(Qt::Key_A, Qt::ControlModifier);
+                screen::type(c.campo->widget(), QLatin1String(c.texto));
+            }
+        }
+        screen::press(Qt::Key_S, Qt::ControlModifier);  // Grava
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(texto("NOTA_ENTRADA"), QStringLiteral("7790"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 7790 AND "
+                                   "codigo_fornecedor = 1 AND data_emissao IS NOT NULL")),
+              1);
+}
+
+// Documento is a number: letters and a number past the column's digits are refused at the
+// edit, naming the field as the screen shows it, and the focus stays there.
+TEST_F(RegrasCabecalho, ANumberThatCannotBeStoredIsRefusedAtTheEditByTheFieldsCaption) {
+    struct Caso {
+        const char* digitado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"abc12", "'abc12' não é um valor numérico válido para o campo 'Documento'."},
+        {"1000000000000000000000", "O valor informado para o campo 'Documento' é maior que o permitido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            ASSERT_TRUE(screen::focus(d.DBEdit4));
+            screen::type(d.DBEdit4, QLatin1String(c.digitado));
+            screen::leave();
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.mensagem))) << errors.first().toStdString();
+            EXPECT_FALSE(errors.first().contains(QLatin1String("NOTA_ENTRADA")));
+            EXPECT_TRUE(d.DBEdit4->hasFocus());
+            errors.clear();
+            d.DBEdit4->AbandonChange();
+        });
+    }
+}
+
+// The model's search button and F3 open the model search; the choice runs the model's exit.
+TEST_F(RegrasCabecalho, TheModelsSearchChoosesTheModelAndRunsItsExit) {
+    novoComCategoria(3, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_PesquisaGlobal"), [&](ui::Form& f) {
+            auto& p = static_cast<TF_PesquisaGlobal&>(f);
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), QStringLiteral("04")));
+            screen::click(p.B_OK);
+        });
+        ASSERT_TRUE(screen::focus(d.DBEdtModeloDocumento));
+        screen::press(Qt::Key_F3);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_EQ(texto("CODIGO_MODELO_DOCUMENTO"), QStringLiteral("04"));
+        EXPECT_EQ(texto("DESCRICAO_MODELO_DOCUMENTO"), QStringLiteral("Nota Fiscal de Produtor"));
+        EXPECT_EQ(numero("ID_MODELO_DOCUMENTO_EFD"), 2);
+    });
 }
 
 }  // namespace

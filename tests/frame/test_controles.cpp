@@ -5,6 +5,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
@@ -114,6 +116,122 @@ TEST_F(Controles, EditingModeLocksFieldsGreyAndOutOfTheTabOrder) {
     HabilitaEdicaoCampo(tela->E_Sozinho, false);
     EXPECT_TRUE(tela->E_Sozinho->ReadOnly());
     EXPECT_EQ(tela->E_Sozinho->Color(), ui::clMenu);
+}
+
+// One control of each kind in one panel, as an invoice's panels hold them.
+class TelaDeTipos : public ui::Form {
+public:
+    TelaDeTipos() : ui::Form(nullptr, QStringLiteral("F_Tipos")) {
+        setCaption(QStringLiteral("Tipos de controle"));
+        auto* l = new QVBoxLayout(this);
+        Painel = new ui::Panel(this, QStringLiteral("Painel"));
+        l->addWidget(Painel);
+        auto* pl = new QVBoxLayout(Painel);
+        const auto poe = [&](QWidget* w) { pl->addWidget(w); };
+        poe(new ui::Edit(Painel, QStringLiteral("Edit")));
+        poe(new ui::DBEdit(Painel, QStringLiteral("DBEdit")));
+        poe(new ui::MaskEdit(Painel, QStringLiteral("MaskEdit"), QStringLiteral("99.999;0;_")));
+        poe(new ui::DateEdit(Painel, QStringLiteral("DateEdit")));
+        poe(new ui::DBDateEdit(Painel, QStringLiteral("DBDateEdit")));
+        poe(new ui::CalcEdit(Painel, QStringLiteral("CalcEdit")));
+        poe(new ui::CurrencyEdit(Painel, QStringLiteral("CurrencyEdit")));
+        poe(new ui::Memo(Painel, QStringLiteral("Memo")));
+        poe(new ui::DBMemo(Painel, QStringLiteral("DBMemo")));
+        poe(new ui::ComboBox(Painel, QStringLiteral("ComboBox")));
+        poe(new ui::DBComboBox(Painel, QStringLiteral("DBComboBox")));
+        poe(new ui::DBLookupComboBox(Painel, QStringLiteral("DBLookupComboBox")));
+        auto* rg = new ui::RadioGroup(Painel, QStringLiteral("RadioGroup"));
+        rg->setItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+        poe(rg);
+        DadosRadio = new ui::DBRadioGroup(Painel, QStringLiteral("DBRadioGroup"));
+        DadosRadio->setItems({QStringLiteral("Emitente"), QStringLiteral("Destinatário")});
+        poe(DadosRadio);
+        poe(new ui::CheckBox(Painel, QStringLiteral("CheckBox"), QStringLiteral("Ativo")));
+        poe(new ui::DBCheckBox(Painel, QStringLiteral("DBCheckBox"), QStringLiteral("Importada")));
+        poe(new ui::Button(Painel, QStringLiteral("Button"), QStringLiteral("Aplica")));
+        poe(new ui::SpeedButton(Painel, QStringLiteral("SpeedButton"), QStringLiteral("...")));
+        poe(new ui::DBGrid(Painel, QStringLiteral("DBGrid")));
+    }
+    ui::Control* controle(const char* nome) const {
+        return dynamic_cast<ui::Control*>(findChild<QWidget*>(QString::fromLatin1(nome)));
+    }
+    ui::Panel* Painel;
+    ui::DBRadioGroup* DadosRadio;
+};
+
+TEST_F(Controles, EveryKindOfControlIsLockedTheWayItsRoutineLocksIt) {
+    TelaDeTipos t;
+    screen::show(t);
+    // What each routine leaves of a control when locking: enabled, read-only, and for the
+    // field routine the grey colour out of the tab order ('-': untouched).
+    const struct {
+        const char* controle;
+        bool telaHabilitado, telaSomenteLeitura;        // HabilitaControles(false)
+        char edicao;                                     // HabilitaEdicao(0): 'c' field, 'd' disabled, 'r' read-only, '-'
+    } casos[] = {
+        {"Edit", true, true, 'c'},
+        {"DBEdit", true, true, 'c'},
+        {"MaskEdit", false, false, '-'},
+        {"DateEdit", false, false, 'c'},
+        {"DBDateEdit", false, false, 'c'},
+        {"CalcEdit", false, false, 'c'},
+        {"CurrencyEdit", false, false, '-'},
+        {"Memo", false, false, 'c'},
+        {"DBMemo", false, false, 'c'},
+        {"ComboBox", true, false, '-'},
+        {"DBComboBox", true, false, 'c'},
+        {"DBLookupComboBox", false, false, 'c'},
+        {"RadioGroup", false, false, 'd'},
+        {"DBRadioGroup", false, false, 'r'},
+        {"CheckBox", false, false, 'd'},
+        {"DBCheckBox", false, false, 'd'},
+        {"Button", false, false, 'd'},
+        {"SpeedButton", false, false, 'd'},
+        {"DBGrid", false, false, '-'},
+    };
+    HabilitaControles(&t, false);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.controle);
+        ui::Control* x = t.controle(c.controle);
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->widget()->isEnabled(), c.telaHabilitado);
+        EXPECT_EQ(x->ReadOnly(), c.telaSomenteLeitura);
+    }
+    HabilitaControles(&t, true);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.controle);
+        EXPECT_TRUE(t.controle(c.controle)->widget()->isEnabled());
+        EXPECT_FALSE(t.controle(c.controle)->ReadOnly());
+    }
+
+    HabilitaEdicao(&t, 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.controle);
+        ui::Control* x = t.controle(c.controle);
+        EXPECT_EQ(x->widget()->isEnabled(), c.edicao != 'd');
+        EXPECT_EQ(x->ReadOnly(), c.edicao == 'c' || c.edicao == 'r');
+        if (c.edicao == 'c') {
+            EXPECT_FALSE(x->TabStop());
+            EXPECT_EQ(x->Color(), ui::clMenu);
+        }
+    }
+    // The locked data radio group keeps its choice against a click.
+    t.DadosRadio->setItemIndex(0);
+    screen::click(t.DadosRadio->Buttons(1));
+    EXPECT_EQ(t.DadosRadio->ItemIndex(), 0);
+    screen::snapshot(&t, QStringLiteral("F_Tipos_travado"));
+
+    HabilitaEdicao(&t, 1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.controle);
+        ui::Control* x = t.controle(c.controle);
+        EXPECT_TRUE(x->widget()->isEnabled());
+        EXPECT_FALSE(x->ReadOnly());
+        if (c.edicao == 'c') {
+            EXPECT_TRUE(x->TabStop());
+            EXPECT_EQ(x->Color(), ui::clWindow);
+        }
+    }
 }
 
 TEST_F(Controles, HiddenButtonsLeaveNoGapAndTagsSetTheOrder) {

@@ -5,6 +5,8 @@
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/StringGrid.h"
@@ -102,10 +104,17 @@ TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {
             modal().expect(kListaInconsistencias, [&](ui::Form& f) {
                 auto& lista = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(f);
                 EXPECT_EQ(lista.Caption(), QStringLiteral("Inconsistências Contábeis"));
-                EXPECT_EQ(lista.cxGrid1->RowCount(), 3);
-                EXPECT_EQ(lista.cxGrid1->Cells(3, 1), QStringLiteral("CTE"));  // ordered by date, then kind
-                EXPECT_EQ(lista.cxGrid1->Cells(5, 1).size(), 250);
-                EXPECT_EQ(lista.RodapeTotal->Caption(), QStringLiteral("Total:2"));
+                ui::DBGrid& grade = *lista.cxGrid1;
+                EXPECT_EQ(grade.RowCount(), 2);
+                const auto celula = [&](int linha, int coluna) { return grade.model().index(linha, coluna).data().toString(); };
+                EXPECT_EQ(celula(0, 3), QStringLiteral("CTE"));  // ordered by date, then kind
+                EXPECT_EQ(celula(0, 5).size(), 250);
+                EXPECT_EQ(grade.FooterText(grade.Columns(0)), QStringLiteral("Total:2"));
+                for (int c = 0; c < grade.ColumnCount(); ++c)
+                    EXPECT_EQ(grade.Columns(c).Caption(), (QStringList{"Empresa", "Data", "Chave", "Espécie", "Documento",
+                                                                       "Descrição"}[c]));
+                EXPECT_EQ(lista.B_Sair->Caption(), QStringLiteral("&Sair"));
+                screen::snapshot(&f, kListaInconsistencias);
                 EXPECT_EQ(lista.sEmpresaContabil, QStringLiteral("FRIGORÍFICO VALE DO PARANAPANEMA LTDA"));
                 EXPECT_EQ(lista.sPeriodoContabil, QStringLiteral("09/03/2026 a 09/03/2026"));
                 int impressos = 0;
@@ -115,7 +124,12 @@ TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {
                 screen::click(lista.B_Imprime);
                 DefineImpressora(std::move(anterior));
                 EXPECT_EQ(impressos, 1);
-                screen::click(lista.B_Sair);
+                screen::focus(lista.cxGrid1);
+                grade.setSelectedIndex(0);
+                screen::press(Qt::Key_Return);  // Enter in the grid goes to the next column
+                EXPECT_EQ(grade.SelectedIndex(), 1);
+                EXPECT_FALSE(lista.modalDone());
+                screen::press(Qt::Key_Escape);  // the form's Sair item
             });
         if (c.janelaDeErro) modal().expect(QStringLiteral("F_Erro"), ui::mrOk);
         F_Erro->Translate(nullptr, core::EDatabaseError(20100, QString::fromUtf8(c.mensagem)));
@@ -179,6 +193,58 @@ TEST_F(ErrorWindow, DBSyncMakesItTheHandlerOfEveryEventAndLibExitTakesItBack) {
     LibExit();
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_FALSE(bool(ui::Application::instance().exceptionHandler()));
+}
+
+// A window with one button that raises: a form of the library or a window of the host.
+template <class Janela>
+struct JanelaQueFalha {
+    explicit JanelaQueFalha(const QString& mensagem) {
+        janela.setObjectName(QStringLiteral("Janela"));
+        botao = new ui::Button(&janela, QStringLiteral("B_Falha"), QStringLiteral("Falha"));
+        botao->OnClick = [mensagem](QObject*) { throw core::EDatabaseError(20001, mensagem); };
+        janela.show();
+        screen::settle();
+    }
+    // A user's click: the window comes to the front first.
+    void clica() {
+        janela.activateWindow();
+        screen::settle();
+        screen::click(botao);
+    }
+    Janela janela;
+    ui::Button* botao;
+};
+
+TEST_F(ErrorWindow, TakesTheLibrarysEventsOnlyAndNeverDropsOne) {
+    DBSync(nullptr, &lib_->conn(), nullptr);
+    JanelaQueFalha<QWidget> doHost(QStringLiteral("ORA-20001: Erro numa janela do programa principal"));
+    JanelaQueFalha<ui::Form> daBiblioteca(QStringLiteral("ORA-20001: Primeiro erro"));
+    JanelaQueFalha<ui::Form> outra(QStringLiteral("ORA-20001: Segundo erro"));
+
+    // The host's own window: not the library's error window.
+    doHost.clica();
+    EXPECT_TRUE(modal().shown().isEmpty());
+
+    // A second error while the window is open comes after the first one closes.
+    QStringList vistos;
+    modal().expect(QStringLiteral("F_Erro"), [&](ui::Form& f) {
+        auto& erro = static_cast<TF_Erro&>(f);
+        vistos << erro.Memo1->Text();
+        outra.clica();
+        EXPECT_EQ(erro.Memo1->Text(), vistos.last());
+        EXPECT_EQ(erro.sMensagemTecnica, QStringLiteral("ORA-20001: Primeiro erro"));
+        screen::click(erro.SpeedButton1);
+    });
+    modal().expect(QStringLiteral("F_Erro"), [&](ui::Form& f) {
+        auto& erro = static_cast<TF_Erro&>(f);
+        vistos << erro.Memo1->Text();
+        EXPECT_EQ(erro.sMensagemTecnica, QStringLiteral("ORA-20001: Segundo erro"));
+        screen::click(erro.SpeedButton1);
+    });
+    daBiblioteca.clica();
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Primeiro erro"), QStringLiteral("Segundo erro")}));
+    EXPECT_EQ(modal().shown(), (QStringList{QStringLiteral("F_Erro"), QStringLiteral("F_Erro")}));
+    LibExit();
 }
 
 }  // namespace

@@ -1,29 +1,28 @@
-// The exports as the host finds them by name, and what the print exports show for now.
+// The exports as the host finds them by name; a print export that cannot print fails.
 #include "ScriptedDialogsScope.h"
 #include "frame/Exports.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
+#include "platform/core/Exceptions.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Exports, EveryPrintExportIsFoundByNameAndNamesItsLayout) {
+TEST(Exports, EveryPrintExportIsFoundByNameAndReportsThatNothingWasPrinted) {
     testing_frame::ScriptedDialogsScope dialogs;
     int n = 0;
     for (const auto& e : frame::kExportacoesImpressao) {
         SCOPED_TRACE(e.exportacao);
         auto fn = reinterpret_cast<TExportacaoImpressao>(dlsym(RTLD_DEFAULT, e.exportacao));
         ASSERT_NE(fn, nullptr);
-        dialogs->expect(QString::fromLatin1(e.layout));
-        fn(nullptr, nullptr, 1234);
+        // The caller gets the failure: no return as if the invoice had been printed.
+        EXPECT_THROW(fn(nullptr, nullptr, 1234), core::Exception);
         ++n;
-        ASSERT_EQ(dialogs->messages().size(), n);
-        EXPECT_EQ(dialogs->messages().last().type, ui::mtInformation);
-        EXPECT_TRUE(dialogs->messages().last().text.contains(QStringLiteral("ainda não está disponível")));
     }
     EXPECT_EQ(n, 18);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
     LibExit();
 }
 

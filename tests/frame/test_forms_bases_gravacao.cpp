@@ -222,6 +222,177 @@ TEST_F(BasesDeFormularios, GravaE5ExecutaASaidaDoCampoAntesDeGravar) {
     EXPECT_EQ(materiais(QStringLiteral("Charque")), 1);
 }
 
+// The first generation's save runs the focused field's exit once, before the transaction;
+// a refusal there ends the save before anything is posted.
+TEST_F(BasesDeFormularios, GravaExecutaASaidaDoCampoFocadoEUmaRecusaParaAntesDaTransacao) {
+    const struct {
+        const char* caso;
+        bool recusa;
+    } casos[] = {{"saida aceita", false}, {"saida recusa", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        abreLista();
+        auto& d = *lista->Detalhe;
+        const QString nome = QStringLiteral("Toucinho %1").arg(c.caso);
+        int saidas = 0, postagens = 0;
+        bool transacaoNaSaida = true;
+        d.E_Nome->OnExit = [&](QObject*) {
+            ++saidas;
+            transacaoNaSaida = base().InTransaction();
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NOME")).AsString(), nome);  // the text reached its field
+            if (c.recusa) {
+                ui::MessageDlg(QStringLiteral("Nome recusado."), ui::mtWarning, ui::mbOK);
+                core::Abort();
+            }
+        };
+        lista->Q_Material->BeforePost = [&](db::DataSet&) { ++postagens; };
+        modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form&) {
+            screen::type(d.E_Nome, nome);
+            if (c.recusa) dialogs().expect(QStringLiteral("Nome recusado."));
+            screen::press(Qt::Key_S, Qt::ControlModifier);  // Grava1
+            if (c.recusa) {
+                EXPECT_FALSE(d.modalDone());
+                EXPECT_EQ(postagens, 0);
+                EXPECT_FALSE(base().InTransaction());
+                EXPECT_TRUE(d.E_Nome->hasFocus());  // back in the refused field
+                EXPECT_TRUE(bool(d.E_Nome->OnExit)) << "the exit handler is put back";
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                d.E_Nome->OnExit = nullptr;
+                screen::click(d.B_Sair);
+            }
+        });
+        screen::click(lista->B_Novo);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_EQ(saidas, 1);
+        EXPECT_FALSE(transacaoNaSaida);
+        EXPECT_EQ(postagens, c.recusa ? 0 : 1);
+        EXPECT_EQ(materiais(nome), c.recusa ? 0 : 1);
+        EXPECT_TRUE(errors.isEmpty());  // the refusal is silent after its own message
+        lista.reset();
+    }
+}
+
+// Save and new: the row is stored, a new one inserted and the show handler runs again.
+TEST_F(BasesDeFormularios, GravaENovoGuardaInsereOutraLinhaERodaAExibicaoDeNovo) {
+    abreLista();
+    auto& d = *lista->Detalhe;
+    int exibicoes = 0;
+    const ui::NotifyEvent exibe = d.OnShow;
+    d.OnShow = [&](QObject* s) {
+        ++exibicoes;
+        exibe(s);
+    };
+    modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form&) {
+        screen::type(d.E_Nome, QStringLiteral("Bacon"));
+        screen::click(d.B_Novo);
+        EXPECT_EQ(exibicoes, 2);
+        EXPECT_EQ(materiais(QStringLiteral("Bacon")), 1);
+        EXPECT_EQ(d.MainTable->State(), db::DataSetState::Insert);
+        EXPECT_TRUE(d.MainTable->FieldByName(QStringLiteral("NOME")).IsNull());
+        EXPECT_TRUE(d.E_Nome->hasFocus());  // the first field again, for the next one
+        screen::type(d.E_Nome, QStringLiteral("Lombo"));
+        screen::click(d.B_Grava);
+    });
+    screen::click(lista->B_Novo);
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_EQ(materiais(QStringLiteral("Bacon")), 1);
+    EXPECT_EQ(materiais(QStringLiteral("Lombo")), 1);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Viewing: nothing can be saved while it shows; the buttons get their states back afterwards.
+TEST_F(BasesDeFormularios, ConsultaMostraSemGravarEDevolveOsBotoes) {
+    abreLista();
+    auto& d = *lista->Detalhe;
+    lista->Q_Material->First();
+    const QString nome = lista->Q_Material->FieldByName(QStringLiteral("NOME")).AsString();
+    modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form& f) {
+        EXPECT_FALSE(d.B_Grava->isEnabled());
+        EXPECT_FALSE(d.B_Novo->isEnabled());
+        EXPECT_FALSE(d.Grava1->Enabled());
+        EXPECT_FALSE(d.Novo1->Enabled());
+        EXPECT_TRUE(d.B_Sair->isEnabled());
+        EXPECT_EQ(d.E_Nome->Text(), nome);
+        screen::press(Qt::Key_S, Qt::ControlModifier);  // nothing happens
+        EXPECT_FALSE(d.modalDone());
+        f.setModalResult(ui::mrCancel);
+    });
+    d.ConsultaRegistro(*lista->Q_Material);
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(d.B_Grava->isEnabled());
+    EXPECT_TRUE(d.B_Novo->isEnabled());
+    EXPECT_TRUE(d.Grava1->Enabled());
+    EXPECT_TRUE(d.Novo1->Enabled());
+    EXPECT_EQ(materiais(nome), 1);
+}
+
+// A save that fails in the row's rules or at the server: the row is back in edit with what the
+// user typed, nothing is stored, and the form stays open to correct or leave.
+TEST_F(BasesDeFormularios, GravacaoQueFalhaDeixaALinhaEmEdicaoComOsValores) {
+    const struct {
+        const char* caso;
+        bool novo;         // a new row (whose code another station takes meanwhile)
+        bool regraFalha;   // BeforePost raises
+        bool fechaComSim;  // the save is asked for by the close question
+    } casos[] = {
+        {"regra da linha", false, true, false},
+        {"servidor recusa", true, false, false},
+        {"sim ao fechar", false, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        errors.clear();
+        abreLista();
+        auto& d = *lista->Detalhe;
+        lista->Q_Material->First();
+        const QString antes = lista->Q_Material->FieldByName(QStringLiteral("NOME")).AsString();
+        const QString nome = QStringLiteral("Paleta %1").arg(c.caso);
+        if (c.regraFalha)
+            lista->Q_Material->BeforePost = [](db::DataSet&) {
+                throw core::Exception(QStringLiteral("Tipo de material obrigatório."));
+            };
+        modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form&) {
+            if (c.novo) {
+                // Another workstation stores a material under the code this row was given.
+                db::execSql(banco->conn(),
+                            QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome) VALUES (:1, 'Outro')"),
+                            {d.MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()});
+                screen::type(d.E_Nome, nome);
+            } else {
+                screen::focus(d.E_Nome);
+                d.E_Nome->selectAll();
+                screen::type(d.E_Nome, nome);
+            }
+            if (c.fechaComSim) {
+                screen::leave();
+                dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrYes);
+                screen::click(d.B_Sair);
+            } else {
+                screen::click(d.B_Grava);
+            }
+            EXPECT_FALSE(d.modalDone());
+            EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
+            EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NOME")).AsString(), nome);
+            EXPECT_EQ(d.E_Nome->Text(), nome);
+            EXPECT_FALSE(base().InTransaction());
+            EXPECT_EQ(materiais(nome), 0);
+            EXPECT_EQ(errors.size(), 1);
+            // The user gives up.
+            dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+            screen::click(d.B_Sair);
+        });
+        if (c.novo) screen::click(lista->B_Novo);
+        else screen::click(lista->B_Altera);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_EQ(materiais(nome), 0);
+        if (!c.novo) {
+            EXPECT_EQ(materiais(antes), 1);
+        }
+        EXPECT_FALSE(lista->Q_Material->UpdatesPending());
+        lista.reset();
+    }
+}
+
 TEST_F(BasesDeFormularios, TelaDeListaEDetalhe) {
     abreLista();
     screen::snapshot(lista.get(), QStringLiteral("forms_bases_lista"));

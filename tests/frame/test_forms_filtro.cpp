@@ -3,6 +3,7 @@
 #include "LibraryOnDatabase.h"
 #include "frame/forms/U_FiltroGlobal.h"
 #include "frame/forms/U_FiltroGlobal2.h"
+#include "platform/ui/CtrlGrid.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -219,6 +220,50 @@ TEST_F(Filtro, SecondGenerationWritesOneLinePerRowWithBoundValues) {
                                 QStringLiteral("ORDER BY NUMERO")};
     EXPECT_EQ(linhas.mid(onde).join(QLatin1Char('|')), esperadas.join(QLatin1Char('|')));
     EXPECT_EQ(numeros(lista), (QList<int>{1, 2}));  // Alfa and Beta; O'Neil is excluded, Delta is in April
+}
+
+TEST_F(Filtro, SecondGenerationShowsEightCriteriaRowsAndAClickOnOneMakesItCurrent) {
+    abreLista(SqlLista5);
+    TF_FiltroGlobal2 f;
+    modal().expect(QStringLiteral("F_FiltroGlobal2"), [&](ui::Form&) {
+        ui::DBCtrlGrid& g = *f.DBCtrlGrid1;
+        EXPECT_EQ(g.RowCount(), 8);
+        // Each new row goes in before the current one, and takes the controls.
+        for (const char* campo : {"NUMERO", "NOME", "DATA"}) {
+            screen::click(f.DBNavigator1Insert);
+            escolhe(f.DBComboBox1, QString::fromLatin1(campo));
+        }
+        EXPECT_EQ(g.RowPanel(0), g.CurrentRow());
+        EXPECT_EQ(f.DBComboBox1->Text(), QStringLiteral("DATA"));
+        EXPECT_EQ(g.PanelText(1, 1), QStringLiteral("NOME"));
+        EXPECT_EQ(g.PanelText(1, 2), QStringLiteral("IGUAL"));
+        EXPECT_EQ(g.PanelText(2, 1), QStringLiteral("NUMERO"));
+        EXPECT_EQ(g.PanelText(3, 1), QString());  // no fourth row
+
+        // A click on the third row brings the controls to it.
+        screen::clickAt(g.RowPanel(2), QPoint(12, 6));
+        EXPECT_EQ(g.RowPanel(2), g.CurrentRow());
+        EXPECT_EQ(f.Q_Criterio->FieldByName(QStringLiteral("CAMPO")).AsString(), QStringLiteral("NUMERO"));
+        EXPECT_EQ(f.DBComboBox1->Text(), QStringLiteral("NUMERO"));
+        EXPECT_EQ(g.PanelText(0, 1), QStringLiteral("DATA"));
+        escolhe(f.DBComboBox2, QStringLiteral("MAIOR"));
+        screen::clickAt(g.RowPanel(0), QPoint(12, 6));
+        EXPECT_EQ(g.PanelText(2, 2), QStringLiteral("MAIOR"));  // posted when the user went on
+
+        // Ten rows: eight show, the current one among them.
+        for (int i = 0; i < 7; ++i) screen::click(f.DBNavigator1Insert);
+        f.Q_Criterio->CheckBrowseMode();
+        EXPECT_EQ(f.Q_Criterio->RecordCount(), 10);
+        f.Q_Criterio->Last();
+        EXPECT_EQ(g.TopRow(), 2);
+        EXPECT_EQ(g.PanelOf(9), 7);
+        EXPECT_EQ(g.RowPanel(7), g.CurrentRow());
+        EXPECT_EQ(f.DBComboBox1->Text(), QStringLiteral("NUMERO"));
+        screen::snapshot(&f, QStringLiteral("filtroglobal2_linhas"));
+        screen::click(f.B_Cancela);
+    });
+    f.Filtro(lista);
+    EXPECT_FALSE(f.OK);
 }
 
 TEST_F(Filtro, DentroGivesOneBoundValuePerElementAndNoRowsDropTheWherePart) {

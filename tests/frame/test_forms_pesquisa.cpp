@@ -84,7 +84,8 @@ TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement)
     EXPECT_EQ(r.toInt(), 901);
     const QString sql = F_PesquisaGlobal5->Query->SQL().Text();
     EXPECT_FALSE(sql.contains(QLatin1String("OESTE"), Qt::CaseInsensitive)) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("WHERE Upper(\"Razão Social\") LIKE :"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("WHERE TRANSLATE(Upper(\"Razão Social\"), "))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral(") LIKE :"))) << sql.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

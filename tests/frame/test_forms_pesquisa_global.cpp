@@ -12,6 +12,8 @@
 #include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 
+#include <QHeaderView>
+
 namespace {
 
 class PesquisaGlobal : public testing_frame::PesquisaTest {
@@ -85,6 +87,47 @@ TEST_F(PesquisaReport, ACallerThatSetsOnlyTheStatementGetsSingleModeAndTheDefaul
     EXPECT_TRUE(f().parametrosPesquisa.Sql.isEmpty());
 }
 
+// The grid sorts the rows it holds; the statement gets no ORDER BY.
+TEST_F(PesquisaReport, TitleClicksSortTheGridItselfAndTheChosenRowIsTheOneShown) {
+    f().parametrosPesquisa.Sql = testing_frame::SqlFornecedores;
+    f().Word_Search->setText(QStringLiteral("casa"));
+    modal().expect(QStringLiteral("F_PesquisaGlobal5Report"), [&](ui::Form&) {
+        ui::DBGrid& grade = *f().cxGrid1DBTableView1;
+        const QString sql = f().Query->SQL().Text();
+        const auto codigos = [&] {
+            QStringList c;
+            for (int r = 0; r < grade.RowCount(); ++r) c << grade.model().index(r, 1).data().toString();
+            return c;
+        };
+        QHeaderView* titulos = grade.horizontalHeader();
+        const auto clicaTitulo = [&](int coluna) {
+            screen::clickAt(titulos->viewport(), QPoint(titulos->sectionViewportPosition(coluna) + 8, titulos->height() / 2));
+        };
+        const QStringList crescente{QStringLiteral("901"), QStringLiteral("902"), QStringLiteral("903")};
+        const QStringList decrescente{QStringLiteral("903"), QStringLiteral("902"), QStringLiteral("901")};
+        clicaTitulo(1);
+        EXPECT_EQ(codigos(), crescente);
+        clicaTitulo(1);
+        EXPECT_EQ(codigos(), decrescente);
+        EXPECT_EQ(grade.SortOrder(), Qt::DescendingOrder);
+        clicaTitulo(2);  // another column starts ascending
+        EXPECT_EQ(grade.model().index(0, 2).data().toString(), QStringLiteral("Casa D'Oeste 50% Carnes"));
+        clicaTitulo(2);
+        EXPECT_EQ(codigos(), decrescente);  // Velha, DOeste, D'Oeste
+        EXPECT_EQ(f().Query->SQL().Text(), sql);
+        screen::snapshot(&f(), QStringLiteral("pesquisaglobal5report_ordem"));
+        // The row the user picks is the one shown there.
+        grade.setCurrentIndex(grade.model().index(1, 1));
+        EXPECT_EQ(f().Query->FieldByName(QStringLiteral("Código")).AsString(), QStringLiteral("902"));
+        grade.setCurrentIndex(grade.model().index(0, 1));
+        screen::click(f().B_OK);
+    });
+    const auto lista = f().Open();
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(*lista, QStringList{QStringLiteral("903")});
+    EXPECT_EQ(f().cxGrid1DBTableView1->SortColumn(), nullptr);  // the next call starts unsorted
+}
+
 TEST_F(PesquisaReport, MarkedRowsComeBackInRowOrder) {
     f().parametrosPesquisa.Sql = QStringLiteral("SELECT 0 SEL, CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" "
                                                 "FROM PALUN_MAT.FORNECEDOR");
@@ -126,6 +169,27 @@ TEST_F(PesquisaReport, TheActiveFlagFiltersAndAOneRowResultConfirms) {
     const auto lista = f().Open();
     ASSERT_TRUE(lista);
     EXPECT_EQ(*lista, QStringList{QStringLiteral("903")});
+}
+
+// The text the last caller left lists its rows when the dialog opens, but is not chosen for
+// this caller even when it finds one row; a text typed now that finds one row is. The
+// comparison ignores case and accents.
+TEST_F(PesquisaReport, AStaleTextOnlyListsAndATypedOneFindingOneRowIsChosen) {
+    insere(905, QStringLiteral("Química Paulista Ltda"), 1);
+    f().parametrosPesquisa.Sql = testing_frame::SqlFornecedores;
+    f().Word_Search->setText(QStringLiteral("finas"));
+    modal().expect(QStringLiteral("F_PesquisaGlobal5Report"), [&](ui::Form& form) {
+        EXPECT_EQ(f().Query->RecordCount(), 1);
+        EXPECT_EQ(form.ModalResult(), ui::mrNone);  // still open for the clerk
+        f().Word_Search->selectAll();
+        screen::type(f().Word_Search, QStringLiteral("quimica paul"));
+        screen::press(Qt::Key_Return);
+        EXPECT_EQ(f().Query->RecordCount(), 1);
+        EXPECT_EQ(form.ModalResult(), ui::mrOk);
+    });
+    const auto lista = f().Open();
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(*lista, QStringList{QStringLiteral("905")});
 }
 
 TEST_F(PesquisaReport, NeitherSituationCheckedAsksForOneAndCancelGivesNothing) {

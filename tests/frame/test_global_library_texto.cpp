@@ -1,4 +1,6 @@
 // SQL text helpers, small value helpers and the text scrambler.
+#include "LibraryOnDatabase.h"
+#include "frame/Exports.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -101,11 +103,20 @@ TEST(Texto, IifAndMonthNames) {
     EXPECT_EQ(NomeMes(13), QString());
 }
 
+// A workstation (its own settings file) on the installation's database.
 class Cifra : public ::testing::Test {
 protected:
-    void SetUp() override { core::Settings::setFileForTests(dir_.filePath(QStringLiteral("palun.ini"))); }
-    void TearDown() override { core::Settings::setFileForTests({}); }
+    void SetUp() override {
+        estacao(QStringLiteral("estacao1"));
+        lib_ = std::make_unique<testing_frame::LibraryOnDatabase>();
+    }
+    void TearDown() override {
+        lib_.reset();
+        core::Settings::setFileForTests({});
+    }
+    void estacao(const QString& nome) { core::Settings::setFileForTests(dir_.filePath(nome + QStringLiteral(".ini"))); }
     QTemporaryDir dir_;
+    std::unique_ptr<testing_frame::LibraryOnDatabase> lib_;
 };
 
 TEST_F(Cifra, EveryByteValueSurvivesTheRoundTrip) {
@@ -132,10 +143,39 @@ TEST_F(Cifra, SeedsDifferAndTheKeyMatters) {
     EXPECT_GT(vistos.size(), 1);
     EXPECT_NE(CifraTexto(QStringLiteral("D"), vistos[0], QStringLiteral("outra")), texto);
 
-    // The built-in part is a setting: another value reads nothing of the first.
-    core::Settings().setValue(QStringLiteral("Cifra/Chave"), QStringLiteral("Outra chave da instalacao"));
+    // The built-in part is the database's: another value reads nothing of the first.
+    db::execSql(lib_->conn(), QStringLiteral("update palun.valor_instalacao set valor = 'Outra chave da instalacao'"));
     EXPECT_NE(CifraTexto(QStringLiteral("D"), vistos[0], {}), texto);
     EXPECT_EQ(CifraTexto(QStringLiteral("D"), CifraTexto(QStringLiteral("E"), texto, {}), {}), texto);
+}
+
+TEST_F(Cifra, EveryWorkstationOfTheDatabaseReadsTheSameTexts) {
+    const QString texto = QStringLiteral("0012;0345;0789");
+    const QString cifrado = CifraTexto(QStringLiteral("E"), texto, {});
+    EXPECT_EQ(lib_->conta(QStringLiteral("select count(*) from palun.valor_instalacao where nome = 'CHAVE_CIFRA'")), 1);
+    estacao(QStringLiteral("estacao2"));  // another user, another settings file
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), cifrado, {}), texto);
+    EXPECT_FALSE(core::Settings().contains(QStringLiteral("Cifra/Chave")));  // nothing per user
+    EXPECT_EQ(lib_->conta(QStringLiteral("select count(*) from palun.valor_instalacao")), 1);
+}
+
+TEST_F(Cifra, AWorkstationsFormerKeyBecomesTheInstallationsAtItsFirstUse) {
+    // "AB" as this workstation scrambled it with its own key (seed 0): 65 xor 'C', then
+    // (2 + 66) xor 'h'.
+    const QString antiga = QStringLiteral("Chave antiga desta estacao, de quarenta e sete!");
+    core::Settings().setValue(QStringLiteral("Cifra/Chave"), antiga);
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("00022C"), {}), QStringLiteral("AB"));
+    EXPECT_EQ(core::VarToStr(db::selectValue(lib_->conn(), QStringLiteral("select valor from palun.valor_instalacao"))), antiga);
+    // Once the database has its key, a workstation's own setting changes nothing.
+    estacao(QStringLiteral("estacao2"));
+    core::Settings().setValue(QStringLiteral("Cifra/Chave"), QStringLiteral("outra"));
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("00022C"), {}), QStringLiteral("AB"));
+}
+
+TEST(CifraSemBanco, RaisesWithoutTheDatabase) {
+    LibExit();
+    EXPECT_THROW(CifraTexto(QStringLiteral("E"), QStringLiteral("x"), {}), core::Exception);
+    EXPECT_EQ(CifraTexto(QStringLiteral("X"), QStringLiteral("x"), {}), QString());
 }
 
 TEST_F(Cifra, EdgesAndRefusals) {

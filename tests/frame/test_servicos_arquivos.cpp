@@ -2,7 +2,16 @@
 #include "ScriptedDialogsScope.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteDriver.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
+
+#include <QVBoxLayout>
 
 #include <QFile>
 #include <QPageSize>
@@ -133,6 +142,105 @@ TEST_F(Exportacao, ChosenNameDecidesWhatHappens) {
             else EXPECT_FALSE(aberto);
         }
         EXPECT_TRUE(dialogos_->allAnswered());
+    }
+}
+
+// A list screen over more rows than one fetch brings: what the user scrolled through is
+// not what the export writes.
+class ExportacaoDaLista : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        conn_ = db::sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("lista.db")));
+        conn_->execRaw("CREATE TABLE NOTAS (NOTA NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2), EMISSAO DATE, "
+                       "INTERNO VARCHAR2(20))");
+        conn_->execRaw("WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 130) "
+                       "INSERT INTO NOTAS SELECT N, 6000 + N + 0.22, NULL, 'seq-' || N FROM S");
+        db::execSql(*conn_, QStringLiteral("UPDATE NOTAS SET EMISSAO = TO_DATE('01/03/2026', 'DD/MM/YYYY') + MOD(NOTA, 28)"));
+        base_ = std::make_unique<db::Database>(QStringLiteral("Base_Lista"));
+        base_->attach(conn_.get());
+        q_.setDatabaseName(QStringLiteral("Base_Lista"));
+        q_.SQL().setText(QStringLiteral("SELECT NOTA, VALOR, EMISSAO, INTERNO, "
+                                        "CASE WHEN MOD(NOTA, 2) = 0 THEN '1' ELSE '0' END MARCADA FROM NOTAS ORDER BY NOTA"));
+        q_.Open();
+        q_.FieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
+        tela_ = std::make_unique<ui::Form>(nullptr, QStringLiteral("F_Lista"));
+        tela_->setCaption(QStringLiteral("Notas"));
+        auto* l = new QVBoxLayout(tela_.get());
+        grade_ = new ui::DBGrid(tela_.get(), QStringLiteral("Grid"));
+        l->addWidget(grade_);
+        grade_->setDataSource(&ds_);
+        grade_->setReadOnly(true);
+        grade_->addColumn(QStringLiteral("NOTA"), QStringLiteral("Documento"), 80);
+        grade_->addColumn(QStringLiteral("INTERNO"), QStringLiteral("INTERNO"), 80).setVisible(false);
+        grade_->addColumn(QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90);
+        grade_->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor Total"), 100);
+        grade_->addColumn(QStringLiteral("MARCADA"), QStringLiteral("Marcada"), 60).setKind(ui::ColumnKind::CheckBox);
+        tela_->resize(480, 260);
+        screen::show(*tela_);
+    }
+    void TearDown() override {
+        tela_.reset();
+        q_.Close();
+        base_.reset();
+        ScreenTest::TearDown();
+    }
+    QTemporaryDir dir_;
+    std::unique_ptr<db::sqlite::SqliteConnection> conn_;
+    std::unique_ptr<db::Database> base_;
+    db::Query q_{QStringLiteral("Q_Notas")};
+    db::DataSource ds_{QStringLiteral("DS_Notas"), &q_};
+    std::unique_ptr<ui::Form> tela_;
+    ui::DBGrid* grade_ = nullptr;
+};
+
+TEST_F(ExportacaoDaLista, EveryRowTheShownColumnsAndTypedCells) {
+    ASSERT_LT(grade_->RowCount(), 130);  // only the first fetch is on the screen
+    const QString destino = dir_.filePath(QStringLiteral("notas.xlsx"));
+    dialogs().expectFile(QStringLiteral("Exportar dados do grid"), destino);
+    dialogs().expect(QStringLiteral("Exportação do grid concluída."));
+    ExportaGridExcel(*grade_);
+    EXPECT_TRUE(dialogs().allAnswered());
+
+    const QString folha = parteDoZip(destino, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(folha.contains(QStringLiteral("<row r=\"131\"")));  // captions and 130 rows
+    EXPECT_FALSE(folha.contains(QStringLiteral("<row r=\"132\"")));
+    EXPECT_FALSE(folha.contains(QStringLiteral("r=\"E1\"")));  // four columns: the hidden one is left out
+    EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"D3\" t=\"b\"><v>1</v>")));  // a check box as true or false
+    EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"D2\" t=\"b\"><v>0</v>")));
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>6130.22</v>")));  // a number, not "6.130,22"
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>46082</v>")));    // 01/03/2026 + 0 (row 28) as a date serial
+    const QString textos = parteDoZip(destino, QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_FALSE(textos.contains(QStringLiteral("INTERNO")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("seq-")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("6.130,22")));
+    // The number keeps the grid's display format, the date its own.
+    const QString estilos = parteDoZip(destino, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(estilos.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << estilos.toStdString();
+    EXPECT_TRUE(estilos.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
+    screen::snapshot(tela_.get(), QStringLiteral("ExportacaoDaLista"));
+}
+
+TEST(FormatoPlanilha, DisplayFormatsBecomeSpreadsheetFormats) {
+    const struct {
+        const char *formato, *esperado;
+        bool data;
+    } casos[] = {
+        {"###,###,##0.00", "#,##0.00", false},
+        {",0.00", "#,##0.00", false},
+        {"0.000", "0.000", false},
+        {"#,##0.00;-#,##0.00", "#,##0.00;\"-\"#,##0.00", false},
+        {"0.00 %", "0.00\" %\"", false},
+        {"'R$ ',0.00", "\"R$ \"#,##0.00", false},
+        {"", "", false},
+        {"dd/mm/yyyy", "dd/mm/yyyy", true},
+        {"dd/mm/yyyy hh:nn:ss", "dd/mm/yyyy hh:mm:ss", true},
+        {"hh:nn:ss.zzz", "hh:mm:ss.000", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        EXPECT_EQ(FormatoPlanilha(QString::fromUtf8(c.formato), c.data), QString::fromUtf8(c.esperado));
     }
 }
 

@@ -2,12 +2,14 @@
 // errors, missing files.
 #include "server/Server.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,13 +30,16 @@ protected:
         delete dir_;
     }
 
-    static Resultado run(const QStringList& args) {
+    // In the suite's location, or in home with the role password given by the environment.
+    static Resultado run(const QStringList& args, const QString& home = {}, const QString& rolePassword = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+        const QDir where(home.isEmpty() ? dir_->path() : home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), where.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), where.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"));
+        if (!rolePassword.isEmpty()) env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), rolePassword);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(PALUN_HOST_PATH), args);
@@ -116,6 +121,23 @@ TEST_F(Host, ErrorsEndWithAMessageAndExitCodeOne) {
         EXPECT_FALSE(r.output.contains(QLatin1String("terminate called"))) << r.output.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(dir_->filePath(QStringLiteral("nenhum.db"))));
+}
+
+TEST_F(Host, RolePasswordWithQuotesAndPrivateFiles) {
+    // A role password set by the installation may hold any character the server's quoted names take.
+    QTemporaryDir home;
+    const Resultado r = run({QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))}, home.path(),
+                            QStringLiteral("a'b\"c; DELETE x --"));
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QString folder = home.filePath(QStringLiteral("data/Kalvetor/palun-host"));
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+    };
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder + QStringLiteral("/palun.db")), 0600u);
+    EXPECT_EQ(mode(folder + QStringLiteral("/palun.db-seq")), 0600u);
+    EXPECT_EQ(mode(home.filePath(QStringLiteral("config/Kalvetor/palun_compras.ini"))), 0600u);
 }
 
 }  // namespace

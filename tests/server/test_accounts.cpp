@@ -4,6 +4,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/ServerHooks.h"
 
+#include "platform/db/SqliteDriver.h"
+
 #include <gtest/gtest.h>
 
 using testing_support::TestDatabase;
@@ -70,6 +72,7 @@ TEST(Logins, ConnectorAndSiblingsLogIn) {
 TEST(Logins, PasswordsAreStoredOnlyAsSaltedHashes) {
     TestDatabase tdb;
     auto c = tdb.connect();
+    const db::sqlite::PrivateTablesAccess server;  // read as the server's own code does
     auto st = c->prepare(QStringLiteral("SELECT USERNAME, SENHA_SALT, SENHA_HASH FROM SYS.USUARIOS"));
     st->execute();
     QStringList salts;

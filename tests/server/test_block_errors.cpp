@@ -115,4 +115,43 @@ TEST_F(BlockErrors, TextsOutsideTheSubsetAreRefusedAtPrepareNamingTheConstruct) 
     }
 }
 
+TEST_F(BlockErrors, DeepNestingAndEndlessLoopsEndWithAClearError) {
+    auto repeat = [](const char* open, int n, const char* middle, const char* close) {
+        QString s;
+        for (int i = 0; i < n; ++i) s += QLatin1String(open);
+        s += QLatin1String(middle);
+        for (int i = 0; i < n; ++i) s += QLatin1String(close);
+        return s;
+    };
+    struct LimitCase {
+        const char* name;
+        QString sql;
+        int code;
+        const char* says;
+    };
+    const LimitCase cases[] = {
+        {"nested BEGIN", repeat("BEGIN ", 10000, "NULL;", " END;"), 6550, "aninhados"},
+        {"nested IF", QStringLiteral("BEGIN ") + repeat("IF 1 = 1 THEN ", 10000, "NULL;", " END IF;") + QStringLiteral(" END;"),
+         6550, "aninhados"},
+        {"nested parentheses", QStringLiteral("DECLARE n NUMBER; BEGIN n := ") + repeat("(", 10000, "1", ")") +
+                                   QStringLiteral("; END;"),
+         22813, "parênteses"},
+        {"a loop that never ends", QStringLiteral("BEGIN LOOP NULL; END LOOP; END;"), 1013, "voltas"},
+        {"a range without end", QStringLiteral("BEGIN FOR i IN 1 .. 1000000000000 LOOP NULL; END LOOP; END;"), 1013, "voltas"},
+        {"a loop caught by its own handler",
+         QStringLiteral("BEGIN LOOP BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;"), 1013, "voltas"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto e = failure(c.sql);
+        EXPECT_EQ(e.ErrorCode(), c.code);
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().left(300).toStdString();
+    }
+    // Well inside the limits, both run.
+    EXPECT_EQ(failure(repeat("BEGIN ", 200, "NULL;", " END;")).ErrorCode(), -1);
+    EXPECT_EQ(failure(QStringLiteral("DECLARE n NUMBER := 0; BEGIN LOOP n := n + 1; EXIT WHEN n = 100000; END LOOP; END;"))
+                  .ErrorCode(),
+              -1);
+}
+
 }  // namespace

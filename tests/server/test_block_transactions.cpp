@@ -85,8 +85,7 @@ TEST_F(BlockTransactions, OutsideAClientTransactionAFailingBlockLeavesNothingBeh
 }
 
 TEST_F(BlockTransactions, LockTableIsAcceptedAndTheBlockRunsOn) {
-    auto st = run(QStringLiteral("begin lock table palun_mat.nota_saida, palun_mat.nota_entrada in exclusive mode; "
-                                 "UPDATE T SET VALOR = 1; end;"));
+    auto st = run(QStringLiteral("begin lock table t, log_palun in exclusive mode; UPDATE T SET VALOR = 1; end;"));
     EXPECT_EQ(st->rowsAffected(), 0);
 }
 

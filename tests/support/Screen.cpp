@@ -157,6 +157,7 @@ void ScreenTest::SetUp() {
     r->onUnexpected = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
     modal_ = r.get();
     previousRunner_ = ui::setModalRunner(std::move(r));
+    ui::Application::instance().setExceptionScope(nullptr);  // every event reaches the test
     previousHandler_ = ui::Application::instance().swapExceptionHandler(
         [this](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
 }

@@ -186,6 +186,47 @@ TEST_F(GridTest, ColumnsShowTheirFieldsAsFormattedAndTheExportReadsTheVisibleOne
     saveIfAsked(form.get(), "F_Grade.png");
 }
 
+// The grid's own sort: the rows in the column's order, the dataset untouched; the current row
+// stays the dataset's, and a changed value takes its place in the order.
+TEST_F(GridTest, ItsOwnSortOrdersTheRowsAndKeepsTheCurrentOne) {
+    ui::DBGrid& g = *form->Grid;
+    const auto numeros = [&] {
+        QStringList n;
+        for (int r = 0; r < g.RowCount(); ++r) n << cell(r, numero);
+        return n;
+    };
+    g.SortBy(valor, Qt::DescendingOrder);
+    EXPECT_EQ(numeros(), (QStringList{"101", "104", "102", "105", "103"}));
+    // A click on a shown row makes that row the dataset's current one, and back.
+    g.setCurrentIndex(g.model().index(1, numero->Index()));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO")).AsInteger(), 104);
+    t.First();  // 101
+    EXPECT_EQ(g.currentIndex().row(), 0);
+    t.Last();  // 105
+    EXPECT_EQ(g.currentIndex().row(), 3);
+    // The export and the listing read the rows as shown.
+    const ui::GridExport x = g.ExportData();
+    ASSERT_EQ(x.texts.size(), 5u);
+    EXPECT_EQ(x.texts[1][1], QStringLiteral("104"));
+    // A new value moves its row.
+    t.Edit();
+    t.FieldByName(QStringLiteral("VALOR")).setAsFloat(5000);
+    t.Post();
+    EXPECT_EQ(numeros(), (QStringList{"105", "101", "104", "102", "103"}));
+    EXPECT_EQ(g.currentIndex().row(), 0);
+    // The title click sorts when no handler is set: ascending, then descending.
+    g.setSortOnTitleClick(true);
+    QHeaderView* h = g.horizontalHeader();
+    const QPoint titulo(h->sectionViewportPosition(numero->Index()) + 5, h->height() / 2);
+    screen::clickAt(h->viewport(), titulo);
+    EXPECT_EQ(numeros(), (QStringList{"101", "102", "103", "104", "105"}));
+    screen::clickAt(h->viewport(), titulo);
+    EXPECT_EQ(numeros(), (QStringList{"105", "104", "103", "102", "101"}));
+    g.SortBy(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"101", "102", "103", "104", "105"}));
+    EXPECT_EQ(t.RecNo(), 5);  // the dataset's own order and position are untouched
+}
+
 TEST_F(GridTest, TheCurrentRowIsTheDatasetsAndCellsAreEditedIntoIt) {
     ui::DBGrid& g = *form->Grid;
     t.Next();

@@ -1,6 +1,7 @@
 // Element lists, text lists and their errors.
 #include "XmlTestClasses.h"
 #include "platform/xml/XmlErrors.h"
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,41 @@ TEST(Lists, DeleteRemoveAndClearTakeItemsOutOfTheTree) {
     EXPECT_EQ(b.root->Get_Tags()->Count(), 0);
     EXPECT_FALSE(b.doc.SaveToXML().contains("<tag"));
     EXPECT_TRUE(b.doc.SaveToXML().contains("<o:item"));
+}
+
+// Positional reads remember where they stopped; every change of the parent's
+// children or of the classes sends them back to the start.
+TEST(Lists, PositionalReadsFollowEveryChangeOfTheItems) {
+    struct Step {
+        const char* what;
+        std::function<void(Bound&)> change;
+        const char* codes;  // every item by position, after the change
+    };
+    const Step steps[] = {
+        {"read in order, backwards and again", [](Bound& b) { b.root->Get_Itens()->Get_Item(1); }, "B A"},
+        {"an item put before the first", [](Bound& b) { b.root->Get_Itens()->Insert(0)->SetText(""); }, " B A"},
+        {"an item taken out through the generic child list",
+         [](Bound& b) { b.root->ChildNodes().Remove(b.root->Get_Itens()->Get_Item(1)); }, " A"},
+        {"an item added through the generic node", [](Bound& b) { b.root->AddChild("item")->AddChild("codigo")->SetText("C"); }, " A C"},
+        {"a read that creates an element inside an item", [](Bound& b) { b.root->Get_Itens()->Get_Item(1)->ChildNodes().Nodes("novo"); }, " A C"},
+        {"items retyped by a registration", [](Bound& b) { b.root->RegisterChildNode("item", Nota::Class); }, ""},
+        {"the class given back", [](Bound& b) { b.root->RegisterChildNode("item", Item::Class); }, " A C"},
+        {"the items cleared", [](Bound& b) { b.root->Get_Itens()->Clear(); }, ""},
+    };
+    Bound b(kItens);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ItemList* itens = b.root->Get_Itens();
+        if (itens->Count() > 0) itens->Get_Item(itens->Count() - 1);  // the cursor on the last item
+        s.change(b);
+        auto code = [&](int i) { return itens->Get_Item(i)->ChildNodes().FindNode("codigo") ? itens->Get_Item(i)->Get_Codigo() : QString(); };
+        QStringList forward, backward;
+        for (int i = 0; i < itens->Count(); ++i) forward << code(i);
+        for (int i = itens->Count() - 1; i >= 0; --i) backward.prepend(code(i));
+        EXPECT_EQ(forward.join(' '), QString::fromUtf8(s.codes));
+        EXPECT_EQ(backward, forward);
+        EXPECT_EQ(listErrorOf([&] { itens->Get_Item(itens->Count()); }), QStringLiteral("List index out of bounds (%1)").arg(itens->Count()));
+    }
 }
 
 TEST(Lists, AListWithoutItemTagRefusesToAdd) {

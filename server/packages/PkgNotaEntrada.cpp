@@ -1,11 +1,21 @@
-// Server routines the invoice detail calls at its show and tab changes.
+// PALUN_MAT.PKG_NOTA_ENTRADA: the purchase-invoice list's session mark and the invoice's references.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
 namespace server::packages {
 
-void registerNotaEntradaDetalhe(Registry& r) {
+void registerPkgNotaEntrada(Registry& r) {
+    // Set while the purchase-invoice list is open in the session.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.SET_NOTA_SUPRIMENTO"), 1,
+                   [](CallContext& cc, QList<Variant>& a) {
+                       setPackageVariable(cc, QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO"), a[0]);
+                   });
+    r.addFunction(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO"), 0,
+                  [](CallContext& cc, const QList<Variant>&) {
+                      return packageVariable(cc, QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO"));
+                  });
     // 1 when the invoice refers to other invoices through its related documents; 0 otherwise.
     r.addFunction(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA"), 1,
                   [](CallContext& cc, const QList<Variant>& a) -> Variant {
@@ -16,12 +26,6 @@ void registerNotaEntradaDetalhe(Registry& r) {
                                                         {a[0]});
                       return n.toLongLong() > 0 ? 1 : 0;
                   });
-    // The item lines of an invoice come from its purchase orders' items, and its freight cost
-    // lines from its freight apportionment; this database keeps neither yet, so there is
-    // nothing to generate and the calls end without a change.
-    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 1, [](CallContext&, QList<Variant>&) {});
-    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_NOTA_FRETE"), 1,
-                   [](CallContext&, QList<Variant>&) {});
 }
 
 }  // namespace server::packages

@@ -1,4 +1,4 @@
-// Routines of the finance, fiscal and materials packages that the frame calls.
+// PALUN_FIN.PKG_TITULO_PAGAR: the payable titles' releases.
 #include "server/packages/Packages.h"
 
 #include "platform/core/Variant.h"
@@ -24,26 +24,6 @@ void registerPkgTituloPagar(Registry& r) {
                               && std::floor(core::VarToDateTime(st->value(0)).value) == day)
                               return 1;
                       return 0;
-                  });
-}
-
-void registerPkgInconsistenciaContabil(Registry& r) {
-    // The embedded server has no accounting posting, so there is nothing to record or clear.
-    r.addProcedure(QStringLiteral("PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"), 0,
-                   [](CallContext&, QList<Variant>&) {});
-    r.addProcedure(QStringLiteral("PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"), 0,
-                   [](CallContext&, QList<Variant>&) {});
-}
-
-void registerPkgNotaEntrada(Registry& r) {
-    // Set while the purchase-invoice list is open in the session.
-    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.SET_NOTA_SUPRIMENTO"), 1,
-                   [](CallContext& cc, QList<Variant>& a) {
-                       setPackageVariable(cc, QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO"), a[0]);
-                   });
-    r.addFunction(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO"), 0,
-                  [](CallContext& cc, const QList<Variant>&) {
-                      return packageVariable(cc, QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO"));
                   });
 }
 

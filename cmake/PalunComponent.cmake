@@ -1,0 +1,61 @@
+# One object library per folder. A folder sees only the headers of the folders it
+# declares: each component publishes its headers under build/layers/<name>/, on
+# their path from the source root ("platform/db/Query.h"), and the source root
+# itself is on no include path. A file that includes a folder it did not declare
+# fails to compile ("No such file or directory").
+#
+#   palun_component(<name> DIR <folder>... [SOURCES <file>...] [DEPENDS <component>...]
+#                   [LIBS <target>...] [PRIVATE_LIBS <target>...] [PCH <header>...])
+#
+# gives palun_<name>_objects (OBJECT, the folders' sources) and palun_<name>_headers
+# (INTERFACE: the folders' include root, the DEPENDS' headers and the public LIBS).
+# A shared object or a test links palun_<name>_objects to hold the code and
+# palun_<name>_headers to see it. A new folder joins with one line.
+
+# The include root alone, for folders that build no library of their own (bench/).
+function(palun_headers_only name)
+  cmake_parse_arguments(PARSE_ARGV 1 C "" "" "DIR;DEPENDS;LIBS")
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(REMOVE_RECURSE ${root})
+  foreach(dir ${C_DIR})
+    # Only the folder's own headers, not its subfolders': frame/ and frame/forms/ are two components.
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    file(MAKE_DIRECTORY ${root}/${dir})
+    foreach(h ${headers})
+      get_filename_component(leaf ${h} NAME)
+      file(CREATE_LINK ${h} ${root}/${dir}/${leaf} SYMBOLIC)
+    endforeach()
+  endforeach()
+  add_library(palun_${name}_headers INTERFACE)
+  target_include_directories(palun_${name}_headers INTERFACE ${root})
+  foreach(dep ${C_DEPENDS})
+    target_link_libraries(palun_${name}_headers INTERFACE palun_${dep}_headers)
+  endforeach()
+  target_link_libraries(palun_${name}_headers INTERFACE ${C_LIBS})
+endfunction()
+
+function(palun_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 C "" "" "DIR;SOURCES;DEPENDS;LIBS;PRIVATE_LIBS;PCH")
+  palun_headers_only(${name} DIR ${C_DIR} DEPENDS ${C_DEPENDS} LIBS ${C_LIBS})
+  set(src ${C_SOURCES})
+  foreach(dir ${C_DIR})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND src ${found})
+  endforeach()
+  # A path that climbs out of the folder would walk round the include roots.
+  foreach(f ${src})
+    if(EXISTS ${f})
+      file(STRINGS ${f} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\./")
+      if(climbing)
+        message(FATAL_ERROR "${f}: include headers by their path from the source root, not with \"../\"")
+      endif()
+    endif()
+  endforeach()
+
+  add_library(palun_${name}_objects OBJECT ${src})
+  target_link_libraries(palun_${name}_objects PUBLIC palun_${name}_headers PRIVATE ${C_PRIVATE_LIBS})
+  target_compile_options(palun_${name}_objects PRIVATE ${PALUN_WARNINGS})
+  if(C_PCH)
+    target_precompile_headers(palun_${name}_objects PRIVATE ${C_PCH})
+  endif()
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+// Files that hold secrets (the logins' hashes, passwords): readable by their owner only from
+// the moment they exist, in folders only the owner can enter.
+#include <QString>
+
+namespace core {
+
+// Creates the folder and the missing ones above it, each 0700 (an existing folder is left as it is).
+// Raises core::Exception naming the folder when one cannot be created.
+void makePrivateFolder(const QString& path);
+
+// Creates the file empty with mode 0600 when it does not exist; an existing file is left as it is.
+// Raises core::Exception naming the file when it cannot be created.
+void createPrivateFile(const QString& path);
+
+}  // namespace core

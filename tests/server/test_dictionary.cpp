@@ -1,0 +1,86 @@
+// The column dictionary: what each DDL statement adds or removes, and the view ALL_TAB_COLUMNS
+// of an installed database, compared exactly.
+#include "server/Dictionary.h"
+#include "server/Server.h"
+#include "tests/support/TestDatabase.h"
+
+#include "platform/db/Connection.h"
+
+#include <gtest/gtest.h>
+
+using server::dictionary::Column;
+using testing_support::TestDatabase;
+
+namespace {
+
+struct Caso {
+    const char* nome;
+    QStringList ddl;
+    QList<Column> colunas;
+};
+
+class ColunasDoDicionario : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(ColunasDoDicionario, SeguemADdl) {
+    EXPECT_EQ(server::dictionary::columnsAfter(GetParam().ddl), GetParam().colunas);
+}
+
+Column c(const char* dono, const char* tabela, const char* coluna, const char* tipo) {
+    return {QLatin1String(dono), QLatin1String(tabela), QLatin1String(coluna), QLatin1String(tipo)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ddl, ColunasDoDicionario,
+    ::testing::Values(
+        Caso{"CriacaoSemRestricoes",
+             {QStringLiteral("CREATE TABLE palun_fin.banco (codigo_banco NUMBER(5) NOT NULL, nome VARCHAR2(60) DEFAULT 'x,y',\n"
+                             "  taxa NUMBER(15,4), CONSTRAINT pk_banco PRIMARY KEY (codigo_banco))")},
+             {c("PALUN_FIN", "BANCO", "CODIGO_BANCO", "NUMBER"), c("PALUN_FIN", "BANCO", "NOME", "VARCHAR2"),
+              c("PALUN_FIN", "BANCO", "TAXA", "NUMBER")}},
+        Caso{"AlteracoesComESemParenteses",
+             {QStringLiteral("CREATE TABLE palun.t (a NUMBER)"), QStringLiteral("ALTER TABLE palun.t ADD b DATE"),
+              QStringLiteral("ALTER TABLE palun.t ADD (c VARCHAR2(2), d NUMBER(3,1))"),
+              QStringLiteral("ALTER TABLE palun.t ADD b DATE")},
+             {c("PALUN", "T", "A", "NUMBER"), c("PALUN", "T", "B", "DATE"), c("PALUN", "T", "C", "VARCHAR2"),
+              c("PALUN", "T", "D", "NUMBER")}},
+        Caso{"TabelaRemovidaERecriada",
+             {QStringLiteral("CREATE TABLE palun.t (a NUMBER)"), QStringLiteral("CREATE TABLE palun.u (x NUMBER)"),
+              QStringLiteral("DROP TABLE palun.t"), QStringLiteral("CREATE TABLE palun.t (z DATE)")},
+             {c("PALUN", "U", "X", "NUMBER"), c("PALUN", "T", "Z", "DATE")}},
+        Caso{"OutrasInstrucoesNaoContam",
+             {QStringLiteral("CREATE VIEW palun.v AS SELECT 1 a FROM dual"), QStringLiteral("INSERT INTO palun.t (a) VALUES (1)"),
+              QStringLiteral("CREATE INDEX palun.ix ON palun.t (a)"), QStringLiteral("CREATE TABLE dual (dummy VARCHAR2(1))")},
+             {c("SYS", "DUAL", "DUMMY", "VARCHAR2")}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The view of an installed database answers exact, upper-case names of the installed tables,
+// also of the columns an upgrade script added later.
+TEST(DicionarioInstalado, RespondeComNomesExatos) {
+    TestDatabase banco;
+    auto conn = banco.connect();
+    const QString consulta = QStringLiteral(
+        "SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :1 AND TABLE_NAME = :2 AND COLUMN_NAME = :3");
+    struct Pergunta {
+        const char* dono;
+        const char* tabela;
+        const char* coluna;
+        int linhas;
+    };
+    for (const Pergunta& p : {Pergunta{"PALUN_FIN", "TITULO_PAGAR_MODALIDADE", "VALOR_DOCUMENTO", 1},
+                              Pergunta{"PALUN_FIN", "TITULO_PAGAR_MODALIDADE", "valor_documento", 0},
+                              Pergunta{"PALUN_FIN", "TITULO_PAGAR_MODALIDADE", "VALOR_DOC", 0},
+                              Pergunta{"PALUN_FIN", "HOMOLOGACAO_BOLETO", "SEQ_CONTA_CORRESPONDENTE", 1},
+                              Pergunta{"PALUN_MAT", "NOTA_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", 1},
+                              Pergunta{"palun_fin", "BANCO", "NOME", 0}}) {
+        SCOPED_TRACE(p.coluna);
+        EXPECT_EQ(db::selectValue(*conn, consulta, {QLatin1String(p.dono), QLatin1String(p.tabela), QLatin1String(p.coluna)})
+                      .toInt(),
+                  p.linhas);
+    }
+    EXPECT_EQ(db::selectValue(*conn, QStringLiteral("SELECT COLUMN_ID FROM ALL_TAB_COLUMNS WHERE OWNER = 'PALUN_FIN' "
+                                                    "AND TABLE_NAME = 'BANCO' AND COLUMN_NAME = 'NOME'"))
+                  .toInt(),
+              2);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "tests/support/NotasEntrada.h"
+
+#include "platform/core/Variant.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace testing_support {
+
+namespace {
+
+// The columns given a value, and their values in the same order.
+struct Linha {
+    QStringList colunas;
+    QList<core::Variant> valores;
+
+    void poe(const char* coluna, const core::Variant& valor) {
+        colunas << QLatin1String(coluna);
+        valores << valor;
+    }
+    template <class T>
+    void poe(const char* coluna, const std::optional<T>& valor) {
+        if (valor) poe(coluna, core::Variant(*valor));
+    }
+    void poe(const char* coluna, const std::optional<core::TDateTime>& valor) {
+        if (valor) poe(coluna, core::VarFromDateTime(*valor));
+    }
+    void poeTexto(const char* coluna, const QString& valor) {
+        if (!valor.isEmpty()) poe(coluna, core::Variant(valor));
+    }
+
+    void insere(db::Connection& c, const QString& tabela) const {
+        QStringList marcas;
+        for (int i = 1; i <= int(colunas.size()); ++i) marcas << QStringLiteral(":%1").arg(i);
+        db::execSql(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(QStringLiteral(", ")),
+                                                                            marcas.join(QStringLiteral(", "))),
+                    valores);
+    }
+};
+
+}  // namespace
+
+double grava(db::Connection& c, const NotaEntrada& n) {
+    Linha l;
+    l.poe("sequencial_nota_entrada", n.sequencial);
+    l.poe("codigo_empresa", n.empresa);
+    l.poe("nota_entrada", n.numero);
+    l.poeTexto("serie", n.serie);
+    l.poeTexto("especie", n.especie);
+    l.poe("data_emissao", n.emissao);
+    l.poe("data_entrada", n.entrada ? n.entrada : n.emissao);
+    l.poeTexto("situacao", n.situacao);
+    l.poeTexto("origem", n.origem);
+    l.poe("importada", n.importada);
+    l.poe("codigo_fornecedor", n.fornecedor);
+    l.poe("codigo_cliente", n.cliente);
+    l.poe("sequencial_categoria_entrada", n.categoria);
+    l.poe("id_modelo_documento_efd", n.modelo);
+    l.poe("valor_total", n.valorTotal);
+    l.poe("total_produtos", n.totalProdutos);
+    l.poe("codigo_indice", n.indice);
+    l.poeTexto("chave_acesso_nfe", n.chave);
+    l.poe("nota_complemento", n.notaComplemento);
+    l.poeTexto("serie_complemento", n.serieComplemento);
+    l.poe("sequencial_transportadora", n.transportadora);
+    l.poeTexto("tipo_frete", n.tipoFrete);
+    l.poe("codigo_tipo_ligacao", n.tipoLigacao);
+    l.poeTexto("codigo_grupo_tensao", n.grupoTensao);
+    l.insere(c, QStringLiteral("palun_mat.nota_entrada"));
+    return n.sequencial;
+}
+
+}  // namespace testing_support
