@@ -1,6 +1,7 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -73,8 +74,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     grd_Titulo_Pagar->setDataSource(DS_Titulo_Pagar.get());
 
     criaConsultasItens();
-    montaTributacao();
     ligaEventos();
+    montaTributacao();
     ligaEventosItens();
     ligaRegrasCabecalho();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
@@ -193,11 +194,18 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     // documents, attachments and conference come with their tabs.
     F_Nota_Entrada_Detalhe_Item_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Item_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Item_Novo->LigaDadosItem(DS_Item_Entrada.get());
+    F_Nota_Entrada_Detalhe_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Tributacao_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Tributacao_Novo->LigaDados(ds_grid_tributacao.get());
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Nota_Entrada_Detalhe_Tributacao_Novo* dialogo = F_Nota_Entrada_Detalhe_Tributacao_Novo) {
+        F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
+        dialogo->LigaDados(nullptr);
+        ui::Free(dialogo);
+    }
     if (TF_Nota_Entrada_Detalhe_Item_Novo* tela = F_Nota_Entrada_Detalhe_Item_Novo) {
         F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
         tela->LigaDadosItem(nullptr);

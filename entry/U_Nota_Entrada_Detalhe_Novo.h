@@ -472,6 +472,10 @@ public:
     void Q_Outra_TributacaoBeforePost(db::DataSet& DataSet);
     void Q_Outra_TributacaoAfterPost(db::DataSet& DataSet);
     void Q_Outra_TributacaoAfterScroll(db::DataSet& DataSet);
+    // The show's part of the taxes tab and the header discount.
+    void mostraTributacao();
+    // Entering the taxes tab: the lines generated when the invoice has none, the CFOP list.
+    void entraImpostos();
     void criaConsultasItens();
     void ligaEventosItens();
     void montaTributacao();

@@ -5,7 +5,9 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
+#include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -132,9 +134,60 @@ void TF_Nota_Entrada_Detalhe_Novo::montaTributacao() {
     SpeedButton1->OnClick = [this](QObject* s) { SpeedButton1Click(s); };
     b_gera_tributacao->OnClick = [this](QObject* s) { b_gera_tributacaoClick(s); };
     b_exclui_tributacao->OnClick = [this](QObject* s) { b_exclui_tributacaoClick(s); };
+    b_adiciona_tributacao->OnClick = [this](QObject* s) { b_adiciona_tributacaoClick(s); };
+    MenuItem1->OnClick = [this](QObject*) { b_adiciona_tributacao->Click(); };
     MenuItem3->OnClick = [this](QObject*) { b_exclui_tributacao->Click(); };
     b_del_tributacao->OnClick = [this](QObject* s) { b_del_tributacaoClick(s); };
     // The dialogs that type a manual line and another tax come with their own work.
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::mostraTributacao() {
+    const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    Q_Grid_Tributacao->Close();
+    Q_Grid_Tributacao->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(nota);
+    Q_Grid_Tributacao->ParamByName(QStringLiteral("frete")).setAsFloat(Numero(campo(QStringLiteral("eh_frete"))));
+    Q_Grid_Tributacao->Open();
+    if (!Q_Grid_Tributacao->IsEmpty())
+        Edit1->setText(Q_Grid_Tributacao->FieldByName(QStringLiteral("codigo_natureza_operacao")).AsString());
+    Q_Outra_Tributacao->Close();
+    Q_Outra_Tributacao->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(nota);
+    Q_Outra_Tributacao->ParamByName(QStringLiteral("codigo_pais"))
+        .setValue(BuscaCampo(QStringLiteral("palun_fis.pais, palun_fis.empresa"), QStringLiteral("pais.codigo_pais"),
+                             QStringLiteral("empresa.codigo_empresa"), QStringLiteral("pais.id_pais = empresa.id_pais"),
+                             campo(QStringLiteral("codigo_empresa")).Value()));
+    Q_Outra_Tributacao->ParamByName(QStringLiteral("frete")).setAsFloat(Numero(campo(QStringLiteral("eh_frete"))));
+    Q_Outra_Tributacao->Open();
+    if (Edit1->Text().isEmpty() || !emEdicao()) Label32->setCaption({});
+    else {
+        // The name of the CFOP; an unknown code in a stored line is for the tab to show, not the show.
+        const core::Variant nome = BuscaCampo(QStringLiteral("PALUN_MAT.NATUREZA_OPERACAO"), QStringLiteral("MAX(NOME)"),
+                                              QStringLiteral("CODIGO_NATUREZA_OPERACAO"), {}, Edit1->Text().trimmed());
+        Label32->setCaption(core::VarToStr(nome));
+    }
+    if (F_Nota_Entrada_Detalhe_Item_Novo) F_Nota_Entrada_Detalhe_Item_Novo->configurarCampoDesconto(0, 0, QStringLiteral("N"));
+    const bool iva = F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_ConfigPalun->Active() &&
+                     Numero(F_Nota_Entrada_Novo->Q_ConfigPalun->FieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860;
+    GrIcmsIpi->setCaption(iva ? QStringLiteral("IVA") : QStringLiteral("ICMS/IPI/PIS/COFINS/ISS"));
+    ds_grid_tributacaoDataChange();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::entraImpostos() {
+    const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    if (Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"),
+             {{QStringLiteral("nota"), nota}})
+            ->IsEmpty())
+        Executa(QStringLiteral("BEGIN palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota); COMMIT; END;"),
+                {{QStringLiteral("sequencial_nota"), nota}});
+    auto cfops = Abre(QStringLiteral("SELECT DISTINCT codigo_natureza_operacao FROM PALUN_MAT.tributacao_entrada WHERE "
+                                     "(sequencial_nota_entrada = :nota)"),
+                      {{QStringLiteral("nota"), nota}});
+    QStringList lista;
+    for (; !cfops->Eof(); cfops->Next())
+        if (!cfops->Fields(0).IsNull()) lista << cfops->Fields(0).AsString();
+    Edit1->setItems(lista);
+    Edit1->setText(lista.isEmpty() ? QString() : lista.first());
+    if (Edit1->Text().isEmpty()) Label32->setCaption({});
+    Edit1Exit(Edit1);
 }
 
 // ---- CFOP box ----
@@ -295,7 +348,23 @@ void TF_Nota_Entrada_Detalhe_Novo::ds_grid_tributacaoDataChange() {
     MenuItem3->setEnabled(b_exclui_tributacao->isEnabled());
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick(QObject* Sender) { FuncaoIndisponivel(Sender); }
+void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick(QObject*) {
+    if (!b_adiciona_tributacao->isEnabled()) return;
+    if (Edit1->Text().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Informe a Natureza de Operação!"), ui::mtError, ui::mbOK);
+        FocaSePuder(Edit1);
+        core::Abort();
+    }
+    if (!emEdicao()) lista().Edit();
+    Grava();
+    lista().Edit();
+    TF_Nota_Entrada_Detalhe_Tributacao_Novo& dialogo = *F_Nota_Entrada_Detalhe_Tributacao_Novo;
+    dialogo.rtipoimposto->setEnabled(true);
+    dialogo.PnlTributacao->setVisible(true);
+    if (!Q_Grid_Tributacao->Active()) AtualizaTributacao(b_adiciona_tributacao);
+    dialogo.NovoRegistro(*Q_Grid_Tributacao);
+    PageControl1Change(PageControl1);
+}
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick(QObject*) {
     if (!b_exclui_tributacao->isEnabled()) return;

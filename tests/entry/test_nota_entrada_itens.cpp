@@ -3,9 +3,12 @@
 // while the manual ones stay.
 #include "test_nota_entrada_detalhe_fixture.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
+#include "items/U_MsgRegraNaoLocalizada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/NotasEntrada.h"
 
 namespace {
 
@@ -116,19 +119,6 @@ TEST_F(ItensNotaEntrada, AnItemTypedThroughTheItemScreenTakesTheRulesAndRegenera
 
 namespace {
 
-// A stored item of supplies (material 4 in warehouse 1) that passes every rule as it is.
-double itemGuardado(db::Connection& c, double nota) {
-    db::execSql(c,
-                QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
-                               "codigo_almoxarifado, codigo_unidade_medida, unidade_entrada, quantidade_conversao, quantidade_und, "
-                               "quantidade, valor_unitario_item, valor_mercadoria, valor_total, codigo_natureza_operacao, "
-                               "codigo_situacao_tributaria, situacao_tributaria_ipi, situacao_tributaria_pis, codigo_base_credito, "
-                               "codigo_tipo_credito, credita_icms, icms_diferido) VALUES (7001, :1, 4, 1, 'GL', 'GL', 2, 2, 2, 50, 100, "
-                               "100, 1101, '090', '003', '70', 0, 0, 0, 0)"),
-                {nota});
-    return 7001;
-}
-
 struct CasoRecusa {
     const char* nome;
     std::vector<std::pair<const char*, QVariant>> valores;
@@ -140,8 +130,7 @@ class RecusaItem : public ItensNotaEntrada, public ::testing::WithParamInterface
 
 TEST_P(RecusaItem, ThePostingRulesRefuseWithTheirMessageAndStoreNothing) {
     const CasoRecusa& caso = GetParam();
-    const double seq = notaGravada(4802);
-    itemGuardado(banco->conn(), seq);
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9102, .numero = 4802}, {testing_support::ItemEntrada{}});
     abreLista();
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
@@ -203,5 +192,117 @@ INSTANTIATE_TEST_SUITE_P(
                    "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução.",
                    true}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AHeaderDiscountSpreadsOverTheItemsWithTheRemainderOnOneAndTheManualLinesStay) {
+    using testing_support::ItemEntrada;
+    using testing_support::TributacaoEntrada;
+    const double seq = testing_support::grava(
+        banco->conn(), {.sequencial = 9103, .numero = 4803, .valorTotal = 99.99, .totalProdutos = 99.99},
+        {ItemEntrada{.sequencial = 7101, .quantidade = 1, .valorUnitario = 33.33},
+         ItemEntrada{.sequencial = 7102, .quantidade = 1, .valorUnitario = 33.33},
+         ItemEntrada{.sequencial = 7103, .quantidade = 1, .valorUnitario = 33.33}},
+        {TributacaoEntrada{.sequencial = 8101, .tributacao = 3, .base = 12}, TributacaoEntrada{.sequencial = 8102, .imposto = 20, .base = 50, .aliquota = 1.5, .valor = 0.75}});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(d.DBEdit8->isEnabled());
+        screen::typeAndLeave(d.DBEdit8, QStringLiteral("10"));
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        screen::click(d.b_gera_tributacao);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-impostos"));
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    auto desconto = [&](int item) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT desconto_nota FROM palun_mat.item_entrada WHERE sequencial_item_entrada = :1"), {item})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(desconto(7101), 3.34);
+    EXPECT_DOUBLE_EQ(desconto(7102), 3.33);
+    EXPECT_DOUBLE_EQ(desconto(7103), 3.33);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M'"),
+                    {seq}),
+              2);
+    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'A'"),
+                    {seq}),
+              0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AMissingRuleShowsOnlyItsBoxAndLeavesTheRuleFieldsEmptyAndLocked) {
+    const double seq = notaEmbalagens(4804);
+    db::execSql(banco->conn(), QStringLiteral("DELETE FROM palun_fis.parametro_imp_ent_ipi WHERE sequencial_categoria_entrada = 9"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            bool mensagem = false;
+            modal().expect(QStringLiteral("F_MsgRegraNaoLocalizada"), [&](ui::Form& m) {
+                mensagem = true;
+                auto& msg = static_cast<TF_MsgRegraNaoLocalizada&>(m);
+                EXPECT_FALSE(msg.GroupBoxICMS->isVisibleTo(&msg));
+                EXPECT_TRUE(msg.GroupBoxIPI->isVisibleTo(&msg));
+                EXPECT_FALSE(msg.GroupBoxPISCOFINS->isVisibleTo(&msg));
+                EXPECT_EQ(msg.LabelFornecedorIPI->Caption(), QStringLiteral("1 - Embalagens Paulista Indústria e Comércio Ltda"));
+                screen::snapshot(&msg, QStringLiteral("regra-nao-localizada"));
+                screen::click(msg.BtnOK);
+            });
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("4"));
+            EXPECT_TRUE(mensagem);
+            // The rules that were found are undone too: every rule field empty and locked.
+            db::Query& item = *d.Q_Item_Entrada;
+            for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "ICMS", "SITUACAO_TRIBUTARIA_PIS"})
+                EXPECT_TRUE(item.FieldByName(QLatin1String(c)).IsNull()) << c;
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.DBEditAliquotaIcms), static_cast<QWidget*>(t.DBEditCstPis)})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_TRUE(t.DBEdit1->hasFocus());
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        screen::click(d.B_Sair);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheStandardRemark) {
+    using testing_support::ItemEntrada;
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9104, .numero = 4805}, {ItemEntrada{.sequencial = 7201}});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        // The user's click on the tab (a change by code runs no handler).
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        EXPECT_EQ(d.Edit1->Text(), QStringLiteral("1101"));
+        EXPECT_FALSE(d.Q_Grid_Tributacao->IsEmpty()) << "entering the tab generates the lines of an invoice without any";
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Tributacao_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Tributacao_Novo&>(f);
+            EXPECT_EQ(d.Q_Grid_Tributacao->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger(), 2);
+            EXPECT_FALSE(t.DBEdit2->isEnabled());
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("40"));
+            d.Q_Grid_Tributacao->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).setValue(3);
+            screen::snapshot(&t, QStringLiteral("tributacao-manual"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_adiciona_tributacao);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M' "
+                                   "AND base_calculo = 40 AND codigo_tipo_tributacao = 3 AND codigo_natureza_operacao = 1101"),
+                    {seq}),
+              1);
+}
 
 }  // namespace

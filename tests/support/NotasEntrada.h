@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace testing_support {
@@ -47,8 +48,42 @@ struct NotaEntrada {
 // Stores the header; answers its sequence.
 double grava(db::Connection& c, const NotaEntrada& nota);
 
-// Items and tax lines join here, with defaults of their own, once their tables exist:
-// an ItemEntrada and a TributacaoEntrada row each, stored with their header by
-// grava(c, nota, itens, tributacoes).
+// One row of PALUN_MAT.ITEM_ENTRADA: by default 2 gallons of material 4 in warehouse 1 at 50.00,
+// CFOP 1101, ICMS "090", IPI "003", PIS/COFINS "70", no credit type or base (code 0): an item
+// that passes the posting rules as it stands.
+struct ItemEntrada {
+    double sequencial = 7001;
+    double material = 4;
+    double almoxarifado = 1;
+    QString unidade = QStringLiteral("GL");
+    double quantidade = 2;  // QUANTIDADE_CONVERSAO, QUANTIDADE_UND and QUANTIDADE
+    double valorUnitario = 50;
+    std::optional<double> valorMercadoria;  // quantity x unit value when not named
+    std::optional<double> valorTotal;       // the goods value when not named
+    double cfop = 1101;
+    QString cstIcms = QStringLiteral("090");
+    std::optional<double> icms;
+    std::optional<double> baseIcms;
+    std::optional<double> valorIcms;
+    int creditaIcms = 0;
+    QString cstIpi = QStringLiteral("003");
+    QString cstPis = QStringLiteral("70");
+    double baseCredito = 0, tipoCredito = 0;
+    std::optional<double> descontoItem;  // VALOR_DESCONTO_ITEM
+};
+
+// One row of PALUN_MAT.TRIBUTACAO_ENTRADA; a manual ICMS line unless told otherwise.
+struct TributacaoEntrada {
+    double sequencial = 8001;
+    double imposto = 1;     // CODIGO_TIPO_IMPOSTO
+    double tributacao = 1;  // CODIGO_TIPO_TRIBUTACAO
+    std::optional<double> cfop = 1101;
+    double base = 0, aliquota = 0, valor = 0;
+    QString origem = QStringLiteral("M");
+};
+
+// Stores the header, its items and its tax lines; answers the header's sequence.
+double grava(db::Connection& c, const NotaEntrada& nota, std::initializer_list<ItemEntrada> itens,
+             std::initializer_list<TributacaoEntrada> tributacoes = {});
 
 }  // namespace testing_support
