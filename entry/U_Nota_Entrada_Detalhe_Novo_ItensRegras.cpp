@@ -423,7 +423,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::existemItensCompostos() {
     return !Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.ITEM_ENTRADA I, PALUN_VEN.PRODUTO P "
                               "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :nota AND P.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
                               "AND (NVL(P.ROMANEIO_COMPOSICAO,0) = 1 OR (NVL(P.ROMANEIO_COMPOSICAO,0) = 0 AND EXISTS "
-                              "(SELECT 1 FROM PALUN_VEN.COMPOSICAO C WHERE C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)))"),
+                              "(SELECT 1 FROM PALUN_VEN.COMPOSICAO C WHERE C.SEQUENCIAL_PRODUTO_PAI = P.SEQUENCIAL_PRODUTO)))"),
                {{QStringLiteral("nota"), campo(QStringLiteral("sequencial_nota_entrada")).Value()}})
                 ->IsEmpty();
 }

@@ -294,7 +294,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         auto m = Abre(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_UNIDADE_MEDIDA, M.DESTACA_IPI_BASE_CALCULO_ICMS, "
                                         "M.ID_CLASSIFICACAO_FISCAL, PALUN.SO_NUMERO(CF.CODIGO_NCM) NCM, CF.CODIGO_NCM, "
                                         "CASE WHEN EXISTS (SELECT 1 FROM PALUN_VEN.PRODUTO P, PALUN_VEN.COMPOSICAO C "
-                                        "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) "
+                                        "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.SEQUENCIAL_PRODUTO_PAI = P.SEQUENCIAL_PRODUTO) "
                                         "THEN 1 ELSE 0 END POSSUI_COMPOSICAO "
                                         "FROM PALUN_MAT.MATERIAL M LEFT JOIN PALUN_FIS.CLASSIFICACAO_FISCAL CF "
                                         "ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL WHERE M.CODIGO_MATERIAL = :CODIGO"),

@@ -659,7 +659,20 @@ void SqliteConnection::begin(bool readFirst) {
     if (sqlite3_get_autocommit(db_)) {
         // A cursor still reading holds the snapshot it started on, which cannot take the write lock.
         if (!readFirst) drainCursors();
-        execRaw(readFirst ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (readFirst) {
+            execRaw("BEGIN");
+        } else if (mainWriteLock_.empty()) {
+            execRaw("BEGIN IMMEDIATE");
+        } else {
+            // The statement is the transaction's first, so it waits for the lock as BEGIN IMMEDIATE does.
+            execRaw("BEGIN");
+            try {
+                execRaw(mainWriteLock_.c_str());
+            } catch (...) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
     }
     clientTransaction_ = true;
     readFirst_ = readFirst;
@@ -675,7 +688,8 @@ void SqliteConnection::startReadTransaction() { begin(true); }
 void SqliteConnection::lockTables(const std::string& writes) {
     drainCursors();
     const bool opened = sqlite3_get_autocommit(db_);
-    if (opened) execRaw("BEGIN IMMEDIATE");
+    // The writes that follow take the lock of each file they touch, waiting as BEGIN IMMEDIATE does.
+    if (opened) execRaw(mainWriteLock_.empty() ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         execRaw(writes.c_str());
     } catch (...) {

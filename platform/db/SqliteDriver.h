@@ -56,6 +56,10 @@ public:
     sqlite3* handle() const { return db_; }
     // Runs engine SQL directly (no translation), for the server's own work.
     void execRaw(const char* sql);
+    // With other files attached, a client transaction takes the write lock of the main file
+    // alone, by this statement (a write on the main file that changes nothing); an attached
+    // file then stays free for other sessions until this one writes there.
+    void setMainWriteLock(std::string sql) { mainWriteLock_ = std::move(sql); }
 
     // Open cursors of this session (kept by the statements themselves).
     void cursorOpened(OpenCursor* c) { cursors_.push_back(c); }
@@ -75,6 +79,7 @@ private:
     Session session_;
     bool clientTransaction_ = false;
     bool readFirst_ = false;  // the client's transaction takes the write lock at its first write
+    std::string mainWriteLock_;  // empty: BEGIN IMMEDIATE
     std::vector<OpenCursor*> cursors_;
 };
 

@@ -17,12 +17,7 @@ CREATE VIEW palun_mat.v_tributacao_entrada AS
          (SELECT r.descricao FROM palun_fis.tipo_retencao_irrf r
            WHERE r.id_tipo_retencao_irrf = t.id_tipo_retencao_irrf) descricao_codigo_retencao
   FROM palun_mat.tributacao_entrada t;
--- Compositions of products, and the automatic cost discount of a company's materials.
-CREATE TABLE palun_ven.composicao (
-  id_composicao      NUMBER(10) NOT NULL,
-  sequencial_produto NUMBER(10) NOT NULL,
-  CONSTRAINT pk_composicao PRIMARY KEY (id_composicao)
-);
+-- The automatic cost discount of a company's materials.
 ALTER TABLE palun_ven.produto ADD substituicao_pis_cofins NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_mat.parametro_materiais ADD desconto_automatico_custo NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_mat.parametro_materiais ADD percentual_desconto_custo NUMBER(9,4) DEFAULT 0;
@@ -63,22 +58,13 @@ CREATE TABLE palun_ven.categoria_pedido (
   remessa_armazenagem         NUMBER(1)  DEFAULT 0,
   CONSTRAINT pk_categoria_pedido PRIMARY KEY (sequencial_categoria_pedido)
 );
-CREATE TABLE palun_ven.pedido (
-  sequencial_pedido           NUMBER(10) NOT NULL,
-  sequencial_categoria_pedido NUMBER(10),
-  CONSTRAINT pk_pedido PRIMARY KEY (sequencial_pedido)
-);
+ALTER TABLE palun_ven.pedido ADD sequencial_categoria_pedido NUMBER(10);
 CREATE TABLE palun_ven.item_saida_produto (
   sequencial_nota_saida NUMBER(10) NOT NULL,
   sequencial_produto    NUMBER(10) NOT NULL
 );
 ALTER TABLE palun_mat.nota_saida ADD situacao VARCHAR2(1);
 ALTER TABLE palun_mat.nota_saida ADD data_saida DATE;
-CREATE TABLE palun_ven.item_recepcao_produto (
-  id_recepcao_produto NUMBER(10) NOT NULL,
-  codigo_material     NUMBER(10),
-  codigo_almoxarifado NUMBER(5)
-);
 CREATE TABLE palun_ven.motivo_devolucao_venda (
   id_motivo_devolucao_venda NUMBER(10)    NOT NULL,
   descricao                 VARCHAR2(100),
@@ -86,12 +72,7 @@ CREATE TABLE palun_ven.motivo_devolucao_venda (
   CONSTRAINT pk_motivo_devolucao_venda PRIMARY KEY (id_motivo_devolucao_venda)
 );
 ALTER TABLE palun_ven.boletim_ocorrencia_dev_item ADD id_motivo_devolucao_venda NUMBER(10);
-CREATE TABLE palun_ven.item_pedido (
-  sequencial_pedido  NUMBER(10) NOT NULL,
-  sequencial_produto NUMBER(10),
-  modo_embarque      VARCHAR2(1)
-);
-ALTER TABLE palun_ven.produto ADD romaneio_composicao NUMBER(1) DEFAULT 0;
+ALTER TABLE palun_ven.item_pedido ADD modo_embarque VARCHAR2(1);
 
 -- Brazil's country code as the invoice rules compare it.
 UPDATE palun_fis.pais SET codigo_pais = 55 WHERE id_pais = 1 AND codigo_pais = 1058;

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "server/Sequences.h"
+#include "server/SideStore.h"
 
 #include <QFile>
 #include <QUuid>
@@ -54,9 +55,10 @@ QString TestDatabase::password(const QString& user) { return secrets().userPassw
 TestDatabase::TestDatabase(Content content) {
     const QString source = templatePath(content);
     path_ = dir_.filePath(QStringLiteral("test.db"));
-    // Every session on the template is closed, so the file and its sequence store are complete.
+    // Every session on the template is closed, so the file, its sequence store and its side file are complete.
     copyFile(source, path_);
     copyFile(server::sequences::storePath(source), server::sequences::storePath(path_));
+    copyFile(server::side::storePath(source), server::side::storePath(path_));
 }
 
 std::unique_ptr<db::Connection> TestDatabase::connect(const QString& user) const {
