@@ -1,6 +1,7 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
@@ -196,11 +197,18 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Item_Novo->LigaDadosItem(DS_Item_Entrada.get());
     F_Nota_Entrada_Detalhe_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Tributacao_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Tributacao_Novo->LigaDados(ds_grid_tributacao.get());
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->LigaDados(DS_Outra_Tributacao.get());
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo* outra = F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo) {
+        F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = nullptr;
+        outra->LigaDados(nullptr);
+        ui::Free(outra);
+    }
     if (TF_Nota_Entrada_Detalhe_Tributacao_Novo* dialogo = F_Nota_Entrada_Detalhe_Tributacao_Novo) {
         F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
         dialogo->LigaDados(nullptr);

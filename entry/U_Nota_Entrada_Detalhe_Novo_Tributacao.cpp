@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
+#include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -138,6 +139,11 @@ void TF_Nota_Entrada_Detalhe_Novo::montaTributacao() {
     MenuItem1->OnClick = [this](QObject*) { b_adiciona_tributacao->Click(); };
     MenuItem3->OnClick = [this](QObject*) { b_exclui_tributacao->Click(); };
     b_del_tributacao->OnClick = [this](QObject* s) { b_del_tributacaoClick(s); };
+    b_add_tributacao->OnClick = [this](QObject* s) { b_add_tributacaoClick(s); };
+    b_modifica_tributacao->OnClick = [this](QObject* s) { b_modifica_tributacaoClick(s); };
+    grd_OutrosImpostos->OnDblClick = [this](QObject*) {
+        if (b_modifica_tributacao->isEnabled()) b_modifica_tributacao->Click();
+    };
     // The dialogs that type a manual line and another tax come with their own work.
 }
 
@@ -395,7 +401,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoAfterInsert(db::DataSet& d)
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) {
     auto f = [&](const char* c) -> db::Field& { return d.FieldByName(QLatin1String(c)); };
-    const bool brasil = Numero(f("codigo_pais")) == 55;
+    const core::Variant pais = Q_Outra_Tributacao->ParamByName(QStringLiteral("codigo_pais")).Value();
+    const bool brasil = core::VarToStr(pais) == QLatin1String("55");
     QString sql = QStringLiteral("SELECT /*PRG #1754*/ 1  FROM PALUN_FIS.PAIS PA, PALUN_FIS.PAIS_TIPO_IMPOSTO PT, PALUN_FIS.TIPO_IMPOSTO T "
                                  "WHERE PT.ID_PAIS = PA.ID_PAIS AND T.CODIGO_TIPO_IMPOSTO = PT.CODIGO_TIPO_IMPOSTO AND T.ENTRADA = 1 "
                                  "AND PA.CODIGO_PAIS = :CODIGO_PAIS AND T.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO "
@@ -405,7 +412,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) 
         sql += Numero(campo(QStringLiteral("EH_FRETE"))) != 0 ? QStringLiteral("   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1,2,3,4,8)")
                                                                : QStringLiteral("   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1,2,3,4,8,11)");
     auto permitido = Consulta(sql);
-    permitido->ParamByName(QStringLiteral("CODIGO_PAIS")).setValue(f("codigo_pais").Value());
+    permitido->ParamByName(QStringLiteral("CODIGO_PAIS")).setValue(pais);
     permitido->ParamByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setValue(f("CODIGO_TIPO_IMPOSTO").Value());
     permitido->ParamByName(QStringLiteral("CATEGORIA")).setValue(campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value());
     permitido->Open();
@@ -466,10 +473,22 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoAfterScroll(db::DataSet& d)
     b_del_tributacao->setEnabled(!automatica && sit != QLatin1String("C") && sit != QLatin1String("F"));
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::b_add_tributacaoClick(QObject* Sender) { FuncaoIndisponivel(Sender); }
-void TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacaoClick(QObject* Sender) { FuncaoIndisponivel(Sender); }
+void TF_Nota_Entrada_Detalhe_Novo::b_add_tributacaoClick(QObject*) {
+    if (!b_add_tributacao->isEnabled()) return;
+    if (!emEdicao()) lista().Edit();
+    Grava();
+    lista().Edit();
+    if (!Q_Outra_Tributacao->Active()) AtualizaTributacao(b_add_tributacao);
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->NovoRegistro(*Q_Outra_Tributacao);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacaoClick(QObject*) {
+    if (!b_modifica_tributacao->isEnabled() || !Q_Outra_Tributacao->Active() || Q_Outra_Tributacao->IsEmpty()) return;
+    vNotaImportadaXML = false;
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->AlteraRegistro(*Q_Outra_Tributacao);
+}
 
 void TF_Nota_Entrada_Detalhe_Novo::b_del_tributacaoClick(QObject*) {
     if (!b_del_tributacao->isEnabled() || !Q_Outra_Tributacao->Active() || Q_Outra_Tributacao->IsEmpty()) return;
-    ExcluiRegistro(*Q_Outra_Tributacao);
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->ExcluiRegistro(*Q_Outra_Tributacao);
 }

@@ -3,6 +3,7 @@
 // while the manual ones stay.
 #include "test_nota_entrada_detalhe_fixture.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "items/U_MsgRegraNaoLocalizada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -301,6 +302,41 @@ TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheSta
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M' "
                                    "AND base_calculo = 40 AND codigo_tipo_tributacao = 3 AND codigo_natureza_operacao = 1101"),
+                    {seq}),
+              1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AWithheldTaxTypedInItsDialogIsAManualLineThatProcessarKeeps) {
+    using testing_support::ItemEntrada;
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9105, .numero = 4806}, {ItemEntrada{.sequencial = 7301}});
+    // Other taxes are shown for a category with a debit account.
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET conta_debito = 1 WHERE sequencial_categoria_entrada = 3"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo&>(f);
+            screen::typeAndLeave(t.DBEdit4, QStringLiteral("20"));
+            EXPECT_EQ(t.DBText3->text(), QStringLiteral("IRRF retido"));
+            EXPECT_TRUE(t.PanelCodigoRetencao->isVisibleTo(&t));
+            screen::typeAndLeave(t.DBEdit5, QStringLiteral("1708"));
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("50"));
+            screen::typeAndLeave(t.DBEdit2, QStringLiteral("1,5"));
+            EXPECT_DOUBLE_EQ(d.Q_Outra_Tributacao->FieldByName(QStringLiteral("IMPOSTO_CREDITADO")).AsFloat(), 0.75);
+            screen::snapshot(&t, QStringLiteral("outra-tributacao"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_add_tributacao);
+        screen::click(d.b_gera_tributacao);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M' "
+                                   "AND codigo_tipo_imposto = 20 AND destacado = 0 AND id_tipo_retencao_irrf = 1 AND base_calculo = 50"),
                     {seq}),
               1);
 }
