@@ -15,6 +15,33 @@ namespace {
 
 using testing_detalhe::DetalheNotaEntrada;
 
+// A stored item of supplies (material 4, gallons, in warehouse 1) that passes every posting rule.
+testing_support::ItemEntrada suprimento(double sequencial, double valor = 50, double quantidade = 2) {
+    return {.sequencial = sequencial,
+            .material = 4,
+            .unidade = QStringLiteral("GL"),
+            .quantidade = quantidade,
+            .valorUnitario = valor,
+            .valorTotal = valor * quantidade,
+            .natureza = 1101,
+            .situacaoTributaria = QStringLiteral("090"),
+            .icms = std::nullopt,
+            .baseIcms = std::nullopt,
+            .valorIcms = std::nullopt,
+            .creditaIcms = 0,
+            .almoxarifado = 1,
+            .quantidadeConversao = quantidade,
+            .quantidadeUnd = quantidade,
+            .valorUnitarioItem = valor,
+            .valorMercadoria = valor * quantidade,
+            .situacaoIpi = QStringLiteral("003"),
+            .situacaoPis = QStringLiteral("70"),
+            .baseCredito = 0,
+            .tipoCredito = 0,
+            .icmsDiferido = 0,
+            .tributacaoAlteradaManual = 0};
+}
+
 class ItensNotaEntrada : public DetalheNotaEntrada {
 protected:
     // A stored invoice of the packaging category (automatic entry taxes), supplier 1 (SP) to company 1 (SP).
@@ -131,7 +158,7 @@ class RecusaItem : public ItensNotaEntrada, public ::testing::WithParamInterface
 
 TEST_P(RecusaItem, ThePostingRulesRefuseWithTheirMessageAndStoreNothing) {
     const CasoRecusa& caso = GetParam();
-    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9102, .numero = 4802}, {testing_support::ItemEntrada{}});
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9102, .numero = 4802}, {suprimento(7001)});
     abreLista();
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
@@ -199,14 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 TEST_F(ItensNotaEntrada, AHeaderDiscountSpreadsOverTheItemsWithTheRemainderOnOneAndTheManualLinesStay) {
-    using testing_support::ItemEntrada;
     using testing_support::TributacaoEntrada;
     const double seq = testing_support::grava(
         banco->conn(), {.sequencial = 9103, .numero = 4803, .valorTotal = 99.99, .totalProdutos = 99.99},
-        {ItemEntrada{.sequencial = 7101, .quantidade = 1, .valorUnitario = 33.33},
-         ItemEntrada{.sequencial = 7102, .quantidade = 1, .valorUnitario = 33.33},
-         ItemEntrada{.sequencial = 7103, .quantidade = 1, .valorUnitario = 33.33}},
-        {TributacaoEntrada{.sequencial = 8101, .tributacao = 3, .base = 12}, TributacaoEntrada{.sequencial = 8102, .imposto = 20, .base = 50, .aliquota = 1.5, .valor = 0.75}});
+        {suprimento(7101, 33.33, 1), suprimento(7102, 33.33, 1), suprimento(7103, 33.33, 1)},
+        {TributacaoEntrada{.sequencial = 8101, .tipoTributacao = 3, .baseCalculo = 12, .aliquota = 0, .impostoCreditado = 0},
+         TributacaoEntrada{.sequencial = 8102, .tipoImposto = 20, .baseCalculo = 50, .aliquota = 1.5, .impostoCreditado = 0.75}});
     abreLista();
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
@@ -279,8 +304,7 @@ TEST_F(ItensNotaEntrada, AMissingRuleShowsOnlyItsBoxAndLeavesTheRuleFieldsEmptyA
 namespace {
 
 TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheStandardRemark) {
-    using testing_support::ItemEntrada;
-    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9104, .numero = 4805}, {ItemEntrada{.sequencial = 7201}});
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9104, .numero = 4805}, {suprimento(7201)});
     abreLista();
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
@@ -311,8 +335,7 @@ TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheSta
 namespace {
 
 TEST_F(ItensNotaEntrada, AWithheldTaxTypedInItsDialogIsAManualLineThatProcessarKeeps) {
-    using testing_support::ItemEntrada;
-    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9105, .numero = 4806}, {ItemEntrada{.sequencial = 7301}});
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9105, .numero = 4806}, {suprimento(7301)});
     // Other taxes are shown for a category with a debit account.
     db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET conta_debito = 1 WHERE sequencial_categoria_entrada = 3"));
     abreLista();

@@ -370,9 +370,7 @@ TEST_F(RegrasCabecalho, WeightsComeFromTheItems) {
                        "VALUES (2, 9002, 'Carne a granel')"));
     const double sequencial = notaNFe();
     // Weighs its quantity, no packaging; three boxes of 20 kg, 0.2 + 0.5 + 0.3 kg of tare.
-    testing_support::grava(banco->conn(), sequencial,
-                           testing_support::ItemEntrada{.sequencial = 70001, .material = 9002, .unidade = QStringLiteral("KG"),
-                                                        .quantidade = 10});
+    testing_support::grava(banco->conn(), sequencial, testing_support::ItemEntrada{.sequencial = 70001});
     testing_support::grava(banco->conn(), sequencial,
                            testing_support::ItemEntrada{.sequencial = 70002, .material = 9001, .unidade = QStringLiteral("CX"),
                                                         .quantidade = 30, .quantidadeCaixa = 3});

@@ -71,32 +71,32 @@ double grava(db::Connection& c, const NotaEntrada& n) {
 }
 
 void grava(db::Connection& c, double nota, const ItemEntrada& i) {
-    const double mercadoria = i.valorMercadoria.value_or(i.quantidade * i.valorUnitario);
     Linha l;
     l.poe("sequencial_item_entrada", i.sequencial);
     l.poe("sequencial_nota_entrada", nota);
     l.poe("codigo_material", i.material);
-    l.poe("codigo_almoxarifado", i.almoxarifado);
     l.poeTexto("codigo_unidade_medida", i.unidade);
-    l.poeTexto("unidade_entrada", i.unidade);
-    for (const char* coluna : {"quantidade_conversao", "quantidade_und", "quantidade"}) l.poe(coluna, i.quantidade);
+    l.poe("quantidade", i.quantidade);
     l.poe("quantidade_caixa", i.quantidadeCaixa);
-    l.poe("valor_unitario_item", i.valorUnitario);
-    l.poe("valor_mercadoria", mercadoria);
-    l.poe("valor_total", i.valorTotal.value_or(mercadoria));
-    l.poe("codigo_natureza_operacao", i.cfop);
-    l.poeTexto("codigo_situacao_tributaria", i.cstIcms);
+    l.poe("valor_unitario", i.valorUnitario);
+    l.poe("valor_total", i.valorTotal);
+    l.poe("codigo_natureza_operacao", i.natureza);
+    l.poeTexto("codigo_situacao_tributaria", i.situacaoTributaria);
     l.poe("icms", i.icms);
     l.poe("base_calculo_icms", i.baseIcms);
     l.poe("valor_icms_nfe", i.valorIcms);
     l.poe("credita_icms", i.creditaIcms);
-    l.poeTexto("situacao_tributaria_ipi", i.cstIpi);
-    l.poeTexto("situacao_tributaria_pis", i.cstPis);
+    l.poe("codigo_almoxarifado", i.almoxarifado);
+    l.poe("quantidade_conversao", i.quantidadeConversao);
+    l.poe("quantidade_und", i.quantidadeUnd);
+    l.poe("valor_unitario_item", i.valorUnitarioItem);
+    l.poe("valor_mercadoria", i.valorMercadoria);
+    l.poeTexto("situacao_tributaria_ipi", i.situacaoIpi);
+    l.poeTexto("situacao_tributaria_pis", i.situacaoPis);
     l.poe("codigo_base_credito", i.baseCredito);
     l.poe("codigo_tipo_credito", i.tipoCredito);
-    l.poe("valor_desconto_item", i.descontoItem);
-    l.poe("icms_diferido", 0.0);
-    l.poe("tributacao_alterada_manual", 0.0);  // as the item screen stores a new item
+    l.poe("icms_diferido", i.icmsDiferido);
+    l.poe("tributacao_alterada_manual", i.tributacaoAlteradaManual);
     l.insere(c, QStringLiteral("palun_mat.item_entrada"));
 }
 
@@ -104,12 +104,12 @@ void grava(db::Connection& c, double nota, const TributacaoEntrada& t) {
     Linha l;
     l.poe("sequencial_tributacao_entrada", t.sequencial);
     l.poe("sequencial_nota_entrada", nota);
-    l.poe("codigo_tipo_imposto", t.imposto);
-    l.poe("codigo_tipo_tributacao", t.tributacao);
-    l.poe("codigo_natureza_operacao", t.cfop);
-    l.poe("base_calculo", t.base);
+    l.poe("codigo_tipo_imposto", t.tipoImposto);
+    l.poe("codigo_tipo_tributacao", t.tipoTributacao);
+    l.poe("codigo_natureza_operacao", t.natureza);
+    l.poe("base_calculo", t.baseCalculo);
     l.poe("aliquota", t.aliquota);
-    l.poe("imposto_creditado", t.valor);
+    l.poe("imposto_creditado", t.impostoCreditado);
     l.poeTexto("origem", t.origem);
     l.insere(c, QStringLiteral("palun_mat.tributacao_entrada"));
 }

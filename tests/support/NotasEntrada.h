@@ -45,45 +45,49 @@ struct NotaEntrada {
     QString grupoTensao = QStringLiteral("0");
 };
 
-// Stores the header; answers its sequence.
-double grava(db::Connection& c, const NotaEntrada& nota);
-
-// One row of PALUN_MAT.ITEM_ENTRADA: by default 2 gallons of material 4 in warehouse 1 at 50.00,
-// CFOP 1101, ICMS "090", IPI "003", PIS/COFINS "70", no credit type or base (code 0): an item
-// that passes the posting rules as it stands.
+// One row of PALUN_MAT.ITEM_ENTRADA: ten kilograms of material 9002 at 10.00, taxed with
+// ICMS at 12% on CFOP 1101, situation "000", credited.
 struct ItemEntrada {
-    double sequencial = 7001;
-    double material = 4;
-    double almoxarifado = 1;
-    QString unidade = QStringLiteral("GL");
-    double quantidade = 2;  // QUANTIDADE_CONVERSAO, QUANTIDADE_UND and QUANTIDADE
+    double sequencial = 90001;
+    std::optional<double> material = 9002;
+    QString unidade = QStringLiteral("KG");
+    std::optional<double> quantidade = 10;
     std::optional<double> quantidadeCaixa;
-    double valorUnitario = 50;
-    std::optional<double> valorMercadoria;  // quantity x unit value when not named
-    std::optional<double> valorTotal;       // the goods value when not named
-    double cfop = 1101;
-    QString cstIcms = QStringLiteral("090");
-    std::optional<double> icms;
-    std::optional<double> baseIcms;
-    std::optional<double> valorIcms;
-    int creditaIcms = 0;
-    QString cstIpi = QStringLiteral("003");
-    QString cstPis = QStringLiteral("70");
-    double baseCredito = 0, tipoCredito = 0;
-    std::optional<double> descontoItem;  // VALOR_DESCONTO_ITEM
+    std::optional<double> valorUnitario = 10;
+    std::optional<double> valorTotal = 100;
+    std::optional<double> natureza = 1101;  // CODIGO_NATUREZA_OPERACAO
+    QString situacaoTributaria = QStringLiteral("000");
+    std::optional<double> icms = 12;
+    std::optional<double> baseIcms = 100;
+    std::optional<double> valorIcms = 12;  // VALOR_ICMS_NFE
+    std::optional<int> creditaIcms = 1;
+    // The columns the item's posting rules read; null unless named.
+    std::optional<double> almoxarifado;            // CODIGO_ALMOXARIFADO
+    std::optional<double> quantidadeConversao;     // the purchase quantity
+    std::optional<double> quantidadeUnd;           // the stock quantity
+    std::optional<double> valorUnitarioItem;
+    std::optional<double> valorMercadoria;
+    QString situacaoIpi, situacaoPis;
+    std::optional<double> baseCredito, tipoCredito;  // CODIGO_BASE_CREDITO, CODIGO_TIPO_CREDITO
+    std::optional<double> icmsDiferido;
+    std::optional<int> tributacaoAlteradaManual;   // 0 for an item stored by the item screen
 };
 
-// One row of PALUN_MAT.TRIBUTACAO_ENTRADA; a manual ICMS line unless told otherwise.
+// One row of PALUN_MAT.TRIBUTACAO_ENTRADA: an ICMS line typed by the user ("M").
 struct TributacaoEntrada {
-    double sequencial = 8001;
-    double imposto = 1;     // CODIGO_TIPO_IMPOSTO
-    double tributacao = 1;  // CODIGO_TIPO_TRIBUTACAO
-    std::optional<double> cfop = 1101;
-    double base = 0, aliquota = 0, valor = 0;
+    double sequencial = 9001;
+    double tipoImposto = 1;  // CODIGO_TIPO_IMPOSTO
+    std::optional<double> tipoTributacao = 1;
+    std::optional<double> natureza = 1101;
+    std::optional<double> baseCalculo = 100;
+    std::optional<double> aliquota = 12;
+    std::optional<double> impostoCreditado = 12;
     QString origem = QStringLiteral("M");
 };
 
-// Stores the header, its items and its tax lines; answers the header's sequence.
+// Stores the header; answers its sequence.
+double grava(db::Connection& c, const NotaEntrada& nota);
+// Stores the header, then its items and tax lines (their invoice is the header's).
 double grava(db::Connection& c, const NotaEntrada& nota, std::initializer_list<ItemEntrada> itens,
              std::initializer_list<TributacaoEntrada> tributacoes = {});
 // An item or a tax line of an invoice already stored.
