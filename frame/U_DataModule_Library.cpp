@@ -68,10 +68,14 @@ void TDataModule_Library::DataModuleCreate() {
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     db::Connection& c = database.connection();
-    // The role password is an installation setting; it never goes to a message or a log.
-    c.prepare(QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + senhaDaFuncao())->execute();
+    HabilitaFuncao(c);
     c.prepare(QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"))->execute();
     executaSetEmpresa(database, core::StrToFloatDef(database.paramValue(QStringLiteral("DEFAULT COMPANY")), 1));
+}
+
+void TDataModule_Library::HabilitaFuncao(db::Connection& c) {
+    // The role password is an installation setting; it never goes to a message or a log.
+    c.prepare(QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + senhaDaFuncao())->execute();
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {

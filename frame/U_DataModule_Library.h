@@ -20,6 +20,8 @@ public:
     void DataModuleCreate();
     void Database1AfterConnect(db::Database& database);
     void SetEmpresa(double codigo_empresa);
+    // Enables the database role with the installation's role password (also for side connections).
+    static void HabilitaFuncao(db::Connection& connection);
 
     // The grid texts file in the folder of the running executable.
     static QString ArquivoTraducao();

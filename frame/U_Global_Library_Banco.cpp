@@ -210,7 +210,7 @@ QString MensagemErroBanco(const QString& Mensagem) {
 }
 
 bool RecursoIntegracaoConfigurado(const QString& NomeApi, const QString& NomeRecurso) {
-    auto q = consulta({QStringLiteral("select a.id_integracao_api"),
+    auto q = consulta({QStringLiteral("select 1"),
                        QStringLiteral("  from palun_mat.integracao_api a, palun_mat.integracao_recurso r"),
                        QStringLiteral(" where r.id_integracao_api = a.id_integracao_api"),
                        QStringLiteral("   and upper(r.nome_recurso) = upper(:NomeRecurso)"),

@@ -10,7 +10,7 @@ PACKAGES=(
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev
   libqpdf-dev libzint-dev zlib1g-dev libjpeg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-dejavu-core xauth xdg-utils cups-client poppler-utils
+  fonts-dejavu-core xauth xdg-utils cups-client poppler-utils openssl
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "server/Dictionary.h"
 #include "server/Scripts.h"
 #include "server/Sequences.h"
+#include "server/SideStore.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Tokenizer.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <memory>
@@ -156,6 +158,21 @@ QStringList alterTableAdd(const QString& text) {
     return out;
 }
 
+// A table kept in the side file is created there, and so are its indexes.
+QString placed(const QString& text) {
+    static const QRegularExpression table(QStringLiteral("^(\\s*CREATE\\s+TABLE\\s+)(\"[^\"]+\")"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral("^(\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+)(\\S+)(\\s+ON\\s+)(\"[^\"]+\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString schema = QLatin1String(side::kSchema) + QLatin1Char('.');
+    if (auto m = table.match(text); m.hasMatch() && side::holds(m.captured(2)))
+        return m.captured(1) + schema + text.mid(m.capturedStart(2));
+    if (auto m = index.match(text); m.hasMatch() && side::holds(m.captured(4)))
+        return m.captured(1) + schema + text.mid(m.capturedStart(2));
+    return text;
+}
+
 // The column dictionary replayed from every applied script, in order.
 void rebuildDictionary(sqlite3* db, const QString& folder) {
     exec(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Dicionário de colunas"));
@@ -181,13 +198,15 @@ QStringList engineStatements(const QString& statement, const QString& databasePa
         createSequence(sig, databasePath);
         return {};
     }
-    const QString text = renamed(tokens);
+    const QString text = placed(renamed(tokens));
     if (sig.size() >= 2 && sig[0].isWord("ALTER") && sig[1].isWord("TABLE")) return alterTableAdd(text);
     return {text};
 }
 
 QStringList apply(sqlite3* db, const QString& databasePath, const QString& folder) {
     QStringList applied;
+    side::attach(db, databasePath);
+    side::moveTables(db);  // only an older file: no lock taken otherwise
     // Nothing pending (the usual case): no write lock is taken, so no writer of another session is waited on.
     const QSet<QString> seen = appliedScripts(db);
     for (const QString& path : scripts::list(folder)) {

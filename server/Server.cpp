@@ -7,6 +7,7 @@
 #include "server/Schema.h"
 #include "server/Scripts.h"
 #include "server/Sequences.h"
+#include "server/SideStore.h"
 #include "server/packages/Packages.h"
 
 #include "platform/core/Exceptions.h"
@@ -56,7 +57,10 @@ std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) noServer(path);
     install();
     ensureUpgraded(path);
-    return db::sqlite::SqliteConnection::open(path);
+    auto c = db::sqlite::SqliteConnection::open(path);
+    side::attach(c->handle(), path);
+    c->setMainWriteLock(side::kMainWriteLock);
+    return c;
 }
 
 void removeFileSet(const QString& path) {
@@ -89,6 +93,7 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
     install();
     // Numbers left by an earlier file of the same name must not carry over.
     removeFileSet(sequences::storePath(path));
+    removeFileSet(side::storePath(path));
     try {
         schema::applyToFile(path, true);
         auto c = db::sqlite::SqliteConnection::open(path);
@@ -102,6 +107,7 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
     } catch (...) {
         removeFileSet(path);
         removeFileSet(sequences::storePath(path));
+        removeFileSet(side::storePath(path));
         throw;
     }
 }

@@ -115,6 +115,7 @@ public:
         onRow_ = false;
         lastText_.clear();
         lastText_.resize(columns_.size());
+        conn_.takePendingLock(!sqlite3_stmt_readonly(stmt_));
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -659,13 +660,33 @@ void SqliteConnection::begin(bool readFirst) {
     if (sqlite3_get_autocommit(db_)) {
         // A cursor still reading holds the snapshot it started on, which cannot take the write lock.
         if (!readFirst) drainCursors();
-        execRaw(readFirst ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (readFirst || !mainWriteLock_.empty()) {
+            execRaw("BEGIN");
+            lockPending_ = !readFirst;
+        } else {
+            execRaw("BEGIN IMMEDIATE");
+        }
     }
     clientTransaction_ = true;
     readFirst_ = readFirst;
 }
 
 void SqliteConnection::startTransaction() { begin(false); }
+
+// Before the transaction's first statement, so that nothing was read before the lock (which
+// would make a later write fail instead of waiting): a write takes the lock of the files it
+// writes, waiting as BEGIN IMMEDIATE does; a read takes the main file's first.
+void SqliteConnection::takePendingLock(bool statementWrites) {
+    if (!lockPending_) return;
+    lockPending_ = false;
+    if (statementWrites) return;
+    try {
+        execRaw(mainWriteLock_.c_str());
+    } catch (...) {
+        lockPending_ = true;
+        throw;
+    }
+}
 
 void SqliteConnection::startReadTransaction() { begin(true); }
 
@@ -675,7 +696,9 @@ void SqliteConnection::startReadTransaction() { begin(true); }
 void SqliteConnection::lockTables(const std::string& writes) {
     drainCursors();
     const bool opened = sqlite3_get_autocommit(db_);
-    if (opened) execRaw("BEGIN IMMEDIATE");
+    // The writes that follow take the lock of each file they touch, waiting as BEGIN IMMEDIATE does.
+    if (opened) execRaw(mainWriteLock_.empty() ? "BEGIN IMMEDIATE" : "BEGIN");
+    lockPending_ = false;
     try {
         execRaw(writes.c_str());
     } catch (...) {
@@ -687,12 +710,14 @@ void SqliteConnection::lockTables(const std::string& writes) {
 void SqliteConnection::commit() {
     if (!sqlite3_get_autocommit(db_)) execRaw("COMMIT");
     clientTransaction_ = false;
+    lockPending_ = false;
 }
 
 void SqliteConnection::rollback() {
     drainCursors();  // a cursor keeps the rows it was opened on, also the ones undone here
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    lockPending_ = false;
 }
 
 void SqliteConnection::serverCommit() {

@@ -59,10 +59,11 @@ void registerPalunMat(Registry& r) {
 
     // GERAR_NUMERO_NFE(company, kind): the next number of an invoice the company issues: "DS"
     // returns, "NEP" producer NF-e, "NE" the others; each kind counts on from the highest number
-    // stored for the company or handed out before. The number is recorded in
-    // PALUN_MAT.NUMERO_NFE_GERADO in the caller's transaction, whose key refuses a number taken
-    // twice (ORA-00001) on an engine with concurrent writers too; a save that is undone gives its
-    // number back. A company of Null gets 1 and records nothing.
+    // stored for the company or handed out before. Inside a transaction the number is recorded in
+    // PALUN_MAT.NUMERO_NFE_GERADO, whose key refuses a number taken twice (ORA-00001) on an
+    // engine with concurrent writers too; a save that is undone gives its number back. Outside a
+    // transaction the number is only proposed and nothing is recorded: the category's exit shows
+    // the number the save then takes. A company of Null gets 1 and records nothing.
     r.addFunction(QStringLiteral("PALUN_MAT.GERAR_NUMERO_NFE"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         const QString tipo = a[1].toString().trimmed().toUpper();
         QString filtro;
@@ -86,8 +87,9 @@ void registerPalunMat(Registry& r) {
             cc.connection,
             QStringLiteral("SELECT MAX(NOTA_ENTRADA) FROM PALUN_MAT.NUMERO_NFE_GERADO WHERE CODIGO_EMPRESA = :1 AND TIPO_NOTA = :2"),
             {a[0], tipo});
-        const qlonglong numero =
-            std::max(core::VarIsNull(armazenada) ? 0 : armazenada.toLongLong(), core::VarIsNull(gerada) ? 0 : gerada.toLongLong()) + 1;
+        const qlonglong ultimaArmazenada = core::VarIsNull(armazenada) ? 0 : armazenada.toLongLong();
+        const qlonglong numero = std::max(ultimaArmazenada, core::VarIsNull(gerada) ? 0 : gerada.toLongLong()) + 1;
+        if (!cc.connection.inTransaction()) return numero;
         db::execSql(cc.connection,
                     QStringLiteral("INSERT INTO PALUN_MAT.NUMERO_NFE_GERADO (CODIGO_EMPRESA, TIPO_NOTA, NOTA_ENTRADA) VALUES (:1, :2, :3)"),
                     {a[0], tipo, numero});

@@ -6,8 +6,13 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridColumn.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace testing_entry {
 namespace {
@@ -67,6 +72,21 @@ TEST_F(ListaNotasEntrada, TheDemoMonthOfBothCompanies) {
     EXPECT_GE(q().RecordCount(), 30);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT codigo_empresa) FROM palun_mat.nota_entrada")), 2);
     lista->resize(1500, 700);
+    // Every column as wide as its title and the widest text of the rows read at once (fifty),
+    // whatever the first row holds.
+    ui::DBGrid& grade = *lista->view_NotasEntrada;
+    const QFontMetrics fonte(grade.font());
+    for (const char* campo : {"DESC_SITUACAO", "NOME_CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_TOTAL"}) {
+        SCOPED_TRACE(campo);
+        ui::GridColumn* coluna = grade.columnByField(QLatin1String(campo));
+        ASSERT_TRUE(coluna);
+        int maior = fonte.horizontalAdvance(coluna->Caption());
+        int lidas = 0;
+        for (q().First(); !q().Eof() && lidas < 50; q().Next(), ++lidas)
+            maior = std::max(maior, fonte.horizontalAdvance(q().FieldByName(QLatin1String(campo)).DisplayText()));
+        EXPECT_GE(grade.columnWidth(coluna->Index()), maior);
+    }
+    q().First();
     screen::snapshot(lista.get(), QStringLiteral("nota_entrada_lista_demo"));
 }
 

@@ -250,10 +250,11 @@ TEST_F(Banco, IntegrationResourceNeedsAMatchingApiWithUrl) {
     const QString insApi = QStringLiteral("insert into palun_mat.integracao_api (id_integracao_api, nome, url) values (:1, :2, :3)");
     const QString insRec = QStringLiteral(
         "insert into palun_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso) values (:1, :2, :3)");
-    db::execSql(lib_.conn(), insApi, {1, QStringLiteral("Plataforma WebHooks Central"), QStringLiteral("https://hooks.exemplo")});
-    db::execSql(lib_.conn(), insRec, {1, 1, QStringLiteral("Reclassificacao")});
-    db::execSql(lib_.conn(), insApi, {2, QStringLiteral("Checkout Cartão"), QVariant()});
-    db::execSql(lib_.conn(), insRec, {2, 2, QStringLiteral("Link")});
+    // Beside the demo's configured webhooks (ids 1).
+    db::execSql(lib_.conn(), insApi, {11, QStringLiteral("Plataforma WebHooks Central"), QStringLiteral("https://hooks.exemplo")});
+    db::execSql(lib_.conn(), insRec, {11, 11, QStringLiteral("Reclassificacao")});
+    db::execSql(lib_.conn(), insApi, {12, QStringLiteral("Checkout Cartão"), QVariant()});
+    db::execSql(lib_.conn(), insRec, {12, 12, QStringLiteral("Link")});
     const struct {
         const char* api;
         const char* recurso;

@@ -91,6 +91,16 @@ TEST_F(Host, OpensTheInvoiceListOnTheDemoData) {
     EXPECT_GT(list.width(), 800);
 }
 
+TEST_F(Host, OpensTheBankListOnTheDemoData) {
+    ASSERT_EQ(first_->exitCode, 0);
+    const Resultado r = run({QStringLiteral("--bancos"), QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("bancos.png"))});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QImage list(dir_->filePath(QStringLiteral("bancos.png")), "PNG");
+    const QImage main(dir_->filePath(QStringLiteral("first.png")), "PNG");
+    ASSERT_FALSE(list.isNull());
+    EXPECT_NE(list.size(), main.size());  // the list's own window, not the main one
+}
+
 TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {
     ASSERT_EQ(first_->exitCode, 0);
     server::install();

@@ -1,6 +1,6 @@
 // PALUN_MAT.GERAR_NUMERO_NFE: the next own-issued number per company and kind, counted on from the
-// stored invoices and the numbers handed out before; each number handed out is keyed, so no two
-// saves can take it, and a save that is undone gives it back.
+// stored invoices and the numbers handed out before; a number taken in a save is keyed, so no two
+// saves can take it, and a save that is undone gives it back; outside a save it is only proposed.
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
@@ -36,15 +36,24 @@ TEST(GerarNumeroNfe, CountsOnPerCompanyAndKindAndKeysEveryNumber) {
     EXPECT_EQ(next(*c, "NE"), 1);
     EXPECT_EQ(next(*c, "DS", 2), 1);
     c->rollback();
-    EXPECT_EQ(next(*c, "DS"), 42);  // an undone save gave its numbers back; this one is kept
+    EXPECT_EQ(next(*c, "DS"), 42);  // an undone save gave its numbers back; outside a save only proposed
+    EXPECT_EQ(next(*c, "DS"), 42);
 
-    // Another session that computed the same number cannot take it.
+    // A number taken in a save is keyed: another session that computed it cannot take it too.
+    c->startTransaction();
+    EXPECT_EQ(next(*c, "DS"), 42);
+    c->commit();
     EXPECT_EQ(errorCode([&] {
                   db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NUMERO_NFE_GERADO (CODIGO_EMPRESA, TIPO_NOTA, "
                                                  "NOTA_ENTRADA) VALUES (1, 'DS', 42)"));
               }),
               1);
+    // Once an invoice stores it, the next save takes the next one.
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                                   "SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA) VALUES (9002, 1, 900, 42)"));
+    c->startTransaction();
     EXPECT_EQ(next(*c, "DS"), 43);
+    c->rollback();
 
     EXPECT_EQ(errorCode([&] { next(*c, "XX"); }), 20001);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(NULL, 'NE') FROM DUAL")).toInt(), 1);

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "server/Sequences.h"
+#include "server/SideStore.h"
 
 #include <QFile>
 #include <QUuid>
@@ -11,7 +12,9 @@ namespace testing_support {
 
 namespace {
 
-QString randomSecret() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// One word that starts with a letter: a run such as "1e999" between dashes would read as a
+// number in the text of SET ROLE and fail the log-in now and then.
+QString randomSecret() { return QStringLiteral("S") + QUuid::createUuid().toString(QUuid::Id128); }
 
 // One template per content kind for the whole run, in a folder removed at exit.
 QString templatePath(TestDatabase::Content content) {
@@ -54,9 +57,10 @@ QString TestDatabase::password(const QString& user) { return secrets().userPassw
 TestDatabase::TestDatabase(Content content) {
     const QString source = templatePath(content);
     path_ = dir_.filePath(QStringLiteral("test.db"));
-    // Every session on the template is closed, so the file and its sequence store are complete.
+    // Every session on the template is closed, so the file, its sequence store and its side file are complete.
     copyFile(source, path_);
     copyFile(server::sequences::storePath(source), server::sequences::storePath(path_));
+    copyFile(server::side::storePath(source), server::side::storePath(path_));
 }
 
 std::unique_ptr<db::Connection> TestDatabase::connect(const QString& user) const {

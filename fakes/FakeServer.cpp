@@ -1,0 +1,170 @@
+#include "fakes/FakeServer.h"
+
+#include "platform/net/Http.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+#include <deque>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+namespace fakes {
+
+QByteArray Request::header(const QByteArray& name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+    return {};
+}
+
+namespace {
+
+struct Route {
+    QByteArray method;
+    std::regex pattern;
+    std::function<Reply(const Request&)> handler;
+    std::deque<Reply> once;
+    QString text;
+};
+
+}  // namespace
+
+struct FakeServer::Impl {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::vector<Route> routes;
+    std::vector<Request> log;
+};
+
+FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) { impl_->server = std::make_unique<httplib::Server>(); }
+
+FakeServer::FakeServer(const Tls& tls) : impl_(std::make_unique<Impl>()), tls_(true) {
+    auto server = std::make_unique<httplib::SSLServer>(tls.certificateFile.toLocal8Bit().constData(),
+                                                       tls.keyFile.toLocal8Bit().constData());
+    if (!server->is_valid()) throw std::runtime_error("fake TLS server: certificate or key not usable");
+    impl_->server = std::move(server);
+}
+
+FakeServer::~FakeServer() { stop(); }
+
+bool FakeServer::admit(const RawRequest&, Reply&) { return true; }
+
+void FakeServer::start() {
+    if (impl_->thread.joinable()) return;
+    auto& s = *impl_->server;
+    auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
+        Request r;
+        r.method = QByteArray::fromStdString(in.method);
+        r.path = QString::fromStdString(in.path);
+        r.body = QByteArray::fromStdString(in.body);
+        Headers raw;
+        for (const auto& [name, value] : in.headers) {
+            const QByteArray n = QByteArray::fromStdString(name), v = QByteArray::fromStdString(value);
+            raw.append({n, v});
+            r.headers.append({n, net::maskedHeaderValue(n, v)});
+        }
+        if (in.get_header_value("Content-Type").find("application/x-www-form-urlencoded") == 0) {
+            QString body = QString::fromUtf8(r.body);
+            body.replace(QLatin1Char('+'), QLatin1Char(' '));
+            for (const auto& [name, value] : QUrlQuery(body).queryItems(QUrl::FullyDecoded)) r.form.append({name, value});
+        }
+        QStringList query;
+        for (const auto& [name, value] : in.params) {
+            const QPair<QString, QString> item{QString::fromStdString(name), QString::fromStdString(value)};
+            if (!r.form.contains(item)) query << item.first + QLatin1Char('=') + item.second;
+        }
+        r.query = query.join(QLatin1Char('&'));
+
+        Reply reply = Reply::text(404, "no route");
+        std::function<Reply(const Request&)> handler;
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->log.push_back(r);
+        }
+        if (Reply refusal; !admit(RawRequest{r, raw}, refusal)) {
+            reply = refusal;
+        } else {
+            std::lock_guard lock(impl_->mutex);
+            for (Route& route : impl_->routes) {
+                if (route.method != r.method || !std::regex_match(in.path, route.pattern)) continue;
+                if (!route.once.empty()) {
+                    reply = route.once.front();
+                    route.once.pop_front();
+                } else if (route.handler) {
+                    handler = route.handler;
+                }
+                break;
+            }
+        }
+        if (handler) reply = handler(r);
+        out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) out.set_header(name.toStdString(), value.toStdString());
+        out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    };
+    s.Get(".*", dispatch);
+    s.Post(".*", dispatch);
+    s.Put(".*", dispatch);
+    s.Delete(".*", dispatch);
+    s.Patch(".*", dispatch);
+    port_ = s.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("fake server: no port on 127.0.0.1");
+    // The socket listens from here on: a request made now waits in its queue.
+    impl_->thread = std::thread([&s] { s.listen_after_bind(); });
+    // stop() only ends a server that runs: wait until the accept loop has started.
+    while (!s.is_running()) std::this_thread::yield();
+}
+
+void FakeServer::stop() {
+    if (!impl_->thread.joinable()) return;
+    impl_->server->stop();
+    impl_->thread.join();
+}
+
+bool FakeServer::running() const { return impl_->thread.joinable(); }
+
+QString FakeServer::baseUrl() const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_);
+}
+
+void FakeServer::on(const QByteArray& method, const QString& pathPattern, const Reply& reply) {
+    on(method, pathPattern, [reply](const Request&) { return reply; });
+}
+
+void FakeServer::on(const QByteArray& method, const QString& pathPattern, std::function<Reply(const Request&)> handler) {
+    std::lock_guard lock(impl_->mutex);
+    for (Route& r : impl_->routes)
+        if (r.method == method && r.text == pathPattern) {
+            r.handler = std::move(handler);
+            return;
+        }
+    impl_->routes.push_back(Route{method, std::regex(pathPattern.toStdString()), std::move(handler), {}, pathPattern});
+}
+
+void FakeServer::queue(const QByteArray& method, const QString& pathPattern, const Reply& reply) {
+    std::lock_guard lock(impl_->mutex);
+    for (Route& r : impl_->routes)
+        if (r.method == method && r.text == pathPattern) {
+            r.once.push_back(reply);
+            return;
+        }
+    Route r{method, std::regex(pathPattern.toStdString()), nullptr, {}, pathPattern};
+    r.once.push_back(reply);
+    impl_->routes.push_back(std::move(r));
+}
+
+std::vector<Request> FakeServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+void FakeServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+}  // namespace fakes
