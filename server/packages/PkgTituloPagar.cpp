@@ -8,6 +8,7 @@
 //   VALOR_ATUALIZADO(key, date)        0 for a settled title, else the open value with the charges at that
 //                                      date: after the due date MULTA + MORA_DIARIA for each day late, on or
 //                                      before the discount date less DESCONTO; never below 0.
+//   PALUN_FIN.DESCRICAO_TITULO(key)     the corporate name of the title's client, else of its supplier.
 //   PALUN_FIN.VALOR_INDICE(index, date) 1 for the national currency, else the latest rate on or before the
 //                                      date (null when there is none).
 #include "server/packages/Packages.h"
@@ -116,6 +117,14 @@ void registerPkgTituloPagar(Registry& r) {
                           v -= t.desconto;
                       return std::max(0.0, std::round(v * 100) / 100);
                   });
+
+    r.addFunction(QStringLiteral("PALUN_FIN.DESCRICAO_TITULO"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        return db::selectValue(cc.connection, QStringLiteral(
+            "SELECT CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.RAZAO_SOCIAL ELSE F.RAZAO_SOCIAL END "
+            "FROM PALUN_FIN.TITULO_PAGAR T LEFT JOIN PALUN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+            "LEFT JOIN PALUN_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+            "WHERE T.SEQUENCIAL_TITULO_PAGAR = :1"), {a[0]});
+    });
 
     r.addFunction(QStringLiteral("PALUN_FIN.VALOR_INDICE"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         if (core::VarIsNull(a[0])) return Variant();

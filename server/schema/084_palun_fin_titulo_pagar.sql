@@ -205,8 +205,40 @@ CREATE TABLE palun_fin.parametro_local_cobranca (
 );
 
 -- Title parameters and configuration read by the list and the detail.
-ALTER TABLE palun_fin.parametros ADD dias_emissao_titulo_avulso NUMBER(5) DEFAULT 0;
 ALTER TABLE palun.config_palun ADD recibo_titulo_pagar NUMBER(1) DEFAULT 0;
+ALTER TABLE palun.config_palun ADD utiliza_academico NUMBER(1) DEFAULT 0;
+ALTER TABLE palun.config_palun ADD utiliza_replicacao_dados NUMBER(1) DEFAULT 0;
+ALTER TABLE palun.config_palun ADD moeda_estrangeira1 NUMBER(5) DEFAULT 2;
 
 CREATE INDEX palun_fin.ix_titulo_pagar_nota ON palun_fin.titulo_pagar (sequencial_nota_entrada);
 CREATE INDEX palun_fin.ix_titulo_pagar_vencimento ON palun_fin.titulo_pagar (data_vencimento);
+
+-- Occurrences of payable titles; a numeric complement of some kinds changes the title's abatement.
+CREATE TABLE palun_fin.ocorrencia_pagar (
+  codigo_ocorrencia  NUMBER(5)    NOT NULL,
+  descricao          VARCHAR2(60),
+  tipo_complemento   VARCHAR2(1),
+  campo_modificacao  VARCHAR2(1),
+  tipo_modificacao   VARCHAR2(1),
+  atualiza_titulo    NUMBER(1)    DEFAULT 0,
+  CONSTRAINT pk_ocorrencia_pagar PRIMARY KEY (codigo_ocorrencia)
+);
+CREATE SEQUENCE palun_fin.sq_historico_ocorrencia START WITH 1 INCREMENT BY 1;
+CREATE TABLE palun_fin.historico_ocorrencia (
+  sequencial_historico    NUMBER(10)   NOT NULL,
+  sequencial_titulo_pagar NUMBER(10)   NOT NULL,
+  codigo_ocorrencia       NUMBER(5)    NOT NULL,
+  complemento             VARCHAR2(100),
+  data                    DATE,
+  usuario                 VARCHAR2(30),
+  CONSTRAINT pk_historico_ocorrencia PRIMARY KEY (sequencial_historico)
+);
+
+-- Accounting parameters by name (a number, a text).
+CREATE TABLE palun_fis.parametro_contabil (
+  nome    VARCHAR2(60)  NOT NULL,
+  valor_n NUMBER(15,4),
+  valor_s VARCHAR2(255),
+  CONSTRAINT pk_parametro_contabil PRIMARY KEY (nome)
+);
+ALTER TABLE palun_fin.parametros ADD dias_vencimento_futuro_pagar NUMBER(5) DEFAULT 0;
