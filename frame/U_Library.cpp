@@ -1,5 +1,7 @@
 #include "frame/U_Library.h"
 
+#include "proxies/fiscal/FiscalProxies.h"
+
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/forms/U_FiltroGlobalLista.h"
@@ -34,6 +36,8 @@ void libera(T*& variavel) {
 }  // namespace
 
 void InicializaBiblioteca() {
+    // The units' own initialisations run first; each registers only once.
+    proxies::RegisterFiscalProxies();
     if (carregada) return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw core::Exception(QStringLiteral("A biblioteca precisa da aplicação gráfica do programa que a carrega."));

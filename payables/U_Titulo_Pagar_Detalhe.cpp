@@ -34,6 +34,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
                           QStringLiteral("Gera as parcelas do Título"));
     b_parcela->setFontColor(ui::clNavy);
     b_parcela->setFontStyle(ui::fsBold);
+    b_parcela->setMinimumWidth(120);
     criaCabecalho();
     criaDocumento();
     criaAbas();
@@ -199,6 +200,8 @@ void TF_Titulo_Pagar_Detalhe::montaTela() {
     g->addWidget(b_Matricula, linha, 4);
     g->addWidget(RG_Origem, 0, 4, 7, 1);
     g->setColumnStretch(3, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit20, DBEdit15, DBEdit2, DBEdit13}) w->setFixedWidth(80);
+    DBEdit1->setFixedWidth(160);
     Corpo->addWidget(Panel1);
     Corpo->addWidget(PageControl1, 1);
 }

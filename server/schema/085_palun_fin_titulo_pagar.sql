@@ -204,7 +204,8 @@ CREATE TABLE palun_fin.parametro_local_cobranca (
   CONSTRAINT pk_parametro_local_cobranca PRIMARY KEY (codigo_empresa)
 );
 
--- Title parameters and configuration read by the list and the detail.
+-- Title parameters and configuration read by the list and the detail; the currency of a company.
+ALTER TABLE palun_fis.empresa ADD codigo_indice NUMBER(5) DEFAULT 1;
 ALTER TABLE palun.config_palun ADD recibo_titulo_pagar NUMBER(1) DEFAULT 0;
 ALTER TABLE palun.config_palun ADD utiliza_academico NUMBER(1) DEFAULT 0;
 ALTER TABLE palun.config_palun ADD utiliza_replicacao_dados NUMBER(1) DEFAULT 0;
