@@ -1,7 +1,5 @@
 #include "frame/U_Library.h"
 
-#include "proxies/fiscal/FiscalProxies.h"
-
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/forms/U_FiltroGlobalLista.h"
@@ -36,8 +34,6 @@ void libera(T*& variavel) {
 }  // namespace
 
 void InicializaBiblioteca() {
-    // The units' own initialisations run first; each registers only once.
-    proxies::RegisterFiscalProxies();
     if (carregada) return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw core::Exception(QStringLiteral("A biblioteca precisa da aplicação gráfica do programa que a carrega."));
@@ -86,16 +82,3 @@ void ImprimeNotaEntrada(const char* layout, QObject*, dotmatrix::TRDprint*, doub
     throw core::Exception(QStringLiteral("O layout de impressão %1 não está disponível.").arg(QLatin1String(layout)));
 }
 
-namespace {
-
-// At dlopen inside a running host; a failure here is raised again by the first export call.
-__attribute__((constructor)) void aoCarregar() {
-    if (!QCoreApplication::instance()) return;
-    try {
-        InicializaBiblioteca();
-    } catch (const std::exception& e) {
-        qWarning("palun_compras: %s", e.what());
-    }
-}
-
-}  // namespace

@@ -4,8 +4,8 @@
 class QObject;
 namespace dotmatrix { class TRDprint; }
 
-// Creates the module-wide objects once; runs at load when the host already has
-// its application object, otherwise from the first export call.
+// Creates the module-wide objects once; the library's load (library/) runs it when the host
+// already has its application object, otherwise the first export call does.
 void InicializaBiblioteca();
 // Frees them in order (what LibExit does); a later export call loads them again.
 void FinalizaBiblioteca();
