@@ -1,0 +1,99 @@
+#pragma once
+// What the purchase-invoice layouts share: the header, titles and items queries, the marking of
+// the printed invoice, the masks, the note slices, the company dispatch and the refusal of an
+// invoice with more lines than the form holds. A layout's fixed blocks are a table of cells.
+#include "platform/dotmatrix/RDprint.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+
+class QObject;
+
+namespace impressao {
+
+// The three arguments every layout routine and print export take.
+using RotinaImpressao = void (*)(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+
+// How a cell's column is written.
+enum class Regra {
+    Texto,       // as the database gives it
+    Corta40,     // the first 40 characters
+    Valor,       // "###,###,##0.00"
+    ValorRA10,   // the amount right-aligned to 10
+    Numero,      // "000000"
+    CnpjCpf,     // NN.NNN.NNN/NNNN-NN or NNN.NNN.NNN-NN
+    Fixo,        // the cell's text itself, not a column
+};
+
+struct Celula {
+    int linha;
+    int coluna;
+    const char* campo;  // column name, or the text of a Fixo cell
+    Regra regra = Regra::Texto;
+    dotmatrix::TFontes fonte = dotmatrix::normal;
+};
+
+// Which variant of a shared query a layout runs.
+struct Variante {
+    QString programa;                                    // "/*PRG#7783*/", or empty
+    QString valorUnitario = QStringLiteral("I.VALOR_UNITARIO_ITEM");
+    bool classificacao = false;                          // adds C.CODIGO_CLASSIFICACAO
+};
+
+QString sqlCabecalho(const QString& programa);
+QString sqlTitulos();
+QString sqlItens(const Variante& v);
+QString sqlMarcacao(const QString& programa);
+
+// A query on Data_Base with the invoice bound as SEQUENCIAL_NOTA_ENTRADA.
+std::unique_ptr<db::Query> abreConsulta(const QString& sql, double id, bool abrir = true);
+
+// USO_INTERNO set to 'I' with the block's own COMMIT (which commits what the session has pending).
+void marcaImpressa(double id, const QString& programa);
+
+QString formataValor(double valor);                    // "###,###,##0.00"
+QString formata(const QString& mascara, double valor);
+QString formaCnpjCpf(const QString& digitos);
+// Blanks before the text up to the width (or the character given); a longer text is kept whole.
+QString PreencheEsquerda(const QString& texto, int tamanho, QChar caractere = QLatin1Char(' '));
+// Up to n slices of the given width, the empty ones left out.
+QStringList fatias(const QString& texto, int largura, int n);
+
+QString textoDaCelula(const db::DataSet& q, const Celula& c);
+void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas);
+
+// The invoice's company, 0 when there is no such invoice.
+int empresaDaNota(double id);
+
+// Shows "A nota possui mais itens que o permitido!" and ends with the silent abort.
+[[noreturn]] void recusaItens();
+
+// Drops the object's open job unless the print ran to its end: a refusal, a missing invoice or a
+// database error leaves nothing on the object for the next print.
+class JobDaNota {
+public:
+    explicit JobDaNota(dotmatrix::TRDprint* rd);
+    ~JobDaNota();
+    dotmatrix::TRDprint& rd() { return *rd_; }
+    void concluido() { concluido_ = true; }
+
+private:
+    dotmatrix::TRDprint* rd_;
+    bool concluido_ = false;
+};
+
+// Novapagina, the set-up dialog on the object's first use (Tag), Fechar.
+void fechaPagina(dotmatrix::TRDprint& rd);
+
+// The layout routines, by their names; nullptr for a name that has none (yet).
+RotinaImpressao rotinaDoLayout(const QString& nome);
+// The library's print export of that exported name; nullptr for any other name.
+RotinaImpressao exportacaoImpressao(const QString& nome);
+// A print export's body: the layout by its routine name, or the failure that it is not there.
+void ImprimeNotaEntrada(const char* layout, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+
+}  // namespace impressao
