@@ -7,6 +7,8 @@
 #   palun_component(<name> DIR <folder>... [SOURCES <file>...] [DEPENDS <component>...]
 #                   [LIBS <target>...] [PRIVATE_LIBS <target>...] [PCH <header>...])
 #
+# PCH names the component's precompiled headers (PALUN_PCH_CORE, _WIDGETS, _FORMS below).
+#
 # gives palun_<name>_objects (OBJECT, the folders' sources) and palun_<name>_headers
 # (INTERFACE: the folders' include root, the DEPENDS' headers and the public LIBS).
 # A shared object or a test links palun_<name>_objects to hold the code and
@@ -52,10 +54,30 @@ function(palun_component name)
     endif()
   endforeach()
 
+  # A folder that holds no code yet has its headers target only.
+  if(NOT src)
+    return()
+  endif()
   add_library(palun_${name}_objects OBJECT ${src})
   target_link_libraries(palun_${name}_objects PUBLIC palun_${name}_headers PRIVATE ${C_PRIVATE_LIBS})
   target_compile_options(palun_${name}_objects PRIVATE ${PALUN_WARNINGS})
-  if(C_PCH)
+  if(C_PCH AND PALUN_PCH)
     target_precompile_headers(palun_${name}_objects PRIVATE ${C_PCH})
   endif()
 endfunction()
+
+# Precompiled headers: what most units of a component include, compiled once per
+# component (PCH). PALUN_PCH=OFF builds without them, which shows a unit that
+# forgot an include the set gives it.
+option(PALUN_PCH "Precompiled headers per component" ON)
+set(PALUN_PCH_CORE <functional> <memory> <vector> <map> <algorithm> <optional> <stdexcept> <utility> <cmath>
+    <QString> <QStringList> <QVariant> <QByteArray> <QDate> <QDateTime> <QObject> <QRegularExpression>)
+set(PALUN_PCH_WIDGETS ${PALUN_PCH_CORE}
+    <QWidget> <QDialog> <QFrame> <QLabel> <QLineEdit> <QPushButton> <QCheckBox> <QComboBox> <QRadioButton>
+    <QGroupBox> <QTabWidget> <QTableView> <QHeaderView> <QBoxLayout> <QGridLayout> <QMenu> <QAction>
+    <QApplication> <QKeyEvent> <QPointer> <QTimer> <QPainter> <QFont> <QColor> <QImage> <QTextEdit>
+    <QPlainTextEdit> <QAbstractTableModel>)
+# The system's forms also share the platform headers every screen includes.
+set(PALUN_PCH_FORMS ${PALUN_PCH_WIDGETS}
+    [["platform/core/Exceptions.h"]] [["platform/db/Query.h"]] [["platform/ui/Form.h"]]
+    [["platform/ui/StdControls.h"]] [["platform/ui/DbControls.h"]] [["platform/ui/Grid.h"]] [["platform/ui/Menus.h"]])

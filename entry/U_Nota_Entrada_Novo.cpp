@@ -427,6 +427,7 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
         q.ParamByName(QStringLiteral("data_final")).setAsDateTime(core::TDateTime::fromDate(DataFinalEd->Date()));
 
         TF_EntryGrid2::FormShow(Sender);
+        view_NotasEntrada->FitColumnsToContents();  // as after a search
 
         execBloco(QStringLiteral("Begin Palun_mat.pkg_nota_entrada.set_nota_suprimento(1); commit; End;"));
 

@@ -87,10 +87,6 @@ QString decifra(const QString& texto, Chave& k) {
     return r;
 }
 
-}  // namespace
-
-namespace {
-
 QString chaveGravada() {
     db::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));

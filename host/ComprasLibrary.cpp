@@ -25,6 +25,7 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     DBSync = reinterpret_cast<TDBSync>(symbol("DBSync"));
     LibExit = reinterpret_cast<TLibExit>(symbol("LibExit"));
     Ex_F_Nota_Entrada_Novo = reinterpret_cast<TEx_F_Nota_Entrada_Novo>(symbol("Ex_F_Nota_Entrada_Novo"));
+    Ex_F_Banco = reinterpret_cast<TEx_F_Banco>(symbol("Ex_F_Banco"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);
         handle_ = nullptr;

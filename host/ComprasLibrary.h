@@ -1,6 +1,7 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
 #include "entry/Exports.h"
+#include "payables/U_Banco_Exportacao.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ public:
     TDBSync DBSync = nullptr;
     TLibExit LibExit = nullptr;
     TEx_F_Nota_Entrada_Novo Ex_F_Nota_Entrada_Novo = nullptr;
+    TEx_F_Banco Ex_F_Banco = nullptr;  // nullptr in a library without the bank list
 
 private:
     QString path_;

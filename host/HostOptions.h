@@ -13,8 +13,9 @@ struct HostOptions {
     QString password;
     double company = 1;
     int language = 1;    // 1 Portuguese, 2 Spanish, 3 English
-    QString screenshot;  // save the main window (or the invoice list) as PNG and exit
+    QString screenshot;  // save the main window (or the list opened) as PNG and exit
     bool invoices = false;  // open the purchase-invoice list at start
+    bool banks = false;     // open the bank list at start
     QString library;     // empty: <exe dir>/../lib/libpalun_compras.so
 };
 

@@ -46,6 +46,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     QMenu* compras = menuBar()->addMenu(QStringLiteral("&Compras"));
     compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(true); });
     compras->addAction(QStringLiteral("Notas de entrada (&janela)"), this, [this] { openInvoices(false); });
+    compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -103,7 +104,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted()) QCoreApplication::quit();
+    if (event->isAccepted()) QCoreApplication::exit(0);  // not quit(): a window of the library may refuse to close
 }
 
 void MainWindow::call(const std::function<void()>& exportCall) {
@@ -116,6 +117,14 @@ void MainWindow::call(const std::function<void()>& exportCall) {
 
 void MainWindow::openInvoices(bool modal) {
     call([this, modal] { library_.Ex_F_Nota_Entrada_Novo(nullptr, modal); });
+}
+
+void MainWindow::openBanks(bool modal) {
+    if (!library_.Ex_F_Banco) {
+        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QStringLiteral("A biblioteca não exporta Ex_F_Banco."));
+        return;
+    }
+    call([this, modal] { library_.Ex_F_Banco(nullptr, modal); });
 }
 
 void MainWindow::printInvoice() {

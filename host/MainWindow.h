@@ -10,11 +10,12 @@ class ComprasLibrary;
 struct HostSession;
 
 class MainWindow : public QMainWindow {
-    Q_OBJECT
 public:
     MainWindow(ComprasLibrary& library, const HostSession& session, int language, QWidget* parent = nullptr);
     // The purchase-invoice list, as the menu opens it.
     void openInvoices(bool modal);
+    // The bank list, for a look at the bank registry.
+    void openBanks(bool modal);
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

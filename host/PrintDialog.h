@@ -12,7 +12,6 @@ class Connection;
 namespace host {
 
 class PrintDialog : public QDialog {
-    Q_OBJECT
 public:
     PrintDialog(db::Connection& connection, QWidget* parent = nullptr);
     QString exportName() const;

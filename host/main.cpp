@@ -53,12 +53,16 @@ int main(int argc, char** argv) {
         host::MainWindow window(library, session, options.language);
         window.show();
         if (options.invoices) window.openInvoices(false);
+        if (options.banks) window.openBanks(false);
         if (!options.screenshot.isEmpty()) {
             QApplication::processEvents();
             QWidget* shown = &window;
-            if (options.invoices)
+            const QString list = options.banks ? QStringLiteral("F_Banco")
+                                 : options.invoices ? QStringLiteral("F_Nota_Entrada_Novo")
+                                                    : QString();
+            if (!list.isEmpty())
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w != &window && w->isVisible() && w->objectName() == QLatin1String("F_Nota_Entrada_Novo")) shown = w;
+                    if (w != &window && w->isVisible() && w->objectName() == list) shown = w;
             if (!shown->grab().save(options.screenshot, "PNG"))
                 return reportError(QStringLiteral("Não foi possível gravar a imagem %1").arg(options.screenshot));
             return 0;

@@ -2,7 +2,10 @@
 // Sequences as the server has them: NEXTVAL is atomic across sessions and outside
 // any transaction (a rollback does not give a number back), CURRVAL is per session.
 // The numbers live in a small file beside the database ("<file>-seq"), written on
-// a handle of its own, so an open write transaction of a session never blocks them.
+// a handle of its own, so an open write transaction of a session never blocks them (a row in the
+// database file could not be: the file has one writer, often the very session asking for a number,
+// and a row in the session's transaction would give numbers back on rollback). The two files are
+// backed up together; a missing or unreadable sequence file is an error, never re-created empty.
 #include "platform/db/Connection.h"
 
 #include <QString>

@@ -115,6 +115,7 @@ public:
         onRow_ = false;
         lastText_.clear();
         lastText_.resize(columns_.size());
+        conn_.takePendingLock(!sqlite3_stmt_readonly(stmt_));
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -659,19 +660,11 @@ void SqliteConnection::begin(bool readFirst) {
     if (sqlite3_get_autocommit(db_)) {
         // A cursor still reading holds the snapshot it started on, which cannot take the write lock.
         if (!readFirst) drainCursors();
-        if (readFirst) {
+        if (readFirst || !mainWriteLock_.empty()) {
             execRaw("BEGIN");
-        } else if (mainWriteLock_.empty()) {
-            execRaw("BEGIN IMMEDIATE");
+            lockPending_ = !readFirst;
         } else {
-            // The statement is the transaction's first, so it waits for the lock as BEGIN IMMEDIATE does.
-            execRaw("BEGIN");
-            try {
-                execRaw(mainWriteLock_.c_str());
-            } catch (...) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
-            }
+            execRaw("BEGIN IMMEDIATE");
         }
     }
     clientTransaction_ = true;
@@ -679,6 +672,21 @@ void SqliteConnection::begin(bool readFirst) {
 }
 
 void SqliteConnection::startTransaction() { begin(false); }
+
+// Before the transaction's first statement, so that nothing was read before the lock (which
+// would make a later write fail instead of waiting): a write takes the lock of the files it
+// writes, waiting as BEGIN IMMEDIATE does; a read takes the main file's first.
+void SqliteConnection::takePendingLock(bool statementWrites) {
+    if (!lockPending_) return;
+    lockPending_ = false;
+    if (statementWrites) return;
+    try {
+        execRaw(mainWriteLock_.c_str());
+    } catch (...) {
+        lockPending_ = true;
+        throw;
+    }
+}
 
 void SqliteConnection::startReadTransaction() { begin(true); }
 
@@ -690,6 +698,7 @@ void SqliteConnection::lockTables(const std::string& writes) {
     const bool opened = sqlite3_get_autocommit(db_);
     // The writes that follow take the lock of each file they touch, waiting as BEGIN IMMEDIATE does.
     if (opened) execRaw(mainWriteLock_.empty() ? "BEGIN IMMEDIATE" : "BEGIN");
+    lockPending_ = false;
     try {
         execRaw(writes.c_str());
     } catch (...) {
@@ -701,12 +710,14 @@ void SqliteConnection::lockTables(const std::string& writes) {
 void SqliteConnection::commit() {
     if (!sqlite3_get_autocommit(db_)) execRaw("COMMIT");
     clientTransaction_ = false;
+    lockPending_ = false;
 }
 
 void SqliteConnection::rollback() {
     drainCursors();  // a cursor keeps the rows it was opened on, also the ones undone here
     if (!sqlite3_get_autocommit(db_)) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    lockPending_ = false;
 }
 
 void SqliteConnection::serverCommit() {

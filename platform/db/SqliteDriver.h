@@ -56,10 +56,12 @@ public:
     sqlite3* handle() const { return db_; }
     // Runs engine SQL directly (no translation), for the server's own work.
     void execRaw(const char* sql);
-    // With other files attached, a client transaction takes the write lock of the main file
-    // alone, by this statement (a write on the main file that changes nothing); an attached
-    // file then stays free for other sessions until this one writes there.
+    // With other files attached, a client transaction takes its write lock at its first
+    // statement: the lock of the files a write touches, or for a read the main file's, by this
+    // statement (a write on the main file that changes nothing). An attached file then stays
+    // free for other sessions until this one writes there.
     void setMainWriteLock(std::string sql) { mainWriteLock_ = std::move(sql); }
+    void takePendingLock(bool statementWrites);  // by each statement, before it runs
 
     // Open cursors of this session (kept by the statements themselves).
     void cursorOpened(OpenCursor* c) { cursors_.push_back(c); }
@@ -80,6 +82,7 @@ private:
     bool clientTransaction_ = false;
     bool readFirst_ = false;  // the client's transaction takes the write lock at its first write
     std::string mainWriteLock_;  // empty: BEGIN IMMEDIATE
+    bool lockPending_ = false;   // BEGIN ran; the lock comes with the first statement
     std::vector<OpenCursor*> cursors_;
 };
 

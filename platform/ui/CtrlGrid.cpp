@@ -6,6 +6,7 @@
 #include "platform/ui/GridRows.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -99,6 +100,7 @@ void DBCtrlGrid::setRowCount(int rows) {
 void DBCtrlGrid::addControl(QWidget* control, const QString& fieldName, int width) {
     colunas_.push_back({control, fieldName, width});
     control->setParent(atual_);
+    control->installEventFilter(this);
     control->setFixedWidth(width);
     auto* al = static_cast<QHBoxLayout*>(atual_->layout());
     al->insertWidget(al->count() - 1, control);
@@ -186,7 +188,32 @@ void DBCtrlGrid::choose(int panel) {
     }
 }
 
+// Moves, inserts or deletes rows from the keyboard; the same column keeps the focus.
+bool DBCtrlGrid::key(QWidget* control, int key, Qt::KeyboardModifiers modifiers) {
+    db::DataSet* ds = link_->active() ? link_->dataSet() : nullptr;
+    if (!ds) return false;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    std::function<void()> acao;
+    if (key == Qt::Key_PageUp && !ctrl) acao = [ds] { ds->Prior(); };
+    else if (key == Qt::Key_PageDown && !ctrl) acao = [ds] { ds->Next(); };
+    else if (key == Qt::Key_Insert && !ctrl && allowInsert_) acao = [ds] { ds->Insert(); };
+    else if (key == Qt::Key_Delete && ctrl && allowDelete_) acao = [ds] { if (!ds->IsEmpty()) ds->Delete(); };
+    if (!acao) return false;
+    // A row being edited is posted first (the control writes what it holds), as a scroll does.
+    Application::instance().guard(this, acao);
+    refresh();
+    if (control->isVisible() && control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool DBCtrlGrid::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        for (const Coluna& c : colunas_)
+            if (watched == c.control) {
+                const auto* k = static_cast<QKeyEvent*>(e);
+                if (key(c.control, k->key(), k->modifiers())) return true;
+            }
+    }
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         for (int p = 0; p < RowCount(); ++p) {
             QObject* o = watched;

@@ -3,6 +3,8 @@
 // of rows at a time. The controls themselves stand on the current row; the other rows show
 // their values as texts in the same columns. A click on another row makes it the current
 // one (the dataset scrolls, posting as a scroll does); the scroll bar moves through the rows.
+// Keys in the current row's controls: Page Up and Page Down go to the row before and after,
+// Insert adds a row before the current one, Ctrl+Delete deletes it (each when allowed).
 #include "platform/db/DataSource.h"
 #include "platform/ui/Control.h"
 
@@ -32,6 +34,10 @@ public:
     // A column: a data control of the current row (made with this grid's CurrentRow() as its
     // parent), the field it shows and its width.
     void addControl(QWidget* control, const QString& fieldName, int width);
+    bool AllowInsert() const { return allowInsert_; }
+    void setAllowInsert(bool on) { allowInsert_ = on; }
+    bool AllowDelete() const { return allowDelete_; }
+    void setAllowDelete(bool on) { allowDelete_ = on; }
     // Where the current row's controls are made.
     QWidget* CurrentRow() const { return atual_; }
 
@@ -48,6 +54,7 @@ protected:
 private:
     void refresh();
     void choose(int panel);
+    bool key(QWidget* control, int key, Qt::KeyboardModifiers modifiers);
     class Link;
     std::unique_ptr<Link> link_;
     struct Coluna {
@@ -64,6 +71,7 @@ private:
     int topo_ = 0;
     int linhaAtual_ = -1;
     bool refreshing_ = false;
+    bool allowInsert_ = true, allowDelete_ = true;
 };
 
 }  // namespace ui

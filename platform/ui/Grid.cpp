@@ -345,6 +345,8 @@ void DBGrid::setReadOnly(bool readOnly) {
 void DBGrid::FitColumnsToContents(int maxRows) {
     const QFontMetrics texto(font());
     const QFontMetrics titulo(horizontalHeader()->font());
+    // The rows are fetched as the view scrolls: those to be measured are read first.
+    while (model_->rowCount() < maxRows && model_->canFetchMore({})) model_->fetchMore({});
     const int linhas = std::min(model_->rowCount(), maxRows);
     const int margem = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
     for (int i = 0; i < ColumnCount(); ++i) {

@@ -113,9 +113,9 @@ public:
 
     // Reads the rows and lookup lists again.
     void Refresh();
-    // Each visible column as wide as its title and the widest text of the rows read so far
-    // (at most maxRows of them), whether the grid is on screen yet or not.
-    void FitColumnsToContents(int maxRows = 1000);
+    // Each visible column as wide as its title and the widest text of the first maxRows rows
+    // (read now when not fetched yet; by default the rows a grid reads at once).
+    void FitColumnsToContents(int maxRows = 50);
 
     // The detail level (one per grid; a second call gives the same level a new name).
     GridLevel& addLevel(const QString& name = {});

@@ -38,8 +38,10 @@ TEST(FormatDateTime, Patterns) {
         {"hh ampm", "02 PM"},
         {"x # !", "x # !"},
     };
-    for (const auto& [pattern, expected] : cases)
+    for (const auto& [pattern, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << pattern);
         EXPECT_EQ(FormatDateTime(QString::fromUtf8(pattern), kMoment).toStdString(), expected) << pattern;
+    }
 }
 
 TEST(FormatDateTime, TwelveHourClockAroundMidnightAndNoon) {

@@ -137,8 +137,10 @@ TEST(FloatToStrF, FormatsByKind) {
         {123456, FloatFormat::General, 3, 0, "1,23E5"},
         {1.5e-6, FloatFormat::General, 15, 2, "1,5E-06"},
     };
-    for (const StrFCase& c : cases)
+    for (const StrFCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value);
         EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits).toStdString(), c.expected) << c.value;
+    }
 }
 
 TEST(FloatToStr, FifteenSignificantDigits) {
@@ -155,7 +157,10 @@ TEST(FloatToStr, FifteenSignificantDigits) {
         {0, "0"},
         {-0.0, "0"},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(FloatToStr(value).toStdString(), expected) << value;
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << value);
+        EXPECT_EQ(FloatToStr(value).toStdString(), expected) << value;
+    }
     EXPECT_EQ(IntToStr(-9223372036854775807LL), "-9223372036854775807");
 }
 

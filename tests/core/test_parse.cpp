@@ -26,13 +26,17 @@ TEST(StrToFloat, AcceptsPtBrNumbers) {
         {"+3", 3},            {",5", 0.5},           {"5,", 5},                      {"1,5E3", 1500},
         {"2e-2", 0.02},       {"1.234", 1234},       {"0", 0},                       {"007", 7},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(StrToFloat(QString::fromUtf8(text)), expected) << text;
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << text);
+        EXPECT_EQ(StrToFloat(QString::fromUtf8(text)), expected) << text;
+    }
 }
 
 TEST(StrToFloat, RejectsWhatIsNotANumber) {
     // A '.' must separate whole groups of three: "1.5" is not one and a half.
     for (const char* text : {"abc", "", " ", "1.5", "12.34,5", "1.2345", ".123", "1,2,3", "1e", "12a", "--1", "1 234",
                              "1.234.56", "1,5.0"}) {
+        SCOPED_TRACE(testing::Message() << text);
         double v = 42;
         EXPECT_FALSE(TryStrToFloat(QString::fromUtf8(text), v)) << text;
         EXPECT_EQ(v, 42) << text;
@@ -46,6 +50,7 @@ TEST(StrToFloat, RejectsWhatIsNotANumber) {
 TEST(StrToFloat, ReadsBackWhatFormatFloatWrites) {
     // "Formatted with 0.00 and read back" is how callers round to cents away from zero.
     for (double v : {2.675, -1234567.895, 0.005, 1e12 + 0.125}) {
+        SCOPED_TRACE(testing::Message() << v);
         EXPECT_EQ(StrToFloat(FormatFloat("0.00", v)), RoundHalfAway(v, 2)) << v;
         EXPECT_EQ(StrToFloat(FormatFloat(",0.00", v)), RoundHalfAway(v, 2)) << v;
     }
@@ -60,8 +65,10 @@ TEST(StrToInt, DecimalAndHexadecimal) {
     EXPECT_EQ(StrToInt("-2147483648"), -2147483648LL);
     EXPECT_EQ(StrToInt64("9223372036854775807"), 9223372036854775807LL);
     EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<qint64>::min());
-    for (const char* text : {"4.2", "", "abc", "2147483648", "1 2", "$", "0xG1"})
+    for (const char* text : {"4.2", "", "abc", "2147483648", "1 2", "$", "0xG1"}) {
+        SCOPED_TRACE(testing::Message() << text);
         EXPECT_THROW(StrToInt(QString::fromUtf8(text)), EConvertError) << text;
+    }
     EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
     EXPECT_EQ(convertMessage([] { StrToInt("4.2"); }), QStringLiteral("'4.2' não é um valor inteiro válido"));
     EXPECT_EQ(StrToIntDef("x", -1), -1);
@@ -82,6 +89,7 @@ TEST(StrToDate, DayMonthYear) {
 TEST(StrToDate, RejectsInvalidDates) {
     for (const char* text : {"29/02/2025", "31/04/2026", "00/01/2026", "05-03-2026", "05/03/2026x", "", "aa/bb/cccc",
                              "05/03/2026 10:00", "5", "05/13/2026"}) {
+        SCOPED_TRACE(testing::Message() << text);
         TDateTime v;
         EXPECT_FALSE(TryStrToDate(QString::fromUtf8(text), v)) << text;
         EXPECT_THROW(StrToDate(QString::fromUtf8(text)), EConvertError) << text;
@@ -106,8 +114,10 @@ TEST(StrToTime, HoursMinutesSeconds) {
     EXPECT_EQ(StrToTime("14:07:09,5"), EncodeTime(14, 7, 9, 500));
     EXPECT_EQ(StrToTime("2:07 PM"), EncodeTime(14, 7, 0, 0));
     EXPECT_EQ(StrToTime("12:30 am"), EncodeTime(0, 30, 0, 0));
-    for (const char* text : {"25:00", "14:60", "14", "2:07 XM", "13:00 PM", "14:07:60", ""})
+    for (const char* text : {"25:00", "14:60", "14", "2:07 XM", "13:00 PM", "14:07:60", ""}) {
+        SCOPED_TRACE(testing::Message() << text);
         EXPECT_THROW(StrToTime(QString::fromUtf8(text)), EConvertError) << text;
+    }
     EXPECT_EQ(convertMessage([] { StrToTime("25:00"); }), QStringLiteral("'25:00' não é uma hora válida"));
 }
 
@@ -122,7 +132,10 @@ TEST(StrToDateTime, DateWithOptionalTimeOrTimeAlone) {
 TEST(StrToDateTime, ReadsBackWhatDateTimeToStrWrites) {
     const TDateTime moments[] = {TDateTime::fromParts(2026, 12, 31, 23, 59, 59), TDateTime::fromParts(1900, 1, 1),
                                  TDateTime::fromParts(1850, 6, 15, 8, 30)};
-    for (TDateTime m : moments) EXPECT_EQ(StrToDateTime(DateTimeToStr(m)), m) << DateTimeToStr(m).toStdString();
+    for (TDateTime m : moments) {
+        SCOPED_TRACE(testing::Message() << DateTimeToStr(m).toStdString());
+        EXPECT_EQ(StrToDateTime(DateTimeToStr(m)), m) << DateTimeToStr(m).toStdString();
+    }
 }
 
 }  // namespace

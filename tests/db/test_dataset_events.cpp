@@ -212,6 +212,7 @@ TEST_F(Events, FilterTextAndOnFilterRecord) {
         {QStringLiteral("situacao = 'a'"), {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter.toStdString());
         q.setFilter(c.filter);
         q.setFiltered(true);
         EXPECT_EQ(seqs(), c.seqs) << c.filter.toStdString();

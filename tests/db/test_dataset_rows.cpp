@@ -121,6 +121,7 @@ TEST_F(ManyRows, CachedChangesAcrossBlocksAndCancelUpdates) {
     struct Change { int seq; double valor; };
     const Change changes[] = {{2, 1.25}, {1500, 2.5}, {4999, 3.75}};
     for (const Change& c : changes) {
+        SCOPED_TRACE(testing::Message() << c.seq);
         ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), c.seq));
         q.Edit();
         q.FieldByName(QStringLiteral("VALOR")).setAsFloat(c.valor);
@@ -135,6 +136,7 @@ TEST_F(ManyRows, CachedChangesAcrossBlocksAndCancelUpdates) {
     EXPECT_EQ(q.RecordCount(), 5000);  // 4 + 4996 fetched, one deleted, one inserted
 
     for (const Change& c : changes) {
+        SCOPED_TRACE(testing::Message() << c.seq);
         ASSERT_TRUE(q.Locate(QStringLiteral("SEQ"), c.seq));
         Field& valor = q.FieldByName(QStringLiteral("VALOR"));
         EXPECT_DOUBLE_EQ(valor.AsFloat(), c.valor);
@@ -179,6 +181,7 @@ TEST(Utf8Text, MalformedTextsDecodeAsQtDoes) {
     const char* casos[] = {"Jos\xE9", "\xE9", "caf\xC3", "\xF8\x80\x80\x80", "\xC0\x81", "\xE0\x80\xAF", "\xED\xA0\x80",
                            "\xF4\x90\x80\x80", "\x80x", "ok \xC3\xA9 \xF0\x9F\x98\x80"};
     for (const char* c : casos) {
+        SCOPED_TRACE(testing::Message() << c);
         const int len = int(std::strlen(c));
         EXPECT_EQ(db::fromUtf8(c, len), QString::fromUtf8(c, len)) << c;
     }

@@ -113,6 +113,7 @@ TEST_F(MemTableTest, DisplayTextThroughFormatsAndMasks) {
     };
     Field& n = t.FieldByName(QStringLiteral("N"));
     for (const Case& c : numbers) {
+        SCOPED_TRACE(testing::Message() << c.format.toStdString() << " " << c.value);
         n.setDisplayFormat(c.format);
         n.setAsFloat(c.value);
         EXPECT_EQ(n.DisplayText(), c.text) << c.format.toStdString() << " " << c.value;

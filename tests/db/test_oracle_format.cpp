@@ -44,6 +44,7 @@ TEST(OracleNumber, RoundsTheDecimalValueNotItsBinaryApproximation) {
         {0.0001, 2, 0, 0},          {1.23456789012345e-7, 10, 1.235e-7, 1.234e-7},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " @" << c.places);
         EXPECT_EQ(roundNumber(c.v, c.places), c.round) << c.v << " @" << c.places;
         EXPECT_EQ(truncNumber(c.v, c.places), c.trunc) << c.v << " @" << c.places;
     }
@@ -66,15 +67,23 @@ TEST(OracleNumber, PrintsWithoutMaskAsTheServer) {
         {0, "0"},              {2.675, "2,675"},   {0.1 + 0.2, ",3"},  // binary noise past 15 digits is not printed
         {1e21, "1000000000000000000000"},          {1e-5, ",00001"}, {1.5e50, "1,5E+50"},
     };
-    for (const auto& [v, text] : cases) EXPECT_EQ(numberToText(v), QString::fromUtf8(text)) << v;
+    for (const auto& [v, text] : cases) {
+        SCOPED_TRACE(testing::Message() << v);
+        EXPECT_EQ(numberToText(v), QString::fromUtf8(text)) << v;
+    }
 }
 
 TEST(OracleNumber, ReadsTextWithEitherDecimalSeparator) {
     const std::pair<const char*, double> good[] = {
         {"1,5", 1.5}, {"1.5", 1.5}, {" -12 ", -12}, {"+3", 3}, {",5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"2,5E-1", 0.25}};
-    for (const auto& [text, v] : good) EXPECT_EQ(parseNumber(QString::fromUtf8(text)), v) << text;
-    for (const char* bad : {"abc", "1,2,3", "1.234,5", "", " ", "-", "1e", "12a", "0x10", "inf", "nan"})
+    for (const auto& [text, v] : good) {
+        SCOPED_TRACE(testing::Message() << text);
+        EXPECT_EQ(parseNumber(QString::fromUtf8(text)), v) << text;
+    }
+    for (const char* bad : {"abc", "1,2,3", "1.234,5", "", " ", "-", "1e", "12a", "0x10", "inf", "nan"}) {
+        SCOPED_TRACE(testing::Message() << bad);
         EXPECT_EQ(oraError([&] { parseNumber(QString::fromUtf8(bad)); }), 1722) << bad;
+    }
 }
 
 TEST(OracleNumber, ReadsTextByMask) {
@@ -140,15 +149,21 @@ TEST(OracleNumber, FormatsByMask) {
         {12.5, "L999D99", "  R$12,50"},
         {12.5, "TM", "12,5"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " " << c.mask);
         EXPECT_EQ(formatNumber(c.v, QString::fromUtf8(c.mask)), QString::fromUtf8(c.text)) << c.v << " " << c.mask;
+    }
 }
 
 TEST(OracleNumber, TellsNumberMasksFromOthers) {
-    for (const char* m : {"999", "FM999G990D00", "09", "S9999", "999MI", "XX", "9.99EEEE", "TM"})
+    for (const char* m : {"999", "FM999G990D00", "09", "S9999", "999MI", "XX", "9.99EEEE", "TM"}) {
+        SCOPED_TRACE(testing::Message() << m);
         EXPECT_TRUE(isNumberMask(QString::fromUtf8(m))) << m;
-    for (const char* m : {"D", "DD/MM/YYYY", "MM", "HH24:MI", "Q", "YY", "9A", ",99", "9.9.9", "FM"})
+    }
+    for (const char* m : {"D", "DD/MM/YYYY", "MM", "HH24:MI", "Q", "YY", "9A", ",99", "9.9.9", "FM"}) {
+        SCOPED_TRACE(testing::Message() << m);
         EXPECT_FALSE(isNumberMask(QString::fromUtf8(m))) << m;
+    }
     EXPECT_EQ(oraError([] { formatNumber(1, QStringLiteral("99Z")); }), 1481);
 }
 
@@ -181,7 +196,10 @@ TEST(OracleDate, FormatsByMask) {
         {"YYYY-MM-DD\"T\"HH24:MI:SS", "2024-03-05T14:05:09"},
         {"DD.MM.YYYY; HH24", "05.03.2024; 14"},
     };
-    for (const auto& [mask, text] : cases) EXPECT_EQ(formatDate(d, QString::fromUtf8(mask)), QString::fromUtf8(text)) << mask;
+    for (const auto& [mask, text] : cases) {
+        SCOPED_TRACE(testing::Message() << mask);
+        EXPECT_EQ(formatDate(d, QString::fromUtf8(mask)), QString::fromUtf8(text)) << mask;
+    }
     EXPECT_EQ(formatDate(day(2024, 3, 5), QStringLiteral("HH12 HH24 AM")), QStringLiteral("12 00 AM"));
     EXPECT_EQ(formatDate(day(1500, 1, 1), QStringLiteral("DD/MM/YYYY")), QStringLiteral("01/01/1500"));
     EXPECT_EQ(formatDate(day(1899, 12, 29, 6, 0), QStringLiteral("DD/MM/YYYY HH24:MI")), QStringLiteral("29/12/1899 06:00"));
@@ -224,8 +242,10 @@ TEST(OracleDate, ReadsByMask) {
         {"50709", "SSSSS", day(2024, 3, 1, 14, 5, 9)},
         {"XII/2023", "RM/YYYY", day(2023, 12, 1)},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " " << c.mask);
         EXPECT_EQ(parseDate(QString::fromUtf8(c.text), QString::fromUtf8(c.mask), kNow), c.value) << c.text << " " << c.mask;
+    }
 
     const std::tuple<const char*, const char*, int> errors[] = {
         {"31/02/2024", "DD/MM/YYYY", 1847},
@@ -243,8 +263,10 @@ TEST(OracleDate, ReadsByMask) {
         {"Dia 01", "\"Data\" DD", 1861},
         {"1", "Q", 1820},
     };
-    for (const auto& [text, mask, code] : errors)
+    for (const auto& [text, mask, code] : errors) {
+        SCOPED_TRACE(testing::Message() << text);
         EXPECT_EQ(oraError([&] { parseDate(QString::fromUtf8(text), QString::fromUtf8(mask), kNow); }), code) << text;
+    }
 }
 
 TEST(OracleDate, TruncatesAndRoundsToUnits) {
@@ -266,6 +288,7 @@ TEST(OracleDate, TruncatesAndRoundsToUnits) {
         {"IYYY", day(2024, 1, 1), day(2024, 1, 1)},
     };
     for (const auto& [unit, trunc, round] : cases) {
+        SCOPED_TRACE(testing::Message() << unit);
         EXPECT_EQ(truncDate(d, QString::fromUtf8(unit)), trunc) << unit;
         EXPECT_EQ(roundDate(d, QString::fromUtf8(unit)), round) << unit;
     }
@@ -288,7 +311,10 @@ TEST(OracleDate, MonthArithmetic) {
         {day(2024, 3, 31), -1, day(2024, 2, 29)}, {day(2024, 1, 15, 10, 30), 1, day(2024, 2, 15, 10, 30)},
         {day(2024, 11, 30), 3, day(2025, 2, 28)}, {day(2024, 1, 10), -13, day(2022, 12, 10)},
     };
-    for (const auto& [from, n, to] : add) EXPECT_EQ(addMonths(from, n), to) << from << " + " << n;
+    for (const auto& [from, n, to] : add) {
+        SCOPED_TRACE(testing::Message() << from << " + " << n);
+        EXPECT_EQ(addMonths(from, n), to) << from << " + " << n;
+    }
     EXPECT_EQ(lastDay(day(2024, 2, 15, 8, 0)), day(2024, 2, 29, 8, 0));
     EXPECT_EQ(lastDay(day(2023, 12, 1)), day(2023, 12, 31));
 
@@ -315,8 +341,10 @@ TEST(OracleText, PositionsAndPadding) {
         {"abcdef", 3, 99, "cdef"}, {"abcdef", 7, 1, ""},   {"abcdef", 2, 0, ""},    {"abcdef", 2, -1, ""},
         {"abcdef", -7, 2, ""},    {"ação", 2, 2, "çã"},
     };
-    for (const auto& [s, start, len, out] : sub)
+    for (const auto& [s, start, len, out] : sub) {
+        SCOPED_TRACE(testing::Message() << s << " " << start << " " << len);
         EXPECT_EQ(substr(QString::fromUtf8(s), start, len), QString::fromUtf8(out)) << s << " " << start << " " << len;
+    }
     EXPECT_EQ(substr(QStringLiteral("abcdef"), -2), QStringLiteral("ef"));
 
     const std::tuple<const char*, const char*, qint64, qint64, qint64> in[] = {
@@ -325,8 +353,10 @@ TEST(OracleText, PositionsAndPadding) {
         {"aaa", "aa", 1, 2, 2},    {"abc", "z", 1, 1, 0},     {"abc", "b", 0, 1, 0},     {"abc", "b", 9, 1, 0},
         {"abc", "abcd", 1, 1, 0},
     };
-    for (const auto& [s, what, start, occ, pos] : in)
+    for (const auto& [s, what, start, occ, pos] : in) {
+        SCOPED_TRACE(testing::Message() << s << " " << what << " " << start);
         EXPECT_EQ(instr(QString::fromUtf8(s), QString::fromUtf8(what), start, occ), pos) << s << " " << what << " " << start;
+    }
     EXPECT_EQ(oraError([] { instr(QStringLiteral("abc"), QStringLiteral("b"), 1, 0); }), 1428);
 
     EXPECT_EQ(lpad(QStringLiteral("7"), 3, QStringLiteral("0")), QStringLiteral("007"));

@@ -58,7 +58,10 @@ protected:
     }
 
     void check(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(show(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.expr;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.expr);
+            EXPECT_EQ(show(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.expr;
+        }
     }
 
     sqlite3* db_ = nullptr;

@@ -132,6 +132,7 @@ TEST_F(QueryTest, ErrorsNameTheDatasetTheFieldAndTheValue) {
          {"Q_X", "banco de dados"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what);
         try {
             c.act();
             ADD_FAILURE() << c.what << ": no error";
@@ -198,6 +199,7 @@ TEST_F(QueryTest, LocateOnOneAndTwoFields) {
         {QStringLiteral("VALOR"), 20, 0, 2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fields.toStdString());
         q.Last();  // a miss leaves the position alone
         bool found = q.Locate(c.fields, c.values, c.options);
         EXPECT_EQ(found, c.seq != 0) << c.fields.toStdString();

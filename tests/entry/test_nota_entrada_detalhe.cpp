@@ -104,7 +104,7 @@ TEST_P(SituacaoDaNota, LocksTheScreenOnlyForClosedCancelledDeniedAndAnalysis) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Situacoes, SituacaoDaNota,
+INSTANTIATE_TEST_SUITE_P(Situations, SituacaoDaNota,
                          ::testing::Values(CasoSituacao{"A", false, "&Fechar Nota"}, CasoSituacao{"D", false, "&Fechar Nota"},
                                            CasoSituacao{"V", false, "&Fechar Nota"}, CasoSituacao{"L", false, "&Fechar Nota"},
                                            CasoSituacao{"F", true, "&Reabrir Nota"}, CasoSituacao{"C", true, "&Reabrir Nota"},

@@ -11,7 +11,7 @@
 namespace testing_entry {
 namespace {
 
-TEST_F(ListaNotasEntrada, AbreComOsPadroesDaTelaEOSinalizadorDeSuprimento) {
+TEST_F(ListaNotasEntrada, OpensWithTheScreensDefaultsAndTheSupplyFlag) {
     notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
     notaGravada(9002, 502, QStringLiteral("F"), core::TDateTime::fromParts(2026, 3, 2));
     abreLista();
@@ -33,7 +33,7 @@ TEST_F(ListaNotasEntrada, AbreComOsPadroesDaTelaEOSinalizadorDeSuprimento) {
     EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("0"));
 }
 
-TEST_F(ListaNotasEntrada, ConfiguracaoDesligadaFechaATela) {
+TEST_F(ListaNotasEntrada, ASwitchedOffConfigurationClosesTheScreen) {
     sql(QStringLiteral("UPDATE palun.config_palun SET ativa_nota_entrada_unificada = 0"));
     dialogs().expect(QStringLiteral("É necessário configurar o sistema para ativar a utilização da tela!"));
     lista.reset(ui::CreateForm<TF_Nota_Entrada_Novo>());
@@ -43,7 +43,7 @@ TEST_F(ListaNotasEntrada, ConfiguracaoDesligadaFechaATela) {
     EXPECT_TRUE(dialogs().messages()[0].text.endsWith(QStringLiteral("Sistema!\" ")));
 }
 
-TEST_F(ListaNotasEntrada, ChaveDeAcessoEncontraANotaForaDoPeriodoEDaSituacao) {
+TEST_F(ListaNotasEntrada, AnAccessKeyFindsTheInvoiceOutsideThePeriodAndTheSituation) {
     const QString chave = chaveComDigito(QStringLiteral("3525012030405000017055001000000777100000012"));
     notaGravada(9001, 777, QStringLiteral("F"), core::TDateTime::fromParts(2025, 1, 10), chave);
     notaGravada(9002, 778, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
@@ -63,7 +63,7 @@ TEST_F(ListaNotasEntrada, ChaveDeAcessoEncontraANotaForaDoPeriodoEDaSituacao) {
     EXPECT_FALSE(q().SQL().Text().contains(chave));
 }
 
-TEST_F(ListaNotasEntrada, TextoComAspasEProcuradoLiteralmente) {
+TEST_F(ListaNotasEntrada, ATextWithQuotesIsSearchedLiterally) {
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
                        "VALUES (900, 'EMBALAGENS D''ÁVILA LTDA', 'J', '11444777000161', 1)"));
     sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
@@ -79,6 +79,7 @@ TEST_F(ListaNotasEntrada, TextoComAspasEProcuradoLiteralmente) {
         int linhas;
     };
     for (const Caso& c : {Caso{"d'ávila", 1}, Caso{"X' OR '1'='1", 0}, Caso{"'", 1}}) {
+        SCOPED_TRACE(testing::Message() << c.digitado);
         screen::type(lista->Word_Search, QString::fromUtf8(c.digitado));
         screen::click(lista->btnLocaliza);
         EXPECT_EQ(q().RecordCount(), c.linhas) << c.digitado;
@@ -88,7 +89,7 @@ TEST_F(ListaNotasEntrada, TextoComAspasEProcuradoLiteralmente) {
 
 // Names are stored as typed, in mixed case and with accents: the search by the issuer's name
 // finds them whatever the case and accents typed; Enter in the text searches as the button does.
-TEST_F(ListaNotasEntrada, NomeDoEmitenteSemDiferencaDeCaixaNemDeAcento) {
+TEST_F(ListaNotasEntrada, TheIssuersNameIsFoundWhateverItsCaseAndAccents) {
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
                        "VALUES (905, 'Química Paulista Ltda', 'J', '11444777000161', 1)"));
     sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
@@ -115,7 +116,7 @@ TEST_F(ListaNotasEntrada, NomeDoEmitenteSemDiferencaDeCaixaNemDeAcento) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ListaNotasEntrada, DocumentoNaoNumericoAvisaENaoPesquisa) {
+TEST_F(ListaNotasEntrada, ANonNumericDocumentWarnsAndDoesNotSearch) {
     notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
     abreLista();
     lista->Word_Search->setText(QStringLiteral("12A"));
@@ -131,7 +132,7 @@ TEST_F(ListaNotasEntrada, DocumentoNaoNumericoAvisaENaoPesquisa) {
     EXPECT_EQ(q().RecordCount(), 0);
 }
 
-TEST_F(ListaNotasEntrada, CodigoDoEmitenteEmTodasAsEmpresas) {
+TEST_F(ListaNotasEntrada, TheIssuersCodeInEveryCompany) {
     notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
     notaGravada(9002, 502, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1), {}, 2);
     sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET codigo_empresa = 2 WHERE sequencial_nota_entrada = 9001"));
@@ -149,7 +150,7 @@ TEST_F(ListaNotasEntrada, CodigoDoEmitenteEmTodasAsEmpresas) {
     EXPECT_EQ(q().FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 2);
 }
 
-TEST_F(ListaNotasEntrada, NovoComTodasAsEmpresasRecusaEVoltaAEmpresaDaSessao) {
+TEST_F(ListaNotasEntrada, NovoWithEveryCompanyRefusesAndGoesBackToTheSessionsCompany) {
     abreLista();
     lista->Combo_Empresa->setKeyValue(0);
     dialogs().expect(QStringLiteral("Empresa não foi selecionada."));
@@ -159,7 +160,7 @@ TEST_F(ListaNotasEntrada, NovoComTodasAsEmpresasRecusaEVoltaAEmpresaDaSessao) {
     EXPECT_EQ(q().State(), db::DataSetState::Browse);
 }
 
-TEST_F(ListaNotasEntrada, AbasPosterioresDizemQueAindaNaoEstaoDisponiveis) {
+TEST_F(ListaNotasEntrada, LaterTabsSayTheyAreNotAvailableYet) {
     abreLista();
     dialogs().expect(QStringLiteral("ainda não disponível"));
     // As a click on the tab does.

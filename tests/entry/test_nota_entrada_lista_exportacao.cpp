@@ -6,15 +6,20 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridColumn.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace testing_entry {
 namespace {
 
 class ExportacaoDaLista : public ListaNotasEntrada, public ::testing::WithParamInterface<double> {};
 
-TEST_P(ExportacaoDaLista, RelogioDoServidorDecideSeAListaAbre) {
+TEST_P(ExportacaoDaLista, TheServersClockDecidesWhetherTheListOpens) {
     const double diferenca = GetParam();
     db::setServerClock([diferenca] { return core::Now() + diferenca; });
     const bool abre = std::abs(diferenca) <= 0.125;
@@ -37,9 +42,9 @@ TEST_P(ExportacaoDaLista, RelogioDoServidorDecideSeAListaAbre) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Diferencas, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
+INSTANTIATE_TEST_SUITE_P(Differences, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
 
-TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
+TEST_F(ListaNotasEntrada, TheModelessExportShowsTheListAndKeepsIt) {
     Ex_F_Nota_Entrada_Novo(nullptr, false);
     ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
     lista.reset(F_Nota_Entrada_Novo);
@@ -48,7 +53,7 @@ TEST_F(ListaNotasEntrada, ExportacaoSemModalMostraAListaEAMantem) {
 }
 
 // The host frees the library's remaining forms after LibExit, when the session is gone.
-TEST_F(ListaNotasEntrada, ListaSemModalLiberadaDepoisDoLibExit) {
+TEST_F(ListaNotasEntrada, AModelessListIsFreedAfterLibExit) {
     Ex_F_Nota_Entrada_Novo(nullptr, false);
     ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
     LibExit();
@@ -57,7 +62,7 @@ TEST_F(ListaNotasEntrada, ListaSemModalLiberadaDepoisDoLibExit) {
 }
 
 // The demo month of both companies, as the host shows it.
-TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
+TEST_F(ListaNotasEntrada, TheDemoMonthOfBothCompanies) {
     abreLista();
     lista->Combo_Empresa->setKeyValue(0);
     lista->DataInicialEd->setDate(QDate(2000, 1, 1));
@@ -67,6 +72,21 @@ TEST_F(ListaNotasEntrada, MesDeDemonstracaoDasDuasEmpresas) {
     EXPECT_GE(q().RecordCount(), 30);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT codigo_empresa) FROM palun_mat.nota_entrada")), 2);
     lista->resize(1500, 700);
+    // Every column as wide as its title and the widest text of the rows read at once (fifty),
+    // whatever the first row holds.
+    ui::DBGrid& grade = *lista->view_NotasEntrada;
+    const QFontMetrics fonte(grade.font());
+    for (const char* campo : {"DESC_SITUACAO", "NOME_CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_TOTAL"}) {
+        SCOPED_TRACE(campo);
+        ui::GridColumn* coluna = grade.columnByField(QLatin1String(campo));
+        ASSERT_TRUE(coluna);
+        int maior = fonte.horizontalAdvance(coluna->Caption());
+        int lidas = 0;
+        for (q().First(); !q().Eof() && lidas < 50; q().Next(), ++lidas)
+            maior = std::max(maior, fonte.horizontalAdvance(q().FieldByName(QLatin1String(campo)).DisplayText()));
+        EXPECT_GE(grade.columnWidth(coluna->Index()), maior);
+    }
+    q().First();
     screen::snapshot(lista.get(), QStringLiteral("nota_entrada_lista_demo"));
 }
 

@@ -10,7 +10,7 @@
 namespace testing_entry {
 namespace {
 
-TEST_F(ListaNotasEntrada, NovaNotaGravadaComOsPadroesDaInclusao) {
+TEST_F(ListaNotasEntrada, ANewInvoiceIsSavedWithTheInsertDefaults) {
     abreLista();
     novaNotaComum(4321);
     EXPECT_EQ(q().FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 1);
@@ -34,14 +34,16 @@ TEST_F(ListaNotasEntrada, NovaNotaGravadaComOsPadroesDaInclusao) {
     EXPECT_EQ(linha("tipo_documentos_relacionados"), QStringLiteral("NE"));
     EXPECT_EQ(linha("codigo_indice"), QStringLiteral("1"));
     for (const char* c : {"importada", "rateio_manual", "voucher", "voucher_utilizado", "frete", "descontos", "valor_ipi",
-                          "substituicao_icms", "despesas_acessorias", "valor_servico"})
+                          "substituicao_icms", "despesas_acessorias", "valor_servico"}) {
+        SCOPED_TRACE(testing::Message() << c);
         EXPECT_EQ(linha(c), QStringLiteral("0")) << c;
+    }
     EXPECT_EQ(linha("to_char(data_entrada,'DD/MM/YYYY HH24:MI')"), QStringLiteral("09/03/2026 00:00"));
     EXPECT_GE(linha("senha").toInt(), 50000);
     EXPECT_TRUE(linha("chave_acesso_nfe").isEmpty());  // a paper model keeps no key
 }
 
-TEST_F(ListaNotasEntrada, EmpresaDoUruguaiTemSerieA) {
+TEST_F(ListaNotasEntrada, AnUruguayanCompanyHasSeriesA) {
     sql(QStringLiteral("UPDATE palun_fis.empresa SET id_pais = 3 WHERE codigo_empresa = 2"));
     abreLista();
     lista->Combo_Empresa->setKeyValue(2);
@@ -64,7 +66,7 @@ struct Recusa {
 
 class RecusasAoGravar : public ListaNotasEntrada, public ::testing::WithParamInterface<Recusa> {};
 
-TEST_P(RecusasAoGravar, MostraAMensagemENaoGravaNada) {
+TEST_P(RecusasAoGravar, ShowTheMessageAndSaveNothing) {
     const Recusa& r = GetParam();
     abreLista();
     novaNotaComum(8800);
@@ -85,7 +87,7 @@ using K = ui::ScriptedDialogs::Kind;
 const QString kCnpjPantanal = QStringLiteral("07613255000186");
 
 INSTANTIATE_TEST_SUITE_P(
-    Regras, RecusasAoGravar,
+    Rules, RecusasAoGravar,
     ::testing::Values(
         Recusa{"ApiContabil", [](auto& t) { t.campo("IMPORTACAO_KALVETOR_API", QStringLiteral("API-77")); },
                "importado pela API Contábil e não pode ser Reaberto", K::MessageDlg, ui::mtError},
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                "obrigatório informar o campo Município Origem", K::MessageDlg, ui::mtError}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
-TEST_F(ListaNotasEntrada, ModeloNaoEletronicoLimpaAChaveAoGravar) {
+TEST_F(ListaNotasEntrada, ANonElectronicModelClearsTheKeyOnSave) {
     abreLista();
     novaNotaComum(8801);
     campo("CHAVE_ACESSO_NFE", QStringLiteral("35260320304050000170550010000088011000000010"));
@@ -166,10 +168,11 @@ TEST_F(ListaNotasEntrada, ModeloNaoEletronicoLimpaAChaveAoGravar) {
               1);
 }
 
-TEST_F(ListaNotasEntrada, SeriesDeProdutorRuralNosLimitesPassam) {
+TEST_F(ListaNotasEntrada, RuralProducerSeriesAtTheLimitsPass) {
     abreLista();
     F_Nota_Entrada_Detalhe_Novo->vNFE_Produtor_Rural = 1;
     for (int serie : {920, 969}) {
+        SCOPED_TRACE(testing::Message() << serie);
         novaNotaComum(8810 + serie % 10);
         campo("SERIE", QString::number(serie));
         grava();
@@ -178,7 +181,7 @@ TEST_F(ListaNotasEntrada, SeriesDeProdutorRuralNosLimitesPassam) {
 }
 
 // Without the detail on screen (an unattended save) a key that does not match is reported and kept.
-TEST_F(ListaNotasEntrada, ChaveQueNaoConfereAvisaMasGravaForaDaTela) {
+TEST_F(ListaNotasEntrada, AKeyThatDoesNotMatchWarnsButSavesOffTheScreen) {
     abreLista();
     novaNotaComum(8803);
     campo("ID_MODELO_DOCUMENTO_EFD", 3);
@@ -198,7 +201,7 @@ TEST_F(ListaNotasEntrada, ChaveQueNaoConfereAvisaMasGravaForaDaTela) {
 
 // A return the company issues itself, in production: origin "D", the server's next number, and
 // the two invoice tables locked for the rest of the save.
-TEST_F(ListaNotasEntrada, DevolucaoEmitidaPelaEmpresaTomaONumeroDoServidor) {
+TEST_F(ListaNotasEntrada, AReturnIssuedByTheCompanyTakesTheServersNumber) {
     sql(QStringLiteral("UPDATE palun_ven.parametros SET identificacao_ambiente_nfe = 1"));
     abreLista();
     ASSERT_EQ(lista->utiliza_nfe, 1);
@@ -226,11 +229,12 @@ TEST_F(ListaNotasEntrada, DevolucaoEmitidaPelaEmpresaTomaONumeroDoServidor) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE origem = 'D' AND codigo_cliente = 1")), 2);
 }
 
-TEST_F(ListaNotasEntrada, EspecieQueDifereSoNaCaixaPerguntaAntesDeGravar) {
+TEST_F(ListaNotasEntrada, AKindDifferingOnlyInLetterCaseAsksBeforeSaving) {
     abreLista();
     novaNotaComum(8802);
     grava();
     for (int resposta : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(testing::Message() << resposta);
         novaNotaComum(8802);
         campo("ESPECIE", QStringLiteral("nf"));
         dialogs().expect(QStringLiteral("divergindo apenas caracteres em maiúsculo ou minúsculo"), resposta);
@@ -245,7 +249,7 @@ TEST_F(ListaNotasEntrada, EspecieQueDifereSoNaCaixaPerguntaAntesDeGravar) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 8802")), 2);
 }
 
-TEST_F(ListaNotasEntrada, NotaComOrdemDeCompraNaoPodeSerExcluida) {
+TEST_F(ListaNotasEntrada, AnInvoiceWithAPurchaseOrderCannotBeDeleted) {
     notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
     sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra_entregue (sequencial_ordem_compra, sequencial_nota_entrada) "
                        "VALUES (77, 9001)"));
@@ -257,7 +261,7 @@ TEST_F(ListaNotasEntrada, NotaComOrdemDeCompraNaoPodeSerExcluida) {
 }
 
 // A -> B -> C: C is the origin of A. A chain that comes back to A stops instead of looping.
-TEST_F(ListaNotasEntrada, OrigemDeUmaCadeiaDeComplementos) {
+TEST_F(ListaNotasEntrada, TheOriginOfAChainOfComplements) {
     abreLista();
     auto nota = [&](int seq, int numero, std::optional<double> complemento) {
         testing_support::grava(banco->conn(), {.sequencial = double(seq),

@@ -19,7 +19,10 @@ TEST(RegrasNotaEntrada, TotalAddsThePartsAndTakesTheDiscount) {
         {{0, 0, 0, 0, 0, 0, 350.00}, 350.00},           // a service invoice
         {{100.00, 150.00, 0, 0, 0, 0, 0}, -50.00},      // left for the save to refuse
     };
-    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(rn::ValorTotalNota(c.partes), c.total);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.total);
+        EXPECT_DOUBLE_EQ(rn::ValorTotalNota(c.partes), c.total);
+    }
 }
 
 TEST(RegrasNotaEntrada, HeaderGroupFollowsTheFirstSwitchAndAnimalOrdersReplaceIt) {
@@ -74,10 +77,22 @@ TEST(RegrasNotaEntrada, TransportTabForTransportModelsReversalsAndCategoriesThat
 }
 
 TEST(RegrasNotaEntrada, ModelFamiliesAndOwnNumberType) {
-    for (const char* m : {"57", "63", "67", " 57 "}) EXPECT_TRUE(rn::ModeloTransporte(QString::fromLatin1(m))) << m;
-    for (const char* m : {"55", "06", "5", "570"}) EXPECT_FALSE(rn::ModeloTransporte(QString::fromLatin1(m))) << m;
-    for (const char* m : {"06", "28", "29", "66"}) EXPECT_TRUE(rn::ModeloEnergia(QString::fromLatin1(m))) << m;
-    for (const char* m : {"6", "55", "57", ""}) EXPECT_FALSE(rn::ModeloEnergia(QString::fromLatin1(m))) << m;
+    for (const char* m : {"57", "63", "67", " 57 "}) {
+        SCOPED_TRACE(testing::Message() << m);
+        EXPECT_TRUE(rn::ModeloTransporte(QString::fromLatin1(m))) << m;
+    }
+    for (const char* m : {"55", "06", "5", "570"}) {
+        SCOPED_TRACE(testing::Message() << m);
+        EXPECT_FALSE(rn::ModeloTransporte(QString::fromLatin1(m))) << m;
+    }
+    for (const char* m : {"06", "28", "29", "66"}) {
+        SCOPED_TRACE(testing::Message() << m);
+        EXPECT_TRUE(rn::ModeloEnergia(QString::fromLatin1(m))) << m;
+    }
+    for (const char* m : {"6", "55", "57", ""}) {
+        SCOPED_TRACE(testing::Message() << m);
+        EXPECT_FALSE(rn::ModeloEnergia(QString::fromLatin1(m))) << m;
+    }
 
     EXPECT_EQ(rn::TipoNumeroNFe(false, false), QStringLiteral("NE"));
     EXPECT_EQ(rn::TipoNumeroNFe(true, false), QStringLiteral("DS"));

@@ -369,15 +369,11 @@ TEST_F(RegrasCabecalho, WeightsComeFromTheItems) {
     sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) "
                        "VALUES (2, 9002, 'Carne a granel')"));
     const double sequencial = notaNFe();
-    int item = 70000;
-    auto insereItem = [&](int material, const char* unidade, double quantidade, const db::Variant& caixas) {
-        sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
-                           "codigo_material, codigo_unidade_medida, quantidade, quantidade_caixa) "
-                           "VALUES (:1, :2, :3, :4, :5, :6)"),
-            {++item, sequencial, material, QLatin1String(unidade), quantidade, caixas});
-    };
-    insereItem(9002, "KG", 10, db::Variant());  // weighs its quantity, no packaging
-    insereItem(9001, "CX", 30, 3);              // three boxes of 20 kg, 0.2 + 0.5 + 0.3 kg of tare
+    // Weighs its quantity, no packaging; three boxes of 20 kg, 0.2 + 0.5 + 0.3 kg of tare.
+    testing_support::grava(banco->conn(), sequencial, testing_support::ItemEntrada{.sequencial = 70001});
+    testing_support::grava(banco->conn(), sequencial,
+                           testing_support::ItemEntrada{.sequencial = 70002, .material = 9001, .unidade = QStringLiteral("CX"),
+                                                        .quantidade = 30, .quantidadeCaixa = 3});
     posiciona(sequencial);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         d.PesoNota();
@@ -575,7 +571,10 @@ TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults
         {"total_produtos", "1250.4"}, {"valor_total", "1250.4"}, {"to_char(data_emissao,'DD/MM/YYYY')", "05/03/2026"},
         {"conferida", "N"}, {"importada", "0"},
     };
-    for (const auto& e : esperados) EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
+    for (const auto& e : esperados) {
+        SCOPED_TRACE(testing::Message() << e.coluna);
+        EXPECT_EQ(gravado(e.coluna), QString::fromUtf8(e.valor)) << e.coluna;
+    }
     EXPECT_TRUE(gravado("chave_acesso_nfe").isEmpty());
 }
 
@@ -807,6 +806,7 @@ TEST_F(RegrasCabecalho, AReturnTypedInTheDetailTakesTheNextReturnNumber) {
         screen::click(d.B_Grava);
         EXPECT_FALSE(d.isVisible());
     });
+    // The returns' numbers go on from 500; the other invoices' from 900.
     EXPECT_EQ(texto("NOTA_ENTRADA"), QStringLiteral("501"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE nota_entrada = 501 AND "
                                    "sequencial_categoria_entrada = 5")),

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 
 using testing_frame::LibraryOnDatabase;
 
@@ -80,6 +81,36 @@ TEST_F(ErrorWindow, ShowsTheServerTextKeepsTheRaisedOneAndCopiesBoth) {
                                       "****** Mensagem Técnica ******\n") +
                            tecnica + QLatin1Char('\n'));
     EXPECT_EQ(gravou + zerou, 0);
+}
+
+// The window is titled, and as tall as its message needs: a short one leaves no large empty
+// area, a longer one is not cut, and the OK button stays below the text.
+TEST_F(ErrorWindow, HasATitleAndTheHeightItsMessageNeeds) {
+    struct Caso {
+        const char* caso;
+        int linhas;
+    };
+    int alturaCurta = 0;
+    for (const Caso& c : {Caso{"one line", 1}, Caso{"twelve lines", 12}}) {
+        SCOPED_TRACE(c.caso);
+        QStringList linhas;
+        for (int i = 1; i <= c.linhas; ++i) linhas << QStringLiteral("Linha %1 da mensagem de erro.").arg(i);
+        modal().expect(QStringLiteral("F_Erro"), [&](ui::Form& f) {
+            auto& erro = static_cast<TF_Erro&>(f);
+            EXPECT_EQ(erro.Caption(), QStringLiteral("Erro"));
+            EXPECT_FALSE(erro.windowFlags() & Qt::FramelessWindowHint);
+            const int texto = QFontMetrics(erro.Memo1->font()).lineSpacing() * c.linhas;
+            EXPECT_GE(erro.Memo1->height(), texto);
+            EXPECT_GE(erro.SpeedButton1->y(), erro.Memo1->geometry().bottom());
+            EXPECT_LE(erro.SpeedButton1->geometry().bottom(), erro.height());
+            if (c.linhas == 1) alturaCurta = erro.height();
+            else EXPECT_GT(erro.height(), alturaCurta);
+            screen::snapshot(&f, QStringLiteral("F_Erro_%1_linhas").arg(c.linhas));
+            screen::click(erro.SpeedButton1);
+        });
+        F_Erro->Translate(nullptr, core::Exception(linhas.join(QLatin1Char('\n'))));
+    }
+    EXPECT_LT(alturaCurta, 208);
 }
 
 TEST_F(ErrorWindow, AccountingFailureListsAndClearsTheInconsistencies) {

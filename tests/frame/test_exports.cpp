@@ -27,7 +27,10 @@ TEST(Exports, EveryPrintExportIsFoundByNameAndReportsThatNothingWasPrinted) {
 }
 
 TEST(Exports, EntryPointsAreFoundByName) {
-    for (const char* name : {"DBSync", "LibExit", "Ex_F_Nota_Entrada_Novo"}) EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+    for (const char* name : {"DBSync", "LibExit", "Ex_F_Nota_Entrada_Novo"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+    }
 }
 
 TEST(Exports, LibExitWorksWithoutDBSyncAndTwice) {

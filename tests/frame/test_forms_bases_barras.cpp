@@ -60,8 +60,10 @@ TEST_P(BarraDasBases, EachBasePutsItsButtonsOnceAndEscClosesOnlyTheSingleRecordF
     ASSERT_EQ(barras.size(), 1);
     EXPECT_EQ(botoes(*barras.first()), c.botoes);
     EXPECT_EQ(QSize(barras.first()->ButtonWidth(), barras.first()->ButtonHeight()), c.tamanhoBotao);
-    for (const char* parte : {"Panel_ToolBar", "Panel_TopToolBar", "Bevel_Panel"})
+    for (const char* parte : {"Panel_ToolBar", "Panel_TopToolBar", "Bevel_Panel"}) {
+        SCOPED_TRACE(testing::Message() << parte);
         EXPECT_EQ(f->findChildren<QWidget*>(QString::fromLatin1(parte)).size(), 1) << parte;
+    }
     EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("Panel_Separator_1")) != nullptr, c.separador);
     EXPECT_TRUE(f->KeyPreview());
 

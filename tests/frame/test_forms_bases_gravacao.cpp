@@ -19,7 +19,7 @@ struct CasoGravacao {
 
 class FrameDeGravacao : public BasesDeFormularios, public ::testing::WithParamInterface<CasoGravacao> {};
 
-TEST_P(FrameDeGravacao, SalvaNaTransacaoOuDesfazEDeixaALinhaEmEdicao) {
+TEST_P(FrameDeGravacao, SavesInTheTransactionOrUndoesAndLeavesTheRowInEdit) {
     const CasoGravacao caso = GetParam();
     abreLista();
     if (caso.transacaoAberta) base().StartTransaction();
@@ -56,13 +56,13 @@ TEST_P(FrameDeGravacao, SalvaNaTransacaoOuDesfazEDeixaALinhaEmEdicao) {
     EXPECT_EQ(materiais(QStringLiteral("Sal grosso")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FrameDeGravacao,
+INSTANTIATE_TEST_SUITE_P(Cases, FrameDeGravacao,
                          ::testing::Values(CasoGravacao{"simples", false, false},
                                            CasoGravacao{"transacaoJaAberta", true, false},
                                            CasoGravacao{"commitFalha", false, true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(BasesDeFormularios, ExclusaoPerguntaESoComSimAbreTransacaoEApaga) {
+TEST_F(BasesDeFormularios, DeletionAsksAndOnlyYesOpensATransactionAndDeletes) {
     abreLista();
     lista->Q_Material->First();
     const QString nome = lista->Q_Material->FieldByName(QStringLiteral("NOME")).AsString();
@@ -91,7 +91,7 @@ TEST_F(BasesDeFormularios, ExclusaoPerguntaESoComSimAbreTransacaoEApaga) {
     EXPECT_TRUE(modal().shown().isEmpty()) << "deleting shows no detail";
 }
 
-TEST_F(BasesDeFormularios, ExclusaoQueFalhaDesfazTudoNoCache) {
+TEST_F(BasesDeFormularios, AFailedDeletionUndoesEverythingInTheCache) {
     abreLista();
     lista->Q_Material->First();
     const QString nome = lista->Q_Material->FieldByName(QStringLiteral("NOME")).AsString();
@@ -107,7 +107,7 @@ TEST_F(BasesDeFormularios, ExclusaoQueFalhaDesfazTudoNoCache) {
 
 // Every speed button and menu item but Sair disabled, grids read-only, no close question;
 // the next insert gives everything back.
-TEST_F(BasesDeFormularios, ModoSomenteLeituraEntraESaiComOsControlesRestaurados) {
+TEST_F(BasesDeFormularios, ReadOnlyModeEntersAndLeavesWithTheControlsRestored) {
     abreLista();
     auto& d = *lista->Detalhe;
     auto estados = [&] {
@@ -141,7 +141,7 @@ TEST_F(BasesDeFormularios, ModoSomenteLeituraEntraESaiComOsControlesRestaurados)
     EXPECT_EQ(lista->Q_Material->State(), db::DataSetState::Browse);
 }
 
-TEST_F(BasesDeFormularios, SemDireitoDeAlterarAListaMostraVisualiza) {
+TEST_F(BasesDeFormularios, WithoutTheUpdateRightTheListShowsVisualiza) {
     direitos(1, 1, 1);
     abreLista();
     EXPECT_EQ(lista->B_Altera->Caption(), QStringLiteral("&Visualiza"));
@@ -152,7 +152,7 @@ TEST_F(BasesDeFormularios, SemDireitoDeAlterarAListaMostraVisualiza) {
     EXPECT_EQ(NomeFormAtual, QStringLiteral("F_Materiais"));
 }
 
-TEST_F(BasesDeFormularios, FecharComAlteracoesPergunta) {
+TEST_F(BasesDeFormularios, ClosingWithChangesAsks) {
     abreLista();
     auto& d = *lista->Detalhe;
     lista->Q_Material->First();
@@ -172,7 +172,7 @@ TEST_F(BasesDeFormularios, FecharComAlteracoesPergunta) {
 }
 
 // The second generation takes its texts from its translator.
-TEST_F(BasesDeFormularios, PerguntaDeFecharEmEspanholNoDetalhe5) {
+TEST_F(BasesDeFormularios, TheCloseQuestionInSpanishInTheSecondGenerationDetail) {
     abreLista();
     FormPtr<TF_Material_Detalhe5> d5(
         ui::CreateForm<TF_Material_Detalhe5>(lista->DS_Material.get(), QStringLiteral("F_Material_Detalhe5")));
@@ -190,7 +190,7 @@ TEST_F(BasesDeFormularios, PerguntaDeFecharEmEspanholNoDetalhe5) {
     EXPECT_EQ(materiais(QStringLiteral("Carne")), 0);
 }
 
-TEST_F(BasesDeFormularios, Exclusao5ComRespostaDoChamador) {
+TEST_F(BasesDeFormularios, SecondGenerationDeletionWithTheCallersAnswer) {
     abreLista();
     FormPtr<TF_Material_Detalhe5> d5(
         ui::CreateForm<TF_Material_Detalhe5>(lista->DS_Material.get(), QStringLiteral("F_Material_Detalhe5")));
@@ -203,7 +203,7 @@ TEST_F(BasesDeFormularios, Exclusao5ComRespostaDoChamador) {
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_F(BasesDeFormularios, GravaE5ExecutaASaidaDoCampoAntesDeGravar) {
+TEST_F(BasesDeFormularios, SecondGenerationGravaRunsTheFieldsExitBeforeSaving) {
     abreLista();
     FormPtr<TF_Material_Detalhe5> d5(
         ui::CreateForm<TF_Material_Detalhe5>(lista->DS_Material.get(), QStringLiteral("F_Material_Detalhe5")));
@@ -224,7 +224,7 @@ TEST_F(BasesDeFormularios, GravaE5ExecutaASaidaDoCampoAntesDeGravar) {
 
 // The first generation's save runs the focused field's exit once, before the transaction;
 // a refusal there ends the save before anything is posted.
-TEST_F(BasesDeFormularios, GravaExecutaASaidaDoCampoFocadoEUmaRecusaParaAntesDaTransacao) {
+TEST_F(BasesDeFormularios, GravaRunsTheFocusedFieldsExitAndARefusalStopsBeforeTheTransaction) {
     const struct {
         const char* caso;
         bool recusa;
@@ -273,7 +273,7 @@ TEST_F(BasesDeFormularios, GravaExecutaASaidaDoCampoFocadoEUmaRecusaParaAntesDaT
 }
 
 // Save and new: the row is stored, a new one inserted and the show handler runs again.
-TEST_F(BasesDeFormularios, GravaENovoGuardaInsereOutraLinhaERodaAExibicaoDeNovo) {
+TEST_F(BasesDeFormularios, SaveAndNewSavesInsertsAnotherRowAndRunsTheShowAgain) {
     abreLista();
     auto& d = *lista->Detalhe;
     int exibicoes = 0;
@@ -301,7 +301,7 @@ TEST_F(BasesDeFormularios, GravaENovoGuardaInsereOutraLinhaERodaAExibicaoDeNovo)
 }
 
 // Viewing: nothing can be saved while it shows; the buttons get their states back afterwards.
-TEST_F(BasesDeFormularios, ConsultaMostraSemGravarEDevolveOsBotoes) {
+TEST_F(BasesDeFormularios, ConsultaShowsWithoutSavingAndGivesTheButtonsBack) {
     abreLista();
     auto& d = *lista->Detalhe;
     lista->Q_Material->First();
@@ -328,7 +328,7 @@ TEST_F(BasesDeFormularios, ConsultaMostraSemGravarEDevolveOsBotoes) {
 
 // A save that fails in the row's rules or at the server: the row is back in edit with what the
 // user typed, nothing is stored, and the form stays open to correct or leave.
-TEST_F(BasesDeFormularios, GravacaoQueFalhaDeixaALinhaEmEdicaoComOsValores) {
+TEST_F(BasesDeFormularios, AFailedSaveLeavesTheRowInEditWithItsValues) {
     const struct {
         const char* caso;
         bool novo;         // a new row (whose code another station takes meanwhile)
@@ -393,7 +393,7 @@ TEST_F(BasesDeFormularios, GravacaoQueFalhaDeixaALinhaEmEdicaoComOsValores) {
     }
 }
 
-TEST_F(BasesDeFormularios, TelaDeListaEDetalhe) {
+TEST_F(BasesDeFormularios, ListAndDetailScreens) {
     abreLista();
     screen::snapshot(lista.get(), QStringLiteral("forms_bases_lista"));
     modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form& f) {

@@ -30,7 +30,7 @@ QString primeiroNome(db::Query& q) {
     return q.FieldByName(QStringLiteral("NOME")).AsString();
 }
 
-TEST_F(BasesDeFormularios, TresCliquesNoTituloAscendenteDescendenteAscendenteComUmSoOrderBy) {
+TEST_F(BasesDeFormularios, ThreeTitleClicksGoAscendingDescendingAscendingWithOneOrderBy) {
     abreLista();  // its SQL has no marker: the first click wraps it
     auto& q = *lista->Q_Material;
     QStringList nomes;
@@ -51,7 +51,7 @@ TEST_F(BasesDeFormularios, TresCliquesNoTituloAscendenteDescendenteAscendenteCom
     EXPECT_EQ(q.ParamByName(QStringLiteral("pAtivo")).AsInteger(), 1);  // the parameters survive
 }
 
-TEST_F(BasesDeFormularios, ComOMarcadorOTextoECortadoNeleSemEmbrulhar) {
+TEST_F(BasesDeFormularios, WithTheMarkerTheTextIsCutThereWithoutWrapping) {
     abreLista(SqlMateriais + QStringLiteral("\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY codigo_material\n"));
     auto& q = *lista->Q_Material;
     clicaTitulo(lista->DBGrid1, 1);
@@ -109,7 +109,7 @@ protected:
     Recebido recebido;
 };
 
-TEST_F(FiltroDaLista, FechadoSemMudancaNaoReabre) {
+TEST_F(FiltroDaLista, ClosedWithoutAChangeDoesNotReopen) {
     abreLista();
     const int antes = lista->aberturas;
     resposta = lista->Q_Material->SQL().Text().toLower();  // the comparison ignores case
@@ -119,7 +119,7 @@ TEST_F(FiltroDaLista, FechadoSemMudancaNaoReabre) {
     EXPECT_FALSE(recebido.oculto);
 }
 
-TEST_F(FiltroDaLista, NovoTextoReabreComOsParametrosDeNovo) {
+TEST_F(FiltroDaLista, ANewTextReopensWithTheParametersAgain) {
     abreLista();
     resposta = QStringLiteral("SELECT * FROM ( ") + SqlMateriais + QStringLiteral(") X where (tipo_material = 'EM')");
     parametros = {{1, QStringLiteral("pAtivo"), db::FieldType::Integer}};
@@ -131,6 +131,7 @@ TEST_F(FiltroDaLista, NovoTextoReabreComOsParametrosDeNovo) {
     // A program's condition with a bound value: the list reopens even on the same text.
     resposta = QStringLiteral("SELECT * FROM ( ") + SqlMateriais + QStringLiteral(") X where (nome LIKE :pNome)");
     for (const char* padrao : {"Bovino%", "Caixa%"}) {
+        SCOPED_TRACE(testing::Message() << padrao);
         lista->AplicaFiltro(QStringLiteral("nome LIKE :pNome"),
                             {{QString::fromLatin1(padrao), QStringLiteral("pNome"), db::FieldType::String}});
         EXPECT_TRUE(recebido.oculto);
@@ -141,7 +142,7 @@ TEST_F(FiltroDaLista, NovoTextoReabreComOsParametrosDeNovo) {
 }
 
 // The row is read again into the cache: nothing is written, other pending rows stay pending.
-TEST_F(BasesDeFormularios, AtualizaValueFieldsReleALinhaSemGravarNada) {
+TEST_F(BasesDeFormularios, AtualizaValueFieldsRereadsTheRowWithoutSavingAnything) {
     abreLista();
     auto& q = *lista->Q_Material;
     q.Last();
@@ -196,7 +197,7 @@ private:
     db::MemTable criterio_;
 };
 
-TEST_F(BasesDeFormularios, Lista5GuardaOsCriteriosSoComOKEDesligaBotoesSemLinhas) {
+TEST_F(BasesDeFormularios, SecondGenerationListKeepsTheCriteriaOnlyOnOkAndDisablesButtonsWithoutRows) {
     FormPtr<TF_Material5> l5(ui::CreateForm<TF_Material5>());
     screen::show(*l5);
     EXPECT_TRUE(l5->B_Altera->isEnabled());
@@ -204,6 +205,7 @@ TEST_F(BasesDeFormularios, Lista5GuardaOsCriteriosSoComOKEDesligaBotoesSemLinhas
 
     std::vector<int> recebidos;
     for (bool ok : {true, false, true}) {
+        SCOPED_TRACE(testing::Message() << ok);
         CriaFiltroGlobal2 = [&, ok](QObject* dono) {
             EXPECT_EQ(dono, l5.get());
             return std::unique_ptr<FiltroGlobal2Lista>(std::make_unique<FiltroFalso2>(ok));
@@ -226,7 +228,7 @@ TEST_F(BasesDeFormularios, Lista5GuardaOsCriteriosSoComOKEDesligaBotoesSemLinhas
     l5->MainTable->CancelUpdates();
 }
 
-TEST_F(BasesDeFormularios, TituloDaVistaAlternaComoAVistaMostra) {
+TEST_F(BasesDeFormularios, TheViewsTitleFollowsWhatTheViewShows) {
     FormPtr<TF_Material5> l5(ui::CreateForm<TF_Material5>());
     screen::show(*l5);
     ui::GridColumn& nome = l5->Grid->Columns(0);
@@ -256,7 +258,7 @@ public:
     ui::Edit* Edit1;
 };
 
-TEST_F(BasesDeFormularios, EnterNoMemoPorGeracao) {
+TEST_F(BasesDeFormularios, EnterInAMemoByGeneration) {
     FormPtr<TelaComMemo<TF_Single_Form>> f1(ui::CreateForm<TelaComMemo<TF_Single_Form>>());
     screen::show(*f1);
     screen::focus(f1->Memo1);
@@ -287,7 +289,7 @@ public:
     ui::DBEdit* E_Valor;
 };
 
-TEST_F(BasesDeFormularios, Filter5ComOKEscreveOValorDigitadoAntesDeVoltar) {
+TEST_F(BasesDeFormularios, Filter5WithOkWritesTheTypedValueBeforeReturning) {
     db::MemTable t;
     t.addField(QStringLiteral("VALOR"), db::FieldType::String, 20);
     t.Open();
@@ -325,7 +327,7 @@ public:
     ui::DBGrid* DBGrid1;
 };
 
-TEST_F(BasesDeFormularios, ConsultaSemMarcadorGanhaOsDoisMarcadoresNoPrimeiroClique) {
+TEST_F(BasesDeFormularios, AQueryWithoutMarkersGainsBothOnTheFirstClick) {
     FormPtr<TF_ConsultaMateriais> c(ui::CreateForm<TF_ConsultaMateriais>());
     screen::show(*c);
     for (int i = 0; i < 2; ++i) clicaTitulo(c->DBGrid1, 0);

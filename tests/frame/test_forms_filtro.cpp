@@ -250,6 +250,23 @@ TEST_F(Filtro, SecondGenerationShowsEightCriteriaRowsAndAClickOnOneMakesItCurren
         screen::clickAt(g.RowPanel(0), QPoint(12, 6));
         EXPECT_EQ(g.PanelText(2, 2), QStringLiteral("MAIOR"));  // posted when the user went on
 
+        // From the keyboard: Page Down and Page Up move between rows, Insert adds one, Ctrl+Delete
+        // deletes it; the focus stays in the same column.
+        screen::focus(f.DBEdit1);
+        screen::type(f.DBEdit1, QStringLiteral("01/01/2020"));
+        screen::press(Qt::Key_PageDown);
+        EXPECT_EQ(g.RowPanel(1), g.CurrentRow());
+        EXPECT_EQ(g.PanelText(0, 3), QStringLiteral("01/01/2020"));  // written and posted on the way
+        EXPECT_TRUE(f.DBEdit1->hasFocus());
+        screen::press(Qt::Key_PageUp);
+        EXPECT_EQ(f.DBEdit1->Text(), QStringLiteral("01/01/2020"));
+        screen::press(Qt::Key_Insert);
+        EXPECT_EQ(f.Q_Criterio->RecordCount(), 4);
+        EXPECT_EQ(f.DBComboBox2->Text(), QStringLiteral("IGUAL"));
+        screen::press(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(f.Q_Criterio->RecordCount(), 3);
+        EXPECT_EQ(f.DBEdit1->Text(), QStringLiteral("01/01/2020"));
+
         // Ten rows: eight show, the current one among them.
         for (int i = 0; i < 7; ++i) screen::click(f.DBNavigator1Insert);
         f.Q_Criterio->CheckBrowseMode();

@@ -30,7 +30,7 @@ void escolhe(ui::ComboBox* c, const QString& item) {
 const QStringList Embalagens{QStringLiteral("Caixa de papelão ondulado 60x40x20"),
                              QStringLiteral("Filme termoencolhível para vácuo 300 mm")};
 
-TEST_F(BasesDeFormularios, FiltroDaListaMostraSoAsLinhasDoCriterioEGuardaCriterioEOrdem) {
+TEST_F(BasesDeFormularios, TheListFilterShowsOnlyTheCriterionsRowsAndKeepsCriterionAndOrder) {
     abreLista();
     emit lista->DBGrid1->horizontalHeader()->sectionClicked(1);  // sorted by name: the dialog shows it
     modal().expect(QStringLiteral("F_FiltroGlobal"), [&](ui::Form& form) {
@@ -62,7 +62,7 @@ TEST_F(BasesDeFormularios, FiltroDaListaMostraSoAsLinhasDoCriterioEGuardaCriteri
     EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME desc\""));
 }
 
-TEST_F(BasesDeFormularios, FiltroDaListaCanceladoNaoMudaNada) {
+TEST_F(BasesDeFormularios, ACancelledListFilterChangesNothing) {
     abreLista();
     const QString antes = lista->Q_Material->SQL().Text();
     const int aberturas = lista->aberturas;
@@ -77,7 +77,7 @@ TEST_F(BasesDeFormularios, FiltroDaListaCanceladoNaoMudaNada) {
     EXPECT_TRUE(lista->ULTIMO_CRITERIO_Filtro.isEmpty());
 }
 
-TEST_F(BasesDeFormularios, AplicaFiltroComValorLigadoNoDialogoReal) {
+TEST_F(BasesDeFormularios, AppliesAFilterWithABoundValueInTheRealDialog) {
     abreLista();
     lista->AplicaFiltro(QStringLiteral("tipo_material = :pTipo"),
                         {{QStringLiteral("MP"), QStringLiteral("pTipo"), db::FieldType::String}});
@@ -99,7 +99,7 @@ public:
     }
 };
 
-TEST_F(BasesDeFormularios, FiltroDaLista5ComUmaLinhaDeCriterioEGuardadaParaAProxima) {
+TEST_F(BasesDeFormularios, TheSecondGenerationListFilterKeepsOneCriterionRowForTheNextTime) {
     FormPtr<TF_Materiais5> l5(ui::CreateForm<TF_Materiais5>());
     screen::show(*l5);
     modal().expect(QStringLiteral("F_FiltroGlobal2"), [&](ui::Form& form) {
@@ -130,7 +130,7 @@ TEST_F(BasesDeFormularios, FiltroDaLista5ComUmaLinhaDeCriterioEGuardadaParaAProx
     EXPECT_EQ(nomes(*l5->MainTable), Embalagens);
 }
 
-TEST(TextoComVirgulas, IdaEVolta) {
+TEST(TextoComVirgulas, RoundTrip) {
     const QStringList itens{QStringLiteral("NOME"), QStringLiteral("DATA desc"), QStringLiteral("A,B"),
                             QStringLiteral("diz \"oi\"")};
     const QString texto = TextoComVirgulas(itens);

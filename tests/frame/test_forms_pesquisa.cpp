@@ -70,7 +70,7 @@ TEST_P(Pesquisa5Linhas, OneRowConfirmsAtOnceTwoRowsStayOpenNoneLeavesAnEmptyGrid
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Linhas, Pesquisa5Linhas,
+INSTANTIATE_TEST_SUITE_P(Rows, Pesquisa5Linhas,
                          ::testing::Values(Busca{"luzia", 1, -1}, Busca{"OESTE", 2, 901}, Busca{"xyz", 0, 0}));
 
 TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement) {
@@ -153,7 +153,7 @@ TEST_P(OperadorPadrao, DefaultOperatorIndexesTheDialogsOwnList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogos, OperadorPadrao,
+INSTANTIATE_TEST_SUITE_P(Dialogs, OperadorPadrao,
                          ::testing::Values(Operador{2, 1, "Contendo"}, Operador{2, 3, "Finalizado"},
                                            Operador{5, 1, "Iniciado"}, Operador{5, 3, "Contendo"}));
 
@@ -192,7 +192,7 @@ TEST_P(Comparacoes, CaseButtonsAndOperatorsDecideTheComparison) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Comparacoes,
+    Cases, Comparacoes,
     ::testing::Values(Caixa{"identical is case-sensitive", "RadioIdentico", "=", "casa doeste carnes", 0},
                       Caixa{"identical finds the exact text", "RadioIdentico", "=", "Casa DOeste Carnes", 1},
                       Caixa{"upper case on both sides", "RadioMaiuscula", "=", "casa doeste carnes", 1},

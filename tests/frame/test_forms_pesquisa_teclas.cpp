@@ -111,7 +111,7 @@ TEST_P(TeclasDasPesquisas, EscCancelsAndF3SearchesWhereTheDialogSays) {
 // The first generation keeps Esc and F3 to its grid; the others take them anywhere. Enter in
 // the text searches in all four.
 INSTANTIATE_TEST_SUITE_P(
-    Dialogos, TeclasDasPesquisas,
+    Dialogs, TeclasDasPesquisas,
     ::testing::Values(Tecla{Dialogo::Global, Onde::Texto, Qt::Key_Escape, Efeito::Nada},
                       Tecla{Dialogo::Global, Onde::Texto, Qt::Key_F3, Efeito::Nada},
                       Tecla{Dialogo::Global, Onde::Grade, Qt::Key_Escape, Efeito::Cancela},
@@ -157,7 +157,7 @@ TEST_P(DuploClique, ADoubleClickOnARowConfirmsIt) {
     EXPECT_EQ(codigo, esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogos, DuploClique,
+INSTANTIATE_TEST_SUITE_P(Dialogs, DuploClique,
                          ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report));
 
 TEST_F(Lookups, EnterOutsideTheSearchTextConfirmsTheMultiSelectLookup) {
@@ -213,7 +213,7 @@ const QString Ok = QStringLiteral("B_OK=&OK");
 const QString Cancela = QStringLiteral("B_Cancela=&Cancela");
 const QString Localiza = QStringLiteral("B_Localiza=&Localizar");
 
-INSTANTIATE_TEST_SUITE_P(Dialogos, BarraDosDialogos,
+INSTANTIATE_TEST_SUITE_P(Dialogs, BarraDosDialogos,
                          ::testing::Values(Barra{"F_PesquisaGlobal", {Ok, Cancela}}, Barra{"F_PesquisaGlobal2", {Ok, Cancela}},
                                            Barra{"F_PesquisaGlobal5", {Ok, Cancela, Localiza}},
                                            Barra{"F_PesquisaGlobal5Report", {Ok, Cancela, Localiza}},

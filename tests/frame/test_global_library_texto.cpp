@@ -21,9 +21,11 @@ TEST(Texto, ReplaceIsCaseSensitiveAndDoesNotRescan) {
         {"abc", "", "x", "abc"},
         {"", "a", "b", ""},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.texto);
         EXPECT_EQ(SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.antigo), QString::fromUtf8(c.novo)),
                   QString::fromUtf8(c.esperado)) << c.texto;
+    }
 }
 
 TEST(Texto, SqlWordsReplacedLineByLine) {
@@ -123,6 +125,7 @@ TEST_F(Cifra, EveryByteValueSurvivesTheRoundTrip) {
     QString todos;
     for (int c = 1; c <= 255; ++c) todos += QChar(c);
     for (const QString& chave : {QString(), QStringLiteral("extra")}) {
+        SCOPED_TRACE(testing::Message() << chave.toStdString());
         const QString cifrado = CifraTexto(QStringLiteral("E"), todos, chave);
         ASSERT_EQ(cifrado.size(), 2 + 2 * 255);
         EXPECT_EQ(cifrado, cifrado.toUpper());
@@ -185,8 +188,10 @@ TEST_F(Cifra, EdgesAndRefusals) {
     EXPECT_EQ(CifraTexto(QStringLiteral("D"), vazio, {}), QString());
     EXPECT_EQ(CifraTexto(QStringLiteral("e"), QStringLiteral("x"), {}), QString());
     EXPECT_EQ(CifraTexto(QStringLiteral("X"), QStringLiteral("x"), {}), QString());
-    for (const char* ruim : {"0G12", "ABC", "", "+1"})
+    for (const char* ruim : {"0G12", "ABC", "", "+1"}) {
+        SCOPED_TRACE(testing::Message() << ruim);
         EXPECT_THROW(CifraTexto(QStringLiteral("D"), QString::fromLatin1(ruim), {}), core::EConvertError) << ruim;
+    }
     // Codes the scheme cannot carry are refused instead of coming back changed.
     EXPECT_THROW(CifraTexto(QStringLiteral("E"), QStringLiteral("€"), {}), core::EConvertError);
     EXPECT_THROW(CifraTexto(QStringLiteral("E"), QString(QChar(0)), {}), core::EConvertError);

@@ -51,7 +51,7 @@ public:
 
 using TelaDeRelatorio = screen::ScreenTest;
 
-TEST_F(TelaDeRelatorio, SegundoCliqueNadaFazEUmaFalhaLiberaOsBotoes) {
+TEST_F(TelaDeRelatorio, ASecondClickDoesNothingAndAFailureFreesTheButtons) {
     std::unique_ptr<TF_TelaRelatorio, FormDeleter> tela(ui::CreateForm<TF_TelaRelatorio>());
     screen::show(*tela);
     EXPECT_EQ(tela->Caption(), QStringLiteral("Relatorio"));
@@ -77,7 +77,7 @@ TEST_F(TelaDeRelatorio, SegundoCliqueNadaFazEUmaFalhaLiberaOsBotoes) {
                                        QStringLiteral("visualiza")}));
 }
 
-TEST_F(TelaDeRelatorio, EnterNaGradeVaiDaUltimaColunaAPrimeiraENoMemoQuebraALinha) {
+TEST_F(TelaDeRelatorio, EnterInTheGridGoesFromTheLastColumnToTheFirstAndInTheMemoBreaksTheLine) {
     db::MemTable t{QStringLiteral("T")};
     t.addField(QStringLiteral("A"), db::FieldType::Integer, 0);
     t.addField(QStringLiteral("B"), db::FieldType::String, 10);
@@ -168,7 +168,7 @@ protected:
     IniciaProgramaFn anterior;
 };
 
-TEST_F(ExportacaoRelatorio, SemCaminhoAvisaEFicaAberto) {
+TEST_F(ExportacaoRelatorio, WithoutAPathItWarnsAndStaysOpen) {
     exporta([&](TF_RelatorioExportar& d) {
         dialogs().expect(QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
         screen::click(d.B_Localiza);
@@ -177,7 +177,7 @@ TEST_F(ExportacaoRelatorio, SemCaminhoAvisaEFicaAberto) {
     });
 }
 
-TEST_F(ExportacaoRelatorio, PlanilhaDeConsultaVaziaSoTemOsTitulos) {
+TEST_F(ExportacaoRelatorio, TheSpreadsheetOfAnEmptyQueryHasOnlyTheTitles) {
     const QString destino = arquivo("vazia.xlsx");
     exporta([&](TF_RelatorioExportar& d) {
         dialogs().expectFile(QStringLiteral("Salvar como"), destino);
@@ -192,11 +192,14 @@ TEST_F(ExportacaoRelatorio, PlanilhaDeConsultaVaziaSoTemOsTitulos) {
     EXPECT_FALSE(folha.contains(QStringLiteral("r=\"A2\"")));
     EXPECT_TRUE(parteDoXlsx(destino, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("name=\"Relatório\"")));
     const QString textos = parteDoXlsx(destino, QStringLiteral("xl/sharedStrings.xml"));
-    for (const char* t : {"NUMERO", "Fornecedor", "VALOR", "EMISSAO"}) EXPECT_TRUE(textos.contains(QLatin1String(t))) << t;
+    for (const char* t : {"NUMERO", "Fornecedor", "VALOR", "EMISSAO"}) {
+        SCOPED_TRACE(testing::Message() << t);
+        EXPECT_TRUE(textos.contains(QLatin1String(t))) << t;
+    }
     EXPECT_TRUE(iniciados.isEmpty());
 }
 
-TEST_F(ExportacaoRelatorio, PlanilhaComLinhasAbreNaAreaDeTrabalhoOuAvisa) {
+TEST_F(ExportacaoRelatorio, ASpreadsheetWithRowsOpensOnTheDesktopOrWarns) {
     insere(1001, QStringLiteral("Açougue Boa Carne"), 1234.5);
     insere(1002, QStringLiteral("Frigorífico Sul"), 10);
     notas.First();
@@ -219,7 +222,7 @@ TEST_F(ExportacaoRelatorio, PlanilhaComLinhasAbreNaAreaDeTrabalhoOuAvisa) {
     EXPECT_TRUE(parteDoXlsx(destino, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("Frigorífico Sul")));
 }
 
-TEST_F(ExportacaoRelatorio, PdfAcrescentaAExtensaoEPerguntaAntesDeSubstituir) {
+TEST_F(ExportacaoRelatorio, APdfGetsItsExtensionAndAsksBeforeReplacing) {
     insere(1001, QStringLiteral("Açougue Boa Carne"), 1234.5);
     const QString destino = arquivo("notas.xlsx");
     exporta([&](TF_RelatorioExportar& d) {
@@ -274,7 +277,7 @@ protected:
     QString paginas;
 };
 
-TEST_F(ImpressaoInconsistencias, ImprimeEmpresaPeriodoEADescricaoInteira) {
+TEST_F(ImpressaoInconsistencias, PrintsTheCompanyThePeriodAndTheWholeDescription) {
     const QString longa = QStringLiteral("Conta contábil não encontrada para o evento de entrada. ").repeated(6);
     db::execSql(banco->conn(),
                 QStringLiteral("insert into palun_fis.inconsistencia_contabilizacao "
@@ -290,8 +293,10 @@ TEST_F(ImpressaoInconsistencias, ImprimeEmpresaPeriodoEADescricaoInteira) {
     ASSERT_EQ(impressos, 1);
     EXPECT_EQ(dispositivo, report::Device::Printer);
     for (const char* t : {"Relação Inconsistências Contabilização", "FRIGORÍFICO VALE DO PARANAPANEMA LTDA",
-                          "09/03/2026 a 09/03/2026", "Espécie", "NE-77", "Pag.:"})
+                          "09/03/2026 a 09/03/2026", "Espécie", "NE-77", "Pag.:"}) {
+        SCOPED_TRACE(testing::Message() << t);
         EXPECT_TRUE(paginas.contains(QString::fromUtf8(t))) << t;
+    }
     // The whole description, over several lines.
     EXPECT_EQ(paginas.count(QStringLiteral("encontrada")), 6) << paginas.toStdString();
 }

@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
+TEST_F(Listagens, ColumnsInPortraitLandscapeOrLeftOut) {
     const struct {
         const char* caso;
         std::vector<int> larguras;
@@ -115,7 +115,7 @@ TEST_F(Listagens, ColunasEmRetratoPaisagemOuDeixadasDeFora) {
     }
 }
 
-TEST_F(Listagens, ColunasOcultasEAlinhamentoDeCadaGeracaoEVista) {
+TEST_F(Listagens, HiddenColumnsAndAlignmentOfEachGenerationAndView) {
     GradeDeTeste g({60, 200, 120}, 2);
     g.grade->Columns(2).setVisible(false);
     g.tabela.Fields(1).setDisplayLabel(QStringLiteral("Nome"));
@@ -177,7 +177,7 @@ TEST_F(Listagens, ColunasOcultasEAlinhamentoDeCadaGeracaoEVista) {
     EXPECT_TRUE(l.generate().pages.at(0).findText(QStringLiteral("Nome")));
 }
 
-TEST_F(Listagens, SemLinhasAPrimeiraGeracaoNaoImprimeEASegundaImprimeOsTitulos) {
+TEST_F(Listagens, WithoutRowsTheFirstGenerationPrintsNothingAndTheSecondPrintsTheTitles) {
     GradeDeTeste g({60, 200}, 0);
     TF_Listagem primeira;
     primeira.CriaRelatorio(*g.grade);
@@ -195,7 +195,7 @@ TEST_F(Listagens, SemLinhasAPrimeiraGeracaoNaoImprimeEASegundaImprimeOsTitulos) 
     EXPECT_TRUE(vazia.findBand(report::BandKind::Detail)->components().empty());
 }
 
-TEST_F(Listagens, TresPaginasNumeradasNoArquivoENoPdf) {
+TEST_F(Listagens, ThreePagesNumberedInTheFileAndInThePdf) {
     GradeDeTeste g({60, 200, 200}, 130);
     g.tabela.Locate(QStringLiteral("CODIGO"), 7);
     auto l = listagem<TF_Listagem5>();
@@ -239,7 +239,7 @@ TEST_F(Listagens, TresPaginasNumeradasNoArquivoENoPdf) {
 // The lists' print button on the demo materials.
 using ImpressaoDasListas = testing_forms::BasesDeFormularios;
 
-TEST_F(ImpressaoDasListas, ImprimeListaAPrimeiraGeracaoComSeuTituloELiberaAListagem) {
+TEST_F(ImpressaoDasListas, TheFirstGenerationPrintsTheListWithItsTitleAndFreesTheListing) {
     abreLista();
     lista->B_Print->setEnabled(true);
     QTemporaryDir dir;
@@ -286,7 +286,7 @@ public:
     ui::DBGrid* vista;
 };
 
-TEST_F(ImpressaoDasListas, ASegundaGeracaoListaAVistaComAColunaOcultaELiberaTambemNaFalha) {
+TEST_F(ImpressaoDasListas, TheSecondGenerationListsTheViewWithTheHiddenColumnAndFreesItAlsoOnFailure) {
     testing_forms::FormPtr<TF_Materiais5> lista5(ui::CreateForm<TF_Materiais5>());
     lista5->MainTable->Open();
     modal().expect(QStringLiteral("F_Preview"), [](ui::Form& f) {
@@ -309,7 +309,7 @@ TEST_F(ImpressaoDasListas, ASegundaGeracaoListaAVistaComAColunaOcultaELiberaTamb
 
 namespace {
 
-TEST_F(ImpressaoDasListas, OLogotipoDaEmpresaELidoUmaVezPorRelatorio) {
+TEST_F(ImpressaoDasListas, TheCompanysLogoIsReadOncePerReport) {
     abreLista();
     db::execSql(banco->conn(), QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:1); END;"), {1.0});
     QImage logo(40, 20, QImage::Format_RGB32);

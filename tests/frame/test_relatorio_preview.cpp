@@ -51,7 +51,7 @@ protected:
     report::Report relatorio{QStringLiteral("R")};
 };
 
-TEST_F(Preview, TeclasNumRelatorioDeUmaPagina) {
+TEST_F(Preview, KeysOnAOnePageReport) {
     linhas(3);
     mostra([](TF_Preview& p) {
         EXPECT_EQ(p.Caption(), QStringLiteral("Visualização"));
@@ -106,7 +106,7 @@ TEST_F(Preview, TeclasNumRelatorioDeUmaPagina) {
     });
 }
 
-TEST_F(Preview, PaginasPorBotoesTeclasEPelaCaixaDePagina) {
+TEST_F(Preview, PagesByButtonsKeysAndThePageBox) {
     linhas(70);
     mostra([](TF_Preview& p) {
         ASSERT_EQ(p.ppViewer1->PageCount(), 3);
@@ -151,7 +151,7 @@ TEST_F(Preview, PaginasPorBotoesTeclasEPelaCaixaDePagina) {
     });
 }
 
-TEST_F(Preview, ImprimePeloDialogoERenderizaDeNovoACadaExibicao) {
+TEST_F(Preview, PrintsThroughTheDialogAndRendersAgainAtEveryShow) {
     linhas(3);
     QStringList impressos;
     ImpressoraFn impressora = DefineImpressora([&](report::Report& r) {

@@ -35,7 +35,10 @@ TEST(Digitos, BankSlipBarCodes) {
         {"a letter", kBarrasBB.left(10) + QLatin1Char('x') + kBarrasBB.mid(11), false},
         {"empty", QString(), false},
     };
-    for (const auto& c : casos) EXPECT_EQ(ValidaCodigoBarras(c.codigo), c.valido) << c.caso;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
+        EXPECT_EQ(ValidaCodigoBarras(c.codigo), c.valido) << c.caso;
+    }
 }
 
 TEST(Digitos, BankSlipTypedLines) {
@@ -54,7 +57,10 @@ TEST(Digitos, BankSlipTypedLines) {
         {"46 digits", kLinhaBB.left(46), false},
         {"with the printed dots and blanks", QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"), false},
     };
-    for (const auto& c : casos) EXPECT_EQ(ValidaLinhaDigitavel(c.linha), c.valida) << c.caso;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
+        EXPECT_EQ(ValidaLinhaDigitavel(c.linha), c.valida) << c.caso;
+    }
 }
 
 TEST(Digitos, UtilityBillBlocks) {
@@ -63,6 +69,7 @@ TEST(Digitos, UtilityBillBlocks) {
     const QString contas[] = {QStringLiteral("846700000017435900240209024050002435842210108119"),
                               QStringLiteral("836200000005667800481000180975657313001589636081")};
     for (const QString& linha : contas) {
+        SCOPED_TRACE(testing::Message() << linha.toStdString());
         for (int b = 0; b < 4; ++b) {
             const QString bloco = linha.mid(b * 12, 11);
             const int digito = linha[b * 12 + 11].unicode() - u'0';
@@ -82,8 +89,10 @@ TEST(Digitos, UtilityBillBlocks) {
         {"01230067896", 11, 0},    {"1", 11, 9},           {"28", 11, 0},           {"37", 11, 0},
         {"19", 11, 1},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.numero << " mod " << c.modulo);
         EXPECT_EQ(DigitoArrecadacao(QString::fromUtf8(c.numero), c.modulo), c.digito) << c.numero << " mod " << c.modulo;
+    }
 }
 
 TEST(Digitos, Modulo11AndBankAccount) {
@@ -102,17 +111,21 @@ TEST(Digitos, Modulo11AndBankAccount) {
         {"1000", 3, false, "8"},  // weights 2, 3, 2, 3: 1 x 3 = 3
         {"12a", 9, false, ""},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.numero);
         EXPECT_EQ(DigitoModulo11(QString::fromUtf8(c.numero), c.pesoMaximo, c.resto), QString::fromUtf8(c.esperado))
             << c.numero;
+    }
 
     const struct {
         const char* numero;
         const char* digito;
     } contas[] = {{"1234", "3"}, {"0001234", "3"}, {"123", "6"}, {"5", "1"},
                   {"14", "0"},   {"6", "0"},       {"", ""},     {"12-3", ""}};
-    for (const auto& c : contas)
+    for (const auto& c : contas) {
+        SCOPED_TRACE(testing::Message() << c.numero);
         EXPECT_EQ(DigitoContaBancaria(QString::fromUtf8(c.numero)), QString::fromUtf8(c.digito)) << c.numero;
+    }
 }
 
 // ---- access keys ----
@@ -166,6 +179,7 @@ TEST(ChaveAcesso, MessagesPerDivergence) {
         {"series 890, other number", kChave890, 41, outro, mar24, 55, 890, 78, {}, {"   Número inválido"}, {}},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
         QString esperado = c.resultado;
         if (esperado.isEmpty() && !c.linhas.isEmpty()) esperado = kCabecalho + c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + kLinhaFinal;
         EXPECT_EQ(ValidaChaveAcesso(c.chave, c.uf, c.cnpj, c.emissao, c.modelo, c.serie, c.numero, c.alternativo), esperado)

@@ -28,8 +28,10 @@ TEST(SHA1, PublishedVectors) {
          "a49b2446a02c645bf419f995b67091253a04a259"},
         {QByteArray(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.mensagem.left(20).toStdString());
         EXPECT_EQ(hexDe(c.mensagem), QString::fromLatin1(c.digest)) << c.mensagem.left(20).toStdString();
+    }
 }
 
 TEST(SHA1, PaddingAtEveryBlockBoundaryAndInPieces) {
@@ -50,6 +52,7 @@ TEST(SHA1, PaddingAtEveryBlockBoundaryAndInPieces) {
 TEST(SHA1, TextIsHashedAsItsWholeUtf8) {
     const QString textos[] = {QStringLiteral("abc"), QStringLiteral("Ação fiscal ç"), QString()};
     for (const QString& t : textos) {
+        SCOPED_TRACE(testing::Message() << t.left(20).toStdString());
         TSHA1Digest d{};
         SHA1Texto(t, d);
         EXPECT_EQ(SHA1Hex(d), QString::fromLatin1(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex()));
@@ -80,8 +83,10 @@ TEST(SHA1, HexAndSixBitText) {
         {QStringLiteral("ab"), "OM8"},   // 011000 010110 0010(00)
         {QString(QChar(0xFF)), "/m"},    // 111111 11(0000)
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.texto.toStdString());
         EXPECT_EQ(Codifica6Bits(c.texto), QString::fromLatin1(c.esperado)) << c.texto.toStdString();
+    }
     // A digest through its bytes: 20 bytes give 27 characters.
     TSHA1Digest d{};
     SHA1Texto(QStringLiteral("abc"), d);

@@ -39,7 +39,10 @@ TEST(RotinasTexto, TrimPadReplaceAndDelete) {
         {"15 digits of nothing", FormataDigitos15(QStringLiteral("x")), QStringLiteral("000000000000000")},
         {"15 digits, leading zeros", FormataDigitos15(QStringLiteral("00.012")), QStringLiteral("000000000000012")},
     };
-    for (const auto& c : casos) EXPECT_EQ(c.obtido, c.esperado) << c.caso;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
+        EXPECT_EQ(c.obtido, c.esperado) << c.caso;
+    }
 }
 
 TEST(RotinasTexto, RemoveAcentosMapsEachCharacterAndKeepsTheLength) {
@@ -56,6 +59,7 @@ TEST(RotinasTexto, RemoveAcentosMapsEachCharacterAndKeepsTheLength) {
     };
     for (const auto& c : casos) {
         const QString entrada = QString::fromUtf16(c.entrada);
+        SCOPED_TRACE(testing::Message() << entrada.toStdString());
         const QString obtido = RemoveAcentos(entrada);
         EXPECT_EQ(obtido, QString::fromUtf16(c.saida)) << entrada.toStdString();
         EXPECT_EQ(obtido.size(), entrada.size());
@@ -68,7 +72,10 @@ TEST(RotinasNumeros, TextoParaFloatReadsPtBrNumbersAndFallsBackToTheDefault) {
         double esperado;
     } casos[] = {{"1.234,56", 1234.56}, {"1,5", 1.5}, {"abc", -1}, {"", -1}, {"1.234.567", 1234567}, {" 2,25 ", 2.25},
                  {"-3,1", -3.1}};
-    for (const auto& c : casos) EXPECT_DOUBLE_EQ(TextoParaFloat(QString::fromUtf8(c.texto), -1), c.esperado) << c.texto;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.texto);
+        EXPECT_DOUBLE_EQ(TextoParaFloat(QString::fromUtf8(c.texto), -1), c.esperado) << c.texto;
+    }
 
     core::FormatSettings& fs = core::DefaultFormatSettings();
     const core::FormatSettings antes = fs;
@@ -83,8 +90,10 @@ TEST(RotinasNumeros, ArredondaCasasTiesGoToTheEvenNeighbour) {
         double valor, esperado;
     } casos[] = {{0, 2.5, 2},      {0, 3.5, 4},      {0, -2.5, -2},     {2, 0.125, 0.12},   {2, 0.135, 0.14},
                  {2, 2.675, 2.68}, {2, 1.005, 1.0},  {2, 0.285714, 0.29}, {3, 1.0005, 1.0},  {2, 10, 10}};
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " at " << c.casas);
         EXPECT_DOUBLE_EQ(ArredondaCasas(std::uint8_t(c.casas), c.valor), c.esperado) << c.valor << " at " << c.casas;
+    }
 }
 
 TEST(RotinasNumeros, DateVariantAndModule) {

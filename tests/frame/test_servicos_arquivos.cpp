@@ -77,8 +77,10 @@ TEST_F(Exportacao, XlsxHoldsCaptionsTextsNumbersAndDates) {
     ExportaGridExcel(gradeDeNotas());
 
     const QString textos = parteDoZip(destino, QStringLiteral("xl/sharedStrings.xml"));
-    for (const char* t : {"Nota", "Fornecedor", "Emissão", "Valor", "Açougue Boa Carne"})
+    for (const char* t : {"Nota", "Fornecedor", "Emissão", "Valor", "Açougue Boa Carne"}) {
+        SCOPED_TRACE(testing::Message() << t);
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    }
     const QString folha = parteDoZip(destino, QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"A2\"")) && folha.contains(QStringLiteral("<v>1001</v>")));
     EXPECT_TRUE(folha.contains(QStringLiteral("<v>1234.56</v>")));  // a number, not the display text
@@ -95,7 +97,10 @@ TEST_F(Exportacao, ItemModelOfAGridExportsItsHeaderAndDisplayTexts) {
     const QString destino = arquivo("modelo.XLSX");
     GravaPlanilhaXLSX(GradeDeModelo(modelo), destino);
     const QString textos = parteDoZip(destino, QStringLiteral("xl/sharedStrings.xml"));
-    for (const char* t : {"Código", "Descrição", "A-17", "Traseiro bovino"}) EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    for (const char* t : {"Código", "Descrição", "A-17", "Traseiro bovino"}) {
+        SCOPED_TRACE(testing::Message() << t);
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    }
 }
 
 TEST_F(Exportacao, ChosenNameDecidesWhatHappens) {
@@ -306,6 +311,7 @@ TEST_F(Mescla, PagesFollowTheListOrderIntoTheTemporaryFolder) {
         {"empty list: a file with no page", {}, {}},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
         const QString saida = MesclaPDF(c.arquivos, QStringLiteral("mesclado.pdf"));
         EXPECT_EQ(saida, temp_.filePath(QStringLiteral("mesclado.pdf")));
         EXPECT_EQ(largurasDasPaginas(saida), c.larguras) << c.caso;
@@ -336,6 +342,7 @@ TEST_F(Mescla, MissingOrBrokenInputsAndUnsafeNamesRaise) {
         {"empty name", {a4_}, QString()},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
         EXPECT_THROW(MesclaPDF(c.arquivos, c.nome), core::Exception) << c.caso;
         EXPECT_FALSE(QFile::exists(temp_.filePath(QStringLiteral("x.pdf")))) << c.caso;
     }
@@ -403,6 +410,7 @@ TEST(Desktop, StationNameFromTheTerminalClientOrTheComputer) {
         {nullptr, computador},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << (c.valor ? c.valor : "(unset)"));
         if (c.valor) qputenv("ClientName", c.valor);
         else qunsetenv("ClientName");
         EXPECT_EQ(NomeMaquinaCliente(), c.esperado) << (c.valor ? c.valor : "(unset)");

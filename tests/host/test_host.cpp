@@ -68,6 +68,7 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     // The generated secrets are kept in the settings and never printed.
     auto s = settings();
     for (const char* key : {"Database/RolePassword", "Demo/Password"}) {
+        SCOPED_TRACE(testing::Message() << key);
         const QString secret = s.value(QLatin1String(key)).toString();
         EXPECT_EQ(secret.size(), 29) << key;
         EXPECT_FALSE(first_->output.contains(secret)) << key;
@@ -88,6 +89,16 @@ TEST_F(Host, OpensTheInvoiceListOnTheDemoData) {
     ASSERT_FALSE(list.isNull());
     EXPECT_NE(list.size(), main.size());  // the list's own window, not the main one
     EXPECT_GT(list.width(), 800);
+}
+
+TEST_F(Host, OpensTheBankListOnTheDemoData) {
+    ASSERT_EQ(first_->exitCode, 0);
+    const Resultado r = run({QStringLiteral("--bancos"), QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("bancos.png"))});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QImage list(dir_->filePath(QStringLiteral("bancos.png")), "PNG");
+    const QImage main(dir_->filePath(QStringLiteral("first.png")), "PNG");
+    ASSERT_FALSE(list.isNull());
+    EXPECT_NE(list.size(), main.size());  // the list's own window, not the main one
 }
 
 TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {

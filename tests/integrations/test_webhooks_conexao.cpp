@@ -116,6 +116,12 @@ TEST(WebhooksConexao, EveryOutcomeGivesItsResultExceptionAndLogRows) {
         {"refused connection", [&](Ambiente& a) { a.peer.stop(); }, kApi, QStringLiteral("N"), {}, QStringLiteral("*refused*"), 0,
          {{"Conexão Recusada (Servidor não está online)", 1, QStringLiteral("*refused*"), QStringLiteral("*refused*")}},
          QStringLiteral("Não Houve Integração")},
+        {"no resource of the API for the service",
+         [&](Ambiente& a) {
+             a.peer.answer(QStringLiteral("/reclassificacao"), 200, ok);
+             db::execSql(a.conn(), QStringLiteral("update palun_mat.integracao_recurso set stored_procedure = 'reclassificacao/v2'"));
+         },
+         kApi, QStringLiteral("N"), QStringLiteral("OK"), {}, 1, {}, QString()},
         {"API named in part only", [&](Ambiente&) {}, QStringLiteral("Kalvetor"), QStringLiteral("N"),
          erro(QStringLiteral("URL API não informado.")), {}, 0, {}, QString()},
         {"API without address", [&](Ambiente& a) { a.configura(QString()); }, kApi, QStringLiteral("N"),

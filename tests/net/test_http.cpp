@@ -2,6 +2,7 @@
 // cookies, redirects, status errors, and every kind of transport failure.
 #include "fakes/FakeServer.h"
 #include "fakes/WebhooksPeer.h"
+#include "platform/core/Settings.h"
 #include "platform/net/Http.h"
 
 #include <QDir>
@@ -15,6 +16,29 @@
 namespace {
 
 using fakes::Reply;
+
+TEST(HttpClient, TimeOutsComeFromTheSettingsWithSaneDefaults) {
+    QTemporaryDir dir;
+    const struct {
+        const char* conexao;  // nullptr: not set
+        const char* leitura;
+        int esperadoConexao, esperadoLeitura;
+    } casos[] = {{nullptr, nullptr, 10000, 60000}, {"2500", "900", 2500, 900}, {"abc", "0", 10000, 60000}, {"-5", "", 10000, 60000}};
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(n);
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun%1.ini").arg(n++)));
+        {
+            core::Settings s;
+            if (c.conexao) s.setValue(QStringLiteral("Http/ConnectTimeoutMs"), QString::fromLatin1(c.conexao));
+            if (c.leitura) s.setValue(QStringLiteral("Http/ReadTimeoutMs"), QString::fromLatin1(c.leitura));
+        }
+        net::HttpClient client;
+        EXPECT_EQ(client.connectTimeoutMs(), c.esperadoConexao);
+        EXPECT_EQ(client.readTimeoutMs(), c.esperadoLeitura);
+    }
+    core::Settings::setFileForTests({});
+}
 
 TEST(HttpClient, EachVerbSendsItsMethodBodyAndContentType) {
     fakes::FakeServer fake;
@@ -47,6 +71,23 @@ TEST(HttpClient, EachVerbSendsItsMethodBodyAndContentType) {
             EXPECT_EQ(log[0].header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
         }
     }
+}
+
+TEST(FakeServer, OneOffRepliesComeBeforeTheStandingOneAndUnknownRoutesAre404) {
+    fakes::FakeServer fake;
+    fake.on("GET", QStringLiteral("/estado"), Reply::json(200, "{}"));
+    fake.queue("GET", QStringLiteral("/estado"), Reply::text(503, "ocupado"));
+    fake.queue("GET", QStringLiteral("/estado"), Reply::text(500, "falhou"));
+    fake.start();
+    net::HttpClient client;
+    QList<int> status;
+    for (int i = 0; i < 3; ++i) status << client.get(fake.baseUrl() + QStringLiteral("/estado?tentativa=%1").arg(i)).status;
+    EXPECT_EQ(status, (QList<int>{503, 500, 200}));
+    EXPECT_EQ(client.get(fake.baseUrl() + QStringLiteral("/outro")).status, 404);
+    EXPECT_EQ(client.post(fake.baseUrl() + QStringLiteral("/estado"), "{}", "application/json").status, 404);
+    const auto log = fake.requests();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1].query, QStringLiteral("tentativa=1"));
 }
 
 TEST(HttpClient, BasicCredentialsGoWithTheFirstRequestAndAreMaskedInEveryLog) {

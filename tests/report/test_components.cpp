@@ -81,6 +81,7 @@ TEST_F(Components, SystemVariablesShowThePrintMomentAndPages) {
     const Document doc = rep.generate();
     n = 0;
     for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << expected);
         const auto items = doc.pages[0].itemsOf(QStringLiteral("V%1").arg(n++));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0]->text, QString::fromUtf8(expected));

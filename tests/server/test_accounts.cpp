@@ -46,6 +46,7 @@ TEST(Logins, WrongLoginsAreDeniedAlike) {
         {"CONSULTA", good},  // another user's password
     };
     for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.user);
         const auto e = errorOf([&] { tdb.connect(QLatin1String(k.user), k.password); });
         EXPECT_EQ(e.ErrorCode(), 1017) << k.user;
         EXPECT_EQ(e.Message(), QStringLiteral("ORA-01017: invalid username/password; logon denied"));

@@ -1,10 +1,16 @@
 // The column dictionary: what each DDL statement adds or removes, and the view ALL_TAB_COLUMNS
 // of an installed database, compared exactly.
 #include "server/Dictionary.h"
+#include "server/Schema.h"
 #include "server/Server.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +27,7 @@ struct Caso {
 
 class ColunasDoDicionario : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(ColunasDoDicionario, SeguemADdl) {
+TEST_P(ColunasDoDicionario, FollowTheDdl) {
     EXPECT_EQ(server::dictionary::columnsAfter(GetParam().ddl), GetParam().colunas);
 }
 
@@ -55,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The view of an installed database answers exact, upper-case names of the installed tables,
 // also of the columns an upgrade script added later.
-TEST(DicionarioInstalado, RespondeComNomesExatos) {
+TEST(DicionarioInstalado, AnswersWithExactNames) {
     TestDatabase banco;
     auto conn = banco.connect();
     const QString consulta = QStringLiteral(
@@ -81,6 +87,30 @@ TEST(DicionarioInstalado, RespondeComNomesExatos) {
                                                     "AND TABLE_NAME = 'BANCO' AND COLUMN_NAME = 'NOME'"))
                   .toInt(),
               2);
+}
+
+// A file made before the dictionary existed gets it filled with its older tables too.
+TEST(DicionarioInstalado, UmArquivoAntigoGanhaAsTabelasQueJaTinha) {
+    QTemporaryDir dir;
+    const QString scripts = dir.filePath(QStringLiteral("scripts")), arquivo = dir.filePath(QStringLiteral("antigo.db"));
+    QDir().mkpath(scripts);
+    auto escreve = [&](const char* nome, const char* texto) {
+        QFile f(QDir(scripts).filePath(QLatin1String(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    escreve("001_palun.sql", "CREATE TABLE palun.cidade (codigo NUMBER(5) NOT NULL, nome VARCHAR2(60));\n");
+    server::schema::applyToFile(arquivo, true, scripts);
+    escreve("002_sys.sql",
+            "CREATE TABLE sys.colunas_tabelas (owner VARCHAR2(30), table_name VARCHAR2(30), column_name VARCHAR2(30),\n"
+            "  data_type VARCHAR2(30), column_id NUMBER(5));\n"
+            "ALTER TABLE palun.cidade ADD uf VARCHAR2(2);\n");
+    server::schema::applyToFile(arquivo, false, scripts);
+    auto c = db::sqlite::SqliteConnection::open(arquivo);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME || ':' || COLUMN_ID, ',') FROM \"SYS.COLUNAS_TABELAS\" "
+                                                 "WHERE TABLE_NAME = 'CIDADE'"))
+                  .toString(),
+              QStringLiteral("CODIGO:1,NOME:2,UF:3"));
 }
 
 }  // namespace

@@ -109,9 +109,11 @@ TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
         {"ORA-00942: table or view does not exist (X)", "ORA-00942: table or view does not exist (X)"},
         {"Access violation at address 0040A1B2", "Access violation at address 0040A1B2"},
     };
-    for (const auto& k : cases)
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.technical);
         EXPECT_EQ(server::packages::mensagemErro(QString::fromUtf8(k.technical)), QString::fromUtf8(k.shown))
             << k.technical;
+    }
 }
 
 TEST(PkgErro, TranslationQueriesAnswerOneColumnNamedMensagem) {
@@ -119,6 +121,7 @@ TEST(PkgErro, TranslationQueriesAnswerOneColumnNamedMensagem) {
     auto c = tdb.connect();
     for (const char* sql : {"select palun.pkg_erro.mensagem_erro(:1) mensagem from dual",
                             "select palun.pkg_erro.MENSAGEM_PKG(:mensagem) mensagem from dual"}) {
+        SCOPED_TRACE(testing::Message() << sql);
         auto st = c->prepare(QLatin1String(sql));
         st->bind(0, QStringLiteral("ORA-01403: no data found"));
         st->execute();

@@ -3,6 +3,7 @@
 // changes a table by accident fails here; one that means to change it regenerates the snapshot:
 //   cmake --build build --target update-schema-snapshot
 // (or PALUN_UPDATE_SCHEMA_SNAPSHOT=1 build/bin/test_server --gtest_filter='SchemaSnapshot.*').
+#include "server/SideStore.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -34,9 +35,12 @@ QStringList column(sqlite3* db, const char* sql, const QByteArray& bind = {}) {
 QString describe(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The tables side connections write are kept in the side file: one schema with the rest.
+    column(db, "ATTACH DATABASE ?1 AS SIDE", server::side::storePath(path).toUtf8());
     QString text;
     const QStringList tables = column(
-        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+            "UNION SELECT name FROM SIDE.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
     for (const QString& table : tables) {
         text += table + QLatin1Char('\n');
         for (const QString& row : column(db, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1) ORDER BY cid",

@@ -32,10 +32,13 @@ TEST(SideStore, ASideConnectionWritesWhileTheSessionHoldsItsWriteTransaction) {
     db::execSql(*sessao, QStringLiteral("update palun_mat.material set nome = nome"));  // the session's write lock
     db::execSql(*sessao, QStringLiteral("select count(*) from palun_mat.integracao_log"));
 
-    // Autocommit on the side connection: the row is stored at once, without waiting.
+    // Outside a transaction the side connection's row is stored at once, without waiting.
     db::execSql(*lado, QStringLiteral("insert into palun_mat.integracao_log (id_integracao_log, id_integracao_recurso, situacao, resolve_integracao) "
                                       "values (1, 1, 'Integração Concluida', 0)"));
+    // And in a transaction of its own, as a cached dataset applies its rows.
+    lado->startTransaction();
     db::execSql(*lado, QStringLiteral("update palun_mat.integracao_recurso set ultima_mensagem = 'Integração OK'"));
+    lado->commit();
     sessao->rollback();
 
     EXPECT_EQ(conta(*sessao, QStringLiteral("select count(*) from palun_mat.integracao_log where situacao = 'Integração Concluida'")), 1);

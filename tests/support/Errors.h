@@ -1,5 +1,5 @@
 #pragma once
-// The server error a piece of code raises, for tests that check codes and texts.
+// The server error a call raises, for tests that check codes and texts.
 #include "platform/core/Exceptions.h"
 
 #include <functional>

@@ -70,4 +70,45 @@ double grava(db::Connection& c, const NotaEntrada& n) {
     return n.sequencial;
 }
 
+void grava(db::Connection& c, double nota, const ItemEntrada& i) {
+    Linha l;
+    l.poe("sequencial_item_entrada", i.sequencial);
+    l.poe("sequencial_nota_entrada", nota);
+    l.poe("codigo_material", i.material);
+    l.poeTexto("codigo_unidade_medida", i.unidade);
+    l.poe("quantidade", i.quantidade);
+    l.poe("quantidade_caixa", i.quantidadeCaixa);
+    l.poe("valor_unitario", i.valorUnitario);
+    l.poe("valor_total", i.valorTotal);
+    l.poe("codigo_natureza_operacao", i.natureza);
+    l.poeTexto("codigo_situacao_tributaria", i.situacaoTributaria);
+    l.poe("icms", i.icms);
+    l.poe("base_calculo_icms", i.baseIcms);
+    l.poe("valor_icms_nfe", i.valorIcms);
+    l.poe("credita_icms", i.creditaIcms);
+    l.insere(c, QStringLiteral("palun_mat.item_entrada"));
+}
+
+void grava(db::Connection& c, double nota, const TributacaoEntrada& t) {
+    Linha l;
+    l.poe("sequencial_tributacao_entrada", t.sequencial);
+    l.poe("sequencial_nota_entrada", nota);
+    l.poe("codigo_tipo_imposto", t.tipoImposto);
+    l.poe("codigo_tipo_tributacao", t.tipoTributacao);
+    l.poe("codigo_natureza_operacao", t.natureza);
+    l.poe("base_calculo", t.baseCalculo);
+    l.poe("aliquota", t.aliquota);
+    l.poe("imposto_creditado", t.impostoCreditado);
+    l.poeTexto("origem", t.origem);
+    l.insere(c, QStringLiteral("palun_mat.tributacao_entrada"));
+}
+
+double grava(db::Connection& c, const NotaEntrada& nota, std::initializer_list<ItemEntrada> itens,
+             std::initializer_list<TributacaoEntrada> tributacoes) {
+    const double sequencial = grava(c, nota);
+    for (const ItemEntrada& i : itens) grava(c, sequencial, i);
+    for (const TributacaoEntrada& t : tributacoes) grava(c, sequencial, t);
+    return sequencial;
+}
+
 }  // namespace testing_support

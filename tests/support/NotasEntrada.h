@@ -1,5 +1,5 @@
 #pragma once
-// Invoices stored directly for a test. Each test names only the columns it is about; every
+// Invoices, their items and their tax lines stored directly for a test. Each test names only the columns it is about; every
 // other column keeps the value of an open supplies invoice of supplier 1 in company 1, on a
 // paper model (document model 1), category 3, entered on 02/03/2026:
 //
@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace testing_support {
@@ -44,11 +45,43 @@ struct NotaEntrada {
     QString grupoTensao = QStringLiteral("0");
 };
 
+// One row of PALUN_MAT.ITEM_ENTRADA: ten kilograms of material 9002 at 10.00, taxed with
+// ICMS at 12% on CFOP 1101, situation "000", credited.
+struct ItemEntrada {
+    double sequencial = 90001;
+    std::optional<double> material = 9002;
+    QString unidade = QStringLiteral("KG");
+    std::optional<double> quantidade = 10;
+    std::optional<double> quantidadeCaixa;
+    std::optional<double> valorUnitario = 10;
+    std::optional<double> valorTotal = 100;
+    std::optional<double> natureza = 1101;  // CODIGO_NATUREZA_OPERACAO
+    QString situacaoTributaria = QStringLiteral("000");
+    std::optional<double> icms = 12;
+    std::optional<double> baseIcms = 100;
+    std::optional<double> valorIcms = 12;  // VALOR_ICMS_NFE
+    std::optional<int> creditaIcms = 1;
+};
+
+// One row of PALUN_MAT.TRIBUTACAO_ENTRADA: an ICMS line typed by the user ("M").
+struct TributacaoEntrada {
+    double sequencial = 9001;
+    double tipoImposto = 1;  // CODIGO_TIPO_IMPOSTO
+    std::optional<double> tipoTributacao = 1;
+    std::optional<double> natureza = 1101;
+    std::optional<double> baseCalculo = 100;
+    std::optional<double> aliquota = 12;
+    std::optional<double> impostoCreditado = 12;
+    QString origem = QStringLiteral("M");
+};
+
 // Stores the header; answers its sequence.
 double grava(db::Connection& c, const NotaEntrada& nota);
-
-// Items and tax lines join here, with defaults of their own, once their tables exist:
-// an ItemEntrada and a TributacaoEntrada row each, stored with their header by
-// grava(c, nota, itens, tributacoes).
+// Stores the header, then its items and tax lines (their invoice is the header's).
+double grava(db::Connection& c, const NotaEntrada& nota, std::initializer_list<ItemEntrada> itens,
+             std::initializer_list<TributacaoEntrada> tributacoes = {});
+// An item or a tax line of an invoice already stored.
+void grava(db::Connection& c, double nota, const ItemEntrada& item);
+void grava(db::Connection& c, double nota, const TributacaoEntrada& tributacao);
 
 }  // namespace testing_support

@@ -12,7 +12,9 @@ namespace testing_support {
 
 namespace {
 
-QString randomSecret() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// One word that starts with a letter: a run such as "1e999" between dashes would read as a
+// number in the text of SET ROLE and fail the log-in now and then.
+QString randomSecret() { return QStringLiteral("S") + QUuid::createUuid().toString(QUuid::Id128); }
 
 // One template per content kind for the whole run, in a folder removed at exit.
 QString templatePath(TestDatabase::Content content) {

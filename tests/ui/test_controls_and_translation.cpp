@@ -135,8 +135,10 @@ TEST_F(ControlsTest, MasksReadAsTheScreensExpectAndRefuseAnIncompleteExit) {
     };
     for (const Case& c : {Case{"!99/99/0000;1;_", QStringLiteral("00/00/9999;_")},
                           Case{">LL;0;_", QStringLiteral(">AA;_")},
-                          Case{"\\X-aa;1;*", QStringLiteral("\\X-nn;*")}})
+                          Case{"\\X-aa;1;*", QStringLiteral("\\X-nn;*")}}) {
+        SCOPED_TRACE(testing::Message() << c.mask);
         EXPECT_EQ(ui::MaskEdit::qtMask(QString::fromLatin1(c.mask)), c.qt) << c.mask;
+    }
 }
 
 TEST_F(ControlsTest, DatesAndValues) {

@@ -271,8 +271,10 @@ TEST_F(GridTest, TitlesSelectionStylesAndTheEnterKey) {
     EXPECT_FALSE(g.model().index(0, numero->Index()).data(Qt::ForegroundRole).isValid());
 
     g.setMultiSelect(true);
-    for (int r : {0, 2, 4})
+    for (int r : {0, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << r);
         g.selectionModel()->select(g.model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     const auto rows = g.DisplayedRows();
     EXPECT_EQ(g.SelectedRows(), (std::vector<db::Bookmark>{rows[0].bookmark(), rows[2].bookmark(), rows[4].bookmark()}));
 
@@ -285,6 +287,7 @@ TEST_F(GridTest, TitlesSelectionStylesAndTheEnterKey) {
                           {false, valor->Index(), valor->Index()}};
     screen::focus(&g);
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << (c.wrap ? " with wrap" : ""));
         g.setEnterMovesToNextColumn(true, c.wrap);
         g.setSelectedIndex(c.from);
         screen::press(Qt::Key_Return);

@@ -47,6 +47,7 @@ TEST(AutoCreate, WithoutTheOptionAbsentNodesFailAndTheDocumentStaysUnchanged) {
         {"versao", [&] { b.root->Get_Versao(); }},
     };
     for (const Read& r : reads) {
+        SCOPED_TRACE(testing::Message() << r.name);
         try {
             r.run();
             ADD_FAILURE() << r.name << " should not be found";

@@ -11,6 +11,7 @@ namespace {
 TEST(Document, TextThatIsNotWellFormedFailsOnActivationNamingLineAndReason) {
     const QByteArray bad[] = {"<pedido><numero>1</pedido>", "<pedido", "texto solto", "<a/><b/>", "\xff\xfe<", "<a>&naoexiste;</a>", "", "  \n"};
     for (const QByteArray& text : bad) {
+        SCOPED_TRACE(testing::Message() << text.constData());
         xml::TXMLDocument doc;
         doc.LoadFromXML(text);
         try {
@@ -37,6 +38,7 @@ TEST(Document, BindingTypesAMatchingRootAndLeavesAnyOtherPlain) {
         {"<nota xmlns=\"urn:pedido\"/>", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.constData());
         xml::TXMLDocument doc;
         doc.LoadFromXML(c.text);
         xml::TXMLNode* root = doc.GetDocBinding("pedido", Pedido::Class, "urn:pedido");
