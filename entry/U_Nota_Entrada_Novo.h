@@ -9,6 +9,9 @@
 #include <QString>
 #include <memory>
 
+namespace dotmatrix {
+class TRDprint;
+}
 namespace db {
 class DataSet;
 class DataSource;
@@ -56,6 +59,8 @@ public:
     ui::MenuItem* ExecutaConsulta1;
     ui::MenuItem* eDoc1;
     ui::MenuItem* ImportaXML1;
+    // The list's own dot-matrix report object, handed to the print export.
+    dotmatrix::TRDprint* RDprint = nullptr;
 
     // Search panel.
     ui::Panel* Panel1;
@@ -145,6 +150,8 @@ public:
     void BtneDocClick(QObject* Sender);
     void btnPesquisaEmitenteClick(QObject* Sender);
     void btn_ExportaExcelNotaEntradaClick(QObject* Sender);
+    // Prints the current invoice through the print export the configuration names.
+    void B_PrintClick(QObject* Sender) override;
     void ComboCampoCloseUp(QObject* Sender);
     void ComboOperadorCloseUp(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);
@@ -196,6 +203,7 @@ private:
     std::unique_ptr<db::UpdateSql> upd_nota_entrada_;
     std::unique_ptr<db::DataSource> ds_nota_entrada_, ds_empresa_;
     std::unique_ptr<db::StoredProc> sp_situacao_;
+    std::unique_ptr<dotmatrix::TRDprint> rdprint_;
 };
 
 extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;

@@ -3,3 +3,7 @@
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
 
 void ImprimeNotaEntradaXimbela(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaFaldemur(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDrusvel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaKenturia(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaOlvide(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);

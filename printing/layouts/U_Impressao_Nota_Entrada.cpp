@@ -2,6 +2,7 @@
 
 #include "frame/Exports.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Global_Library.h"
 #include "printing/layouts/Layouts.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -74,13 +75,13 @@ QString sqlTitulos() {
 QString sqlItens(const Variante& v) {
     return QStringLiteral(
                "SELECT %1 I.QUANTIDADE_UND, I.UNIDADE_ENTRADA, %2 VALOR_UNITARIO, I.VALOR_TOTAL, M.CODIGO_MATERIAL,\n"
-               " NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM, I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS\n"
+               " NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM,%3 I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS\n"
                "FROM PALUN_MAT.ITEM_ENTRADA I\n"
                " INNER JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
                " LEFT OUTER JOIN PALUN_FIS.CLASSIFICACAO_FISCAL C ON C.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL\n"
                "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                "ORDER BY M.NOME")
-        .arg(v.programa, v.valorUnitario);
+        .arg(v.programa, v.valorUnitario, v.classificacao ? QStringLiteral(" C.CODIGO_CLASSIFICACAO,") : QString());
 }
 
 QString sqlMarcacao(const QString& programa) {
@@ -140,12 +141,19 @@ QString textoDaCelula(const db::DataSet& q, const Celula& c) {
     case Regra::ValorRA10: return AlinhaDireita(formataValor(f.AsFloat()), 10);
     case Regra::Numero: return formata(QStringLiteral("000000"), f.AsFloat());
     case Regra::CnpjCpf: return formaCnpjCpf(f.AsString());
+    case Regra::SemAcento: return RemoveAcentos(f.AsString());
+    case Regra::Quantidade: return formata(QStringLiteral("00#.###"), f.AsFloat());
+    case Regra::Aliquota: return formata(QStringLiteral("#0.0"), f.AsFloat());
+    case Regra::Aliquota2: return formata(QStringLiteral("##0.00"), f.AsFloat());
     case Regra::Fixo: break;
     }
     return {};
 }
 
-void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas) {
+namespace {
+
+template <class Lista>
+void placeCells(dotmatrix::TRDprint& rd, const db::DataSet& q, const Lista& celulas) {
     for (const Celula& c : celulas) {
         const QString t = textoDaCelula(q, c);
         if (c.fonte == dotmatrix::normal)
@@ -153,6 +161,58 @@ void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initiali
         else
             rd.ImpF(c.linha, c.coluna, t, c.fonte, 0);
     }
+}
+
+}  // namespace
+
+void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas) { placeCells(rd, q, celulas); }
+void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, const std::vector<Celula>& celulas) { placeCells(rd, q, celulas); }
+
+void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double id) {
+    JobDaNota job(RDprint);
+    dotmatrix::TRDprint& rd = job.rd();
+    auto cabecalho = abreConsulta(sqlCabecalho(f.programaCabecalho), id);
+    rd.FonteTamanhoPadrao = dotmatrix::S20cpp;
+    rd.TamanhoQteColunas = f.colunas;
+    rd.TamanhoQteLinhas = f.linhas;
+    rd.TamanhoQteLPP = f.lpp;
+    rd.UsaGerenciadorImpr = true;
+    rd.Abrir();
+
+    bool impressa = false;
+    for (; !cabecalho->Eof(); cabecalho->Next()) {
+        imprimeCelulas(rd, *cabecalho, f.cabecalho);
+        if (f.antesDosItens) f.antesDosItens(rd, *cabecalho, id);
+
+        Variante v;
+        v.programa = f.programaItens;
+        v.classificacao = f.classificacao;
+        auto itens = abreConsulta(sqlItens(v), id);
+        int linhas = 0;
+        for (; !itens->Eof(); itens->Next(), ++linhas) {
+            for (const ColunaItem& c : f.itens) {
+                if (c.soPositivo && itens->FieldByName(QLatin1String(c.campo)).AsFloat() <= 0) continue;
+                rd.Imp(f.linhaItens + linhas, c.coluna, textoDaCelula(*itens, {0, 0, c.campo, c.regra}), 0);
+            }
+        }
+        const int primeiraNota = f.linhaItens + linhas + f.notas.intervalo;
+        const QStringList notas = fatias(JuntaLinhas(cabecalho->FieldByName(QStringLiteral("OBSERVACOES")).AsString()), f.notas.largura, 3);
+        for (int i = 0; i < notas.size(); ++i) rd.Imp(primeiraNota + i, f.notas.coluna, notas[i], 0);
+        if (linhas + notas.size() > f.limite) recusaItens();
+
+        imprimeCelulas(rd, *cabecalho, f.rodape);
+        impressa = true;
+    }
+    if (!impressa) return;
+    fechaPagina(rd);
+    job.concluido();
+    marcaImpressa(id, f.programaCabecalho);
+}
+
+void despachaEmpresa(int empresa, RotinaImpressao outra, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
+    if (empresaDaNota(id) != empresa) return;
+    outra(AOwner, RDprint, id);
+    core::Abort();
 }
 
 int empresaDaNota(double id) {
@@ -193,6 +253,10 @@ struct Rotina {
 
 const Rotina kLayouts[] = {
     {"ImprimeNotaEntradaXimbela", &ImprimeNotaEntradaXimbela},
+    {"ImprimeNotaEntradaFaldemur", &ImprimeNotaEntradaFaldemur},
+    {"ImprimeNotaEntradaDrusvel", &ImprimeNotaEntradaDrusvel},
+    {"ImprimeNotaEntradaKenturia", &ImprimeNotaEntradaKenturia},
+    {"ImprimeNotaEntradaOlvide", &ImprimeNotaEntradaOlvide},
 };
 
 #define PALUN_EXPORT_POINTER(exp, layout) {#exp, &::exp},

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QObject;
 
@@ -26,6 +27,10 @@ enum class Regra {
     ValorRA10,   // the amount right-aligned to 10
     Numero,      // "000000"
     CnpjCpf,     // NN.NNN.NNN/NNNN-NN or NNN.NNN.NNN-NN
+    SemAcento,   // through RemoveAcentos
+    Quantidade,  // "00#.###"
+    Aliquota,    // "#0.0"
+    Aliquota2,   // "##0.00"
     Fixo,        // the cell's text itself, not a column
 };
 
@@ -36,6 +41,48 @@ struct Celula {
     Regra regra = Regra::Texto;
     dotmatrix::TFontes fonte = dotmatrix::normal;
 };
+
+// One column of an item line; soPositivo: printed only when the value is greater than zero.
+struct ColunaItem {
+    int coluna;
+    const char* campo;
+    Regra regra = Regra::Texto;
+    bool soPositivo = false;
+};
+
+// Where a layout prints the notes: joined into one line and cut into slices of a width, from a
+// number of rows under the last item (0: the row right after it); the slices count towards the
+// limit of lines.
+struct Observacoes {
+    int largura = 80;
+    int coluna = 9;
+    int intervalo = 0;
+};
+
+// A single-sheet form: page, queries' tags, fixed cells, item columns, notes and limit.
+struct Formulario {
+    int colunas;
+    int linhas;
+    dotmatrix::TLinhasPorPolegada lpp;
+    QString programaCabecalho;
+    QString programaItens;
+    std::vector<Celula> cabecalho;
+    int linhaItens;
+    std::vector<ColunaItem> itens;
+    Observacoes notas;
+    int limite;  // item lines and note slices
+    std::vector<Celula> rodape;
+    bool classificacao = false;  // the items query reads C.CODIGO_CLASSIFICACAO
+    // Placed after the header cells, before the items (titles, amount in words).
+    void (*antesDosItens)(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) = nullptr;
+};
+
+// The family's steps on one form: header, titles, items, notes, limit, totals, page end, marking.
+void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double id);
+
+// The company dispatch: when the invoice is of company `empresa`, the other layout prints it and
+// the call ends with the silent abort.
+void despachaEmpresa(int empresa, RotinaImpressao outra, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 
 // Which variant of a shared query a layout runs.
 struct Variante {
@@ -65,6 +112,7 @@ QStringList fatias(const QString& texto, int largura, int n);
 
 QString textoDaCelula(const db::DataSet& q, const Celula& c);
 void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas);
+void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, const std::vector<Celula>& celulas);
 
 // The invoice's company, 0 when there is no such invoice.
 int empresaDaNota(double id);

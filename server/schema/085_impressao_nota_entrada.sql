@@ -34,3 +34,6 @@ ALTER TABLE palun_ven.parametros ADD imprime_tipo_nota NUMBER(1) DEFAULT 1;
 
 -- The print export the invoice list's print button calls, by its exported name.
 ALTER TABLE palun.config_palun ADD imprime_nota_entrada VARCHAR2(60);
+
+-- The classification's own code, printed beside the item on some forms.
+ALTER TABLE palun_fis.classificacao_fiscal ADD codigo_classificacao VARCHAR2(10);

@@ -18,10 +18,15 @@ struct Layout {
     const char* golden;
     int setups;       // set-up dialogs on the first print through a new object
     int limite;       // lines the form takes
+    int notas;        // lines the fixture's notes take towards the limit
 };
 
+// The fixture's 100 characters of notes take two slices of 80 and one of 133.
 const Layout kLayouts[] = {
-    {"ex_imprime_nota_entrada_ximbela", "ximbela", 2, 13},
+    {"ex_imprime_nota_entrada_ximbela", "ximbela", 2, 13, 0},
+    {"ex_ImpressaoNotaEntradaFaldemur", "faldemur", 1, 13, 2},
+    {"ex_imprime_nota_entrada_kenturia", "kenturia", 1, 20, 1},
+    {"ex_ImprimeNotaEntradaOlvide", "olvide", 1, 20, 1},
 };
 
 class Layouts : public ImpressaoNota {
@@ -56,7 +61,7 @@ TEST_F(Layouts, AtTheLimitThePagePrintsAndOneLineMoreIsRefusedLeavingNothingBehi
             SCOPED_TRACE(std::string(l.exportacao) + (alem ? " one line more" : " at the limit"));
             sql(QStringLiteral("DELETE FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 93100"));
             sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = 'N' WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
-            completaItens(l.limite + (alem ? 1 : 0));
+            completaItens(l.limite - l.notas + (alem ? 1 : 0));
             gravada().envios.clear();
             dialogs().clear();
             dotmatrix::TRDprint rd;
@@ -91,6 +96,42 @@ TEST_F(Layouts, AMissingInvoicePrintsNothingAndLeavesNoJobOpen) {
         EXPECT_FALSE(rd.Aberto());
         EXPECT_TRUE(dialogs().allAnswered());
     }
+}
+
+TEST_F(Layouts, CompanyThreeThroughKenturiaOrOlvideComesOutOnDrusvelsFormAndEndsSilently) {
+    sql(QStringLiteral("INSERT INTO PALUN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (3, 'Frigorífico Drusvel Ltda', '77888999000110')"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET CODIGO_EMPRESA = 3 WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    for (const char* nome : {"ex_imprime_nota_entrada_kenturia", "ex_ImprimeNotaEntradaOlvide"}) {
+        SCOPED_TRACE(nome);
+        sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+        gravada().envios.clear();
+        dotmatrix::TRDprint rd;
+        esperaSetups(1);
+        EXPECT_THROW(exportacao(nome)(nullptr, &rd, kNota), core::EAbort);
+        ASSERT_EQ(gravada().envios.size(), 1u);
+        confereGolden(QStringLiteral("drusvel"), dotmatrix::despejo(gravada().envios[0].job));
+        EXPECT_EQ(usoInterno(), QStringLiteral("I"));
+        EXPECT_TRUE(dialogs().allAnswered());
+    }
+}
+
+TEST_F(Layouts, FaldemurRunsTheTitlesAlongRow18AndWrapsPastColumn146) {
+    for (int i = 3; i <= 5; ++i)
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, CODIGO_ESPECIE) VALUES "
+                           "(:1, 1, 1, :2, :3, 10000, TO_DATE('01/07/2026','DD/MM/YYYY'), 'TIT')"),
+            {93020 + i, kNota, QStringLiteral("4471/%1").arg(i)});
+    dotmatrix::TRDprint rd;
+    rd.Tag = 1;
+    exportacao("ex_ImpressaoNotaEntradaFaldemur")(nullptr, &rd, kNota);
+    ASSERT_EQ(gravada().envios.size(), 1u);
+    QStringList titulos;
+    for (const auto& t : gravada().envios[0].job.paginas[0].textos)
+        if (t.linha == 18 || t.linha == 19) titulos << QStringLiteral("%1:%2 %3").arg(t.linha).arg(t.coluna).arg(t.texto);
+    // Each title starts 9 columns after the previous one's end; the fifth would pass column 146 and starts row 19.
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("18:1 4471/1  01/04/2026  617,25"), QStringLiteral("18:36 4471/2  01/05/2026  617,25"),
+                                    QStringLiteral("18:71 4471/3  01/07/2026  10.000,00"), QStringLiteral("18:109 4471/4  01/07/2026  10.000,00"),
+                                    QStringLiteral("19:1 4471/5  01/07/2026  10.000,00")}));
 }
 
 TEST_F(Layouts, XimbelaShowsTheSetUpOnEveryPrintAndOnceMoreOnTheObjectsFirst) {
