@@ -7,3 +7,7 @@ void ImprimeNotaEntradaFaldemur(QObject* AOwner, dotmatrix::TRDprint* RDprint, d
 void ImprimeNotaEntradaDrusvel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaKenturia(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaOlvide(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelHeskova(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelLumbrel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaVaslomir(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);

@@ -17,7 +17,7 @@ const Posicoes kOlvide{
 }  // namespace
 
 void ImprimeNotaEntradaOlvide(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
-    despachaEmpresa(3, &ImprimeNotaEntradaDrusvel, AOwner, RDprint, id);
+    despachaEmpresa({{3, &ImprimeNotaEntradaDrusvel}}, AOwner, RDprint, id);
     static const Formulario f = formularioKenturia(kOlvide, 100);
     imprimeFormulario(f, RDprint, id);
 }

@@ -18,8 +18,8 @@ const QString kDataBase = QStringLiteral("Data_Base");
 
 }  // namespace
 
-QString sqlCabecalho(const QString& programa) {
-    return QStringLiteral(
+QString sqlCabecalho(const QString& programa, bool porCliente) {
+    QString sql = QStringLiteral(
                "SELECT %1 NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.CODIGO_FORNECEDOR, NE.CODIGO_EMPRESA, NE.ESPECIE, NE.SERIE,\n"
                " TO_CHAR(NE.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, TO_CHAR(NE.DATA_ENTRADA, 'DD/MM/YYYY') DATA_ENTRADA,\n"
                " NE.TOTAL_PRODUTOS, NE.VALOR_TOTAL, NE.FRETE, NE.OBSERVACOES, NE.DESCONTOS DESCONTO, NE.DESPESAS_ACESSORIAS, NE.USO_INTERNO,\n"
@@ -57,19 +57,30 @@ QString sqlCabecalho(const QString& programa) {
                " LEFT OUTER JOIN PALUN_FIN.CIDADE C ON C.ID_CIDADE = CEP.CODIGO_CIDADE\n"
                " LEFT OUTER JOIN PALUN_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA\n"
                "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
-        .arg(programa);
+                      .arg(programa);
+    if (porCliente) {
+        // The invoice's client fills the party's columns; the time of printing follows the entry date.
+        sql.replace(QStringLiteral(" INNER JOIN PALUN_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
+                                   " INNER JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"),
+                    QStringLiteral(" INNER JOIN PALUN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
+                                   " INNER JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = CL.ID_ENTIDADE\n"));
+        sql.replace(QStringLiteral("TO_CHAR(NE.DATA_ENTRADA, 'DD/MM/YYYY') DATA_ENTRADA,"),
+                    QStringLiteral("TO_CHAR(NE.DATA_ENTRADA, 'DD/MM/YYYY') DATA_ENTRADA, TO_CHAR(SYSDATE,'HH24:MI:SS') HORA_ENTRADA,"));
+    }
+    return sql;
 }
 
-QString sqlTitulos() {
+QString sqlTitulos(const QString& programa) {
     return QStringLiteral(
-        "SELECT TITULO_PAGAR.NUMERO_TITULO,\n"
+        "SELECT %1TITULO_PAGAR.NUMERO_TITULO,\n"
         " TO_CHAR(TITULO_PAGAR.DATA_VENCIMENTO, 'DD/MM/YYYY') DATA_VENCIMENTO,\n"
         " TITULO_PAGAR.VALOR\n"
         "FROM PALUN_FIN.TITULO_PAGAR, PALUN_MAT.NOTA_ENTRADA, PALUN_FIN.ESPECIE_TITULO\n"
         "WHERE TITULO_PAGAR.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA\n"
         " AND ESPECIE_TITULO.CODIGO_ESPECIE = TITULO_PAGAR.CODIGO_ESPECIE\n"
         " AND ESPECIE_TITULO.CODIGO_ESPECIE = 'TIT'\n"
-        " AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA");
+        " AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
+        .arg(programa.isEmpty() ? QString() : programa + QLatin1Char(' '));
 }
 
 QString sqlItens(const Variante& v) {
@@ -168,10 +179,17 @@ void placeCells(dotmatrix::TRDprint& rd, const db::DataSet& q, const Lista& celu
 void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas) { placeCells(rd, q, celulas); }
 void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, const std::vector<Celula>& celulas) { placeCells(rd, q, celulas); }
 
+void imprimeLinhaItem(dotmatrix::TRDprint& rd, int linha, const db::DataSet& itens, const std::vector<ColunaItem>& colunas) {
+    for (const ColunaItem& c : colunas) {
+        if (c.soPositivo && itens.FieldByName(QLatin1String(c.campo)).AsFloat() <= 0) continue;
+        rd.Imp(linha, c.coluna, textoDaCelula(itens, {0, 0, c.campo, c.regra}), 0);
+    }
+}
+
 void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double id) {
     JobDaNota job(RDprint);
     dotmatrix::TRDprint& rd = job.rd();
-    auto cabecalho = abreConsulta(sqlCabecalho(f.programaCabecalho), id);
+    auto cabecalho = abreConsulta(sqlCabecalho(f.programaCabecalho, f.porCliente), id);
     rd.FonteTamanhoPadrao = dotmatrix::S20cpp;
     rd.TamanhoQteColunas = f.colunas;
     rd.TamanhoQteLinhas = f.linhas;
@@ -189,18 +207,14 @@ void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double
         v.classificacao = f.classificacao;
         auto itens = abreConsulta(sqlItens(v), id);
         int linhas = 0;
-        for (; !itens->Eof(); itens->Next(), ++linhas) {
-            for (const ColunaItem& c : f.itens) {
-                if (c.soPositivo && itens->FieldByName(QLatin1String(c.campo)).AsFloat() <= 0) continue;
-                rd.Imp(f.linhaItens + linhas, c.coluna, textoDaCelula(*itens, {0, 0, c.campo, c.regra}), 0);
-            }
-        }
+        for (; !itens->Eof(); itens->Next(), ++linhas) imprimeLinhaItem(rd, f.linhaItens + linhas, *itens, f.itens);
         const int primeiraNota = f.linhaItens + linhas + f.notas.intervalo;
         const QStringList notas = fatias(JuntaLinhas(cabecalho->FieldByName(QStringLiteral("OBSERVACOES")).AsString()), f.notas.largura, 3);
         for (int i = 0; i < notas.size(); ++i) rd.Imp(primeiraNota + i, f.notas.coluna, notas[i], 0);
         if (linhas + notas.size() > f.limite) recusaItens();
 
         imprimeCelulas(rd, *cabecalho, f.rodape);
+        if (f.depoisDoRodape) f.depoisDoRodape(rd, *cabecalho, *itens);
         impressa = true;
     }
     if (!impressa) return;
@@ -209,10 +223,14 @@ void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double
     marcaImpressa(id, f.programaCabecalho);
 }
 
-void despachaEmpresa(int empresa, RotinaImpressao outra, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
-    if (empresaDaNota(id) != empresa) return;
-    outra(AOwner, RDprint, id);
-    core::Abort();
+void despachaEmpresa(std::initializer_list<std::pair<int, RotinaImpressao>> destinos, QObject* AOwner,
+                     dotmatrix::TRDprint* RDprint, double id) {
+    const int empresa = empresaDaNota(id);
+    for (const auto& [e, outra] : destinos) {
+        if (e != empresa) continue;
+        outra(AOwner, RDprint, id);
+        core::Abort();
+    }
 }
 
 int empresaDaNota(double id) {
@@ -257,6 +275,10 @@ const Rotina kLayouts[] = {
     {"ImprimeNotaEntradaDrusvel", &ImprimeNotaEntradaDrusvel},
     {"ImprimeNotaEntradaKenturia", &ImprimeNotaEntradaKenturia},
     {"ImprimeNotaEntradaOlvide", &ImprimeNotaEntradaOlvide},
+    {"ImprimeNotaEntradaVaslomir", &ImprimeNotaEntradaVaslomir},
+    {"ImprimeNotaEntradaDuramel", &ImprimeNotaEntradaDuramel},
+    {"ImprimeNotaEntradaDuramelHeskova", &ImprimeNotaEntradaDuramelHeskova},
+    {"ImprimeNotaEntradaDuramelLumbrel", &ImprimeNotaEntradaDuramelLumbrel},
 };
 
 #define PALUN_EXPORT_POINTER(exp, layout) {#exp, &::exp},

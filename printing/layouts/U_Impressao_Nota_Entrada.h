@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -75,14 +76,21 @@ struct Formulario {
     bool classificacao = false;  // the items query reads C.CODIGO_CLASSIFICACAO
     // Placed after the header cells, before the items (titles, amount in words).
     void (*antesDosItens)(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) = nullptr;
+    bool porCliente = false;  // the header query's client variant
+    // Placed after the totals (a form's lower block); the items query stands after its last row.
+    void (*depoisDoRodape)(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, db::DataSet& itens) = nullptr;
 };
+
+// One item line of the form's columns.
+void imprimeLinhaItem(dotmatrix::TRDprint& rd, int linha, const db::DataSet& itens, const std::vector<ColunaItem>& colunas);
 
 // The family's steps on one form: header, titles, items, notes, limit, totals, page end, marking.
 void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double id);
 
-// The company dispatch: when the invoice is of company `empresa`, the other layout prints it and
-// the call ends with the silent abort.
-void despachaEmpresa(int empresa, RotinaImpressao outra, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+// The company dispatch: when the invoice is of one of the companies, that company's layout prints
+// it and the call ends with the silent abort.
+void despachaEmpresa(std::initializer_list<std::pair<int, RotinaImpressao>> destinos, QObject* AOwner,
+                     dotmatrix::TRDprint* RDprint, double id);
 
 // Which variant of a shared query a layout runs.
 struct Variante {
@@ -91,8 +99,9 @@ struct Variante {
     bool classificacao = false;                          // adds C.CODIGO_CLASSIFICACAO
 };
 
-QString sqlCabecalho(const QString& programa);
-QString sqlTitulos();
+// porCliente: the invoice's client fills the party's columns, and HORA_ENTRADA is the time of printing.
+QString sqlCabecalho(const QString& programa, bool porCliente = false);
+QString sqlTitulos(const QString& programa = {});
 QString sqlItens(const Variante& v);
 QString sqlMarcacao(const QString& programa);
 

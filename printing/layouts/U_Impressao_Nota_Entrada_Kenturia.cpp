@@ -88,7 +88,7 @@ const Posicoes kKenturia{
 }  // namespace
 
 void ImprimeNotaEntradaKenturia(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
-    despachaEmpresa(3, &ImprimeNotaEntradaDrusvel, AOwner, RDprint, id);
+    despachaEmpresa({{3, &ImprimeNotaEntradaDrusvel}}, AOwner, RDprint, id);
     static const Formulario f = formularioKenturia(kKenturia, 86);
     imprimeFormulario(f, RDprint, id);
 }

@@ -37,3 +37,7 @@ ALTER TABLE palun.config_palun ADD imprime_nota_entrada VARCHAR2(60);
 
 -- The classification's own code, printed beside the item on some forms.
 ALTER TABLE palun_fis.classificacao_fiscal ADD codigo_classificacao VARCHAR2(10);
+
+-- The species and series of the invoices whose numbers the company controls.
+ALTER TABLE palun_ven.parametros ADD especie VARCHAR2(10);
+ALTER TABLE palun_ven.parametros ADD serie VARCHAR2(5);

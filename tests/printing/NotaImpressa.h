@@ -56,7 +56,7 @@ protected:
     dotmatrix::SaidaGravada& gravada() { return static_cast<dotmatrix::SaidaGravada&>(dotmatrix::saida()); }
 
     void gravaNota() {
-        testing_support::grava(banco->conn(), {.sequencial = kNota, .numero = 4471, .valorTotal = 1234.5, .totalProdutos = 1184.5});
+        testing_support::grava(banco->conn(), {.sequencial = kNota, .numero = 4471, .cliente = 1, .valorTotal = 1234.5, .totalProdutos = 1184.5});
         sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET FRETE = 50, PESO_BRUTO = 812.4, PESO_LIQUIDO = 800, "
                            "ESPECIE_VOLUMES = 'CAIXAS', PLACA_VEICULO = 'ABC1D23', OBSERVACOES = :1, "
                            "DATA_ENTRADA = DATA_EMISSAO + 1 WHERE SEQUENCIAL_NOTA_ENTRADA = :2"),

@@ -1,6 +1,7 @@
 // The single-sheet layouts printed through their exports, by symbol, as the host calls them.
 #include "frame/Exports.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
 #include "tests/printing/NotaImpressa.h"
 
 #include <dlfcn.h>
@@ -27,6 +28,10 @@ const Layout kLayouts[] = {
     {"ex_ImpressaoNotaEntradaFaldemur", "faldemur", 1, 13, 2},
     {"ex_imprime_nota_entrada_kenturia", "kenturia", 1, 20, 1},
     {"ex_ImprimeNotaEntradaOlvide", "olvide", 1, 20, 1},
+    {"ex_imprime_nota_entrada_vaslomir", "vaslomir", 1, 13, 0},
+    {"ex_imprime_nota_entrada_duramel", "duramel", 1, 20, 2},
+    {"ex_imprime_nota_entrada_duramel_heskova", "heskova", 1, 20, 1},
+    {"ex_imprime_nota_entrada_duramel_lumbrel", "lumbrel", 1, 20, 1},
 };
 
 class Layouts : public ImpressaoNota {
@@ -98,18 +103,30 @@ TEST_F(Layouts, AMissingInvoicePrintsNothingAndLeavesNoJobOpen) {
     }
 }
 
-TEST_F(Layouts, CompanyThreeThroughKenturiaOrOlvideComesOutOnDrusvelsFormAndEndsSilently) {
+TEST_F(Layouts, ACompanyHandedOverPrintsTheOtherFormAndEndsSilently) {
     sql(QStringLiteral("INSERT INTO PALUN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (3, 'Frigorífico Drusvel Ltda', '77888999000110')"));
-    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET CODIGO_EMPRESA = 3 WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
-    for (const char* nome : {"ex_imprime_nota_entrada_kenturia", "ex_ImprimeNotaEntradaOlvide"}) {
-        SCOPED_TRACE(nome);
-        sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    sql(QStringLiteral("INSERT INTO PALUN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (4, 'Duramel Heskova', '77888999000200')"));
+    sql(QStringLiteral("INSERT INTO PALUN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (5, 'Duramel Lumbrel', '77888999000390')"));
+    const struct {
+        const char* exportacao;
+        int empresa;
+        const char* golden;
+    } casos[] = {
+        {"ex_imprime_nota_entrada_kenturia", 3, "drusvel"},
+        {"ex_ImprimeNotaEntradaOlvide", 3, "drusvel"},
+        {"ex_imprime_nota_entrada_duramel", 4, "heskova"},
+        {"ex_imprime_nota_entrada_duramel", 5, "lumbrel"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.exportacao) + " company " + std::to_string(c.empresa));
+        sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL, CODIGO_EMPRESA = :1 WHERE SEQUENCIAL_NOTA_ENTRADA = :2"),
+            {c.empresa, kNota});
         gravada().envios.clear();
         dotmatrix::TRDprint rd;
         esperaSetups(1);
-        EXPECT_THROW(exportacao(nome)(nullptr, &rd, kNota), core::EAbort);
+        EXPECT_THROW(exportacao(c.exportacao)(nullptr, &rd, kNota), core::EAbort);
         ASSERT_EQ(gravada().envios.size(), 1u);
-        confereGolden(QStringLiteral("drusvel"), dotmatrix::despejo(gravada().envios[0].job));
+        confereGolden(QString::fromLatin1(c.golden), dotmatrix::despejo(gravada().envios[0].job));
         EXPECT_EQ(usoInterno(), QStringLiteral("I"));
         EXPECT_TRUE(dialogs().allAnswered());
     }
@@ -132,6 +149,52 @@ TEST_F(Layouts, FaldemurRunsTheTitlesAlongRow18AndWrapsPastColumn146) {
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("18:1 4471/1  01/04/2026  617,25"), QStringLiteral("18:36 4471/2  01/05/2026  617,25"),
                                     QStringLiteral("18:71 4471/3  01/07/2026  10.000,00"), QStringLiteral("18:109 4471/4  01/07/2026  10.000,00"),
                                     QStringLiteral("19:1 4471/5  01/07/2026  10.000,00")}));
+}
+
+TEST_F(Layouts, VaslomirShowsTheNextNumberOnTheFirstPrintAndTheStoredOneAfter) {
+    const struct {
+        const char* nome;
+        int controla;
+        const char* especie;  // of the company's parameters
+        const char* numero;   // printed on the first print
+    } casos[] = {
+        // The fixture's invoice is the company's only NF (4471).
+        {"numbering by NF", 0, "NF", "004472"},
+        {"numbering by the parameters' species and series, none yet", 1, "NFX", "000001"},
+        {"numbering by the parameters' species and series", 1, "NF", "004472"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE PALUN_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = :1, ESPECIE = :2, SERIE = '1' WHERE CODIGO_EMPRESA = 1"),
+            {c.controla, QString::fromLatin1(c.especie)});
+        sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+        dotmatrix::TRDprint rd;
+        rd.Tag = 1;
+        for (const char* esperado : {c.numero, "004471"}) {
+            gravada().envios.clear();
+            exportacao("ex_imprime_nota_entrada_vaslomir")(nullptr, &rd, kNota);
+            ASSERT_EQ(gravada().envios.size(), 1u);
+            QStringList numeros;
+            for (const auto& t : gravada().envios[0].job.paginas[0].textos)
+                if (t.coluna == 144) numeros << t.texto;
+            EXPECT_EQ(numeros, (QStringList{QString::fromLatin1(esperado), QString::fromLatin1(esperado)}));
+        }
+        EXPECT_EQ(texto(QStringLiteral("SELECT NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota}),
+                  QStringLiteral("4471"));
+    }
+}
+
+TEST_F(Layouts, TheMarkingCommitsWhatTheSessionHasPending) {
+    db::Database& base = DataModule_Library->Database1;
+    base.StartTransaction();
+    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET ESPECIE_VOLUMES = 'PENDENTE' WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    dotmatrix::TRDprint rd;
+    rd.Tag = 1;
+    exportacao("ex_ImpressaoNotaEntradaFaldemur")(nullptr, &rd, kNota);
+    if (base.InTransaction()) base.Rollback();
+    EXPECT_EQ(texto(QStringLiteral("SELECT ESPECIE_VOLUMES FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota}),
+              QStringLiteral("PENDENTE"));
+    EXPECT_EQ(usoInterno(), QStringLiteral("I"));
 }
 
 TEST_F(Layouts, XimbelaShowsTheSetUpOnEveryPrintAndOnceMoreOnTheObjectsFirst) {
