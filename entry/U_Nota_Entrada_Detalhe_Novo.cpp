@@ -1,11 +1,15 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
@@ -68,12 +72,12 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     for (ui::DBText* t : {DBTextChaveCte, DBTextNumeroCte, DBTextValorCte, DBTextChaveCartaFrete, DBTextCartaFrete,
                           DBTextValorCartaFrete, DBTextEmpresaCte})
         t->setDataSource(DS_CartaFrete.get());
-    grd_ItensEntrada->setDataSource(DS_Item_Entrada.get());
-    grd_ItensEntrada->addColumn(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("Item"), 60);
-    grd_ItensEntrada->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100);
     grd_Titulo_Pagar->setDataSource(DS_Titulo_Pagar.get());
 
+    criaConsultasItens();
     ligaEventos();
+    montaTributacao();
+    ligaEventosItens();
     ligaRegrasCabecalho();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
@@ -187,12 +191,32 @@ void TF_Nota_Entrada_Detalhe_Novo::FuncaoIndisponivel(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
     LblResultadoSefaz->setCaption({});
-    // The sub-dialogs of the items, taxes, freight, orders, costs, equipment, documents,
-    // attachments and conference come with their tabs.
+    // The item screen; the sub-dialogs of the taxes, freight, orders, costs, equipment,
+    // documents, attachments and conference come with their tabs.
+    F_Nota_Entrada_Detalhe_Item_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Item_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Item_Novo->LigaDadosItem(DS_Item_Entrada.get());
+    F_Nota_Entrada_Detalhe_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Tributacao_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Tributacao_Novo->LigaDados(ds_grid_tributacao.get());
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->LigaDados(DS_Outra_Tributacao.get());
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
-    // Nothing of its own to release yet: the sub-dialogs come with their tabs.
+    if (TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo* outra = F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo) {
+        F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = nullptr;
+        outra->LigaDados(nullptr);
+        ui::Free(outra);
+    }
+    if (TF_Nota_Entrada_Detalhe_Tributacao_Novo* dialogo = F_Nota_Entrada_Detalhe_Tributacao_Novo) {
+        F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
+        dialogo->LigaDados(nullptr);
+        ui::Free(dialogo);
+    }
+    if (TF_Nota_Entrada_Detalhe_Item_Novo* tela = F_Nota_Entrada_Detalhe_Item_Novo) {
+        F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+        tela->LigaDadosItem(nullptr);
+        ui::Free(tela);
+    }
 }

@@ -14,9 +14,11 @@
 
 class QSplitter;
 namespace db {
+class DataSet;
 class DataSource;
 class Field;
 class Query;
+class UpdateSql;
 }  // namespace db
 namespace ui {
 class ComboBox;
@@ -415,6 +417,68 @@ public:
     void btnCidadeDestinoClick(QObject* Sender);
     void DBEdit19Exit(QObject* Sender);
     void DBEdit22Exit(QObject* Sender);
+
+    // ---- items tab, its posting rules and the recomputation of the items ----
+    std::unique_ptr<db::UpdateSql> Upd_Item_Entrada;
+    ui::PopupMenu* PopupMenu4 = nullptr;
+    ui::SpeedButton *b_MarcarTodos = nullptr, *b_DesmarcarTodos = nullptr, *b_Historico_OC = nullptr;
+    void b_add_itemClick(QObject* Sender);
+    void b_modifica_itemClick(QObject* Sender);
+    void b_exclui_itemClick(QObject* Sender);
+    void MarcaItens(int Valor);
+    int QuantidadeItensSelecionados();
+    void edtPesqChange(QObject* Sender);
+    void cbCampoPesqClick(QObject* Sender);
+    void Q_Item_EntradaAfterInsert(db::DataSet& DataSet);
+    void Q_Item_EntradaAfterEdit(db::DataSet& DataSet);
+    void Q_Item_EntradaBeforePost(db::DataSet& DataSet);
+    void Q_Item_EntradaAfterPost(db::DataSet& DataSet);
+    void Q_Item_EntradaBeforeDelete(db::DataSet& DataSet);
+    void Q_Item_EntradaAfterDelete(db::DataSet& DataSet);
+    void Q_Item_EntradaAfterScroll(db::DataSet& DataSet);
+    void Q_Item_EntradaAfterOpen(db::DataSet& DataSet);
+    void BeforePostItemEntrada();
+    bool Verifica_RateioItem();
+    QString ValidaAlmoxarifado(double codigo_almoxarifado, double codigo_empresa, double codigo_material);
+    bool existemItensCompostos();
+    void RecalculaImpostoItens();
+    void AjustaArredondamentoRateio(double SequencialNotaEntrada, double DespesasAcessorias, double Descontos);
+    void atualizaDadosCustoMedioUnitario();
+    void ExcluiTitulosDifal(double CodigoEmpresa, double SequencialNotaEntrada);
+    // Throws the invoice's automatic tax lines away and has the server write them again, in one
+    // piece: a failure leaves the lines that were there.
+    void RegeneraTributacao(const core::Variant& SequencialNota);
+    void abreItens();
+
+    // ---- taxes tab: tax lines, other and withheld taxes ----
+    ui::SpeedButton *SpeedButton1 = nullptr, *b_gera_tributacao = nullptr;
+    std::unique_ptr<db::Query> Q_Grid_Tributacao, Q_Outra_Tributacao;
+    std::unique_ptr<db::UpdateSql> UpdateSQL1, Upd_Outra_Tributacao;
+    std::unique_ptr<db::DataSource> ds_grid_tributacao, DS_Outra_Tributacao;
+    void Edit1Exit(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void b_gera_tributacaoClick(QObject* Sender);
+    void b_adiciona_tributacaoClick(QObject* Sender);
+    void b_exclui_tributacaoClick(QObject* Sender);
+    void b_add_tributacaoClick(QObject* Sender);
+    void b_modifica_tributacaoClick(QObject* Sender);
+    void b_del_tributacaoClick(QObject* Sender);
+    void AtualizaTributacao(QObject* Sender);
+    core::Variant Observacao_Imposto(double CFOP, double Tipo_Imposto, double Tipo_Tributacao, double Codigo_empresa);
+    void Q_Grid_TributacaoAfterInsert(db::DataSet& DataSet);
+    void Q_Grid_TributacaoBeforePost(db::DataSet& DataSet);
+    void ds_grid_tributacaoDataChange();
+    void Q_Outra_TributacaoAfterInsert(db::DataSet& DataSet);
+    void Q_Outra_TributacaoBeforePost(db::DataSet& DataSet);
+    void Q_Outra_TributacaoAfterPost(db::DataSet& DataSet);
+    void Q_Outra_TributacaoAfterScroll(db::DataSet& DataSet);
+    // The show's part of the taxes tab and the header discount.
+    void mostraTributacao();
+    // Entering the taxes tab: the lines generated when the invoice has none, the CFOP list.
+    void entraImpostos();
+    void criaConsultasItens();
+    void ligaEventosItens();
+    void montaTributacao();
 
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;

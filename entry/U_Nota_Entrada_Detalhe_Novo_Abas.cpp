@@ -41,7 +41,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
     Q_VerificaNotasReferenciadas->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
     Q_VerificaNotasReferenciadas->Open();
 
-    // The tax lines ("Impostos") are generated and shown by their own tab's work.
+    if (aba == TabSheetImpostos && GrIcmsIpi->isVisibleTo(this)) entraImpostos();
 
     if (aba == TabSheetItens) {
         reabre(*Q_Item_Entrada);
@@ -87,6 +87,11 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
     ativaDesativaTela(!situacaoBloqueada());
     Panel13->setVisible(false);
 
+    if (aba == TabSheetImpostos) {
+        ds_grid_tributacaoDataChange();
+        Q_Outra_Tributacao->Close();
+        Q_Outra_Tributacao->Open();
+    }
     if (aba == TabSheetCusto) reabre(*Q_Titulo_Pagar);
     // The related documents, attachments and the approval workflow come with their own work.
 }

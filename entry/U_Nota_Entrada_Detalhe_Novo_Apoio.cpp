@@ -17,6 +17,19 @@ std::unique_ptr<db::Query> Consulta(const QString& SQL) {
     return q;
 }
 
+std::unique_ptr<db::Query> Abre(const QString& SQL, Valores Parametros) {
+    auto q = Consulta(SQL);
+    for (const auto& [nome, valor] : Parametros) q->ParamByName(nome).setValue(valor);
+    q->Open();
+    return q;
+}
+
+void Executa(const QString& SQL, Valores Parametros) {
+    auto q = Consulta(SQL);
+    for (const auto& [nome, valor] : Parametros) q->ParamByName(nome).setValue(valor);
+    q->ExecSQL();
+}
+
 core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();

@@ -15,6 +15,10 @@ namespace apoio_nota_entrada {
 // A statement on Data_Base, not yet opened; the values go in as parameters.
 std::unique_ptr<db::Query> Consulta(const QString& SQL);
 using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
+// The statement with its values bound by name, opened; and the same run for a statement
+// that returns no rows.
+std::unique_ptr<db::Query> Abre(const QString& SQL, Valores Parametros);
+void Executa(const QString& SQL, Valores Parametros);
 // The first-generation search on the statement, its parameters bound by name: the chosen
 // value of column Resultado, or Null.
 core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros = {});

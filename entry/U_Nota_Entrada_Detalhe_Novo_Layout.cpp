@@ -481,6 +481,10 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         edtPesq = new ui::Edit(GroupBox2, QStringLiteral("edtPesq"));
         lp->addWidget(cbCampoPesq);
         lp->addWidget(edtPesq, 1);
+        b_MarcarTodos = botaoLista(GroupBox2, QStringLiteral("b_MarcarTodos"), QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
+        b_DesmarcarTodos = botaoLista(GroupBox2, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
+        lp->addWidget(b_MarcarTodos);
+        lp->addWidget(b_DesmarcarTodos);
         grd_ItensEntrada = grade(Panel7, QStringLiteral("grd_ItensEntrada"));
         l7->addWidget(GroupBox2);
         l7->addWidget(grd_ItensEntrada, 1);
@@ -505,7 +509,12 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         Label32 = new ui::Label(Panel8, QStringLiteral("Label32"));
         lNat->addWidget(new ui::Label(Panel8, {}, QStringLiteral("CFOP")));
         lNat->addWidget(Edit1);
+        SpeedButton1 = lupa(Panel8, QStringLiteral("SpeedButton1"));
+        lNat->addWidget(SpeedButton1);
         lNat->addWidget(Label32, 1);
+        b_gera_tributacao = botaoLista(Panel8, QStringLiteral("b_gera_tributacao"), QStringLiteral("Processar"),
+                                       QStringLiteral("Gera novamente a tributação automática da nota"));
+        lNat->addWidget(b_gera_tributacao);
         l8->addLayout(lNat);
         grd_Tributacao = grade(Panel8, QStringLiteral("grd_Tributacao"));
         l8->addWidget(grd_Tributacao, 1);

@@ -282,6 +282,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
                              Q_Parametros->FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1 &&
                              campo(QStringLiteral("DEVOLUCAO")).AsInteger() == 0;
     GrCompensados->setVisible(compensacao);
+    mostraTributacao();
 
     valoresDoNovo_ = insercao ? valoresDaLinha() : QStringList();
 }

@@ -2,11 +2,13 @@
 // parts that come from the items, the weights of the items and the totals of a return
 // built from occurrence bulletins.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
@@ -99,7 +101,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Exit(QObject* Sender) {
     if (!emEdicao()) return;
     if (Numero(campo(QStringLiteral("TOTAL_PRODUTOS"))) > 0) Valor_Total(Sender);
     new_total_produtos = Numero(campo(QStringLiteral("TOTAL_PRODUTOS")));
-    // The item taxes follow the new total once the items tab recomputes them.
+    RecalculaImpostoItens();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit9Enter(QObject*) {
@@ -110,13 +112,17 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit9Exit(QObject* Sender) {
     if (!emEdicao()) return;
     new_despesas_acessorias = Numero(campo(QStringLiteral("DESPESAS_ACESSORIAS")));
     if (Numero(campo(QStringLiteral("TOTAL_PRODUTOS"))) > 0) Valor_Total(Sender);
+    RecalculaImpostoItens();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit8Exit(QObject* Sender) {
     if (!emEdicao()) return;
     new_descontos = Numero(campo(QStringLiteral("DESCONTOS")));
-    // The item screen's discount edits follow new_descontos when that screen exists.
+    if (F_Nota_Entrada_Detalhe_Item_Novo)
+        for (ui::DBEdit* e : {F_Nota_Entrada_Detalhe_Item_Novo->DBEdit12, F_Nota_Entrada_Detalhe_Item_Novo->DBEdit17})
+            e->setEnabled(new_descontos <= 0);
     if (Numero(campo(QStringLiteral("TOTAL_PRODUTOS"))) > 0) Valor_Total(Sender);
+    RecalculaImpostoItens();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ParteTotalExit(QObject* Sender) {

@@ -77,16 +77,3 @@ void FinalizaBiblioteca() {
     carregada = false;
 }
 
-namespace {
-
-// At dlopen inside a running host; a failure here is raised again by the first export call.
-__attribute__((constructor)) void aoCarregar() {
-    if (!QCoreApplication::instance()) return;
-    try {
-        InicializaBiblioteca();
-    } catch (const std::exception& e) {
-        qWarning("palun_compras: %s", e.what());
-    }
-}
-
-}  // namespace

@@ -42,6 +42,18 @@ void registerPalunMat(Registry& r) {
         return core::VarIsNull(v) ? Variant(0) : v;
     });
 
+    // F_FATOR_CONVERSAO_COMPRA(material, unit): how many stock units one purchase unit holds: 1 for
+    // the material's own unit, its conversion factor for another unit, 0 for a unit it has none for.
+    r.addFunction(QStringLiteral("PALUN_MAT.F_FATOR_CONVERSAO_COMPRA"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const Variant v = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT CASE WHEN UPPER(M.CODIGO_UNIDADE_MEDIDA) = UPPER(:1) THEN 1 ELSE "
+                           "(SELECT C.FATOR_CONVERSAO FROM PALUN_MAT.CONVERSAO_UNIDADE C WHERE C.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+                           "AND UPPER(C.CODIGO_UNIDADE_MEDIDA) = UPPER(:2)) END FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :3"),
+            {a[1], a[1], a[0]});
+        return core::VarIsNull(v) ? Variant(0) : v;
+    });
+
     // F_UNIDADE_COMPRA(invoice, material): the unit the material is bought in on the invoice: the
     // unit of an item of that material already on the invoice, else the material's own unit;
     // Null for an unknown material.

@@ -89,7 +89,7 @@ TEST_F(ListaNotasEntrada, ATextWithQuotesIsSearchedLiterally) {
 
 // Names are stored as typed, in mixed case and with accents: the search by the issuer's name
 // finds them whatever the case and accents typed; Enter in the text searches as the button does.
-TEST_F(ListaNotasEntrada, TheIssuersNameIsFoundWhateverItsCaseAndAccents) {
+TEST_F(ListaNotasEntrada, TheIssuersNameIsFoundWhateverTheLetterCaseAndAccents) {
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) "
                        "VALUES (905, 'Química Paulista Ltda', 'J', '11444777000161', 1)"));
     sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "

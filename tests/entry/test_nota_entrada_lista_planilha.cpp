@@ -20,7 +20,7 @@ QString parteDoZip(const QString& arquivo, const QString& parte) {
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
-TEST_F(ListaNotasEntrada, PlanilhaLevaTodasAsNotasDaPesquisaComValoresEDatas) {
+TEST_F(ListaNotasEntrada, TheSpreadsheetHoldsEveryInvoiceOfTheSearchWithValuesAndDates) {
     for (int i = 0; i < 80; ++i)
         notaGravada(90001 + i, 70001 + i, QStringLiteral("A"), core::TDateTime::fromParts(2026, 2, 1 + i % 28));
     sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET valor_total = 6130.22 WHERE nota_entrada = 70001"));
@@ -49,8 +49,10 @@ TEST_F(ListaNotasEntrada, PlanilhaLevaTodasAsNotasDaPesquisaComValoresEDatas) {
     const QString textos = parteDoZip(destino, QStringLiteral("xl/sharedStrings.xml"));
     EXPECT_TRUE(textos.contains(QStringLiteral("Valor Total")));
     EXPECT_TRUE(textos.contains(QStringLiteral("Emissão")));
-    for (const char* interna : {"SEQUENCIAL_NOTA_ENTRADA", "SITUACAO", "MDE", "6.130,22", "/2026"})
+    for (const char* interna : {"SEQUENCIAL_NOTA_ENTRADA", "SITUACAO", "MDE", "6.130,22", "/2026"}) {
+        SCOPED_TRACE(testing::Message() << interna);
         EXPECT_FALSE(textos.contains(QString::fromUtf8(interna))) << interna;
+    }
     EXPECT_TRUE(parteDoZip(destino, QStringLiteral("xl/styles.xml")).contains(QStringLiteral("formatCode=\"#,##0.00\"")));
 }
 

@@ -261,6 +261,7 @@ TEST_F(Controles, FocusingAControlOnAHiddenTabShowsTheTab) {
 
 TEST_F(Controles, DeferralFieldFollowsTheTaxSituation) {
     testing_frame::LibraryOnDatabase lib;
+    db::execSql(lib.conn(), QStringLiteral("delete from palun_fis.situacao_tributaria where codigo_situacao_tributaria in ('051', '000')"));
     db::execSql(lib.conn(), QStringLiteral("insert into palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "
                                            "diferimento) values ('051', 'Diferimento', 1)"));
     db::execSql(lib.conn(), QStringLiteral("insert into palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "

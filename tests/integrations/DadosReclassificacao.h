@@ -60,11 +60,11 @@ inline void notaRecebida(db::Connection& c, int seq, bool composta) {
 
 // Loading list 40: two orders (the second dated first), whose lots became the carcass's stock.
 inline void romaneioFaturado(db::Connection& c) {
-    db::execSql(c, QStringLiteral("insert into palun_ven.pedido values (1, 1, 40, :1)"), {dia(5, 10, 0)});
-    db::execSql(c, QStringLiteral("insert into palun_ven.pedido values (2, 1, 40, :1)"), {dia(4, 8, 30)});
+    db::execSql(c, QStringLiteral("insert into palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, data_emissao) values (1, 1, 40, :1)"), {dia(5, 10, 0)});
+    db::execSql(c, QStringLiteral("insert into palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, data_emissao) values (2, 1, 40, :1)"), {dia(4, 8, 30)});
     db::execSql(c, QStringLiteral("insert into palun_ven.conta_corrente_produto (sequencial_conta_corrente, sequencial_produto) values (1, 8001)"));
-    db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido values (1, 1, 8001, 1)"));
-    db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido values (2, 2, 8001, 1)"));
+    db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, seq_conta_corrente_entrada) values (1, 1, 8001, 1)"));
+    db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, seq_conta_corrente_entrada) values (2, 2, 8001, 1)"));
     const struct {
         int id, item, produto;
         double peso;

@@ -16,13 +16,11 @@ protected:
         nota = db::selectValue(*c, QStringLiteral("SELECT MIN(sequencial_nota_entrada) FROM palun_mat.nota_entrada")).toDouble();
         sql(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
         sql(QStringLiteral("INSERT INTO palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "
-                           "codigo_tipo_tributacao) VALUES ('900', 'Outras', 3)"));
-        sql(QStringLiteral("INSERT INTO palun_fis.situacao_tributaria (codigo_situacao_tributaria, descricao, "
-                           "codigo_tipo_tributacao) VALUES ('000', 'Tributada integralmente', 1)"));
+                           "codigo_tipo_tributacao) VALUES ('991', 'Outras', 3)"));
         // Two taxed items on CFOP 1101 at 12%, one on 1101 with another situation, one on 2101.
         item(1, 1101, "000", 12, 100, 12, 1);
         item(2, 1101, "000", 12, 50, 6, 1);
-        item(3, 1101, "900", 0, 30, 0, 1);
+        item(3, 1101, "991", 0, 30, 0, 1);
         item(4, 2101, "000", 7, 200, 14, 0);
         sql(QStringLiteral("INSERT INTO palun_mat.tributacao_entrada (sequencial_tributacao_entrada, sequencial_nota_entrada, "
                            "codigo_tipo_imposto, codigo_tipo_tributacao, base_calculo, origem) VALUES (9001, :1, 8, 1, 77, 'M')"),
@@ -72,12 +70,12 @@ TEST_F(RotinasItemEntrada, StockQuantityConvertsByTheMaterialsUnits) {
         db::selectValue(*c, QStringLiteral("SELECT MIN(codigo_material) FROM palun_mat.material WHERE codigo_unidade_medida = 'UN'"))
             .toInt();
     sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) "
-                       "VALUES (:1, 'CX', 12)"),
+                       "VALUES (:1, 'PCT', 12)"),
         {material});
     const struct {
         const char* unidade;
         double esperada;
-    } casos[] = {{"UN", 5}, {"un", 5}, {"CX", 60}, {"KG", 0}};
+    } casos[] = {{"UN", 5}, {"un", 5}, {"PCT", 60}, {"KG", 0}};
     for (const auto& k : casos) {
         SCOPED_TRACE(k.unidade);
         EXPECT_DOUBLE_EQ(db::selectValue(*c,

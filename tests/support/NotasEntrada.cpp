@@ -86,6 +86,17 @@ void grava(db::Connection& c, double nota, const ItemEntrada& i) {
     l.poe("base_calculo_icms", i.baseIcms);
     l.poe("valor_icms_nfe", i.valorIcms);
     l.poe("credita_icms", i.creditaIcms);
+    l.poe("codigo_almoxarifado", i.almoxarifado);
+    l.poe("quantidade_conversao", i.quantidadeConversao);
+    l.poe("quantidade_und", i.quantidadeUnd);
+    l.poe("valor_unitario_item", i.valorUnitarioItem);
+    l.poe("valor_mercadoria", i.valorMercadoria);
+    l.poeTexto("situacao_tributaria_ipi", i.situacaoIpi);
+    l.poeTexto("situacao_tributaria_pis", i.situacaoPis);
+    l.poe("codigo_base_credito", i.baseCredito);
+    l.poe("codigo_tipo_credito", i.tipoCredito);
+    l.poe("icms_diferido", i.icmsDiferido);
+    l.poe("tributacao_alterada_manual", i.tributacaoAlteradaManual);
     l.insere(c, QStringLiteral("palun_mat.item_entrada"));
 }
 

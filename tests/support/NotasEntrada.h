@@ -61,6 +61,16 @@ struct ItemEntrada {
     std::optional<double> baseIcms = 100;
     std::optional<double> valorIcms = 12;  // VALOR_ICMS_NFE
     std::optional<int> creditaIcms = 1;
+    // The columns the item's posting rules read; null unless named.
+    std::optional<double> almoxarifado;            // CODIGO_ALMOXARIFADO
+    std::optional<double> quantidadeConversao;     // the purchase quantity
+    std::optional<double> quantidadeUnd;           // the stock quantity
+    std::optional<double> valorUnitarioItem;
+    std::optional<double> valorMercadoria;
+    QString situacaoIpi, situacaoPis;
+    std::optional<double> baseCredito, tipoCredito;  // CODIGO_BASE_CREDITO, CODIGO_TIPO_CREDITO
+    std::optional<double> icmsDiferido;
+    std::optional<int> tributacaoAlteradaManual;   // 0 for an item stored by the item screen
 };
 
 // One row of PALUN_MAT.TRIBUTACAO_ENTRADA: an ICMS line typed by the user ("M").

@@ -1,0 +1,267 @@
+// Invoice items: the detail's item query on an invoice of 500 items (first rows), the statements
+// that recompute 200 items and regenerate their tax lines in one transaction, and each entry-tax
+// rule lookup over 10,000 rules per table; each against the raw SQLite of the same reads and
+// writes on the same file.
+#include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
+#include "items/U_RegraImpostoEntrada.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "server/Server.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kNota500 = 95000, kNota200 = 95001;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<db::Database> base;
+    Fixture() {
+        server::install();
+        path = dir.filePath(QStringLiteral("itens.db"));
+        server::SetupSecrets secrets;
+        secrets.rolePassword = QStringLiteral("bench-role");
+        secrets.userPasswords.insert(QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
+        secrets.hashIterations = 1000;
+        server::createDatabase(path, secrets);
+        conn = server::openSession(path, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
+        server::loadDemoData(*conn);
+        auto sql = [&](const QString& s) { db::execSql(*conn, s); };
+        for (int nota : {kNota500, kNota200})
+            sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
+                               "data_emissao, data_entrada, situacao, origem, codigo_fornecedor, sequencial_categoria_entrada, "
+                               "id_modelo_documento_efd, valor_total, total_produtos, descontos, despesas_acessorias, codigo_indice) "
+                               "SELECT %1, 1, %1, '1', 'NF', SYSDATE, SYSDATE, 'A', 'M', 1, 9, 1, 10000, 10000, 10, 5, 1 FROM DUAL")
+                    .arg(nota));
+        // 500 and 200 items of the packaging materials, taxed, with rounding left to spread.
+        for (auto [nota, n, primeiro] : {std::tuple{kNota500, 500, 100000}, std::tuple{kNota200, 200, 200000}})
+            sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
+                               "codigo_almoxarifado, codigo_unidade_medida, quantidade_conversao, quantidade_und, valor_unitario_item, "
+                               "valor_mercadoria, valor_total, codigo_natureza_operacao, codigo_situacao_tributaria, icms, "
+                               "base_calculo_icms, valor_icms_nfe, credita_icms, situacao_tributaria_ipi, situacao_tributaria_pis) "
+                               "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                               "SELECT %3 + X, %1, 2 + MOD(X, 2), 2, 'UN', 1 + MOD(X, 7), 1 + MOD(X, 7), 33.33, 33.33, 33.33, 1101, '000', "
+                               "18, 33.33, 6, 1, '000', '50' FROM C")
+                    .arg(nota)
+                    .arg(n - 1)
+                    .arg(primeiro));
+        // 10,000 rules per table: most in other categories, one per level in category 9.
+        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                           "uf_origem, uf_destino, natureza_estabelecimento, enquadramento_estabelecimento, id_classificacao_fiscal, "
+                           "codigo_natureza_operacao, codigo_situacao_tributaria, aliquota) "
+                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                           "SELECT 500000 + X, 100 + MOD(X, 40), DECODE(MOD(X, 3), 0, 'SP', 1, 'MG', 'PR'), 'SP', MOD(X, 5), MOD(X, 3), "
+                           "MOD(X, 50), 1101, '000', 18 FROM C"));
+        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                           "id_entidade, id_classificacao_fiscal, codigo_situacao_tributaria, aliquota) "
+                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                           "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 20), MOD(X, 50), '000', 5 FROM C"));
+        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                           "sequencial_categoria_entrada, enquadramento_estabelecimento, id_entidade, id_classificacao_fiscal, "
+                           "codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
+                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                           "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 3), MOD(X, 20), MOD(X, 50), '50', 1.65, 7.6 FROM C"));
+        base = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        base->attach(conn.get());
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_AbreItens500Primeiras50(benchmark::State& state) {
+    fixture();
+    db::Query q(QStringLiteral("Q_Item_Entrada"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(itens_entrada_sql::Itens);
+    for (auto _ : state) {
+        q.Close();
+        q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(kNota500);
+        q.Open();
+        double soma = 0;
+        for (int i = 0; i < 50 && !q.Eof(); ++i, q.Next())
+            soma += q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat() + q.FieldByName(QStringLiteral("NOME_MATERIAL")).AsString().size();
+        benchmark::DoNotOptimize(soma);
+    }
+}
+BENCHMARK(BM_AbreItens500Primeiras50)->Unit(benchmark::kMillisecond);
+
+// The same joins as raw SQLite (the schemas are attached databases), the server routines'
+// columns (average cost, supplier code) left out: the raw engine does not know them.
+void BM_AbreItens500Primeiras50Raw(benchmark::State& state) {
+    fixture();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral(
+        "SELECT I.*, M.NOME, A.NOME, N.CODIGO_EMPRESA, ST.DESCRICAO FROM \"PALUN_MAT.ITEM_ENTRADA\" I JOIN \"PALUN_MAT.NOTA_ENTRADA\" N "
+        "ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA JOIN \"PALUN_MAT.MATERIAL\" M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+        "JOIN \"PALUN_MAT.ALMOXARIFADO\" A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO LEFT JOIN \"PALUN_FIS.SITUACAO_TRIBUTARIA\" ST "
+        "ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA WHERE I.SEQUENCIAL_NOTA_ENTRADA = ?");
+    const int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return;
+    }
+    const int colunas = sqlite3_column_count(st);
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, kNota500);
+        double soma = 0;
+        for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
+            for (int c = 0; c < colunas; ++c) soma += sqlite3_column_bytes(st, c) + sqlite3_column_double(st, c);
+        benchmark::DoNotOptimize(soma);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+BENCHMARK(BM_AbreItens500Primeiras50Raw)->Unit(benchmark::kMillisecond);
+
+// The recomputation's writes for 200 items, as the detail runs them: each item's block, its
+// cost lines, the rounding remainder and the regeneration of the tax lines, one transaction.
+void BM_Recalcula200Itens(benchmark::State& state) {
+    Fixture& f = fixture();
+    db::Query itens;
+    itens.setDatabaseName(QStringLiteral("Data_Base"));
+    itens.SQL().setText(QStringLiteral("SELECT sequencial_item_entrada, valor_mercadoria FROM palun_mat.item_entrada "
+                                       "WHERE sequencial_nota_entrada = :nota"));
+    db::Query bloco, distribuicao, regenera;
+    for (db::Query* q : {&bloco, &distribuicao, &regenera}) q->setDatabaseName(QStringLiteral("Data_Base"));
+    bloco.SQL().setText(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas, acrescimo_nota = "
+                                       ":despesas, desconto_nota = :desconto, base_calculo_icms = :base, valor_icms_nfe = :valor, "
+                                       "tributacao_alterada_manual = 0 WHERE sequencial_item_entrada = :item; END;"));
+    distribuicao.SQL().setText(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:item, 0, 0, :desconto, "
+                                              ":despesas); END;"));
+    regenera.SQL().setText(QStringLiteral("BEGIN delete palun_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :nota and "
+                                          "nvl(origem,'A') = 'A'; palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:nota); END;"));
+    for (auto _ : state) {
+        f.base->StartTransaction();
+        itens.Close();
+        itens.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
+        itens.Open();
+        for (; !itens.Eof(); itens.Next()) {
+            const double vm = itens.Fields(1).AsFloat();
+            bloco.ParamByName(QStringLiteral("despesas")).setAsFloat(vm * 5 / 10000);
+            bloco.ParamByName(QStringLiteral("desconto")).setAsFloat(vm * 10 / 10000);
+            bloco.ParamByName(QStringLiteral("base")).setAsFloat(vm);
+            bloco.ParamByName(QStringLiteral("valor")).setAsFloat(vm * 0.18);
+            bloco.ParamByName(QStringLiteral("item")).setValue(itens.Fields(0).Value());
+            bloco.ExecSQL();
+            distribuicao.ParamByName(QStringLiteral("item")).setValue(itens.Fields(0).Value());
+            distribuicao.ParamByName(QStringLiteral("desconto")).setAsFloat(vm * 10 / 10000);
+            distribuicao.ParamByName(QStringLiteral("despesas")).setAsFloat(vm * 5 / 10000);
+            distribuicao.ExecSQL();
+        }
+        regenera.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
+        regenera.ExecSQL();
+        f.base->Commit();
+    }
+}
+BENCHMARK(BM_Recalcula200Itens)->Unit(benchmark::kMillisecond);
+
+void BM_Recalcula200ItensRaw(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(f.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *sel = nullptr, *upd = nullptr, *del = nullptr, *ins = nullptr;
+    sqlite3_prepare_v2(h, "SELECT SEQUENCIAL_ITEM_ENTRADA, VALOR_MERCADORIA FROM \"PALUN_MAT.ITEM_ENTRADA\" WHERE SEQUENCIAL_NOTA_ENTRADA = ?", -1, &sel,
+                       nullptr);
+    sqlite3_prepare_v2(h, "UPDATE \"PALUN_MAT.ITEM_ENTRADA\" SET DESPESAS_ACESSORIAS = ?1, ACRESCIMO_NOTA = ?1, DESCONTO_NOTA = ?2, "
+                          "BASE_CALCULO_ICMS = ?3, VALOR_ICMS_NFE = ?4, TRIBUTACAO_ALTERADA_MANUAL = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = ?5",
+                       -1, &upd, nullptr);
+    sqlite3_prepare_v2(h, "DELETE FROM \"PALUN_MAT.TRIBUTACAO_ENTRADA\" WHERE SEQUENCIAL_NOTA_ENTRADA = ? AND IFNULL(ORIGEM,'A') = 'A'", -1, &del,
+                       nullptr);
+    sqlite3_prepare_v2(h, "INSERT INTO \"PALUN_MAT.TRIBUTACAO_ENTRADA\" (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, "
+                          "CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, ORIGEM) "
+                          "SELECT 900000000 + ?1 * 10 + 1, ?1, 1, 1, CODIGO_NATUREZA_OPERACAO, SUM(BASE_CALCULO_ICMS), ICMS, "
+                          "SUM(VALOR_ICMS_NFE), 'A' FROM \"PALUN_MAT.ITEM_ENTRADA\" WHERE SEQUENCIAL_NOTA_ENTRADA = ?1 "
+                          "GROUP BY CODIGO_NATUREZA_OPERACAO, ICMS",
+                       -1, &ins, nullptr);
+    if (!sel || !upd || !del || !ins) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return;
+    }
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_reset(sel);
+        sqlite3_bind_int(sel, 1, kNota200);
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            const double vm = sqlite3_column_double(sel, 1);
+            sqlite3_reset(upd);
+            sqlite3_bind_double(upd, 1, vm * 5 / 10000);
+            sqlite3_bind_double(upd, 2, vm * 10 / 10000);
+            sqlite3_bind_double(upd, 3, vm);
+            sqlite3_bind_double(upd, 4, vm * 0.18);
+            sqlite3_bind_int64(upd, 5, sqlite3_column_int64(sel, 0));
+            sqlite3_step(upd);
+        }
+        for (sqlite3_stmt* s : {del, ins}) {
+            sqlite3_reset(s);
+            sqlite3_bind_int(s, 1, kNota200);
+            sqlite3_step(s);
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    for (sqlite3_stmt* s : {sel, upd, del, ins}) sqlite3_finalize(s);
+    sqlite3_close(h);
+}
+BENCHMARK(BM_Recalcula200ItensRaw)->Unit(benchmark::kMillisecond);
+
+void BM_RegraICMS(benchmark::State& state) {
+    fixture();
+    const core::TDateTime dia = core::TDateTime::fromParts(2026, 3, 10);
+    for (auto _ : state) benchmark::DoNotOptimize(BuscaRegraImpostoEntradaICMS(117, QStringLiteral("SP"), QStringLiteral("SP"), 2, 1, 17, dia));
+}
+BENCHMARK(BM_RegraICMS)->Unit(benchmark::kMicrosecond);
+
+void BM_RegraIPI(benchmark::State& state) {
+    fixture();
+    const core::TDateTime dia = core::TDateTime::fromParts(2026, 3, 10);
+    for (auto _ : state) benchmark::DoNotOptimize(BuscaRegraImpostoEntradaIPI(117, 17, 7, dia));
+}
+BENCHMARK(BM_RegraIPI)->Unit(benchmark::kMicrosecond);
+
+void BM_RegraPISCOFINS(benchmark::State& state) {
+    fixture();
+    const core::TDateTime dia = core::TDateTime::fromParts(2026, 3, 10);
+    for (auto _ : state) benchmark::DoNotOptimize(BuscaRegraImpostoEntradaPISCOFINS(117, 17, 1, 7, dia));
+}
+BENCHMARK(BM_RegraPISCOFINS)->Unit(benchmark::kMicrosecond);
+
+// The ICMS lookup's first level as one raw indexed read, the floor of any lookup.
+void BM_RegraICMSRaw(benchmark::State& state) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM \"PALUN_FIS.PARAMETRO_IMP_ENT_ICMS\" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = ? AND UF_ORIGEM = 'SP' "
+                          "AND UF_DESTINO = 'SP' AND NATUREZA_ESTABELECIMENTO = 2 AND ENQUADRAMENTO_ESTABELECIMENTO = 1 "
+                          "AND ID_CLASSIFICACAO_FISCAL = 17 ORDER BY ID_PARAMETRO_IMP_ENT_ICMS LIMIT 1",
+                       -1, &st, nullptr);
+    if (!st) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return;
+    }
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, 117);
+        benchmark::DoNotOptimize(sqlite3_step(st));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+BENCHMARK(BM_RegraICMSRaw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

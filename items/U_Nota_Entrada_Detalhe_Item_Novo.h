@@ -1,0 +1,236 @@
+#pragma once
+// The item screen of a purchase invoice: edits one row of the invoice detail's item query (it
+// owns no row of its own; every data control looks at the detail's DS_Item_Entrada). One
+// instance lives as long as the invoice detail, which calls its checks while it posts items.
+#include "frame/forms/C_DetailGrid2.h"
+#include "items/U_RegraImpostoEntrada.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace db {
+class DataSource;
+class Field;
+class Query;
+}  // namespace db
+namespace ui {
+class CheckBox;
+class ComboBox;
+class DBCheckBox;
+class DBComboBox;
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class PageControl;
+class RadioGroup;
+class TabSheet;
+}  // namespace ui
+
+class TF_Nota_Entrada_Detalhe_Item_Novo : public TF_DetailGrid2 {
+public:
+    explicit TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* owner = nullptr);
+    ~TF_Nota_Entrada_Detalhe_Item_Novo() override;
+
+    // The data source of the detail's item query; every data control is bound to it.
+    void LigaDadosItem(db::DataSource* fonte);
+
+    // ---- code and values panels ----
+    ui::Panel *Panel1, *pnlCodigo, *pnlCodigoProduto, *pnlNotaSaida, *pnlFabricante, *pnlAplicacaoDireta, *pnlValores;
+    ui::DBEdit* DBEdit1;  // CODIGO_MATERIAL
+    ui::SpeedButton* b_fornecedor;
+    ui::DBText* DBText1;  // NOME_MATERIAL
+    ui::Edit* edtNotaRemessa;
+    ui::SpeedButton* btnNotaRemessa;
+    ui::Edit* Edit1;  // supplier material code
+    ui::DBCheckBox* cbTipoAplicacao;
+    ui::DBMemo* DBMemoDetalhes;  // DETALHES
+    ui::DBEdit* DBEdit11;        // CODIGO_ALMOXARIFADO
+    ui::SpeedButton* b_almoxarifado;
+    ui::DBText* DBText11;  // NOME_ALMOXARIFADO
+    ui::Label* LabelQuantidadeCaixa;
+    ui::DBEdit* DBEdit19;  // QUANTIDADE_CAIXA
+    ui::DBEdit* DBEdit13;  // QUANTIDADE_CONVERSAO
+    ui::DBLookupComboBox* DBLookupComboBox1;  // CODIGO_UNIDADE_MEDIDA
+    ui::DBEdit* DBEdit3;   // VALOR_UNITARIO_ITEM
+    ui::DBEdit* DBEdit12;  // PERCENTUAL_DESCONTO_ITEM
+    ui::DBEdit* DBEdit17;  // VALOR_DESCONTO_ITEM
+    ui::DBEdit* DBEdit14;  // VALOR_MERCADORIA
+    ui::DBEdit* DBEdit46;  // VALOR_FRETE
+    ui::DBEdit* DBEdit15;  // VALOR_IPI
+    ui::DBEdit* DBEdit16;  // VALOR_TOTAL
+    ui::DBEdit* DBTxtQdtEstoque;  // QUANTIDADE_UND
+
+    // ---- taxes ----
+    ui::GroupBox* GroupBox1;  // "Tributação"
+    ui::PageControl* PageControl4;
+    ui::TabSheet *TabSheet10, *TSICMSST, *TabSheet12, *TabSheet13, *TabSheet14, *TabIVA, *tbDifal, *tbPrevidencia;
+    ui::SpeedButton* btnVisualizaRegrasImpostos;
+    ui::DBEdit* DBEdit18;  // CODIGO_NATUREZA_OPERACAO
+    ui::SpeedButton* b_cfop;
+    ui::DBText* DBTextNatureza;
+    ui::DBEdit* DBEditCstIcms;  // CODIGO_SITUACAO_TRIBUTARIA
+    ui::SpeedButton* b_cst_icms;
+    ui::DBText* DBTextCstIcms;
+    ui::DBEdit *DBEditBaseIcms, *DBEditAliquotaIcms, *DBEditReducaoIcms, *DBEditValorIcms, *DBEditIcmsDiferido,
+        *DBEditAliquotaOrigem, *DBEditAliquotaInterna, *DBEditValorIcmsDestacado;
+    ui::DBEdit *DBEditAliquotaIcmsSt, *DBEditReducaoIcmsSt, *DBEditBaseIcmsSt, *DBEditValorIcmsSt;
+    ui::DBLookupComboBox* cbFormatoIcmsStRetido;  // FORMATO_ICMS_ST_RETIDO
+    ui::DBEdit* DBEditCstIpi;  // SITUACAO_TRIBUTARIA_IPI
+    ui::SpeedButton* b_cst_ipi;
+    ui::DBText* DBTextCstIpi;
+    ui::DBEdit *DBEditAliquotaIpi, *DBEditBaseIpi, *DBEditValorIpi;
+    ui::DBEdit* DBEditBaseCredito;  // CODIGO_BASE_CREDITO
+    ui::SpeedButton* b_base_credito;
+    ui::DBText* DBTextBaseCredito;
+    ui::DBEdit* DBEditTipoCredito;  // CODIGO_TIPO_CREDITO
+    ui::SpeedButton* b_tipo_credito;
+    ui::DBText* DBTextTipoCredito;
+    ui::DBEdit* DBEditCstPis;  // SITUACAO_TRIBUTARIA_PIS
+    ui::SpeedButton* b_cst_pis;
+    ui::DBText* DBTextCstPis;
+    ui::DBEdit *DBEditAliquotaPis, *DBEditAliquotaCofins, *DBEditCreditoPresumido, *DBEditBasePis, *DBEditValorPis,
+        *DBEditBaseCofins, *DBEditValorCofins;
+    ui::DBEdit *DBEditBaseIss, *DBEditAliquotaIss, *DBEditValorIss;
+    ui::DBEdit *DBEditDiferencialAliquota, *DBEditBaseDiferencial, *DBEditValorDiferencial;
+    ui::GroupBox* GroupBox2;  // "Estoque"
+    ui::DBCheckBox *cbCreditaIcms, *cbCreditaIpi, *cbCreditaPis, *cbCreditaCofins, *cbCreditaIcmsSt, *cbCreditaDifal;
+
+    // ---- lower tabs ----
+    ui::PageControl* PageControl1;
+    ui::TabSheet *TabSheet2, *TabLoteValidade, *TabSheet1, *TS_Importacao;
+    ui::DBGrid* grdDistribuicao;
+    ui::DBGrid* grdLoteValidade;
+    ui::PageControl* PageControl2;
+    ui::TabSheet *TabSheet3, *TabSheet11;
+    ui::DBRadioGroup* cxDBRadioGroup2;  // TIPO_DI
+    ui::DBEdit* DBEdit62;               // NUMERO_DI
+    ui::DBDateEdit* cxDBDateEdit1;      // DATA_REGISTRO_DI
+    ui::DBEdit* DBEdtExportador;        // CODIGO_FORNECEDOR_EXPORTADOR
+    ui::DBEdit* DBEdit66;               // UF_DESEMBARACO
+    ui::DBEdit* DBEdit67;               // LOCAL_DESEMBARACO
+    ui::DBDateEdit* cxDBDateEdit2;      // DATA_DESEMBARACO
+    ui::DBEdit* DBEdit26;               // BASE_CALCULO_IMPORTACAO
+    ui::DBEdit* DBEdit36;               // DESPESAS_ADUANEIRAS
+    ui::DBEdit* DBEdit64;               // IOF
+    ui::RadioGroup* rgTipoIntermediador;
+    ui::DBEdit* DBIntermediador;
+
+    // ---- satellite queries ----
+    std::unique_ptr<db::Query> Q_Categoria, Q_Unidade, Q_FormatoICMSSTRetido, Q_Bem, Q_TotalLote, Q_LoteValidade,
+        Q_Objeto_Custo_Empenho, Q_SeriePlaca, Q_ValidaNotaAlmoxarifado;
+    std::unique_ptr<db::DataSource> DS_Unidade, DS_FormatoICMSSTRetido, DS_Objeto_Custo_Empenho, DS_LoteValidade;
+
+    // ---- form state ----
+    double ValorUnitarioAntigo = 0;
+    bool executaVerificaSituacao = false;
+    bool vCalculaQtdeEstoque = true;
+    int V_CodigoTipoTributacao = 0, V_Diferimento = 0, V_CodigoTipoReducao = 0;
+    QString V_CodigoSituacaoTributaria;
+    bool V_CteDifal = false;
+    double Cfop_Old = 0, codBemOld = 0, old_total_item = 0, new_total_item = 0, Custo_medio_unit_old = 0,
+           Custo_medio_unit_new = 0;
+    bool ClickAdiciona = false, Novo = false;
+    int plano_contas_unificado = 0;
+    int controle_patrimonial = 0;
+    QChar vOperacaoControlePatrimonial = QLatin1Char('0');
+    bool vImpostoEntradaAutomatico = false;
+    core::Variant vDataImpostoEntradaAutomatico;
+    bool validaBaseCiap = false;
+
+    // ---- frame ----
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, ui::TCloseAction& Action) override;
+    void FormDestroy(QObject* Sender);
+    void B_GravaClick(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
+    void B_SairClick(QObject* Sender) override;
+    void PageControl1Change(QObject* Sender);
+    void PageControl4Change(QObject* Sender);
+    void AjustaForm();
+    void HabilitaIcmsDestacadoNfe(int TipoTributacao);
+    void LiberaSomenteValidadeLote(bool Liberar);
+    void PosicionaPaineisCodigo();
+
+    // ---- material and automatic entry taxes ----
+    void DBEdit1Exit(QObject* Sender);
+    void b_fornecedorClick(QObject* Sender);
+    void Edit1Exit(QObject* Sender);
+    void btnVisualizaRegrasImpostosClick(QObject* Sender);
+    void DBLookupComboBox1Click(QObject* Sender);
+    void HabilitaDesabilitaImpostoEntradaAutomatico();
+    void AtualizaCreditosSituacao(int TipoICMS, int SubstituicaoTributaria, int TipoIPI, int TipoPisCofins,
+                                  int IncideCustoMedio);
+    QString SituacaoMaterial(const QString& CodigoMaterial);
+    void LimpaCamposImpostoAutomatico();
+    void BloqueiaCamposImpostoAutomatico();
+    void CorCamposImpostoAutomatico(const QColor& Cor);
+
+    // ---- warehouse, direct application, shipment note ----
+    void b_almoxarifadoClick(QObject* Sender);
+    void DBEdit11Exit(QObject* Sender);
+    void cbTipoAplicacaoClick(QObject* Sender);
+    void btnNotaRemessaClick(QObject* Sender);
+    void edtNotaRemessaExit(QObject* Sender);
+    void VerificaAplicacaoDireta();
+    bool MaterialOrdemCompraEntregue(double CodigoMaterial, double SequencialNotaEntrada);
+    bool ValidaNotaAlmoxarifado();
+    bool MaterialFamiliaCombustivel();
+    void verificaBoletimNotaEntrada();
+    double QuantidadeProdutosCaixaUnitaria();
+    void Verifica_Insercao_Automatica();
+
+    // ---- what the invoice detail calls while it posts or deletes an item ----
+    void DBEdit18Exit(QObject* Sender);  // CFOP
+    void DBEdit13Exit(QObject* Sender);  // purchase quantity: the stock quantity
+    void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, const QString& gravar_valor);
+    void Valor_Unitario(QObject* Sender);
+    void verifica_situacao(const QString& SituacaoICMS, const QString& SituacaoIPI, const QString& SituacaoPisCofins,
+                           bool pergunta, bool atualiza_base, bool atualiza_valor_imposto, bool atualiza_base_ipi,
+                           bool atualiza_valor_ipi, bool atualiza_base_pis_cofins, bool atualiza_base_iss,
+                           bool atualiza_valor_pis, bool atualiza_valor_cofins, bool atualiza_valor_iss,
+                           bool atualiza_valor_desoneracao);
+    bool GerarBem();
+    void atualizaDadosBemPatrimonio();
+    bool validaSomaParcelaCIAPBem();
+    void excluirCiapItem(double SequencialItemEntrada);
+    bool validaCFOPEntrada(double CFOP);
+    bool validaBaseCreditoCFOP(double CFOP, double Codigo);
+    bool validaTipoCreditoCFOP(double CFOP, double Codigo);
+    bool validaSituacaoTributariaICMS(const QString& CST, bool Avisa, double Transferencia, const QString& Categoria,
+                                      double RegimeEspecial);
+    bool validaSituacaoTributariaIPI(const QString& CST, bool Avisa);
+    bool validaSituacaoTributariaPisCofins(const QString& CST, bool Avisa);
+    bool validaSituacaoPisCofinsPessoaFisica(const QString& CST, double Fornecedor);
+
+    // The rule row applied last by the material exit (the rules viewer shows their ids).
+    TRetornaRegra RegraICMS, RegraIPI, RegraPISCOFINS;
+
+private:
+    void montaTela();
+    void montaImpostos(QWidget* pai);
+    void montaAbasInferiores();
+    void ligaEventos();
+    db::Query& item() const;  // MainTable, else the detail's item query
+    db::Field& campo(const QString& nome) const;
+    bool itemEmEdicao() const;
+    db::Query& nota() const;  // the invoice header row
+    db::Field& campoNota(const QString& nome) const;
+    int paisEmpresa() const;
+    bool categoriaLigada(const char* coluna);
+    void aplicaRegras(double entidade);
+    void ajustaCampoRegra(QWidget* campo, QWidget* botao, bool aplicado, bool reabreQuandoSemValor);
+    void trataErroRegra(const QString& imposto, const std::exception& e, bool focaMaterial);
+    QString almoxarifadoPadrao(const core::Variant& empresa);
+
+    db::DataSource* dsItem_ = nullptr;
+    std::vector<QWidget*> controlesItem_;
+};
+
+extern TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo;

@@ -1,0 +1,24 @@
+// The library's load, where the system's units join it: their own initialisations first, in the
+// system's order, then the frame's module-wide objects when the host already has its application
+// object (otherwise the first export call creates them).
+#include "frame/U_Library.h"
+#include "proxies/fiscal/FiscalProxies.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace {
+
+// At dlopen; a failure of the frame's part is raised again by the first export call.
+__attribute__((constructor)) void aoCarregar() {
+    proxies::RegisterFiscalProxies();
+    if (!QCoreApplication::instance()) return;
+    try {
+        InicializaBiblioteca();
+    } catch (const std::exception& e) {
+        qWarning("palun_compras: %s", e.what());
+    }
+}
+
+}  // namespace

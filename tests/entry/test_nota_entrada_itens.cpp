@@ -1,0 +1,367 @@
+// Items of an invoice through the item screen: the entry-tax rules fill and lock the item, the
+// save goes through the item screen's frame, and the automatic tax lines follow the items
+// while the manual ones stay.
+#include "test_nota_entrada_detalhe_fixture.h"
+
+#include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
+#include "items/U_MsgRegraNaoLocalizada.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdControls.h"
+#include "tests/support/NotasEntrada.h"
+
+namespace {
+
+using testing_detalhe::DetalheNotaEntrada;
+
+// A stored item of supplies (material 4, gallons, in warehouse 1) that passes every posting rule.
+testing_support::ItemEntrada suprimento(double sequencial, double valor = 50, double quantidade = 2) {
+    return {.sequencial = sequencial,
+            .material = 4,
+            .unidade = QStringLiteral("GL"),
+            .quantidade = quantidade,
+            .valorUnitario = valor,
+            .valorTotal = valor * quantidade,
+            .natureza = 1101,
+            .situacaoTributaria = QStringLiteral("090"),
+            .icms = std::nullopt,
+            .baseIcms = std::nullopt,
+            .valorIcms = std::nullopt,
+            .creditaIcms = 0,
+            .almoxarifado = 1,
+            .quantidadeConversao = quantidade,
+            .quantidadeUnd = quantidade,
+            .valorUnitarioItem = valor,
+            .valorMercadoria = valor * quantidade,
+            .situacaoIpi = QStringLiteral("003"),
+            .situacaoPis = QStringLiteral("70"),
+            .baseCredito = 0,
+            .tipoCredito = 0,
+            .icmsDiferido = 0,
+            .tributacaoAlteradaManual = 0};
+}
+
+class ItensNotaEntrada : public DetalheNotaEntrada {
+protected:
+    // A stored invoice of the packaging category (automatic entry taxes), supplier 1 (SP) to company 1 (SP).
+    double notaEmbalagens(int numero) {
+        const double seq = notaGravada(numero);
+        db::execSql(banco->conn(),
+                    QStringLiteral("UPDATE palun_mat.nota_entrada SET sequencial_categoria_entrada = 9 WHERE sequencial_nota_entrada = :1"),
+                    {seq});
+        return seq;
+    }
+    void manual(double seq) {
+        db::execSql(banco->conn(),
+                    QStringLiteral("INSERT INTO palun_mat.tributacao_entrada (sequencial_tributacao_entrada, sequencial_nota_entrada, "
+                                   "codigo_tipo_imposto, codigo_tipo_tributacao, codigo_natureza_operacao, base_calculo, aliquota, "
+                                   "imposto_creditado, origem) VALUES (8001, :1, 1, 3, 1101, 12, 0, 0, 'M')"),
+                    {seq});
+    }
+    QStringList linhas(double seq) {
+        QStringList l;
+        auto st = banco->conn().prepare(QStringLiteral(
+            "SELECT codigo_tipo_imposto || '/' || codigo_tipo_tributacao || '/' || codigo_natureza_operacao || '/' || "
+            "imposto_creditado || '/' || origem FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 ORDER BY 1"));
+        st->bind(0, seq);
+        st->execute();
+        while (st->fetch()) l << st->value(0).toString();
+        return l;
+    }
+    // Types the item's values as the clerk does.
+    void digitaValores(TF_Nota_Entrada_Detalhe_Item_Novo& t) {
+        const std::pair<QWidget*, const char*> campos[] = {
+            {t.DBEdit13, "10"},      {t.DBEdit3, "2,5"},         {t.DBEdit14, "25"},         {t.DBEditBaseIcms, "16,67"},
+            {t.DBEditValorIcms, "3"}, {t.DBEditBaseIpi, "25"},   {t.DBEditValorIpi, "1,25"}, {t.DBEditBasePis, "25"},
+            {t.DBEditValorPis, "0,41"}, {t.DBEditBaseCofins, "25"}, {t.DBEditValorCofins, "1,9"}};
+        for (const auto& [campo, valor] : campos) {
+            if (auto* aba = qobject_cast<ui::TabSheet*>(campo->parentWidget()); aba && aba->pageControl())
+                aba->pageControl()->setActivePage(aba);
+            screen::typeAndLeave(campo, QString::fromLatin1(valor));
+        }
+    }
+};
+
+TEST_F(ItensNotaEntrada, AnItemTypedThroughTheItemScreenTakesTheRulesAndRegeneratesTheAutomaticLines) {
+    const double seq = notaEmbalagens(4801);
+    manual(seq);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            EXPECT_TRUE(t.vImpostoEntradaAutomatico);
+            EXPECT_TRUE(t.btnVisualizaRegrasImpostos->isVisibleTo(&t));
+            EXPECT_FALSE(t.DBEdit18->isEnabled()) << "rule-decided fields start locked";
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("2"));
+            db::Query& item = *d.Q_Item_Entrada;
+            EXPECT_EQ(item.FieldByName(QStringLiteral("NOME_MATERIAL")).AsString(), QStringLiteral("Caixa de papelão ondulado 60x40x20"));
+            EXPECT_EQ(item.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsInteger(), 2);
+            EXPECT_EQ(item.FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).AsInteger(), 1101);
+            EXPECT_EQ(item.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(), QStringLiteral("020"));
+            EXPECT_EQ(item.FieldByName(QStringLiteral("ICMS")).AsFloat(), 18.0);
+            EXPECT_EQ(item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(), QStringLiteral("000"));
+            EXPECT_EQ(item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), QStringLiteral("50"));
+            EXPECT_EQ(item.FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS")).AsInteger(), 1);
+            EXPECT_EQ(item.FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS")).AsInteger(), 1);
+            // Decided by a rule: locked; not decided (the deferral): open.
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.b_cfop), static_cast<QWidget*>(t.DBEditCstIcms),
+                               static_cast<QWidget*>(t.DBEditAliquotaIcms), static_cast<QWidget*>(t.DBEditCstIpi),
+                               static_cast<QWidget*>(t.DBEditAliquotaPis), static_cast<QWidget*>(t.cbCreditaIcms)})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_TRUE(t.DBEditIcmsDiferido->isEnabled());
+            digitaValores(t);
+            EXPECT_EQ(item.FieldByName(QStringLiteral("QUANTIDADE_UND")).AsFloat(), 10.0);
+            screen::snapshot(&t, QStringLiteral("item-entrada"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_add_item);
+        EXPECT_TRUE(mostrou);
+        EXPECT_EQ(d.Q_Item_Entrada->RecordCount(), 1);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens"));
+        // A second item starts with the first one's CFOP and ICMS situation.
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).AsInteger(), 1101);
+            EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(), QStringLiteral("020"));
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1 AND credita_icms = 1 "
+                                   "AND credita_ipi = 1 AND codigo_material = 2 AND quantidade_und = 10"),
+                    {seq}),
+              1);
+    // The manual line stays; the automatic ones come from the item.
+    EXPECT_EQ(linhas(seq), (QStringList{QStringLiteral("1/1/1101/3/A"), QStringLiteral("1/3/1101/0/M"),
+                                        QStringLiteral("2/1/1101/1,25/A"), QStringLiteral("3/1/1101/,41/A"),
+                                        QStringLiteral("4/1/1101/1,9/A")}));
+}
+
+}  // namespace
+
+namespace {
+
+struct CasoRecusa {
+    const char* nome;
+    std::vector<std::pair<const char*, QVariant>> valores;
+    const char* mensagem;  // nullptr: the post goes through
+    bool desacompanhadaLevanta;
+};
+
+class RecusaItem : public ItensNotaEntrada, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(RecusaItem, ThePostingRulesRefuseWithTheirMessageAndStoreNothing) {
+    const CasoRecusa& caso = GetParam();
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9102, .numero = 4802}, {suprimento(7001)});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            for (const auto& [campo, valor] : caso.valores) d.Q_Item_Entrada->FieldByName(QLatin1String(campo)).setValue(valor);
+            d.Q_Item_Entrada->FieldByName(QStringLiteral("DETALHES")).setValue(QStringLiteral("alterado"));
+            if (!caso.mensagem) {
+                screen::click(t.B_Grava);
+                return;
+            }
+            dialogs().expect(QString::fromUtf8(caso.mensagem));
+            screen::click(t.B_Grava);
+            EXPECT_TRUE(t.isVisible()) << "a refused item stays on the screen";
+            if (caso.desacompanhadaLevanta) {
+                // The unattended feed gets the fixed exception instead of the message.
+                vImportacaoMultiCTe = true;
+                screen::click(t.B_Grava);
+                vImportacaoMultiCTe = false;
+                EXPECT_EQ(errors.join(QStringLiteral("|")), QStringLiteral("Multi CTe importado com inconsistências."));
+                errors.clear();
+            }
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_item);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 7001 "
+                                   "AND detalhes = 'alterado'")),
+              caso.mensagem ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regras, RecusaItem,
+    ::testing::Values(
+        CasoRecusa{"valido", {}, nullptr, false},
+        CasoRecusa{"diferimento_100", {{"ICMS_DIFERIDO", 100.0}}, nullptr, false},
+        CasoRecusa{"diferimento_acima",
+                   {{"ICMS_DIFERIDO", 100.01}},
+                   "Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!",
+                   true},
+        CasoRecusa{"diferimento_negativo",
+                   {{"ICMS_DIFERIDO", -0.01}},
+                   "Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!",
+                   true},
+        CasoRecusa{"estoque_zero", {{"QUANTIDADE_CONVERSAO", 0.0}, {"QUANTIDADE_UND", 0.0}}, "Quantidade de estoque deve ser maior que ZERO!", true},
+        CasoRecusa{"uf_exterior", {{"UF_DESEMBARACO", QStringLiteral("EX")}}, "UF do desembaraço deve ser diferente de EX!", true},
+        CasoRecusa{"cfop_inexistente",
+                   {{"CODIGO_NATUREZA_OPERACAO", 5999.0}},
+                   "É necessário informar um CFOP válido! Por favor verifique!",
+                   false},
+        CasoRecusa{"almoxarifado_sem_estoque",
+                   {{"CODIGO_ALMOXARIFADO", 2.0}},
+                   "ATENÇÃO: O almoxarifado 2 não pertence a empresa 1, ou não pertence ao material 4! Por favor, verifique! ",
+                   false},
+        CasoRecusa{"cst_reducao_sem_reducao",
+                   {{"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020")}, {"ICMS", 18.0}, {"VALOR_ICMS_NFE", 18.0}},
+                   "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução.",
+                   true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AHeaderDiscountSpreadsOverTheItemsWithTheRemainderOnOneAndTheManualLinesStay) {
+    using testing_support::TributacaoEntrada;
+    const double seq = testing_support::grava(
+        banco->conn(), {.sequencial = 9103, .numero = 4803, .valorTotal = 99.99, .totalProdutos = 99.99},
+        {suprimento(7101, 33.33, 1), suprimento(7102, 33.33, 1), suprimento(7103, 33.33, 1)},
+        {TributacaoEntrada{.sequencial = 8101, .tipoTributacao = 3, .baseCalculo = 12, .aliquota = 0, .impostoCreditado = 0},
+         TributacaoEntrada{.sequencial = 8102, .tipoImposto = 20, .baseCalculo = 50, .aliquota = 1.5, .impostoCreditado = 0.75}});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(d.DBEdit8->isEnabled());
+        screen::typeAndLeave(d.DBEdit8, QStringLiteral("10"));
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        screen::click(d.b_gera_tributacao);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-impostos"));
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    auto desconto = [&](int item) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT desconto_nota FROM palun_mat.item_entrada WHERE sequencial_item_entrada = :1"), {item})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(desconto(7101), 3.34);
+    EXPECT_DOUBLE_EQ(desconto(7102), 3.33);
+    EXPECT_DOUBLE_EQ(desconto(7103), 3.33);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M'"),
+                    {seq}),
+              2);
+    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'A'"),
+                    {seq}),
+              0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AMissingRuleShowsOnlyItsBoxAndLeavesTheRuleFieldsEmptyAndLocked) {
+    const double seq = notaEmbalagens(4804);
+    db::execSql(banco->conn(), QStringLiteral("DELETE FROM palun_fis.parametro_imp_ent_ipi WHERE sequencial_categoria_entrada = 9"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            bool mensagem = false;
+            modal().expect(QStringLiteral("F_MsgRegraNaoLocalizada"), [&](ui::Form& m) {
+                mensagem = true;
+                auto& msg = static_cast<TF_MsgRegraNaoLocalizada&>(m);
+                EXPECT_FALSE(msg.GroupBoxICMS->isVisibleTo(&msg));
+                EXPECT_TRUE(msg.GroupBoxIPI->isVisibleTo(&msg));
+                EXPECT_FALSE(msg.GroupBoxPISCOFINS->isVisibleTo(&msg));
+                EXPECT_EQ(msg.LabelFornecedorIPI->Caption(), QStringLiteral("1 - Embalagens Paulista Indústria e Comércio Ltda"));
+                screen::snapshot(&msg, QStringLiteral("regra-nao-localizada"));
+                screen::click(msg.BtnOK);
+            });
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("4"));
+            EXPECT_TRUE(mensagem);
+            // The rules that were found are undone too: every rule field empty and locked.
+            db::Query& item = *d.Q_Item_Entrada;
+            for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "ICMS", "SITUACAO_TRIBUTARIA_PIS"})
+                EXPECT_TRUE(item.FieldByName(QLatin1String(c)).IsNull()) << c;
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.DBEditAliquotaIcms), static_cast<QWidget*>(t.DBEditCstPis)})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_TRUE(t.DBEdit1->hasFocus());
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        screen::click(d.B_Sair);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheStandardRemark) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9104, .numero = 4805}, {suprimento(7201)});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        // The user's click on the tab (a change by code runs no handler).
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        EXPECT_EQ(d.Edit1->Text(), QStringLiteral("1101"));
+        EXPECT_FALSE(d.Q_Grid_Tributacao->IsEmpty()) << "entering the tab generates the lines of an invoice without any";
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Tributacao_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Tributacao_Novo&>(f);
+            EXPECT_EQ(d.Q_Grid_Tributacao->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger(), 2);
+            EXPECT_FALSE(t.DBEdit2->isEnabled());
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("40"));
+            d.Q_Grid_Tributacao->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).setValue(3);
+            screen::snapshot(&t, QStringLiteral("tributacao-manual"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_adiciona_tributacao);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M' "
+                                   "AND base_calculo = 40 AND codigo_tipo_tributacao = 3 AND codigo_natureza_operacao = 1101"),
+                    {seq}),
+              1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItensNotaEntrada, AWithheldTaxTypedInItsDialogIsAManualLineThatProcessarKeeps) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9105, .numero = 4806}, {suprimento(7301)});
+    // Other taxes are shown for a category with a debit account.
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET conta_debito = 1 WHERE sequencial_categoria_entrada = 3"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo&>(f);
+            screen::typeAndLeave(t.DBEdit4, QStringLiteral("20"));
+            EXPECT_EQ(t.DBText3->text(), QStringLiteral("IRRF retido"));
+            EXPECT_TRUE(t.PanelCodigoRetencao->isVisibleTo(&t));
+            screen::typeAndLeave(t.DBEdit5, QStringLiteral("1708"));
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("50"));
+            screen::typeAndLeave(t.DBEdit2, QStringLiteral("1,5"));
+            EXPECT_DOUBLE_EQ(d.Q_Outra_Tributacao->FieldByName(QStringLiteral("IMPOSTO_CREDITADO")).AsFloat(), 0.75);
+            screen::snapshot(&t, QStringLiteral("outra-tributacao"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_add_tributacao);
+        screen::click(d.b_gera_tributacao);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND origem = 'M' "
+                                   "AND codigo_tipo_imposto = 20 AND destacado = 0 AND id_tipo_retencao_irrf = 1 AND base_calculo = 50"),
+                    {seq}),
+              1);
+}
+
+}  // namespace
