@@ -565,6 +565,8 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
     avisoIndisponivel(QStringLiteral("gerenciador eDoc"));
 }
 
+const db::DataSet* TF_Nota_Entrada_Novo::notaCorrente() const { return Q_Nota_Entrada; }
+
 void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
     // The name is looked up among the library's own print exports only.

@@ -4,6 +4,7 @@
 // rules on insert, post and delete of an invoice header live here.
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/core/Variant.h"
+#include "printing/layouts/U_Impressao_Nota_Entrada.h"
 
 #include <QColor>
 #include <QString>
@@ -48,7 +49,7 @@ struct TRetornoNFOrigem {
     QString Serie_Complemento;
 };
 
-class TF_Nota_Entrada_Novo : public TF_EntryGrid2 {
+class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota {
 public:
     explicit TF_Nota_Entrada_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Novo() override;
@@ -152,6 +153,7 @@ public:
     void btn_ExportaExcelNotaEntradaClick(QObject* Sender);
     // Prints the current invoice through the print export the configuration names.
     void B_PrintClick(QObject* Sender) override;
+    const db::DataSet* notaCorrente() const override;
     void ComboCampoCloseUp(QObject* Sender);
     void ComboOperadorCloseUp(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);

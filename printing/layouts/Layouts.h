@@ -11,3 +11,5 @@ void ImprimeNotaEntradaDuramel(QObject* AOwner, dotmatrix::TRDprint* RDprint, do
 void ImprimeNotaEntradaDuramelHeskova(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaDuramelLumbrel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaVaslomir(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaBrastuno(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaTarquisol(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);

@@ -156,6 +156,14 @@ QString textoDaCelula(const db::DataSet& q, const Celula& c) {
     case Regra::Quantidade: return formata(QStringLiteral("00#.###"), f.AsFloat());
     case Regra::Aliquota: return formata(QStringLiteral("#0.0"), f.AsFloat());
     case Regra::Aliquota2: return formata(QStringLiteral("##0.00"), f.AsFloat());
+    case Regra::Corta28: return f.AsString().left(28);
+    case Regra::Corta77: return f.AsString().left(77);
+    case Regra::Corta94: return f.AsString().left(94);
+    case Regra::PE5: return PreencheEsquerda(f.AsString(), 5);
+    case Regra::QuantidadePE10: return PreencheEsquerda(formata(QStringLiteral("#,##0.00"), f.AsFloat()), 10);
+    case Regra::ValorPE7: return PreencheEsquerda(formataValor(f.AsFloat()), 7);
+    case Regra::ValorPE10: return PreencheEsquerda(formataValor(f.AsFloat()), 10);
+    case Regra::Aliquota0: return formata(QStringLiteral("#0"), f.AsFloat());
     case Regra::Fixo: break;
     }
     return {};
@@ -276,6 +284,8 @@ const Rotina kLayouts[] = {
     {"ImprimeNotaEntradaKenturia", &ImprimeNotaEntradaKenturia},
     {"ImprimeNotaEntradaOlvide", &ImprimeNotaEntradaOlvide},
     {"ImprimeNotaEntradaVaslomir", &ImprimeNotaEntradaVaslomir},
+    {"ImprimeNotaEntradaBrastuno", &ImprimeNotaEntradaBrastuno},
+    {"ImprimeNotaEntradaTarquisol", &ImprimeNotaEntradaTarquisol},
     {"ImprimeNotaEntradaDuramel", &ImprimeNotaEntradaDuramel},
     {"ImprimeNotaEntradaDuramelHeskova", &ImprimeNotaEntradaDuramelHeskova},
     {"ImprimeNotaEntradaDuramelLumbrel", &ImprimeNotaEntradaDuramelLumbrel},

@@ -17,6 +17,14 @@ class QObject;
 
 namespace impressao {
 
+// A caller standing on an invoice (the invoice list) offers its current row to the layouts that
+// read the customer and carrier from it.
+class OrigemDaNota {
+public:
+    virtual ~OrigemDaNota() = default;
+    virtual const db::DataSet* notaCorrente() const = 0;
+};
+
 // The three arguments every layout routine and print export take.
 using RotinaImpressao = void (*)(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 
@@ -32,6 +40,14 @@ enum class Regra {
     Quantidade,  // "00#.###"
     Aliquota,    // "#0.0"
     Aliquota2,   // "##0.00"
+    Corta28,
+    Corta77,
+    Corta94,
+    PE5,         // PreencheEsquerda to 5
+    QuantidadePE10,  // "#,##0.00", PreencheEsquerda to 10
+    ValorPE7,    // the amount, PreencheEsquerda to 7
+    ValorPE10,
+    Aliquota0,   // "#0"
     Fixo,        // the cell's text itself, not a column
 };
 

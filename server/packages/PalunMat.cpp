@@ -110,8 +110,8 @@ void registerPalunMat(Registry& r) {
 
     // What a printed invoice shows of its operation and taxes, from its items: the CFOP of the
     // nature of operation of its first item (F_NATUREZA_OPERACAO), that nature's code
-    // (NATUREZA_DEVOLUCAO) and the sums of the items' ICMS base, ICMS and IPI. Null for an
-    // invoice with no items (the amounts 0).
+    // (NATUREZA_DEVOLUCAO), the sums of the items' ICMS base, ICMS and IPI and their highest
+    // ICMS rate. Null for an invoice with no items (the amounts 0).
     const auto primeiraNatureza = [](CallContext& cc, const Variant& nota) {
         return db::selectValue(cc.connection,
                                QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO FROM PALUN_MAT.ITEM_ENTRADA "
@@ -131,8 +131,12 @@ void registerPalunMat(Registry& r) {
     });
     for (const auto& [nome, coluna] : {std::pair{"PALUN_MAT.F_BASE_ICMS", "BASE_CALCULO_ICMS"},
                                        std::pair{"PALUN_MAT.F_VALOR_ICMS", "VALOR_ICMS_NFE"},
-                                       std::pair{"PALUN_MAT.F_VALOR_IPI", "VALOR_IPI_NFE"}}) {
-        const QString sql = QStringLiteral("SELECT NVL(SUM(%1),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
+                                       std::pair{"PALUN_MAT.F_VALOR_IPI", "VALOR_IPI_NFE"},
+                                       std::pair{"PALUN_MAT.F_ALIQUOTA_ICMS", "ICMS"}}) {
+        // F_ALIQUOTA_ICMS: the highest ICMS rate of the invoice's items.
+        const bool taxa = QLatin1String(coluna) == QLatin1String("ICMS");
+        const QString sql = QString::fromLatin1(taxa ? "SELECT NVL(MAX(%1),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"
+                                                : "SELECT NVL(SUM(%1),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
                                 .arg(QLatin1String(coluna));
         r.addFunction(QLatin1String(nome), 1, [sql](CallContext& cc, const QList<Variant>& a) -> Variant {
             return db::selectValue(cc.connection, sql, {a[0]});

@@ -41,3 +41,14 @@ ALTER TABLE palun_fis.classificacao_fiscal ADD codigo_classificacao VARCHAR2(10)
 -- The species and series of the invoices whose numbers the company controls.
 ALTER TABLE palun_ven.parametros ADD especie VARCHAR2(10);
 ALTER TABLE palun_ven.parametros ADD serie VARCHAR2(5);
+
+-- The customer's address and registration, printed on the forms of a customer's return, and
+-- the fiscal classification of a product.
+ALTER TABLE palun_fin.cliente ADD numero VARCHAR2(10);
+ALTER TABLE palun_fin.cliente ADD bairro VARCHAR2(60);
+ALTER TABLE palun_fin.cliente ADD inscricao_estadual VARCHAR2(20);
+ALTER TABLE palun_fin.cliente ADD cep VARCHAR2(8);
+ALTER TABLE palun_fin.cliente ADD fone VARCHAR2(20);
+ALTER TABLE palun_fin.cliente ADD fax VARCHAR2(20);
+ALTER TABLE palun_fin.cliente ADD tipo_pessoa VARCHAR2(1);
+ALTER TABLE palun_ven.produto ADD id_classificacao_fiscal NUMBER(10);

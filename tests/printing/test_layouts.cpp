@@ -197,6 +197,47 @@ TEST_F(Layouts, TheMarkingCommitsWhatTheSessionHasPending) {
     EXPECT_EQ(usoInterno(), QStringLiteral("I"));
 }
 
+// The customer's forms: the customer and carrier of a caller with no row of the invoice (the
+// host's menu) come from the invoice itself.
+TEST_F(Layouts, CustomersFormsPrintTheInvoicesCustomerAndCarrierAndTheirLimits) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.CLIENTE SET NUMERO = '900', BAIRRO = 'Vila Nova', INSCRICAO_ESTADUAL = '562.009.118.110', "
+                       "CEP = '19010000', FONE = '(18) 3222-0101' WHERE CODIGO_CLIENTE = 1"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    const struct {
+        const char* exportacao;
+        const char* golden;
+        int limite;
+    } casos[] = {{"ex_imprime_nota_entrada_brastuno", "brastuno", 11}, {"ex_imprime_nota_entrada_tarquisol", "tarquisol", 20}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.exportacao);
+        sql(QStringLiteral("DELETE FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 93100"));
+        gravada().envios.clear();
+        dotmatrix::TRDprint rd;
+        rd.Tag = 1;
+        dotmatrix::definePreview([](dotmatrix::TRDprint& origem, const dotmatrix::Job& job) { origem.imprime(job); });
+        exportacao(c.exportacao)(nullptr, &rd, kNota);
+        ASSERT_EQ(gravada().envios.size(), 1u);
+        confereGolden(QString::fromLatin1(c.golden), dotmatrix::despejo(gravada().envios[0].job));
+        EXPECT_TRUE(rd.OpcoesPreview.Preview);
+        for (const bool alem : {false, true}) {
+            sql(QStringLiteral("DELETE FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 93100"));
+            completaItens(c.limite + (alem ? 1 : 0));
+            sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = 'N' WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+            gravada().envios.clear();
+            if (alem) {
+                dialogs().expect(QStringLiteral("A nota possui mais itens que o permitido!"));
+                EXPECT_THROW(exportacao(c.exportacao)(nullptr, &rd, kNota), core::EAbort);
+            } else {
+                exportacao(c.exportacao)(nullptr, &rd, kNota);
+            }
+            EXPECT_EQ(gravada().envios.size(), alem ? 0u : 1u);
+            EXPECT_EQ(usoInterno(), alem ? QStringLiteral("N") : QStringLiteral("I"));
+            EXPECT_FALSE(rd.Aberto());
+        }
+        dotmatrix::definePreview({});
+    }
+}
+
 TEST_F(Layouts, XimbelaShowsTheSetUpOnEveryPrintAndOnceMoreOnTheObjectsFirst) {
     dotmatrix::TRDprint rd;
     esperaSetups(2);
