@@ -41,10 +41,12 @@ struct Banco {
                                               "CODIGO_NATUREZA_OPERACAO, BASE_CALCULO_ICMS, VALOR_ICMS_NFE) "
                                               "VALUES (:1, :2, :3, 10, 'KG', 11.85, 118.45, 12, 1101, 118.45, 14.21)"),
                         {93000 + i, kNota, 1 + i % 5});
+        db::execSql(*conn, QStringLiteral("INSERT INTO PALUN_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                                          "VALUES (90, 'TIT', 'TÍTULO')"));
         for (int i = 0; i < 2; ++i)
             db::execSql(*conn, QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, "
-                                              "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO) "
-                                              "VALUES (:1, 1, :2, :3, 617.25, SYSDATE + 30)"),
+                                              "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) "
+                                              "VALUES (:1, 1, :2, :3, 617.25, SYSDATE + 30, 90)"),
                         {93100 + i, kNota, QStringLiteral("4471/%1").arg(i + 1)});
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());

@@ -2,6 +2,7 @@
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
 #include "entry/Exports.h"
 #include "payables/U_Banco_Exportacao.h"
+#include "payables/U_Titulo_Pagar_Exportacao.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ public:
     TLibExit LibExit = nullptr;
     TEx_F_Nota_Entrada_Novo Ex_F_Nota_Entrada_Novo = nullptr;
     TEx_F_Banco Ex_F_Banco = nullptr;  // nullptr in a library without the bank list
+    TEx_F_Titulo_Pagar Ex_F_Titulo_Pagar = nullptr;  // nullptr in a library without the title list
 
 private:
     QString path_;

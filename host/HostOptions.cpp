@@ -14,11 +14,12 @@ HostOptions parseOptions(const QStringList& arguments) {
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do usuário."), QStringLiteral("senha"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Empresa da sessão (padrão 1)."), QStringLiteral("código"), QStringLiteral("1"));
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Idioma: 1 português, 2 espanhol, 3 inglês."), QStringLiteral("1..3"), QStringLiteral("1"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Salva a janela principal (com --notas ou --bancos, a lista aberta) em PNG e sai."), QStringLiteral("arquivo"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Salva a janela principal (com --notas, --bancos ou --titulos, a lista aberta) em PNG e sai."), QStringLiteral("arquivo"));
     const QCommandLineOption invoices(QStringLiteral("notas"), QStringLiteral("Abre a lista de notas de entrada ao iniciar."));
     const QCommandLineOption banks(QStringLiteral("bancos"), QStringLiteral("Abre a lista de bancos ao iniciar."));
+    const QCommandLineOption titles(QStringLiteral("titulos"), QStringLiteral("Abre a lista de títulos a pagar ao iniciar."));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Caminho da biblioteca libpalun_compras.so."), QStringLiteral("arquivo"));
-    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, library});
+    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, titles, library});
     if (!p.parse(arguments)) throw std::runtime_error(p.errorText().toStdString());
     if (p.isSet(QStringLiteral("help"))) p.showHelp(0);
     if (!p.positionalArguments().isEmpty())
@@ -32,6 +33,7 @@ HostOptions parseOptions(const QStringList& arguments) {
     o.library = p.value(library);
     o.invoices = p.isSet(invoices);
     o.banks = p.isSet(banks);
+    o.titles = p.isSet(titles);
     bool ok = false;
     o.company = p.value(company).toDouble(&ok);
     if (!ok) throw std::runtime_error(QStringLiteral("Empresa inválida: %1").arg(p.value(company)).toStdString());

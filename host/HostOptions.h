@@ -16,6 +16,7 @@ struct HostOptions {
     QString screenshot;  // save the main window (or the list opened) as PNG and exit
     bool invoices = false;  // open the purchase-invoice list at start
     bool banks = false;     // open the bank list at start
+    bool titles = false;    // open the payable-title list at start
     QString library;     // empty: <exe dir>/../lib/libpalun_compras.so
 };
 

@@ -50,6 +50,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(true); });
     compras->addAction(QStringLiteral("Notas de entrada (&janela)"), this, [this] { openInvoices(false); });
     compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
+    compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -129,6 +130,14 @@ void MainWindow::openBanks(bool modal) {
         return;
     }
     call([this, modal] { library_.Ex_F_Banco(nullptr, modal); });
+}
+
+void MainWindow::openTitles(bool modal) {
+    if (!library_.Ex_F_Titulo_Pagar) {
+        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QStringLiteral("A biblioteca não exporta Ex_F_Titulo_Pagar."));
+        return;
+    }
+    call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
 }
 
 void MainWindow::printInvoice() {

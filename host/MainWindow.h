@@ -18,6 +18,8 @@ public:
     void openInvoices(bool modal);
     // The bank list, for a look at the bank registry.
     void openBanks(bool modal);
+    // The payable-title list, for a look at the titles.
+    void openTitles(bool modal);
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

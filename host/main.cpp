@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
         window.show();
         if (options.invoices) window.openInvoices(false);
         if (options.banks) window.openBanks(false);
+        if (options.titles) window.openTitles(false);
         if (!options.screenshot.isEmpty()) {
             QApplication::processEvents();
             QWidget* shown = &window;
-            const QString list = options.banks ? QStringLiteral("F_Banco")
+            const QString list = options.titles ? QStringLiteral("F_Titulo_Pagar")
+                                 : options.banks ? QStringLiteral("F_Banco")
                                  : options.invoices ? QStringLiteral("F_Nota_Entrada_Novo")
                                                     : QString();
             if (!list.isEmpty())

@@ -101,6 +101,17 @@ TEST_F(Host, OpensTheBankListOnTheDemoData) {
     EXPECT_NE(list.size(), main.size());  // the list's own window, not the main one
 }
 
+TEST_F(Host, OpensThePayableTitleListOnTheDemoData) {
+    ASSERT_EQ(first_->exitCode, 0);
+    const Resultado r = run({QStringLiteral("--titulos"), QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("titulos.png"))});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QImage list(dir_->filePath(QStringLiteral("titulos.png")), "PNG");
+    const QImage main(dir_->filePath(QStringLiteral("first.png")), "PNG");
+    ASSERT_FALSE(list.isNull());
+    EXPECT_EQ(list.size(), QSize(1002, 632));  // the title list's own window
+    EXPECT_NE(list.size(), main.size());
+}
+
 TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {
     ASSERT_EQ(first_->exitCode, 0);
     server::install();

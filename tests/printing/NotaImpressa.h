@@ -82,17 +82,19 @@ protected:
                                "VALUES (:1, :2, :3, :4, :5, :6, :6, :7, :8, :9, 1101, :7, :10, 0)"),
                 {i.seq, kNota, i.material, i.quantidade, QString::fromLatin1(i.unidade), i.unitario, i.total, i.icms,
                  QString::fromLatin1(i.cst), i.total * i.icms / 100});
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                           "VALUES (90, 'TIT', 'TÍTULO')"));
         sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
-                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, CODIGO_ESPECIE) VALUES "
-                           "(93011, 1, 1, :1, '4471/1', 617.25, TO_DATE('01/04/2026','DD/MM/YYYY'), 'TIT')"),
+                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) VALUES "
+                           "(93011, 1, 1, :1, '4471/1', 617.25, TO_DATE('01/04/2026','DD/MM/YYYY'), 90)"),
             {kNota});
         sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
-                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, CODIGO_ESPECIE) VALUES "
-                           "(93012, 1, 1, :1, '4471/2', 617.25, TO_DATE('01/05/2026','DD/MM/YYYY'), 'TIT')"),
+                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) VALUES "
+                           "(93012, 1, 1, :1, '4471/2', 617.25, TO_DATE('01/05/2026','DD/MM/YYYY'), 90)"),
             {kNota});
         sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
-                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, CODIGO_ESPECIE) VALUES "
-                           "(93013, 1, 1, :1, '4471/D', 10, TO_DATE('01/06/2026','DD/MM/YYYY'), 'DUP')"),
+                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) VALUES "
+                           "(93013, 1, 1, :1, '4471/D', 10, TO_DATE('01/06/2026','DD/MM/YYYY'), 1)"),
             {kNota});
     }
 

@@ -135,8 +135,8 @@ TEST_F(Layouts, ACompanyHandedOverPrintsTheOtherFormAndEndsSilently) {
 TEST_F(Layouts, FaldemurRunsTheTitlesAlongRow18AndWrapsPastColumn146) {
     for (int i = 3; i <= 5; ++i)
         sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
-                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, CODIGO_ESPECIE) VALUES "
-                           "(:1, 1, 1, :2, :3, 10000, TO_DATE('01/07/2026','DD/MM/YYYY'), 'TIT')"),
+                           "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) VALUES "
+                           "(:1, 1, 1, :2, :3, 10000, TO_DATE('01/07/2026','DD/MM/YYYY'), 90)"),
             {93020 + i, kNota, QStringLiteral("4471/%1").arg(i)});
     dotmatrix::TRDprint rd;
     rd.Tag = 1;

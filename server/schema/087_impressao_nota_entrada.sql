@@ -1,6 +1,5 @@
 -- What the printed purchase invoices read: the entity's address and registration, the carrier's
--- address, the rural property's district, the title species and the company's choice of the
--- entry mark on the form.
+-- address, the rural property's district and the company's choice of the entry mark on the form.
 ALTER TABLE palun_ven.entidade ADD rg_inscricao VARCHAR2(20);
 ALTER TABLE palun_ven.entidade ADD endereco VARCHAR2(100);
 ALTER TABLE palun_ven.entidade ADD numero VARCHAR2(10);
@@ -18,16 +17,6 @@ ALTER TABLE palun_ven.transportadora ADD endereco VARCHAR2(100);
 ALTER TABLE palun_ven.transportadora ADD numero VARCHAR2(10);
 ALTER TABLE palun_ven.transportadora ADD bairro VARCHAR2(60);
 ALTER TABLE palun_ven.transportadora ADD cidade VARCHAR2(60);
-
-CREATE TABLE palun_fin.especie_titulo (
-  codigo_especie VARCHAR2(10)  NOT NULL,
-  descricao      VARCHAR2(60)  NOT NULL,
-  CONSTRAINT pk_especie_titulo PRIMARY KEY (codigo_especie)
-);
-INSERT INTO palun_fin.especie_titulo (codigo_especie, descricao) VALUES ('TIT', 'Título');
-INSERT INTO palun_fin.especie_titulo (codigo_especie, descricao) VALUES ('DUP', 'Duplicata');
-
-ALTER TABLE palun_fin.titulo_pagar ADD codigo_especie VARCHAR2(10) DEFAULT 'TIT';
 
 -- 1: the form has no entry mark; 2 and 3: the entry box is marked.
 ALTER TABLE palun_ven.parametros ADD imprime_tipo_nota NUMBER(1) DEFAULT 1;

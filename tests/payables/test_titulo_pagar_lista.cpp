@@ -1,0 +1,159 @@
+// The payable-title list as a clerk searches it: situation boxes, PagFor, the key search, the
+// employee's view right, the typed search with its operators, and a bad value.
+#include "payables/U_Titulo_Pagar.h"
+
+#include "frame/U_DataModule_Library.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/StdControls.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+#include "tests/support/TitulosPagar.h"
+
+#include <set>
+
+namespace {
+
+using core::TDateTime;
+using testing_support::TituloPagar;
+
+struct Liberador {
+    void operator()(ui::Form* f) const { ui::Free(f); }
+};
+
+class ListaTitulosPagar : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        // Ten titles on a server date of 09/03/2026.
+        for (const char* t : {"TITULO_PAGAR", "ITEM_PAGAMENTO_ELETRONICO", "TITULO_PAGAR_APROVACAO", "PAGAMENTO_TITULO"})
+            sql(QStringLiteral("DELETE FROM PALUN_FIN.") + QLatin1String(t));
+        const TDateTime futuro = TDateTime::fromParts(2026, 3, 20), vencido = TDateTime::fromParts(2026, 3, 1);
+        auto& c = banco->conn();
+        using testing_support::grava;
+        grava(c, {.sequencial = 1, .numero = QStringLiteral("AB-100"), .vencimento = futuro});
+        grava(c, {.sequencial = 2, .numero = QStringLiteral("XAB-2"), .vencimento = vencido});
+        grava(c, {.sequencial = 3, .numero = QStringLiteral("C-3"), .vencimento = TDateTime::fromParts(2026, 3, 4),
+                  .baixa = TDateTime::fromParts(2026, 3, 5)});
+        grava(c, {.sequencial = 4, .numero = QStringLiteral("D-4"), .usuarioCriacao = QStringLiteral("PALUN")});
+        grava(c, {.sequencial = 5, .numero = QStringLiteral("E-5"), .especie = 4});  // a species COMPRAS may not use
+        grava(c, {.sequencial = 6, .empresa = 2, .local = 2, .numero = QStringLiteral("F-6")});
+        grava(c, {.sequencial = 7, .numero = QStringLiteral("G-7"), .vencimento = vencido});
+        grava(c, {.sequencial = 8, .numero = QStringLiteral("H-8"), .vencimento = TDateTime::fromParts(2026, 3, 30),
+                  .baixa = TDateTime::fromParts(2026, 3, 6)});
+        grava(c, {.sequencial = 9, .numero = QStringLiteral("ab-9"), .vencimento = TDateTime::fromParts(2026, 3, 9)});
+        grava(c, {.sequencial = 10, .numero = QStringLiteral("J-10"), .emissao = vencido});
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.ITEM_PAGAMENTO_ELETRONICO (ID_ITEM_PAGAMENTO_ELETRONICO, SEQUENCIAL_TITULO_PAGAR) "
+                           "VALUES (PALUN_FIN.SQ_ITEM_PAGAMENTO_ELETRONICO.NEXTVAL, 7)"));
+    }
+    void TearDown() override {
+        lista.reset();
+        F_Titulo_Pagar = nullptr;
+        banco.reset();
+        screen::ScreenTest::TearDown();
+    }
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+
+    void abreLista() {
+        lista.reset(ui::CreateForm<TF_Titulo_Pagar>());
+        F_Titulo_Pagar = lista.get();
+        screen::show(*lista);
+    }
+    // The situation boxes clicked into the state asked for.
+    void marca(ui::CheckBox* caixa, bool marcada) {
+        if (caixa->Checked() != marcada) screen::click(caixa);
+    }
+    std::set<int> chaves() {
+        std::set<int> r;
+        db::Query& q = *lista->Q_TituloPagar;
+        if (!q.Active()) return r;
+        q.First();
+        while (!q.Eof()) {
+            r.insert(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+            q.Next();
+        }
+        return r;
+    }
+
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    std::unique_ptr<TF_Titulo_Pagar, Liberador> lista;
+};
+
+TEST_F(ListaTitulosPagar, TheBoxesAndTheSearchChooseTheTitles) {
+    struct Caso {
+        const char* nome;
+        bool abertos, liquidados, vencidos, pagfor;
+        int campo;
+        const char* operador;
+        const char* valor;
+        bool minusculas;
+        std::set<int> esperado;
+    };
+    const Caso casos[] = {
+        {"open not yet due", true, false, false, false, 0, "", "", false, {1, 4, 6, 9, 10}},
+        {"open", true, false, true, false, 0, "", "", false, {1, 2, 4, 6, 7, 9, 10}},
+        {"settled", false, true, false, false, 0, "", "", false, {3, 8}},
+        {"due date passed", false, true, true, false, 0, "", "", false, {2, 3, 7}},
+        {"open and overdue", false, false, true, false, 0, "", "", false, {2, 7}},
+        {"not yet due or settled", true, true, false, false, 0, "", "", false, {1, 3, 4, 6, 8, 9, 10}},
+        {"every box", true, true, true, false, 0, "", "", false, {1, 2, 3, 4, 6, 7, 8, 9, 10}},
+        {"no box", false, false, false, false, 0, "", "", false, {1, 2, 3, 4, 6, 7, 8, 9, 10}},
+        {"waiting for the bank's return", false, false, false, true, 0, "", "", false, {7}},
+        {"a key whatever the boxes", true, false, false, false, 1, "=", "3", false, {3}},
+        {"number containing ab in upper case", true, true, true, false, 0, "Contendo", "ab", false, {1, 2}},
+        {"number beginning with ab as lower case", true, true, true, false, 0, "Iniciado", "AB", true, {9}},
+        {"due on or before a date", true, true, true, false, 7, "<=", "09/03/2026", false, {2, 3, 7, 9}},
+        {"value above", true, true, true, false, 9, ">", "99,99", false, {1, 2, 3, 4, 6, 7, 8, 9, 10}},
+    };
+    abreLista();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        marca(lista->CB_Abertos, k.abertos);
+        marca(lista->CB_Liquidados, k.liquidados);
+        marca(lista->CB_Vencidos, k.vencidos);
+        marca(lista->CB_PagFor, k.pagfor);
+        if (k.pagfor) {
+            // PagFor checks Abertos and Vencidos and clears Liquidados.
+            EXPECT_TRUE(lista->CB_Abertos->Checked());
+            EXPECT_TRUE(lista->CB_Vencidos->Checked());
+            EXPECT_FALSE(lista->CB_Liquidados->Checked());
+        }
+        lista->ComboBox1->setItemIndex(k.campo);
+        lista->ComboBox1Change(lista->ComboBox1);
+        if (*k.operador) lista->ComboBox2->setItemIndex(lista->ComboBox2->Items().indexOf(QLatin1String(k.operador)));
+        if (k.minusculas) screen::click(lista->RB_Minusculas);
+        else screen::click(lista->RB_Maiusculas);
+        lista->Word_Search->setText(QString::fromUtf8(k.valor));
+        screen::click(lista->B_Pesquisa);
+        EXPECT_EQ(chaves(), k.esperado);
+        marca(lista->CB_PagFor, false);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    screen::snapshot(lista.get(), QStringLiteral("titulo_pagar_lista"));
+}
+
+TEST_F(ListaTitulosPagar, WithoutTheViewRightTheClerkSeesOnlyHisOwnTitles) {
+    sql(QStringLiteral("UPDATE PALUN_RH.FUNCIONARIO SET VISUALIZAR_TITULO_PAGAR = 0 WHERE USERNAME = 'COMPRAS'"));
+    abreLista();
+    marca(lista->CB_Liquidados, true);
+    marca(lista->CB_Vencidos, true);
+    screen::click(lista->B_Pesquisa);
+    EXPECT_EQ(chaves(), (std::set<int>{1, 2, 3, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(ListaTitulosPagar, ABadNumberLeavesTheListClosedAndReachesTheErrorWindow) {
+    abreLista();
+    lista->ComboBox1->setItemIndex(1);
+    lista->ComboBox1Change(lista->ComboBox1);
+    EXPECT_EQ(lista->ComboBox2->Items(), (QStringList{QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                                      QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")}));
+    lista->Word_Search->setText(QStringLiteral("12a"));
+    screen::click(lista->B_Pesquisa);
+    EXPECT_FALSE(lista->Q_TituloPagar->Active());
+    ASSERT_EQ(errors.size(), 1);
+}
+
+}  // namespace
