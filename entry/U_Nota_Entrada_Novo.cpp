@@ -10,6 +10,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/dotmatrix/RDprint.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/layouts/U_Impressao_Nota_Entrada.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
@@ -118,7 +121,10 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
                             QStringLiteral("Localizar os registros de Notas Fiscais"));
     BtneDoc = CriaBotao(ToolBar1, QStringLiteral("BtneDoc"), QStringLiteral("e&Doc"), QStringLiteral("Abrir gerenciador eDoc"));
     B_Print->setCaption(QStringLiteral("&Imprimir"));
-    B_Print->hide();
+    B_Print->setHint(QStringLiteral("Imprime a nota de entrada no formulário configurado"));
+    B_Print->setEnabled(true);
+    rdprint_ = std::make_unique<dotmatrix::TRDprint>();
+    RDprint = rdprint_.get();
     B_Novo->setTag(0);
     B_Altera->setTag(1);
     B_Exclui->setTag(2);
@@ -557,6 +563,20 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
         return;
     }
     avisoIndisponivel(QStringLiteral("gerenciador eDoc"));
+}
+
+const db::DataSet* TF_Nota_Entrada_Novo::notaCorrente() const { return Q_Nota_Entrada; }
+
+void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
+    if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
+    // The name is looked up among the library's own print exports only.
+    const impressao::RotinaImpressao exportacao =
+        impressao::exportacaoImpressao(core::VarToStr(BuscaConfiguracao(QStringLiteral("imprime_nota_entrada"))));
+    if (!exportacao) {
+        ui::dialogs().MessageDlg(QStringLiteral("Não foi possível executar a impressão da nota!"), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    exportacao(this, RDprint, Q_Nota_Entrada->FieldByName(QStringLiteral("sequencial_nota_entrada")).AsFloat());
 }
 
 void TF_Nota_Entrada_Novo::btn_ExportaExcelNotaEntradaClick(QObject*) {

@@ -4,11 +4,15 @@
 // rules on insert, post and delete of an invoice header live here.
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/core/Variant.h"
+#include "printing/layouts/U_Impressao_Nota_Entrada.h"
 
 #include <QColor>
 #include <QString>
 #include <memory>
 
+namespace dotmatrix {
+class TRDprint;
+}
 namespace db {
 class DataSet;
 class DataSource;
@@ -45,7 +49,7 @@ struct TRetornoNFOrigem {
     QString Serie_Complemento;
 };
 
-class TF_Nota_Entrada_Novo : public TF_EntryGrid2 {
+class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota {
 public:
     explicit TF_Nota_Entrada_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Novo() override;
@@ -56,6 +60,8 @@ public:
     ui::MenuItem* ExecutaConsulta1;
     ui::MenuItem* eDoc1;
     ui::MenuItem* ImportaXML1;
+    // The list's own dot-matrix report object, handed to the print export.
+    dotmatrix::TRDprint* RDprint = nullptr;
 
     // Search panel.
     ui::Panel* Panel1;
@@ -145,6 +151,9 @@ public:
     void BtneDocClick(QObject* Sender);
     void btnPesquisaEmitenteClick(QObject* Sender);
     void btn_ExportaExcelNotaEntradaClick(QObject* Sender);
+    // Prints the current invoice through the print export the configuration names.
+    void B_PrintClick(QObject* Sender) override;
+    const db::DataSet* notaCorrente() const override;
     void ComboCampoCloseUp(QObject* Sender);
     void ComboOperadorCloseUp(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);
@@ -196,6 +205,7 @@ private:
     std::unique_ptr<db::UpdateSql> upd_nota_entrada_;
     std::unique_ptr<db::DataSource> ds_nota_entrada_, ds_empresa_;
     std::unique_ptr<db::StoredProc> sp_situacao_;
+    std::unique_ptr<dotmatrix::TRDprint> rdprint_;
 };
 
 extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;

@@ -34,12 +34,3 @@ void DBSync(void*, db::Connection* hostHandle, void*) {
 }
 
 void LibExit() { FinalizaBiblioteca(); }
-
-// The print exports stay here until the printing folder holds their layouts.
-#define PALUN_DEFINE_PRINT_EXPORT(exp, layout)                                          \
-    void exp(QObject* owner, dotmatrix::TRDprint* report, double sequencialNotaEntrada) { \
-        InicializaBiblioteca();                                                         \
-        ImprimeNotaEntrada(#layout, owner, report, sequencialNotaEntrada);              \
-    }
-PALUN_PRINT_EXPORTS(PALUN_DEFINE_PRINT_EXPORT)
-#undef PALUN_DEFINE_PRINT_EXPORT

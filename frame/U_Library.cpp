@@ -77,8 +77,3 @@ void FinalizaBiblioteca() {
     carregada = false;
 }
 
-void ImprimeNotaEntrada(const char* layout, QObject*, dotmatrix::TRDprint*, double) {
-    // Nothing was printed: the host hears of it as a failure, not as a print that went well.
-    throw core::Exception(QStringLiteral("O layout de impressão %1 não está disponível.").arg(QLatin1String(layout)));
-}
-

@@ -3,6 +3,7 @@
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/PrintDialog.h"
+#include "platform/core/Exceptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +43,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     : QMainWindow(parent), library_(library), session_(session) {
     setWindowTitle(QStringLiteral("Palun Compras"));
     resize(720, 400);
+    // The clerk sees the page first and prints, or saves its PDF, from the preview.
+    rdprint_.OpcoesPreview.Preview = true;
 
     QMenu* compras = menuBar()->addMenu(QStringLiteral("&Compras"));
     compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(true); });
@@ -111,6 +114,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::call(const std::function<void()>& exportCall) {
     try {
         exportCall();
+    } catch (const core::EAbort&) {
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Palun Compras"), QString::fromUtf8(e.what()));
     }
@@ -147,8 +151,7 @@ void MainWindow::printInvoice() {
         return;
     }
     const double invoice = dialog.invoice();
-    // The dot-matrix report object is the host's; none is offered yet.
-    call([this, fn, invoice] { fn(this, nullptr, invoice); });
+    call([this, fn, invoice] { fn(this, &rdprint_, invoice); });
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #pragma once
 // The host's main window: the menus that call the library's exports.
+#include "platform/dotmatrix/RDprint.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -26,11 +28,14 @@ protected:
 
 private:
     void printInvoice();
-    // Runs an export; its exceptions come back to the host as a message.
+    // Runs an export; its exceptions come back to the host as a message (a silent abort shows nothing).
     void call(const std::function<void()>& exportCall);
 
     ComprasLibrary& library_;
     const HostSession& session_;
+    // The dot-matrix report object every print export gets, for the host's whole life: its
+    // printer set-up is asked once.
+    dotmatrix::TRDprint rdprint_;
 };
 
 }  // namespace host

@@ -107,6 +107,41 @@ void registerPalunMat(Registry& r) {
                     {a[0], tipo, numero});
         return numero;
     });
+
+    // What a printed invoice shows of its operation and taxes, from its items: the CFOP of the
+    // nature of operation of its first item (F_NATUREZA_OPERACAO), that nature's code
+    // (NATUREZA_DEVOLUCAO), the sums of the items' ICMS base, ICMS and IPI and their highest
+    // ICMS rate. Null for an invoice with no items (the amounts 0).
+    const auto primeiraNatureza = [](CallContext& cc, const Variant& nota) {
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO FROM PALUN_MAT.ITEM_ENTRADA "
+                                              "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_NATUREZA_OPERACAO IS NOT NULL "
+                                              "ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                               {nota});
+    };
+    r.addFunction(QStringLiteral("PALUN_MAT.NATUREZA_DEVOLUCAO"), 1, [primeiraNatureza](CallContext& cc, const QList<Variant>& a) -> Variant {
+        return primeiraNatureza(cc, a[0]);
+    });
+    r.addFunction(QStringLiteral("PALUN_MAT.F_NATUREZA_OPERACAO"), 1, [primeiraNatureza](CallContext& cc, const QList<Variant>& a) -> Variant {
+        const Variant codigo = primeiraNatureza(cc, a[0]);
+        if (core::VarIsNull(codigo)) return codigo;
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT MIN(CFOP) FROM PALUN_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = :1"),
+                               {codigo});
+    });
+    for (const auto& [nome, coluna] : {std::pair{"PALUN_MAT.F_BASE_ICMS", "BASE_CALCULO_ICMS"},
+                                       std::pair{"PALUN_MAT.F_VALOR_ICMS", "VALOR_ICMS_NFE"},
+                                       std::pair{"PALUN_MAT.F_VALOR_IPI", "VALOR_IPI_NFE"},
+                                       std::pair{"PALUN_MAT.F_ALIQUOTA_ICMS", "ICMS"}}) {
+        // F_ALIQUOTA_ICMS: the highest ICMS rate of the invoice's items.
+        const bool taxa = QLatin1String(coluna) == QLatin1String("ICMS");
+        const QString sql = QString::fromLatin1(taxa ? "SELECT NVL(MAX(%1),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"
+                                                : "SELECT NVL(SUM(%1),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
+                                .arg(QLatin1String(coluna));
+        r.addFunction(QLatin1String(nome), 1, [sql](CallContext& cc, const QList<Variant>& a) -> Variant {
+            return db::selectValue(cc.connection, sql, {a[0]});
+        });
+    }
 }
 
 }  // namespace server::packages

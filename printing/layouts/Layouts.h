@@ -1,0 +1,15 @@
+#pragma once
+// The purchase-invoice layout routines, one unit each.
+#include "printing/layouts/U_Impressao_Nota_Entrada.h"
+
+void ImprimeNotaEntradaXimbela(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaFaldemur(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDrusvel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaKenturia(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaOlvide(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelHeskova(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelLumbrel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaVaslomir(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaBrastuno(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaTarquisol(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);

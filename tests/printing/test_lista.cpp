@@ -1,0 +1,66 @@
+// The invoice list's print button: the configured export prints the current invoice.
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "platform/db/Query.h"
+#include "tests/printing/NotaImpressa.h"
+
+using namespace testing_printing;
+
+namespace {
+
+struct Liberador {
+    void operator()(ui::Form* f) const { ui::Free(f); }
+};
+
+class ListaImprime : public ImpressaoNota {
+protected:
+    void SetUp() override {
+        ImpressaoNota::SetUp();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+    }
+    void TearDown() override {
+        lista.reset();
+        ImpressaoNota::TearDown();
+    }
+    void abreListaNaNota() {
+        lista.reset(ui::CreateForm<TF_Nota_Entrada_Novo>());
+        F_Nota_Entrada_Novo = lista.get();
+        screen::show(*lista);
+        ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), kNota));
+    }
+    std::unique_ptr<TF_Nota_Entrada_Novo, Liberador> lista;
+};
+
+TEST_F(ListaImprime, TheConfiguredExportPrintsTheCurrentInvoiceOnTheListsObject) {
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET IMPRIME_NOTA_ENTRADA = 'ex_imprime_nota_entrada_ximbela'"));
+    abreListaNaNota();
+    ASSERT_TRUE(lista->B_Print->isVisible());
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    ASSERT_EQ(gravada().envios.size(), 1u);
+    confereGolden(QStringLiteral("ximbela"), dotmatrix::despejo(gravada().envios[0].job));
+    EXPECT_EQ(lista->RDprint->Tag, 1);
+    EXPECT_EQ(usoInterno(), QStringLiteral("I"));
+    // The same object again: the set-up only once more, as Ximbela shows it on every print.
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_EQ(gravada().envios.size(), 2u);
+}
+
+TEST_F(ListaImprime, ANameThatIsNoPrintExportShowsTheMessageAndPrintsNothing) {
+    for (const char* nome : {"", "ex_nao_existe", "DBSync", "LibExit", "ImprimeNotaEntradaXimbela", "dlopen"}) {
+        SCOPED_TRACE(nome);
+        sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET IMPRIME_NOTA_ENTRADA = :1"), {QString::fromLatin1(nome)});
+        abreListaNaNota();
+        dialogs().clear();
+        dialogs().expect(QStringLiteral("Não foi possível executar a impressão da nota!"));
+        screen::click(lista->B_Print);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_TRUE(gravada().envios.empty());
+        EXPECT_TRUE(usoInterno().isEmpty());
+    }
+}
+
+}  // namespace
