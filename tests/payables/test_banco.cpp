@@ -12,7 +12,7 @@
 namespace testing_payables {
 namespace {
 
-TEST_F(TelaBancos, NovoBancoGravadoComOsPadroes) {
+TEST_F(TelaBancos, ANewBankIsSavedWithItsDefaults) {
     abreLista();
     screen::snapshot(lista.get(), QStringLiteral("banco-lista"));
     modal().expect(QStringLiteral("F_Banco_Detalhe"), [&](ui::Form&) {
@@ -47,7 +47,7 @@ TEST_F(TelaBancos, NovoBancoGravadoComOsPadroes) {
     EXPECT_TRUE(coluna("digito_impressora_cheque").isEmpty());
 }
 
-TEST_F(TelaBancos, ImprimeAListagemDosBancos) {
+TEST_F(TelaBancos, PrintsTheListOfBanks) {
     abreLista();
     modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
         ASSERT_TRUE(F_Listagem);
@@ -70,7 +70,7 @@ struct Trava {
 
 class TravaHomologacao : public TelaBancos, public ::testing::WithParamInterface<Trava> {};
 
-TEST_P(TravaHomologacao, CodigoNomeECorrespondenteSoComBancoSemHomologacao) {
+TEST_P(TravaHomologacao, CodeNameAndCorrespondentOnlyForABankWithoutHomologation) {
     const Trava& t = GetParam();
     if (*t.preparo) sql(QString::fromUtf8(t.preparo));
     abreLista();
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Trava{"SemConta", 33, "", true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(TelaBancos, CodigoDeBancoExistenteTrazNomeEPagina) {
+TEST_F(TelaBancos, AnExistingBankCodeBringsItsNameAndPage) {
     abreLista();
     modal().expect(QStringLiteral("F_Banco_Detalhe"), [&](ui::Form&) {
         TF_Banco_Detalhe& d = detalhe();
@@ -119,7 +119,7 @@ TEST_F(TelaBancos, CodigoDeBancoExistenteTrazNomeEPagina) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.banco WHERE codigo_banco = 999")), 0);
 }
 
-TEST_F(TelaBancos, CodigoIspbSoDigitosAteOito) {
+TEST_F(TelaBancos, TheIspbCodeTakesDigitsOnlyUpToEight) {
     abreLista();
     alteraBanco(33, [&](TF_Banco_Detalhe& d) {
         d.PageControl1->setActivePage(d.TabPagamentoEletronico);
@@ -133,7 +133,7 @@ TEST_F(TelaBancos, CodigoIspbSoDigitosAteOito) {
     });
 }
 
-TEST_F(TelaBancos, ProdutoFinanceiroAdicionadoERemovidoNaHora) {
+TEST_F(TelaBancos, AFinancialProductIsAddedAndRemovedAtOnce) {
     abreLista();
     alteraBanco(237, [&](TF_Banco_Detalhe& d) {
         d.PageControl1->setActivePage(d.TabProdutos);

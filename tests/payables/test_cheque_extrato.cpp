@@ -21,7 +21,7 @@ struct Posicao {
 class PosicoesDoCheque : public TelaBancos, public ::testing::WithParamInterface<Posicao> {};
 
 // A value typed in a spin edit and left with "Sair" reaches the bank row, which is not posted.
-TEST_P(PosicoesDoCheque, ValorDigitadoChegaAoBancoAoSair) {
+TEST_P(PosicoesDoCheque, ATypedValueReachesTheBankOnSair) {
     const Posicao& p = GetParam();
     abreLista();
     alteraBanco(237, [&](TF_Banco_Detalhe& d) {
@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(MapeamentoExtrato, NovoComPadroesEDescricaoObrigatoria) {
+TEST_F(MapeamentoExtrato, NovoHasItsDefaultsAndNeedsADescription) {
     novoMapeamento([&](TF_Banco_Detalhe_Extrato_Bancario& m) {
         EXPECT_TRUE(m.DBEdit1->hasFocus());
         EXPECT_TRUE(m.ckAtualizaExtrato->Checked());
@@ -126,7 +126,7 @@ struct Historico {
 
 class HistoricoDoMapeamento : public MapeamentoExtrato, public ::testing::WithParamInterface<Historico> {};
 
-TEST_P(HistoricoDoMapeamento, CodigoConferidoAoSair) {
+TEST_P(HistoricoDoMapeamento, TheCodeIsCheckedOnLeaving) {
     const Historico& h = GetParam();
     novoMapeamento([&](TF_Banco_Detalhe_Extrato_Bancario& m) {
         ui::DBEdit* edit = h.credito ? m.DBEdit2 : m.DBEdit3;

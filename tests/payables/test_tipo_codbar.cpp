@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(TiposCodBar, SegundoPadraoRecusadoAteOPrimeiroDeixarDeSer) {
+TEST_F(TiposCodBar, ASecondDefaultIsRefusedUntilTheFirstStopsBeingOne) {
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
         screen::settle();
         EXPECT_EQ(d.DBGrid1->RowCount(), 2);
@@ -99,7 +99,7 @@ struct Exclusao {
 
 class ExclusaoDeTipo : public TiposCodBar, public ::testing::WithParamInterface<Exclusao> {};
 
-TEST_P(ExclusaoDeTipo, UmaPerguntaEOTipoComSuasLinhasNoMesmoSalvamento) {
+TEST_P(ExclusaoDeTipo, OneQuestionAndTheTypeWithItsRowsInOneSave) {
     const Exclusao& e = GetParam();
     naAbaDeTipos(e.tipo, [&](TF_Banco_Detalhe& d) {
         if (e.falhaAoExcluir)
@@ -138,7 +138,7 @@ struct Copia {
 class CopiaDeTipo : public TiposCodBar, public ::testing::WithParamInterface<Copia> {};
 
 // The copy takes every layout row but never the default flag, and is committed.
-TEST_P(CopiaDeTipo, LevaAsLinhasMasNuncaOPadraoEGrava) {
+TEST_P(CopiaDeTipo, CopiesTheRowsButNeverTheDefaultAndCommits) {
     const Copia& p = GetParam();
     const int destino = QString::fromLatin1(p.destino).toInt();
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Tipos, CopiaDeTipo,
                                            Copia{"OProprioBanco", "237", "Banco Bradesco S.A.", 3}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(TiposCodBar, CopiaDeTipoExcluidoNaoCopiaNadaEFecha) {
+TEST_F(TiposCodBar, CopyingADeletedTypeCopiesNothingAndCloses) {
     naAbaDeTipos(kTipoTerceiro, [&](TF_Banco_Detalhe& d) {
         modal().expect(QStringLiteral("F_Copia_Config_Boleto"), [&](ui::Form& f) {
             auto& c = static_cast<TF_Copia_Config_Boleto&>(f);
@@ -187,7 +187,7 @@ TEST_F(TiposCodBar, CopiaDeTipoExcluidoNaoCopiaNadaEFecha) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(TiposCodBar, BancoDestinoDesconhecidoMantemODialogo) {
+TEST_F(TiposCodBar, AnUnknownTargetBankKeepsTheDialogOpen) {
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
         modal().expect(QStringLiteral("F_Copia_Config_Boleto"), [&](ui::Form& f) {
             auto& c = static_cast<TF_Copia_Config_Boleto&>(f);
@@ -205,7 +205,7 @@ TEST_F(TiposCodBar, BancoDestinoDesconhecidoMantemODialogo) {
 }
 
 // A transaction the caller holds is the caller's to end: the copy stays in it uncommitted.
-TEST_F(TiposCodBar, CopiaNaoGravaATransacaoDeQuemChamou) {
+TEST_F(TiposCodBar, TheCopyDoesNotCommitTheCallersTransaction) {
     abreLista();
     std::unique_ptr<TF_Copia_Config_Boleto, Liberador> c(ui::CreateForm<TF_Copia_Config_Boleto>());
     c->TipoCodBarOrigem = kTipoCobranca;
@@ -222,7 +222,7 @@ TEST_F(TiposCodBar, CopiaNaoGravaATransacaoDeQuemChamou) {
 
 // ---- layout rows
 
-TEST_F(TiposCodBar, LinhaComNomeDeCampoForaDoCatalogoRecusada) {
+TEST_F(TiposCodBar, ARowWhoseColumnIsNotInTheCatalogueIsRefused) {
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
         modal().expect(QStringLiteral("F_TipoCodBar"), [&](ui::Form& f) {
             auto& t = static_cast<TF_TipoCodBar&>(f);
@@ -269,7 +269,7 @@ TEST_F(TiposCodBar, LinhaComNomeDeCampoForaDoCatalogoRecusada) {
               1);
 }
 
-TEST_F(TiposCodBar, LinhaDeTipoNuncaGravadoGravaOTipoAntes) {
+TEST_F(TiposCodBar, ARowOfATypeNeverSavedSavesTheTypeFirst) {
     naAbaDeTipos(kTipoCobranca, [&](TF_Banco_Detalhe& d) {
         modal().expect(QStringLiteral("F_TipoCodBar"), [&](ui::Form& f) {
             auto& t = static_cast<TF_TipoCodBar&>(f);
@@ -303,7 +303,7 @@ namespace testing_payables {
 namespace {
 
 // The grid's menu keys reach the buttons: Ctrl+Delete asks to delete the current type.
-TEST_F(TiposCodBar, TeclasDaGradeDeTipos) {
+TEST_F(TiposCodBar, TheKeysOfTheTypeGrid) {
     naAbaDeTipos(kTipoTerceiro, [&](TF_Banco_Detalhe& d) {
         ASSERT_TRUE(screen::focus(d.DBGrid1));
         dialogs().expect(QStringLiteral("Deseja excluir registro?"), ui::mrNo);

@@ -90,7 +90,7 @@ TEST(DicionarioInstalado, AnswersWithExactNames) {
 }
 
 // A file made before the dictionary existed gets it filled with its older tables too.
-TEST(DicionarioInstalado, UmArquivoAntigoGanhaAsTabelasQueJaTinha) {
+TEST(DicionarioInstalado, AnOlderFileGainsTheTablesItAlreadyHad) {
     QTemporaryDir dir;
     const QString scripts = dir.filePath(QStringLiteral("scripts")), arquivo = dir.filePath(QStringLiteral("antigo.db"));
     QDir().mkpath(scripts);
