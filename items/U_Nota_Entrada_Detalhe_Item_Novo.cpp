@@ -52,9 +52,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
                        "WHERE C.CODIGO_MATERIAL = :CODIGO_MATERIAL UNION SELECT M.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL M "
                        "WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL) ORDER BY U.CODIGO_UNIDADE_MEDIDA"));
     Q_FormatoICMSSTRetido = consultaItem(QStringLiteral("Q_FormatoICMSSTRetido"),
-        QStringLiteral("SELECT /*PRG #1757*/ NULL CODIGO, ' ' DESCRICAO FROM DUAL "
-                       "UNION ALL SELECT '1', '1 - Retido anteriormente' FROM DUAL "
-                       "UNION ALL SELECT '2', '2 - Apurado no momento da entrada' FROM DUAL"));
+        QStringLiteral("SELECT /*PRG #1757*/ CODIGO, DESCRICAO FROM (SELECT NULL CODIGO, ' ' DESCRICAO, 0 ORDEM FROM DUAL "
+                       "UNION ALL SELECT CODIGO, DESCRICAO, 1 FROM PALUN_FIS.VW_FORMATO_ICMS_ST_RETIDO) F ORDER BY ORDEM, CODIGO"));
     Q_Bem = consultaItem(QStringLiteral("Q_Bem"),
         QStringLiteral("SELECT /*PRG #1757*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM"));
     Q_TotalLote = consultaItem(QStringLiteral("Q_TotalLote"),
@@ -194,11 +193,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     vCalculaQtdeEstoque = true;
     V_CodigoTipoTributacao = V_Diferimento = V_CodigoTipoReducao = 0;
     V_CodigoSituacaoTributaria.clear();
-    V_CteDifal = campoNota(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString() == QLatin1String("57") &&
-                 core::VarToFloat(AbreConsulta(QStringLiteral("SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(%1) FROM DUAL")
-                                                   .arg(Numero(campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))))
-                                       ->Fields(0)
-                                       .Value()) > 0;
+    V_CteDifal = VerificaDifalCte();
 
     // 3. editing by the invoice's state
     if (!situacaoEm(sit, "CFOR")) {
@@ -327,7 +322,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     DBTxtQdtEstoque->setReadOnly(true);
     DBTxtQdtEstoque->setTabStop(false);
     DBTxtQdtEstoque->setFontColor(ui::clNavy);
-    // 31. automatic entry taxes
+    // 31. the tax fields, automatic entry taxes
+    MostraImpostos();
     HabilitaDesabilitaImpostoEntradaAutomatico();
     TF_DetailGrid2::FormShow(Sender);
 }

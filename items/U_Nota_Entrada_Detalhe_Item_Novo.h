@@ -337,6 +337,8 @@ public:
     void CalculaDifalItem();
     void HabilitaAbaDifal();
     void AjusteIcmsDesonerado();
+    // The tax fields' states from the row as the screen is shown.
+    void MostraImpostos();
     bool GerarBem();
     void atualizaDadosBemPatrimonio();
     bool validaSomaParcelaCIAPBem();

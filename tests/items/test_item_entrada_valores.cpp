@@ -137,6 +137,11 @@ TEST_F(ValoresItem, ANewIcmsRateReleasesItsTypedValueAndTheSameRateKeepsIt) {
         EXPECT_EQ(v(it, "CREDITA_ICMS"), 1);
         EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 41);
         screen::snapshot(&t, QStringLiteral("item-entrada-icms"));
+        for (const auto& [aba, nome] : {std::pair{t.TSICMSST, "item-entrada-icms-st"}, std::pair{t.TabSheet12, "item-entrada-ipi"},
+                                        std::pair{t.TabSheet14, "item-entrada-iss"}}) {
+            t.PageControl4->setActivePage(aba);
+            screen::snapshot(&t, QString::fromLatin1(nome));
+        }
     });
 }
 
