@@ -15,6 +15,7 @@
 #include "platform/ui/ValueEdits.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 
 #include <map>
 
@@ -118,29 +119,36 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
 
     auto* campos = new QGridLayout;
     campos->addWidget(rgTipoDocumento, 0, 0, 1, 4);
-    const struct {
-        const char* rotulo;
-        QWidget* controle;
-    } linhas[] = {
-        {"Sé&rie", edSerie}, {"&Graus", edGrau1}, {"", edGrau2}, {"&Vias", edVias}, {"&Hora do lacre", AdrockDateTimeEdit3},
-        {"&Número do lacre", edNumeroLacre}, {"&Meio de transporte", edMeioTransporte}, {"&Placa", edPlaca},
-        {"&Estabelecimento de origem", edtEstabelecimentoOrigem},
+    auto* graus = new QHBoxLayout;
+    graus->addWidget(edGrau1);
+    graus->addWidget(edGrau2);
+    auto rotulo = [this](const char* texto, QWidget* controle) {
+        auto* l = new ui::Label(this, {}, QString::fromUtf8(texto));
+        l->setFocusControl(controle);
+        return l;
     };
-    int i = 0;
-    for (const auto& l : linhas) {
-        auto* rotulo = new ui::Label(this, {}, QString::fromUtf8(l.rotulo));
-        rotulo->setFocusControl(l.controle);
-        campos->addWidget(rotulo, 1 + i / 2, (i % 2) * 2);
-        campos->addWidget(l.controle, 1 + i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    const int linha = 1 + (i + 1) / 2;
-    campos->addWidget(LblSIF, linha, 0);
-    campos->addWidget(EdtSif, linha, 1);
-    auto* rotuloMemo = new ui::Label(this, {}, QStringLiteral("&Observações"));
-    rotuloMemo->setFocusControl(Memo1);
-    campos->addWidget(rotuloMemo, linha + 1, 0);
-    campos->addWidget(Memo1, linha + 1, 1, 1, 3);
+    campos->addWidget(rotulo("Sé&rie", edSerie), 1, 0);
+    campos->addWidget(edSerie, 1, 1);
+    campos->addWidget(rotulo("&Graus", edGrau1), 1, 2);
+    campos->addLayout(graus, 1, 3);
+    campos->addWidget(rotulo("&Vias", edVias), 2, 0);
+    campos->addWidget(edVias, 2, 1);
+    campos->addWidget(rotulo("&Hora do lacre", AdrockDateTimeEdit3), 2, 2);
+    campos->addWidget(AdrockDateTimeEdit3, 2, 3);
+    campos->addWidget(rotulo("&Número do lacre", edNumeroLacre), 3, 0);
+    campos->addWidget(edNumeroLacre, 3, 1);
+    campos->addWidget(rotulo("&Placa", edPlaca), 3, 2);
+    campos->addWidget(edPlaca, 3, 3);
+    campos->addWidget(rotulo("&Meio de transporte", edMeioTransporte), 4, 0);
+    campos->addWidget(edMeioTransporte, 4, 1, 1, 3);
+    campos->addWidget(rotulo("&Estabelecimento de origem", edtEstabelecimentoOrigem), 5, 0);
+    campos->addWidget(edtEstabelecimentoOrigem, 5, 1, 1, 3);
+    campos->addWidget(LblSIF, 6, 0);
+    campos->addWidget(EdtSif, 6, 1);
+    auto* rotuloMemo = rotulo("&Observações", Memo1);
+    rotuloMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    campos->addWidget(rotuloMemo, 7, 0);
+    campos->addWidget(Memo1, 7, 1, 1, 3);
     campos->setColumnStretch(1, 1);
     campos->setColumnStretch(3, 1);
     Corpo->addLayout(campos);
@@ -178,7 +186,6 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
     edVias->setValue(3);
     B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
     B_Imprime->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
-    FormCreate(this);
 }
 
 TF_Rel_Nota_Avulsa_Certificado_Inspecao::~TF_Rel_Nota_Avulsa_Certificado_Inspecao() {
