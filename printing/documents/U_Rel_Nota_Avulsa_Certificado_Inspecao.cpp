@@ -388,13 +388,26 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::imp(int linha, int coluna, const Q
     RDprint1->ImpF(linha, coluna + Col, t, dotmatrix::comp17, 0);
 }
 
-void TF_Rel_Nota_Avulsa_Certificado_Inspecao::impData(int linha, int dia, int mes, int ano, bool anoCurto) {
-    const core::TDateTime hoje = db::serverNow();
-    int a = 0, m = 0, d = 0;
-    core::DecodeDate(hoje, a, m, d);
-    RDprint1->ImpF(linha, dia + Col, core::FormatDateTime(QStringLiteral("DD"), hoje), dotmatrix::normal, 0);
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::impData(int linha, int dia, int mes, int ano, bool anoCurto,
+                                                      std::optional<core::TDateTime> data) {
+    const core::TDateTime d = data.value_or(db::serverNow());
+    int a = 0, m = 0, n = 0;
+    core::DecodeDate(d, a, m, n);
+    RDprint1->ImpF(linha, dia + Col, core::FormatDateTime(QStringLiteral("DD"), d), dotmatrix::normal, 0);
     RDprint1->ImpF(linha, mes + Col, NomeMes(m), dotmatrix::normal, 0);
-    RDprint1->ImpF(linha, ano + Col, core::FormatDateTime(anoCurto ? QStringLiteral("YY") : QStringLiteral("YYYY"), hoje), dotmatrix::normal, 0);
+    RDprint1->ImpF(linha, ano + Col, core::FormatDateTime(anoCurto ? QStringLiteral("YY") : QStringLiteral("YYYY"), d), dotmatrix::normal, 0);
+}
+
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::impCidade(int linha, int coluna) {
+    RDprint1->ImpF(linha, coluna + Col, AlinhaDireita(texto("CIDADE"), 24) + u',', dotmatrix::normal, 0);
+}
+
+QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::consignatario() const {
+    return ImprimeDiversos ? QStringLiteral("DIVERSOS") : Consignatario_Ini;
+}
+
+QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::transporte(bool dados) const {
+    return dados ? QStringLiteral("Rodoviário - ") + edMeioTransporte->Text() : edMeioTransporte->Text();
 }
 
 void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisCertificadoSanitario() {
@@ -423,10 +436,7 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisCertificadoSanitario(
         imp(28, 47, texto("INSPECAO"));
         imp(28, 103, NomeFirma);
     }
-    if (d)
-        imp(29, 39, QStringLiteral("Rodoviário - ") + edMeioTransporte->Text());
-    else
-        imp(29, c ? 28 : 35, edMeioTransporte->Text());
+    imp(29, d ? 39 : (c ? 28 : 35), transporte(d));
     if (ImprimeDiversos)
         imp(29, 96, QStringLiteral("DIVERSOS"));
     else
@@ -447,16 +457,114 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisCertificadoSanitarioQ
     imp(38, 135, texto("GRAUS"));
     imp(41, 34, texto("PONTO_EMBARQUE"));
     imp(41, 101, texto("REMETENTE"));
-    imp(42, 103, ImprimeDiversos ? QStringLiteral("DIVERSOS") : Consignatario_Ini);
+    imp(42, 103, consignatario());
     imp(43, 41, d ? texto("INSPECAO") + u' ' + NomeFirma : texto("ORIGEM"));
     imp(43, 100, texto("EMBARCADOR"));
-    imp(44, 33, d ? QStringLiteral("Rodoviário - ") + edMeioTransporte->Text() : edMeioTransporte->Text());
+    imp(44, 33, transporte(d));
     imp(44, 98, ImprimeDiversos ? QStringLiteral("DIVERSOS") : texto("DESTINO"));
     imp(45, 48, texto("HORA"));
     imp(46, 30, texto("LACRE"));
     imp(47, 99, texto("VIAS"));
-    RDprint1->ImpF(51, 68 + Col, AlinhaDireita(texto("CIDADE"), 24) + u',', dotmatrix::normal, 0);
+    impCidade(51, 68);
     impData(51, 114, 125, 151);
 }
 
 void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisGuiaTransitoQuendaria() { ImprimeTotaisCertificadoSanitarioQuendaria(); }
+
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisGuiaTransitoXimbela() {
+    const bool c = configuracao(QStringLiteral("calculo_faturamento")) == QLatin1String("METODO_C");
+    const bool d = imprimeDados();
+    const int colunas[2][5] = {{32, 60, 76, 97, 113}, {25, 55, 71, 92, 107}};
+    const char* campos[] = {"NOTAS", "SERIE", "PESO", "QUANTIDADE", "GRAUS"};
+    for (int i = 0; i < 5; ++i) imp(23, colunas[c][i], texto(campos[i]));
+    if (c) {
+        imp(24, 31, texto("PONTO_EMBARQUE"));
+        imp(24, 95, texto("REMETENTE"));
+        imp(26, 97, texto("EMBARCADOR"));
+        imp(26, 41, texto("ORIGEM"));
+    }
+    if (d) {
+        imp(26, 37, CidadeFirma);
+        imp(26, 103, NomeFirma);
+    }
+    imp(c ? 25 : 27, c ? 28 : 33, QStringLiteral("XIMBELA"));
+    imp(c ? 25 : 27, c ? 98 : 103, consignatario());
+    if (d) {
+        imp(28, 47, texto("INSPECAO"));
+        imp(28, 103, NomeFirma);
+    }
+    if (d)
+        imp(29, 39, transporte(true));
+    else
+        imp(c ? 27 : 28, c ? 30 : 35, transporte(false));
+    if (ImprimeDiversos)
+        imp(27, 92, QStringLiteral("DIVERSOS"));
+    else
+        imp(c ? 27 : 29, c ? 92 : 96, texto("DESTINO"));
+    imp(c ? 28 : 30, c ? 40 : 47, texto("HORA"));
+    imp(c ? 28 : 30, c ? 96 : 100, texto("LACRE"));
+    imp(c ? 29 : 31, c ? 80 : 87, texto("VIAS"));
+    if (c) {
+        impCidade(32, 25);
+        impData(32, 77, 95, 126);
+    } else {
+        impData(34, 94, 106, 135);
+    }
+}
+
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisGuiaTransitoXimbelaRubenca() {
+    const bool c = configuracao(QStringLiteral("calculo_faturamento")) == QLatin1String("METODO_C");
+    const bool d = imprimeDados();
+    const int colunas[2][5] = {{25, 28, 92, 92, 107}, {25, 55, 71, 92, 107}};
+    const char* campos[] = {"NOTAS", "SERIE", "PESO", "QUANTIDADE", "GRAUS"};
+    for (int i = 0; i < 5; ++i) imp(24, colunas[c][i], texto(campos[i]));
+    if (c) {
+        imp(26, 26, texto("PONTO_EMBARQUE"));
+        imp(26, 87, texto("REMETENTE"));
+        imp(28, 87, texto("EMBARCADOR").left(35));
+        imp(28, 27, texto("ORIGEM"));
+    }
+    if (d) imp(28, 37, CidadeFirma);
+    imp(27, 26, QStringLiteral("XIMBELA"));
+    imp(27, ImprimeDiversos ? 90 : 87, consignatario());
+    if (d) imp(28, 103, NomeFirma.left(35));
+    imp(29, 26, transporte(d));
+    imp(29, 87, ImprimeDiversos ? QStringLiteral("DIVERSOS") : texto("DESTINO"));
+    imp(30, c ? 30 : 50, texto("HORA"));
+    imp(30, 87, texto("LACRE"));
+    imp(31, c ? 56 : 60, texto("VIAS"));
+    if (c) {
+        impCidade(34, 23);
+        impData(34, 70, 93, 117, true);
+    } else {
+        impData(34, 75, 95, 120);
+    }
+}
+
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisGuiaTransitoSoltarema() {
+    const bool d = imprimeDados();
+    const int colunas[5] = {25, 55, 71, 89, 107};
+    const char* campos[] = {"NOTAS", "SERIE", "PESO", "QUANTIDADE", "GRAUS"};
+    for (int i = 0; i < 5; ++i) imp(24, colunas[i], texto(campos[i]));
+    imp(27, 28, texto("PONTO_EMBARQUE"));
+    imp(27, 88, texto("REMETENTE"));
+    imp(29, 90, texto("EMBARCADOR"));
+    imp(29, 36, edtEstabelecimentoOrigem->Text().isEmpty() ? texto("ORIGEM") : edtEstabelecimentoOrigem->Text());
+    if (d) {
+        imp(29, 37, CidadeFirma);
+        imp(29, 103, NomeFirma);
+    }
+    imp(28, 26, QStringLiteral("SOLTAREMA - S.I.F.: ") + core::Settings().value(QStringLiteral("Impressao/Certificado/SIFSoltarema")).toString());
+    imp(28, 90, consignatario());
+    if (d) {
+        imp(29, 47, texto("INSPECAO"));
+        imp(29, 103, NomeFirma);
+    }
+    imp(30, d ? 39 : 27, transporte(d));
+    imp(30, 87, ImprimeDiversos ? QStringLiteral("DIVERSOS") : texto("DESTINO"));
+    imp(31, 38, texto("HORA"));
+    imp(31, 89, texto("LACRE"));
+    imp(32, 78, texto("VIAS"));
+    impCidade(35, 28);
+    impData(35, 73, 96, 121, false, Q_Relatorio->FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime());
+}

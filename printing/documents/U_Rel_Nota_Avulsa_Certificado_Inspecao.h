@@ -7,8 +7,11 @@
 // The sales note and the firm printed under "IMPRIME_DADOS_CERTIFICADO" are the caller's: the
 // document manager sets them from its selected invoice before showing the dialog.
 #include "frame/forms/U_Print_Form.h"
+#include "platform/core/DateTime.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Query;
@@ -62,6 +65,9 @@ public:
     void ImprimeTotaisCertificadoSanitario();
     void ImprimeTotaisCertificadoSanitarioQuendaria();
     void ImprimeTotaisGuiaTransitoQuendaria();
+    void ImprimeTotaisGuiaTransitoXimbela();
+    void ImprimeTotaisGuiaTransitoXimbelaRubenca();
+    void ImprimeTotaisGuiaTransitoSoltarema();
 
     // The SQL of the products query (Ximbela's with the product's inspection code).
     static QString sqlRelatorio(bool ximbela);
@@ -75,7 +81,12 @@ private:
     // The texts the totals blocks share.
     QString texto(const char* campo) const;
     void imp(int linha, int coluna, const QString& t);
-    void impData(int linha, int dia, int mes, int ano, bool anoCurto = false);
+    // Day, month's name and year of the date (today's on the server when none), in the normal set.
+    void impData(int linha, int dia, int mes, int ano, bool anoCurto = false, std::optional<core::TDateTime> data = std::nullopt);
+    // The issuing company's city right-aligned to 24 and a comma, in the normal set.
+    void impCidade(int linha, int coluna);
+    QString consignatario() const;
+    QString transporte(bool dados) const;
     bool imprimeDados() const;
 };
 

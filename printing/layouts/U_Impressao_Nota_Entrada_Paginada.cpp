@@ -37,14 +37,14 @@ int empresaSondada(double id) {
 
 void imprimeContinuo(const FormularioContinuo& f, std::initializer_list<std::pair<int, RotinaImpressao>> destinos,
                      QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
+    JobDaNota job(RDprint);  // nothing is asked without a report object
+    dotmatrix::TRDprint& rd = job.rd();
     const int empresa = empresaSondada(id);
     for (const auto& [e, outra] : destinos) {
         if (e != empresa) continue;
         outra(AOwner, RDprint, id);
         core::Abort();
     }
-    JobDaNota job(RDprint);
-    dotmatrix::TRDprint& rd = job.rd();
     auto cabecalho = abreConsulta(sqlCabecalho(kPrograma, true), id);
     rd.FonteTamanhoPadrao = dotmatrix::S20cpp;
     rd.TamanhoQteLPP = dotmatrix::Oito;

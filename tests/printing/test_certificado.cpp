@@ -16,6 +16,9 @@ namespace {
 constexpr double kNotaSaida = 7001;
 const QString kRotina = QStringLiteral("ex_impressao_certificado_sanitario_teste");
 
+// The totals block the test routine prints.
+void (TF_Rel_Nota_Avulsa_Certificado_Inspecao::*bloco)() = &TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisCertificadoSanitario;
+
 // A client's routine: one line per product with the running totals, then the totals block.
 void rotinaDeTeste(TF_Rel_Nota_Avulsa_Certificado_Inspecao*& f) {
     db::Query& q = *f->Q_Relatorio;
@@ -31,7 +34,7 @@ void rotinaDeTeste(TF_Rel_Nota_Avulsa_Certificado_Inspecao*& f) {
         f->Total_Peso += q.FieldByName(QStringLiteral("PESO")).AsFloat();
         f->Total_Quantidade += q.FieldByName(QStringLiteral("QUANTIDADE")).AsFloat();
     }
-    f->ImprimeTotaisCertificadoSanitario();
+    (f->*bloco)();
 }
 
 struct Liberador {
@@ -141,13 +144,28 @@ TEST_F(Certificado, EachWayItCannotPrintSaysWhy) {
     }
 }
 
-TEST_F(Certificado, TheRegisteredRoutinePrintsTheProductsAndTheTotalsBlockOfTheBillingMethod) {
+TEST_F(Certificado, TheRegisteredRoutinePrintsTheProductsAndEachTotalsBlockByBillingMethodAndFirmData) {
+    using F = TF_Rel_Nota_Avulsa_Certificado_Inspecao;
     const struct {
-        const char* calculo;
         const char* golden;
-    } casos[] = {{"", "certificado"}, {"METODO_C", "certificado_metodo_c"}};
+        void (F::*bloco)();
+        const char* calculo;
+        int dados;  // IMPRIME_DADOS_CERTIFICADO
+    } casos[] = {
+        {"certificado", &F::ImprimeTotaisCertificadoSanitario, "", 0},
+        {"certificado_metodo_c", &F::ImprimeTotaisCertificadoSanitario, "METODO_C", 0},
+        {"certificado_dados", &F::ImprimeTotaisCertificadoSanitario, "", 1},
+        {"certificado_quendaria", &F::ImprimeTotaisCertificadoSanitarioQuendaria, "", 1},
+        {"guia_ximbela", &F::ImprimeTotaisGuiaTransitoXimbela, "", 0},
+        {"guia_ximbela_metodo_c", &F::ImprimeTotaisGuiaTransitoXimbela, "METODO_C", 1},
+        {"guia_ximbela_rubenca", &F::ImprimeTotaisGuiaTransitoXimbelaRubenca, "", 0},
+        {"guia_ximbela_rubenca_metodo_c", &F::ImprimeTotaisGuiaTransitoXimbelaRubenca, "METODO_C", 0},
+        {"guia_soltarema", &F::ImprimeTotaisGuiaTransitoSoltarema, "", 1},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.golden);
+        bloco = c.bloco;
+        sql(QStringLiteral("UPDATE PALUN_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = :1 WHERE CODIGO_EMPRESA = 1"), {c.dados});
         configura(kRotina, QString(), QString::fromLatin1(c.calculo));
         abre();
         preenche(1);
@@ -160,6 +178,30 @@ TEST_F(Certificado, TheRegisteredRoutinePrintsTheProductsAndTheTotalsBlockOfTheB
         confereGolden(QString::fromLatin1(c.golden), dotmatrix::despejo(job));
         EXPECT_FALSE(form->RDprint1->OpcoesPreview.Preview);
     }
+    bloco = &F::ImprimeTotaisCertificadoSanitario;
+}
+
+// Both the consignee and the destination change from the first product to a later one.
+TEST_F(Certificado, SeveralConsigneesAndDestinationsPrintDiversos) {
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, CODIGO_CLIENTE, "
+                       "DATA_EMISSAO, SITUACAO) VALUES (7002, 1, 881, 2, TO_DATE('05/03/2026','DD/MM/YYYY'), 'I')"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+                       "DESCRICAO, UNIDADE, QUANTIDADE, PESO) VALUES (9, 7002, 'Miudos', 'KG', 1, 5)"));
+    // The products of both notes, as one print run: the first note's rows first.
+    abre();
+    form->Q_Relatorio->SQL().setText(TF_Rel_Nota_Avulsa_Certificado_Inspecao::sqlRelatorio(false).replace(
+        QStringLiteral("N.SEQUENCIAL_NOTA_SAIDA = :NOTA_SAIDA"), QStringLiteral("N.SEQUENCIAL_NOTA_SAIDA IN (:NOTA_SAIDA, 7002)")));
+    form->Q_Relatorio->ParamByName(QStringLiteral("NOTA_SAIDA")).setValue(kNotaSaida);
+    form->Q_Relatorio->Open();
+    EXPECT_EQ(form->Q_Relatorio->FieldByName(QStringLiteral("NOTAS")).AsString(), QStringLiteral("880 a 881"));
+    EXPECT_EQ(form->Q_Relatorio->FieldByName(QStringLiteral("CONSIGNATARIO")).AsString(), QStringLiteral("DIVERSOS"));
+    form->Consignatario_Ini = QStringLiteral("Supermercados Bom Preço Ltda");
+    form->Destino_Ini = QStringLiteral("Presidente Prudente - SP");
+    form->VerificaDiversos();
+    EXPECT_TRUE(form->ImprimeDiversos);
+    form->Consignatario_Ini = form->Consignatario_Fim;  // decided once per run
+    form->VerificaDiversos();
+    EXPECT_TRUE(form->ImprimeDiversos);
 }
 
 TEST_F(Certificado, PreviewShowsThePageOnScreen) {
