@@ -19,7 +19,12 @@ class QObject;
 namespace impressao {
 
 // A caller standing on an invoice (the invoice list) offers its current row to the layouts that
-// read the customer and carrier from it.
+// read the customer and carrier from it. The print options of the invoice entry (the dialog that
+// lets the user choose the customer, the carrier and the rural property before printing) keep
+// the chosen property here for the numbering forms, and may hand over the invoice form's header
+// dataset: the numbering sets the number on its row as a cached update, accepted after the
+// commit and cancelled on failure. The list keeps no print options yet: no property, and the
+// numbering edits the invoice's row on a dataset of its own.
 class OrigemDaNota {
 public:
     virtual ~OrigemDaNota() = default;

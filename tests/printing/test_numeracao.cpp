@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         ImpressaoNota::SetUp();
         sql(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET SEQUENCIAL_MATERIAL = CODIGO_MATERIAL WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+        sql(QStringLiteral("DELETE FROM PALUN_MAT.NOTA_SAIDA_SEQUENCIA"));
         sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 1000)"));
         // The invoice's ledger row of material 2, and one of another document of the same material.
         sql(QStringLiteral("INSERT INTO PALUN_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_MATERIAL, "
@@ -197,7 +198,7 @@ TEST_F(Numeracao, WendolarRunsTheItemsOverAsManyFormsAsTheyNeed) {
         {"20 items, one form", "ex_imprime_nota_entrada_wendolar", 20, "wendolar_20", 1},
         {"21 items, 19 and 2", "ex_imprime_nota_entrada_wendolar", 21, "wendolar_21", 2},
         {"37 items, the third form for the notes and totals", "ex_imprime_nota_entrada_wendolar", 37, "wendolar_37", 3},
-        {"200 items, 19, ten of 18 and the last", "ex_imprime_nota_entrada_wendolar", 200, nullptr, 12},
+        {"200 items, 19, ten of 18 and the last", "ex_imprime_nota_entrada_wendolar", 200, "wendolar_200", 12},
         {"the new form's IPI columns", "ex_ImprimeNotaEntradaWendolarNovo", 3, "wendolar_novo", 1},
     };
     for (const auto& c : casos) {
