@@ -194,6 +194,12 @@ db::Field& TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::linha(const QString& campo)
     return RxMemoryData->FieldByName(campo);
 }
 
+core::Variant TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::codigo(const QString& texto) {
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    return ok ? core::Variant(v) : core::Variant();
+}
+
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::emEdicao() const {
     const auto s = RxMemoryData->State();
     return s == db::DataSetState::Edit || s == db::DataSetState::Insert;

@@ -213,6 +213,8 @@ public:
 
     // The field of the current item line.
     db::Field& linha(const QString& campo) const;
+    // A code typed as text (the own material, a warehouse) as the number the registers key it by; Null when empty.
+    static core::Variant codigo(const QString& texto);
 
 private:
     void criaTabelas();

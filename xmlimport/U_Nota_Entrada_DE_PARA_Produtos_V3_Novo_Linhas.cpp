@@ -99,7 +99,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNewRecord() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& Sender) {
     if (Sender.AsString().isEmpty()) return;
     voltaEdicao();
-    auto q = abre(kAplicacaoDireta, {{"CODIGO_MATERIAL", Sender.AsString()}});
+    auto q = abre(kAplicacaoDireta, {{"CODIGO_MATERIAL", codigo(Sender.AsString())}});
     const int aplicacao = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
     linha(QStringLiteral("AplicacaoDireta")).setAsInteger(aplicacao);
     if (aplicacao == 1) {
@@ -113,9 +113,9 @@ std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::materialDis
                                                                                         const QString& Unidade, bool ComBoletim) {
     if (ComBoletim)
         return abre(kMaterialDisponivel + kMaterialDoBoletim,
-                    {{"CODIGO_MATERIAL", Material}, {"UNIDADE_MEDIDA_XML", Unidade},
+                    {{"CODIGO_MATERIAL", codigo(Material)}, {"UNIDADE_MEDIDA_XML", Unidade},
                      {"ID_BOLETIM_OCORRENCIA_DEV", RxMemoryBO->FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value()}});
-    return abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", Material}, {"UNIDADE_MEDIDA_XML", Unidade}});
+    return abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", codigo(Material)}, {"UNIDADE_MEDIDA_XML", Unidade}});
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
@@ -143,8 +143,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::completaLinha(const QString& Mate
     verificaOrdemCompraDireta();
     if (temOrdens())
         throw core::Exception(QStringLiteral("O almoxarifado pelas ordens de compra ainda não está disponível nesta versão do sistema."));
-    auto almox = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", Material}, {"CODIGO_EMPRESA", CodigoEmpresa}});
-    if (almox->IsEmpty()) almox = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", Material}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    auto almox = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    if (almox->IsEmpty()) almox = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
     voltaEdicao();
     if (almox->IsEmpty()) {
         linha(QStringLiteral("CodigoAlmoxarifado")).setAsFloat(0);
@@ -187,7 +187,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::revalidaMateriaisOrdemCompra() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& Sender) {
     if (Sender.AsString().isEmpty()) return;
-    if (conta(kConversaoUnidade, {{"CODIGO_MATERIAL", linha(QStringLiteral("ProdutoPara")).AsString()},
+    if (conta(kConversaoUnidade, {{"CODIGO_MATERIAL", codigo(linha(QStringLiteral("ProdutoPara")).AsString())},
                                   {"UNIDADE_MEDIDA_CONVERSAO", Sender.AsString()}}) == 0)
         throw core::Exception(QStringLiteral("Unidade de Medida não cadastrada para este material!"));
 }
@@ -198,7 +198,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const QString
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE) {
-    auto q = abre(kFatorConversao, {{"CODIGO_MATERIAL", CodigoMaterial}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE.toUpper()}});
+    auto q = abre(kFatorConversao, {{"CODIGO_MATERIAL", codigo(CodigoMaterial)}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE.toUpper()}});
     if (q->IsEmpty()) return;
     voltaEdicao();
     linha(QStringLiteral("FatorConversao")).setAsFloat(q->Fields(0).AsFloat());
@@ -233,7 +233,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::
                        : QStringLiteral(" AND TIPO_NATUREZA = 'FE'");
     }
     if (conta(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(" AND CODIGO_NATUREZA_OPERACAO = :CFOP)"),
-              {{"CFOP", Sender.AsString()}}) > 0)
+              {{"CFOP", codigo(Sender.AsString())}}) > 0)
         return;
     validaCFOP();
     throw core::Exception(QStringLiteral("CFOP Inválido, ou não cadastrado!"));
@@ -276,7 +276,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNotaRemessaValidate(d
     }
     auto q = abre(QStringLiteral("SELECT * FROM (") + kPesquisaNotaRemessa + QStringLiteral(") WHERE \"Nota Saída\" = :NOTA_SAIDA"),
                   {{"CODIGO_FORNECEDOR", codigo_fornecedor},
-                   {"CODIGO_MATERIAL", linha(QStringLiteral("ProdutoPara")).AsString()},
+                   {"CODIGO_MATERIAL", codigo(linha(QStringLiteral("ProdutoPara")).AsString())},
                    {"NOTA_SAIDA", Sender.AsInteger()}});
     if (q->IsEmpty()) {
         linha(QStringLiteral("SequencialNotaSaida")).Clear();

@@ -35,7 +35,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaPesquisa(int Tipo) {
     QString sql;
     int padrao = 2;
     std::vector<std::pair<QString, core::Variant>> parametros;
-    const core::Variant material = linha(QStringLiteral("ProdutoPara")).Value();
+    const core::Variant material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
     switch (Tipo) {
     case tpMaterial:
         if (temOrdens()) {
@@ -87,7 +87,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaPesquisa(int Tipo) {
         break;
     case tpContaContabil:
         sql = kPesquisaContaContabil;
-        parametros = {{QStringLiteral("CODIGO_MATERIAL"), RxMDistribuicaoCusto->FieldByName(QStringLiteral("ProdutoPara")).Value()}};
+        parametros = {{QStringLiteral("CODIGO_MATERIAL"), codigo(RxMDistribuicaoCusto->FieldByName(QStringLiteral("ProdutoPara")).AsString())}};
         break;
     case tpObjetoCusto: {
         db::Query conta(QStringLiteral("Q_ContaContabil"));
