@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/serial/ComLed.h"
+#include "platform/serial/PacketSplitter.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/ui/CtrlGrid.h"
 
@@ -353,6 +354,226 @@ TEST_F(TelaModalidade, AValueCorrectedInTheFieldGridReachesTheSavedRow) {
                                    "CODIGO_BANCO_FORNECEDOR FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
                     {kTitulo}),
               QStringLiteral("2000|123,45|31|237"));
+}
+
+// A pseudo-terminal pair stands in for the reader: the test writes on the master side.
+class Pty {
+public:
+    Pty() {
+        char nome[256] = {};
+        ok = openpty(&master, &slave, nome, nullptr, nullptr) == 0;
+        name = QString::fromLocal8Bit(nome);
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+    void write(const QByteArray& bytes) const { ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size()); }
+    bool ok = false;
+    int master = -1, slave = -1;
+    QString name;
+};
+
+class LeitorModalidade : public TelaModalidade {
+protected:
+    void configura(const QString& porta, double paradas = 1) {
+        sql(QStringLiteral("INSERT INTO PALUN_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, "
+                           "BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) "
+                           "VALUES (1, :1, :2, 9600, 8, :3, 'Nenhum', 'Nenhum')"),
+            {NomeMaquinaCliente().toUpper(), porta, paradas});
+    }
+    Pty pty;
+};
+
+TEST_F(LeitorModalidade, AReadCodeLandsTrimmedInTheEditOfTheTabShown) {
+    ASSERT_TRUE(pty.ok);
+    configura(pty.name);
+    abre();
+    novo([&](F& f) {
+        ASSERT_TRUE(f.ComPortLeitor->Connected());
+        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar ativado"));
+        QSignalSpy pacotes(f.ComDataPacketLeitor, &serial::PacketSplitter::packet);
+        // No paying bank yet: the reader says so.
+        dialogs().expect(QStringLiteral("Informe o Banco da Modalidade para Ler o Codbar!"));
+        pty.write("123\r\n");
+        ASSERT_TRUE(pacotes.wait(5000));
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);
+        // One code in two writes, with blanks and a control character around it.
+        pty.write("  23791100000000012345\x02");
+        pty.write("1234567890123456789012345  \r\n");
+        ASSERT_TRUE(pacotes.wait(5000));
+        EXPECT_EQ(f.edtCodBarBB->Text(), QStringLiteral("237911000000000123451234567890123456789012345"));
+        // A line of 10 KB without its end is dropped with the rest of that line.
+        pty.write(QByteArray(10 * 1024, '9'));
+        pty.write("\r\n34191\r\n");
+        while (pacotes.count() < 3) ASSERT_TRUE(pacotes.wait(5000));
+        EXPECT_EQ(pacotes.last().at(0).toString(), QStringLiteral("34191"));
+        EXPECT_EQ(f.edtCodBarBB->Text(), QStringLiteral("34191"));
+        f.edtCodBarBB->Clear();
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
+TEST_F(LeitorModalidade, WithoutAReaderConfiguredThePortStaysClosedSilently) {
+    abre();
+    novo([&](F& f) {
+        EXPECT_FALSE(f.ComPortLeitor->Connected());
+        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        sai(f);
+    });
+}
+
+TEST_F(LeitorModalidade, OneAndAHalfStopBitsEndInTheFormsOwnMessage) {
+    ASSERT_TRUE(pty.ok);
+    configura(pty.name, 1.5);
+    abre();
+    dialogs().expect(QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!"));
+    novo([&](F& f) {
+        EXPECT_FALSE(f.ComPortLeitor->Connected());
+        // The form works without the reader.
+        banco_(f, 1);
+        EXPECT_TRUE(f.TabBrasil->TabVisible());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TelaModalidade, PixKeysFollowTheirTypesRules) {
+    abre();
+    novo([&](F& f) {
+        banco_(f, 341);
+        campo("MODALIDADE_PAGAMENTO").setAsString(QStringLiteral("45"));
+        f.PageControl1Change(f.PageControl1);
+        ASSERT_TRUE(abaVisivel(f, "tbPIX"));
+        EXPECT_FALSE(f.memoQRCode->isEnabled());
+        auto retipa = [&](const QString& texto) {
+            screen::focus(f.memoChave);
+            f.memoChave->selectAll();
+            screen::type(f.memoChave, texto);
+        };
+        // E-mail needs "@"; the key is stored upper-cased.
+        screen::click(f.cxTipoChave->Buttons(1));
+        EXPECT_EQ(f.memoChave->MaxLength(), 77);
+        dialogs().expect(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto"));
+        retipa(QStringLiteral("compras.frigorifico"));
+        screen::leave();
+        EXPECT_TRUE(f.memoChave->hasFocus());
+        retipa(QStringLiteral("a@b"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("A@B"));
+        EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("02"));
+        // Changing the type empties the key (Itaú); CPF/CNPJ has 11 or 14 characters, digits only.
+        screen::click(f.cxTipoChave->Buttons(2));
+        EXPECT_TRUE(f.memoChave->Text().isEmpty());
+        EXPECT_EQ(f.memoChave->MaxLength(), 14);
+        dialogs().expect(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!"));
+        retipa(QStringLiteral("123.456.789-012"));
+        EXPECT_EQ(f.memoChave->Text(), QStringLiteral("123456789012"));
+        screen::leave();
+        EXPECT_TRUE(f.memoChave->hasFocus());
+        retipa(QStringLiteral("20304050000170"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("20304050000170"));
+        // A phone gets "+55" before its first digit; its own plus sign is not taken.
+        screen::click(f.cxTipoChave->Buttons(0));
+        retipa(QStringLiteral("+659"));
+        EXPECT_EQ(f.memoChave->Text(), QStringLiteral("+55659"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("+55659"));
+        screen::snapshot(&f, QStringLiteral("modalidade_pix_itau"));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
+// Banrisul's own save checks, with whole-code membership of "45".
+TEST_F(TelaModalidade, BanrisulPixIsCheckedOnSave) {
+    abre();
+    struct Caso {
+        const char* nome;
+        const char* codigo;
+        int canal;      // item of the clearing channel, -1 none
+        int tipoChave;  // item of the key type, -1 none
+        const char* chave;
+        const char* mensagem;  // nullptr: saved
+    };
+    const Caso casos[] = {
+        {"PIX channel with another code", "01", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"PIX channel with a code inside 45", "4", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"PIX channel without a code", "", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"45 without key type", "45", 2, -1, "", "é obrigatório o campo \"Tipo PIX\" prenchido"},
+        {"45 phone without key", "45", 2, 0, "", "é obrigatório o campo \"CHAVE PIX\" prenchido"},
+        {"45 with bank data and no key", "45", 2, 4, "", nullptr},
+        {"TED with 45", "45", 1, 1, "a@b", nullptr},
+    };
+    int gravados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novo([&](F& f) {
+            banco_(f, 41);
+            campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+            f.PageControl1Change(f.PageControl1);
+            f.rgpBanrisulCamaraCompensacao->setEnabled(true);
+            if (c.canal >= 0) screen::click(f.rgpBanrisulCamaraCompensacao->Buttons(c.canal));
+            f.ckb_Banrisul_tipo_chave_pix->setEnabled(true);
+            f.edt_Banrisul_chave_pix->setEnabled(true);
+            w(f, "pnlBanrisulPix")->setEnabled(true);
+            if (c.tipoChave >= 0) screen::click(f.ckb_Banrisul_tipo_chave_pix->Buttons(c.tipoChave));
+            if (*c.chave) {
+                screen::type(f.edt_Banrisul_chave_pix, QLatin1String(c.chave));
+                screen::leave();
+            }
+            if (c.mensagem) {
+                dialogs().expect(QString::fromUtf8(c.mensagem));
+                screen::click(f.B_Grava);
+                EXPECT_EQ(q->State(), db::DataSetState::Insert);
+                EXPECT_TRUE(dialogs().allAnswered());
+                EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral(".:: Opção Não Disponível ::."));
+                sai(f);
+            } else {
+                screen::click(f.B_Grava);
+                ++gravados;
+            }
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        dialogs().clear();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo}),
+              QString::number(gravados));
+}
+
+TEST_F(TelaModalidade, TheSupplierUpdateIsCommitted) {
+    abre();
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 2);  // DOC/TED
+        substitui(w(f, "dbeCodBancoForn"), QStringLiteral("341"));
+        substitui(w(f, "dbAgFornBB"), QStringLiteral("912"));
+        substitui(w(f, "dbDigAgFornBB"), QStringLiteral("3"));
+        substitui(w(f, "dbCcFornBB"), QStringLiteral("55012"));
+        substitui(w(f, "dbDigCcFornBB"), QStringLiteral("8"));
+        EXPECT_EQ(campo("BANCO_CREDITO").AsString(), QStringLiteral("Itaú Unibanco S.A."));
+        // Anything but Yes changes nothing.
+        dialogs().expect(QStringLiteral("no cadastro do fornecedor?"), ui::IDNO);
+        screen::click(f.B_AtualizaCadForn);
+        EXPECT_EQ(valor(QStringLiteral("SELECT NVL(CODIGO_BANCO, 0) FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 1")), QStringLiteral("0"));
+        dialogs().expect(QStringLiteral("no cadastro do fornecedor?"), ui::IDYES).expect(QStringLiteral("Dados atualizados!"));
+        screen::click(f.B_AtualizaCadForn);
+        EXPECT_FALSE(DataModule_Library->Database1.InTransaction());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // Stored for good, although the modality itself was not saved.
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO || '|' || CODIGO_AGENCIA || '|' || DIGITO_AGENCIA || '|' || CONTA_CORRENTE_FORNECEDOR "
+                                   "|| '|' || DIGITO_CONTA_CORRENTE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 1")),
+              QStringLiteral("341|912|3|55012|8"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("0"));
 }
 
 }  // namespace
