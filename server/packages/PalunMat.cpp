@@ -10,6 +10,15 @@
 namespace server::packages {
 
 void registerPalunMat(Registry& r) {
+    // SITUACAO_FORNECEDOR(supplier): "B" for a blocked supplier (BLOQUEADO = 1), else its SITUACAO
+    // ("A" active, "I" inactive); null for an unknown code.
+    r.addFunction(QStringLiteral("PALUN_MAT.SITUACAO_FORNECEDOR"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT CASE WHEN NVL(BLOQUEADO, 0) = 1 THEN 'B' ELSE SITUACAO END "
+                                              "FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :1"),
+                               {a[0]});
+    });
+
     // CUSTO_MEDIO(material, date, company): the material's average unit cost in the company: the
     // quantity-weighted mean of the stock rows' CUSTO_MEDIO over the company's active warehouses
     // (and those of no company). Only the current stock is kept, so the date is not looked at.
