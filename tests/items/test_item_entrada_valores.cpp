@@ -255,3 +255,28 @@ TEST_F(ValoresItem, AComplementChainThatLeadsBackEndsAtTheFirstInvoiceMetAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValoresItem, TheImmediateSaveRefusesACiapCreditNotBelowTheUnitValueAndOtherwiseStoresTheItemAtOnce) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9261, .numero = 5261}, {galoes(7261)});
+    naTela(nota, 7261, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        it.FieldByName(QStringLiteral("VALOR_BASE_CIAP_BEM")).setValue(60);
+        dialogs().expect(QStringLiteral("ATENÇÃO! O valor ICMS unitário do CIAP 60,00 (Aba Patrimônio) deve ser menor que o valor "
+                                        "unitário do item 50,00"));
+        EXPECT_THROW(t.GravaItemImediato(), core::EAbort);
+        it.FieldByName(QStringLiteral("VALOR_BASE_CIAP_BEM")).setValue(10);
+        it.FieldByName(QStringLiteral("DETALHES")).setValue(QStringLiteral("gravado já"));
+        t.GravaItemImediato();
+        EXPECT_EQ(it.State(), db::DataSetState::Edit) << "back in edit for the rest of the screen";
+        EXPECT_TRUE(static_cast<bool>(it.BeforePost)) << "the item rules are attached again";
+        // The row is in edit again: leaving asks as for any edited item.
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 7261 "
+                                   "AND detalhes = 'gravado já' AND valor_base_ciap_bem = 10")),
+              1);
+}
+
+}  // namespace
