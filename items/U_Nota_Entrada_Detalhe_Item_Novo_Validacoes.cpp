@@ -1,6 +1,6 @@
 // What the invoice detail calls on the item screen while it posts or deletes an item: the CFOP,
-// tax-situation and credit checks, the unit cost, the header-or-item discount, the asset and
-// CIAP members. Members whose work comes with their own tabs say so instead of passing.
+// tax-situation and credit checks, the unit cost, the header-or-item discount. Members whose
+// work comes with their own tabs say so instead of passing.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -252,28 +252,4 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString&, const 
     if (atualiza_base || atualiza_valor_imposto || atualiza_base_ipi || atualiza_valor_ipi || atualiza_base_pis_cofins ||
         atualiza_base_iss || atualiza_valor_pis || atualiza_valor_cofins || atualiza_valor_iss || atualiza_valor_desoneracao)
         throw core::Exception(MensagemFuncaoIndisponivel);
-}
-
-// ---- asset and CIAP ----
-
-bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
-    if (controle_patrimonial != 1) return false;
-    throw core::Exception(MensagemFuncaoIndisponivel);
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::atualizaDadosBemPatrimonio() {
-    if (controle_patrimonial != 1) return;
-    throw core::Exception(MensagemFuncaoIndisponivel);
-}
-
-bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
-    if (!item().Active() || item().IsEmpty() || Numero(campo(QStringLiteral("GERAR_CIAP_BEM"))) != 1) return true;
-    throw core::Exception(MensagemFuncaoIndisponivel);
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::excluirCiapItem(double SequencialItemEntrada) {
-    auto q = Consulta(QStringLiteral("BEGIN DELETE FROM PALUN_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = "
-                                     ":SEQUENCIAL_ITEM_ENTRADA; COMMIT; END;"));
-    q->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(SequencialItemEntrada);
-    q->ExecSQL();
 }
