@@ -2,6 +2,8 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "frame/U_Global_Library.h"
+#include "items/CalculoItemEntrada.h"
+#include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSet.h"
@@ -9,7 +11,7 @@
 #include "platform/db/Query.h"
 
 #include <cmath>
-#include <set>
+#include <optional>
 
 double TruncaDuasCasas(double x) {
     double inteiro = 0;
@@ -18,6 +20,9 @@ double TruncaDuasCasas(double x) {
 }
 
 namespace custo_nota_entrada {
+
+using calculo_item::NotaCadeia;
+using calculo_item::PercorreCadeia;
 
 double R2(double x) { return core::SimpleRoundTo(x, -2); }
 
@@ -96,35 +101,25 @@ ValoresItem valoresDe(const db::DataSet& x) {
 
 const QString kIndisponivelDifal = QStringLiteral("Cálculo do diferencial de alíquota não disponível.");
 
-// One invoice of the chain: its key, company, partner and whether it is a return.
-struct Nota {
-    core::Variant S, E, C, D;
-};
-
-void abre(db::Query& q, const Nota& n) {
+// The next invoice of a walk by one of the chain queries, or none at its end.
+std::optional<NotaCadeia> proxima(db::Query& q, const NotaCadeia& n) {
     q.Close();
-    q.ParamByName(QStringLiteral("empresa")).setValue(n.E);
-    q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.S);
-    q.ParamByName(QStringLiteral("devolucao")).setValue(n.D);
-    q.ParamByName(QStringLiteral("cli_for")).setValue(n.C);
+    q.ParamByName(QStringLiteral("empresa")).setValue(n.empresa);
+    q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
+    q.ParamByName(QStringLiteral("devolucao")).setValue(n.devolucao);
+    q.ParamByName(QStringLiteral("cli_for")).setValue(n.parceiro);
     q.Open();
+    std::optional<NotaCadeia> r;
+    if (!q.IsEmpty())
+        r = NotaCadeia{numero(q, "sequencial_nota_entrada"), numero(q, "codigo_empresa"), numero(q, "cod_cli_for"),
+                       static_cast<int>(numero(q, "devolucao"))};
+    q.Close();
+    return r;
 }
-
-// The next invoice of a walk, or false at its end.
-bool segue(db::Query& q, Nota& n) {
-    if (q.IsEmpty()) return false;
-    n.S = q.FieldByName(QStringLiteral("sequencial_nota_entrada")).Value();
-    n.E = q.FieldByName(QStringLiteral("codigo_empresa")).Value();
-    n.C = q.FieldByName(QStringLiteral("cod_cli_for")).Value();
-    n.D = q.FieldByName(QStringLiteral("devolucao")).Value();
-    return true;
-}
-
-qint64 chave(const core::Variant& v) { return core::VarIsNull(v) ? 0 : static_cast<qint64>(core::VarToFloat(v)); }
 
 }  // namespace
 
-ContextoCusto::ContextoCusto() {
+ContextoCusto::ContextoCusto() : BuscaFormaCalculoDifal(FormaDifalDasRegras), CalculaDifal(DifalDaForma) {
     Q_NF_Complementar = apoio_nota_entrada::ConsultaNomeada(
         QStringLiteral("Q_NF_Complementar"),
         QStringLiteral("SELECT ne2.sequencial_nota_entrada, ne2.codigo_empresa, ne2.nota_entrada, ne2.serie, ne2.codigo_fornecedor, "
@@ -156,9 +151,26 @@ ContextoCusto::ContextoCusto() {
 
 ContextoCusto::~ContextoCusto() = default;
 
+QString FormaDifalDasRegras(const EntradaFormaDifal& e) {
+    auto n = [](const core::Variant& v) { return core::VarIsNull(v) ? 0.0 : core::VarToFloat(v); };
+    return ::BuscaFormaCalculoDifal(e.CODIGO_SITUACAO_TRIBUTARIA, e.UF_CLIENTE_FORNECEDOR, e.UF_EMPRESA, n(e.CODIGO_FORNECEDOR),
+                                    n(e.CODIGO_MATERIAL), n(e.SEQUENCIAL_CATEGORIA_ENTRADA), n(e.NATUREZA_ESTABELECIMENTO),
+                                    n(e.ENQUADRAMENTO), n(e.ID_CLASSIFICACAO_FISCAL), n(e.CODIGO_NATUREZA_OPERACAO),
+                                    core::VarIsNull(e.DATA_ENTRADA) ? core::TDateTime() : core::VarToDateTime(e.DATA_ENTRADA));
+}
+
+ResultadoDifal DifalDaForma(const QString& forma, const EntradaDifal& e) {
+    ResultadoDifal r;
+    ::CalculaDifal(forma, r.valor, r.base, e.valorMercadoria, e.diferencial, e.aliquotaOrigem, e.aliquotaInterna, e.baseLiberada,
+                   e.baseDigitada);
+    return r;
+}
+
 }  // namespace custo_nota_entrada
 
 using namespace custo_nota_entrada;
+using calculo_item::NotaCadeia;
+using calculo_item::PercorreCadeia;
 
 void CalculaDifalCusto(ContextoCusto& Tela) {
     db::DataSet& r = *Tela.item;
@@ -223,34 +235,23 @@ void AtualizaCustoNotaEntrada(ContextoCusto& Tela, QObject*) {
     db::DataSet& r = *Tela.item;
     const db::DataSet& h = *Tela.cabecalho;
 
-    const core::Variant s0 = h.FieldByName(QStringLiteral("sequencial_nota_entrada")).Value();
-    Nota n{s0, h.FieldByName(QStringLiteral("codigo_empresa")).Value(), {}, 0};
-    if (chave(s0) != 0)
-        n.D = core::VarToFloat(BuscaCampo(QStringLiteral("Palun_Mat.Categoria_Nota_Entrada"), QStringLiteral("nvl(Devolucao,0)"),
-                                          QStringLiteral("Sequencial_Categoria_Entrada"), {},
-                                          h.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()));
-    n.C = core::VarToFloat(n.D) != 0 ? h.FieldByName(QStringLiteral("codigo_cliente")).Value()
-                                     : h.FieldByName(QStringLiteral("codigo_fornecedor")).Value();
+    NotaCadeia inicio{numero(h, "sequencial_nota_entrada"), numero(h, "codigo_empresa"), 0, 0};
+    if (inicio.sequencial != 0)
+        inicio.devolucao = static_cast<int>(core::VarToFloat(
+            BuscaCampo(QStringLiteral("Palun_Mat.Categoria_Nota_Entrada"), QStringLiteral("nvl(Devolucao,0)"),
+                       QStringLiteral("Sequencial_Categoria_Entrada"), {}, h.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value())));
+    inicio.parceiro = inicio.devolucao != 0 ? numero(h, "codigo_cliente") : numero(h, "codigo_fornecedor");
 
-    // Forward to the last invoice of the chain; an invoice met twice ends the walk.
-    std::set<qint64> vistas{chave(n.S)};
-    for (;;) {
-        abre(*Tela.Q_NF_Complementar, n);
-        Nota proxima = n;
-        if (!segue(*Tela.Q_NF_Complementar, proxima) || !vistas.insert(chave(proxima.S)).second) break;
-        n = proxima;
-    }
-    Tela.Q_NF_Complementar->Close();
-
-    // Back to the first, summing the item's cost on each invoice.
+    // Forward to the last invoice of the chain, then back to the first, summing the item's cost on
+    // each; an invoice met twice ends a walk.
+    const NotaCadeia ultima =
+        PercorreCadeia(inicio, [&](const NotaCadeia& n) { return proxima(*Tela.Q_NF_Complementar, n); }).back();
     double total = 0, quantidade = 0;
-    vistas.clear();
-    for (;;) {
-        vistas.insert(chave(n.S));
-        if (chave(n.S) != chave(s0)) {
+    for (const NotaCadeia& n : PercorreCadeia(ultima, [&](const NotaCadeia& x) { return proxima(*Tela.Q_NF_Origem, x); })) {
+        if (n.sequencial != inicio.sequencial) {
             db::Query& qi = *Tela.Q_NF_Item;
             qi.Close();
-            qi.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.S);
+            qi.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
             qi.ParamByName(QStringLiteral("codigo_material")).setValue(Tela.codigoMaterial);
             qi.Open();
             if (!qi.IsEmpty()) total = R2(total + CustoItemNotaEntrada(Tela, qi, quantidade));
@@ -264,12 +265,7 @@ void AtualizaCustoNotaEntrada(ContextoCusto& Tela, QObject*) {
             r.FieldByName(QStringLiteral("FRETE_NOTA")).setValue(h.FieldByName(QStringLiteral("FRETE")).Value());
             total = R2(total + CustoItemNotaEntrada(Tela, r, quantidade));
         }
-        abre(*Tela.Q_NF_Origem, n);
-        Nota anterior = n;
-        if (!segue(*Tela.Q_NF_Origem, anterior) || vistas.count(chave(anterior.S))) break;
-        n = anterior;
     }
-    Tela.Q_NF_Origem->Close();
 
     if (quantidade == 0) quantidade = 1;
     Tela.pares.Custo_medio_unit_old = numero(r, "VALOR_UNITARIO");

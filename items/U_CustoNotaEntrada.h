@@ -76,6 +76,10 @@ struct ResultadoDifal {
     double valor = 0, base = 0;
 };
 
+// The DIFAL form by the entry rules and the DIFAL by its form (the entry-tax checks').
+QString FormaDifalDasRegras(const EntradaFormaDifal& e);
+ResultadoDifal DifalDaForma(const QString& forma, const EntradaDifal& e);
+
 // What the routine works on. The chain queries are made by the constructor on Data_Base.
 struct ContextoCusto {
     ContextoCusto();
@@ -89,8 +93,8 @@ struct ContextoCusto {
     int controlePatrimonial = 0;
     ParesValores pares;
     std::unique_ptr<db::Query> Q_NF_Complementar, Q_NF_Origem, Q_NF_Item;
-    // The DIFAL form and computation of the entry-tax validations; while they are not given the
-    // DIFAL step raises.
+    // The DIFAL form and computation: those of the entry-tax checks unless the caller gives its
+    // own; without them the DIFAL step raises.
     std::function<QString(const EntradaFormaDifal&)> BuscaFormaCalculoDifal;
     std::function<ResultadoDifal(const QString& forma, const EntradaDifal&)> CalculaDifal;
 };

@@ -22,6 +22,7 @@ void registerPkgItemEntradaBemCiap(Registry& r);      // PALUN_MAT.PKG_ITEM_ENTR
 void registerPkgLoteValidade(Registry& r);            // PALUN_MAT.PKG_LOTE_VALIDADE, PALUN_VEN.PKG_CONTA_CORRENTE_PRODUTO
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
+void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -40,6 +41,7 @@ inline void registerAll(Registry& r) {
     registerPkgLoteValidade(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
+    registerPkgTabelaRateioItem(r);
 }
 
 // A package variable of the calling session (Null when never set).

@@ -33,18 +33,17 @@ CREATE VIEW palun_fis.v_nota_entrada_pis_cofins AS
     FROM palun_mat.item_entrada i
     JOIN palun_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada;
 
--- The fleet's parameters per company: the material group and family of fuels.
+-- The fleet's parameters per company: the material group and family of fuels (the material's
+-- group and family columns come with the XML import's script).
 CREATE TABLE palun_fro.parametro_empresa (
   codigo_empresa             NUMBER(5)  NOT NULL,
   codigo_grupo_combustivel   NUMBER(10),
   codigo_familia_combustivel NUMBER(10),
   CONSTRAINT pk_parametro_empresa_fro PRIMARY KEY (codigo_empresa)
 );
-ALTER TABLE palun_mat.material ADD codigo_grupo NUMBER(10);
-ALTER TABLE palun_mat.material ADD codigo_familia NUMBER(10);
 
--- Size grids (quantities per size t1 to t10) of purchase-order items and of invoice items.
-ALTER TABLE palun_mat.item_compra ADD id_item_compra NUMBER(10);
+-- Size grids (quantities per size t1 to t10) of purchase-order items (by the order item's id, a
+-- column of the XML import's script) and of invoice items.
 CREATE TABLE palun_mat.item_compra_grade (
   id_item_compra_grade NUMBER(10)  NOT NULL,
   id_item_compra       NUMBER(10)  NOT NULL,
@@ -69,7 +68,7 @@ CREATE TABLE palun_mat.item_entrada_grade (
 ALTER TABLE palun_ven.produto ADD codigo_produto NUMBER(10);
 ALTER TABLE palun_ven.produto ADD quantidade_caixa NUMBER(15,4);
 
--- What a purchase-order item asks for: its quantity, the quantity received so far and its price.
-ALTER TABLE palun_mat.item_compra ADD quantidade NUMBER(15,4);
+-- What a purchase-order item has received so far and its price (its quantity comes with the XML
+-- import's script).
 ALTER TABLE palun_mat.item_compra ADD quantidade_recebida NUMBER(15,4) DEFAULT 0;
 ALTER TABLE palun_mat.item_compra ADD valor_unitario NUMBER(20,10);

@@ -154,10 +154,13 @@ TEST_F(CadeiaComplementar, AChainThatComesBackToAnInvoiceEnds) {
     EXPECT_DOUBLE_EQ(custo(), 1050.0);
 }
 
-TEST_F(CadeiaComplementar, WithoutTheDifalRoutinesTheCostRaisesInsteadOfGuessing) {
+TEST_F(CadeiaComplementar, TheEntryTaxChecksGiveTheDifalStepWhenTheCallerGivesNone) {
     auto c = contexto(9502, 95021);
-    c->CalculaDifal = nullptr;
-    EXPECT_THROW(AtualizaCustoNotaEntrada(*c, nullptr), core::Exception);
+    c->BuscaFormaCalculoDifal = FormaDifalDasRegras;
+    c->CalculaDifal = DifalDaForma;
+    AtualizaCustoNotaEntrada(*c, nullptr);
+    EXPECT_EQ(linha->FieldByName(QStringLiteral("forma_calculo_difal")).AsString(), QStringLiteral("U"));
+    EXPECT_DOUBLE_EQ(custo(), 105.0) << "no rate difference on the items";
 }
 
 }  // namespace
