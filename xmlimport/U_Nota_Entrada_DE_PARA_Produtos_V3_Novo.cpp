@@ -181,6 +181,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaTabelas() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaConsultas() {
     using namespace sql_importacao_v3;
     q_CategoriaEntrada = consulta(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
+    Q_Titulo_Adiantamento = consulta(QStringLiteral("Q_Titulo_Adiantamento"), kTituloAdiantamento);
     Q_FormatoST = consulta(QStringLiteral("Q_FormatoST"), kFormatoST);
     DS_FormatoST = std::make_unique<db::DataSource>(QStringLiteral("DS_FormatoST"), Q_FormatoST.get());
     Q_ParametrosMateriais = consulta(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);

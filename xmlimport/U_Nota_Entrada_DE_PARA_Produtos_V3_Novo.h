@@ -113,7 +113,7 @@ public:
         DS_RxMemoryOrdemCompra, DS_RxMemoryBO, DS_RxMemoryOcAnimais, DS_FormatoST;
 
     // ---- queries ----
-    std::unique_ptr<db::Query> q_CategoriaEntrada, Q_FormatoST, Q_ParametrosMateriais, Q_VerificaTransportadora,
+    std::unique_ptr<db::Query> q_CategoriaEntrada, Q_Titulo_Adiantamento, Q_FormatoST, Q_ParametrosMateriais, Q_VerificaTransportadora,
         Q_BuscaNotaEntrada, Q_Almoxarifado, Q_Divergencia;
 
     // ---- controls ----
@@ -143,9 +143,9 @@ public:
     void CarregaDadosNotaFiscal();
     void exibeColunaNotaRemessa();
     void gravaArquivoXML(double SequencialNotaEntrada);
-    // The CT-e's titles from the document or the carrier's rules; the first number given and
-    // the advances already taken in.
-    void titulosCTe(int PrimeiroSequencial, double Adiantamentos, const QString& RazaoSocial);
+    // The CT-e's titles from the document or the carrier's rules; the first number given, the
+    // advances already taken in, and the name on the titles (empty: the carrier's).
+    void titulosCTe(int PrimeiroSequencial, double Adiantamentos, const QString& Razao);
     void geraTitulosAutomaticos();
     double totalTitulosAdiantamento();
 
@@ -227,6 +227,7 @@ private:
     void carregaCabecalhoNFe();
     void carregaEntidade();
     void carregaTitulos();
+    void carregaAdiantamentos();
     void carregaDocumentosReferenciados();
     // Mapping steps.
     void mapeiaItensNFe();

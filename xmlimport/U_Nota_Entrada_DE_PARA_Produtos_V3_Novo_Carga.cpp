@@ -10,6 +10,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
@@ -258,9 +259,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaTitulos() {
     RxMTitulos->EmptyTable();
     RxMemoryDocRelacionados->EmptyTable();
     LimpaClausulaIn(1);
+    Q_Titulo_Adiantamento->Close();
+    Q_Titulo_Adiantamento->ParamByName(QStringLiteral("CGC_FORNECEDOR")).setAsString(CNPJEmitente);
+    Q_Titulo_Adiantamento->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(CodigoEmpresa);
+    Q_Titulo_Adiantamento->Open();
     // The document total, as the XML writes it.
     nValotTotalNF = numeroXML(ValorTotal).value_or(0);
-    // Supplier advances are taken in through their own dialog, which comes with the import's save.
+    carregaAdiantamentos();
     const double adiantamentos = totalTitulosAdiantamento();
     if (!(nValotTotalNF == 0 || nValotTotalNF > adiantamentos)) return;
     if (TipoDocumentoXML == QLatin1String("NFe")) {
@@ -276,8 +281,40 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaTitulos() {
     titulosCTe(1, adiantamentos, NomeRemetente);
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial, double Adiantamentos,
-                                                          const QString& RazaoSocial) {
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaAdiantamentos() {
+    db::Query& q = *Q_Titulo_Adiantamento;
+    for (const char* c : {"VALOR", "VALOR_ABERTO", "RESSARCIMENTO_ABERTO"})
+        q.FieldByName(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral(",0.00"));
+    if (q.IsEmpty()) return;
+    if (q.RecordCount() > 1) {
+        if (ui::dialogs().MessageDlg(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja "
+                                                    "selecionar os títulos para adicionar na Nota Entrada?"),
+                                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+            ui::dialogs().MessageDlg(QStringLiteral("A seleção dos títulos de adiantamento ainda não está disponível nesta "
+                                                    "versão do sistema."),
+                                     ui::mtInformation, ui::mbOK);
+        return;
+    }
+    if (ui::dialogs().MessageDlg(QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja "
+                                                "adicionar esse título na Nota Entrada?"),
+                                 ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    const double aberto = q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat();
+    db::MemTable& t = *RxMTitulos;
+    t.Append();
+    t.FieldByName(QStringLiteral("Valor")).setAsFloat(aberto > nValotTotalNF ? nValotTotalNF : aberto);
+    t.FieldByName(QStringLiteral("NumeroDuplicata")).setValue(q.FieldByName(QStringLiteral("NUMERO_TITULO")).Value());
+    t.FieldByName(QStringLiteral("DataVencimento")).setValue(q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Value());
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(codFornec);
+    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(NomeRemetente);
+    t.FieldByName(QStringLiteral("Sequencial")).setValue(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    t.FieldByName(QStringLiteral("SequencialTitulo")).setValue(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    t.FieldByName(QStringLiteral("Aprovado")).setValue(q.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).Value());
+    t.FieldByName(QStringLiteral("Adiantamento")).setAsInteger(1);
+    t.Post();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial, double Adiantamentos, const QString& Razao) {
     Q_VerificaTransportadora->Close();
     Q_VerificaTransportadora->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codFornec);
     Q_VerificaTransportadora->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
@@ -289,6 +326,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial
     auto* inf = DocXMLCTe->Get_CTe()->Get_InfCte();
     const bool regras = !Q_VerificaTransportadora->IsEmpty() &&
                         Q_VerificaTransportadora->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() == 1;
+    // Without a name given, the titles take the carrier's.
+    QString RazaoSocial = Razao;
+    if (RazaoSocial.isEmpty())
+        RazaoSocial = Q_VerificaTransportadora->IsEmpty() ? NomeRemetente
+                                                          : Q_VerificaTransportadora->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString();
     if (!regras) {
         // From fat onwards: the invoice by its original value (else the first component), each
         // instalment by its own value and due date.
@@ -338,7 +380,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraTitulosAutomaticos() {
     if (TipoDocumentoXML != QLatin1String("CTe")) return;
     RxMTitulos->EmptyTable();
-    titulosCTe(0, 0, NomeRemetente);
+    titulosCTe(0, 0, {});
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaDocumentosReferenciados() {

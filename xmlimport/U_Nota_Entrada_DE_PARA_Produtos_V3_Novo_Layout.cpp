@@ -89,6 +89,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
                                     QStringLiteral("* Preencher a Data de Entrada e Categoria para os ítens serem exibidos"));
     lbPreenchimento->setStyleSheet(QStringLiteral("color: red"));
     campos->addWidget(lbPreenchimento, l, 0, 1, 5);
+    campos->setRowStretch(l + 1, 1);  // the fields stay at the top when a box on the right is taller
     cabecalho->addWidget(esquerda, 1);
 
     pnTopoDireito = new ui::Panel(Panel_Dados, QStringLiteral("pnTopoDireito"));

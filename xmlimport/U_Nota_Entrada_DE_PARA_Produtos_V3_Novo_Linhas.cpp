@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
@@ -252,7 +253,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaValidate(db::F
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}});
     if (q->IsEmpty()) throw core::Exception(QStringLiteral("PIS/Cofins inválido."));
     // The situation's rate: the company's kind of incidence, else null for a taxed situation, 0 otherwise.
     const bool tributado = q->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() == 1;
@@ -320,7 +321,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
         colAliquotaPis->setReadOnly(true);
         colAliquotaCofins->setReadOnly(true);
     } else {
-        auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+        auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}});
         const bool tributado = !q->IsEmpty() && q->Fields(0).AsString() == QLatin1String("1");
         if (!tributado) {
             linha(QStringLiteral("AliquotaCofins")).setAsFloat(0);

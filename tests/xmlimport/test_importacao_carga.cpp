@@ -194,7 +194,77 @@ TEST_F(CargaImportacao, CarrierRulesMakeTheCteTitlesOnceTheFreightCategoryIsKnow
     f.RxMTitulos->First();
     EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Aprovado")).AsInteger(), 1);
     EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Sequencial")).AsInteger(), 0);
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Kerber Transportes"));
     EXPECT_FALSE(f.sbInserirTitulo->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_importacao;
+
+class AdiantamentosImportacao : public ImportacaoXML {
+protected:
+    void SetUp() override {
+        ImportacaoXML::SetUp();
+        fornecedor(9001, QStringLiteral("75335849000115"), QStringLiteral("Ortopedia Recife"), QStringLiteral("PE"));
+        sql(QStringLiteral("INSERT INTO palun_fin.adiantamento_fornecedor VALUES (1, 9001, 2026, 15, 3500)"));
+        adiantamento(5001, QStringLiteral("AD-1"), 3500, 1);
+        // 500 of it already went into another invoice.
+        sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9999, 5001, 500)"));
+    }
+    void adiantamento(double sequencial, const QString& numero, double valor, const QVariant& idAdiantamento) {
+        sql(QStringLiteral("INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
+                           "numero_titulo, valor, data_emissao, data_vencimento, origem, situacao_aprovacao, "
+                           "id_adiantamento_fornecedor) VALUES (:1, 1, 9001, :2, :3, SYSDATE, SYSDATE + 5, 'A', 'A', :4)"),
+            {sequencial, numero, valor, idAdiantamento});
+    }
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& carrega() {
+        auto& f = cria(documento("nfe400", "26180875335849000115550010000016871192213331-nfe.xml"), QStringLiteral("NFE"));
+        f.CarregaDadosNotaFiscal();
+        return f;
+    }
+};
+
+TEST_F(AdiantamentosImportacao, OneAdvanceTakenInComesOffTheInstalmentsOnce) {
+    dialogs().expect(QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor."), ui::mrYes);
+    auto& f = carrega();
+    EXPECT_EQ(f.Q_Titulo_Adiantamento->FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat(), 3000);
+    EXPECT_EQ(f.Q_Titulo_Adiantamento->FieldByName(QStringLiteral("OC")).AsString(), QStringLiteral("2026/15"));
+    // The advance row, then what is left of the instalments in due-date order: the first is covered.
+    const auto t = titulos(*f.RxMTitulos);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].numero, QStringLiteral("AD-1"));
+    EXPECT_EQ(t[0].valor, 3000);
+    EXPECT_EQ(t[1], (Titulo{"002", "04/11/2018", 2780.00}));
+    f.RxMTitulos->First();
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("AdiantamentoDescricao")).AsString(), QStringLiteral("Adiantamento"));
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Aprovado")).AsInteger(), 1);
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("SequencialTitulo")).AsFloat(), 5001);
+    EXPECT_EQ(f.totalTitulosAdiantamento(), 3000);
+}
+
+TEST_F(AdiantamentosImportacao, AnAdvanceRefusedOrAlreadyUsedLeavesTheDocumentsInstalments) {
+    dialogs().expect(QStringLiteral("Foi localizado um título de adiantamento"), ui::mrNo);
+    auto& f = carrega();
+    EXPECT_EQ(titulos(*f.RxMTitulos), (std::vector<Titulo>{{"001", "25/09/2018", 2890.00}, {"002", "04/11/2018", 2890.00}}));
+    ui::Free(form);
+    form = nullptr;
+    // Used up by invoices: not offered.
+    sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9998, 5001, 3000)"));
+    auto& g = carrega();
+    EXPECT_TRUE(g.Q_Titulo_Adiantamento->IsEmpty());
+    EXPECT_EQ(g.RxMTitulos->RecordCount(), 2);
+}
+
+TEST_F(AdiantamentosImportacao, SeveralAdvancesAskForTheSelectionThatIsNotThereYet) {
+    adiantamento(5002, QStringLiteral("AD-2"), 100, QVariant());
+    dialogs().expect(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor."), ui::mrYes);
+    dialogs().expect(QStringLiteral("ainda não está disponível"), ui::mrOk);
+    auto& f = carrega();
+    EXPECT_EQ(f.Q_Titulo_Adiantamento->RecordCount(), 2);
+    EXPECT_EQ(f.RxMTitulos->RecordCount(), 2);  // the document's instalments only
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 
+#include <array>
+
 namespace {
 
 using namespace testing_importacao;
@@ -64,6 +66,47 @@ TEST_F(MapeamentoImportacao, TheCategorysTablesMapEveryLine) {
     EXPECT_EQ(f.RxMemoryData->RecordCount(), 6);
     EXPECT_EQ(core::VarToStr(f.SeqCategoriaEntrada), QStringLiteral("701"));
     EXPECT_EQ(coluna(QStringLiteral("IcmsPara")), QStringList(6, QStringLiteral("090")));
+}
+
+TEST_F(MapeamentoImportacao, TheCategoryDecidesTheBoxesOnTheRight) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_nova_dev_financeira = :1"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 1))});
+    const struct {
+        int categoria;
+        const char* colunas;  // switches set on the category
+        bool boletim, regra, ordem, animais, contrato;
+        int flags[3];  // solicita_boletim_ocorrencia, contrato_despesa, ordem_compra_animais
+    } casos[] = {
+        {700, nullptr, false, false, true, false, false, {0, 0, 0}},
+        {710, "solicitar_boletim_ocorrencia = 1", true, true, false, false, false, {1, 0, 0}},
+        {711, "contrato_despesa = 1", false, false, false, false, true, {0, 1, 0}},
+        {712, "exige_ordem_compra_animais = 1", false, false, false, true, false, {0, 0, 1}},
+        {713, "solicitar_boletim_ocorrencia = 1, exige_ordem_compra_animais = 1", false, false, false, true, false, {0, 0, 1}},
+        {714, "contrato_despesa = 1, exige_ordem_compra_animais = 1", false, false, false, true, false, {0, 1, 1}},  // the flag stays
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        if (c.colunas) {
+            sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (:1, 'C')"),
+                {c.categoria});
+            sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET %1 WHERE sequencial_categoria_entrada = :1")
+                    .arg(QLatin1String(c.colunas)),
+                {c.categoria});
+        }
+        auto& f = abre();
+        confirma(f, QString::number(c.categoria));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(!f.gbBoletimOcorrencia->isHidden(), c.boletim);
+        EXPECT_EQ(!f.GRB_RegraFinanceira->isHidden(), c.regra);
+        EXPECT_EQ(!f.gbOrdemCompra->isHidden(), c.ordem);
+        EXPECT_EQ(!f.gbOrdemCompraAnimais->isHidden(), c.animais);
+        EXPECT_EQ(!f.gbContratoDespesas->isHidden(), c.contrato);
+        EXPECT_EQ((std::array{f.solicita_boletim_ocorrencia, f.contrato_despesa, f.ordem_compra_animais}),
+                  (std::array{c.flags[0], c.flags[1], c.flags[2]}));
+        if (c.categoria == 710) screen::snapshot(&f, QStringLiteral("importacao-xml-boletim"));
+        ui::Free(form);
+        form = nullptr;
+    }
 }
 
 TEST_F(MapeamentoImportacao, AnUnknownCategoryBuildsNothingAndACorrectedOneDoes) {
