@@ -212,7 +212,7 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_fin.adiantamento_fornecedor VALUES (1, 9001, 2026, 15, 3500)"));
         adiantamento(5001, QStringLiteral("AD-1"), 3500, 1);
         // 500 of it already went into another invoice.
-        sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9999, 5001, 500)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, valor) VALUES (9999, 5001, 500)"));
     }
     void adiantamento(double sequencial, const QString& numero, double valor, const QVariant& idAdiantamento) {
         sql(QStringLiteral("INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
@@ -252,7 +252,7 @@ TEST_F(AdiantamentosImportacao, AnAdvanceRefusedOrAlreadyUsedLeavesTheDocumentsI
     ui::Free(form);
     form = nullptr;
     // Used up by invoices: not offered.
-    sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9998, 5001, 3000)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, valor) VALUES (9998, 5001, 3000)"));
     auto& g = carrega();
     EXPECT_TRUE(g.Q_Titulo_Adiantamento->IsEmpty());
     EXPECT_EQ(g.RxMTitulos->RecordCount(), 2);
