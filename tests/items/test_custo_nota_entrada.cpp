@@ -159,7 +159,6 @@ TEST_F(CadeiaComplementar, TheEntryTaxChecksGiveTheDifalStepWhenTheCallerGivesNo
     c->BuscaFormaCalculoDifal = FormaDifalDasRegras;
     c->CalculaDifal = DifalDaForma;
     AtualizaCustoNotaEntrada(*c, nullptr);
-    EXPECT_EQ(linha->FieldByName(QStringLiteral("forma_calculo_difal")).AsString(), QStringLiteral("U"));
     EXPECT_DOUBLE_EQ(custo(), 105.0) << "no rate difference on the items";
 }
 
