@@ -385,5 +385,37 @@ TEST_F(ImportacaoItem, AnAdditionNeedsItsNumberAndAnActiveManufacturer) {
               QStringList{QStringLiteral("1/15")});
 }
 
+// The item's fuel family, its unit-box products, the size grids taken from its delivered orders
+// and the fiscal-book columns of the item query.
+TEST_F(LotesItem, TheItemsFuelFamilyBoxProductsSizeGridsAndBookColumns) {
+    testing_support::ItemEntrada isento = suprimento(74011, 50, 2);
+    isento.situacaoTributaria = QStringLiteral("040");
+    const double nota = notaComItem(7401, isento);
+    sql(QStringLiteral("UPDATE palun_mat.material SET utiliza_lote_validade = 'N' WHERE codigo_material = 4"));
+    sql(QStringLiteral("INSERT INTO palun_fro.parametro_empresa (codigo_empresa, codigo_grupo_combustivel, codigo_familia_combustivel) "
+                       "VALUES (1, 7, 8)"));
+    sql(QStringLiteral("UPDATE palun_mat.material SET codigo_grupo = 7, codigo_familia = 8 WHERE codigo_material = 4"));
+    sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra_entregue (sequencial_ordem_compra, sequencial_nota_entrada) VALUES (61, :1)"),
+        {nota});
+    sql(QStringLiteral("INSERT INTO palun_mat.item_compra (sequencial_ordem_compra, codigo_material, aprovado, id_item_compra) "
+                       "VALUES (61, 4, 1, 611)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_compra_grade (id_item_compra_grade, id_item_compra, t1, t2, destino, tipo) "
+                       "VALUES (1, 611, 3, 4, 'Loja 1', 'A')"));
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo& d) {
+        EXPECT_TRUE(t.MaterialFamiliaCombustivel());
+        EXPECT_EQ(t.QuantidadeProdutosCaixaUnitaria(), 2) << "both products, joined to the one unit box";
+        t.Verifica_Insercao_Automatica();
+        EXPECT_DOUBLE_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_ICMS_ISENTAS")).AsFloat(), 100.0);
+        EXPECT_DOUBLE_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_ICMS_OUTRAS")).AsFloat(), 0.0);
+        sql(QStringLiteral("UPDATE palun_mat.material SET codigo_familia = 9 WHERE codigo_material = 4"));
+        EXPECT_FALSE(t.MaterialFamiliaCombustivel());
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+    EXPECT_EQ(linhas(QStringLiteral("SELECT t1 || '/' || t2 || '/' || destino || '/' || tipo FROM palun_mat.item_entrada_grade "
+                                    "WHERE sequencial_item_entrada = 74011")),
+              QStringList{QStringLiteral("3/4/Loja 1/A")});
+}
+
 }  // namespace
 
