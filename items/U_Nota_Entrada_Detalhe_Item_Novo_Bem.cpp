@@ -360,6 +360,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventosPatrimonio() {
         SomaQuantidadeLocalizacao();
     };
     Q_CiapBem->AfterPost = [this](db::DataSet&) { GravaSateliteAgora(*Q_CiapBem); };
+    // A cost object typed in a split row brings its description.
+    Q_Localizacao_Bem->AfterOpen = [](db::DataSet& d) {
+        if (db::Field* objeto = d.FindField(QStringLiteral("CODIGO_OBJETO_CUSTO")))
+            objeto->OnChange = [](db::Field& f) {
+                db::DataSet& q = f.dataSet();
+                if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) return;
+                q.FieldByName(QStringLiteral("DESCRICAO"))
+                    .setValue(f.IsNull() ? core::Variant()
+                                         : BuscaCampo(QStringLiteral("PALUN_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"),
+                                                      QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("ATIVO = 1"), f.Value()));
+            };
+    };
 }
 
 // ---- the tab's set-up ----
@@ -651,10 +663,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ObjetoCustoLocalizacaoClick(QObject*) {
     const core::Variant v = F_PesquisaGlobal2->Open(kObjetosCusto, 2, 1, 1, pgWordSearch);
     if (core::VarIsNull(v)) return;
     if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
-    q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(core::VarToFloat(v));
-    q.FieldByName(QStringLiteral("DESCRICAO"))
-        .setValue(BuscaCampo(QStringLiteral("PALUN_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO"),
-                             QStringLiteral("ATIVO = 1"), v));
+    q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(core::VarToFloat(v));  // its description follows
 }
 
 // ---- series and plates, split over cost objects ----

@@ -121,6 +121,7 @@ TEST_F(AbasItem, TheSplitOverCostObjectsGivesTheAssetsTheirCostObjectInIdOrderAt
             screen::click(t.b_AdicionaHistorico);
             db::Query& q = *t.Q_Localizacao_Bem;
             q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(objeto);
+            EXPECT_FALSE(q.FieldByName(QStringLiteral("DESCRICAO")).AsString().isEmpty()) << "the cost object's name";
             q.FieldByName(QStringLiteral("QUANTIDADE")).setValue(quantidade);
             q.Post();
         }
