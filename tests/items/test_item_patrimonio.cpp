@@ -418,5 +418,41 @@ TEST_F(LotesItem, TheItemsFuelFamilyBoxProductsSizeGridsAndBookColumns) {
               QStringList{QStringLiteral("3/4/Loja 1/A")});
 }
 
+// Deleting an item whose batches have printed labels asks first: "No" keeps the item with its
+// additions, series, split rows and instalments; "Yes" takes them all.
+TEST_F(AbasItem, ADeleteRefusedAtTheLabelsQuestionKeepsEverythingOfTheItem) {
+    const double nota = notaComItem(7501, suprimento(75011, 50, 1));
+    const char* const satelites[] = {
+        "INSERT INTO palun_mat.item_entrada_adicao (id_item_entrada_adicao, sequencial_item_entrada, numero_adicao) VALUES (1, 75011, 1)",
+        "INSERT INTO palun_mat.item_entrada_bem (id_item_entrada_bem, sequencial_item_entrada) VALUES (1, 75011)",
+        "INSERT INTO palun_fis.localizacao_bem (id_localizacao_bem, sequencial_item_entrada, quantidade) VALUES (1, 75011, 1)",
+        "INSERT INTO palun_mat.item_entrada_bem_ciap (id_item_entrada_bem_ciap, sequencial_item_entrada, numero_parcela, valor) "
+        "VALUES (1, 75011, 1, 10)",
+        "INSERT INTO palun_mat.lote_validade (id_lote_validade, sequencial_item_entrada, quantidade, etiqueta_impressa) "
+        "VALUES (1, 75011, 1, 1)"};
+    for (const char* s : satelites) sql(QString::fromLatin1(s));
+    auto restam = [&] {
+        return banco->conta(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 75011) + "
+            "(SELECT COUNT(*) FROM palun_mat.item_entrada_adicao WHERE sequencial_item_entrada = 75011) + "
+            "(SELECT COUNT(*) FROM palun_mat.item_entrada_bem WHERE sequencial_item_entrada = 75011) + "
+            "(SELECT COUNT(*) FROM palun_fis.localizacao_bem WHERE sequencial_item_entrada = 75011) + "
+            "(SELECT COUNT(*) FROM palun_mat.item_entrada_bem_ciap WHERE sequencial_item_entrada = 75011) FROM DUAL"));
+    };
+    abreLista();
+    posiciona(nota);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        for (ui::TModalResult resposta : {ui::mrNo, ui::mrYes}) {
+            screen::click(d.b_MarcarTodos);
+            dialogs().expect(QStringLiteral("Deseja excluir todos os registros selecionados?"), ui::mrYes);
+            dialogs().expect(QStringLiteral("Existem etiquetas impressas"), resposta);
+            screen::click(d.b_exclui_item);
+            EXPECT_EQ(restam(), resposta == ui::mrNo ? 5 : 0);
+            errors.clear();
+        }
+        screen::click(d.B_Sair);
+    });
+}
+
 }  // namespace
 
