@@ -17,6 +17,9 @@ void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSIST
 void registerPkgNotaEntrada(Registry& r);             // PALUN_MAT.PKG_NOTA_ENTRADA
 void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
+void registerPkgItemEntradaBem(Registry& r);          // PALUN_MAT.PKG_ITEM_ENTRADA, the item's assets
+void registerPkgItemEntradaBemCiap(Registry& r);      // PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP
+void registerPkgLoteValidade(Registry& r);            // PALUN_MAT.PKG_LOTE_VALIDADE, PALUN_VEN.PKG_CONTA_CORRENTE_PRODUTO
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
 void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
@@ -33,6 +36,9 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntrada(r);
     registerPkgNotaEntradaCusto(r);
     registerPkgItemEntrada(r);
+    registerPkgItemEntradaBem(r);
+    registerPkgItemEntradaBemCiap(r);
+    registerPkgLoteValidade(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
     registerPkgTabelaRateioItem(r);

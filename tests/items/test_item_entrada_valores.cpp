@@ -16,29 +16,7 @@ using testing_detalhe::DetalheNotaEntrada;
 
 // Supplies: material 4 in gallons, warehouse 1, CFOP 1101, no ICMS credit.
 testing_support::ItemEntrada galoes(double sequencial, double valor = 50, double quantidade = 2) {
-    return {.sequencial = sequencial,
-            .material = 4,
-            .unidade = QStringLiteral("GL"),
-            .quantidade = quantidade,
-            .valorUnitario = valor,
-            .valorTotal = valor * quantidade,
-            .natureza = 1101,
-            .situacaoTributaria = QStringLiteral("090"),
-            .icms = std::nullopt,
-            .baseIcms = std::nullopt,
-            .valorIcms = std::nullopt,
-            .creditaIcms = 0,
-            .almoxarifado = 1,
-            .quantidadeConversao = quantidade,
-            .quantidadeUnd = quantidade,
-            .valorUnitarioItem = valor,
-            .valorMercadoria = valor * quantidade,
-            .situacaoIpi = QStringLiteral("003"),
-            .situacaoPis = QStringLiteral("70"),
-            .baseCredito = 0,
-            .tipoCredito = 0,
-            .icmsDiferido = 0,
-            .tributacaoAlteradaManual = 0};
+    return testing_detalhe::suprimento(sequencial, valor, quantidade);
 }
 
 class ValoresItem : public DetalheNotaEntrada {
