@@ -51,6 +51,14 @@ QString linhaDigitavel(const QString& cb) {
 
 const QString kLivre = QStringLiteral("1234567890123456789012345");
 
+TEST_F(TelaModalidade, EveryNamedControlIsNamedOnce) {
+    abre();
+    QMap<QString, int> vezes;
+    for (QWidget* c : form->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() && dynamic_cast<ui::Control*>(c)) ++vezes[c->objectName()];
+    for (auto it = vezes.cbegin(); it != vezes.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
 TEST_F(TelaModalidade, EachBankShowsItsOwnTabOnly) {
     abre();
     struct Caso {
@@ -142,6 +150,7 @@ TEST_F(TelaModalidade, TheArrangementFollowsTheBankAndTheCode) {
          [](TelaModalidade&, F& f) {
              EXPECT_FALSE(w(f, "pnlObservacao")->isHidden());
              EXPECT_FALSE(w(f, "pnlTipoContaSantander")->isHidden());
+             EXPECT_TRUE(w(f, "pnlFGTSSantander")->isHidden());
          }},
         {"Santander 30 hides the note panel", 33, -1, "30", "TabDupBancariaSantander",
          [](TelaModalidade&, F& f) { EXPECT_TRUE(w(f, "pnlObservacao")->isHidden()); }},
