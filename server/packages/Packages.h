@@ -19,6 +19,7 @@ void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTR
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
+void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -34,6 +35,7 @@ inline void registerAll(Registry& r) {
     registerPkgItemEntrada(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
+    registerPkgTabelaRateioItem(r);
 }
 
 // A package variable of the calling session (Null when never set).
