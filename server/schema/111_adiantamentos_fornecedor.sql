@@ -26,13 +26,7 @@ CREATE TABLE palun_fin.adiantamento_resarcimento (
   sequencial_titulo_receber  NUMBER(10) NOT NULL,
   CONSTRAINT pk_adiantamento_resarcimento PRIMARY KEY (id_adiantamento_fornecedor, sequencial_titulo_receber)
 );
--- An advance title taken into an invoice, for the value used there.
-CREATE TABLE palun_mat.vencimentos_nota (
-  sequencial_nota_entrada NUMBER(10)   NOT NULL,
-  sequencial_titulo_pagar NUMBER(10)   NOT NULL,
-  valor                   NUMBER(15,2) NOT NULL
-);
-CREATE INDEX palun_mat.ix_vencimentos_nota_titulo ON palun_mat.vencimentos_nota (sequencial_titulo_pagar);
+-- An advance title taken into an invoice is a row of palun_mat.vencimentos_nota (with the payable titles).
 -- An advance title offset against another payable title.
 CREATE TABLE palun_fin.compensacao_adiantamento (
   sequencial_titulo_pagar     NUMBER(10)   NOT NULL,
