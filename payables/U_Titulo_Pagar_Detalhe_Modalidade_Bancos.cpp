@@ -620,7 +620,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
         if (campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
             ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
                            ui::MB_OK | ui::MB_ICONWARNING);
-            Controle(QLatin1String(t.banco))->setFocus();
+            // The refusal keeps the focus where it was (a move to the bank's edit would leave it again).
             throw core::EAbort();
         }
         db::Query q(QStringLiteral("Q_DescricaoTipoCodBar"));

@@ -234,7 +234,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
         !e->Text().trimmed().isEmpty()) {
         ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
                        ui::MB_OK | ui::MB_ICONWARNING);
-        Controle(QStringLiteral("edtBanrisulBancoFornecedorTT"))->setFocus();
         throw core::EAbort();
     }
     QStringList boletos{QStringLiteral("31")};
@@ -399,7 +398,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EdtLinDig1BanrisulCtaTriComCodigoBarraE
     if (blocos[0].size() != 12) {
         ui::MessageDlg(QStringLiteral("Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por favor verifique."),
                        ui::mtWarning, ui::mbOK);
-        EdtCodBarraBanrisulCtaTriComCodigoBarra->setFocus();
         throw core::EAbort();
     }
     const int modulo = (blocos[0].at(2) == QLatin1Char('6') || blocos[0].at(2) == QLatin1Char('7')) ? 10 : 11;

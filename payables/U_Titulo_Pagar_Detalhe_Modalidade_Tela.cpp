@@ -13,6 +13,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -408,18 +409,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
 
     // Bank panel.
     auto* banco = c.painel(this, QStringLiteral("Panel1"));
-    Grade gb(banco);
+    auto* lb = new QHBoxLayout(banco);
+    lb->setContentsMargins(6, 4, 6, 4);
     DBEdit2 = c.edit(banco, QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_BANCO_MODALIDADE"));
     DBEdit2->setFixedWidth(80);
     SpeedButton6 = c.botao(banco, QStringLiteral("SpeedButton6"), QStringLiteral("Pesquisa Banco"));
     SpeedButton7 = c.botao(banco, QStringLiteral("SpeedButton7"), QStringLiteral("Cadastrar Bancos"));
     DBEdit2->setSearchButton(SpeedButton6);
     DBText2 = c.dbtexto(banco, QStringLiteral("DBText2"), QStringLiteral("BANCO_MODALIDADE"));
-    gb.poe(QStringLiteral("Banco"), DBEdit2);
-    gb.poe({}, SpeedButton6);
-    gb.poe({}, SpeedButton7);
-    gb.poe({}, DBText2, 3);
-    gb.fim();
+    lb->addWidget(new ui::Label(banco, {}, QStringLiteral("Banco")));
+    for (QWidget* x : std::initializer_list<QWidget*>{DBEdit2, SpeedButton6, SpeedButton7, DBText2}) lb->addWidget(x);
+    lb->addStretch(1);
     Corpo->addWidget(banco);
 
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
@@ -489,17 +489,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         Grade g(cc);
         c.conta(cc, g, QStringLiteral("dbeCodBancoFornSantander"), QStringLiteral("psqBancoSantander1"), QStringLiteral("dbAgFornSantander"),
                 QStringLiteral("dbDigAgFornSantander"), QStringLiteral("dbCcFornSantander"), QStringLiteral("dbDigCcFornSantander"));
-        for (const char* p : {"pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander", "pnlFGTSSantander"}) {
+        for (const char* p : {"pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander"}) {
             auto* pn = c.painel(cc, QLatin1String(p));
             Grade gp(pn);
             if (QLatin1String(p) == QLatin1String("pnlTipoContaSantander"))
                 gp.poe(QStringLiteral("Tipo Conta"), c.edit(pn, {}, QStringLiteral("TIPO_CONTA")));
             else if (QLatin1String(p) == QLatin1String("pnlCamaraCompensacaoSantander"))
                 gp.poe(QStringLiteral("Câmara de Compensação"), c.edit(pn, {}, QStringLiteral("CODIGO_COMPENSACAO")));
-            else if (QLatin1String(p) == QLatin1String("pnlTipoServicoSantander"))
-                gp.poe(QStringLiteral("Tipo de Serviço"), c.edit(pn, {}, QStringLiteral("FINALIDADE_DOC")));
             else
-                gp.poe(QStringLiteral("Identificação do FGTS"), c.edit(pn, {}, QStringLiteral("ID_FGTS")));
+                gp.poe(QStringLiteral("Tipo de Serviço"), c.edit(pn, {}, QStringLiteral("FINALIDADE_DOC")));
             gp.fim();
             g.linhaInteira(pn);
         }

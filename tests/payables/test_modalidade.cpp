@@ -51,6 +51,14 @@ QString linhaDigitavel(const QString& cb) {
 
 const QString kLivre = QStringLiteral("1234567890123456789012345");
 
+TEST_F(TelaModalidade, EveryNamedControlIsNamedOnce) {
+    abre();
+    QMap<QString, int> vezes;
+    for (QWidget* c : form->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() && dynamic_cast<ui::Control*>(c)) ++vezes[c->objectName()];
+    for (auto it = vezes.cbegin(); it != vezes.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
 TEST_F(TelaModalidade, EachBankShowsItsOwnTabOnly) {
     abre();
     struct Caso {
@@ -142,6 +150,7 @@ TEST_F(TelaModalidade, TheArrangementFollowsTheBankAndTheCode) {
          [](TelaModalidade&, F& f) {
              EXPECT_FALSE(w(f, "pnlObservacao")->isHidden());
              EXPECT_FALSE(w(f, "pnlTipoContaSantander")->isHidden());
+             EXPECT_TRUE(w(f, "pnlFGTSSantander")->isHidden());
          }},
         {"Santander 30 hides the note panel", 33, -1, "30", "TabDupBancariaSantander",
          [](TelaModalidade&, F& f) { EXPECT_TRUE(w(f, "pnlObservacao")->isHidden()); }},
@@ -574,6 +583,47 @@ TEST_F(TelaModalidade, TheSupplierUpdateIsCommitted) {
                                    "|| '|' || DIGITO_CONTA_CORRENTE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 1")),
               QStringLiteral("341|912|3|55012|8"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("0"));
+}
+
+// The payee bank of a slip brings its bank's default bar-code type only when it changes.
+TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
+    const double padrao237 = valor(QStringLiteral("SELECT ID_TIPO_CODBAR FROM PALUN_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 237 AND "
+                                                  "CODIGO_BARRA_PADRAO = 1")).toDouble();
+    const double outro237 = valor(QStringLiteral("SELECT ID_TIPO_CODBAR FROM PALUN_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 237 AND "
+                                                 "CODIGO_BARRA_PADRAO = 0")).toDouble();
+    ASSERT_GT(padrao237, 0);
+    ASSERT_GT(outro237, 0);
+    abre();
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);
+        substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), padrao237);
+        EXPECT_EQ(f.NovoCodBanco, 237);
+        // A type chosen by hand survives leaving an unchanged bank.
+        substitui(w(f, "dbtTipoCodBarBB"), QString::number(outro237));
+        EXPECT_EQ(w<ui::Label>(f, "lblTipoCodBarBB")->Caption(), QStringLiteral("Título de Terceiro"));
+        substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), outro237);
+        // A bank without a default keeps the type, but becomes the bank last applied.
+        substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("341"));
+        EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), outro237);
+        EXPECT_EQ(f.NovoCodBanco, 341);
+        EXPECT_TRUE(w<ui::Label>(f, "lblTipoCodBarBB")->Caption().isEmpty());
+        // Back to 237: its default again.
+        substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), padrao237);
+        // Without a payee bank the type is refused.
+        campo("CODIGO_BANCO_FORNECEDOR").Clear();
+        dialogs().expect(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+        screen::focus(w(f, "dbtTipoCodBarBB"));
+        screen::leave();
+        EXPECT_TRUE(w(f, "dbtTipoCodBarBB")->hasFocus());
+        campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(237);
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().allAnswered());
 }
 
 }  // namespace
