@@ -27,23 +27,12 @@ CREATE TABLE palun_mat.grupo (
   permite_todas_contas_consumo NUMBER(1)     DEFAULT 0,
   CONSTRAINT pk_grupo PRIMARY KEY (codigo_familia, codigo_grupo)
 );
-CREATE TABLE palun_ger.grupo_empenho (
-  codigo_grupo_empenho NUMBER(10)    NOT NULL,
-  descricao            VARCHAR2(100) NOT NULL,
-  tipo                 VARCHAR2(1),
-  CONSTRAINT pk_grupo_empenho PRIMARY KEY (codigo_grupo_empenho)
-);
-ALTER TABLE palun_ger.empenho ADD codigo_grupo_empenho NUMBER(10);
+-- The account groups (PALUN_GER.GRUPO_EMPENHO) and the employees' cost objects come with the payable titles' costs.
 CREATE TABLE palun_mat.grupo_objeto_empenho (
   codigo_familia NUMBER(5)  NOT NULL,
   codigo_grupo   NUMBER(5)  NOT NULL,
   codigo_empenho NUMBER(10) NOT NULL,
   CONSTRAINT pk_grupo_objeto_empenho PRIMARY KEY (codigo_familia, codigo_grupo, codigo_empenho)
-);
-CREATE TABLE palun_ger.objeto_custo_funcionario (
-  codigo_objeto_custo NUMBER(10) NOT NULL,
-  codigo_funcionario  NUMBER(10) NOT NULL,
-  CONSTRAINT pk_objeto_custo_funcionario PRIMARY KEY (codigo_objeto_custo, codigo_funcionario)
 );
 
 -- Purchase orders, their items and the requests behind them.
