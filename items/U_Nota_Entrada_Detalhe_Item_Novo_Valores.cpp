@@ -354,8 +354,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Exit(QObject*) {
     valorDescontoNew = Numero(campo(QStringLiteral("VALOR_DESCONTO_ITEM")));
     const bool mudou = valorDescontoNew != valorDescontoOld;
     if (mudou) {
-        configurarCampoDesconto(Numero(campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))), valorDescontoNew, QStringLiteral("S"));
+        const double sequencial = Numero(campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+        configurarCampoDesconto(sequencial, valorDescontoNew, QStringLiteral("S"));
         Valor_Total_Item(DBEdit17);
+        // A discount refused by the line value leaves none on the header either.
+        const double ficou = Numero(campo(QStringLiteral("VALOR_DESCONTO_ITEM")));
+        if (ficou != valorDescontoNew) configurarCampoDesconto(sequencial, ficou, QStringLiteral("S"));
         Valor_Total(DBEdit17);
         Valor_Unitario(DBEdit17);
         LiberacaoReset();

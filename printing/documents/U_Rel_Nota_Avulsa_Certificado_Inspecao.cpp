@@ -152,6 +152,10 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
     campos->setColumnStretch(1, 1);
     campos->setColumnStretch(3, 1);
     Corpo->addLayout(campos);
+    // Tab follows the rows as they are seen.
+    QWidget* ordem[] = {rgTipoDocumento, edSerie, edGrau1, edGrau2, edVias, AdrockDateTimeEdit3, edNumeroLacre,
+                        edPlaca, edMeioTransporte, edtEstabelecimentoOrigem, EdtSif, Memo1};
+    for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 
     RDprint1 = new dotmatrix::TRDprint(this);
     RDprint1->setObjectName(QStringLiteral("RDprint1"));
@@ -189,6 +193,7 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
 }
 
 TF_Rel_Nota_Avulsa_Certificado_Inspecao::~TF_Rel_Nota_Avulsa_Certificado_Inspecao() {
+    if (F_Rel_Nota_Avulsa_Certificado_Inspecao == this) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
     delete Q_Relatorio;
     delete Q_Parametro_Impressao;
     delete Q_Verifica_Imprime_Dados;

@@ -299,8 +299,9 @@ void imprimeWendolar(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id, b
     JobDaNota job(RDprint);
     dotmatrix::TRDprint& rd = job.rd();
     rd.FonteTamanhoPadrao = dotmatrix::S17cpp;
-    // 80 columns of 10 characters per inch: 136 at 17, where the form's right-hand boxes are.
-    rd.TamanhoQteColunas = 136;
+    // The form's boxes reach column 137 (the new form's IPI value): a page of 80 columns would drop
+    // the number, the dates and every amount.
+    rd.TamanhoQteColunas = 137;
     rd.TamanhoQteLinhas = 68;
     rd.TamanhoQteLPP = dotmatrix::Oito;
     rd.Abrir();

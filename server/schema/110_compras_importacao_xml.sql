@@ -27,7 +27,7 @@ CREATE TABLE palun_mat.grupo (
   permite_todas_contas_consumo NUMBER(1)     DEFAULT 0,
   CONSTRAINT pk_grupo PRIMARY KEY (codigo_familia, codigo_grupo)
 );
--- The account groups (PALUN_GER.GRUPO_EMPENHO) and the employees' cost objects come with the payable titles' costs.
+-- palun_ger.grupo_empenho and objeto_custo_funcionario come with the payable titles' cost rows.
 CREATE TABLE palun_mat.grupo_objeto_empenho (
   codigo_familia NUMBER(5)  NOT NULL,
   codigo_grupo   NUMBER(5)  NOT NULL,

@@ -204,6 +204,29 @@ TEST_F(Certificado, SeveralConsigneesAndDestinationsPrintDiversos) {
     EXPECT_TRUE(form->ImprimeDiversos);
 }
 
+// Tilgar's guide reads the products with their code and the plant's inspection number.
+QStringList codigosLidos;
+void rotinaTilgar(TF_Rel_Nota_Avulsa_Certificado_Inspecao*& f) {
+    for (f->Q_Relatorio->First(); !f->Q_Relatorio->Eof(); f->Q_Relatorio->Next())
+        codigosLidos << f->Q_Relatorio->FieldByName(QStringLiteral("CODIGO_PRODUTO_SIF")).AsString();
+}
+
+TEST_F(Certificado, TilgarsGuideReadsTheProductsWithTheirInspectionCode) {
+    const QString tilgar = QStringLiteral("ex_impressao_guia_transito_tilgar");
+    registraRotinaCertificado(tilgar, &rotinaTilgar);
+    configura(kRotina, tilgar);
+    abre();
+    codigosLidos.clear();
+    preenche(0);
+    screen::click(form->B_Imprime);
+    removeRotinaCertificado(tilgar);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(codigosLidos, (QStringList{QStringLiteral("8801/1234"), QStringLiteral("/1234")}));
+    EXPECT_EQ(form->RDprint1->TamanhoQteLPP, dotmatrix::Seis);
+    EXPECT_EQ(form->RDprint1->FonteTamanhoPadrao, dotmatrix::S20cpp);
+    EXPECT_EQ(form->RDprint1->TamanhoQteLinhas, 44);
+}
+
 TEST_F(Certificado, PreviewShowsThePageOnScreen) {
     preenche(1);
     bool mostrou = false;

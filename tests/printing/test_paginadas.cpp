@@ -26,11 +26,15 @@ protected:
         sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET OBSERVACOES = :1, USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :2"),
             {texto, kNota});
     }
-    // One print through the export on a new object; the set-up of its first use answered.
-    const dotmatrix::Job& imprime(const char* exp) {
+    // One print through the export on a new object; the set-up of its first use answered (or
+    // asked before: the layout's own choice of output stands).
+    const dotmatrix::Job& imprime(const char* exp, bool primeiroUso = true) {
         gravada().envios.clear();
         dotmatrix::TRDprint rd;
-        dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+        if (primeiroUso)
+            dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+        else
+            rd.Tag = 1;
         exportacao(exp)(nullptr, &rd, kNota);
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_FALSE(rd.Aberto());
@@ -65,10 +69,15 @@ TEST_F(Paginadas, ItemsRunOverTheFormsWithTheCarriedTotal) {
         notas(notasDaNota);
         if (c.notas) notas(QLatin1String(c.notas) == u"140" ? nota140 : QString::fromLatin1(c.notas));
         sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
-        const dotmatrix::Job& job = imprime(c.exportacao);
+        // Zenvaro's form goes straight to the printer's port.
+        const bool porta = QByteArray(c.exportacao).contains("zenvaro");
+        const dotmatrix::Job& job = imprime(c.exportacao, !porta);
         EXPECT_EQ(job.paginas.size(), c.paginas);
         confereGolden(QString::fromLatin1(c.golden), dotmatrix::despejo(job));
         EXPECT_EQ(usoInterno(), QStringLiteral("I"));
+        if (!gravada().envios.empty()) {
+            EXPECT_EQ(gravada().envios[0].spooler, !porta);
+        }
     }
 }
 

@@ -370,6 +370,18 @@ TEST(CargoRegistration, NameResolution) {
     EXPECT_EQ(reg.rem.entryOf(&WSCargas::Pedido3::info)->xmlName, "Pedido");
     EXPECT_EQ(reg.rem.entryOf(&WSCargas::Averbacao::info)->xmlName, "Averbacao");
     EXPECT_EQ(reg.rem.entryOf(&WSCargas::UnidadeMedida2_info)->name, "UnidadeMedida2");
+    // Every type class, nineteen element classes, thirteen arrays and one enumeration carry one.
+    int typeClasses = 0, elementClasses = 0, arrays = 0, enums = 0;
+    for (const TypeEntry& t : reg.rem.types()) {
+        if (t.name == t.xmlName) continue;
+        if (t.what == TypeEntry::Array) ++arrays;
+        else if (t.what == TypeEntry::Enumeration) ++enums;
+        else (static_cast<const soap::ClassInfo*>(t.type)->base ? elementClasses : typeClasses)++;
+    }
+    EXPECT_EQ(typeClasses, 234);
+    EXPECT_EQ(elementClasses, 19);
+    EXPECT_EQ(arrays, 13);
+    EXPECT_EQ(enums, 1);
 }
 
 // Item names, also where the element bears the item's own name, and on the element class.
