@@ -268,3 +268,28 @@ TEST_F(AdiantamentosImportacao, SeveralAdvancesAskForTheSelectionThatIsNotThereY
 }
 
 }  // namespace
+
+namespace {
+
+using namespace testing_importacao;
+
+class DocumentoInvalido : public ImportacaoXML {};
+
+TEST_F(DocumentoInvalido, ATextThatIsNoDocumentOrTheOtherKindIsRefused) {
+    form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+    form->XMLDocument1.LoadFromXML(QByteArray("<nfeProc versao=\"4.00\"><NFe>"));
+    EXPECT_ANY_THROW(form->ExecutaWS(QStringLiteral("NFE")));
+    ui::Free(form);
+    form = nullptr;
+    // An NF-e bound, then loaded as a CT-e: the loading says so instead of reading the other binding.
+    auto& f = cria(documento("nfe400", "26180875335849000115550010000016871192213331-nfe.xml"), QStringLiteral("NFE"));
+    f.nEspecie = QStringLiteral("CTE");
+    try {
+        f.CarregaDadosNotaFiscal();
+        ADD_FAILURE() << "loaded the other kind";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O documento XML não foi carregado como CTe."));
+    }
+}
+
+}  // namespace
