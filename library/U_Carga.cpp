@@ -3,6 +3,7 @@
 // object (otherwise the first export call creates them).
 #include "frame/U_Library.h"
 #include "proxies/fiscal/FiscalProxies.h"
+#include "proxies/qtw/QTWProxies.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ namespace {
 
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
+    proxies::RegisterQTWProxies();
     proxies::RegisterFiscalProxies();
     if (!QCoreApplication::instance()) return;
     try {

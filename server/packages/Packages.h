@@ -19,6 +19,8 @@ void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTR
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
+void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
+void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -34,6 +36,8 @@ inline void registerAll(Registry& r) {
     registerPkgItemEntrada(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
+    registerPkgNotaEntradaValidacao(r);
+    registerFechamentoNota(r);
 }
 
 // A package variable of the calling session (Null when never set).
