@@ -298,6 +298,9 @@ public:
     unsigned char GERAR_ITEM_ENTRADA = 0;
     bool vSelecao = false;
     bool nao_gravou_detalhe = false;
+    // Read by the payable-title detail: the title operation in progress ("Adiciona",
+    // "AdicionaImpostoRetido") and, empty, that the new title comes without due dates.
+    QString flag, InsereDataVencimentoTitulo;
     int v_credito_icms_ativo_permanente = 0;
     int v_larguracoluna = 193;
     int quebraPeso = 0, utilizaQuantidadeCaixa = 0, vNFE_Produtor_Rural = 0, vNF_Frete = 0;

@@ -2,6 +2,7 @@
 // system's order, then the frame's module-wide objects when the host already has its application
 // object (otherwise the first export call creates them).
 #include "frame/U_Library.h"
+#include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
 #include "proxies/qtw/QTWProxies.h"
 
@@ -13,8 +14,11 @@ namespace {
 
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
+    // The proxies in the system's order: the XML status service, postal code, cargo, NF-e, CT-e, MDF-e.
     proxies::RegisterQTWProxies();
-    proxies::RegisterFiscalProxies();
+    proxies::RegisterPostalCodeProxy();
+    WSCargas::RegisterWSCargas();
+    proxies::RegisterFiscalDocumentProxies();
     if (!QCoreApplication::instance()) return;
     try {
         InicializaBiblioteca();

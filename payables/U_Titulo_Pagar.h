@@ -107,6 +107,12 @@ public:
     void Q_TituloPagarAfterOpen(db::DataSet& DataSet);
     void Q_TituloPagarAfterInsert(db::DataSet& DataSet);
     void Q_TituloPagarBeforePost(db::DataSet& DataSet);
+    void Q_TituloPagarAfterPost(db::DataSet& DataSet);
+    void Q_TituloPagarAfterEdit(db::DataSet& DataSet);
+    void Q_TituloPagarBeforeDelete(db::DataSet& DataSet);
+    // The list's own audit writer (nothing calls it): one row of PALUN.LOG_PALUN while the
+    // configuration's audit switch is 0, then Log is emptied.
+    void Registra_Log_Palun(QString& Log, const QString& Acao, const QString& Form);
     void AjustaTipoDesconto();
     int DiasEmissaoTituloAvulso();
     bool habilitarDataEmissao(db::DataSet& DataSet);
@@ -120,6 +126,10 @@ private:
     void ligaEventos();
     // The situation parameters from the boxes, the company, user and key 0.
     void parametrosSituacao();
+    // The detail's origin items after a post or an edit.
+    void ajustaOrigensDetalhe(db::DataSet& d);
+    // The current invoice of the invoice detail fills a new title.
+    void dadosDaNota(db::DataSet& d);
     // The chosen field's block on, its operator written in and its value bound.
     void aplicaPesquisa(db::Query& q);
 

@@ -4,16 +4,25 @@
 // The callers set AtivaOuDesativa (the title may be changed) before every opening and, from the
 // purchase-invoice detail, v_nota_entrada_fechado; nao_gravou tells them the user discarded.
 #include "frame/forms/C_DetailGrid2.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/Types.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
+class DataSet;
+class Field;
 class DataSource;
 class Query;
+class UpdateSql;
 }  // namespace db
 namespace ui {
+class DBComboBox;
 class DBDateEdit;
+class DBGrid;
+class Edit;
 class DBEdit;
 class DBMemo;
 class DBRadioGroup;
@@ -24,6 +33,26 @@ class Panel;
 class SpeedButton;
 class TabSheet;
 }  // namespace ui
+
+namespace titulo_pagar {
+
+// What the net value of a title is made of, as the row holds it.
+struct ValoresLiquido {
+    bool baixado = false;
+    double valor = 0, abatimento = 0, multa = 0, moraDiaria = 0, valorJuros = 0, desconto = 0, descontoDiario = 0,
+           taxaBoleto = 0;
+    bool descontoPercentual = true;  // DESC_TIPO_DESCONTO "%"
+    std::optional<core::TDateTime> dataDesconto, vencimentoOriginal;
+};
+// The amount due on the day hoje (the local date): charges after the due date, a due date on a
+// weekend moved to the Monday, discounts up to their dates, plus the slip fee.
+double ValorLiquido(const ValoresLiquido& v, core::TDateTime hoje);
+
+// The title number with the characters the banks' files do not take replaced (accents dropped,
+// symbols made full stops); Ç and Ñ stay.
+QString NormalizaNumeroTitulo(const QString& numero);
+
+}  // namespace titulo_pagar
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
 public:
@@ -47,6 +76,7 @@ public:
     ui::SpeedButton *b_Empresa, *B_Especie, *b_Fornecedor, *B_Local, *B_Contrato, *b_Matricula;
     ui::DBText *DBTextEmpresa, *DBTextEspecie, *DBTextFornecedor, *DBTextCNPJ, *DBTextLocal;
     ui::DBRadioGroup* RG_Origem;
+    ui::Label *Label32, *Label40, *lblDocumento;
 
     // Tabs.
     ui::PageControl* PageControl1;
@@ -54,27 +84,139 @@ public:
         *TabSheet7, *tbs_Conversao, *tabTitulosAdiantamento, *tbHistoricoCancelamentoBaixa, *tbsHistoricoAprovacao;
 
     // Documento tab.
+    ui::Label* Label6;  // "Emissão"
     ui::DBDateEdit *DBDateEdit1, *DBDateEdit2, *DBDateEdit3, *DBDateEdit4;
-    ui::DBEdit *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8, *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12;
-    ui::SpeedButton *b_indice, *b_banco;
+    ui::DBEdit *DBEdit4, *DBEdit7, *DBEdit8, *dbMultaPerc, *DBEdit9, *dbMoraPerc, *DBEdit12, *AdrockDBCalcEdit4, *DBEdit16,
+        *DBEdit14, *dbEdtTaxaBoleto, *DBEdit10, *DBEdit11;
+    ui::DBComboBox* DBComboBox1;
+    ui::DBText *DBTextIndice, *DBTextBanco, *DBTextAbatimento, *DBTextValorLiquido, *DBTextValorAtualizado;
+    ui::SpeedButton *b_indice, *b_Banco;
+    ui::Label* Label45;  // "Cotação Dia"
+    ui::DBText* DBText28;
+    ui::Panel* pnlFechamentoCambio;
+    ui::DBDateEdit* cxDBDateEdit1;
+    ui::DBEdit* DBEdit3;
     ui::DBMemo *DBMemo1, *DBMemo2;
 
+    // Distribuição Financeira tab.
+    ui::DBGrid* DBGrid2;
+    ui::SpeedButton *b_adiciona, *b_modifica, *b_exclui;
+    ui::DBText *DBTextDistribuido, *DBTextADistribuir;
+    ui::Panel* Panel12;
+    ui::Edit* Edit2;
+    ui::SpeedButton *SpeedButton4, *SpeedButton5;
+    ui::Label* Label44;
+
     db::Query* Q_Total;
+    db::Query* Q_ValorAtualizado;
+    db::Query* Q_Cotacao;
+    db::Query* Q_NotaEntrada;
+    db::Query* Q_Custo_Titulo_Pagar;
+    db::UpdateSql* Upd_Custo_Titulo_Pagar;
+    db::DataSource* DS_Custo_Titulo_Pagar;
+    db::Query* Q_Total_Custo;
+    db::DataSource* DS_Total_Custo;
 
     // Binds every data control to the list's data source.
     void LigaDados(db::DataSource* DS);
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, ui::TCloseAction& Action) override;
     void AtivaDesativaControle();
+    void AjustaDataEmissao();
+
+    // Header fields and origin.
+    void VerificaEmpresaPermitida(double Empresa, QWidget* Controle);
+    void DBEdit20Exit(QObject* Sender);
+    void DBEdit13Exit(QObject* Sender);
+    void SugereEmpresaLocal();
+    void DBEdit15Exit(QObject* Sender);
+    void DBEdit2Exit(QObject* Sender);
+    void DBEdit10Exit(QObject* Sender);
+    void DBEdit18Exit(QObject* Sender);
+    void DBEdit1Exit(QObject* Sender);
+    void RG_OrigemEnter(QObject* Sender);
+    void RG_OrigemChange(QObject* Sender);
+    void RG_OrigemClick(QObject* Sender);
+    void RG_OrigemExit(QObject* Sender);
+    void desabilita_origem_avulso();
+    void habilita_origem_previsao();
+    void b_EmpresaClick(QObject* Sender);
+    void B_LocalClick(QObject* Sender);
+    void B_EspecieClick(QObject* Sender);
+    void b_FornecedorClick(QObject* Sender);
+    void B_ContratoClick(QObject* Sender);
+    void b_MatriculaClick(QObject* Sender);
+    void b_BancoClick(QObject* Sender);
+    void b_indiceClick(QObject* Sender);
+
+    // Values, charges, currency and dates.
+    void Calcula_Valor_Liquido();
+    double CalculaValorLiquidoLocal();
+    void AtualizaFechamentoCambio();
+    double ValorIndiceDataServidor(const db::Variant& Indice);
+    void BuscaCifraIndice(QString& Texto, const db::Variant& Indice);
+    void dbMultaPercExit(QObject* Sender);
+    void DBEdit8Exit(QObject* Sender);
+    void dbMoraPercExit(QObject* Sender);
+    void DBEdit9Exit(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void DBEdit16Exit(QObject* Sender);
+    void AdrockDBCalcEdit4Exit(QObject* Sender);
+    void DBComboBox1Exit(QObject* Sender);
+    void dbEdtTaxaBoletoExit(QObject* Sender);
+    void DBEdit7Exit(QObject* Sender);
+    void DBEdit4Exit(QObject* Sender);
+    void DBDateEdit2Exit(QObject* Sender);
+    void DBDateEdit3Exit(QObject* Sender);
+
+    // Saving and closing.
+    void Gravar(db::Query& Tabela);
+    void B_GravaClick(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
+    void b_parcelaClick(QObject* Sender);
+
+    // Cost distribution.
+    bool PermiteAlterarDistribuicao(int Acao);
+    void b_adicionaClick(QObject* Sender);
+    void b_modificaClick(QObject* Sender);
+    void b_excluiClick(QObject* Sender);
+    void Q_Custo_Titulo_PagarAfterInsert(db::DataSet& DataSet);
+    void Q_Custo_Titulo_PagarBeforePost(db::DataSet& DataSet);
+    void Q_Custo_Titulo_PagarBeforeDelete(db::DataSet& DataSet);
+    void Q_Total_CustoAfterOpen(db::DataSet& DataSet);
+    void GeraCustoTituloPagar();
+    void Verifica_Rateio();
+    void SpeedButton4Click(QObject* Sender);
+    void Edit2Exit(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
 
 private:
     void criaCabecalho();
     void criaDocumento();
+    void criaDistribuicao();
     void criaAbas();
     void montaTela();
+    void ligaCabecalho();
+    void ligaDocumento();
+    void ligaDistribuicao();
+    // The list's row (MainTable) and its field by name.
+    db::Query& titulo() const;
+    db::Field& campo(const char* nome) const;
+    bool emEdicao() const;
+    // The discount date is not after the due date; a later one is cleared.
+    void verificaDataDesconto();
+    // The reopened totals: what is still to distribute (the title's value without stored rows).
+    double aDistribuir();
+    // The invoice of a title entered on or after the invoice-cost date keeps its distribution.
+    bool distribuicaoDaNota();
+    void reabreCustos();
     std::vector<QWidget*> dadosLigados_;
-    std::unique_ptr<db::Query> q_total_;
+    std::unique_ptr<db::Query> q_total_, q_valor_atualizado_, q_cotacao_, q_nota_entrada_, q_custo_, q_total_custo_;
+    std::unique_ptr<db::UpdateSql> upd_custo_;
+    std::unique_ptr<db::DataSource> ds_custo_, ds_total_custo_;
+    int oldOrigem = 0;
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

@@ -2,6 +2,7 @@
 // and completions of a post, whoever edits the row.
 #include "payables/U_Titulo_Pagar.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
@@ -11,12 +12,19 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/StdControls.h"
 
 namespace {
 
 db::Field& campo(db::DataSet& d, const char* nome) { return d.FieldByName(QLatin1String(nome)); }
 
 double numero(const db::Variant& v) { return core::VarIsNull(v) ? 0 : core::VarToFloat(v); }
+
+bool valorMudou(const db::Field& f) {
+    const db::Variant antigo = f.OldValue();
+    if (core::VarIsNull(antigo) != f.IsNull()) return true;
+    return !f.IsNull() && core::VarToStr(antigo) != f.AsString();
+}
 
 // The message, then the post stops without a further word.
 [[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo, QWidget* foco = nullptr) {
@@ -39,6 +47,14 @@ std::unique_ptr<db::Query> consulta(const QString& sql, const QList<std::pair<QS
 void TF_Titulo_Pagar::registraRegras() {
     Q_TituloPagar->AfterInsert = [this](db::DataSet& d) { Q_TituloPagarAfterInsert(d); };
     Q_TituloPagar->BeforePost = [this](db::DataSet& d) { Q_TituloPagarBeforePost(d); };
+    Q_TituloPagar->AfterPost = [this](db::DataSet& d) { Q_TituloPagarAfterPost(d); };
+    Q_TituloPagar->AfterEdit = [this](db::DataSet& d) { Q_TituloPagarAfterEdit(d); };
+    Q_TituloPagar->BeforeDelete = [this](db::DataSet& d) { Q_TituloPagarBeforeDelete(d); };
+}
+
+static bool configuracaoUm(const char* coluna) {
+    const db::Variant v = BuscaConfiguracao(QLatin1String(coluna));
+    return !core::VarIsNull(v) && core::VarToFloat(v) == 1;
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::DataSet& d) {
@@ -86,7 +102,44 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::DataSet& d) {
                                                        QStringLiteral("CODIGO_INDICE"), {}, indice));
     const QString formato = campo(d, "VALOR").DisplayFormat();
     for (const char* c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"}) campo(d, c).setDisplayFormat(formato);
+    dadosDaNota(d);
     campo(d, "DATA_EMISSAO").setAsDateTime(core::Date());
+}
+
+void TF_Titulo_Pagar::dadosDaNota(db::DataSet& d) {
+    if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->MainTable) return;
+    db::DataSet& nota = *F_Nota_Entrada_Detalhe_Novo->MainTable;
+    if (!nota.Active() || nota.IsEmpty()) return;
+    auto daNota = [&nota](const char* nome) -> db::Field& { return nota.FieldByName(QLatin1String(nome)); };
+    campo(d, "SEQUENCIAL_NOTA_ENTRADA").setValue(daNota("SEQUENCIAL_NOTA_ENTRADA").Value());
+    campo(d, "CODIGO_EMPRESA").setValue(daNota("CODIGO_EMPRESA").Value());
+    if (!daNota("CODIGO_FORNECEDOR").IsNull()) campo(d, "CODIGO_FORNECEDOR").setValue(daNota("CODIGO_FORNECEDOR").Value());
+    else campo(d, "CODIGO_CLIENTE").setValue(daNota("CODIGO_CLIENTE").Value());
+    campo(d, "ORIGEM").setAsString(QStringLiteral("M"));
+    campo(d, "VALOR").setValue(daNota("VALOR_TOTAL").Value());
+    campo(d, "NUMERO_TITULO").setAsString(daNota("NOTA_ENTRADA").AsString());
+    campo(d, "NUMERO_TITULO_BANCO").setAsString(QString::number(qint64(daNota("NOTA_ENTRADA").AsFloat())));
+    // The species: the entry category's, the materials parameters' default, the invoice's own.
+    auto especie = consulta(QStringLiteral(
+        "SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        " INNER JOIN PALUN_FIN.ESPECIE_TITULO E ON E.CODIGO_ESPECIE = C.CODIGO_ESPECIE_TITULO\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA\n"
+        "UNION ALL\n"
+        "SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_MAT.PARAMETRO_MATERIAIS P\n"
+        " INNER JOIN PALUN_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = P.SEQUENCIAL_ESPECIE_DEFAULT\n"
+        " WHERE P.CODIGO_EMPRESA = :EMPRESA"),
+        {{QStringLiteral("CATEGORIA"), daNota("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}, {QStringLiteral("EMPRESA"), daNota("CODIGO_EMPRESA").Value()}});
+    if (!especie->IsEmpty()) {
+        campo(d, "SEQUENCIAL_ESPECIE_TITULO").setValue(especie->Fields(0).Value());
+        campo(d, "CODIGO_ESPECIE").setValue(especie->Fields(1).Value());
+        campo(d, "DESCRICAO_ESPECIE_TITULO").setValue(especie->Fields(2).Value());
+    } else {
+        const db::Variant propria = BuscaCampo(QStringLiteral("PALUN_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
+                                               QStringLiteral("CODIGO_ESPECIE"), {}, daNota("ESPECIE").AsString());
+        if (!core::VarIsNull(propria)) campo(d, "SEQUENCIAL_ESPECIE_TITULO").setValue(propria);
+    }
+    campo(d, "RAZAO_SOCIAL_FORNECEDOR").setValue(BuscaCampo(QStringLiteral("PALUN_MAT.Fornecedor"), QStringLiteral("Razao_Social"),
+                                                            QStringLiteral("CODIGO_FORNECEDOR"), {}, campo(d, "CODIGO_FORNECEDOR").Value()));
 }
 
 void TF_Titulo_Pagar::AjustaTipoDesconto() {
@@ -147,6 +200,24 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
                                   .toString();
     if (!descricao.isEmpty()) campo(d, "FAVORECIDO").setAsString(descricao.left(40));
 
+    if (campo(d, "ORIGEM").AsString() == QLatin1String("C")) {
+        const qint64 matricula = core::VarToInt(campo(d, "DOCUMENTO").Value());
+        auto m = consulta(QStringLiteral("SELECT 1 FROM palun_acad.matricula M, palun_acad.serie S, palun_acad.curso C\n"
+                                         " WHERE M.Id_Serie = S.Id_Serie AND S.ID_CURSO = C.Id_Curso AND C.Codigo_Empresa = :EMPRESA\n"
+                                         "   AND M.id_matricula = :MATRICULA AND M.id_pessoa_contratante IS NOT NULL"),
+                          {{QStringLiteral("EMPRESA"), campo(d, "CODIGO_EMPRESA").Value()}, {QStringLiteral("MATRICULA"), matricula}});
+        if (m->IsEmpty()) recusa(QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"), ui::mtError);
+    }
+
+    if (detalhe && detalhe->Q_Custo_Titulo_Pagar->Active() && !detalhe->Q_Custo_Titulo_Pagar->IsEmpty()) {
+        const db::Variant dias = BuscaCampo(QStringLiteral("PALUN_FIN.PARAMETROS"), QStringLiteral("dias_vencimento_futuro_pagar"),
+                                            QStringLiteral("CODIGO_EMPRESA"), {}, campo(d, "CODIGO_EMPRESA_LOCAL").Value());
+        const double n = numero(dias);
+        if (n > 0 && !campo(d, "DATA_VENCIMENTO").IsNull() && !campo(d, "DATA_EMISSAO").IsNull()
+            && campo(d, "DATA_VENCIMENTO").AsDateTime().datePart() - campo(d, "DATA_EMISSAO").AsDateTime().datePart() > n)
+            recusa(QStringLiteral("Data vencimento maior que ") + core::FloatToStr(n) + QStringLiteral(" dias!"), ui::mtInformation);
+    }
+
     auto fornecedor = consulta(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :C"),
                                {{QStringLiteral("C"), campo(d, "CODIGO_FORNECEDOR").Value()}});
     if (!fornecedor->IsEmpty()) {
@@ -155,6 +226,17 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
         if (!fornecedor->Fields(1).IsNull() && EntidadeAtiva(fornecedor->Fields(1).AsFloat()) == 0)
             recusa(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                    ui::mtError);
+    }
+
+    if (campo(d, "ORIGEM").AsString() == QLatin1String("T") && campo(d, "CONTRATO_CAMBIO").AsFloat() == 0
+        && numero(campo(d, "ID_CONTRATO_CAMBIO").Value()) == 0) {
+        if (numero(campo(d, "ID_CONTRATO").Value()) == 0) recusa(QStringLiteral("É necessário informar o contrato !"), ui::mtWarning);
+        auto contrato = consulta(QStringLiteral("SELECT 1 FROM PALUN_FIN.contrato C, PALUN_FIN.tipo_contrato T\n"
+                                                " WHERE C.id_tipo_contrato = T.id_tipo_contrato AND T.tipo IN ('FO','DP','CG')\n"
+                                                "   AND C.id_contrato = :CONTRATO AND NVL(C.codigo_fornecedor, :FORNECEDOR) = :FORNECEDOR"),
+                                 {{QStringLiteral("CONTRATO"), campo(d, "ID_CONTRATO").Value()},
+                                  {QStringLiteral("FORNECEDOR"), campo(d, "CODIGO_FORNECEDOR").Value()}});
+        if (contrato->IsEmpty()) recusa(QStringLiteral("Este contrato não pertence a este fornecedor !"), ui::mtWarning);
     }
 
     Q_Ocorrencias->Close();
@@ -195,5 +277,90 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
             " WHERE F.CODIGO_FORNECEDOR = :FAVORECIDO"),
             {{QStringLiteral("FAVORECIDO"), campo(d, "CODIGO_FAVORECIDO").Value()}});
         campo(d, "ID_CONTA_CORRENTE_ENTIDADE").setValue(conta->Fields(0).Value());
+        if (d.State() == db::DataSetState::Edit && valorMudou(campo(d, "CODIGO_FAVORECIDO"))) {
+            const db::Variant situacao = BuscaCampo(QStringLiteral("PALUN_FIN.TITULO_PAGAR"), QStringLiteral("situacao_aprovacao"),
+                                                    QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {}, campo(d, "SEQUENCIAL_TITULO_PAGAR").Value());
+            if (core::VarToStr(situacao) == QLatin1String("A"))
+                recusa(QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o "
+                                      "processo de aprovação!"),
+                       ui::mtError);
+        }
     }
+}
+
+void TF_Titulo_Pagar::ajustaOrigensDetalhe(db::DataSet& d) {
+    TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+    if (!detalhe) return;
+    ui::DBRadioGroup* grupo = detalhe->RG_Origem;
+    const bool academico = configuracaoUm("utiliza_academico");
+    if (campo(d, "ORIGEM").AsString() != QLatin1String("O")) grupo->setItemEnabled(academico ? 6 : 5, false);
+    else grupo->setEnabled(false);
+    grupo->setItemEnabled(academico ? 7 : 6, false);
+    grupo->setItemEnabled(2, false);
+}
+
+void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::DataSet& d) {
+    TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
+    if (!detalhe) return;
+    detalhe->GeraCustoTituloPagar();
+    if (configuracaoUm("utiliza_replicacao_dados") && !campo(d, "CODIGO_EMPRESA").IsNull()) {
+        detalhe->DBEdit20->setReadOnly(true);
+        detalhe->DBEdit20->setColor(ui::clBtnFace);
+        detalhe->b_Empresa->setEnabled(false);
+    }
+    ajustaOrigensDetalhe(d);
+    detalhe->desabilita_origem_avulso();
+}
+
+void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(db::DataSet& d) {
+    campo(d, "VALOR_LIQUIDO").setDisplayFormat(QStringLiteral("##,###,##0.00"));
+    ajustaOrigensDetalhe(d);
+    auto gravado = consulta(QStringLiteral(
+        "SELECT SITUACAO_APROVACAO,\n"
+        "       DECODE(SITUACAO_APROVACAO, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado') SITUACAO,\n"
+        "       DATA_VENCIMENTO\n"
+        "  FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
+        {{QStringLiteral("CHAVE"), campo(d, "SEQUENCIAL_TITULO_PAGAR").Value()}});
+    if (gravado->IsEmpty()) return;
+    campo(d, "SITUACAO_APROVACAO").setValue(gravado->Fields(0).Value());
+    campo(d, "SITUACAO").setValue(gravado->Fields(1).Value());
+    const db::Field& vencimento = gravado->Fields(2);
+    const db::Field& atual = campo(d, "DATA_VENCIMENTO");
+    if (vencimento.IsNull() != atual.IsNull() || (!atual.IsNull() && vencimento.AsDateTime() != atual.AsDateTime()))
+        campo(d, "DATA_VENCIMENTO").setValue(vencimento.Value());
+}
+
+void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete(db::DataSet& d) {
+    const QString origem = campo(d, "ORIGEM").AsString();
+    if (v_origem != QLatin1String("O") && QStringLiteral("MTAO").contains(origem) && !origem.isEmpty())
+        recusa(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão "
+                              "por suas respectivas Telas!"),
+               ui::mtInformation);
+    if (!configuracaoUm("APROVACAO_PAGAMENTO")) return;
+    auto tipos = consulta(QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'A' THEN 1 ELSE 0 END), SUM(CASE WHEN TIPO = 'V' THEN 1 ELSE 0 END),\n"
+                                         "       SUM(CASE WHEN TIPO = 'R' THEN 1 ELSE 0 END)\n"
+                                         "  FROM PALUN_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
+                          {{QStringLiteral("CHAVE"), campo(d, "SEQUENCIAL_TITULO_PAGAR").Value()}});
+    if (tipos->Fields(0).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título já aprovado!"), ui::mtInformation);
+    if (tipos->Fields(1).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título já vistado!"), ui::mtInformation);
+    if (tipos->Fields(2).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título reprovado!"), ui::mtInformation);
+}
+
+void TF_Titulo_Pagar::Registra_Log_Palun(QString& Log, const QString& Acao, const QString& Form) {
+    const db::Variant ativa = BuscaConfiguracao(QStringLiteral("ativa_log_auditoria"));
+    if (core::VarIsNull(ativa) || core::VarToFloat(ativa) != 0) return;
+    db::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("begin\n"
+                                   "  insert into PALUN.LOG_PALUN (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
+                                   "    values (USER, sysdate, :form, :action, :log);\n"
+                                   "  commit;\n"
+                                   "exception when others then\n"
+                                   "  null;\n"
+                                   "end;"));
+    q.ParamByName(QStringLiteral("form")).setAsString(Form);
+    q.ParamByName(QStringLiteral("action")).setAsString(Acao);
+    q.ParamByName(QStringLiteral("log")).setAsString(Log);
+    q.ExecSQL();
+    Log.clear();
 }

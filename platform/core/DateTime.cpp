@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/LocalClock.h"
 
 #include <cmath>
 
@@ -56,8 +57,16 @@ TDateTime TDateTime::addMonths(int months) const {
     return TDateTime(r.value >= 0 ? r.value + frac : r.value - frac);
 }
 
-TDateTime Now() { return TDateTime::fromDateTime(QDateTime::currentDateTime()); }
-TDateTime Date() { return TDateTime::fromDate(QDate::currentDate()); }
+namespace {
+std::function<TDateTime()>& localClock() {
+    static std::function<TDateTime()> c;
+    return c;
+}
+}  // namespace
+
+TDateTime Now() { return localClock() ? localClock()() : TDateTime::fromDateTime(QDateTime::currentDateTime()); }
+TDateTime Date() { return localClock() ? localClock()().datePart() : TDateTime::fromDate(QDate::currentDate()); }
+void setLocalClock(std::function<TDateTime()> clock) { localClock() = std::move(clock); }
 
 void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
     QDate d = dt.toDate();

@@ -19,6 +19,7 @@ void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTR
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
+void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
 
@@ -36,6 +37,7 @@ inline void registerAll(Registry& r) {
     registerPkgItemEntrada(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
+    registerPkgTabelaRateioItem(r);
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
 }

@@ -130,13 +130,7 @@ CREATE VIEW palun_fis.v_nota_entrada_pis_cofins AS
    WHERE ie.sequencial_nota_entrada = ne.sequencial_nota_entrada
      AND (NVL(ie.valor_pis_nfe, 0) <> 0 OR NVL(ie.valor_cofins_nfe, 0) <> 0);
 
--- Due dates of an invoice and the approval hierarchy of the payable titles' species.
-CREATE TABLE palun_mat.vencimentos_nota (
-  sequencial_nota_entrada NUMBER(10) NOT NULL,
-  sequencial_titulo_pagar NUMBER(10) NOT NULL,
-  CONSTRAINT pk_vencimentos_nota PRIMARY KEY (sequencial_nota_entrada, sequencial_titulo_pagar)
-);
-ALTER TABLE palun_fin.parametros ADD dias_minimo_vencimento NUMBER(5);
+-- The approval hierarchy of the payable titles' species.
 ALTER TABLE palun_fin.parametros ADD aprova_titulo_fechamento_nota NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_fin.parametros ADD permite_aprovacao_criador NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_fin.especie_titulo ADD necessita_aprovacao NUMBER(1) DEFAULT 0;
@@ -159,7 +153,8 @@ CREATE TABLE palun_ger.alcada_hierarquia (
   CONSTRAINT pk_alcada_hierarquia PRIMARY KEY (id_alcada_hierarquia)
 );
 
--- The materials an invoice's items are broken into on entry, with their stock account.
+-- The materials an invoice's items are broken into on entry, with their stock account
+-- (palun_mat.conta_corrente_estoque).
 CREATE TABLE palun_mat.item_entrada_composto (
   id_item_entrada_composto NUMBER(10)   NOT NULL,
   sequencial_nota_entrada  NUMBER(10)   NOT NULL,
@@ -169,12 +164,6 @@ CREATE TABLE palun_mat.item_entrada_composto (
   quantidade               NUMBER(15,4),
   peso                     NUMBER(15,4),
   CONSTRAINT pk_item_entrada_composto PRIMARY KEY (id_item_entrada_composto)
-);
-CREATE TABLE palun_mat.conta_corrente_estoque (
-  sequencial_material NUMBER(10) NOT NULL,
-  codigo_material     NUMBER(10),
-  codigo_almoxarifado NUMBER(5),
-  CONSTRAINT pk_conta_corrente_estoque PRIMARY KEY (sequencial_material)
 );
 
 -- The document manager's settings of a company; the time zone of a state.

@@ -18,7 +18,7 @@ protected:
         recepcao(banco->conn(), seq, 1956, true);
         db::execSql(banco->conn(), QStringLiteral("update palun_mat.item_entrada set valor_total = 100 where sequencial_nota_entrada = :1"),
                     {seq});
-        db::execSql(banco->conn(), QStringLiteral("insert into palun_mat.conta_corrente_estoque values (1, 9001, 5)"));
+        db::execSql(banco->conn(), QStringLiteral("insert into palun_mat.conta_corrente_estoque (sequencial_conta_corrente, sequencial_material) values (1, 1)"));
         db::execSql(banco->conn(), QStringLiteral("insert into palun_mat.item_entrada_composto (id_item_entrada_composto, "
                                                   "sequencial_nota_entrada, sequencial_item_entrada, codigo_material, "
                                                   "sequencial_estoque) values (1, :1, :2, 9001, 1)"),

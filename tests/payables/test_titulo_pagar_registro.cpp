@@ -12,54 +12,13 @@
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
+#include "tests/payables/test_titulo_pagar_tela.h"
 
 namespace {
 
 using core::TDateTime;
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
-
-class RegistroTituloPagar : public screen::ScreenTest {
-protected:
-    void SetUp() override {
-        screen::ScreenTest::SetUp();
-        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
-        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
-    }
-    void TearDown() override {
-        lista.reset();
-        F_Titulo_Pagar = nullptr;
-        banco.reset();
-        screen::ScreenTest::TearDown();
-    }
-public:
-    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
-    db::Field& campo(const char* nome) { return q().FieldByName(QLatin1String(nome)); }
-    db::Query& q() { return *lista->Q_TituloPagar; }
-
-protected:
-    QString valor(const QString& consulta, const QList<db::Variant>& valores = {}) {
-        return db::selectValue(banco->conn(), consulta, valores).toString();
-    }
-    // Steps 1 and 2 of the invoice detail: the list created by class, opened on one key.
-    void criaPelaNota(double chave) {
-        lista.reset(ui::CreateForm<TF_Titulo_Pagar>());
-        F_Titulo_Pagar = lista.get();
-        lista->SQL_INICIAL_Filtro = q().SQL().Text();
-        lista->Q_Empresa->Open();
-        q().Close();
-        q().ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
-        q().ParamByName(QStringLiteral("EMPRESA")).setAsFloat(0);
-        q().ParamByName(QStringLiteral("USUARIO")).setAsString(QStringLiteral("COMPRAS"));
-        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q().ParamByName(QLatin1String(p)).setAsString(QStringLiteral("S"));
-        q().Open();
-    }
-
-    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
-    std::unique_ptr<TF_Titulo_Pagar, Liberador> lista;
-};
+class RegistroTituloPagar : public testing_payables::TelaTituloPagar {};
 
 TEST_F(RegistroTituloPagar, TheInvoiceDetailCreatesATitleAndSavesItThroughTheDetail) {
     sql(QStringLiteral("UPDATE PALUN_FIN.PARAMETROS SET CODIGO_EMPRESA_LOCAL_TIT_PAGAR = 2 WHERE CODIGO_EMPRESA = 1"));
