@@ -525,6 +525,8 @@ public:
     void verificaAdvertenciaObrigatoria();
     void verificaAdvertencia();
     void verificaWorkflow();
+    // The current item of an import invoice carries its import declaration.
+    void validaDadosImportacao();
     void criaDivergencia();
     // Conference tab: what the console was sent and resolved; sending to analysis.
     ui::DBGrid *cxGrid1 = nullptr, *grd_ItensOcorrencias = nullptr;

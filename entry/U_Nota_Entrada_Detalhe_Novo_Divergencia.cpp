@@ -6,6 +6,7 @@
 #include "entry/U_Consulta_Divergencia_Baixar.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Login_Confirmacao.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -337,4 +338,49 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow() {
     const QString sit = situacao();
     b_baixar->setEnabled(sit == QLatin1String("D") || (sit == QLatin1String("V") && !insercao));
     ExibeChaveAcesso();
+}
+
+// ---- F. the import declaration of the current item ----
+
+void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
+    TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
+    struct Exigencia {
+        const char* coluna;
+        bool zeroFalta;  // 0 counts as missing, as an empty value does
+        bool nuloFalta;  // only Null counts as missing
+        const char* mensagem;
+        ui::TabSheet* pagina;
+        ui::Control* controle;
+    };
+    const Exigencia exigencias[] = {
+        {"TIPO_DI", false, true, "Para nota de importação é necessário informar o Tipo DI!", tela.TabSheet3, tela.cxDBRadioGroup2},
+        {"NUMERO_DI", false, false, "Para nota de importação é necessário informar o Número DI!", tela.TabSheet3, tela.DBEdit62},
+        {"DATA_REGISTRO_DI", false, false, "Para nota de importação é necessário informar a Data Registro DI!", tela.TabSheet3,
+         tela.cxDBDateEdit1},
+        {"ID_ENTIDADE_EXPORTADOR", false, false, "Código do exportador incorreto ou não informado!", tela.TabSheet3,
+         tela.DBEdtExportador},
+        {"UF_DESEMBARACO", false, false, "Para nota de importação é necessário informar a UF Desembaraço!", tela.TabSheet3,
+         tela.DBEdit66},
+        {"LOCAL_DESEMBARACO", false, false, "Para nota de importação é necessário informar o Local Desembaraço!", tela.TabSheet3,
+         tela.DBEdit67},
+        {"DATA_DESEMBARACO", false, false, "Para nota de importação é necessário informar a Data Desembaraco!", tela.TabSheet3,
+         tela.cxDBDateEdit2},
+        {"BASE_CALCULO_IMPORTACAO", true, false,
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", tela.TabSheet11, tela.DBEdit26},
+        {"DESPESAS_ADUANEIRAS", false, true, "Para nota de importação é necessário informar o valor de despesas aduaneiras!",
+         tela.TabSheet11, tela.DBEdit36},
+        {"IOF", false, true, "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!",
+         tela.TabSheet11, tela.DBEdit64},
+    };
+    for (const Exigencia& e : exigencias) {
+        const db::Field* f = Q_Item_Entrada->FindField(QLatin1String(e.coluna));
+        const bool falta = !f || f->IsNull() || (!e.nuloFalta && f->AsString().trimmed().isEmpty()) ||
+                           (e.zeroFalta && f->AsFloat() == 0);
+        if (!falta) continue;
+        ui::MessageDlg(QString::fromUtf8(e.mensagem), ui::mtWarning, ui::mbOK);
+        tela.PageControl1->setActivePage(tela.TS_Importacao);
+        tela.PageControl2->setActivePage(e.pagina);
+        if (e.controle->CanFocus()) e.controle->SetFocus();
+        core::Abort();
+    }
 }

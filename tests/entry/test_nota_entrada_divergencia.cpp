@@ -4,6 +4,8 @@
 
 #include "entry/U_Consulta_Divergencia_Baixar.h"
 #include "items/U_Login_Confirmacao.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Menus.h"
 #include "tests/support/TestDatabase.h"
 
@@ -203,5 +205,62 @@ TEST_F(BaixaDivergencia, TheConfirmationLogInOfAUserOutsideTheListIsRefused) {
     });
     EXPECT_EQ(coluna(QStringLiteral("situacao"), seq), QStringLiteral("F"));
 }
+
+}  // namespace
+
+namespace {
+
+struct CasoImportacao {
+    const char* nome;
+    const char* semValor;  // the column left empty; the others carry a declaration
+    const char* mensagem;
+    bool valores;          // the "Valores" sub-page, else "Declaração de Importação"
+};
+
+class DeclaracaoImportacao : public testing_detalhe::DetalheNotaEntrada, public ::testing::WithParamInterface<CasoImportacao> {};
+
+TEST_P(DeclaracaoImportacao, AMissingFieldIsShownOnTheItemsImportPage) {
+    const CasoImportacao& caso = GetParam();
+    // An item the items tab lists: a material and a warehouse of the demo data.
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9156, .numero = 1956},
+                                              {testing_support::ItemEntrada{.material = 2, .almoxarifado = 1}});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.item_entrada SET tipo_di = 1, numero_di = '2612345678', "
+                                              "data_registro_di = TO_DATE('01/03/2026','DD/MM/YYYY'), id_entidade_exportador = 1, "
+                                              "uf_desembaraco = 'SP', local_desembaraco = 'Santos', data_desembaraco = "
+                                              "TO_DATE('01/03/2026','DD/MM/YYYY'), base_calculo_importacao = 100, "
+                                              "despesas_aduaneiras = 0, iof = 0 WHERE sequencial_nota_entrada = :1"),
+                {seq});
+    if (caso.semValor)
+        db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.item_entrada SET %1 = NULL WHERE sequencial_nota_entrada = :1")
+                                       .arg(QLatin1String(caso.semValor)),
+                    {seq});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        TF_Nota_Entrada_Detalhe_Item_Novo& item = *F_Nota_Entrada_Detalhe_Item_Novo;
+        if (!caso.semValor) {
+            EXPECT_NO_THROW(d.validaDadosImportacao());
+        } else {
+            dialogs().expect(QString::fromUtf8(caso.mensagem));
+            EXPECT_THROW(d.validaDadosImportacao(), core::EAbort);
+            EXPECT_EQ(dialogs().messages().last().type, ui::mtWarning);
+            EXPECT_EQ(item.PageControl1->ActivePage(), item.TS_Importacao);
+            EXPECT_EQ(item.PageControl2->ActivePage(), caso.valores ? item.TabSheet11 : item.TabSheet3);
+        }
+        nota().Cancel();
+        screen::click(d.B_Sair);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DeclaracaoImportacao,
+    ::testing::Values(CasoImportacao{"completa", nullptr, "", false},
+                      CasoImportacao{"tipo", "tipo_di", "Para nota de importação é necessário informar o Tipo DI!", false},
+                      CasoImportacao{"exportador", "id_entidade_exportador", "Código do exportador incorreto ou não informado!", false},
+                      CasoImportacao{"base", "base_calculo_importacao",
+                                     "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", true},
+                      CasoImportacao{"iof", "iof",
+                                     "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!", true}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
