@@ -527,6 +527,8 @@ public:
     void verificaWorkflow();
     // The current item of an import invoice carries its import declaration.
     void validaDadosImportacao();
+    // The items' cost apportionment matches their values (before payable titles are added).
+    void verificaDivergenciaRateioItem();
     void criaDivergencia();
     // Conference tab: what the console was sent and resolved; sending to analysis.
     ui::DBGrid *cxGrid1 = nullptr, *grd_ItensOcorrencias = nullptr;

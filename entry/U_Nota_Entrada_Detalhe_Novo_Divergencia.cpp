@@ -8,6 +8,7 @@
 #include "items/U_Login_Confirmacao.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -383,4 +384,40 @@ void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
         if (e.controle->CanFocus()) e.controle->SetFocus();
         core::Abort();
     }
+}
+
+// ---- E. the items' cost apportionment against their value, before payable titles ----
+
+void TF_Nota_Entrada_Detalhe_Novo::verificaDivergenciaRateioItem() {
+    auto formata = [](double v) { return core::FormatFloat(QStringLiteral("##,###,###,##0.00"), v); };
+    auto porCategoria = Abre(QStringLiteral("select objeto_custo_item_nota_entrada from palun_mat.categoria_nota_entrada\n"
+                                            "where sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+                             {{QStringLiteral("sequencial_categoria_entrada"), campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()}});
+    const bool categoria = !porCategoria->IsEmpty() && porCategoria->Fields(0).AsInteger() == 1;
+    const bool semDesconto = campo(QStringLiteral("DESCONTOS")).AsFloat() <= 0 ||
+                             campo(QStringLiteral("TOTAL_PRODUTOS")).AsFloat() + campo(QStringLiteral("VALOR_SERVICO")).AsFloat() <= 0;
+    QStringList materiais;
+    db::Query& itens = *Q_Item_Entrada;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        auto f = [&itens](const char* c) -> db::Field& { return itens.FieldByName(QLatin1String(c)); };
+        if (!categoria && f("APLICACAO_DIRETA").AsInteger() != 1) continue;
+        const double total = f("VALOR_TOTAL").AsFloat();
+        const QString valorItem =
+            total == 0 ? QString()
+                       : formata((semDesconto ? total : total - f("DESCONTO_NOTA").AsFloat()) + f("VALOR_FRETE").AsFloat() +
+                                 f("DESPESAS_ACESSORIAS").AsFloat());
+        auto soma = Abre(QStringLiteral("SELECT NVL(SUM(VALOR),0) TOTAL FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA \n"
+                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                                        "and  codigo_material = :codigo_material\nand  codigo_almoxarifado = :codigo_almoxarifado"),
+                         {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                          {QStringLiteral("codigo_material"), f("CODIGO_MATERIAL").Value()},
+                          {QStringLiteral("codigo_almoxarifado"), f("CODIGO_ALMOXARIFADO").Value()}});
+        if (valorItem != formata(soma->Fields(0).AsFloat())) materiais << f("CODIGO_MATERIAL").AsString();
+    }
+    itens.First();
+    if (materiais.isEmpty()) return;
+    ui::MessageDlg(QStringLiteral("Existem os itens (") + materiais.join(QLatin1Char(',')) +
+                       QStringLiteral(") com divergência de rateio de custo. Necessário ajustar antes de adicionar os títulos a pagar!"),
+                   ui::mtInformation, ui::mbOK);
+    core::Abort();
 }

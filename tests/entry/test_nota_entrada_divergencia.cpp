@@ -264,3 +264,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
+
+namespace {
+
+struct CasoRateio {
+    const char* nome;
+    int porCategoria;     // the category's objeto_custo_item_nota_entrada
+    double valorItem;
+    double rateado;       // the cost-object lines' total; < 0: none
+    bool recusa;
+};
+
+class RateioItem : public testing_detalhe::DetalheNotaEntrada, public ::testing::WithParamInterface<CasoRateio> {};
+
+TEST_P(RateioItem, AnItemWhoseCostLinesDoNotAddUpToItsValueStopsTheTitles) {
+    const CasoRateio& caso = GetParam();
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET objeto_custo_item_nota_entrada = :1 "
+                                              "WHERE sequencial_categoria_entrada = 3"),
+                {caso.porCategoria});
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9156, .numero = 1956},
+                                              {testing_support::ItemEntrada{.material = 2, .valorTotal = caso.valorItem, .almoxarifado = 1}});
+    if (caso.rateado >= 0)
+        db::execSql(banco->conn(), QStringLiteral("INSERT INTO palun_mat.objeto_custo_item_entrada (id_objeto_custo_item_entrada, "
+                                                  "sequencial_nota_entrada, codigo_material, codigo_almoxarifado, valor) VALUES (1, :1, 2, 1, :2)"),
+                    {seq, caso.rateado});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        if (caso.recusa) {
+            dialogs().expect(QStringLiteral("Existem os itens (2) com divergência de rateio de custo. Necessário ajustar antes de "
+                                            "adicionar os títulos a pagar!"));
+            EXPECT_THROW(d.verificaDivergenciaRateioItem(), core::EAbort);
+        } else {
+            EXPECT_NO_THROW(d.verificaDivergenciaRateioItem());
+        }
+        nota().Cancel();
+        screen::click(d.B_Sair);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, RateioItem,
+                         ::testing::Values(CasoRateio{"sem_rateio", 1, 100, -1, true}, CasoRateio{"rateado", 1, 100, 100, false},
+                                           CasoRateio{"a_menor", 1, 100, 99.99, true}, CasoRateio{"valor_zero", 1, 0, -1, true},
+                                           CasoRateio{"fora_da_regra", 0, 100, -1, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
