@@ -139,7 +139,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     }
     // 10. import data
     if (temCategoria && Numero(cat2->FieldByName(QStringLiteral("importacao"))) == 1)
-        throw core::Exception(MensagemFuncaoIndisponivel);  // the import-declaration checks come with the import tab
+        validaDadosImportacao();
     // 11. negative unit cost
     if (Numero(f("VALOR_UNITARIO")) < 0)
         recusa(true,

@@ -23,6 +23,8 @@ void registerPkgLoteValidade(Registry& r);            // PALUN_MAT.PKG_LOTE_VALI
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
 void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
+void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
+void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -42,6 +44,8 @@ inline void registerAll(Registry& r) {
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
     registerPkgTabelaRateioItem(r);
+    registerPkgNotaEntradaValidacao(r);
+    registerFechamentoNota(r);
 }
 
 // A package variable of the calling session (Null when never set).

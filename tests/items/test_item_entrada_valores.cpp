@@ -1,5 +1,6 @@
 // The item screen's values and taxes driven as the clerk does (type, leave), the unit cost over
 // a complement chain, the tax engine's decision table and the shared entry-tax checks.
+#include <QApplication>
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
