@@ -118,17 +118,8 @@ CREATE TABLE palun_fis.apuracao_pis_cofins (
   data_fechamento        DATE,
   CONSTRAINT pk_apuracao_pis_cofins PRIMARY KEY (id_apuracao_pis_cofins)
 );
--- The entry items each assessment books: those with ICMS or IPI, and those with PIS or COFINS.
-CREATE VIEW palun_fis.v_nota_entrada_icms AS
-  SELECT ie.sequencial_item_entrada id_item_nota, ne.sequencial_nota_entrada, ne.codigo_empresa, ne.data_entrada
-    FROM palun_mat.item_entrada ie, palun_mat.nota_entrada ne
-   WHERE ie.sequencial_nota_entrada = ne.sequencial_nota_entrada
-     AND (NVL(ie.valor_icms_nfe, 0) <> 0 OR NVL(ie.valor_ipi_nfe, 0) <> 0);
-CREATE VIEW palun_fis.v_nota_entrada_pis_cofins AS
-  SELECT ie.sequencial_item_entrada id_item_nota, ne.sequencial_nota_entrada, ne.codigo_empresa, ne.data_entrada
-    FROM palun_mat.item_entrada ie, palun_mat.nota_entrada ne
-   WHERE ie.sequencial_nota_entrada = ne.sequencial_nota_entrada
-     AND (NVL(ie.valor_pis_nfe, 0) <> 0 OR NVL(ie.valor_cofins_nfe, 0) <> 0);
+-- The entry items each assessment books are the fiscal-book views palun_fis.v_nota_entrada_icms and
+-- v_nota_entrada_pis_cofins (with the invoice items).
 
 -- The approval hierarchy of the payable titles' species.
 ALTER TABLE palun_fin.parametros ADD aprova_titulo_fechamento_nota NUMBER(1) DEFAULT 0;
