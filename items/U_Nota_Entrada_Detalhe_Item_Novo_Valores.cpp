@@ -541,6 +541,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(QObject*) {
     const bool mudou = quantidade_Old != quantidade_new;
     if (mudou) LiberacaoReset();
     verificaValores(mudou);
+    // An asset is aggregated to another only when one unit is bought under operation A.
+    TabSheet7->setTabVisible(Q_Categoria->FieldByName(QStringLiteral("operacao_controle_patrimonial")).AsString().left(1) ==
+                                 QLatin1String("A") &&
+                             quantidade_new == 1);
     quantidade_Old = quantidade_new;
 }
 

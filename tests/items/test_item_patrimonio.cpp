@@ -107,6 +107,21 @@ TEST_F(AbasItem, OperationAProposesTheFirstCodeRefusesATakenOneAndTheSaveRegiste
               (QStringList{QStringLiteral("31/Compressor/1"), QStringLiteral("32/Compressor/2")}));
 }
 
+TEST_F(AbasItem, TheAggregatePageFollowsThePurchaseQuantityTyped) {
+    patrimonio("A");
+    const double nota = notaComItem(7103, suprimento(71031, 50, 2));
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo&) {
+        EXPECT_FALSE(t.TabSheet7->TabVisible());
+        digita(t.DBEdit13, QStringLiteral("1"));
+        EXPECT_TRUE(t.TabSheet7->TabVisible()) << "one unit may be aggregated to another asset";
+        digita(t.DBEdit13, QStringLiteral("3"));
+        EXPECT_FALSE(t.TabSheet7->TabVisible());
+        dialogs().expect(QStringLiteral("A soma das quantidades informada"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+}
+
 TEST_F(AbasItem, TheSplitOverCostObjectsGivesTheAssetsTheirCostObjectInIdOrderAtClose) {
     patrimonio("A");
     const double nota = notaComItem(7102, suprimento(71021, 50, 5));
