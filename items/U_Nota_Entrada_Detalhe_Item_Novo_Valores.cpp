@@ -199,6 +199,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
     Custo_medio_unit_old = Numero(campo(QStringLiteral("VALOR_UNITARIO")));
     Custo_medio_unit_new = calculo_item::CustoUnitario(linhas);
     campo(QStringLiteral("VALOR_UNITARIO")).setValue(Custo_medio_unit_new);
+    if (Custo_medio_unit_new > 0) Base_Depreciacao_Bem();
 }
 
 // ---- header or item discount ----

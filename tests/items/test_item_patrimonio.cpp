@@ -107,13 +107,18 @@ TEST_F(AbasItem, OperationAProposesTheFirstCodeRefusesATakenOneAndTheSaveRegiste
               (QStringList{QStringLiteral("31/Compressor/1"), QStringLiteral("32/Compressor/2")}));
 }
 
-TEST_F(AbasItem, TheAggregatePageFollowsThePurchaseQuantityTyped) {
+TEST_F(AbasItem, TheAggregatePageAndTheDepreciationBaseFollowThePurchaseQuantityTyped) {
     patrimonio("A");
     const double nota = notaComItem(7103, suprimento(71031, 50, 2));
-    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo&) {
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo& d) {
         EXPECT_FALSE(t.TabSheet7->TabVisible());
         digita(t.DBEdit13, QStringLiteral("1"));
         EXPECT_TRUE(t.TabSheet7->TabVisible()) << "one unit may be aggregated to another asset";
+        db::Query& item = *d.Q_Item_Entrada;
+        EXPECT_GT(item.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat(), 0);
+        EXPECT_DOUBLE_EQ(item.FieldByName(QStringLiteral("VALOR_BASE_DEPRECIACAO_BEM")).AsFloat(),
+                         item.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat())
+            << "the depreciation base follows the unit cost";
         digita(t.DBEdit13, QStringLiteral("3"));
         EXPECT_FALSE(t.TabSheet7->TabVisible());
         dialogs().expect(QStringLiteral("A soma das quantidades informada"), ui::mrYes);
