@@ -30,6 +30,7 @@ class DBComboBox;
 class DBDateEdit;
 class DBEdit;
 class DBGrid;
+class GridColumn;
 class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
@@ -456,6 +457,7 @@ public:
     void b_ModificaLoteClick(QObject* Sender);
     void b_ExcluiLoteClick(QObject* Sender);
     void Q_LoteValidadeBeforePost(db::DataSet& DataSet);
+    void grdLoteValidadeColExit(ui::GridColumn& Column);
     void Q_LoteValidadeAfterPost(db::DataSet& DataSet);
     void Q_LoteValidadeBeforeInsert(db::DataSet& DataSet);
     void GeraLotesItem();  // batches from the server when the tab is shown for an item without any

@@ -140,6 +140,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventosLote() {
     b_ExcluiLote->OnClick = [this](QObject* s) { b_ExcluiLoteClick(s); };
     Q_LoteValidade->BeforeInsert = [this](db::DataSet& d) { Q_LoteValidadeBeforeInsert(d); };
     Q_LoteValidade->BeforePost = [this](db::DataSet& d) { Q_LoteValidadeBeforePost(d); };
+    grdLoteValidade->OnColExit = [this](ui::GridColumn& c) { grdLoteValidadeColExit(c); };
     Q_LoteValidade->AfterPost = [this](db::DataSet& d) { Q_LoteValidadeAfterPost(d); };
     Q_LoteValidade->AfterDelete = [this](db::DataSet&) {
         GravaSateliteAgora(*Q_LoteValidade);
@@ -263,6 +264,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforePost(db::DataSet& d)
     }
     if (d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).IsNull())
         recusaLote(grdLoteValidade, -1, QStringLiteral("Sequencial Item Entrada não pode ser nulo !"));
+}
+
+// Leaving a column of the batch grid stores the row typed; a row without product goes away.
+void TF_Nota_Entrada_Detalhe_Item_Novo::grdLoteValidadeColExit(ui::GridColumn& coluna) {
+    db::DataSet& d = *Q_LoteValidade;
+    const db::DataSetState estado = d.State();
+    const bool emEdicao = estado == db::DataSetState::Edit || estado == db::DataSetState::Insert;
+    if (d.IsEmpty() && estado != db::DataSetState::Insert) core::Abort();
+    const int i = coluna.Index();
+    if (i == 6 || i == 9) {
+        if (d.FieldByName(QStringLiteral("CODIGO_PRODUTO")).IsNull()) {
+            if (estado == db::DataSetState::Insert) d.Cancel();
+            else d.Delete();
+            core::Abort();
+        }
+        if (emEdicao) d.Post();
+    } else if ((i == 4 || i == 5) && estado == db::DataSetState::Edit) {
+        if (!d.FieldByName(QStringLiteral("DATA_VALIDADE")).IsNull() && !d.FieldByName(QStringLiteral("QUANTIDADE")).IsNull() &&
+            !d.FieldByName(QStringLiteral("NUMERO_LOTE_FABRICA")).IsNull())
+            d.Post();
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::DataSet& d) {

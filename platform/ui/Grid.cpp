@@ -400,6 +400,22 @@ std::vector<db::Bookmark> DBGrid::SelectedRows() const {
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (!syncing_ && !leavingColumn_ && OnColExit && current.isValid() && previous.isValid() &&
+        current.column() != previous.column() && previous.column() < ColumnCount()) {
+        const QPersistentModelIndex destino(current), origem(previous);
+        GridColumn& saindo = Columns(previous.column());
+        leavingColumn_ = true;
+        const bool ok = Application::instance().guard(this, [&] { OnColExit(saindo); });
+        leavingColumn_ = false;
+        if (!ok && currentIndex() == destino && origem.isValid()) {
+            syncing_ = true;
+            selectionModel()->setCurrentIndex(origem, MultiSelect() ? QItemSelectionModel::NoUpdate
+                                                                    : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            syncing_ = false;
+        }
+        // Refused, or the handler moved the cell or changed the rows itself.
+        if (!ok || currentIndex() != destino) return;
+    }
     if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
     const int dr = model_->dataRow(current.row());
     db::DataSet* ds = dataSet();

@@ -97,6 +97,9 @@ public:
     // Enter moves to the next visible column; from the last one to the first with wrap.
     void setEnterMovesToNextColumn(bool on, bool wrap) { enterNext_ = on, enterWrap_ = wrap; }
     void SelectNextColumn(bool wrap);
+    // Leaving the current column for another (keyboard, mouse or code): an exception from the
+    // handler (an abort among them) keeps the cell where it was, unless the handler moved it itself.
+    std::function<void(GridColumn& column)> OnColExit;
     int SelectedIndex() const;  // the current column, or -1
     void setSelectedIndex(int column);
     GridColumn* SelectedColumn() const;
@@ -175,6 +178,7 @@ private:
     bool enterNext_ = false, enterWrap_ = false;
     bool sortOnTitle_ = false;
     bool syncing_ = false;
+    bool leavingColumn_ = false;
     bool inGeometry_ = false;
     std::unique_ptr<GridLevel> level_;
     DBGrid* masterGrid_ = nullptr;

@@ -308,6 +308,35 @@ TEST_F(LotesItem, BatchesAreCheckedAgainstTheDateAndTheItemsQuantityUpToTheClose
               (QStringList{QStringLiteral("8801/6/L-01"), QStringLiteral("8802/1/L-02")}));
 }
 
+TEST_F(LotesItem, LeavingAGridColumnStoresTheBatchOnceItIsComplete) {
+    patrimonio("A");  // a second lower tab to come from
+    const double nota = notaComItem(7203, suprimento(72031, 50, 4));
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo&) {
+        escolheAba(t.TabSheet1);
+        escolheAba(t.TabLoteValidade);
+        db::Query& q = *t.Q_LoteValidade;
+        ui::DBGrid& grade = *t.grdLoteValidade;
+        ASSERT_EQ(q.RecordCount(), 1);
+        grade.setSelectedIndex(4);
+        // Quantity typed, validity still empty: leaving the quantity keeps the row in edit.
+        q.Edit();
+        q.FieldByName(QStringLiteral("QUANTIDADE")).setValue(4);
+        grade.setSelectedIndex(5);
+        EXPECT_EQ(q.State(), db::DataSetState::Edit);
+        q.FieldByName(QStringLiteral("DATA_VALIDADE")).setValue(core::VarFromDateTime(core::TDateTime::fromParts(2027, 5, 31)));
+        q.FieldByName(QStringLiteral("NUMERO_LOTE_FABRICA")).setValue(QStringLiteral("G-7"));
+        grade.setSelectedIndex(6);
+        EXPECT_EQ(q.State(), db::DataSetState::Browse) << "validity, quantity and batch number filled: the row is stored";
+        EXPECT_EQ(grade.SelectedIndex(), 6);
+        dialogs().expect(QStringLiteral("A soma das quantidades informada"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+    EXPECT_EQ(linhas(QStringLiteral("SELECT quantidade || '/' || numero_lote_fabrica FROM palun_mat.lote_validade "
+                                    "WHERE sequencial_item_entrada = 72031")),
+              QStringList{QStringLiteral("4/G-7")});
+}
+
 TEST_F(LotesItem, AnInvoiceOfOriginRLetsOnlyTheValidityChange) {
     const double nota = notaComItem(7202, suprimento(72021, 50, 2));
     sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET origem = 'R' WHERE sequencial_nota_entrada = :1"), {nota});

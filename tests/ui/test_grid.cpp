@@ -1,5 +1,6 @@
 // The data grid: rows fetched as they are shown, columns, footer, styles, selection,
 // grouping, the current row shared with the dataset, and what the export reads.
+#include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -293,6 +294,31 @@ TEST_F(GridTest, TitlesSelectionStylesAndTheEnterKey) {
         screen::press(Qt::Key_Return);
         EXPECT_EQ(g.SelectedIndex(), c.expected) << c.from << (c.wrap ? " with wrap" : "");
     }
+}
+
+TEST_F(GridTest, LeavingAColumnRunsItsExitAndARefusalKeepsTheCell) {
+    ui::DBGrid& g = *form->Grid;
+    QStringList left;
+    bool refuse = false;
+    g.OnColExit = [&](ui::GridColumn& c) {
+        left << c.FieldName();
+        if (refuse) core::Abort();
+    };
+    screen::focus(&g);
+    g.setSelectedIndex(numero->Index());
+    left.clear();
+    g.setSelectedIndex(valor->Index());
+    screen::press(Qt::Key_Down);  // another row, same column: no exit
+    EXPECT_EQ(left, QStringList{QStringLiteral("NUMERO")});
+    EXPECT_EQ(t.RecNo(), 2);
+    refuse = true;
+    g.setSelectedIndex(numero->Index());
+    EXPECT_EQ(g.SelectedIndex(), valor->Index()) << "the refused move keeps the cell";
+    // A click on another row and column, refused: neither the cell nor the current row moves.
+    g.setCurrentIndex(g.model().index(0, numero->Index()));
+    EXPECT_EQ(g.SelectedIndex(), valor->Index());
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(left.size(), 3);
 }
 
 TEST_F(GridTest, RowsGroupedByAColumnExpandAndAreWalkedInTheOrderShown) {
