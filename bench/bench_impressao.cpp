@@ -1,12 +1,15 @@
 // One whole print export on the embedded database (the Faldemur form: header, titles, items,
 // the page's dump to a recording output and the marking block) against the bare queries the
 // layout runs, in the same run. Target: the export call under 100 ms.
+// The 200-item Wendolar invoice (numbered already: twelve forms with the carried lines) against
+// its bare header and items queries. Target: the export call under 300 ms.
 #include "frame/Exports.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
 #include "platform/db/Query.h"
 #include "platform/dotmatrix/Saidas.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
+#include "printing/layouts/U_Impressao_Nota_Entrada_Wendolar.h"
 #include "server/Server.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr double kNota = 9300;
+constexpr double kNotaWendolar = 9400;
 
 struct Banco {
     QTemporaryDir dir;
@@ -48,6 +52,18 @@ struct Banco {
                                               "SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, SEQUENCIAL_ESPECIE_TITULO) "
                                               "VALUES (:1, 1, :2, :3, 617.25, SYSDATE + 30, 90)"),
                         {93100 + i, kNota, QStringLiteral("4471/%1").arg(i + 1)});
+        // Wendolar's customer invoice: 200 items, numbered by an earlier print.
+        db::execSql(*conn, QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_INDICE, CODIGO_EMPRESA, "
+                                          "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, SITUACAO, CODIGO_FORNECEDOR, "
+                                          "CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_ENTRADA, VALOR_TOTAL, TOTAL_PRODUTOS, OBSERVACOES, USO_INTERNO) "
+                                          "VALUES (:1, 1, 1, 1001, '1', 'NF', SYSDATE, SYSDATE, 'A', 1, 1, 3, 23690, 23690, :2, 'I')"),
+                    {kNotaWendolar, QString(100, QLatin1Char('x'))});
+        for (int i = 0; i < 200; ++i)
+            db::execSql(*conn, QStringLiteral("INSERT INTO PALUN_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                              "CODIGO_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, ICMS, "
+                                              "CODIGO_NATUREZA_OPERACAO, BASE_CALCULO_ICMS, VALOR_ICMS_NFE) "
+                                              "VALUES (:1, :2, :3, 10, 'KG', 11.85, 118.45, 12, 1101, 118.45, 14.21)"),
+                        {95000 + i, kNotaWendolar, 1 + i % 5});
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());
         dotmatrix::defineSaida(std::make_unique<dotmatrix::SaidaGravada>());
@@ -86,6 +102,35 @@ void BM_ConsultasDoLayout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConsultasDoLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ExportacaoWendolar200Itens(benchmark::State& state) {
+    banco();
+    dotmatrix::TRDprint rd;
+    for (auto _ : state) {
+        ex_imprime_nota_entrada_wendolar(nullptr, &rd, kNotaWendolar);
+        auto& envios = static_cast<dotmatrix::SaidaGravada&>(dotmatrix::saida()).envios;
+        if (envios.size() != 1 || envios[0].job.paginas.size() != 12) state.SkipWithError("the invoice did not print on twelve forms");
+        envios.clear();
+    }
+}
+BENCHMARK(BM_ExportacaoWendolar200Itens)->Unit(benchmark::kMillisecond);
+
+// Its bare statements: the property lookup, the header by customer and the 200 items read to the end.
+void BM_ConsultasWendolar(benchmark::State& state) {
+    banco();
+    for (auto _ : state) {
+        auto cabecalho = impressao::abreConsulta(impressao::sqlCabecalhoCliente(true, false, false), kNotaWendolar, false);
+        cabecalho->ParamByName(QStringLiteral("CODIGO_CLIENTE")).setValue(1);
+        cabecalho->Open();
+        for (int i = 0; i < cabecalho->FieldCount(); ++i) benchmark::DoNotOptimize(cabecalho->Fields(i).AsString());
+        auto itens = impressao::abreConsulta(impressao::sqlItensCliente(true, false), kNotaWendolar, false);
+        itens->ParamByName(QStringLiteral("UF")).setValue(cabecalho->FieldByName(QStringLiteral("UF_CLIENTE")).AsString());
+        itens->Open();
+        for (; !itens->Eof(); itens->Next())
+            for (int i = 0; i < itens->FieldCount(); ++i) benchmark::DoNotOptimize(itens->Fields(i).AsString());
+    }
+}
+BENCHMARK(BM_ConsultasWendolar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
-// The proxies' registration at load, and the decoding of a CT-e page reply of 100 full
-// records (about 2 MB) against a plain libxml2 parse of the same bytes.
+// The proxies' registration at load (the cargo unit's alone against a bare hash of as many
+// names), and the decoding of a CT-e page reply of 100 full records (about 2 MB) against a
+// plain libxml2 parse of the same bytes.
+#include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
 #include "proxies/fiscal/WSCTe.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+
+#include <QHash>
 
 #include <chrono>
 #include <cstdio>
@@ -115,11 +119,29 @@ BENCHMARK(BM_CTePagePlainLibxml2)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Registration happens once per process, as at library load: timed before anything else.
-    const auto start = std::chrono::steady_clock::now();
-    proxies::RegisterFiscalProxies();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Registration of every proxy at load: %.3f ms (%zu registrations)\n", ms, soap::registrationLog().size());
+    // Registration happens once per process, as at library load: timed before anything else,
+    // in the library's order.
+    using clock = std::chrono::steady_clock;
+    const auto ms = [](clock::time_point a, clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    const auto start = clock::now();
+    proxies::RegisterPostalCodeProxy();
+    const auto cargoStart = clock::now();
+    WSCargas::RegisterWSCargas();
+    const auto cargoEnd = clock::now();
+    proxies::RegisterFiscalDocumentProxies();
+    const auto end = clock::now();
+    size_t cargo = 0;
+    for (const soap::LogEntry& e : soap::registrationLog()) cargo += e.unit == QLatin1String("WSCargas");
+    // The raw figure: as many namespace and name keys hashed as the cargo unit registers.
+    const auto rawStart = clock::now();
+    QHash<QString, int> raw;
+    for (size_t i = 0; i < cargo; ++i)
+        raw.insert(QStringLiteral("http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga\nTipo%1").arg(i), int(i));
+    const auto rawEnd = clock::now();
+    std::printf("Registration of the cargo unit at load: %.3f ms (%zu registrations; target under 10 ms); "
+                "raw hash of as many keys: %.3f ms\n",
+                ms(cargoStart, cargoEnd), cargo, ms(rawStart, rawEnd));
+    std::printf("Registration of every proxy at load: %.3f ms (%zu registrations)\n", ms(start, end), soap::registrationLog().size());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

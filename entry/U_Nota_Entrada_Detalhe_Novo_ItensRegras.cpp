@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
+#include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -62,7 +63,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
                ui::mtError, tela.DBEdit13);
     // 3. Brazilian invoices
     if (Numero(campo(QStringLiteral("codigo_pais"))) == 55) {
-        if (!vImportacaoMultiCTe && !tela.validaCFOPEntrada(Numero(f("codigo_natureza_operacao")))) core::Abort();
+        if (!vImportacaoMultiCTe && !validaCFOPEntrada(Numero(f("codigo_natureza_operacao")))) core::Abort();
         if (Numero(f("ICMS_DIFERIDO")) > 100) {
             if (vImportacaoMultiCTe) throw core::Exception(kMultiCTe);
             ui::MessageBox(QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"),
@@ -76,15 +77,19 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
             core::Abort();
         }
         const double cfop = Numero(f("codigo_natureza_operacao"));
-        if (!tela.validaBaseCreditoCFOP(cfop, Numero(f("codigo_base_credito")))) core::Abort();
-        if (!tela.validaTipoCreditoCFOP(cfop, Numero(f("codigo_tipo_credito")))) core::Abort();
-        if (!tela.validaSituacaoTributariaICMS(f("CODIGO_SITUACAO_TRIBUTARIA").AsString(), true, NFE_transferenciaICMS,
-                                               campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsString(), 0))
+        if (!validaBaseCreditoCFOP(tela.DBTextBaseCredito, cfop, Numero(f("codigo_base_credito")))) core::Abort();
+        if (!validaTipoCreditoCFOP(tela.DBTextTipoCredito, cfop, Numero(f("codigo_tipo_credito")))) core::Abort();
+        if (!validaSituacaoTributariaICMS(f("CODIGO_SITUACAO_TRIBUTARIA").AsString(), true, tela.DBEdit4, NFE_transferenciaICMS,
+                                          tela.DBEdit44, nullptr, campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsString(), 0))
             core::Abort();
-        if (!tela.validaSituacaoTributariaIPI(f("SITUACAO_TRIBUTARIA_IPI").AsString(), true)) core::Abort();
-        if (!tela.validaSituacaoTributariaPisCofins(f("SITUACAO_TRIBUTARIA_PIS").AsString(), true)) core::Abort();
-        if (!tela.validaSituacaoPisCofinsPessoaFisica(f("SITUACAO_TRIBUTARIA_PIS").AsString(),
-                                                      Numero(campo(QStringLiteral("codigo_fornecedor")))))
+        if (!validaSituacaoTributariaIPI(f("SITUACAO_TRIBUTARIA_IPI").AsString(), true, tela.DBEdit5, tela.DBEdit48, nullptr))
+            core::Abort();
+        if (!validaSituacaoTributariaPisCofins(f("SITUACAO_TRIBUTARIA_PIS").AsString(), true, tela.DBEditAliquotaPis,
+                                               tela.DBEditValorPis, tela.DBEditAliquotaCofins, tela.DBEditValorCofins, nullptr,
+                                               nullptr))
+            core::Abort();
+        if (!validaSituacaoPisCofinsPessoaFisica(f("SITUACAO_TRIBUTARIA_PIS").AsString(),
+                                                 Numero(campo(QStringLiteral("codigo_fornecedor")))))
             core::Abort();
     }
     // 4-5. CIAP instalments, the asset
@@ -244,7 +249,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
             ui::MessageDlg(QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
                                           "Aliquota de Redução."),
                            ui::mtError, ui::mbOK);
-            focaNaTela(tela.DBEditReducaoIcms);
+            focaNaTela(tela.DBEdit16);
             core::Abort();
         }
     }
@@ -255,7 +260,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
         ui::MessageDlg(QStringLiteral("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente ao "
                                       "Diferencial de Alíquota."),
                        ui::mtError, ui::mbOK);
-        focaNaTela(tela.DBEditAliquotaInterna);
+        focaNaTela(tela.DBEdit37);
         core::Abort();
     }
 }
@@ -319,7 +324,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         if (st == 1) {
             exige("BASE_CALCULO_ICMS_ST", "Informe Base Calculo ICMS ST ", tela.DBEditBaseIcmsSt);
             exige("ALIQUOTA_ICMS_ST", "Informe Aliquota ICMS ST ", tela.DBEditAliquotaIcmsSt);
-            exige("VALOR_ICMS_ST", "Informe Valor ICMS ST ", tela.DBEditValorIcmsSt);
+            exige("VALOR_ICMS_ST", "Informe Valor ICMS ST ", tela.DbEdtValorAproveitamentoICMSST);
             f("FORMATO_ICMS_ST_RETIDO").Clear();
             for (const char* c : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"}) f(c).setValue(0);
         } else {
@@ -328,7 +333,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
             if (formato == QLatin1String("2") || f("VALOR_ICMS_ST").IsNull()) f("VALOR_ICMS_ST").setValue(0);
             auto falha = [&](const QString& texto) {
                 ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-                FocaSePuder(tela.cbFormatoIcmsStRetido);
+                FocaSePuder(tela.DBLCBFormatoICMSST);
                 core::Abort();
             };
             if (Numero(f("VALOR_ICMS_ST")) > 0 && formato != QLatin1String("1") && formato != QLatin1String("2"))

@@ -29,6 +29,9 @@
 TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo = nullptr;
 bool vNotaImportadaXML = false;
 bool vImportacaoMultiCTe = false;
+bool ImportacaoAutomatica = false;
+bool ImportandoXML = false;
+bool ImportadoComInconsistencia = false;
 
 namespace {
 

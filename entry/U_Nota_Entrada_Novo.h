@@ -213,3 +213,9 @@ extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;
 extern bool vNotaImportadaXML;
 // The freight feed is importing: the importers report instead of asking.
 extern bool vImportacaoMultiCTe;
+// Shared with the XML import forms: an unattended import is running (refusals are raised, not
+// shown); the import's save is committing (the detail raises instead of asking); closing the
+// imported invoice failed.
+extern bool ImportacaoAutomatica;
+extern bool ImportandoXML;
+extern bool ImportadoComInconsistencia;

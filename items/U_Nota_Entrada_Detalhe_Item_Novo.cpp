@@ -88,9 +88,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     DBLookupComboBox1->setListSource(DS_Unidade.get());
     DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
     DBLookupComboBox1->setListField(QStringLiteral("DESCRICAO"));
-    cbFormatoIcmsStRetido->setListSource(DS_FormatoICMSSTRetido.get());
-    cbFormatoIcmsStRetido->setKeyField(QStringLiteral("CODIGO"));
-    cbFormatoIcmsStRetido->setListField(QStringLiteral("DESCRICAO"));
+    DBLCBFormatoICMSST->setListSource(DS_FormatoICMSSTRetido.get());
+    DBLCBFormatoICMSST->setKeyField(QStringLiteral("CODIGO"));
+    DBLCBFormatoICMSST->setListField(QStringLiteral("DESCRICAO"));
     grdDistribuicao->setDataSource(DS_Objeto_Custo_Empenho.get());
     grdDistribuicao->addColumn(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 100);
     grdDistribuicao->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 100);
@@ -104,7 +104,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
     LigaDadosItem(nullptr);
-    for (auto* lk : {DBLookupComboBox1, cbFormatoIcmsStRetido}) lk->setListSource(nullptr);
+    for (auto* lk : {DBLookupComboBox1, DBLCBFormatoICMSST}) lk->setListSource(nullptr);
     for (auto* g : {grdDistribuicao, grdLoteValidade}) g->setDataSource(nullptr);
 }
 
@@ -125,13 +125,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventos() {
     cbTipoAplicacao->OnClick = [this](QObject* s) { cbTipoAplicacaoClick(s); };
     btnNotaRemessa->OnClick = [this](QObject* s) { btnNotaRemessaClick(s); };
     edtNotaRemessa->OnExit = [this](QObject* s) { edtNotaRemessaExit(s); };
-    DBEdit18->OnExit = [this](QObject* s) { DBEdit18Exit(s); };
-    DBEdit13->OnExit = [this](QObject* s) { DBEdit13Exit(s); };
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
     PageControl4->OnChange = [this](QObject* s) { PageControl4Change(s); };
-    // The searches of the tax codes come with the tax fields' own work.
-    for (ui::SpeedButton* b : {b_cfop, b_cst_icms, b_cst_ipi, b_cst_pis, b_base_credito, b_tipo_credito})
+    // The PIS/COFINS searches come with the PIS/COFINS tab's own work.
+    for (ui::SpeedButton* b : {b_cst_pis, b_base_credito, b_tipo_credito})
         b->OnClick = [this](QObject* s) { F_Nota_Entrada_Detalhe_Novo->FuncaoIndisponivel(s); };
+    ligaEventosValores();
 }
 
 // ---- the row and the header ----
@@ -215,16 +214,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
         } else {
             Panel1->setEnabled(true);
             PageControl1->setEnabled(true);
-            cbFormatoIcmsStRetido->setEnabled(true);
+            DBLCBFormatoICMSST->setEnabled(true);
         }
     }
     // 4. country
     const bool iva = pais == 5860;
-    for (auto* b : {cbCreditaIcms, cbCreditaIpi, cbCreditaPis, cbCreditaCofins, cbCreditaIcmsSt, cbCreditaDifal})
+    for (auto* b : {cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbCreditaDifal})
         b->setVisible(!iva);
     for (auto* t : {TabSheet10, TSICMSST, TabSheet12, TabSheet13, TabSheet14}) t->setTabVisible(!iva);
     TabIVA->setTabVisible(iva);
-    GroupBox2->setFixedHeight(iva ? 45 : 89);
+    GroupBox2->setFixedHeight(iva ? 71 : 115);
     // 5. rate of the state of origin
     if (itemEmEdicao() && campo(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")).AsString().trimmed().isEmpty() &&
         Numero(campo(QStringLiteral("ALIQUOTAESTADOORIGEM"))) > 0)
@@ -336,9 +335,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int TipoTributacao) {
     const QString sit = F_Nota_Entrada_Novo ? campoNota(QStringLiteral("SITUACAO")).AsString() : QString();
     const bool habilita = !situacaoEm(sit, "CFOR") && TipoTributacao >= 0 && TipoTributacao != 1;
-    DBEditValorIcmsDestacado->setEnabled(habilita);
-    DBEditValorIcmsDestacado->setReadOnly(!habilita);
-    DBEditValorIcmsDestacado->setColor(habilita ? ui::clWindow : ui::clBtnFace);
+    Edt_ValorIcmsDestacadoNfe->setEnabled(habilita);
+    Edt_ValorIcmsDestacadoNfe->setReadOnly(!habilita);
+    Edt_ValorIcmsDestacadoNfe->setColor(habilita ? ui::clWindow : ui::clBtnFace);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::LiberaSomenteValidadeLote(bool Liberar) {
@@ -409,11 +408,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(QObject*) {
     ui::TabSheet* aba = PageControl4->ActivePage();
-    ui::DBEdit* primeiro = aba == TabSheet10   ? DBEditCstIcms
+    ui::DBEdit* primeiro = aba == TabSheet10   ? DBEdit20
                            : aba == TSICMSST   ? DBEditAliquotaIcmsSt
-                           : aba == TabSheet12 ? DBEditCstIpi
+                           : aba == TabSheet12 ? DBEdit38
                            : aba == TabSheet13 ? DBEditCstPis
-                           : aba == TabSheet14 ? DBEditBaseIss
+                           : aba == TabSheet14 ? DBEdit58
                                                : nullptr;
     if (primeiro) FocaSePuder(primeiro);
 }

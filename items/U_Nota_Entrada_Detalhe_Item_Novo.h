@@ -8,9 +8,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace db {
+class DataSet;
 class DataSource;
 class Field;
 class Query;
@@ -63,7 +66,9 @@ public:
     ui::DBEdit* DBEdit14;  // VALOR_MERCADORIA
     ui::DBEdit* DBEdit46;  // VALOR_FRETE
     ui::DBEdit* DBEdit15;  // VALOR_IPI
-    ui::DBEdit* DBEdit16;  // VALOR_TOTAL
+    ui::DBEdit* DBEditValorTotal;  // VALOR_TOTAL
+    ui::DBCheckBox* cbNaoConsideraDesconto;  // NAO_CONSIDERA_DESCONTO
+    ui::DBEdit* DBEdit10;  // VALOR_UNITARIO, the unit cost (read-only)
     ui::DBEdit* DBTxtQdtEstoque;  // QUANTIDADE_UND
 
     // ---- taxes ----
@@ -74,17 +79,17 @@ public:
     ui::DBEdit* DBEdit18;  // CODIGO_NATUREZA_OPERACAO
     ui::SpeedButton* b_cfop;
     ui::DBText* DBTextNatureza;
-    ui::DBEdit* DBEditCstIcms;  // CODIGO_SITUACAO_TRIBUTARIA
-    ui::SpeedButton* b_cst_icms;
+    ui::DBEdit* DBEdit20;  // CODIGO_SITUACAO_TRIBUTARIA
+    ui::SpeedButton* b_STributaria;
     ui::DBText* DBTextCstIcms;
-    ui::DBEdit *DBEditBaseIcms, *DBEditAliquotaIcms, *DBEditReducaoIcms, *DBEditValorIcms, *DBEditIcmsDiferido,
-        *DBEditAliquotaOrigem, *DBEditAliquotaInterna, *DBEditValorIcmsDestacado;
-    ui::DBEdit *DBEditAliquotaIcmsSt, *DBEditReducaoIcmsSt, *DBEditBaseIcmsSt, *DBEditValorIcmsSt;
-    ui::DBLookupComboBox* cbFormatoIcmsStRetido;  // FORMATO_ICMS_ST_RETIDO
-    ui::DBEdit* DBEditCstIpi;  // SITUACAO_TRIBUTARIA_IPI
-    ui::SpeedButton* b_cst_ipi;
+    ui::DBEdit *DBEdit43, *DBEdit4, *DBEdit16, *DBEdit44, *edtIcmsDiferido,
+        *Edt_AliquotaEstadoOrigem, *DBEdit37, *Edt_ValorIcmsDestacadoNfe;
+    ui::DBEdit *DBEditAliquotaIcmsSt, *DBEditReducaoIcmsSt, *DBEditBaseIcmsSt, *DbEdtValorAproveitamentoICMSST;
+    ui::DBLookupComboBox* DBLCBFormatoICMSST;  // FORMATO_ICMS_ST_RETIDO
+    ui::DBEdit* DBEdit38;  // SITUACAO_TRIBUTARIA_IPI
+    ui::SpeedButton* SpeedButton11;
     ui::DBText* DBTextCstIpi;
-    ui::DBEdit *DBEditAliquotaIpi, *DBEditBaseIpi, *DBEditValorIpi;
+    ui::DBEdit *DBEdit5, *DBEdit47, *DBEdit48;
     ui::DBEdit* DBEditBaseCredito;  // CODIGO_BASE_CREDITO
     ui::SpeedButton* b_base_credito;
     ui::DBText* DBTextBaseCredito;
@@ -96,10 +101,23 @@ public:
     ui::DBText* DBTextCstPis;
     ui::DBEdit *DBEditAliquotaPis, *DBEditAliquotaCofins, *DBEditCreditoPresumido, *DBEditBasePis, *DBEditValorPis,
         *DBEditBaseCofins, *DBEditValorCofins;
-    ui::DBEdit *DBEditBaseIss, *DBEditAliquotaIss, *DBEditValorIss;
-    ui::DBEdit *DBEditDiferencialAliquota, *DBEditBaseDiferencial, *DBEditValorDiferencial;
+    ui::DBEdit *DBEdit58, *DBEdit59, *DBEdit60;
+    ui::DBEdit *DBEdit45, *DBEditBASEDIFERENCIAL, *Edt_ValorDiferencialAliquota;
+    // liberation boxes of the computed values, relief, pauta, observation printing, retained ST
+    ui::DBCheckBox *chkLiberadaBaseICMS, *chkLiberadoICMS, *chkLiberadoIPI, *chkLiberadoPIS, *chkLiberadoCOFINS, *chkLiberadoISS,
+        *chkLiberadaValorDesoneracao, *CKLIBERABASEDIF;
+    ui::DBEdit *Edt_AliquotaDesoneracao, *Edt_ValorDesoneracao;
+    ui::DBCheckBox *ckbBaseICMSPauta, *ckbBaseICMSSTPauta;
+    ui::GroupBox* GPObsIcms;
+    ui::DBCheckBox* dbCheckImprimeObsLivros;
+    ui::DBEdit *DBEditCSTOBS, *DBEditObsAliq, *DBEditObsAliqRed, *DBEditObsBase, *DBEditObsValor;
+    ui::SpeedButton* b_cst_obsicms;
+    ui::DBText* DBTextCstObs;  // DESC_CST_OBS_ICMS
+    ui::GroupBox *gbDiferencialAliquota, *gbAproveitamentoICMSST, *gbSemAproveitamentoICMSST;
+    ui::DBEdit *DbEdtBaseSAproveitamentoICMSST, *DbEdtAliquotaSAproveitamentoICMSST, *DbEdtReducaoSAproveitamentoICMSST,
+        *DbEdtValorSAproveitamentoICMSST;
     ui::GroupBox* GroupBox2;  // "Estoque"
-    ui::DBCheckBox *cbCreditaIcms, *cbCreditaIpi, *cbCreditaPis, *cbCreditaCofins, *cbCreditaIcmsSt, *cbCreditaDifal;
+    ui::DBCheckBox *cbIcms, *cbIpi, *cbPis, *cbCofins, *CBICMSST, *cbCreditaDifal;
 
     // ---- lower tabs ----
     ui::PageControl* PageControl1;
@@ -125,6 +143,9 @@ public:
     std::unique_ptr<db::Query> Q_Categoria, Q_Unidade, Q_FormatoICMSSTRetido, Q_Bem, Q_TotalLote, Q_LoteValidade,
         Q_Objeto_Custo_Empenho, Q_SeriePlaca, Q_ValidaNotaAlmoxarifado;
     std::unique_ptr<db::DataSource> DS_Unidade, DS_FormatoICMSSTRetido, DS_Objeto_Custo_Empenho, DS_LoteValidade;
+    // the complement chain of the unit cost, the CFOP's credit parameters, the server's round:
+    // prepared once, on first use
+    std::unique_ptr<db::Query> Q_NF_Complementar, Q_NF_Origem, Q_NF_Item, Q_BaseCreditoCFOP, Q_Redonda;
 
     // ---- form state ----
     double ValorUnitarioAntigo = 0;
@@ -142,6 +163,23 @@ public:
     bool vImpostoEntradaAutomatico = false;
     core::Variant vDataImpostoEntradaAutomatico;
     bool validaBaseCiap = false;
+    // remembered values of the value and tax fields (entry in _Old, exit in _New; empty = 0)
+    double valor_unitario_Old = 0, valor_unitario_new = 0, desconto_Old = 0, desconto_New = 0, valorDescontoOld = 0,
+           valorDescontoNew = 0, valor_total_Old = 0, valor_total_New = 0, valor_ipi_Old = 0, valor_ipi_New = 0,
+           valor_frete_Old = 0, valor_frete_New = 0, qtde_caixas_Old = 0, qtde_caixas_New = 0;
+    double CFOP_new = 0, quantidade_Old = 0, quantidade_new = 0, qtd_compra_old = 0, qtd_compra_new = 0, qtd_estoque_old = 0,
+           qtd_estoque_new = 0, Qtde_Conv = 0;
+    QString sit_trib_Old, sit_trib_New, sitTribIPIOld, sitTribIPINew, sit_trib_pis_cofins_old, sit_trib_pis_cofins_new;
+    double aliq_Old = 0, aliq_New = 0, aliq_red_Old = 0, aliq_red_New = 0, base_Old = 0, base_New = 0, valor_icms_old = 0,
+           valor_icms_new = 0, aliq_Desoneracao_Old = 0, aliq_Desoneracao_New = 0, Valor_Icms_Destacado_Nfe_Old = 0,
+           Valor_Icms_Destacado_Nfe_New = 0, aliq_estado_origem_old = 0, aliq_estado_origem_new = 0, aliq_icms_interno_old = 0,
+           aliq_icms_interno_new = 0, aliq_IPI_Old = 0, aliq_IPI_New = 0, base_ipi_old = 0, base_ipi_New = 0, base_iss_old = 0,
+           base_iss_new = 0, aliq_iss_old = 0, aliq_iss_new = 0;
+    bool vHabilitaCheck = false;
+    int V_Codigo_TipoTributacao = 0;
+    double V_Valor_ICMS = 0, V_Valor_Desonerado = 0;
+    // the dataset events parked by GravaItemImediato
+    std::function<void(db::DataSet&)> eventoBefore, eventoAfter;
 
     // ---- frame ----
     void FormCreate(QObject* Sender) override;
@@ -186,33 +224,130 @@ public:
     double QuantidadeProdutosCaixaUnitaria();
     void Verifica_Insercao_Automatica();
 
-    // ---- what the invoice detail calls while it posts or deletes an item ----
-    void DBEdit18Exit(QObject* Sender);  // CFOP
-    void DBEdit13Exit(QObject* Sender);  // purchase quantity: the stock quantity
-    void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, const QString& gravar_valor);
+    // ---- values and apportionment (the invoice detail and the importers call Valor_Unitario and
+    // configurarCampoDesconto on this instance, shown or not) ----
     void Valor_Unitario(QObject* Sender);
-    void verifica_situacao(const QString& SituacaoICMS, const QString& SituacaoIPI, const QString& SituacaoPisCofins,
+    void Valor_Unitario_Item(QObject* Sender);
+    void Valor_Total_Item(QObject* Sender);
+    void Valor_Total(QObject* Sender);
+    double Redonda(double VR, int casasDecimais);  // the database server's round
+    double RedondaValores(double Vr, int Casas);   // on the client, halves to even
+    void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, const QString& gravar_valor);
+    void GravaItemImediato();
+    void DBEdit3Enter(QObject* Sender);
+    void DBEdit3Exit(QObject* Sender);
+    void DBEdit12Enter(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void DBEdit14Enter(QObject* Sender);
+    void DBEdit14Exit(QObject* Sender);
+    void DBEdit15Enter(QObject* Sender);
+    void DBEdit15Exit(QObject* Sender);
+    void DBEdit17Enter(QObject* Sender);
+    void DBEdit17Exit(QObject* Sender);
+    void DBEdit46Enter(QObject* Sender);
+    void DBEdit46Exit(QObject* Sender);
+    void DBEdit19Enter(QObject* Sender);
+    void DBEdit19Exit(QObject* Sender);
+    void DBEdit6Exit(QObject* Sender);
+    void DBEdit7Exit(QObject* Sender);
+    void DBEdit8Exit(QObject* Sender);
+    void DBEdit9Exit(QObject* Sender);
+    void cbNaoConsideraDescontoClick(QObject* Sender);
+    // Unticks (or re-runs) the six liberation boxes of the computed values.
+    void LiberacaoReset(bool DesoneracaoTambem = false);
+    // The same for the boxes listed: a ticked box is unticked, an unticked one re-run.
+    void LiberaCaixas(std::initializer_list<ui::DBCheckBox*> Caixas);
+
+    // ---- CFOP and quantity ----
+    void b_cfopClick(QObject* Sender);
+    void DBEdit18Enter(QObject* Sender);
+    void DBEdit18Exit(QObject* Sender);  // also run by the invoice detail's item insertion
+    void DBEdit13Enter(QObject* Sender);
+    void DBEdit13Exit(QObject* Sender);  // also the unit box's close-up and exit
+
+    // ---- tax situation ----
+    void verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi, const QString& situacao_pis_cofins,
                            bool pergunta, bool atualiza_base, bool atualiza_valor_imposto, bool atualiza_base_ipi,
                            bool atualiza_valor_ipi, bool atualiza_base_pis_cofins, bool atualiza_base_iss,
                            bool atualiza_valor_pis, bool atualiza_valor_cofins, bool atualiza_valor_iss,
                            bool atualiza_valor_desoneracao);
+    bool VerificaDifalCte();
+
+    // ---- ICMS, ICMS ST, IPI and ISS fields ----
+    void b_STributariaClick(QObject* Sender);
+    void SpeedButton11Click(QObject* Sender);
+    void b_cst_obsicmsClick(QObject* Sender);
+    void DBEdit20Enter(QObject* Sender);
+    void DBEdit20Exit(QObject* Sender);
+    void DBEdit38Enter(QObject* Sender);
+    void DBEdit38Exit(QObject* Sender);
+    void DBEdit4Enter(QObject* Sender);
+    void DBEdit4Exit(QObject* Sender);
+    void DBEdit16Enter(QObject* Sender);
+    void DBEdit16Exit(QObject* Sender);
+    void DBEdit43Enter(QObject* Sender);
+    void DBEdit43Exit(QObject* Sender);
+    void DBEdit44Enter(QObject* Sender);
+    void DBEdit44Exit(QObject* Sender);
+    void DBEdit44Change(QObject* Sender);
+    void edtIcmsDiferidoExit(QObject* Sender);
+    void Edt_AliquotaDesoneracaoEnter(QObject* Sender);
+    void Edt_AliquotaDesoneracaoExit(QObject* Sender);
+    void Edt_ValorIcmsDestacadoNfeEnter(QObject* Sender);
+    void Edt_ValorIcmsDestacadoNfeExit(QObject* Sender);
+    void Edt_AliquotaEstadoOrigemEnter(QObject* Sender);
+    void Edt_AliquotaEstadoOrigemExit(QObject* Sender);
+    void DBEdit37Enter(QObject* Sender);
+    void DBEdit37Exit(QObject* Sender);
+    void DBEditBASEDIFERENCIALExit(QObject* Sender);
+    void DBEdit45Exit(QObject* Sender);
+    void DBEdit5Enter(QObject* Sender);
+    void DBEdit5Exit(QObject* Sender);
+    void DBEdit47Enter(QObject* Sender);
+    void DBEdit47Exit(QObject* Sender);
+    void DBEdit58Enter(QObject* Sender);
+    void DBEdit58Exit(QObject* Sender);
+    void DBEdit59Enter(QObject* Sender);
+    void DBEdit59Exit(QObject* Sender);
+    void DBEditCSTOBSExit(QObject* Sender);
+    void DBEditCSTOBSKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void dbCheckImprimeObsLivrosClick(QObject* Sender);
+    void DBLCBFormatoICMSSTCloseUp(QObject* Sender);
+    void DbEdtValorSAproveitamentoICMSSTExit(QObject* Sender);
+    void cbIcmsClick(QObject* Sender);
+    void cbIpiClick(QObject* Sender);
+    void cbPisClick(QObject* Sender);
+    void cbCofinsClick(QObject* Sender);
+    void CBICMSSTClick(QObject* Sender);
+    void CKLIBERABASEDIFClick(QObject* Sender);
+    void HabilitaCamposDesoneracao(ui::DBEdit* Aliquota, ui::DBEdit* Valor, double RegimeEspecial, ui::DBCheckBox* Libera);
+    void HabilitaCamposObsIcms(bool Habilita);
+    void AtualizaIcmsDestacadoNfe();
+    double BuscaAliquotaObservacaoImposto(double codigo_empresa, double codigo_natureza_operacao, double tipo_imposto);
+    // The one click handler of the liberation boxes.
+    void chkLiberadoICMSClick(QObject* Sender);
+    bool BuscaBaseICMS();
+    int ExigeBeneficioFiscalIcms(double Empresa);
+    int LiminarExcluirIcmsBasePis(double Fornecedor);
+    // The rate difference of the ICMS tab.
+    void AtualizaDiferencialAliquota();
+    void MarcaDifAliquotaAutomatico();
+    bool MarcarAutoNotaEntradaDifal(double Empresa);
+    void RecalculaDifalItem();
+    void CalculaDifalItem();
+    void HabilitaAbaDifal();
+    void AjusteIcmsDesonerado();
     bool GerarBem();
     void atualizaDadosBemPatrimonio();
     bool validaSomaParcelaCIAPBem();
     void excluirCiapItem(double SequencialItemEntrada);
-    bool validaCFOPEntrada(double CFOP);
-    bool validaBaseCreditoCFOP(double CFOP, double Codigo);
-    bool validaTipoCreditoCFOP(double CFOP, double Codigo);
-    bool validaSituacaoTributariaICMS(const QString& CST, bool Avisa, double Transferencia, const QString& Categoria,
-                                      double RegimeEspecial);
-    bool validaSituacaoTributariaIPI(const QString& CST, bool Avisa);
-    bool validaSituacaoTributariaPisCofins(const QString& CST, bool Avisa);
-    bool validaSituacaoPisCofinsPessoaFisica(const QString& CST, double Fornecedor);
 
     // The rule row applied last by the material exit (the rules viewer shows their ids).
     TRetornaRegra RegraICMS, RegraIPI, RegraPISCOFINS;
 
 private:
+    void verificaValores(bool mudou);
+    void ligaEventosValores();
     void montaTela();
     void montaImpostos(QWidget* pai);
     void montaAbasInferiores();

@@ -168,7 +168,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaTela() {
         DBEdit14 = c.campo<ui::DBEdit>(QStringLiteral("Valor Produtos"), QStringLiteral("DBEdit14"), QStringLiteral("VALOR_MERCADORIA"));
         DBEdit46 = c.campo<ui::DBEdit>(QStringLiteral("Frete"), QStringLiteral("DBEdit46"), QStringLiteral("VALOR_FRETE"));
         DBEdit15 = c.campo<ui::DBEdit>(QStringLiteral("Valor IPI"), QStringLiteral("DBEdit15"), QStringLiteral("VALOR_IPI"));
-        DBEdit16 = c.campo<ui::DBEdit>(QStringLiteral("Valor Total"), QStringLiteral("DBEdit16"), QStringLiteral("VALOR_TOTAL"));
+        DBEditValorTotal = c.campo<ui::DBEdit>(QStringLiteral("Valor Total"), QStringLiteral("DBEditValorTotal"), QStringLiteral("VALOR_TOTAL"));
+        cbNaoConsideraDesconto = new ui::DBCheckBox(pnlValores, QStringLiteral("cbNaoConsideraDesconto"),
+                                                    QStringLiteral("Não Considerar Desconto nos Impostos"));
+        cbNaoConsideraDesconto->setDataField(QStringLiteral("NAO_CONSIDERA_DESCONTO"));
+        cbNaoConsideraDesconto->setValueChecked(QStringLiteral("1"));
+        cbNaoConsideraDesconto->setValueUnchecked(QStringLiteral("0"));
+        controlesItem_.push_back(cbNaoConsideraDesconto);
+        c.poe(QString(), cbNaoConsideraDesconto, 2);
         c.fim();
     }
     l1->addWidget(pnlValores);
@@ -191,14 +198,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaTela() {
             l->addWidget(b, linha, col);
             return b;
         };
-        cbCreditaIcms = credito(QStringLiteral("cbCreditaIcms"), QStringLiteral("ICMS (-)"), QStringLiteral("CREDITA_ICMS"), 0, 0);
-        cbCreditaIpi = credito(QStringLiteral("cbCreditaIpi"), QStringLiteral("IPI (-)"), QStringLiteral("CREDITA_IPI"), 0, 1);
-        cbCreditaPis = credito(QStringLiteral("cbCreditaPis"), QStringLiteral("PIS (-)"), QStringLiteral("CREDITA_PIS"), 1, 0);
-        cbCreditaCofins = credito(QStringLiteral("cbCreditaCofins"), QStringLiteral("COFINS (-)"), QStringLiteral("CREDITA_COFINS"), 1, 1);
-        cbCreditaIcmsSt = credito(QStringLiteral("cbCreditaIcmsSt"), QStringLiteral("ICMS ST (+)"), QStringLiteral("CREDITA_ICMS_ST"), 2, 0);
+        cbIcms = credito(QStringLiteral("cbIcms"), QStringLiteral("ICMS (-)"), QStringLiteral("CREDITA_ICMS"), 0, 0);
+        cbIpi = credito(QStringLiteral("cbIpi"), QStringLiteral("IPI (-)"), QStringLiteral("CREDITA_IPI"), 0, 1);
+        cbPis = credito(QStringLiteral("cbPis"), QStringLiteral("PIS (-)"), QStringLiteral("CREDITA_PIS"), 1, 0);
+        cbCofins = credito(QStringLiteral("cbCofins"), QStringLiteral("COFINS (-)"), QStringLiteral("CREDITA_COFINS"), 1, 1);
+        CBICMSST = credito(QStringLiteral("CBICMSST"), QStringLiteral("ICMS ST (+)"), QStringLiteral("CREDITA_ICMS_ST"), 2, 0);
         cbCreditaDifal = credito(QStringLiteral("cbCreditaDifal"), QStringLiteral("DIF (+)"),
                                  QStringLiteral("CREDITA_DIFERENCIAL_ALIQUOTA"), 2, 1);
-        GroupBox2->setFixedHeight(89);
+        auto* rotulo = new ui::Label(GroupBox2, {}, QStringLiteral("Custo Unitário"));
+        l->addWidget(rotulo, 3, 0);
+        DBEdit10 = new ui::DBEdit(GroupBox2, QStringLiteral("DBEdit10"));
+        DBEdit10->setDataField(QStringLiteral("VALOR_UNITARIO"));
+        DBEdit10->setReadOnly(true);
+        DBEdit10->setTabStop(false);
+        DBEdit10->setColor(ui::clBtnFace);
+        DBEdit10->setFixedWidth(100);
+        controlesItem_.push_back(DBEdit10);
+        l->addWidget(DBEdit10, 3, 1);
+        GroupBox2->setFixedHeight(115);
     }
     lm->addWidget(GroupBox1, 1);
     lm->addWidget(GroupBox2, 0, Qt::AlignTop);
@@ -212,47 +229,160 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
     auto* l = new QVBoxLayout(pai);
     l->setContentsMargins(4, 4, 4, 4);
     PageControl4 = new ui::PageControl(pai, QStringLiteral("PageControl4"));
+    // A value edit with its liberation box ("1" typed by the user).
+    auto caixa = [this](QWidget* dono, const QString& nome, const QString& field, const QString& caption = {}) {
+        auto* b = new ui::DBCheckBox(dono, nome, caption);
+        b->setDataField(field);
+        b->setValueChecked(QStringLiteral("1"));
+        b->setValueUnchecked(QStringLiteral("0"));
+        controlesItem_.push_back(b);
+        return b;
+    };
+    auto liberado = [&](Campos& c, const QString& caption, const QString& nome, const QString& field, ui::DBCheckBox** box,
+                        const QString& nomeBox, const QString& fieldBox, QWidget* dono) {
+        auto* w = new QWidget(dono);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        auto* e = new ui::DBEdit(w, nome);
+        e->setDataField(field);
+        e->setFixedWidth(90);
+        controlesItem_.push_back(e);
+        *box = caixa(w, nomeBox, fieldBox);
+        (*box)->setHint(QStringLiteral("Alterar o valor do imposto"));
+        h->addWidget(e);
+        h->addWidget(*box);
+        c.poe(caption, w);
+        return e;
+    };
+    // A tab of a grid of fields above an optional row of groups.
+    auto aba = [](QWidget* tab) {
+        auto* v = new QVBoxLayout(tab);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* grade = new QWidget(tab);
+        v->addWidget(grade);
+        return std::pair{v, grade};
+    };
+
     TabSheet10 = new ui::TabSheet(PageControl4, QStringLiteral("TabSheet10"), QStringLiteral("ICMS"));
     {
-        Campos c(TabSheet10, 4, controlesItem_);
+        auto [v, grade] = aba(TabSheet10);
+        Campos c(grade, 4, controlesItem_);
         DBEdit18 = c.codigo(QStringLiteral("CFOP"), QStringLiteral("DBEdit18"), QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
                             &b_cfop, QStringLiteral("b_cfop"), &DBTextNatureza, QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
-        DBEditCstIcms = c.codigo(QStringLiteral("CST"), QStringLiteral("DBEditCstIcms"), QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"),
-                                 &b_cst_icms, QStringLiteral("b_cst_icms"), &DBTextCstIcms,
-                                 QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA"));
-        DBEditBaseIcms = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBaseIcms"), QStringLiteral("BASE_CALCULO_ICMS"));
-        DBEditAliquotaIcms = c.campo<ui::DBEdit>(QStringLiteral("Alíquota"), QStringLiteral("DBEditAliquotaIcms"), QStringLiteral("ICMS"));
-        DBEditReducaoIcms = c.campo<ui::DBEdit>(QStringLiteral("Redução"), QStringLiteral("DBEditReducaoIcms"), QStringLiteral("REDUCAO_ICMS"));
-        DBEditValorIcms = c.campo<ui::DBEdit>(QStringLiteral("Valor ICMS"), QStringLiteral("DBEditValorIcms"), QStringLiteral("VALOR_ICMS_NFE"));
-        DBEditIcmsDiferido = c.campo<ui::DBEdit>(QStringLiteral("% Diferido"), QStringLiteral("DBEditIcmsDiferido"), QStringLiteral("ICMS_DIFERIDO"));
-        DBEditAliquotaOrigem = c.campo<ui::DBEdit>(QStringLiteral("Alíq. Origem"), QStringLiteral("DBEditAliquotaOrigem"),
-                                                   QStringLiteral("ALIQUOTA_ESTADO_ORIGEM"));
-        DBEditAliquotaInterna = c.campo<ui::DBEdit>(QStringLiteral("Alíq. Interna"), QStringLiteral("DBEditAliquotaInterna"),
-                                                    QStringLiteral("ALIQUOTA_ICMS_INTERNO"));
-        DBEditValorIcmsDestacado = c.campo<ui::DBEdit>(QStringLiteral("ICMS Destacado"), QStringLiteral("DBEditValorIcmsDestacado"),
-                                                       QStringLiteral("VALOR_ICMS_DESTACADO_NFE"));
+        DBEdit20 = c.codigo(QStringLiteral("Sit. Tributária ICMS"), QStringLiteral("DBEdit20"), QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"),
+                            &b_STributaria, QStringLiteral("b_STributaria"), &DBTextCstIcms,
+                            QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA"));
+        DBEdit43 = liberado(c, QStringLiteral("Base Cálculo"), QStringLiteral("DBEdit43"), QStringLiteral("BASE_CALCULO_ICMS"),
+                            &chkLiberadaBaseICMS, QStringLiteral("chkLiberadaBaseICMS"), QStringLiteral("TRIBUTACAO_ALTERADA_MANUAL"), grade);
+        chkLiberadaBaseICMS->setHint(QStringLiteral("Alterar a base de cálculo"));
+        DBEdit4 = c.campo<ui::DBEdit>(QStringLiteral("Alíquota (%)"), QStringLiteral("DBEdit4"), QStringLiteral("ICMS"));
+        DBEdit16 = c.campo<ui::DBEdit>(QStringLiteral("Aliquota Redução (%)"), QStringLiteral("DBEdit16"), QStringLiteral("REDUCAO_ICMS"));
+        DBEdit44 = liberado(c, QStringLiteral("Valor Imposto"), QStringLiteral("DBEdit44"), QStringLiteral("VALOR_ICMS_NFE"),
+                            &chkLiberadoICMS, QStringLiteral("chkLiberadoICMS"), QStringLiteral("LIBERADO_VALOR_ICMS_NFE1"), grade);
+        edtIcmsDiferido = c.campo<ui::DBEdit>(QStringLiteral("ICMS Diferido (%)"), QStringLiteral("edtIcmsDiferido"), QStringLiteral("ICMS_DIFERIDO"));
+        Edt_AliquotaDesoneracao = c.campo<ui::DBEdit>(QStringLiteral("Alíq. Desoneração (%)"), QStringLiteral("Edt_AliquotaDesoneracao"),
+                                                      QStringLiteral("ALIQUOTA_DESONERACAO"));
+        Edt_ValorDesoneracao = liberado(c, QStringLiteral("Valor Desoneração"), QStringLiteral("Edt_ValorDesoneracao"),
+                                        QStringLiteral("VALOR_DESONERACAO"), &chkLiberadaValorDesoneracao,
+                                        QStringLiteral("chkLiberadaValorDesoneracao"), QStringLiteral("LIBERA_VALOR_DESONERACAO1"), grade);
+        Edt_ValorIcmsDestacadoNfe = c.campo<ui::DBEdit>(QStringLiteral("ICMS Destacado Nota"), QStringLiteral("Edt_ValorIcmsDestacadoNfe"),
+                                                        QStringLiteral("VALOR_ICMS_DESTACADO_NFE"));
+        ckbBaseICMSPauta = caixa(grade, QStringLiteral("ckbBaseICMSPauta"), QStringLiteral("MODALIDADE_ICMS"),
+                                 QStringLiteral("Base ICMS Calculada com Pauta"));
+        c.poe(QString(), ckbBaseICMSPauta, 2);
         c.fim();
+        auto* grupos = new QHBoxLayout;
+        v->addLayout(grupos);
+        gbDiferencialAliquota = new ui::GroupBox(TabSheet10, QStringLiteral("gbDiferencialAliquota"), QStringLiteral("Diferencial de Alíquota"));
+        {
+            Campos g(gbDiferencialAliquota, 3, controlesItem_);
+            DBEditBASEDIFERENCIAL = liberado(g, QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBASEDIFERENCIAL"),
+                                             QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA"), &CKLIBERABASEDIF, QStringLiteral("CKLIBERABASEDIF"),
+                                             QStringLiteral("LIBERA_BASE_DIF_ALIQUOTA"), gbDiferencialAliquota);
+            CKLIBERABASEDIF->setHint(QStringLiteral("Alterar a base de cálculo"));
+            Edt_AliquotaEstadoOrigem = g.campo<ui::DBEdit>(QStringLiteral("Alíquota Origem"), QStringLiteral("Edt_AliquotaEstadoOrigem"),
+                                                           QStringLiteral("ALIQUOTA_ESTADO_ORIGEM"), 60);
+            DBEdit37 = g.campo<ui::DBEdit>(QStringLiteral("Aliq. ICMS Interno"), QStringLiteral("DBEdit37"), QStringLiteral("ALIQUOTA_ICMS_INTERNO"), 60);
+            DBEdit45 = g.campo<ui::DBEdit>(QStringLiteral("Diferencial Aliquota"), QStringLiteral("DBEdit45"), QStringLiteral("DIFERENCIAL_ALIQUOTA"), 60);
+            Edt_ValorDiferencialAliquota = g.campo<ui::DBEdit>(QStringLiteral("Valor Dif. Alíquota"), QStringLiteral("Edt_ValorDiferencialAliquota"),
+                                                               QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA"));
+            g.fim();
+        }
+        GPObsIcms = new ui::GroupBox(TabSheet10, QStringLiteral("GPObsIcms"), QString());
+        {
+            auto* gv = new QVBoxLayout(GPObsIcms);
+            gv->setContentsMargins(2, 2, 2, 2);
+            dbCheckImprimeObsLivros = caixa(GPObsIcms, QStringLiteral("dbCheckImprimeObsLivros"), QStringLiteral("IMPRIME_OBS_LIVROS"),
+                                            QStringLiteral("Imprime na OBS. dos Livros"));
+            gv->addWidget(dbCheckImprimeObsLivros);
+            auto* go = new QWidget(GPObsIcms);
+            gv->addWidget(go);
+            Campos g(go, 3, controlesItem_);
+            DBEditCSTOBS = g.codigo(QStringLiteral("CST Nota"), QStringLiteral("DBEditCSTOBS"), QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA"),
+                                    &b_cst_obsicms, QStringLiteral("b_cst_obsicms"), &DBTextCstObs, QStringLiteral("DESC_CST_OBS_ICMS"));
+            DBEditObsAliq = g.campo<ui::DBEdit>(QStringLiteral("Alíquota"), QStringLiteral("DBEditObsAliq"), QStringLiteral("IMPRIME_OBS_ALIQUOTA_ICMS"), 60);
+            DBEditObsAliqRed = g.campo<ui::DBEdit>(QStringLiteral("Alíquota Redução"), QStringLiteral("DBEditObsAliqRed"),
+                                                   QStringLiteral("IMPRIME_OBS_ALIQUOTA_REDUCAO"), 60);
+            DBEditObsBase = g.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditObsBase"), QStringLiteral("IMPRIME_OBS_BASE_CALCULO_ICMS"));
+            DBEditObsValor = g.campo<ui::DBEdit>(QStringLiteral("Valor"), QStringLiteral("DBEditObsValor"), QStringLiteral("IMPRIME_OBS_VALOR_ICMS"));
+            g.fim();
+        }
+        grupos->addWidget(gbDiferencialAliquota, 1);
+        grupos->addWidget(GPObsIcms, 1);
     }
     TSICMSST = new ui::TabSheet(PageControl4, QStringLiteral("TSICMSST"), QStringLiteral("ICMS ST"));
     {
-        Campos c(TSICMSST, 4, controlesItem_);
-        DBEditAliquotaIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Alíquota"), QStringLiteral("DBEditAliquotaIcmsSt"), QStringLiteral("ALIQUOTA_ICMS_ST"));
-        DBEditReducaoIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Redução"), QStringLiteral("DBEditReducaoIcmsSt"),
-                                                  QStringLiteral("ALIQUOTA_REDUCAO_ICMS_ST"));
-        DBEditBaseIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBaseIcmsSt"), QStringLiteral("BASE_CALCULO_ICMS_ST"));
-        DBEditValorIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Valor ICMS ST"), QStringLiteral("DBEditValorIcmsSt"), QStringLiteral("VALOR_ICMS_ST"));
-        cbFormatoIcmsStRetido = c.campo<ui::DBLookupComboBox>(QStringLiteral("Formato ST Retido"), QStringLiteral("cbFormatoIcmsStRetido"),
-                                                              QStringLiteral("FORMATO_ICMS_ST_RETIDO"), 200);
-        c.fim();
+        auto* v = new QVBoxLayout(TSICMSST);
+        v->setContentsMargins(2, 2, 2, 2);
+        auto* h = new QHBoxLayout;
+        v->addLayout(h);
+        gbAproveitamentoICMSST = new ui::GroupBox(TSICMSST, QStringLiteral("gbAproveitamentoICMSST"), QStringLiteral("Aproveitamento de Crédito"));
+        {
+            Campos c(gbAproveitamentoICMSST, 2, controlesItem_);
+            DBEditBaseIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBaseIcmsSt"), QStringLiteral("BASE_CALCULO_ICMS_ST"));
+            DBEditAliquotaIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Alíquota (%)"), QStringLiteral("DBEditAliquotaIcmsSt"),
+                                                       QStringLiteral("ALIQUOTA_ICMS_ST"));
+            DBEditReducaoIcmsSt = c.campo<ui::DBEdit>(QStringLiteral("Alíquota Redução (%)"), QStringLiteral("DBEditReducaoIcmsSt"),
+                                                      QStringLiteral("ALIQUOTA_REDUCAO_ICMS_ST"));
+            DbEdtValorAproveitamentoICMSST = c.campo<ui::DBEdit>(QStringLiteral("Valor"), QStringLiteral("DbEdtValorAproveitamentoICMSST"),
+                                                                 QStringLiteral("VALOR_ICMS_ST"));
+            c.fim();
+        }
+        gbSemAproveitamentoICMSST = new ui::GroupBox(TSICMSST, QStringLiteral("gbSemAproveitamentoICMSST"), QStringLiteral("Sem Aproveitamento de Crédito"));
+        {
+            Campos c(gbSemAproveitamentoICMSST, 2, controlesItem_);
+            DBLCBFormatoICMSST = c.campo<ui::DBLookupComboBox>(QStringLiteral("Formato"), QStringLiteral("DBLCBFormatoICMSST"),
+                                                               QStringLiteral("FORMATO_ICMS_ST_RETIDO"), 230);
+            c.poe(QString(), new QWidget(gbSemAproveitamentoICMSST));
+            DbEdtBaseSAproveitamentoICMSST = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DbEdtBaseSAproveitamentoICMSST"),
+                                                                 QStringLiteral("BASE_CALCULO_ICMS_ST_RETIDO"));
+            DbEdtAliquotaSAproveitamentoICMSST = c.campo<ui::DBEdit>(QStringLiteral("Alíquota (%)"),
+                                                                     QStringLiteral("DbEdtAliquotaSAproveitamentoICMSST"),
+                                                                     QStringLiteral("ALIQUOTA_ICMS_ST_RETIDO"));
+            DbEdtReducaoSAproveitamentoICMSST = c.campo<ui::DBEdit>(QStringLiteral("Alíquota Redução (%)"),
+                                                                    QStringLiteral("DbEdtReducaoSAproveitamentoICMSST"),
+                                                                    QStringLiteral("ALIQUOTA_RED_ICMS_ST_RETIDO"));
+            DbEdtValorSAproveitamentoICMSST = c.campo<ui::DBEdit>(QStringLiteral("Valor"), QStringLiteral("DbEdtValorSAproveitamentoICMSST"),
+                                                                  QStringLiteral("VALOR_ICMS_ST_RETIDO"));
+            c.fim();
+        }
+        h->addWidget(gbAproveitamentoICMSST, 1);
+        h->addWidget(gbSemAproveitamentoICMSST, 1);
+        ckbBaseICMSSTPauta = caixa(TSICMSST, QStringLiteral("ckbBaseICMSSTPauta"), QStringLiteral("MODALIDADE_ICMS_ST"),
+                                   QStringLiteral("Base ICMS ST Calculada com Pauta"));
+        v->addWidget(ckbBaseICMSSTPauta);
+        v->addStretch(1);
     }
     TabSheet12 = new ui::TabSheet(PageControl4, QStringLiteral("TabSheet12"), QStringLiteral("IPI"));
     {
         Campos c(TabSheet12, 4, controlesItem_);
-        DBEditCstIpi = c.codigo(QStringLiteral("CST"), QStringLiteral("DBEditCstIpi"), QStringLiteral("SITUACAO_TRIBUTARIA_IPI"),
-                                &b_cst_ipi, QStringLiteral("b_cst_ipi"), &DBTextCstIpi, QStringLiteral("DESCRICAO_SITUACAO_IPI"));
-        DBEditAliquotaIpi = c.campo<ui::DBEdit>(QStringLiteral("Alíquota"), QStringLiteral("DBEditAliquotaIpi"), QStringLiteral("IPI"));
-        DBEditBaseIpi = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBaseIpi"), QStringLiteral("BASE_CALCULO_IPI"));
-        DBEditValorIpi = c.campo<ui::DBEdit>(QStringLiteral("Valor IPI"), QStringLiteral("DBEditValorIpi"), QStringLiteral("VALOR_IPI_NFE"));
+        DBEdit38 = c.codigo(QStringLiteral("Sit. Tributária"), QStringLiteral("DBEdit38"), QStringLiteral("SITUACAO_TRIBUTARIA_IPI"),
+                            &SpeedButton11, QStringLiteral("SpeedButton11"), &DBTextCstIpi, QStringLiteral("DESCRICAO_SITUACAO_IPI"));
+        DBEdit5 = c.campo<ui::DBEdit>(QStringLiteral("Alíquota (%)"), QStringLiteral("DBEdit5"), QStringLiteral("IPI"));
+        DBEdit47 = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEdit47"), QStringLiteral("BASE_CALCULO_IPI"));
+        DBEdit48 = liberado(c, QStringLiteral("Valor Imposto"), QStringLiteral("DBEdit48"), QStringLiteral("VALOR_IPI_NFE"), &chkLiberadoIPI,
+                            QStringLiteral("chkLiberadoIPI"), QStringLiteral("LIBERADO_VALOR_IPI_NFE1"), TabSheet12);
         c.fim();
     }
     TabSheet13 = new ui::TabSheet(PageControl4, QStringLiteral("TabSheet13"), QStringLiteral("PIS/COFINS"));
@@ -273,32 +403,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
         DBEditCreditoPresumido = c.campo<ui::DBEdit>(QStringLiteral("Crédito Presumido"), QStringLiteral("DBEditCreditoPresumido"),
                                                      QStringLiteral("CREDITO_PRESUMIDO_PIS_COFINS"));
         DBEditBasePis = c.campo<ui::DBEdit>(QStringLiteral("Base PIS"), QStringLiteral("DBEditBasePis"), QStringLiteral("BASE_CALCULO_PIS"));
-        DBEditValorPis = c.campo<ui::DBEdit>(QStringLiteral("Valor PIS"), QStringLiteral("DBEditValorPis"), QStringLiteral("VALOR_PIS_NFE"));
+        DBEditValorPis = liberado(c, QStringLiteral("Valor PIS"), QStringLiteral("DBEditValorPis"), QStringLiteral("VALOR_PIS_NFE"),
+                                  &chkLiberadoPIS, QStringLiteral("chkLiberadoPIS"), QStringLiteral("LIBERADO_VALOR_PIS_NFE1"), TabSheet13);
         DBEditBaseCofins = c.campo<ui::DBEdit>(QStringLiteral("Base COFINS"), QStringLiteral("DBEditBaseCofins"), QStringLiteral("BASE_CALCULO_COFINS"));
-        DBEditValorCofins = c.campo<ui::DBEdit>(QStringLiteral("Valor COFINS"), QStringLiteral("DBEditValorCofins"), QStringLiteral("VALOR_COFINS_NFE"));
+        DBEditValorCofins = liberado(c, QStringLiteral("Valor COFINS"), QStringLiteral("DBEditValorCofins"), QStringLiteral("VALOR_COFINS_NFE"),
+                                     &chkLiberadoCOFINS, QStringLiteral("chkLiberadoCOFINS"), QStringLiteral("LIBERADO_VALOR_COFINS_NFE1"),
+                                     TabSheet13);
         c.fim();
     }
     TabSheet14 = new ui::TabSheet(PageControl4, QStringLiteral("TabSheet14"), QStringLiteral("ISS"));
     {
         Campos c(TabSheet14, 4, controlesItem_);
-        DBEditBaseIss = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBaseIss"), QStringLiteral("BASE_CALCULO_ISS"));
-        DBEditAliquotaIss = c.campo<ui::DBEdit>(QStringLiteral("Alíquota"), QStringLiteral("DBEditAliquotaIss"), QStringLiteral("ALIQUOTA_ISS"));
-        DBEditValorIss = c.campo<ui::DBEdit>(QStringLiteral("Valor ISS"), QStringLiteral("DBEditValorIss"), QStringLiteral("VALOR_ISS"));
+        DBEdit58 = c.campo<ui::DBEdit>(QStringLiteral("Base de Cálculo"), QStringLiteral("DBEdit58"), QStringLiteral("BASE_CALCULO_ISS"));
+        DBEdit59 = c.campo<ui::DBEdit>(QStringLiteral("Alíquota ISS"), QStringLiteral("DBEdit59"), QStringLiteral("ALIQUOTA_ISS"));
+        DBEdit60 = liberado(c, QStringLiteral("Valor ISS"), QStringLiteral("DBEdit60"), QStringLiteral("VALOR_ISS"), &chkLiberadoISS,
+                            QStringLiteral("chkLiberadoISS"), QStringLiteral("LIBERADO_VALOR_ISS1"), TabSheet14);
         c.fim();
     }
     // The IVA, DIFAL and social-security tabs are filled by their own work.
     TabIVA = new ui::TabSheet(PageControl4, QStringLiteral("TabIVA"), QStringLiteral("IVA"));
     tbDifal = new ui::TabSheet(PageControl4, QStringLiteral("tbDifal"), QStringLiteral("DIFAL"));
-    {
-        Campos c(tbDifal, 4, controlesItem_);
-        DBEditDiferencialAliquota = c.campo<ui::DBEdit>(QStringLiteral("Diferencial Alíquota"), QStringLiteral("DBEditDiferencialAliquota"),
-                                                        QStringLiteral("DIFERENCIAL_ALIQUOTA"));
-        DBEditBaseDiferencial = c.campo<ui::DBEdit>(QStringLiteral("Base"), QStringLiteral("DBEditBaseDiferencial"),
-                                                    QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA"));
-        DBEditValorDiferencial = c.campo<ui::DBEdit>(QStringLiteral("Valor"), QStringLiteral("DBEditValorDiferencial"),
-                                                     QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA"));
-        c.fim();
-    }
     tbPrevidencia = new ui::TabSheet(PageControl4, QStringLiteral("tbPrevidencia"), QStringLiteral("Previdência"));
     l->addWidget(PageControl4, 1);
     btnVisualizaRegrasImpostos = new ui::SpeedButton(pai, QStringLiteral("btnVisualizaRegrasImpostos"), QStringLiteral("Regras"));

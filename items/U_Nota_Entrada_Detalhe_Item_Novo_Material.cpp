@@ -66,20 +66,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaDesabilitaImpostoEntradaAutomati
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CorCamposImpostoAutomatico(const QColor& Cor) {
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             DBEdit18, DBEditCstIcms, DBEditAliquotaIcms, DBEditReducaoIcms, DBEditIcmsDiferido, DBEditDiferencialAliquota,
-             DBEditAliquotaInterna, DBEditReducaoIcmsSt, DBEditAliquotaIcmsSt, DBEditAliquotaOrigem, cbFormatoIcmsStRetido,
-             DBEditCstIpi, DBEditAliquotaIpi, DBEditBaseCredito, DBEditTipoCredito, DBEditCstPis, DBEditAliquotaPis,
+             DBEdit18, DBEdit20, DBEdit4, DBEdit16, edtIcmsDiferido, DBEdit45,
+             DBEdit37, DBEditReducaoIcmsSt, DBEditAliquotaIcmsSt, Edt_AliquotaEstadoOrigem, DBLCBFormatoICMSST,
+             DBEdit38, DBEdit5, DBEditBaseCredito, DBEditTipoCredito, DBEditCstPis, DBEditAliquotaPis,
              DBEditAliquotaCofins, DBEditCreditoPresumido, DBTextCstIpi})
         c->setColor(Cor);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::BloqueiaCamposImpostoAutomatico() {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             DBEdit18, DBEditCstIcms, DBEditAliquotaIcms, DBEditReducaoIcms, DBEditIcmsDiferido, DBEditDiferencialAliquota,
-             DBEditAliquotaInterna, DBEditReducaoIcmsSt, DBEditAliquotaIcmsSt, DBEditAliquotaOrigem, cbFormatoIcmsStRetido,
-             DBEditCstIpi, DBEditAliquotaIpi, DBEditBaseCredito, DBEditTipoCredito, DBEditCstPis, DBEditAliquotaPis,
-             DBEditAliquotaCofins, DBEditCreditoPresumido, b_cfop, b_cst_icms, b_cst_ipi, b_base_credito,
-             b_tipo_credito, b_cst_pis, cbCreditaIcms, cbCreditaIpi, cbCreditaPis, cbCreditaCofins, cbCreditaIcmsSt,
+             DBEdit18, DBEdit20, DBEdit4, DBEdit16, edtIcmsDiferido, DBEdit45,
+             DBEdit37, DBEditReducaoIcmsSt, DBEditAliquotaIcmsSt, Edt_AliquotaEstadoOrigem, DBLCBFormatoICMSST,
+             DBEdit38, DBEdit5, DBEditBaseCredito, DBEditTipoCredito, DBEditCstPis, DBEditAliquotaPis,
+             DBEditAliquotaCofins, DBEditCreditoPresumido, b_cfop, b_STributaria, SpeedButton11, b_base_credito,
+             b_tipo_credito, b_cst_pis, cbIcms, cbIpi, cbPis, cbCofins, CBICMSST,
              cbCreditaDifal})
         w->setEnabled(false);
     CorCamposImpostoAutomatico(ui::clBtnFace);
@@ -161,21 +161,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
                     .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
                                          QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), {}, cst));
             }
-            ajustaCampoRegra(DBEditCstIcms, b_cst_icms, !cst.isEmpty(), true);
-            numerico(r, aliquota, "ICMS", DBEditAliquotaIcms, true);
-            numerico(r, aliquota_reducao, "REDUCAO_ICMS", DBEditReducaoIcms, true);
-            numerico(r, aliquota_diferimento, "ICMS_DIFERIDO", DBEditIcmsDiferido, true);
-            numerico(r, aliquota_diferencial, "DIFERENCIAL_ALIQUOTA", DBEditDiferencialAliquota, false);
+            ajustaCampoRegra(DBEdit20, b_STributaria, !cst.isEmpty(), true);
+            numerico(r, aliquota, "ICMS", DBEdit4, true);
+            numerico(r, aliquota_reducao, "REDUCAO_ICMS", DBEdit16, true);
+            numerico(r, aliquota_diferimento, "ICMS_DIFERIDO", edtIcmsDiferido, true);
+            numerico(r, aliquota_diferencial, "DIFERENCIAL_ALIQUOTA", DBEdit45, false);
             numerico(r, perc_st_reducao, "ALIQUOTA_REDUCAO_ICMS_ST", DBEditReducaoIcmsSt, true);
             numerico(r, perc_st_mva, "ALIQUOTA_ICMS_ST", DBEditAliquotaIcmsSt, true);
-            credito(r, credita_icms, "CREDITA_ICMS", cbCreditaIcms);
-            credito(r, credita_icms_st, "CREDITA_ICMS_ST", cbCreditaIcmsSt);
+            credito(r, credita_icms, "CREDITA_ICMS", cbIcms);
+            credito(r, credita_icms_st, "CREDITA_ICMS_ST", CBICMSST);
             credito(r, credita_diferencial_aliquota, "CREDITA_DIFERENCIAL_ALIQUOTA", cbCreditaDifal);
             const QString formato = textoRegra(r, formato_icms_st_retido);
             campo(QStringLiteral("FORMATO_ICMS_ST_RETIDO")).setValue(formato.isEmpty() ? core::Variant() : core::Variant(formato));
-            ajustaCampoRegra(cbFormatoIcmsStRetido, nullptr, !formato.isEmpty(), false);
-            numerico(r, aliquota_origem, "ALIQUOTA_ESTADO_ORIGEM", DBEditAliquotaOrigem, false);
-            numerico(r, aliquota_icms_interno, "ALIQUOTA_ICMS_INTERNO", DBEditAliquotaInterna, false);
+            ajustaCampoRegra(DBLCBFormatoICMSST, nullptr, !formato.isEmpty(), false);
+            numerico(r, aliquota_origem, "ALIQUOTA_ESTADO_ORIGEM", Edt_AliquotaEstadoOrigem, false);
+            numerico(r, aliquota_icms_interno, "ALIQUOTA_ICMS_INTERNO", DBEdit37, false);
         }
     } catch (const core::EAbort&) {
         throw;
@@ -196,9 +196,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
                     .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("DESCRICAO"),
                                          QStringLiteral("CODIGO_SITUACAO_IPI"), {}, cst));
             }
-            ajustaCampoRegra(DBEditCstIpi, b_cst_ipi, !cst.isEmpty(), true);
-            numerico(r, aliquota, "IPI", DBEditAliquotaIpi, true);
-            credito(r, credita_ipi, "CREDITA_IPI", cbCreditaIpi);
+            ajustaCampoRegra(DBEdit38, SpeedButton11, !cst.isEmpty(), true);
+            numerico(r, aliquota, "IPI", DBEdit5, true);
+            credito(r, credita_ipi, "CREDITA_IPI", cbIpi);
         }
     } catch (const core::EAbort&) {
         throw;
@@ -228,8 +228,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
             ajustaCampoRegra(DBEditCstPis, b_cst_pis, !cst.isEmpty(), true);
             numerico(r, aliquota_pis, "ALIQUOTA_PERCENTUAL_PIS", DBEditAliquotaPis, true);
             numerico(r, aliquota_cofins, "ALIQUOTA_PERCENTUAL_COFINS", DBEditAliquotaCofins, true);
-            credito(r, credita_pis, "CREDITA_PIS", cbCreditaPis);
-            credito(r, credita_cofins, "CREDITA_COFINS", cbCreditaCofins);
+            credito(r, credita_pis, "CREDITA_PIS", cbPis);
+            credito(r, credita_cofins, "CREDITA_COFINS", cbCofins);
         }
     } catch (const core::EAbort&) {
         throw;

@@ -2,6 +2,7 @@
 // system's order, then the frame's module-wide objects when the host already has its application
 // object (otherwise the first export call creates them).
 #include "frame/U_Library.h"
+#include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,10 @@ namespace {
 
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
-    proxies::RegisterFiscalProxies();
+    // The proxies in the system's order: postal code, cargo, NF-e, CT-e, MDF-e.
+    proxies::RegisterPostalCodeProxy();
+    WSCargas::RegisterWSCargas();
+    proxies::RegisterFiscalDocumentProxies();
     if (!QCoreApplication::instance()) return;
     try {
         InicializaBiblioteca();

@@ -1,4 +1,4 @@
-# SOAP proxies generated at build time from the contract tables (*.soap) of a folder.
+# SOAP proxies generated at build time from the contract tables (*.soap, *.table) of a folder.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(PALUN_SOAP_PARTS 4)
 
@@ -25,7 +25,8 @@ endfunction()
 
 # Every table of <folder> becomes one unit of the component, beside the folder's own sources.
 function(palun_proxies_component name folder)
-  file(GLOB tables CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.soap)
+  file(GLOB tables CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.soap
+       ${CMAKE_SOURCE_DIR}/${folder}/*.table)
   set(src)
   foreach(table ${tables})
     palun_proxy(src ${table})

@@ -32,6 +32,10 @@ bool Dialogs::PrinterSetup(PrinterSettings&) {
     throw core::Exception(QStringLiteral("Diálogo de configuração da impressora indisponível"));
 }
 
+bool Dialogs::SerialSetup(SerialSettings&) {
+    throw core::Exception(QStringLiteral("Diálogo de configuração da porta serial indisponível"));
+}
+
 namespace {
 
 std::unique_ptr<Dialogs>& installed() {

@@ -49,6 +49,16 @@ struct PrinterSettings {
     bool useSpooler = true;
 };
 
+// The set-up of a serial port (a bar-code reader): texts as the set-up dialog offers them.
+struct SerialSettings {
+    QString port;
+    int baudRate = 9600;
+    int dataBits = 8;
+    QString stopBits = QStringLiteral("1");         // "1", "1.5", "2"
+    QString parity = QStringLiteral("Nenhum");      // "Nenhum", "Par", "Ímpar", "Marca", "Espaço"
+    QString flowControl = QStringLiteral("Nenhum"); // "Nenhum", "Hardware", "Software"
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -68,6 +78,8 @@ public:
     virtual bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
     // Answers false when cancelled; settings hold the proposal and the answer.
     virtual bool PrinterSetup(PrinterSettings& settings);
+    // The same for a serial port.
+    virtual bool SerialSetup(SerialSettings& settings);
 };
 
 // The installed service; the Qt dialogs unless something else was installed.

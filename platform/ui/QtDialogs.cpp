@@ -195,4 +195,49 @@ bool QtDialogs::PrinterSetup(PrinterSettings& settings) {
     return true;
 }
 
+bool QtDialogs::SerialSetup(SerialSettings& settings) {
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Configuração da porta serial"));
+    auto* form = new QFormLayout(&dlg);
+    auto escolha = [&dlg](const QStringList& itens, const QString& atual) {
+        auto* c = new QComboBox(&dlg);
+        c->setEditable(false);
+        c->addItems(itens);
+        if (c->findText(atual) < 0) c->addItem(atual);
+        c->setCurrentIndex(c->findText(atual));
+        return c;
+    };
+    auto* port = new QComboBox(&dlg);
+    port->setEditable(true);
+    port->setEditText(settings.port);
+    auto* baud = escolha({QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"),
+                          QStringLiteral("19200"), QStringLiteral("38400")},
+                         QString::number(settings.baudRate));
+    auto* bits = escolha({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+                         QString::number(settings.dataBits));
+    auto* stop = escolha({QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, settings.stopBits);
+    auto* parity = escolha({QStringLiteral("Nenhum"), QStringLiteral("Par"), QStringLiteral("Ímpar"), QStringLiteral("Marca"),
+                            QStringLiteral("Espaço")},
+                           settings.parity);
+    auto* flow = escolha({QStringLiteral("Nenhum"), QStringLiteral("Hardware"), QStringLiteral("Software")}, settings.flowControl);
+    form->addRow(QStringLiteral("&Porta"), port);
+    form->addRow(QStringLiteral("&Bits por segundo"), baud);
+    form->addRow(QStringLiteral("Bits de &dados"), bits);
+    form->addRow(QStringLiteral("Bits de p&arada"), stop);
+    form->addRow(QStringLiteral("Pa&ridade"), parity);
+    form->addRow(QStringLiteral("&Controle de fluxo"), flow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    form->addRow(buttons);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    settings.port = port->currentText().trimmed();
+    settings.baudRate = baud->currentText().toInt();
+    settings.dataBits = bits->currentText().toInt();
+    settings.stopBits = stop->currentText();
+    settings.parity = parity->currentText();
+    settings.flowControl = flow->currentText();
+    return true;
+}
+
 }  // namespace ui

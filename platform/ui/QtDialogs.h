@@ -17,6 +17,7 @@ public:
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
     bool PrinterSetup(PrinterSettings& settings) override;
+    bool SerialSetup(SerialSettings& settings) override;
 };
 
 }  // namespace ui

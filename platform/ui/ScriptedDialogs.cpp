@@ -7,7 +7,7 @@ namespace ui {
 namespace {
 
 const char* familyName(int f) {
-    static const char* names[] = {"message", "input box", "file chooser", "printer set-up"};
+    static const char* names[] = {"message", "input box", "file chooser", "printer set-up", "serial set-up"};
     return names[f];
 }
 
@@ -30,6 +30,12 @@ ScriptedDialogs& ScriptedDialogs::expectFile(const QString& textPart, const QStr
 
 ScriptedDialogs& ScriptedDialogs::expectPrinterSetup(const PrinterSettings& settings, bool ok) {
     queue_.push_back({{}, ok ? mrOk : mrCancel, Family::Printer, {}, settings});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectSerialSetup(const SerialSettings& settings, bool ok) {
+    queue_.push_back({{}, ok ? mrOk : mrCancel, Family::Serial, {}, {}});
+    serialAnswers_.push_back(settings);
     return *this;
 }
 
@@ -122,6 +128,17 @@ bool ScriptedDialogs::PrinterSetup(PrinterSettings& settings) {
     if (!take(m, Family::Printer, mrCancel) || m.answer != mrOk) return false;
     settings = m.printer;
     return true;
+}
+
+bool ScriptedDialogs::SerialSetup(SerialSettings& settings) {
+    Message m{Kind::SerialSetup, QStringLiteral("Configuração da porta serial"), {}, mtCustom, 0, 0, 0, {}, {}};
+    const bool esperado = take(m, Family::Serial, mrCancel);
+    if (esperado && !serialAnswers_.empty()) {
+        const SerialSettings resposta = serialAnswers_.front();
+        serialAnswers_.pop_front();
+        if (m.answer == mrOk) settings = resposta;
+    }
+    return esperado && m.answer == mrOk;
 }
 
 }  // namespace ui

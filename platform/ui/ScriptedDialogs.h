@@ -14,7 +14,7 @@ namespace ui {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { MessageDlg, ShowMessage, MessageBox, InputQuery, OpenFile, SaveFile, SelectDirectory, PrinterSetup };
+    enum class Kind { MessageDlg, ShowMessage, MessageBox, InputQuery, OpenFile, SaveFile, SelectDirectory, PrinterSetup, SerialSetup };
 
     struct Message {
         Kind kind;
@@ -39,10 +39,12 @@ public:
     ScriptedDialogs& expectFile(const QString& textPart, const QString& path);
     // The next dialog must be the printer set-up; it answers settings and OK (or Cancel).
     ScriptedDialogs& expectPrinterSetup(const PrinterSettings& settings, bool ok = true);
+    // The next dialog must be the serial port set-up; it answers settings and OK (or Cancel).
+    ScriptedDialogs& expectSerialSetup(const SerialSettings& settings, bool ok = true);
 
     const QList<Message>& messages() const { return messages_; }
     bool allAnswered() const { return queue_.empty(); }
-    void clear() { queue_.clear(); messages_.clear(); }
+    void clear() { queue_.clear(); serialAnswers_.clear(); messages_.clear(); }
 
     std::function<void(const QString& problem)> onUnexpected;
 
@@ -57,9 +59,10 @@ public:
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
     bool PrinterSetup(PrinterSettings& settings) override;
+    bool SerialSetup(SerialSettings& settings) override;
 
 private:
-    enum class Family { Message, Input, File, Printer };
+    enum class Family { Message, Input, File, Printer, Serial };
     struct Expectation {
         QString textPart;
         int answer;
@@ -71,6 +74,7 @@ private:
     bool take(Message& m, Family family, int cancel);
 
     std::deque<Expectation> queue_;
+    std::deque<SerialSettings> serialAnswers_;  // beside the queue's serial set-ups, in order
     QList<Message> messages_;
 };
 

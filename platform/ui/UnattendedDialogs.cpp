@@ -18,6 +18,7 @@ bool UnattendedDialogs::OpenFile(const FileRequest& request, QString&) { raise(r
 bool UnattendedDialogs::SaveFile(const FileRequest& request, QString&) { raise(request.title); }
 bool UnattendedDialogs::SelectDirectory(const QString& caption, const QString&, QString&) { raise(caption); }
 bool UnattendedDialogs::PrinterSetup(PrinterSettings&) { raise(QStringLiteral("Configuração da impressora")); }
+bool UnattendedDialogs::SerialSetup(SerialSettings&) { raise(QStringLiteral("Configuração da porta serial")); }
 
 UnattendedScope::UnattendedScope() : previous_(setDialogs(std::make_unique<UnattendedDialogs>())) {}
 UnattendedScope::~UnattendedScope() { setDialogs(std::move(previous_)); }

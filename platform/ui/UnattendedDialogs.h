@@ -16,6 +16,7 @@ public:
     bool SaveFile(const FileRequest& request, QString& fileName) override;
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
     bool PrinterSetup(PrinterSettings& settings) override;
+    bool SerialSetup(SerialSettings& settings) override;
 };
 
 // Installs the unattended dialogs while it lives, then puts the previous service back.

@@ -13,3 +13,11 @@ void ImprimeNotaEntradaDuramelLumbrel(QObject* AOwner, dotmatrix::TRDprint* RDpr
 void ImprimeNotaEntradaVaslomir(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaBrastuno(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
 void ImprimeNotaEntradaTarquisol(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaNorvessa(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelContinuo(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelOrsanta(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaDuramelZenvaro(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaQuillmore(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaWendolar(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaWendolarNovo(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);
+void ImprimeNotaEntradaPelvantor(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id);

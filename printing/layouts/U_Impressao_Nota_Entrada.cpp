@@ -86,13 +86,14 @@ QString sqlTitulos(const QString& programa) {
 QString sqlItens(const Variante& v) {
     return QStringLiteral(
                "SELECT %1 I.QUANTIDADE_UND, I.UNIDADE_ENTRADA, %2 VALOR_UNITARIO, I.VALOR_TOTAL, M.CODIGO_MATERIAL,\n"
-               " NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM,%3 I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS\n"
+               " NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM,%3 I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS%4\n"
                "FROM PALUN_MAT.ITEM_ENTRADA I\n"
                " INNER JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
                " LEFT OUTER JOIN PALUN_FIS.CLASSIFICACAO_FISCAL C ON C.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL\n"
                "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                "ORDER BY M.NOME")
-        .arg(v.programa, v.valorUnitario, v.classificacao ? QStringLiteral(" C.CODIGO_CLASSIFICACAO,") : QString());
+        .arg(v.programa, v.valorUnitario, v.classificacao ? QStringLiteral(" C.CODIGO_CLASSIFICACAO,") : QString(),
+             v.contagem ? QStringLiteral(",\n       COUNT(1) OVER() QTD_ITENS") : QString());
 }
 
 QString sqlMarcacao(const QString& programa) {
@@ -161,6 +162,7 @@ QString textoDaCelula(const db::DataSet& q, const Celula& c) {
     case Regra::Corta94: return f.AsString().left(94);
     case Regra::PE5: return PreencheEsquerda(f.AsString(), 5);
     case Regra::QuantidadePE10: return PreencheEsquerda(formata(QStringLiteral("#,##0.00"), f.AsFloat()), 10);
+    case Regra::QuantidadePE7: return PreencheEsquerda(formata(QStringLiteral("#,##0.00"), f.AsFloat()), 7);
     case Regra::ValorPE7: return PreencheEsquerda(formataValor(f.AsFloat()), 7);
     case Regra::ValorPE10: return PreencheEsquerda(formataValor(f.AsFloat()), 10);
     case Regra::Aliquota0: return formata(QStringLiteral("#0"), f.AsFloat());
@@ -231,6 +233,25 @@ void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double
     marcaImpressa(id, f.programaCabecalho);
 }
 
+// The customer and carrier of the caller's row when it stands on this invoice; any other caller
+// (the host's print menu) has no such row, and the invoice's own row gives them.
+std::pair<double, double> clienteETransportadora(QObject* AOwner, double id) {
+    const auto* origem = dynamic_cast<const OrigemDaNota*>(AOwner);
+    const db::DataSet* q = origem ? origem->notaCorrente() : nullptr;
+    if (!q || !q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat() != id) {
+        q = nullptr;
+    }
+    std::unique_ptr<db::Query> propria;
+    if (!q) {
+        propria = abreConsulta(QStringLiteral("SELECT CODIGO_CLIENTE, SEQUENCIAL_TRANSPORTADORA FROM PALUN_MAT.NOTA_ENTRADA "
+                                              "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                               id);
+        if (propria->Eof()) return {0, 0};
+        q = propria.get();
+    }
+    return {q->FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat(), q->FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).AsFloat()};
+}
+
 void despachaEmpresa(std::initializer_list<std::pair<int, RotinaImpressao>> destinos, QObject* AOwner,
                      dotmatrix::TRDprint* RDprint, double id) {
     const int empresa = empresaDaNota(id);
@@ -289,6 +310,14 @@ const Rotina kLayouts[] = {
     {"ImprimeNotaEntradaDuramel", &ImprimeNotaEntradaDuramel},
     {"ImprimeNotaEntradaDuramelHeskova", &ImprimeNotaEntradaDuramelHeskova},
     {"ImprimeNotaEntradaDuramelLumbrel", &ImprimeNotaEntradaDuramelLumbrel},
+    {"ImprimeNotaEntradaNorvessa", &ImprimeNotaEntradaNorvessa},
+    {"ImprimeNotaEntradaDuramelContinuo", &ImprimeNotaEntradaDuramelContinuo},
+    {"ImprimeNotaEntradaDuramelOrsanta", &ImprimeNotaEntradaDuramelOrsanta},
+    {"ImprimeNotaEntradaDuramelZenvaro", &ImprimeNotaEntradaDuramelZenvaro},
+    {"ImprimeNotaEntradaQuillmore", &ImprimeNotaEntradaQuillmore},
+    {"ImprimeNotaEntradaWendolar", &ImprimeNotaEntradaWendolar},
+    {"ImprimeNotaEntradaWendolarNovo", &ImprimeNotaEntradaWendolarNovo},
+    {"ImprimeNotaEntradaPelvantor", &ImprimeNotaEntradaPelvantor},
 };
 
 #define PALUN_EXPORT_POINTER(exp, layout) {#exp, &::exp},

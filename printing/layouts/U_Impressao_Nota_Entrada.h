@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,21 @@ class QObject;
 namespace impressao {
 
 // A caller standing on an invoice (the invoice list) offers its current row to the layouts that
-// read the customer and carrier from it.
+// read the customer and carrier from it. The print options of the invoice entry (the dialog that
+// lets the user choose the customer, the carrier and the rural property before printing) keep
+// the chosen property here for the numbering forms, and may hand over the invoice form's header
+// dataset: the numbering sets the number on its row as a cached update, accepted after the
+// commit and cancelled on failure. The list keeps no print options yet: no property, and the
+// numbering edits the invoice's row on a dataset of its own.
 class OrigemDaNota {
 public:
     virtual ~OrigemDaNota() = default;
     virtual const db::DataSet* notaCorrente() const = 0;
+    // The rural property chosen in the print options, when the caller keeps one.
+    virtual std::optional<double> propriedadeEscolhida() const { return std::nullopt; }
+    // The invoice form's header dataset (cached updates) on which the numbering forms set the
+    // number; nullptr: they edit the invoice's row on a dataset of their own.
+    virtual db::DataSet* cabecalhoDaNota() { return nullptr; }
 };
 
 // The three arguments every layout routine and print export take.
@@ -45,6 +56,7 @@ enum class Regra {
     Corta94,
     PE5,         // PreencheEsquerda to 5
     QuantidadePE10,  // "#,##0.00", PreencheEsquerda to 10
+    QuantidadePE7,
     ValorPE7,    // the amount, PreencheEsquerda to 7
     ValorPE10,
     Aliquota0,   // "#0"
@@ -113,6 +125,7 @@ struct Variante {
     QString programa;                                    // "/*PRG#7783*/", or empty
     QString valorUnitario = QStringLiteral("I.VALOR_UNITARIO_ITEM");
     bool classificacao = false;                          // adds C.CODIGO_CLASSIFICACAO
+    bool contagem = false;                               // adds QTD_ITENS, the invoice's number of items
 };
 
 // porCliente: the invoice's client fills the party's columns, and HORA_ENTRADA is the time of printing.
@@ -138,6 +151,10 @@ QStringList fatias(const QString& texto, int largura, int n);
 QString textoDaCelula(const db::DataSet& q, const Celula& c);
 void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, std::initializer_list<Celula> celulas);
 void imprimeCelulas(dotmatrix::TRDprint& rd, const db::DataSet& q, const std::vector<Celula>& celulas);
+
+// The customer and carrier (0 when empty) of the caller's current row when it stands on the
+// invoice, else of the invoice's own row.
+std::pair<double, double> clienteETransportadora(QObject* AOwner, double id);
 
 // The invoice's company, 0 when there is no such invoice.
 int empresaDaNota(double id);

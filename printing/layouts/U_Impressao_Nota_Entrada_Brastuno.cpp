@@ -58,25 +58,6 @@ QString sqlItensProduto() {
         .arg(kPrograma);
 }
 
-// The customer and carrier of the caller's row when it stands on this invoice; any other caller
-// (the host's print menu) has no such row, and the invoice's own row gives them.
-std::pair<double, double> clienteETransportadora(QObject* AOwner, double id) {
-    const auto* origem = dynamic_cast<const OrigemDaNota*>(AOwner);
-    const db::DataSet* q = origem ? origem->notaCorrente() : nullptr;
-    if (!q || !q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat() != id) {
-        q = nullptr;
-    }
-    std::unique_ptr<db::Query> propria;
-    if (!q) {
-        propria = abreConsulta(QStringLiteral("SELECT CODIGO_CLIENTE, SEQUENCIAL_TRANSPORTADORA FROM PALUN_MAT.NOTA_ENTRADA "
-                                              "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                               id);
-        if (propria->Eof()) return {0, 0};
-        q = propria.get();
-    }
-    return {q->FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat(), q->FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).AsFloat()};
-}
-
 }  // namespace
 
 void imprimeFormularioCliente(const FormularioCliente& f, QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {

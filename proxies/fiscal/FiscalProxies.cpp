@@ -7,11 +7,17 @@
 
 namespace proxies {
 
-void RegisterFiscalProxies() {
-    QTWCep::RegisterQTWCep();
+void RegisterPostalCodeProxy() { QTWCep::RegisterQTWCep(); }
+
+void RegisterFiscalDocumentProxies() {
     WSNFe::RegisterWSNFe();
     WSCTe::RegisterWSCTe();
     WSMDFe::RegisterWSMDFe();
+}
+
+void RegisterFiscalProxies() {
+    RegisterPostalCodeProxy();
+    RegisterFiscalDocumentProxies();
 }
 
 void UnregisterFiscalProxies() {

@@ -8,4 +8,9 @@ namespace proxies {
 void RegisterFiscalProxies();
 void UnregisterFiscalProxies();
 
+// The same in two halves, for a load that sets another unit between them: the postal
+// code first, then the NF-e, CT-e and MDF-e contracts.
+void RegisterPostalCodeProxy();
+void RegisterFiscalDocumentProxies();
+
 }  // namespace proxies

@@ -52,7 +52,8 @@ void registerPalunMat(Registry& r) {
     });
 
     // F_FATOR_CONVERSAO_COMPRA(material, unit): how many stock units one purchase unit holds: 1 for
-    // the material's own unit, its conversion factor for another unit, 0 for a unit it has none for.
+    // the material's own unit, its conversion factor for another unit. A unit the material has no
+    // conversion for (or an unknown material) raises ORA-20001 naming both.
     r.addFunction(QStringLiteral("PALUN_MAT.F_FATOR_CONVERSAO_COMPRA"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         const Variant v = db::selectValue(
             cc.connection,
@@ -60,7 +61,10 @@ void registerPalunMat(Registry& r) {
                            "(SELECT C.FATOR_CONVERSAO FROM PALUN_MAT.CONVERSAO_UNIDADE C WHERE C.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
                            "AND UPPER(C.CODIGO_UNIDADE_MEDIDA) = UPPER(:2)) END FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :3"),
             {a[1], a[1], a[0]});
-        return core::VarIsNull(v) ? Variant(0) : v;
+        if (core::VarIsNull(v))
+            throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: A unidade %1 não tem conversão cadastrada para o material %2.")
+                                                  .arg(core::VarToStr(a[1]), core::VarToStr(a[0])));
+        return v;
     });
 
     // F_UNIDADE_COMPRA(invoice, material): the unit the material is bought in on the invoice: the

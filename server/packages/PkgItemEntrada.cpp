@@ -1,10 +1,12 @@
 // PALUN_MAT.PKG_ITEM_ENTRADA: routines of one purchase-invoice item.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace server::packages {
@@ -63,6 +65,39 @@ void registerPkgItemEntrada(Registry& r) {
                                          "AND E.UF <> F.UF"),
                           {a[0]});
                       return n.toLongLong() > 0 ? 1 : 0;
+                  });
+
+    // The rate difference (DIFAL) of an entry item, by calculation form: "U" (also an empty form)
+    // single base, "D" double base; any other form raises ORA-20001. Rates in percent, results
+    // rounded to cents (halves away from zero).
+    auto num = [](const Variant& v) { return core::VarIsNull(v) ? 0.0 : v.toDouble(); };
+    auto forma = [](const Variant& v) {
+        const QString f = core::VarToStr(v).trimmed().toUpper();
+        if (f.isEmpty() || f == QLatin1String("U")) return 'U';
+        if (f == QLatin1String("D")) return 'D';
+        throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: Forma de cálculo do DIFAL inválida: %1").arg(f));
+    };
+    // CALCULA_BASE_DIF_ALIQUOTA(form, goods, difference, origin rate, internal rate, base typed flag,
+    // typed base): the typed base when the flag is 1; else "U" the goods value, "D" the goods less
+    // the origin state's ICMS divided by (1 − internal rate / 100).
+    r.addFunction(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_BASE_DIF_ALIQUOTA"), 7,
+                  [num, forma](CallContext&, const QList<Variant>& a) -> Variant {
+                      const char f = forma(a[0]);
+                      if (num(a[5]) == 1) return core::SimpleRoundTo(num(a[6]));
+                      const double vm = num(a[1]), origem = num(a[3]), interno = num(a[4]);
+                      if (f == 'U' || interno >= 100) return core::SimpleRoundTo(vm);
+                      return core::SimpleRoundTo((vm - vm * origem / 100) / (1 - interno / 100));
+                  });
+    // CALCULA_VALOR_DIF_ALIQUOTA(form, goods, base, difference, internal rate, origin rate): "U" base
+    // × difference / 100; "D" base × internal rate / 100 less the goods' origin-state ICMS; never
+    // below 0.
+    r.addFunction(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_VALOR_DIF_ALIQUOTA"), 6,
+                  [num, forma](CallContext&, const QList<Variant>& a) -> Variant {
+                      const char f = forma(a[0]);
+                      const double vm = num(a[1]), base = num(a[2]), diferenca = num(a[3]), interno = num(a[4]),
+                                   origem = num(a[5]);
+                      const double valor = f == 'U' ? base * diferenca / 100 : base * interno / 100 - vm * origem / 100;
+                      return core::SimpleRoundTo(std::max(0.0, valor));
                   });
 
     // The item lines of an invoice come from its purchase orders' items, which this database does

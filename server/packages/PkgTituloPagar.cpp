@@ -8,6 +8,12 @@
 //   VALOR_ATUALIZADO(key, date)        0 for a settled title, else the open value with the charges at that
 //                                      date: after the due date MULTA + MORA_DIARIA for each day late, on or
 //                                      before the discount date less DESCONTO; never below 0.
+//   VALORCOMPENSACAOADIANTAMENTO(key)  what an advance title was offset against other titles
+//                                      (PALUN_FIN.COMPENSACAO_ADIANTAMENTO); 0 when nothing.
+//   PALUN_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(advance)  the value of the receivable
+//                                      titles that refund the advance; 0 when none.
+//   PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(key)  0 for a settled receivable title, else VALOR -
+//                                      ABATIMENTO - VALOR_RECEBIDO; null when there is no title.
 //   PALUN_FIN.DESCRICAO_TITULO(key)     the corporate name of the title's client, else of its supplier.
 //   PALUN_FIN.VALOR_INDICE(index, date) 1 for the national currency, else the latest rate on or before the
 //                                      date (null when there is none).
@@ -96,6 +102,29 @@ void registerPkgTituloPagar(Registry& r) {
                       return 0;
                   });
 
+    const auto soma = [](const QString& sql) {
+        return [sql](CallContext& cc, const QList<Variant>& a) -> Variant {
+            const Variant v = db::selectValue(cc.connection, sql, {a[0]});
+            return core::VarIsNull(v) ? 0.0 : std::round(core::VarToFloat(v) * 100) / 100;
+        };
+    };
+    r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"), 1,
+                  soma(QStringLiteral("SELECT SUM(VALOR) FROM PALUN_FIN.COMPENSACAO_ADIANTAMENTO WHERE SEQUENCIAL_TITULO_PAGAR = :1")));
+    r.addFunction(QStringLiteral("PALUN_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"), 1,
+                  soma(QStringLiteral("SELECT SUM(T.VALOR) FROM PALUN_FIN.ADIANTAMENTO_RESARCIMENTO R JOIN PALUN_FIN.TITULO_RECEBER T "
+                                      "ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER WHERE "
+                                      "R.ID_ADIANTAMENTO_FORNECEDOR = :1")));
+    r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1,
+                  [](CallContext& cc, const QList<Variant>& a) -> Variant {
+                      auto st = cc.connection.prepare(QStringLiteral(
+                          "SELECT DATA_BAIXA, NVL(VALOR, 0) - NVL(ABATIMENTO, 0) - NVL(VALOR_RECEBIDO, 0) FROM "
+                          "PALUN_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1"));
+                      st->bind(0, a[0]);
+                      st->execute();
+                      if (!st->fetch()) return Variant();
+                      if (!core::VarIsNull(st->value(0))) return 0.0;
+                      return std::round(core::VarToFloat(st->value(1)) * 100) / 100;
+                  });
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO"), 3,
                   [](CallContext& cc, const QList<Variant>& a) -> Variant { return liquidado(cc, a[0], a[1]); });
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.VALOR_PAGO"), 1,

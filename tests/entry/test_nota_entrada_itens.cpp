@@ -69,17 +69,10 @@ protected:
         while (st->fetch()) l << st->value(0).toString();
         return l;
     }
-    // Types the item's values as the clerk does.
+    // Types the item's quantity and unit value as the clerk does; the taxes follow.
     void digitaValores(TF_Nota_Entrada_Detalhe_Item_Novo& t) {
-        const std::pair<QWidget*, const char*> campos[] = {
-            {t.DBEdit13, "10"},      {t.DBEdit3, "2,5"},         {t.DBEdit14, "25"},         {t.DBEditBaseIcms, "16,67"},
-            {t.DBEditValorIcms, "3"}, {t.DBEditBaseIpi, "25"},   {t.DBEditValorIpi, "1,25"}, {t.DBEditBasePis, "25"},
-            {t.DBEditValorPis, "0,41"}, {t.DBEditBaseCofins, "25"}, {t.DBEditValorCofins, "1,9"}};
-        for (const auto& [campo, valor] : campos) {
-            if (auto* aba = qobject_cast<ui::TabSheet*>(campo->parentWidget()); aba && aba->pageControl())
-                aba->pageControl()->setActivePage(aba);
-            screen::typeAndLeave(campo, QString::fromLatin1(valor));
-        }
+        screen::typeAndLeave(t.DBEdit13, QStringLiteral("10"));
+        screen::typeAndLeave(t.DBEdit3, QStringLiteral("2,5"));
     }
 };
 
@@ -108,11 +101,11 @@ TEST_F(ItensNotaEntrada, AnItemTypedThroughTheItemScreenTakesTheRulesAndRegenera
             EXPECT_EQ(item.FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS")).AsInteger(), 1);
             EXPECT_EQ(item.FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS")).AsInteger(), 1);
             // Decided by a rule: locked; not decided (the deferral): open.
-            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.b_cfop), static_cast<QWidget*>(t.DBEditCstIcms),
-                               static_cast<QWidget*>(t.DBEditAliquotaIcms), static_cast<QWidget*>(t.DBEditCstIpi),
-                               static_cast<QWidget*>(t.DBEditAliquotaPis), static_cast<QWidget*>(t.cbCreditaIcms)})
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.b_cfop), static_cast<QWidget*>(t.DBEdit20),
+                               static_cast<QWidget*>(t.DBEdit4), static_cast<QWidget*>(t.DBEdit38),
+                               static_cast<QWidget*>(t.DBEditAliquotaPis), static_cast<QWidget*>(t.cbIcms)})
                 EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-            EXPECT_TRUE(t.DBEditIcmsDiferido->isEnabled());
+            EXPECT_TRUE(t.edtIcmsDiferido->isEnabled());
             digitaValores(t);
             EXPECT_EQ(item.FieldByName(QStringLiteral("QUANTIDADE_UND")).AsFloat(), 10.0);
             screen::snapshot(&t, QStringLiteral("item-entrada"));
@@ -216,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ATENÇÃO: O almoxarifado 2 não pertence a empresa 1, ou não pertence ao material 4! Por favor, verifique! ",
                    false},
         CasoRecusa{"cst_reducao_sem_reducao",
-                   {{"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020")}, {"ICMS", 18.0}, {"VALOR_ICMS_NFE", 18.0}},
+                   {{"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020")}, {"CODIGO_TIPO_TRIBUTACAO", 1.0}, {"ICMS", 18.0},
+                    {"VALOR_ICMS_NFE", 18.0}},
                    "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução.",
                    true}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -288,7 +282,7 @@ TEST_F(ItensNotaEntrada, AMissingRuleShowsOnlyItsBoxAndLeavesTheRuleFieldsEmptyA
             db::Query& item = *d.Q_Item_Entrada;
             for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "ICMS", "SITUACAO_TRIBUTARIA_PIS"})
                 EXPECT_TRUE(item.FieldByName(QLatin1String(c)).IsNull()) << c;
-            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.DBEditAliquotaIcms), static_cast<QWidget*>(t.DBEditCstPis)})
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit18), static_cast<QWidget*>(t.DBEdit4), static_cast<QWidget*>(t.DBEditCstPis)})
                 EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
             EXPECT_TRUE(t.DBEdit1->hasFocus());
             dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);

@@ -26,6 +26,8 @@ public:
     }
 
     db::Connection& conn() { return *conn_; }
+    // Another workstation's session on the same database.
+    std::unique_ptr<db::Connection> outraSessao(const QString& usuario = QStringLiteral("COMPRAS")) { return db_.connect(usuario); }
     int conta(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*conn_, sql, valores).toInt();
     }

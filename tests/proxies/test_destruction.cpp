@@ -2,25 +2,14 @@
 // decimal and dateTime elements, each in wire order; whole trees without leaks.
 #include "proxies/fiscal/WSCTe.h"
 #include "proxies/fiscal/WSMDFe.h"
+#include "tests/proxies/Records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-template <class T>
-struct Probe : T {
-    Probe(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    ~Probe() override { log_.push_back(name_); }
-    Log& log_;
-    std::string name_;
-};
-
-template <class T>
-std::unique_ptr<T> probe(Log& log, const char* name) {
-    return std::make_unique<Probe<T>>(log, name);
-}
+using proxytest::Log;
+using proxytest::probe;
 
 TEST(ProxyDestruction, ArraysFirstThenObjectsEachInWireOrder) {
     using namespace WSMDFe;

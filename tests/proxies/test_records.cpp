@@ -1,13 +1,14 @@
 // Records of every proxy class walked through their metadata: what a new record writes,
 // what one assigned element writes, and which flags a decoded record carries.
+#include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
 #include "proxies/fiscal/QTWCep.h"
 #include "proxies/fiscal/WSCTe.h"
 #include "proxies/fiscal/WSMDFe.h"
 #include "proxies/fiscal/WSNFe.h"
+#include "tests/proxies/Records.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 namespace {
 
@@ -15,23 +16,19 @@ struct Unit {
     const char* name;
     std::span<const soap::ClassInfo* const> (*classes)();
 };
-const Unit kUnits[] = {{"QTWCep", QTWCep::Classes}, {"WSNFe", WSNFe::Classes}, {"WSCTe", WSCTe::Classes}, {"WSMDFe", WSMDFe::Classes}};
+const Unit kUnits[] = {{"QTWCep", QTWCep::Classes},
+                       {"WSCargas", WSCargas::Classes},
+                       {"WSNFe", WSNFe::Classes},
+                       {"WSCTe", WSCTe::Classes},
+                       {"WSMDFe", WSMDFe::Classes}};
 
 const soap::UnitRegistry& registry(const char* unit) {
     proxies::RegisterFiscalProxies();
+    WSCargas::RegisterWSCargas();
     return *soap::findUnitRegistry(QLatin1String(unit));
 }
 
-// The names of the element's children, in order.
-QStringList children(const QByteArray& xml) {
-    QStringList out;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc) return {"<not xml>"};
-    for (xmlNode* c = xmlDocGetRootElement(doc)->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) out << QString::fromUtf8(reinterpret_cast<const char*>(c->name));
-    xmlFreeDoc(doc);
-    return out;
-}
+using proxytest::children;
 
 QStringList specified(soap::TRemotable& r) {
     QStringList out;
@@ -79,7 +76,7 @@ TEST(ProxyRecords, OneAssignedElementIsWrittenAndReadBackAlone) {
             }
         }
     }
-    EXPECT_GT(checked, 2400);
+    EXPECT_GT(checked, 2400 + 2100);
 }
 
 TEST(ProxyRecords, SettersMarkEvenEmptyValues) {

@@ -90,10 +90,11 @@ TEST(ProxyRegistration, CountsOfEachUnit) {
 
 TEST(ProxyRegistration, UnitsRegisterInLoadOrderPortTypeFirst) {
     proxies::RegisterFiscalProxies();
+    const QStringList fiscal = {"QTWCep", "WSNFe", "WSCTe", "WSMDFe"};
     QStringList order;
     for (const LogEntry& e : soap::registrationLog())
-        if (order.isEmpty() || order.last() != e.unit) order << e.unit;
-    EXPECT_EQ(order, (QStringList{"QTWCep", "WSNFe", "WSCTe", "WSMDFe"}));
+        if (fiscal.contains(e.unit) && (order.isEmpty() || order.last() != e.unit)) order << e.unit;
+    EXPECT_EQ(order, fiscal);
 
     for (const Unit& u : kUnits) {
         SCOPED_TRACE(u.name);

@@ -78,3 +78,37 @@ TEST(ValoresTituloPagar, RateOfAnIndexIsTheLatestOnOrBeforeTheDate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValoresTituloPagar, AnAdvancesOffsetsAndRefunds) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    // Advance 7 offset twice (150 + 50.25); refunded by receivable titles 80 (open 30) and 20 (settled).
+    for (const char* o : {"(60, 61, 150)", "(60, 62, 50.25)", "(63, 64, 10)"})
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIN.COMPENSACAO_ADIANTAMENTO VALUES ") + QLatin1String(o));
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, "
+                                   "VALOR_RECEBIDO) VALUES (70, 80, 10, 40)"));
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, DATA_BAIXA) "
+                                   "VALUES (71, 20, SYSDATE)"));
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIN.ADIANTAMENTO_RESARCIMENTO VALUES (7, 70)"));
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_FIN.ADIANTAMENTO_RESARCIMENTO VALUES (7, 71)"));
+    const struct {
+        const char* expressao;
+        double esperado;
+    } casos[] = {
+        {"PALUN_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(60)", 200.25},
+        {"PALUN_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(99)", 0},
+        {"PALUN_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(7)", 100},
+        {"PALUN_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(8)", 0},
+        {"PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(70)", 30},
+        {"PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(71)", 0},   // settled
+        {"PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(72)", -1},  // no title: null
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.expressao);
+        EXPECT_DOUBLE_EQ(valor(*c, QLatin1String(caso.expressao)), caso.esperado);
+    }
+}
+
+}  // namespace

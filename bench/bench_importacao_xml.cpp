@@ -1,0 +1,143 @@
+// The XML import of a 990-item NF-e 4.00: the form loads the document and maps every line
+// through the category's DE-PARA tables (each assignment runs the line's handlers and their
+// queries), against the binding's bare read of the same document in the same run. Target:
+// loaded and mapped under 2 s.
+#include "bindings/nfe400/procNFe_v400.h"
+#include "frame/U_DataModule_Library.h"
+#include "frame/U_Library.h"
+#include "frame/forms/NumEdit.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/MaskEdit.h"
+#include "server/Server.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItens = 990;
+
+// The real document of six foods with its items repeated up to 990, numbered in order.
+QByteArray documento990() {
+    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/nfe400/35180834128745000152550010000474281920007498-nfe.xml"));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray xml = f.readAll();
+    const qsizetype inicio = xml.indexOf("<det "), fim = xml.lastIndexOf("</det>") + 6;
+    const QByteArray dets = xml.mid(inicio, fim - inicio);
+    QList<QByteArray> itens;
+    for (qsizetype de = 0; (de = dets.indexOf("<det ", de)) >= 0;) {
+        const qsizetype ate = dets.indexOf("</det>", de) + 6;
+        itens << dets.mid(de, ate - de);
+        de = ate;
+    }
+    QByteArray todos;
+    for (int i = 0; i < kItens; ++i) {
+        QByteArray d = itens[i % itens.size()];
+        const qsizetype a = d.indexOf("nItem=\"") + 7;
+        d.replace(a, d.indexOf('"', a) - a, QByteArray::number(i + 1));
+        todos += d;
+    }
+    return xml.left(inicio) + todos + xml.mid(fim);
+}
+
+struct Banco {
+    QTemporaryDir dir;
+    std::unique_ptr<db::Connection> conn;
+    QByteArray xml = documento990();
+    Banco() {
+        server::install();
+        const QString path = dir.filePath(QStringLiteral("bench.db"));
+        server::SetupSecrets s;
+        s.rolePassword = QStringLiteral("papel-bench");
+        s.userPasswords = {{QStringLiteral("PALUN"), QStringLiteral("palun-bench")}};
+        s.hashIterations = 1000;
+        server::createDatabase(path, s);
+        conn = server::openSession(path, QStringLiteral("PALUN"), QStringLiteral("palun-bench"));
+        server::loadDemoData(*conn);
+        const auto sql = [&](const QString& t) { db::execSql(*conn, t); };
+        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
+                           "(9001, 'Alimentos Naturais Ltda', 'J', '34128745000152', 1, 'RJ')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
+                           "(9001, 9001, 'Alimentos Naturais Ltda', '34128745000152', 'RJ')"));
+        for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9103, "1211"}, {9104, "1078"}}) {
+            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                    .arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (%1, 'UN', 1)").arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
+        }
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
+                           "(700, 'Compra de alimentos')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (700, '6101', 2101)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria VALUES (700, '000', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi VALUES (700, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins VALUES (700, '01', '50')"));
+        InicializaBiblioteca();
+        DataModule_Library->Database1.attach(conn.get());
+    }
+};
+
+Banco& banco() {
+    static Banco b;
+    return b;
+}
+
+void BM_ImportaEMapeia990Itens(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+        f->CodigoEmpresa = 1;
+        f->UfEmpresa = QStringLiteral("SP");
+        f->XMLDocument1.LoadFromXML(b.xml);
+        f->ExecutaWS(QStringLiteral("NFE"));
+        f->nEspecie = QStringLiteral("NFE");
+        f->CarregaDadosNotaFiscal();
+        f->edt_Data->setDate(QDate(2026, 3, 10));
+        f->edt_CategoriaEntrada->setText(QStringLiteral("700"));
+        f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+        if (f->RxMemoryData->RecordCount() != kItens) state.SkipWithError("lines missing");
+        ui::Free(f);
+    }
+}
+BENCHMARK(BM_ImportaEMapeia990Itens)->Unit(benchmark::kMillisecond);
+
+// The binding alone: parse, bind, and read every item's product and tax groups.
+void BM_LeituraDaBinding990Itens(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        xml::TXMLDocument doc;
+        doc.SetOptions(xml::doNodeAutoCreate);
+        doc.LoadFromXML(b.xml);
+        doc.SetActive(true);
+        auto* dets = procNFe_v400::NfeProcFromDocument(doc)->Get_NFe()->Get_InfNFe()->Get_Det();
+        for (int i = 0; i < dets->Count(); ++i) {
+            auto* det = dets->Get_Item(i);
+            auto* p = det->Get_Prod();
+            benchmark::DoNotOptimize(p->Get_CProd() + p->Get_XProd() + p->Get_QCom() + p->Get_VProd() + p->Get_CFOP());
+            TDadosICMS icms;
+            TDadosImposto ipi, pis, cofins;
+            retornaDadosICMS(det->Get_Imposto()->Get_ICMS(), icms);
+            retornaDadosIPI(det->Get_Imposto()->Get_IPI(), ipi);
+            retornaDadosPIS(det->Get_Imposto()->Get_PIS(), pis);
+            retornaDadosCOFINS(det->Get_Imposto()->Get_COFINS(), cofins);
+            benchmark::DoNotOptimize(icms.CST);
+        }
+    }
+}
+BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FinalizaBiblioteca();
+    return 0;
+}

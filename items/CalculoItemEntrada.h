@@ -1,0 +1,156 @@
+#pragma once
+// The arithmetic of a purchase-invoice item: line value, unit cost, the apportioned unit cost
+// over an invoice and the invoices that complement it, and the IPI, PIS/COFINS and ISS bases and
+// values of a tax situation. Pure functions: a record in, a record out, no screen, no database.
+// The item screen, the invoice detail and the XML importers all value items through them.
+//
+// Three roundings, each where it belongs, never one for another:
+//   r2             two decimals, halves away from zero (a value formatted "0.00" and read back);
+//   RedondaValores on the client, halves to the even neighbour;
+//   Redonda        the database server's round (halves away from zero): a request per call, so
+//                  the functions that need it take it as an argument (`Arredonda`).
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace calculo_item {
+
+// ---- roundings ----
+
+// Two decimals, halves away from zero: 0.125 -> 0.13, -0.125 -> -0.13.
+double r2(double valor);
+// `Casas` decimals, halves to the even neighbour: RedondaValores(0.125, 2) = 0.12.
+double RedondaValores(double Vr, int Casas);
+// The server's round (value, places); the item screen passes its `Redonda`.
+using Arredonda = std::function<double(double valor, int casasDecimais)>;
+
+// ---- line value ----
+
+// What the line value reads of the item. An empty discount value is `nullopt`.
+struct LinhaValor {
+    double valorUnitarioItem = 0;     // VALOR_UNITARIO_ITEM
+    double quantidadeConversao = 0;   // QUANTIDADE_CONVERSAO (purchase unit)
+    double percentualDesconto = 0;    // PERCENTUAL_DESCONTO_ITEM
+    std::optional<double> valorDesconto;  // VALOR_DESCONTO_ITEM
+    double valorMercadoria = 0;       // VALOR_MERCADORIA before the computation
+};
+
+struct ResultadoLinhaValor {
+    double valorMercadoria = 0;  // the new VALOR_MERCADORIA (unchanged when the line total is 0)
+    // The discount value exceeded the line total: the caller warns, and VALOR_DESCONTO_ITEM
+    // became 0 (`valorDesconto`).
+    bool descontoMaiorQueTotal = false;
+    std::optional<double> valorDesconto;
+};
+
+// Line value: total := Redonda(unit value × quantity, 2); a discount value above the total is
+// reset to 0; discount := total × percentage / 100 when a percentage is set, else the discount
+// value; VALOR_MERCADORIA := total − discount (not rounded), left as it was when total is 0.
+ResultadoLinhaValor ValorTotalItem(const LinhaValor& linha, const Arredonda& Redonda);
+
+// Unit value from the value of goods, only when VALOR_MERCADORIA > 0 and VALOR_UNITARIO_ITEM
+// <= 0: gross = goods / ((100 − percentage) / 100) with a percentage, else goods + discount
+// value; unit value = gross / quantity (not rounded). `nullopt` leaves the unit value as it is:
+// also for a quantity of 0 or a 100 % discount, which leave nothing to divide by.
+std::optional<double> ValorUnitarioItem(const LinhaValor& linha);
+
+// VALOR_TOTAL := VALOR_MERCADORIA + VALOR_IPI + VALOR_ICMS_ST (not rounded).
+double ValorTotal(double valorMercadoria, double valorIpi, double valorIcmsSt);
+
+// ---- unit cost ----
+
+// One item row valued for stock: the current item or a stored item of a chained invoice; the
+// *Nota members are its own invoice's header values. Flags are 1 when the tax is credited.
+struct LinhaCusto {
+    double valorMercadoria = 0, totalProdutosNota = 0, descontosNota = 0, despesasAcessoriasNota = 0;
+    double valorFrete = 0, valorIpi = 0;
+    double ipi = 0, icms = 0, reducaoIcms = 0;  // rates, percent
+    double valorPis = 0, valorCofins = 0, valorIcmsSt = 0, valorIcmsStRetido = 0, valorDiferencialAliquota = 0;
+    int creditaIpi = 0, creditaIcms = 0, creditaPis = 0, creditaCofins = 0, creditaIcmsSt = 0;
+    double quantidadeUnd = 0;  // stock quantity: the divisor when this is the last row valued
+};
+
+// The parts of a valued line, each already rounded as it enters the sum.
+struct RateioLinha {
+    double share = 0;  // percent of the invoice's products (not rounded)
+    double desconto = 0, despesas = 0, frete = 0;
+    double creditoIpi = 0, creditoIcms = 0, creditoPis = 0, creditoCofins = 0;
+    double st = 0, stRetido = 0, difal = 0;
+    double valor = 0;  // r2(goods + IPI − credits − discount + expenses + freight + ST + retained ST + DIFAL)
+};
+
+// The valued line (the item's share of its invoice's discount and expenses, its own freight,
+// IPI, ST and rate difference, less the credited taxes). An ICMS base reduced to 0 is credited
+// on the unreduced value; the retained ST counts only when the line has no ST of its own.
+RateioLinha RateiaValoresNotaItem(const LinhaCusto& linha);
+
+// Unit cost over a chain of valued rows in the order they were valued (the last invoice of the
+// chain first): total = r2 of the running sum of the valued lines; divided by the stock
+// quantity of the last row valued, or by 1 when that is 0 or no row was valued. Not rounded.
+double CustoUnitario(const std::vector<LinhaCusto>& linhas);
+
+// An invoice in a complement chain.
+struct NotaCadeia {
+    double sequencial = 0, empresa = 0, parceiro = 0;  // parceiro: supplier, or customer on a return
+    int devolucao = 0;
+};
+
+// Walks a complement chain from `inicio`: `proxima` gives the next invoice (the one that
+// complements it, or the one it complements), `nullopt` at the end. Stops before an invoice
+// already met, so a chain that leads back on itself ends. The result starts with `inicio`.
+std::vector<NotaCadeia> PercorreCadeia(const NotaCadeia& inicio,
+                                       const std::function<std::optional<NotaCadeia>(const NotaCadeia&)>& proxima);
+
+// ---- taxes by situation ----
+
+// The item's IPI, PIS/COFINS and ISS inputs and results for the situation's tax types.
+struct ImpostosSituacao {
+    // the situations and the invoice
+    int tipoIpi = 0;            // IPI CST's CODIGO_TIPO_TRIBUTACAO (1 taxed)
+    int tipoPisCofins = 0;      // PIS/COFINS CST's CODIGO_TIPO_TRIBUTACAO (1 or 3 charged)
+    bool naoConsideraDesconto = false;  // NAO_CONSIDERA_DESCONTO: the discount share is left out of IPI and ISS
+    bool notaComplemento = false;       // header CATEGORIA_NOTA_COMPLEMENTO not 0: PIS/COFINS bases kept
+    // The supplier's court injunction that takes ICMS (and the poverty fund) out of the PIS and
+    // COFINS bases: which deductions apply, or `nullopt` when the supplier has none.
+    struct Liminar {
+        bool icmsPis = false, icmsCofins = false, fecpPis = false, fecpCofins = false;
+        double valorCombatePobreza = 0;  // DIFAL_VALOR_COMBATE_POBREZA
+    };
+    std::optional<Liminar> liminar;
+    // the line
+    double valorMercadoria = 0, despesas = 0, desconto = 0, valorFrete = 0, valorIpi = 0;
+    // read and written
+    double ipi = 0, baseIpi = 0, valorIpiNfe = 0;
+    double basePis = 0, baseCofins = 0, aliquotaPis = 0, aliquotaCofins = 0, valorPis = 0, valorCofins = 0;
+    double valorIcmsDestacado = 0;
+    double baseIss = 0, aliquotaIss = 0, valorIss = 0;
+};
+
+// What a caller lets the computation overwrite.
+struct AtualizaImpostos {
+    bool baseIpi = false, valorIpi = false, basePisCofins = false, valorPis = false, valorCofins = false;
+    bool baseIss = false, valorIss = false;
+};
+
+// IPI: taxed type: base = goods + expenses − discount' + freight, value = rate × base / 100;
+// other types: rate 0, base = goods + expenses − discount' + IPI + freight, value 0.
+// PIS/COFINS bases = goods + expenses − discount + freight (the discount always counts), unless
+// the invoice is a complement. Types 1 and 3: PIS = rate × base / 100; the COFINS base follows
+// the PIS base while no ICMS is highlighted, COFINS = rate × base / 100; other types: rates and
+// values 0. Between the bases and the values, while an ICMS value is highlighted, a supplier's
+// injunction rewrites both bases: gross base less the highlighted ICMS and/or the poverty fund,
+// never below 0. ISS base = goods + expenses − discount', value = rate × base / 100.
+// discount' is 0 when the box "Não Considerar Desconto nos Impostos" is ticked. Nothing here is
+// rounded; what a flag does not allow keeps its value.
+ImpostosSituacao CalculaImpostosSituacao(ImpostosSituacao item, const AtualizaImpostos& atualiza);
+
+// ---- relieved ICMS ----
+
+struct IcmsDesonerado {
+    double valorIcms = 0, valorDesonerado = 0;
+};
+// ICMS = (base − base × relief / 100) × rate / 100; relieved = base × rate / 100 − ICMS (from
+// the unrounded ICMS); both then to two decimals, halves to even.
+IcmsDesonerado CalculaIcmsDesonerado(double Base, double Aliquota, double AliquotaDesoneracao);
+
+}  // namespace calculo_item

@@ -1,0 +1,214 @@
+#pragma once
+// The payment modality of a payable title: through which bank (one tab per bank) and by which of
+// the bank's payment codes (sub-tabs, fields and defaults inside the tab) a part of the title is
+// paid. The form owns no query of the rows: the title detail hands its Q_Titulo_Modalidade over
+// through NovoRegistro / AlteraRegistro and every data control is bound to the data source the
+// caller gives LigaDados. Slips are typed or read by the serial bar-code reader into the paying
+// bank's bar-code edit and cut into the row by the bar-code type's field layout, shown in an
+// editable field grid (Q_Grid, in memory). The units of this form:
+//   U_Titulo_Pagar_Detalhe_Modalidade.cpp         creation, show, save, paying bank, supplier update
+//   U_Titulo_Pagar_Detalhe_Modalidade_Tela.cpp    the control tree of the thirteen bank tabs
+//   U_Titulo_Pagar_Detalhe_Modalidade_Arranjo.cpp the arrangement by payment code (tables)
+//   U_Titulo_Pagar_Detalhe_Modalidade_CodBar.cpp  slip cutting, the field grid, the reader
+//   U_Titulo_Pagar_Detalhe_Modalidade_Pix.cpp     the PIX key family
+//   U_Titulo_Pagar_Detalhe_Modalidade_Bancos.cpp  the payment-form lists and the per-bank families
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/core/Variant.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace db {
+class DataSource;
+class Field;
+class MemTable;
+class Query;
+class UpdateSql;
+}  // namespace db
+namespace ui {
+class DBCheckBox;
+class DBComboBox;
+class DBCtrlGrid;
+class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
+class Edit;
+class Label;
+class PageControl;
+class RadioGroup;
+class TabSheet;
+}  // namespace ui
+namespace serial {
+class ComLed;
+class PacketSplitter;
+class SerialPort;
+}  // namespace serial
+
+class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
+public:
+    explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner = nullptr);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    // Whole-code membership of a payment code in a list ("45" is not in "450"; an empty code is in none).
+    static bool CodigoEm(const QString& codigo, const QStringList& lista);
+
+    // Tool bar.
+    ui::SpeedButton* B_AtualizaCadForn;
+    ui::SpeedButton* B_Leitor;
+
+    // Bank panel.
+    ui::DBEdit* DBEdit2;  // CODIGO_BANCO_MODALIDADE
+    ui::SpeedButton* SpeedButton6;
+    ui::SpeedButton* SpeedButton7;
+    ui::DBText* DBText2;  // BANCO_MODALIDADE
+
+    // The bank tabs.
+    ui::PageControl* PageControl1;
+    ui::TabSheet *TabBrasil, *TabSantander, *tabBanrisul, *TabBradesco, *TabBradescoCNAB240, *TabItau, *TabReal, *TabHSBC,
+        *TabUnibanco, *tabSafra, *tabSofisa, *TabCitibank, *TbSSicoob;
+
+    // Payment-form lists.
+    ui::DBComboBox *DBComboBox1, *DBComboBox2, *dbFormaLancamento, *dbFormaLancamentoReal, *dbFormaLancamentoUnb,
+        *dbFormaLancamentoSantander, *dbFormaLancamentoItau, *dbFormaLancamentoBradesco, *dbFormaLancamentoCtb;
+    ui::DBLookupComboBox *cmbBanrisulModalidade, *cmbSafraModalidade, *cmbSofisaModalidade, *DBLkC_ModalidadeSicoob;
+
+    // Bar-code edits and layout groups of the slip sub-tabs.
+    ui::Edit *edtCodBarBB, *edtCodBarSantander, *edtBanrisulCodBarraTT, *ed_Codigo_Barra, *edtCodBarBradesco, *edtCodBarItau,
+        *edtCodBarReal, *edtCodBarHSBC, *edtCodBarUnb, *edtSafraCodBarraTT, *edtSofisaCodBarraTT, *edtCodBarCtb,
+        *EdtCodBarraSicoob;
+    ui::RadioGroup *rgTipoLayoutBB, *rgTipoLayoutSantander, *rgpBanrisulTipoLayout, *rg_Linha_Barra, *rgTipoLayoutBradesco,
+        *rgTipoLayoutItau, *rgTipoLayoutReal, *rgTipoLayoutHSBC, *rgTipoLayoutUnb, *rgpSafraTipoLayout, *rgpSofisaTipoLayout,
+        *rgTipoLayoutCtb, *RdGTipoLayoutSicoob;
+    // Utility-bill bar-code edits (code "11").
+    ui::DBEdit *edtCodBarSantanderCtaTriComCodigoBarra, *EdtCodBarraBanrisulCtaTriComCodigoBarra,
+        *edtCodBarBradescoCtaTriComCodigoBarra, *EdtCodBarraSofisaCtaTriComCodigoBarra,
+        *EdtCodBarraSicoobCtaTriComCodigoBarra;
+
+    // PIX groups.
+    ui::DBRadioGroup *cxTipoChave, *cxDBRG_tipo_chave_pix, *ckb_Sofisa_tipo_chave_pix, *ckb_Banrisul_tipo_chave_pix;
+    ui::DBMemo *memoChave, *DBM_chave_pix, *edt_Sofisa_chave_pix, *edt_Banrisul_chave_pix;
+    ui::DBMemo *memoQRCode, *DBM_pix_qrcode, *edt_sofisa_pix_qrcode;
+    ui::DBRadioGroup *cxDBRG_itau_pix, *cxDBRG_tipo_do_pagamento;
+    ui::RadioGroup* rgpBanrisulCamaraCompensacao;
+
+    // Reader lamps, one per slip sub-tab, and their labels.
+    std::vector<serial::ComLed*> lampadas;
+    std::vector<ui::Label*> rotulosLeitor;
+
+    // Own data.
+    db::Query* Q_ParametroPerifericos;
+    db::Query* Q_EmpresaLocal;
+    db::Query *Q_ModalidadePagFor, *Q_FinalidadeDocPagto, *Q_CompTipoServicoPagto, *Q_FinalidadeTedPagto;
+    db::DataSource *DS_ModalidadePagFor, *DS_FinalidadeDocPagto, *DS_CompTipoServicoPagto, *DS_FinalidadeTedPagto;
+    db::MemTable* Q_Grid;
+    db::DataSource* DS_Grid;
+    serial::SerialPort* ComPortLeitor;
+    serial::PacketSplitter* ComDataPacketLeitor;
+
+    // State.
+    QString SQL_TipoDocUnb;
+    QString SQL_FilialCitiBank;
+    QString SQL_Boleto;
+    QString V_ModalidadePagamento;
+    QString leiaute_pagfor;
+    double NovoCodBanco = 0;
+
+    // Binds every data control to the caller's modality data source.
+    void LigaDados(db::DataSource* DS);
+    // A control of the form by its name (tables of the arrangement name them); raises when missing.
+    QWidget* Controle(const QString& nome) const;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void Grava() override;
+    void B_GravaClick(QObject* Sender) override;
+    void MostraTabBanco();
+    void SetaValorCampoBoleto(bool todosCampos);
+    void SetarCodBarraBoleto();
+    void AbreConsultasBanco();
+    double TipoCodBarPadrao(double CodigoBanco);
+    void ModoCodBarTributos(const QString& Modo);
+
+    // Paying bank and tool bar.
+    void DBEdit2Exit(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void PageControl1Change(QObject* Sender);
+    void B_AtualizaCadFornClick(QObject* Sender);
+    void B_LeitorClick(QObject* Sender);
+    void ComDataPacketLeitorPacket(QObject* Sender, const QString& Str);
+    void ComLed1Change(QObject* Sender);
+
+    // Payment-form lists.
+    void DBComboBox1Change(QObject* Sender);
+    void DBComboBox2Change(QObject* Sender);
+    void dbFormaLancamentoChange(QObject* Sender);
+    void dbFormaLancamentoRealChange(QObject* Sender);
+    void dbFormaLancamentoUnbChange(QObject* Sender);
+    void cmbModalidadeLookupChange(QObject* Sender);
+
+    // Slips.
+    void CodBarKeyDown(QObject* Sender, int& Key);
+    void CodBarExit(QObject* Sender);
+    void TipoLayoutClick(QObject* Sender);
+    void BancoFornecedorBoletoExit(QObject* Sender);
+    void TipoCodBarExit(QObject* Sender);
+    void BancoFornecedorCreditoExit(QObject* Sender);
+    void EdtLinDig1BanrisulCtaTriComCodigoBarraExit(QObject* Sender);
+    void EdtCodBarraBanrisulCtaTriComCodigoBarraExit(QObject* Sender);
+    void DBEdit11Exit(QObject* Sender);
+
+    // PIX.
+    void ChavePixExit(QObject* Sender);
+    void ChavePixKeyPress(QObject* Sender, QChar& Key);
+    void TipoChavePixChange(QObject* Sender);
+    void DBM_chave_pixExit(QObject* Sender);
+
+private:
+    friend struct ArranjoModalidade;
+    void criaConsultas();
+    void criaTela();
+    void ligaEventos();
+    void DefineModalidadeBB();
+    void ExibeCamposModalidade();
+    void ExibeCamposBanco(int banco, const QString& codigo);
+    void ExibeCamposBanrisul();
+    void ExibeCamposSafra();
+    void ExibeCamposSofisa();
+    void ExibeCamposSicoob();
+    void LimpaCamposBanco(int banco);
+    void PadroesFavorecido();
+    void ArranjaBradesco(const QString& codigo, bool escolha);
+    void ArranjaHSBC(const QString& codigo, bool escolha);
+    void AbreLeitorCodBar();
+    void CarregaCamposCodBar();
+    void AtualizaContaFornecedor();
+    void AtualizaPixFornecedor();
+    void ProcuraBanco(QWidget* edit, const QString& campo, const std::function<void()>& saida);
+    void dbeFilialCitiBankExit(QObject* Sender);
+
+    // Row helpers.
+    double codigoFavorecido() const;
+    db::Field& campo(const char* nome) const;
+    QString texto(const char* nome) const;
+    bool emEdicao() const;
+    bool inserindo() const;
+    int bancoModalidade() const;
+    QString codigoModalidade() const;
+    // The bar-code edit and the layout groups (cut, grid) of the paying bank; nullptr for none.
+    ui::Edit* editCodBarBanco() const;
+    ui::RadioGroup* grupoCorteBanco() const;
+    ui::RadioGroup* grupoGradeBanco() const;
+
+    std::vector<QWidget*> dadosLigados_;
+    std::unique_ptr<db::Query> q_parametro_, q_empresa_, q_modalidade_, q_finalidade_doc_, q_comp_, q_finalidade_ted_;
+    std::unique_ptr<db::DataSource> ds_modalidade_, ds_finalidade_doc_, ds_comp_, ds_finalidade_ted_, ds_grid_;
+    std::unique_ptr<db::MemTable> q_grid_;
+    std::unique_ptr<serial::SerialPort> porta_;
+    std::unique_ptr<serial::PacketSplitter> divisor_;
+    bool montandoGrade_ = false;
+};
+
+extern TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade;

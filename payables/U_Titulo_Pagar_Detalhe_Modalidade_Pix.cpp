@@ -1,0 +1,96 @@
+// The PIX key family of the modality form: the same typing, leaving and key-type rules on the
+// Itaú, Bradesco CNAB 240, Sofisa and Banrisul groups.
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/StdControls.h"
+
+#include <QTextCursor>
+
+namespace {
+
+struct Membro {
+    ui::DBRadioGroup* tipo;
+    ui::DBMemo* chave;
+    bool limpaAoTrocar;
+};
+
+std::vector<Membro> membros(TF_Titulo_Pagar_Detalhe_Modalidade& f) {
+    return {{f.cxTipoChave, f.memoChave, true},
+            {f.cxDBRG_tipo_chave_pix, f.DBM_chave_pix, false},
+            {f.ckb_Sofisa_tipo_chave_pix, f.edt_Sofisa_chave_pix, false},
+            {f.ckb_Banrisul_tipo_chave_pix, f.edt_Banrisul_chave_pix, false}};
+}
+
+// The leaving rules for key type index k; raises after the message when the key is refused.
+void confereChave(int k, const QString& chave) {
+    const QString aparada = chave.trimmed();
+    if (k == 1 && !aparada.isEmpty() && !chave.contains(QLatin1Char('@'))) {
+        ui::MessageDlg(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."), ui::mtError, ui::mbOK);
+        throw core::EAbort();
+    }
+    if (k == 2 && !aparada.isEmpty() && aparada.size() != 11 && aparada.size() != 14) {
+        ui::MessageDlg(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."), ui::mtError, ui::mbOK);
+        throw core::EAbort();
+    }
+}
+
+}  // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ChavePixKeyPress(QObject* Sender, QChar& Key) {
+    for (const Membro& m : membros(*this)) {
+        if (m.chave != Sender) continue;
+        const int k = m.tipo->ItemIndex();
+        if ((k == 0 || k == 2) && !Key.isDigit() && Key != QLatin1Char('\b')) {
+            Key = QChar();
+            return;
+        }
+        const QString atual = m.chave->Text();
+        if (k == 0 && atual.size() == 1 && atual.at(0).isDigit()) {
+            m.chave->setText(QStringLiteral("+55") + atual);
+            m.chave->moveCursor(QTextCursor::End);
+        }
+        return;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ChavePixExit(QObject* Sender) {
+    for (const Membro& m : membros(*this)) {
+        if (m.chave != Sender) continue;
+        confereChave(m.tipo->ItemIndex(), m.chave->Text());
+        const QString maiuscula = m.chave->Text().toUpper();
+        if (maiuscula != m.chave->Text()) m.chave->setText(maiuscula);
+        if (emEdicao() && texto("CHAVE_PIX") != maiuscula) campo("CHAVE_PIX").setAsString(maiuscula);
+        return;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {
+    // Run by the save and the supplier update: the row's own key type and key.
+    if (!MainTable) return;
+    const QString tipo = texto("TIPO_CHAVE");
+    confereChave(tipo.isEmpty() ? -1 : tipo.toInt() - 1, texto("CHAVE_PIX"));
+    if (emEdicao() && texto("CHAVE_PIX") != texto("CHAVE_PIX").toUpper()) campo("CHAVE_PIX").setAsString(texto("CHAVE_PIX").toUpper());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChavePixChange(QObject* Sender) {
+    for (const Membro& m : membros(*this)) {
+        if (m.tipo != Sender) continue;
+        if (m.limpaAoTrocar) {
+            m.chave->Clear();
+            if (emEdicao()) campo("CHAVE_PIX").Clear();
+        }
+        const int k = m.tipo->ItemIndex();
+        m.chave->setMaxLength(k == 0 || k == 2 ? 14 : k == 1 ? 77 : 40);
+        if (m.tipo == ckb_Banrisul_tipo_chave_pix) {
+            const bool conta = k < 0 || k == 4 || !m.tipo->isEnabled();
+            for (const char* c : {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", "edtBanrisulAgencia",
+                                  "edtBanrisulDigitoAgencia", "edtBanrisulConta", "edtBanrisulDigitoConta"})
+                Controle(QLatin1String(c))->setEnabled(conta);
+        }
+        return;
+    }
+}

@@ -1,0 +1,867 @@
+// The control tree of the modality form: the bank panel, then one tab per bank with its
+// payment-form list, amount, payee panels and sub-tabs. Every data control joins the list that
+// LigaDados binds; names are those the arrangement tables and the handlers use.
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/MemTable.h"
+#include "platform/serial/ComLed.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/CtrlGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// Lays controls out in rows of label and control pairs, three pairs a row.
+class Grade {
+public:
+    explicit Grade(QWidget* dono) : dono_(dono), g_(new QGridLayout(dono)) { g_->setContentsMargins(4, 4, 4, 4); }
+    void poe(const QString& rotulo, QWidget* w, int largura = 1) {
+        if (coluna_ + largura > 3) quebra();
+        if (!rotulo.isEmpty()) g_->addWidget(new ui::Label(dono_, {}, rotulo), linha_, coluna_ * 2);
+        g_->addWidget(w, linha_, coluna_ * 2 + 1, 1, largura * 2 - 1);
+        coluna_ += largura;
+    }
+    void linhaInteira(QWidget* w) {
+        quebra();
+        g_->addWidget(w, linha_, 0, 1, 6);
+        ++linha_;
+    }
+    void quebra() {
+        if (coluna_ > 0) ++linha_;
+        coluna_ = 0;
+    }
+    void fim() {
+        quebra();
+        g_->setRowStretch(linha_ + 1, 1);
+        g_->setColumnStretch(5, 1);
+    }
+
+private:
+    QWidget* dono_;
+    QGridLayout* g_;
+    int linha_ = 0, coluna_ = 0;
+};
+
+const QStringList kLayouts{QStringLiteral("Código de Barra"), QStringLiteral("Linha Digitável")};
+
+}  // namespace
+
+// Makes the tree; everything lives in the form's widget tree, looked up by name.
+struct ConstrutorModalidade {
+    TF_Titulo_Pagar_Detalhe_Modalidade& f;
+    std::vector<QWidget*>& ligados;
+
+    ui::DBEdit* edit(QWidget* pai, const QString& nome, const QString& campo) {
+        auto* e = new ui::DBEdit(pai, nome);
+        e->setDataField(campo);
+        ligados.push_back(e);
+        return e;
+    }
+    ui::DBMemo* memo(QWidget* pai, const QString& nome, const QString& campo) {
+        auto* e = new ui::DBMemo(pai, nome);
+        e->setDataField(campo);
+        e->setFixedHeight(48);
+        ligados.push_back(e);
+        return e;
+    }
+    ui::DBText* dbtexto(QWidget* pai, const QString& nome, const QString& campo) {
+        auto* e = new ui::DBText(pai, nome);
+        e->setDataField(campo);
+        ligados.push_back(e);
+        return e;
+    }
+    ui::DBRadioGroup* grupo(QWidget* pai, const QString& nome, const QString& legenda, const QString& campo,
+                            const QStringList& itens, const QStringList& valores, int colunas = 1) {
+        auto* g = new ui::DBRadioGroup(pai, nome, legenda);
+        g->setDataField(campo);
+        g->setItems(itens);
+        g->setValues(valores);
+        g->setColumns(colunas);
+        ligados.push_back(g);
+        return g;
+    }
+    ui::DBCheckBox* marca(QWidget* pai, const QString& nome, const QString& legenda, const QString& campo) {
+        auto* c = new ui::DBCheckBox(pai, nome, legenda);
+        c->setDataField(campo);
+        c->setValueChecked(QStringLiteral("1"));
+        c->setValueUnchecked(QStringLiteral("0"));
+        ligados.push_back(c);
+        return c;
+    }
+    ui::Panel* painel(QWidget* pai, const QString& nome) {
+        auto* p = new ui::Panel(pai, nome);
+        p->setBevelOuter(ui::bvNone);
+        return p;
+    }
+    ui::SpeedButton* botao(QWidget* pai, const QString& nome, const QString& dica) {
+        auto* b = new ui::SpeedButton(pai, nome, QStringLiteral("..."));
+        b->setHint(dica);
+        return b;
+    }
+    ui::DBComboBox* lista(QWidget* pai, const QString& nome, const QStringList& itens) {
+        auto* c = new ui::DBComboBox(pai, nome);
+        c->setDataField(QStringLiteral("DESCRICAO_MODALIDADE"));
+        c->setStyle(ui::csDropDownList);
+        c->setItems(itens);
+        ligados.push_back(c);
+        return c;
+    }
+    ui::DBLookupComboBox* consulta(QWidget* pai, const QString& nome) {
+        auto* c = new ui::DBLookupComboBox(pai, nome);
+        c->setDataField(QStringLiteral("MODALIDADE_PAGAMENTO"));
+        c->setListSource(f.DS_ModalidadePagFor);
+        c->setKeyField(QStringLiteral("MODALIDADE_PAGAMENTO"));
+        c->setListField(QStringLiteral("DESCRICAO_MODALIDADE"));
+        ligados.push_back(c);
+        return c;
+    }
+
+    // The tab's head: its list, the amount, the payee panel with its inner data panel.
+    ui::PageControl* cabeca(ui::TabSheet* aba, QWidget* listaForma, const QString& valor, const QString& pnlFav,
+                            const QString& editFav, const QString& pnlDados, const QString& grupoPessoa,
+                            const QString& editCnpj, const QString& paginas) {
+        auto* l = new QVBoxLayout(aba);
+        auto* topo = painel(aba, {});
+        Grade gt(topo);
+        gt.poe(QStringLiteral("Forma de Lançamento"), listaForma, 2);
+        gt.poe(QStringLiteral("Valor"), edit(topo, valor, QStringLiteral("VALOR")));
+        gt.fim();
+        l->addWidget(topo);
+        if (!pnlFav.isEmpty()) {
+            auto* fav = painel(aba, pnlFav);
+            auto* fl = new QVBoxLayout(fav);
+            fl->setContentsMargins(0, 0, 0, 0);
+            auto* nome = painel(fav, {});
+            Grade gn(nome);
+            gn.poe(QStringLiteral("Favorecido"), edit(nome, editFav, QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 3);
+            gn.fim();
+            fl->addWidget(nome);
+            auto* dados = painel(fav, pnlDados);
+            Grade gd(dados);
+            gd.poe({}, grupo(dados, grupoPessoa, QStringLiteral("Tipo Pessoa"), QStringLiteral("TIPO_PESSOA_FAVORECIDO"),
+                             {QStringLiteral("Física"), QStringLiteral("Jurídica")}, {QStringLiteral("F"), QStringLiteral("J")}, 2));
+            gd.poe(QStringLiteral("CNPJ/CPF"), edit(dados, editCnpj, QStringLiteral("CNPJ_CPF_FAVORECIDO")));
+            gd.fim();
+            fl->addWidget(dados);
+            l->addWidget(fav);
+        }
+        auto* pc = new ui::PageControl(aba, paginas);
+        l->addWidget(pc, 1);
+        return pc;
+    }
+
+    ui::TabSheet* sub(ui::PageControl* pc, const QString& nome, const QString& legenda) {
+        return new ui::TabSheet(pc, nome, legenda);
+    }
+
+    // The payee's bank and account of a credit sub-tab.
+    void conta(QWidget* pai, Grade& g, const QString& banco, const QString& psq, const QString& ag, const QString& dag,
+               const QString& cc, const QString& dcc, const QString& sufixoRotulos = {}) {
+        auto* b = edit(pai, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+        g.poe(QStringLiteral("Banco"), b);
+        if (!psq.isEmpty()) {
+            auto* s = botao(pai, psq, QStringLiteral("Pesquisa Banco"));
+            g.poe({}, s);
+            b->setSearchButton(s);
+        }
+        g.poe({}, dbtexto(pai, {}, QStringLiteral("BANCO_CREDITO")));
+        g.quebra();
+        auto rotulo = [&](const char* base, const char* texto) {
+            return sufixoRotulos.isEmpty() ? QString::fromUtf8(texto) : QString();
+            (void)base;
+        };
+        auto par = [&](const char* base, const char* texto, QWidget* w) {
+            if (!sufixoRotulos.isEmpty()) {
+                auto* lb = new ui::Label(pai, QLatin1String(base) + sufixoRotulos, QString::fromUtf8(texto));
+                g.poe({}, lb);
+                g.poe({}, w);
+            } else {
+                g.poe(rotulo(base, texto), w);
+            }
+        };
+        par("lblAgForn", "Agência", edit(pai, ag, QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
+        par("lblDigAgForn", "Dígito", edit(pai, dag, QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")));
+        par("lblContaForn", "Conta", edit(pai, cc, QStringLiteral("CONTA_CORRENTE_FORNECEDOR")));
+        par("lblDigContaForn", "Dígito", edit(pai, dcc, QStringLiteral("DIGITO_CONTA_FORNECEDOR")));
+    }
+
+    // A slip sub-tab: payee bank, bar-code type, bar-code edit and layout, reader lamp, field grid.
+    void boleto(QWidget* pai, const QString& banco, const QString& psq, const QString& lblBanco, const QString& tipo,
+                const QString& lblTipo, ui::Edit*& codbar, const QString& nomeCodbar, ui::RadioGroup*& layout,
+                const QString& nomeLayout, const QString& lblCodBar, const QString& limpa, const QString& cadastro = {}) {
+        Grade g(pai);
+        if (!banco.isEmpty()) {
+            auto* b = edit(pai, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+            g.poe(QStringLiteral("Banco Fornecedor"), b);
+            if (!psq.isEmpty()) {
+                auto* s = botao(pai, psq, QStringLiteral("Pesquisa Banco"));
+                b->setSearchButton(s);
+                g.poe({}, s);
+            }
+            if (!cadastro.isEmpty()) g.poe({}, botao(pai, cadastro, QStringLiteral("Cadastrar Bancos")));
+            g.poe({}, new ui::Label(pai, lblBanco));
+            g.quebra();
+        }
+        if (!tipo.isEmpty()) {
+            g.poe(QStringLiteral("Tipo Cód. Barra"), edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR")));
+            g.poe({}, new ui::Label(pai, lblTipo), 2);
+        }
+        layout = new ui::RadioGroup(pai, nomeLayout, QStringLiteral(" Tipo Lay-Out "));
+        layout->setItems(kLayouts);
+        layout->setColumns(2);
+        layout->setItemIndex(0);
+        g.poe({}, layout, 2);
+        auto* lamp = new serial::ComLed(pai, QStringLiteral("ComLed%1").arg(f.lampadas.size() + 1));
+        auto* rotulo = new ui::Label(pai, QStringLiteral("lblLeitor%1").arg(f.lampadas.size() + 1),
+                                     QStringLiteral("Leitor CodBar desativado"));
+        f.lampadas.push_back(lamp);
+        f.rotulosLeitor.push_back(rotulo);
+        g.poe({}, lamp);
+        g.quebra();
+        g.poe({}, rotulo);
+        g.quebra();
+        auto* lb = new ui::Label(pai, lblCodBar, kLayouts[0]);
+        g.poe({}, lb);
+        codbar = new ui::Edit(pai, nomeCodbar);
+        codbar->setMaxLength(47);
+        codbar->setMinimumWidth(380);
+        g.poe({}, codbar, 2);
+        if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
+        auto* grade = new ui::DBCtrlGrid(pai, QStringLiteral("DBCtrlGrid_") + nomeCodbar);
+        grade->setRowCount(6);
+        grade->setAllowInsert(false);
+        grade->setAllowDelete(false);
+        auto* desc = new ui::DBText(grade->CurrentRow(), QStringLiteral("lblCampo_") + nomeCodbar);
+        desc->setDataField(QStringLiteral("DESCRICAO_CAMPO"));
+        auto* val = new ui::DBEdit(grade->CurrentRow(), QStringLiteral("dbeCampo_") + nomeCodbar);
+        val->setDataField(QStringLiteral("VALOR_CAMPO"));
+        grade->addControl(desc, QStringLiteral("DESCRICAO_CAMPO"), 200);
+        grade->addControl(val, QStringLiteral("VALOR_CAMPO"), 220);
+        grade->setDataSource(f.DS_Grid);
+        desc->setDataSource(f.DS_Grid);
+        val->setDataSource(f.DS_Grid);
+        TF_Titulo_Pagar_Detalhe_Modalidade* form = &f;
+        val->OnExit = [form](QObject*) { form->SetaValorCampoBoleto(false); };
+        g.linhaInteira(grade);
+        g.fim();
+    }
+
+    // The tax panels of a tax sub-tab (suffix as the bank's; Real's period has none).
+    void tributo(QWidget* pai, const QString& suf, bool semSufixoPeriodo, bool honorario, const QString& codPagamento,
+                 bool refPainel) {
+        auto* l = new QVBoxLayout(pai);
+        auto bloco = [&](const QString& nome, std::initializer_list<std::pair<const char*, const char*>> campos,
+                         const QString& nomeRotulo = {}) {
+            auto* p = painel(pai, nome);
+            Grade g(p);
+            bool primeiro = true;
+            for (const auto& [rotulo, c] : campos) {
+                if (primeiro && !nomeRotulo.isEmpty()) {
+                    g.poe({}, new ui::Label(p, nomeRotulo, QString::fromUtf8(rotulo)));
+                    g.poe({}, edit(p, {}, QLatin1String(c)));
+                } else {
+                    g.poe(QString::fromUtf8(rotulo), edit(p, {}, QLatin1String(c)));
+                }
+                primeiro = false;
+            }
+            g.fim();
+            l->addWidget(p);
+            return p;
+        };
+        bloco(QStringLiteral("pnlDadosTributo") + suf, {{"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE"},
+                                                        {"Código Receita (Tributo)", "CODIGO_RECEITA_TRIBUTO"},
+                                                        {"Identificação Contribuinte", "ID_CONTRIBUINTE"},
+                                                        {"Nome Contribuinte", "NOME_CONTRIBUINTE"}});
+        const QString sp = semSufixoPeriodo ? QString() : suf;
+        bloco(QStringLiteral("pnlDataExercicio") + sp, {{"Exercício", "EXERCICIO"}}, QStringLiteral("lblExercicio") + sp);
+        bloco(QStringLiteral("pnlParcelaTributo") + suf, {{"Número da Parcela / Notificação", "NUMERO_PARCELA_NOTIFICACAO"}});
+        bloco(QStringLiteral("pnlReceitaTributo") + suf, {{"Valor Receita Bruta Acumulada", "VALOR_RECEITA_BRUTA_ACUMULADA"}});
+        bloco(QStringLiteral("pnlValorOutrasEntidades") + suf, {{"Valor Outras Entidades", "VALOR_OUTRAS_ENTIDADES"}});
+        bloco(QStringLiteral("pnlIeTributo") + suf, {{"Inscrição Estadual / Cód. Município / N° Declaração", "INSCRICAO_ESTADUAL"}});
+        bloco(QStringLiteral("pnlDividaAtivaTributo") + suf, {{"Código Dívida Ativa / N° Etiqueta", "CODIGO_DIVIDA_ATIVA"}});
+        if (honorario) bloco(QStringLiteral("pnlHonorario") + suf, {{"Valor Honorário", "VALOR_HONORARIO"}});
+        if (!codPagamento.isEmpty()) bloco(codPagamento, {{"Código Pagamento", "CODIGO_PARAMETRO_PAG_INSS"}});
+        if (refPainel) {
+            bloco(QStringLiteral("pnlNumReferencia") + suf, {{"Nº Referência (Tributo)", "NUMERO_REFERENCIA_TRIBUTO"}});
+        } else {
+            auto* p = painel(pai, {});
+            Grade g(p);
+            const QString s = suf == QLatin1String("Real") ? QString() : suf;
+            g.poe({}, new ui::Label(p, QStringLiteral("lblReferenciaTributo") + s, QStringLiteral("Nº Referência (Tributo)")));
+            g.poe({}, edit(p, QStringLiteral("dbeReferenciaTributo") + s, QStringLiteral("NUMERO_REFERENCIA_TRIBUTO")));
+            g.fim();
+            l->addWidget(p);
+        }
+        bloco(QStringLiteral("pnlTipoServicoTributo") + suf, {{"Tipo do Serviço / Tipo do Pagamento", "FINALIDADE_DOC"}});
+        bloco(QStringLiteral("pnlFGTS") + suf, {{"Identificação do FGTS", "ID_FGTS"},
+                                               {"Lacre Conectividade Social", "NUMERO_LACRE_CONECT_SOCIAL"},
+                                               {"Dígito", "DIGITO_LACRE_CONECT_SOCIAL"}});
+        l->addStretch(1);
+    }
+
+    // The vehicle-tax sub-tab.
+    void ipva(QWidget* pai, const QString& parcela) {
+        Grade g(pai);
+        g.poe(QStringLiteral("Renavam"), edit(pai, {}, QStringLiteral("RENAVAM")));
+        g.poe(QStringLiteral("UF"), edit(pai, {}, QStringLiteral("UNIDADE_FEDERATIVA")));
+        g.poe(QStringLiteral("Placa"), edit(pai, {}, QStringLiteral("PLACA")));
+        g.poe(QStringLiteral("Município"), edit(pai, {}, QStringLiteral("CODIGO_MUNICIPIO")));
+        g.poe(QStringLiteral("Exercício"), edit(pai, {}, QStringLiteral("EXERCICIO")));
+        if (!parcela.isEmpty()) {
+            auto* p = painel(pai, parcela);
+            Grade gp(p);
+            gp.poe(QStringLiteral("Parcela"), edit(p, {}, QStringLiteral("NUMERO_PARCELA_NOTIFICACAO")));
+            gp.fim();
+            g.poe({}, p);
+        }
+        g.fim();
+    }
+
+    // A utility-bill sub-tab: the bar code, the four typed-line blocks, due date and amount.
+    void contas(QWidget* pai, ui::DBEdit*& codbar, const QString& nomeCodbar, const QString& sufBlocos,
+                const QString& grupoLayout, const QString& limpa) {
+        Grade g(pai);
+        auto* rg = new ui::RadioGroup(pai, grupoLayout, QStringLiteral(" Tipo Lay-Out "));
+        rg->setItems(kLayouts);
+        rg->setColumns(2);
+        rg->setItemIndex(0);
+        g.poe({}, rg, 2);
+        g.quebra();
+        codbar = edit(pai, nomeCodbar, QStringLiteral("CODIGO_BARRA_BOLETO"));
+        codbar->setMinimumWidth(380);
+        g.poe(QStringLiteral("Código de Barras"), codbar, 2);
+        if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
+        g.quebra();
+        const char* nomes[] = {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"};
+        for (int i = 0; i < 4; ++i) {
+            auto* b = edit(pai, QLatin1String(nomes[i]) + sufBlocos, QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1));
+            b->setMaxLength(12);
+            g.poe(i == 0 ? QStringLiteral("Linha Digitável") : QString(), b);
+        }
+        g.quebra();
+        g.poe(QStringLiteral("Vencimento"), edit(pai, QStringLiteral("dbeVencimento") + sufBlocos, QStringLiteral("DATA_VENCIMENTO_BOLETO")));
+        g.poe(QStringLiteral("Valor"), edit(pai, QStringLiteral("dbeValor") + sufBlocos, QStringLiteral("VALOR")));
+        g.fim();
+    }
+
+    // A PIX group: key type, key, QR code, account type and service type.
+    void pix(QWidget* pai, ui::DBRadioGroup*& tipo, const QString& nomeTipo, bool dadosBancarios, ui::DBMemo*& chave,
+             const QString& nomeChave, ui::DBMemo** qr, const QString& nomeQr, const QString& nomeConta,
+             ui::DBRadioGroup** servico, const QString& nomeServico, const QStringList& itensServico,
+             const QStringList& valoresServico) {
+        Grade g(pai);
+        QStringList itens{QStringLiteral("Telefone"), QStringLiteral("E-mail"), QStringLiteral("CPF/CNPJ"), QStringLiteral("Chave Aleatória")};
+        QStringList valores{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")};
+        if (dadosBancarios) {
+            itens << QStringLiteral("Dados Bancários");
+            valores << QStringLiteral("05");
+        }
+        tipo = grupo(pai, nomeTipo, QStringLiteral("Tipo Chave"), QStringLiteral("TIPO_CHAVE"), itens, valores, int(itens.size()));
+        g.poe({}, tipo, 3);
+        chave = memo(pai, nomeChave, QStringLiteral("CHAVE_PIX"));
+        g.poe(QStringLiteral("Chave PIX"), chave, 3);
+        if (qr) {
+            *qr = memo(pai, nomeQr, QStringLiteral("PIX_QRCODE"));
+            g.poe(QStringLiteral("QR Code"), *qr, 3);
+        }
+        g.poe({}, grupo(pai, nomeConta, QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
+                        {QStringLiteral("Conta Corrente"), QStringLiteral("Conta Pagamento"), QStringLiteral("Conta Poupança")},
+                        {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}, 3),
+              3);
+        if (servico) {
+            *servico = grupo(pai, nomeServico, QStringLiteral("Tipo do Pagamento"), QStringLiteral("FINALIDADE_DOC"),
+                             itensServico, valoresServico, 3);
+            g.poe({}, *servico, 3);
+        }
+        g.fim();
+    }
+};
+
+namespace {
+
+const QStringList kServicoItau{QStringLiteral("Dividendos"), QStringLiteral("Debêntures "), QStringLiteral("Fornecedores"),
+                               QStringLiteral("Tributos"), QStringLiteral("Salários"), QStringLiteral("Fundos De Investimentos"),
+                               QStringLiteral("Sinistros De Seguros"), QStringLiteral("Despesas Viajante Em Trânsito"),
+                               QStringLiteral("Representantes Autorizados"), QStringLiteral("Benefícios"), QStringLiteral("Diversos")};
+const QStringList kServicoItauValores{QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("22"),
+                                      QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60"),
+                                      QStringLiteral("80"), QStringLiteral("90"), QStringLiteral("98")};
+const QStringList kServicoDup{QStringLiteral("Pagamento Fornecedores"), QStringLiteral("Pagamentos Diversos"), QStringLiteral("Tributos")};
+const QStringList kServicoDupValores{QStringLiteral("20"), QStringLiteral("98"), QStringLiteral("22")};
+
+QStringList numeros(int de, int ate) {
+    QStringList l;
+    for (int i = de; i <= ate; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return l;
+}
+
+}  // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
+    ConstrutorModalidade c{*this, dadosLigados_};
+
+    // Bank panel.
+    auto* banco = c.painel(this, QStringLiteral("Panel1"));
+    Grade gb(banco);
+    DBEdit2 = c.edit(banco, QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_BANCO_MODALIDADE"));
+    DBEdit2->setFixedWidth(80);
+    SpeedButton6 = c.botao(banco, QStringLiteral("SpeedButton6"), QStringLiteral("Pesquisa Banco"));
+    SpeedButton7 = c.botao(banco, QStringLiteral("SpeedButton7"), QStringLiteral("Cadastrar Bancos"));
+    DBEdit2->setSearchButton(SpeedButton6);
+    DBText2 = c.dbtexto(banco, QStringLiteral("DBText2"), QStringLiteral("BANCO_MODALIDADE"));
+    gb.poe(QStringLiteral("Banco"), DBEdit2);
+    gb.poe({}, SpeedButton6);
+    gb.poe({}, SpeedButton7);
+    gb.poe({}, DBText2, 3);
+    gb.fim();
+    Corpo->addWidget(banco);
+
+    PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
+    Corpo->addWidget(PageControl1, 1);
+    auto aba = [&](const char* nome, const char* legenda) {
+        return new ui::TabSheet(PageControl1, QLatin1String(nome), QString::fromUtf8(legenda));
+    };
+    TabBrasil = aba("TabBrasil", "Banco do Brasil");
+    TabSantander = aba("TabSantander", "Santander");
+    tabBanrisul = aba("tabBanrisul", "Banrisul");
+    TabBradesco = aba("TabBradesco", "Bradesco");
+    TabBradescoCNAB240 = aba("TabBradescoCNAB240", "Bradesco");
+    TabItau = aba("TabItau", "Itaú");
+    TabReal = aba("TabReal", "Banco Real");
+    TabHSBC = aba("TabHSBC", "HSBC");
+    TabUnibanco = aba("TabUnibanco", "Unibanco");
+    tabSafra = aba("tabSafra", "Safra");
+    tabSofisa = aba("tabSofisa", "Sofisa");
+    TabCitibank = aba("TabCitibank", "CitiBank");
+    TbSSicoob = aba("TbSSicoob", "SICOOB");
+
+    // Banco do Brasil.
+    dbFormaLancamento = c.lista(TabBrasil, QStringLiteral("dbFormaLancamento"), {});
+    {
+        auto* pc = c.cabeca(TabBrasil, dbFormaLancamento, QStringLiteral("dbeValorBB"), QStringLiteral("pnlFavorecidoBB"),
+                            QStringLiteral("dbeFavorecidoBB"), QStringLiteral("pnlDadosFavorecidoBB"), QStringLiteral("rgTipoPessoaBB"),
+                            QStringLiteral("dbeCnpjBB"), QStringLiteral("pgFormaLancBB"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBB"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoForn"), QStringLiteral("psqBancoBB1"), QStringLiteral("dbAgFornBB"),
+                QStringLiteral("dbDigAgFornBB"), QStringLiteral("dbCcFornBB"), QStringLiteral("dbDigCcFornBB"));
+        g.quebra();
+        auto* pnl = c.painel(cc, QStringLiteral("pnlTipoServPagBB"));
+        Grade gp(pnl);
+        gp.poe({}, c.grupo(pnl, QStringLiteral("rgTipoServicoBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                           {QStringLiteral("Pagamento Fornecedor"), QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamentos Diversos")},
+                           {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("98")}, 3), 3);
+        gp.fim();
+        g.linhaInteira(pnl);
+        g.fim();
+        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBB"), QStringLiteral("Pagamento de Títulos"));
+        auto* dupTopo = c.painel(dup, {});
+        auto* dl = new QVBoxLayout(dup);
+        dl->addWidget(dupTopo);
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBB"), QStringLiteral("psqBancoBB"), QStringLiteral("lblBancoForn"),
+                 QStringLiteral("dbtTipoCodBarBB"), QStringLiteral("lblTipoCodBarBB"), edtCodBarBB, QStringLiteral("edtCodBarBB"),
+                 rgTipoLayoutBB, QStringLiteral("rgTipoLayoutBB"), QStringLiteral("lblCodBarBB"), QStringLiteral("btnApagaCodBarBB"));
+        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                              kServicoDup, kServicoDupValores, 3));
+        dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSBB"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoBB"), QStringLiteral("Tributos")), QStringLiteral("BB"), false, false, {}, true);
+    }
+
+    // Santander.
+    dbFormaLancamentoSantander = c.lista(TabSantander, QStringLiteral("dbFormaLancamentoSantander"), {});
+    {
+        auto* pc = c.cabeca(TabSantander, dbFormaLancamentoSantander, QStringLiteral("dbeValorSantander"),
+                            QStringLiteral("pnlFavorecidoSantander"), QStringLiteral("dbeFavorecidoSantander"),
+                            QStringLiteral("pnlDadosFavorecidoSantander"), QStringLiteral("rgTipoPessoaSantander"),
+                            QStringLiteral("dbeCnpjSantander"), QStringLiteral("pgFormaLancSantander"));
+        auto* obs = c.painel(TabSantander, QStringLiteral("pnlObservacao"));
+        Grade go(obs);
+        go.poe(QStringLiteral("Observação"), c.dbtexto(obs, {}, QStringLiteral("OBSERVACAO_PAGFOR")), 3);
+        go.fim();
+        static_cast<QVBoxLayout*>(TabSantander->layout())->insertWidget(2, obs);
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCSantander"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornSantander"), QStringLiteral("psqBancoSantander1"), QStringLiteral("dbAgFornSantander"),
+                QStringLiteral("dbDigAgFornSantander"), QStringLiteral("dbCcFornSantander"), QStringLiteral("dbDigCcFornSantander"));
+        for (const char* p : {"pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander", "pnlFGTSSantander"}) {
+            auto* pn = c.painel(cc, QLatin1String(p));
+            Grade gp(pn);
+            if (QLatin1String(p) == QLatin1String("pnlTipoContaSantander"))
+                gp.poe(QStringLiteral("Tipo Conta"), c.edit(pn, {}, QStringLiteral("TIPO_CONTA")));
+            else if (QLatin1String(p) == QLatin1String("pnlCamaraCompensacaoSantander"))
+                gp.poe(QStringLiteral("Câmara de Compensação"), c.edit(pn, {}, QStringLiteral("CODIGO_COMPENSACAO")));
+            else if (QLatin1String(p) == QLatin1String("pnlTipoServicoSantander"))
+                gp.poe(QStringLiteral("Tipo de Serviço"), c.edit(pn, {}, QStringLiteral("FINALIDADE_DOC")));
+            else
+                gp.poe(QStringLiteral("Identificação do FGTS"), c.edit(pn, {}, QStringLiteral("ID_FGTS")));
+            gp.fim();
+            g.linhaInteira(pn);
+        }
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")),
+                 QStringLiteral("dbtCodBancoFornSantander"), {}, QStringLiteral("lblBancoFornSantander"),
+                 QStringLiteral("dbtTipoCodBarSantander"), QStringLiteral("lblTipoCodBarSantander"), edtCodBarSantander,
+                 QStringLiteral("edtCodBarSantander"), rgTipoLayoutSantander, QStringLiteral("rgTipoLayoutSantander"),
+                 QStringLiteral("lblCodBarSantander"), {});
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoSantander"), QStringLiteral("Tributos")), QStringLiteral("Santander"), false,
+                  false, {}, false);
+        c.ipva(c.sub(pc, QStringLiteral("TabIpvaSantander"), QStringLiteral("IPVA")), {});
+        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarrasSantander"), QStringLiteral("Contas e Tributos com Código de Barras")),
+                 edtCodBarSantanderCtaTriComCodigoBarra, QStringLiteral("edtCodBarSantanderCtaTriComCodigoBarra"),
+                 QStringLiteral("SantanderCtaTriComCodigoBarra"), QStringLiteral("rgTipoLayoutSantanderCtaTriComCodigoBarra"), {});
+    }
+
+    // Banrisul.
+    cmbBanrisulModalidade = c.consulta(tabBanrisul, QStringLiteral("cmbBanrisulModalidade"));
+    {
+        auto* pc = c.cabeca(tabBanrisul, cmbBanrisulModalidade, QStringLiteral("edtBanrisulValor"), QStringLiteral("PnlBanrisulFavorecido"),
+                            QStringLiteral("edtBanrisulFavorecido"), QStringLiteral("PnlBanrisulDadosFavorecido"),
+                            QStringLiteral("rgpBanrisulTipoPessoa"), QStringLiteral("edtBanrisulCnpj"), QStringLiteral("pgcBanrisul"));
+        auto* cc = c.sub(pc, QStringLiteral("tabBanrisulCredito"), QStringLiteral("Crédito em Conta"));
+        auto* cl = new QVBoxLayout(cc);
+        auto* contaP = c.painel(cc, {});
+        Grade g(contaP);
+        c.conta(contaP, g, QStringLiteral("edtBanrisulBancoFornecedor"), QStringLiteral("btnBanrisulBancoFornecedor"),
+                QStringLiteral("edtBanrisulAgencia"), QStringLiteral("edtBanrisulDigitoAgencia"), QStringLiteral("edtBanrisulConta"),
+                QStringLiteral("edtBanrisulDigitoConta"));
+        g.fim();
+        cl->addWidget(contaP);
+        rgpBanrisulCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpBanrisulCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                               QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("PIX")},
+                                               {QStringLiteral("700"), QStringLiteral("018"), QStringLiteral("009")}, 3);
+        cl->addWidget(rgpBanrisulCamaraCompensacao);
+        auto* pnlPix = c.painel(cc, QStringLiteral("pnlBanrisulPix"));
+        c.pix(pnlPix, ckb_Banrisul_tipo_chave_pix, QStringLiteral("ckb_Banrisul_tipo_chave_pix"), true, edt_Banrisul_chave_pix,
+              QStringLiteral("edt_Banrisul_chave_pix"), nullptr, {}, QStringLiteral("ckb_Banrisul_tipo_conta_pix"), nullptr, {}, {}, {});
+        cl->addWidget(pnlPix);
+        cl->addStretch(1);
+        c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
+                 QStringLiteral("edtBanrisulBancoFornecedorTT"), QStringLiteral("btnBanrisulBancoTT"), QStringLiteral("LblBancoFornBanrisul"),
+                 QStringLiteral("edtBanrisulTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraBanrisul"), edtBanrisulCodBarraTT,
+                 QStringLiteral("edtBanrisulCodBarraTT"), rgpBanrisulTipoLayout, QStringLiteral("rgpBanrisulTipoLayout"),
+                 QStringLiteral("lblBanrisulCodBarra"), QStringLiteral("btnBanrisulCodBarraLimpa"));
+        c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
+                 EdtCodBarraBanrisulCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraBanrisulCtaTriComCodigoBarra"),
+                 QStringLiteral("BanrisulCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosBanrisul"), QStringLiteral("SpeedButton39"));
+    }
+
+    // Bradesco with a file layout other than CNAB 240.
+    DBComboBox1 = c.lista(TabBradesco, QStringLiteral("DBComboBox1"), {});
+    {
+        auto* pc = c.cabeca(TabBradesco, DBComboBox1, QStringLiteral("DBEdit1"), QStringLiteral("pnlFavorecidoBradescoPagfor"),
+                            QStringLiteral("DBEdit32"), QStringLiteral("pnlDadosFavorecidoBradescoPagfor"), QStringLiteral("AdrockDBRadioGroup7"),
+                            QStringLiteral("DBEdit33"), QStringLiteral("PageControl2"));
+        auto* cc = c.sub(pc, QStringLiteral("TabSheet_cc"), QStringLiteral("Crédito em Conta Corrente"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("DBEdit19"), QStringLiteral("SpeedButton2"), QStringLiteral("DBEdit20"), QStringLiteral("DBEdit21"),
+                QStringLiteral("DBEdit22"), QStringLiteral("DBEdit23"));
+        g.quebra();
+        g.poe({}, c.grupo(cc, QStringLiteral("AdrockRadioGroup5"), QStringLiteral("Tipo de Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                          {QStringLiteral("Crédito em Conta"), QStringLiteral("Crédito em Conta Real Time")},
+                          {QStringLiteral("05"), QStringLiteral("06")}, 2), 2);
+        g.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(cc, QStringLiteral("AdrockDBDateTimeEdit1"), QStringLiteral("HORA_CONSULTA_SALDO")));
+        g.fim();
+        auto* doc = c.sub(pc, QStringLiteral("TabSheet_doc"), QStringLiteral("DOC"));
+        Grade gd(doc);
+        c.conta(doc, gd, QStringLiteral("DBEdit26"), QStringLiteral("SpeedButton3"), QStringLiteral("DBEdit27"), QStringLiteral("DBEdit28"),
+                QStringLiteral("DBEdit29"), QStringLiteral("DBEdit30"));
+        gd.quebra();
+        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup2"), QStringLiteral("Tipo DOC/TED"), QStringLiteral("CAMPO_LIVRE"),
+                           {QStringLiteral("C (Outra Titularidade)"), QStringLiteral("D (Mesma Titularidade)")},
+                           {QStringLiteral("C"), QStringLiteral("D")}, 2));
+        QStringList fins = numeros(1, 14);
+        QStringList finsV;
+        for (int i = 1; i <= 14; ++i) finsV << QString::number(i);
+        fins << QStringLiteral("99");
+        finsV << QStringLiteral("99");
+        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup3"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"), fins, finsV, 5), 2);
+        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup4"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
+                           {QStringLiteral("Crédito em Conta Corrente"), QStringLiteral("DOC para Depósito Judicial")},
+                           {QStringLiteral("1"), QStringLiteral("12")}));
+        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
+                           {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")},
+                           {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}, 6), 2);
+        gd.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(doc, QStringLiteral("AdrockDBDateTimeEdit4"), QStringLiteral("HORA_CONSULTA_SALDO")));
+        gd.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TabSheet_terceiro"), QStringLiteral("Título de Terceiro")), QStringLiteral("edBanco"),
+                 QStringLiteral("B_Banco_Pagfor"), QStringLiteral("lbbanco"), QStringLiteral("dbtTipoCodBar"), QStringLiteral("lblTipoCodBar"),
+                 ed_Codigo_Barra, QStringLiteral("ed_Codigo_Barra"), rg_Linha_Barra, QStringLiteral("rg_Linha_Barra"),
+                 QStringLiteral("lb_Linha_Barra"), QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton5"));
+        auto* op = c.sub(pc, QStringLiteral("TabSheet_ChequeOp"), QStringLiteral("Cheque OP"));
+        Grade go(op);
+        go.poe(QStringLiteral("Instrução"), c.edit(op, QStringLiteral("Edit1"), QStringLiteral("INSTRUCAO")));
+        go.fim();
+        auto* dda = c.sub(pc, QStringLiteral("TabDDA"), QStringLiteral("Rastreamento de Titulos (DDA)"));
+        auto* p14 = c.painel(dda, QStringLiteral("Panel14"));
+        Grade g14(p14);
+        g14.poe(QStringLiteral("Moeda"), c.edit(p14, {}, QStringLiteral("MOEDA")));
+        g14.poe(QStringLiteral("Campo Livre"), c.edit(p14, {}, QStringLiteral("CAMPO_LIVRE")));
+        g14.poe(QStringLiteral("Dígito Código Barra"), c.edit(p14, {}, QStringLiteral("DIGITO_CODIGO_BARRA")));
+        g14.poe(QStringLiteral("Reconhecimento Dívida"), c.edit(p14, {}, QStringLiteral("RECONHECIMENTO_DIVIDA")));
+        g14.poe(QStringLiteral("Código Motivo Alegação"), c.edit(p14, {}, QStringLiteral("CODIGO_MOTIVO_ALEGACAO")));
+        g14.fim();
+        (new QVBoxLayout(dda))->addWidget(p14);
+    }
+
+    // Bradesco CNAB 240.
+    dbFormaLancamentoBradesco = c.lista(TabBradescoCNAB240, QStringLiteral("dbFormaLancamentoBradesco"), {});
+    {
+        auto* pc = c.cabeca(TabBradescoCNAB240, dbFormaLancamentoBradesco, QStringLiteral("dbeValorBradesco"),
+                            QStringLiteral("pnlFavorecidoBradesco"), QStringLiteral("dbeFavorecidoBradesco"),
+                            QStringLiteral("pnlDadosFavorecidoBradesco"), QStringLiteral("rgTipoPessoaBradesco"),
+                            QStringLiteral("dbeCnpjBradesco"), QStringLiteral("pgFormaLancBradesco"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBradesco"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco"), QStringLiteral("dbAgFornBradesco"),
+                QStringLiteral("dbDigAgFornBradesco"), QStringLiteral("dbCcFornBradesco"), QStringLiteral("dbDigCcFornBradesco"),
+                QStringLiteral("Bradesco"));
+        g.quebra();
+        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                               kServicoItau, kServicoItauValores, 4));
+        g.fim();
+        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarras"), QStringLiteral("Contas e Tributos com Código de Barras")),
+                 edtCodBarBradescoCtaTriComCodigoBarra, QStringLiteral("edtCodBarBradescoCtaTriComCodigoBarra"),
+                 QStringLiteral("BradescoCtaTriComCodigoBarra"), QStringLiteral("rgTipoLayoutBradescoCtaTriComCodigoBarra"), {});
+        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBradesco"), QStringLiteral("Pagamento de Títulos"));
+        auto* dl = new QVBoxLayout(dup);
+        auto* dupTopo = c.painel(dup, {});
+        dl->addWidget(dupTopo);
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBradesco"), {}, QStringLiteral("lblBancoFornBradesco"),
+                 QStringLiteral("dbtTipoCodBarBradesco"), QStringLiteral("lblTipoCodBarBradesco"), edtCodBarBradesco,
+                 QStringLiteral("edtCodBarBradesco"), rgTipoLayoutBradesco, QStringLiteral("rgTipoLayoutBradesco"),
+                 QStringLiteral("lblCodBarBradesco"), {});
+        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                              kServicoDup, kServicoDupValores, 3));
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributos")), QStringLiteral("Bradesco"), false, true,
+                  QStringLiteral("pnlCodigoPagamentoBradesco"), true);
+        c.ipva(c.sub(pc, QStringLiteral("TabIpvaBradeco"), QStringLiteral("IPVA")), {});
+        auto* tp = c.sub(pc, QStringLiteral("TabPix"), QStringLiteral("Pix"));
+        auto* princ = c.painel(tp, QStringLiteral("P_PrincPix"));
+        (new QVBoxLayout(tp))->addWidget(princ);
+        c.pix(princ, cxDBRG_tipo_chave_pix, QStringLiteral("cxDBRG_tipo_chave_pix"), false, DBM_chave_pix, QStringLiteral("DBM_chave_pix"),
+              &DBM_pix_qrcode, QStringLiteral("DBM_pix_qrcode"), QStringLiteral("cxDBRG_tipo_conta"), &cxDBRG_tipo_do_pagamento,
+              QStringLiteral("cxDBRG_tipo_do_pagamento"), {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
+    }
+
+    // Itaú.
+    dbFormaLancamentoItau = c.lista(TabItau, QStringLiteral("dbFormaLancamentoItau"), {});
+    {
+        auto* pc = c.cabeca(TabItau, dbFormaLancamentoItau, QStringLiteral("dbeValorItau"), QStringLiteral("pnlFavorecidoItau"),
+                            QStringLiteral("dbeFavorecidoItau"), QStringLiteral("pnlDadosFavorecidoItau"), QStringLiteral("rgTipoPessoaItau"),
+                            QStringLiteral("dbeCnpjItau"), QStringLiteral("pgFormaLancItau"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCItau"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornItau"), QStringLiteral("psqBancoItau1"), QStringLiteral("dbAgFornItau"),
+                QStringLiteral("dbDigAgFornItau"), QStringLiteral("dbCcFornItau"), QStringLiteral("dbDigCcFornItau"), QStringLiteral("Itau"));
+        g.quebra();
+        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                               kServicoItau, kServicoItauValores, 4));
+        g.fim();
+        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaItau"), QStringLiteral("Pagamento de Títulos"));
+        auto* dl = new QVBoxLayout(dup);
+        auto* pag = c.painel(dup, QStringLiteral("pnlPagadorItau"));
+        Grade gp(pag);
+        gp.poe(QStringLiteral("Pagador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_PAGADOR")));
+        gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_PAGADOR")));
+        gp.poe(QStringLiteral("Sacador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_SACADOR")));
+        gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_SACADOR")));
+        gp.fim();
+        dl->addWidget(pag);
+        auto* dupTopo = c.painel(dup, {});
+        dl->addWidget(dupTopo);
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornItau"), {}, QStringLiteral("lblBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
+                 QStringLiteral("lblTipoCodBarItau"), edtCodBarItau, QStringLiteral("edtCodBarItau"), rgTipoLayoutItau,
+                 QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), {});
+        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                              kServicoDup, kServicoDupValores, 3));
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributos")), QStringLiteral("Itau"), false, true,
+                  QStringLiteral("pnlCodigoPagamento"), true);
+        c.ipva(c.sub(pc, QStringLiteral("TabIpvaItau"), QStringLiteral("IPVA")), {});
+        auto* tp = c.sub(pc, QStringLiteral("tbPIX"), QStringLiteral("Pix"));
+        c.pix(tp, cxTipoChave, QStringLiteral("cxTipoChave"), false, memoChave, QStringLiteral("memoChave"), &memoQRCode,
+              QStringLiteral("memoQRCode"), QStringLiteral("rgTipoConta"), &cxDBRG_itau_pix, QStringLiteral("cxDBRG_itau_pix"),
+              kServicoItau, kServicoItauValores);
+    }
+
+    // Banco Real.
+    dbFormaLancamentoReal = c.lista(TabReal, QStringLiteral("dbFormaLancamentoReal"), {});
+    {
+        auto* pc = c.cabeca(TabReal, dbFormaLancamentoReal, QStringLiteral("dbeValorReal"), QStringLiteral("pnlFavorecidoReal"),
+                            QStringLiteral("dbeFavorecidoReal"), QStringLiteral("pnlDadosFavorecidoReal"), QStringLiteral("rgTipoPessoaReal"),
+                            QStringLiteral("dbeCnpjReal"), QStringLiteral("pgFormaLancReal"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCReal"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornReal"), QStringLiteral("psqBancoReal1"), QStringLiteral("dbAgFornReal"),
+                QStringLiteral("dbDigAgFornReal"), QStringLiteral("dbCcFornReal"), QStringLiteral("dbDigCcFornReal"));
+        g.fim();
+        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaReal"), QStringLiteral("Pagamento de Títulos"));
+        auto* dl = new QVBoxLayout(dup);
+        auto* dupTopo = c.painel(dup, {});
+        dl->addWidget(dupTopo);
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornReal"), QStringLiteral("psqBancoReal"), QStringLiteral("lblBancoFornReal"),
+                 QStringLiteral("dbtTipoCodBarReal"), QStringLiteral("lblTipoCodBarReal"), edtCodBarReal, QStringLiteral("edtCodBarReal"),
+                 rgTipoLayoutReal, QStringLiteral("rgTipoLayoutReal"), QStringLiteral("lblCodBarReal"), QStringLiteral("SpeedButton16"));
+        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupReal"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                              kServicoDup, kServicoDupValores, 3));
+        dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSReal"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoReal"), QStringLiteral("Tributos")), QStringLiteral("Real"), true, false, {}, false);
+        c.ipva(c.sub(pc, QStringLiteral("TabIpvaReal"), QStringLiteral("IPVA")), QStringLiteral("pnlParcelaIpvaReal"));
+    }
+
+    // HSBC.
+    DBComboBox2 = c.lista(TabHSBC, QStringLiteral("DBComboBox2"), {});
+    {
+        auto* pc = c.cabeca(TabHSBC, DBComboBox2, QStringLiteral("DBEdit3"), QStringLiteral("pnlFavorecidoHSBC"), QStringLiteral("DBEdit4"),
+                            QStringLiteral("pnlDadosFavorecidoHSBC"), QStringLiteral("AdrockDBRadioGroup6"), QStringLiteral("DBEdit5"),
+                            QStringLiteral("PageControl3"));
+        auto* t1 = c.sub(pc, QStringLiteral("TabSheet1"), QStringLiteral("Crédito em Conta Corrente"));
+        Grade g(t1);
+        c.conta(t1, g, QStringLiteral("DBEdit6"), QStringLiteral("SpeedButton8"), QStringLiteral("DBEdit7"), QStringLiteral("DBEdit9"),
+                QStringLiteral("DBEdit8"), QStringLiteral("DBEdit10"));
+        g.quebra();
+        g.poe({}, c.grupo(t1, QStringLiteral("AdrockDBRadioGroup12"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
+                          {QStringLiteral("Crédito em Conta"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Tributos Federais")},
+                          {QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("95")}, 3), 2);
+        g.quebra();
+        g.poe({}, new ui::Label(t1, QStringLiteral("lblCodigoPagamentoINSS"), QStringLiteral("Código Pagamento INSS")));
+        auto* d11 = c.edit(t1, QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"));
+        auto* s9 = c.botao(t1, QStringLiteral("SpeedButton9"), QStringLiteral("Pesquisa Código Pagamento"));
+        d11->setSearchButton(s9);
+        g.poe({}, d11);
+        g.poe({}, s9);
+        g.poe({}, c.dbtexto(t1, QStringLiteral("DBText4"), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")), 2);
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TabSheet2"), QStringLiteral("Liquidação de Títulos")), QStringLiteral("DBEdit13"),
+                 QStringLiteral("SpeedButton10"), QStringLiteral("Label21"), QStringLiteral("dbtTipoCodBarHSBC"),
+                 QStringLiteral("lblTipoCodBarHSBC"), edtCodBarHSBC, QStringLiteral("edtCodBarHSBC"), rgTipoLayoutHSBC,
+                 QStringLiteral("rgTipoLayoutHSBC"), QStringLiteral("Label20"), QStringLiteral("SpeedButton12"));
+    }
+
+    // Unibanco.
+    dbFormaLancamentoUnb = c.lista(TabUnibanco, QStringLiteral("dbFormaLancamentoUnb"), {});
+    {
+        auto* pc = c.cabeca(TabUnibanco, dbFormaLancamentoUnb, QStringLiteral("dbeValorUnb"), QStringLiteral("pnlFavorecidoUnb"),
+                            QStringLiteral("dbeFavorecidoUnb"), QStringLiteral("pnlDadosFavorecidoUnb"), QStringLiteral("rgTipoPessoaUnb"),
+                            QStringLiteral("dbeCnpjUnb"), QStringLiteral("pgFormaLancUnb"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCUnb"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornUnb"), QStringLiteral("psqBancoUnb1"), QStringLiteral("dbAgFornUnb"),
+                QStringLiteral("dbDigAgFornUnb"), QStringLiteral("dbCcFornUnb"), QStringLiteral("dbDigCcFornUnb"));
+        g.quebra();
+        g.poe({}, c.grupo(cc, QStringLiteral("rgCamaraCompensacaoUnb"), QStringLiteral("Câmara de Compensação"), QStringLiteral("CODIGO_COMPENSACAO"),
+                          {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("TED Especial")},
+                          {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("8")}, 3), 2);
+        g.quebra();
+        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoUnb"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                               {QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Pagamento de Terceiros"),
+                                QStringLiteral("Seviços"), QStringLiteral("Ordem de Pagamento"), QStringLiteral("Cheque Administrativo")},
+                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}, 3));
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaUnb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornUnb"),
+                 QStringLiteral("psqBancoUnb"), QStringLiteral("lblBancoFornUnb"), QStringLiteral("dbtTipoCodBarUnb"),
+                 QStringLiteral("lblTipoCodBarUnb"), edtCodBarUnb, QStringLiteral("edtCodBarUnb"), rgTipoLayoutUnb,
+                 QStringLiteral("rgTipoLayoutUnb"), QStringLiteral("lblCodBarUnb"), QStringLiteral("SpeedButton18"));
+        auto* tr = c.sub(pc, QStringLiteral("TabTributoUnb"), QStringLiteral("Tributos"));
+        c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false);
+        auto* tipoDoc = c.painel(tr, QStringLiteral("pnlTipoDocumentoTribUnb"));
+        Grade gt(tipoDoc);
+        gt.poe(QStringLiteral("Tipo Documento"), c.edit(tipoDoc, QStringLiteral("dbeTipoDocUnb"), QStringLiteral("TIPO_DOCUMENTO")));
+        gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqTipoDocUnb"), QStringLiteral("...")));
+        gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqCodPagGPSUnb"), QStringLiteral("GPS")));
+        gt.fim();
+        static_cast<QVBoxLayout*>(tr->layout())->insertWidget(1, tipoDoc);
+    }
+
+    // Safra, Sofisa and Sicoob: the list of the bank's codes, credit, slip and (Sofisa, Sicoob) bills.
+    auto bancoLookup = [&](ui::TabSheet* t, ui::DBLookupComboBox*& lista, const QString& nomeLista, const QString& pref,
+                           const QString& pnlFav, const QString& pnlDados, const QString& paginas) {
+        lista = c.consulta(t, nomeLista);
+        return c.cabeca(t, lista, QStringLiteral("edt") + pref + QStringLiteral("Valor"), pnlFav, QStringLiteral("edt") + pref + QStringLiteral("Favorecido"),
+                        pnlDados, QStringLiteral("rgp") + pref + QStringLiteral("TipoPessoa"), QStringLiteral("edt") + pref + QStringLiteral("Cnpj"),
+                        paginas);
+    };
+    {
+        auto* pc = bancoLookup(tabSafra, cmbSafraModalidade, QStringLiteral("cmbSafraModalidade"), QStringLiteral("Safra"),
+                               QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
+        auto* cc = c.sub(pc, QStringLiteral("tabSafraCredito"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("edtSafraBancoFornecedor"), QStringLiteral("btnSafraBancoFornecedor"), QStringLiteral("edtSafraAgencia"),
+                QStringLiteral("edtSafraDigitoAgencia"), QStringLiteral("edtSafraConta"), QStringLiteral("edtSafraDigitoConta"));
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("tabSafraTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
+                 QStringLiteral("edtSafraBancoFornecedorTT"), QStringLiteral("btnSafraBancoTT"), QStringLiteral("LblBancoFornSafra"),
+                 QStringLiteral("edtSafraTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSafra"), edtSafraCodBarraTT,
+                 QStringLiteral("edtSafraCodBarraTT"), rgpSafraTipoLayout, QStringLiteral("rgpSafraTipoLayout"),
+                 QStringLiteral("lblSafraCodBarra"), QStringLiteral("btnSafraCodBarraLimpa"));
+    }
+    {
+        auto* pc = bancoLookup(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
+                               QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
+        auto* cc = c.sub(pc, QStringLiteral("tabSofisaCredito"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"), QStringLiteral("edtSofisaAgencia"),
+                QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"), QStringLiteral("edtSofisaDigitoConta"));
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
+                 QStringLiteral("edtSofisaBancoFornecedorTT"), QStringLiteral("btnSofisaBancoTT"), QStringLiteral("LblBancoFornSofisa"),
+                 QStringLiteral("edtSofisaTipoCodBarTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
+                 QStringLiteral("edtSofisaCodBarraTT"), rgpSofisaTipoLayout, QStringLiteral("rgpSofisaTipoLayout"),
+                 QStringLiteral("lblSofisaCodBarra"), QStringLiteral("btnSofisaCodBarraLimpa"));
+        c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
+                 EdtCodBarraSofisaCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraSofisaCtaTriComCodigoBarra"),
+                 QStringLiteral("SofisaCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosSofisa"),
+                 QStringLiteral("btnCodBarraSofisaCtaTriComCodigoBarra"));
+        auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
+        c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
+              QStringLiteral("edt_Sofisa_chave_pix"), &edt_sofisa_pix_qrcode, QStringLiteral("edt_sofisa_pix_qrcode"),
+              QStringLiteral("cxDBRadioGroup34"), nullptr, QStringLiteral("ckb_sofisa_tipo_do_pagamento"), {}, {});
+    }
+    // Citibank.
+    dbFormaLancamentoCtb = c.lista(TabCitibank, QStringLiteral("dbFormaLancamentoCtb"), {});
+    {
+        auto* pc = c.cabeca(TabCitibank, dbFormaLancamentoCtb, QStringLiteral("dbeValorCtb"), QStringLiteral("pnlFavorecidoCtb"),
+                            QStringLiteral("dbeFavorecidoCtb"), QStringLiteral("pnlDadosFavorecidoCtb"), QStringLiteral("rgTipoPessoaCtb"),
+                            QStringLiteral("dbeCnpjCtb"), QStringLiteral("pgFormaLancCtb"));
+        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCCtb"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("dbeCodBancoFornCtb"), QStringLiteral("psqBancoCtb1"), QStringLiteral("dbAgFornCtb"),
+                QStringLiteral("dbDigAgFornCtb"), QStringLiteral("dbCcFornCtb"), QStringLiteral("dbDigCcFornCtb"));
+        g.quebra();
+        auto* fil = c.painel(cc, QStringLiteral("pnlFilialCCCtb"));
+        Grade gf(fil);
+        auto* dbeFilial = c.edit(fil, QStringLiteral("dbeFilialCitiBank"), QStringLiteral("CODIGO_FILIAL"));
+        dbeFilial->OnExit = [this](QObject* s) { dbeFilialCitiBankExit(s); };
+        gf.poe(QStringLiteral("Filial"), dbeFilial);
+        gf.poe({}, new ui::Label(fil, QStringLiteral("lblFilialCitiBank")), 2);
+        gf.fim();
+        g.linhaInteira(fil);
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornCtb"),
+                 {}, QStringLiteral("lblBancoFornCtb"), QStringLiteral("dbtTipoCodBarCtb"), QStringLiteral("lblTipoCodBarCtb"), edtCodBarCtb,
+                 QStringLiteral("edtCodBarCtb"), rgTipoLayoutCtb, QStringLiteral("rgTipoLayoutCtb"), QStringLiteral("lblCodBarCtb"), {});
+    }
+    // Sicoob.
+    {
+        auto* pc = bancoLookup(TbSSicoob, DBLkC_ModalidadeSicoob, QStringLiteral("DBLkC_ModalidadeSicoob"), QStringLiteral("Sicoob"),
+                               QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
+        auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
+        Grade g(cc);
+        c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("DBEdit157"), QStringLiteral("DBEdit158"),
+                QStringLiteral("DBEdit159"), QStringLiteral("DBEdit160"));
+        g.fim();
+        c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")),
+                 QStringLiteral("DBEdtCodBancoFornSicoob"), QStringLiteral("SpBBancoFornSicoob"), QStringLiteral("LblBancoFornSicoob"),
+                 QStringLiteral("DBEdTipoCodBarSicoob"), QStringLiteral("LblTipoCodigoBarraSicoob"), EdtCodBarraSicoob,
+                 QStringLiteral("EdtCodBarraSicoob"), RdGTipoLayoutSicoob, QStringLiteral("RdGTipoLayoutSicoob"),
+                 QStringLiteral("lblSicoobCodBarra"), QStringLiteral("SpBCodigoBarraSicoob"));
+        c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")),
+                 EdtCodBarraSicoobCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraSicoobCtaTriComCodigoBarra"),
+                 QStringLiteral("SicoobCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosSicoob"), QStringLiteral("SpeedButton30"));
+    }
+}

@@ -1,0 +1,22 @@
+// The library's load: the proxy units register in the system's order before anything else runs.
+#include "host/ComprasLibrary.h"
+#include "platform/net/SoapRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LibraryLoad, ProxiesRegisterInTheSystemsOrder) {
+    host::ComprasLibrary library(QStringLiteral(PALUN_LIBRARY_PATH));
+    const QStringList proxies = {"QTWCep", "WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
+    QStringList order;
+    int cargo = 0;
+    for (const soap::LogEntry& e : soap::registrationLog()) {
+        cargo += e.unit == QLatin1String("WSCargas");
+        if (proxies.contains(e.unit) && (order.isEmpty() || order.last() != e.unit)) order << e.unit;
+    }
+    EXPECT_EQ(order, proxies);
+    EXPECT_EQ(cargo, 3 + 101 + 187 + 648 + 117);
+}
+
+}  // namespace

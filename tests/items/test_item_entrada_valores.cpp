@@ -1,0 +1,253 @@
+// The item screen's values and taxes driven as the clerk does (type, leave), the unit cost over
+// a complement chain, the tax engine's decision table and the shared entry-tax checks.
+#include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/StdControls.h"
+#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+using testing_detalhe::DetalheNotaEntrada;
+
+// Supplies: material 4 in gallons, warehouse 1, CFOP 1101, no ICMS credit.
+testing_support::ItemEntrada galoes(double sequencial, double valor = 50, double quantidade = 2) {
+    return {.sequencial = sequencial,
+            .material = 4,
+            .unidade = QStringLiteral("GL"),
+            .quantidade = quantidade,
+            .valorUnitario = valor,
+            .valorTotal = valor * quantidade,
+            .natureza = 1101,
+            .situacaoTributaria = QStringLiteral("090"),
+            .icms = std::nullopt,
+            .baseIcms = std::nullopt,
+            .valorIcms = std::nullopt,
+            .creditaIcms = 0,
+            .almoxarifado = 1,
+            .quantidadeConversao = quantidade,
+            .quantidadeUnd = quantidade,
+            .valorUnitarioItem = valor,
+            .valorMercadoria = valor * quantidade,
+            .situacaoIpi = QStringLiteral("003"),
+            .situacaoPis = QStringLiteral("70"),
+            .baseCredito = 0,
+            .tipoCredito = 0,
+            .icmsDiferido = 0,
+            .tributacaoAlteradaManual = 0};
+}
+
+class ValoresItem : public DetalheNotaEntrada {
+protected:
+    // Typed by hand: no automatic entry taxes lock the tax fields.
+    void SetUp() override {
+        DetalheNotaEntrada::SetUp();
+        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+    }
+    void sql(const QString& s, const QList<db::Variant>& v = {}) { db::execSql(banco->conn(), s, v); }
+    // Opens the stored item on the item screen and runs step on it.
+    void naTela(double nota, double item, const std::function<void(TF_Nota_Entrada_Detalhe_Item_Novo&, db::Query&)>& step) {
+        if (!F_Nota_Entrada_Novo) abreLista();
+        posiciona(nota);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item));
+            bool mostrou = false;
+            modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+                mostrou = true;
+                step(static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f), *d.Q_Item_Entrada);
+                if (f.isVisible()) {
+                    if (d.Q_Item_Entrada->UpdatesPending() || RegistroAlterado(d.Q_Item_Entrada.get()))
+                        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                    screen::click(static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f).B_Sair);
+                }
+            });
+            screen::click(d.b_modifica_item);
+            EXPECT_TRUE(mostrou);
+            if (d.MainTable->UpdatesPending() || RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(d.B_Sair);
+        });
+    }
+    // Types over what the field shows, then leaves it.
+    static void digita(QWidget* campo, const QString& texto) {
+        if (auto* aba = qobject_cast<ui::TabSheet*>(campo->parentWidget()); aba && aba->pageControl()) aba->pageControl()->setActivePage(aba);
+        for (QWidget* p = campo->parentWidget(); p; p = p->parentWidget())
+            if (auto* aba = qobject_cast<ui::TabSheet*>(p); aba && aba->pageControl()) aba->pageControl()->setActivePage(aba);
+        ASSERT_TRUE(screen::focus(campo)) << campo->objectName().toStdString();
+        if (auto* e = qobject_cast<QLineEdit*>(campo)) e->selectAll();
+        screen::type(campo, texto);
+        screen::leave();
+    }
+    static double v(db::Query& q, const char* c) { return q.FieldByName(QLatin1String(c)).AsFloat(); }
+};
+
+TEST_F(ValoresItem, QuantityInAUnitOfHalfAStockUnitGivesTheStockQuantityAndTheValuesFollow) {
+    sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) "
+                       "VALUES (4, 'CX', 0.5)"));
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9201, .numero = 5201, .valorTotal = 100,
+                                                              .totalProdutos = 100},
+                                               {galoes(7201)});
+    naTela(nota, 7201, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        it.FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).setValue(QStringLiteral("CX"));
+        digita(t.DBEdit13, QStringLiteral("12"));
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 6);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_MERCADORIA"), 600);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_TOTAL"), 600);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 100) << "600 over 6 in stock";
+        EXPECT_TRUE(t.DBEdit10->text().startsWith(QStringLiteral("100"))) << t.DBEdit10->text().toStdString();
+        digita(t.DBEdit3, QStringLiteral("10"));
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_MERCADORIA"), 120);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 20);
+        // A discount above the line is refused and the line keeps no discount.
+        dialogs().expect(QStringLiteral("O Valor do Desconto não pode ser maior que o Total de Produtos/Serviços."));
+        digita(t.DBEdit17, QStringLiteral("200"));
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_DESCONTO_ITEM"), 0);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_MERCADORIA"), 120);
+        digita(t.DBEdit12, QStringLiteral("10"));
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_MERCADORIA"), 108);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 18);
+        screen::snapshot(&t, QStringLiteral("item-entrada-valores"));
+    });
+}
+
+TEST_F(ValoresItem, ANewIcmsRateReleasesItsTypedValueAndTheSameRateKeepsIt) {
+    auto item = galoes(7211);
+    item.situacaoTributaria = QStringLiteral("000");
+    item.icms = 12;
+    item.baseIcms = 100;
+    item.valorIcms = 99;
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9211, .numero = 5211}, {item});
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET liberado_valor_icms_nfe = 1 "
+                       "WHERE sequencial_item_entrada = 7211"));
+    naTela(nota, 7211, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        ASSERT_TRUE(t.chkLiberadoICMS->Checked());
+        digita(t.DBEdit4, QStringLiteral("12"));
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_ICMS_NFE"), 99) << "the same rate keeps the typed value";
+        EXPECT_TRUE(t.chkLiberadoICMS->Checked());
+        digita(t.DBEdit4, QStringLiteral("18"));
+        EXPECT_FALSE(t.chkLiberadoICMS->Checked()) << "a new rate releases the typed value";
+        EXPECT_EQ(v(it, "LIBERADO_VALOR_ICMS_NFE1"), 0);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_ICMS_NFE"), 18) << "18 % of the base of 100";
+        EXPECT_TRUE(t.DBEdit44->ReadOnly());
+        // Crediting the ICMS lowers the unit cost by it: (100 − 18) / 2.
+        screen::click(t.cbIcms);
+        EXPECT_EQ(v(it, "CREDITA_ICMS"), 1);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 41);
+        screen::snapshot(&t, QStringLiteral("item-entrada-icms"));
+    });
+}
+
+TEST_F(ValoresItem, AnItemDiscountLocksTheHeaderDiscountAndZeroUnlocksIt) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9221, .numero = 5221, .valorTotal = 200, .totalProdutos = 200},
+                                               {galoes(7221), galoes(7222)});
+    naTela(nota, 7221, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        ASSERT_TRUE(t.DBEdit17->isEnabled());
+        digita(t.DBEdit17, QStringLiteral("10"));
+        EXPECT_DOUBLE_EQ(lista().Q_Nota_Entrada->FieldByName(QStringLiteral("DESCONTOS")).AsFloat(), 10);
+        EXPECT_FALSE(detalhe().DBEdit8->isEnabled());
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_MERCADORIA"), 90);
+        digita(t.DBEdit17, QStringLiteral("0"));
+        EXPECT_DOUBLE_EQ(lista().Q_Nota_Entrada->FieldByName(QStringLiteral("DESCONTOS")).AsFloat(), 0);
+        EXPECT_TRUE(detalhe().DBEdit8->isEnabled());
+    });
+}
+
+struct CasoCfop {
+    const char* nome;
+    const char* ufFornecedor;
+    int frete;
+    double cfop;
+    const char* mensagem;  // nullptr: accepted
+};
+
+TEST_F(ValoresItem, TheCfopMustSuitTheInvoicesGeography) {
+    // 1102: an entry CFOP whose credit base is set but not its credit type.
+    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                       "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito) VALUES (1102, 2)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                       "VALUES ('EI', 3101, 'Compra do exterior', 'Compra do exterior', 'E')"));
+    for (const char* t : {"base_credito_cfop (codigo_natureza_operacao, codigo_base_credito)",
+                          "tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito)"})
+        sql(QStringLiteral("INSERT INTO palun_fis.%1 VALUES (3101, 0)").arg(QLatin1String(t)));
+    const CasoCfop casos[] = {
+        {"same state takes DE", "SP", 0, 1101, nullptr},
+        {"same state refuses FE", "SP", 0, 2101, "Não pode utilizar este CFOP, pois não é de Dentro do Estado!"},
+        {"another state takes FE", "PR", 0, 2101, nullptr},
+        {"another state refuses DE", "PR", 0, 1101, "Não pode utilizar este CFOP, pois não é Fora do Estado!"},
+        {"abroad refuses FE", "EX", 0, 2101, "Não pode utilizar esta CFOP, pois não é Exportação/Importação !"},
+        {"abroad takes EI", "EX", 0, 3101, nullptr},
+        {"a freight invoice skips the geography", "PR", 1, 1101, nullptr},
+        {"missing credit type", "SP", 0, 1102,
+         "É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de Operação, para o CFOP 1102! "
+         "Por favor, verifique!"},
+        {"back to a good one", "SP", 0, 1101, nullptr},
+    };
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9231, .numero = 5231}, {galoes(7231)});
+    naTela(nota, 7231, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        db::Query& cab = *lista().Q_Nota_Entrada;
+        if (cab.State() == db::DataSetState::Browse) cab.Edit();
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.nome);
+            cab.FieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR")).setValue(QString::fromLatin1(c.ufFornecedor));
+            cab.FieldByName(QStringLiteral("EH_FRETE")).setValue(c.frete);
+            it.FieldByName(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).Clear();
+            if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
+            digita(t.DBEdit18, QString::number(c.cfop));
+            EXPECT_EQ(it.FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).AsFloat(), c.cfop) << "the row keeps the code";
+            if (c.mensagem) {
+                EXPECT_EQ(QApplication::focusWidget(), t.DBEdit18) << "focus back on the CFOP";
+                if (c.cfop == 1102) {
+                    EXPECT_TRUE(it.FieldByName(QStringLiteral("CODIGO_BASE_CREDITO")).IsNull()) << "cleared before the message";
+                    EXPECT_TRUE(it.FieldByName(QStringLiteral("CODIGO_TIPO_CREDITO")).IsNull());
+                }
+                continue;
+            }
+            EXPECT_EQ(it.FieldByName(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).IsNull(), c.frete == 1)
+                << "a freight invoice writes no description";
+        }
+        EXPECT_EQ(it.FieldByName(QStringLiteral("CODIGO_TIPO_CREDITO")).AsFloat(), 0) << "the good CFOP's credit type again";
+        EXPECT_FALSE(t.tbDifal->TabVisible()) << "the DIFAL tab only for an interstate CFOP";
+    });
+}
+
+TEST_F(ValoresItem, TheUnitCostSumsTheInvoiceAndItsComplementsOverTheFirstInvoicesStock) {
+    // X (number 5241) and Y (5242) a price complement of X; Z (5243) complements Y; all supplier 1.
+    const double x = testing_support::grava(banco->conn(), {.sequencial = 9241, .numero = 5241, .valorTotal = 100, .totalProdutos = 100},
+                                            {galoes(7241, 10, 10)});
+    const double y = testing_support::grava(banco->conn(), {.sequencial = 9242, .numero = 5242, .valorTotal = 20, .totalProdutos = 20,
+                                                            .notaComplemento = 5241, .serieComplemento = QStringLiteral("1")},
+                                            {galoes(7242, 20, 0)});
+    testing_support::grava(banco->conn(), {.sequencial = 9243, .numero = 5243, .valorTotal = 5, .totalProdutos = 5,
+                                           .notaComplemento = 5242, .serieComplemento = QStringLiteral("1")},
+                           {galoes(7243, 5, 0)});
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET valor_mercadoria = 20, quantidade_und = 0 WHERE sequencial_item_entrada = 7242"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET valor_mercadoria = 5, quantidade_und = 0 WHERE sequencial_item_entrada = 7243"));
+    for (const auto& [nota, item] : {std::pair{x, 7241.0}, std::pair{y, 7242.0}}) {
+        SCOPED_TRACE(item);
+        naTela(nota, item, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+            t.Valor_Unitario(&t);
+            EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 12.5) << "(100 + 20 + 5) / 10 of the first invoice";
+        });
+    }
+}
+
+TEST_F(ValoresItem, AComplementChainThatLeadsBackEndsAtTheFirstInvoiceMetAgain) {
+    // 5251 complements 5252 and 5252 complements 5251.
+    const double a = testing_support::grava(banco->conn(), {.sequencial = 9251, .numero = 5251, .valorTotal = 100, .totalProdutos = 100,
+                                                            .notaComplemento = 5252, .serieComplemento = QStringLiteral("1")},
+                                            {galoes(7251, 10, 10)});
+    testing_support::grava(banco->conn(), {.sequencial = 9252, .numero = 5252, .valorTotal = 100, .totalProdutos = 100,
+                                           .notaComplemento = 5251, .serieComplemento = QStringLiteral("1")},
+                           {galoes(7252, 10, 10)});
+    naTela(a, 7251, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        t.Valor_Unitario(&t);
+        EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 20) << "each invoice valued once: 200 / 10";
+    });
+}
+
+}  // namespace

@@ -1,0 +1,579 @@
+// The payment modality form driven as a user does: the paying bank typed, the payment form
+// chosen from the bank's list, slips typed or read, PIX keys, the save and the supplier update.
+#include "tests/payables/test_modalidade_fixture.h"
+
+#include "frame/U_Global_Library_Servicos.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/MemTable.h"
+#include "platform/serial/ComLed.h"
+#include "platform/serial/PacketSplitter.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/ui/CtrlGrid.h"
+
+#include <QSignalSpy>
+
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_payables::TelaModalidade;
+using F = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+// The public FEBRABAN rules for a bank slip: the bar code's general digit (modulo 11, weights
+// 2 to 9 from the right; 0, 10 and 11 become 1) and the typed line's field digits (modulo 10).
+QString febraban11(const QString& s) {
+    int soma = 0, peso = 2;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        soma += s.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = 11 - soma % 11;
+    return QString::number(r == 0 || r == 10 || r == 11 ? 1 : r);
+}
+QString febraban10(const QString& s) {
+    int soma = 0, peso = 2;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        const int p = s.at(i).digitValue() * peso;
+        soma += p / 10 + p % 10;
+        peso = peso == 2 ? 1 : 2;
+    }
+    return QString::number((10 - soma % 10) % 10);
+}
+QString codigoBarras(const QString& banco, const QString& fator, const QString& valor, const QString& livre) {
+    const QString s = banco + QStringLiteral("9") + fator + valor + livre;
+    return s.left(4) + febraban11(s) + s.mid(4);
+}
+QString linhaDigitavel(const QString& cb) {
+    const QString f1 = cb.left(4) + cb.mid(19, 5), f2 = cb.mid(24, 10), f3 = cb.mid(34, 10);
+    return f1 + febraban10(f1) + f2 + febraban10(f2) + f3 + febraban10(f3) + cb.mid(4, 1) + cb.mid(5, 14);
+}
+
+const QString kLivre = QStringLiteral("1234567890123456789012345");
+
+TEST_F(TelaModalidade, EachBankShowsItsOwnTabOnly) {
+    abre();
+    struct Caso {
+        int banco;
+        const char* aba;
+    };
+    const Caso casos[] = {{1, "TabBrasil"},   {33, "TabSantander"}, {41, "tabBanrisul"}, {237, "TabBradescoCNAB240"},
+                          {341, "TabItau"},   {356, "TabReal"},     {399, "TabHSBC"},    {409, "TabUnibanco"},
+                          {422, "tabSafra"},  {637, "tabSofisa"},   {745, "TabCitibank"}, {756, "TbSSicoob"}};
+    novo([&](F& f) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.aba);
+            banco_(f, c.banco);
+            for (int i = 0; i < f.PageControl1->PageCount(); ++i) {
+                ui::TabSheet* p = f.PageControl1->Pages(i);
+                EXPECT_EQ(p->TabVisible(), p->objectName() == QLatin1String(c.aba)) << p->objectName().toStdString();
+            }
+            EXPECT_EQ(f.PageControl1->ActivePage()->objectName(), QLatin1String(c.aba));
+            screen::snapshot(&f, QStringLiteral("modalidade_") + QLatin1String(c.aba));
+        }
+        // Bradesco's other file layout has its own tab.
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
+        banco_(f, 237);
+        EXPECT_TRUE(abaVisivel(f, "TabBradesco"));
+        EXPECT_FALSE(abaVisivel(f, "TabBradescoCNAB240"));
+        screen::snapshot(&f, QStringLiteral("modalidade_TabBradesco"));
+        // A bank without electronic payment is refused and hides every tab.
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = NULL WHERE CODIGO_BANCO = 104"));
+        dialogs().expect(QStringLiteral("Banco não Localizado! Por favor, verifique!"));
+        substitui(f.DBEdit2, QStringLiteral("104"));
+        EXPECT_TRUE(f.DBEdit2->hasFocus());
+        for (int i = 0; i < f.PageControl1->PageCount(); ++i) EXPECT_FALSE(f.PageControl1->Pages(i)->TabVisible());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+
+// Bank x code -> sub-tab, payee panels, defaults: each row chosen as a user does (the list of
+// the bank's tab, or the stored code arranged again for the banks whose lists come later).
+TEST_F(TelaModalidade, TheArrangementFollowsTheBankAndTheCode) {
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = '2245', DIGITO_AGENCIA = '1', "
+                       "CONTA_CORRENTE_FORNECEDOR = 88120, DIGITO_CONTA_CORRENTE = '4' WHERE CODIGO_FORNECEDOR = 1"));
+    abre();
+    struct Caso {
+        const char* nome;
+        int banco;
+        int item;            // item of the bank's list; -1: the code is written and the tab arranged again
+        const char* codigo;
+        const char* ativa;
+        std::function<void(TelaModalidade&, F&)> confere;
+    };
+    const Caso casos[] = {
+        {"BB 10 clears the payee account", 1, 5, "10", "TabCreditoCCBB",
+         [](TelaModalidade& t, F& f) {
+             for (const char* c : {"CODIGO_BANCO_FORNECEDOR", "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR",
+                                   "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"})
+                 EXPECT_TRUE(t.campo(c).IsNull()) << c;
+             EXPECT_FALSE(w(f, "dbeCodBancoForn")->isEnabled());
+             EXPECT_FALSE(w(f, "dbCcFornBB")->isEnabled());
+         }},
+        {"BB 01 sets payee bank 1", 1, 0, "01", "TabCreditoCCBB",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_EQ(t.campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 1);
+             EXPECT_TRUE(w(f, "dbeCodBancoForn")->isEnabled());
+             EXPECT_EQ(t.campo("FINALIDADE_DOC").AsString(), QStringLiteral("20"));
+             EXPECT_FALSE(w(f, "ckPagFGTSBB")->isVisibleTo(&f));
+         }},
+        {"BB 18 DARF Simples: its revenue code and no payee", 1, 11, "18", "TabTributoBB",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_EQ(t.campo("CODIGO_RECEITA_TRIBUTO").AsString(), QStringLiteral("6106"));
+             EXPECT_EQ(t.campo("FINALIDADE_DOC").AsString(), QStringLiteral("98"));
+             EXPECT_TRUE(w(f, "pnlFavorecidoBB")->isHidden());
+             // The name the defaults had written is gone with the hidden payee panel.
+             EXPECT_TRUE(t.campo("RAZAO_SOCIAL_FAVORECIDO").IsNull());
+             EXPECT_TRUE(t.campo("CNPJ_CPF_FAVORECIDO").IsNull());
+             EXPECT_FALSE(w(f, "pnlReceitaTributoBB")->isHidden());
+             EXPECT_EQ(w<ui::Label>(f, "lblExercicioBB")->Caption(), QStringLiteral("Exercício (MMAAAA)"));
+             EXPECT_FALSE(abaVisivel(f, "TabCreditoCCBB"));
+         }},
+        {"BB 11 with FGTS box visible", 1, 8, "11", "TabDupBancariaBB",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_FALSE(w(f, "ckPagFGTSBB")->isHidden());
+             EXPECT_FALSE(w(f, "pnlFavorecidoBB")->isHidden());
+             EXPECT_TRUE(w(f, "pnlDadosFavorecidoBB")->isHidden());
+             EXPECT_EQ(t.campo("FINALIDADE_DOC").AsString(), QStringLiteral("98"));
+         }},
+        {"Santander 03 shows the note panel", 33, -1, "03", "TabCreditoCCSantander",
+         [](TelaModalidade&, F& f) {
+             EXPECT_FALSE(w(f, "pnlObservacao")->isHidden());
+             EXPECT_FALSE(w(f, "pnlTipoContaSantander")->isHidden());
+         }},
+        {"Santander 30 hides the note panel", 33, -1, "30", "TabDupBancariaSantander",
+         [](TelaModalidade&, F& f) { EXPECT_TRUE(w(f, "pnlObservacao")->isHidden()); }},
+        {"Santander 16 tax caption", 33, -1, "16", "TabTributoSantander",
+         [](TelaModalidade&, F& f) {
+             EXPECT_TRUE(w<ui::TabSheet>(f, "TabTributoSantander")->Caption().startsWith(QStringLiteral("Tributos e Impostos SEM código de barras - ")));
+             EXPECT_TRUE(w(f, "pnlFavorecidoSantander")->isHidden());
+         }},
+        {"Itau 17 hides reference and payment code", 341, -1, "17", "TabTributoItau",
+         [](TelaModalidade&, F& f) {
+             EXPECT_TRUE(w(f, "pnlNumReferenciaItau")->isHidden());
+             EXPECT_TRUE(w(f, "pnlCodigoPagamento")->isHidden());
+         }},
+        {"Itau 16 shows reference and payment code", 341, -1, "16", "TabTributoItau",
+         [](TelaModalidade&, F& f) {
+             EXPECT_FALSE(w(f, "pnlNumReferenciaItau")->isHidden());
+             EXPECT_FALSE(w(f, "pnlCodigoPagamento")->isHidden());
+             EXPECT_EQ(w<ui::Label>(f, "lblExercicioItau")->Caption(), QStringLiteral("Exercício (DDMMAAAA)"));
+         }},
+        {"Bradesco CNAB 240 17 hides reference and payment code", 237, -1, "17", "TabTributoBradesco",
+         [](TelaModalidade&, F& f) {
+             EXPECT_TRUE(w(f, "pnlNumReferenciaBradesco")->isHidden());
+             EXPECT_TRUE(w(f, "pnlCodigoPagamentoBradesco")->isHidden());
+         }},
+        {"Bradesco CNAB 240 16 shows them", 237, -1, "16", "TabTributoBradesco",
+         [](TelaModalidade&, F& f) {
+             EXPECT_FALSE(w(f, "pnlNumReferenciaBradesco")->isHidden());
+             EXPECT_FALSE(w(f, "pnlCodigoPagamentoBradesco")->isHidden());
+             EXPECT_TRUE(w(f, "pnlDadosFavorecidoBradesco")->isHidden());
+         }},
+        {"Bradesco CNAB 240 45 is the PIX tab", 237, -1, "45", "TabPix",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_TRUE(f.DBM_chave_pix->isEnabled());
+             EXPECT_FALSE(f.DBM_pix_qrcode->isEnabled());
+             EXPECT_EQ(t.campo("FINALIDADE_DOC").AsString(), QStringLiteral("01"));
+         }},
+        {"Real 16 enables the reference, DARF caption", 356, 5, "16", "TabTributoReal",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_TRUE(w(f, "dbeReferenciaTributo")->isEnabled());
+             EXPECT_EQ(t.campo("FINALIDADE_DOC").AsString(), QStringLiteral("22"));
+             EXPECT_TRUE(t.campo("RAZAO_SOCIAL_FAVORECIDO").IsNull());
+         }},
+        {"Real 01 sets bank 356", 356, 0, "01", "TabCreditoCCReal",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_EQ(t.campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 356);
+             EXPECT_FALSE(w(f, "dbeCodBancoFornReal")->isEnabled());
+         }},
+        {"Unibanco 07 GPS", 409, 8, "07", "TabTributoUnb",
+         [](TelaModalidade& t, F& f) {
+             EXPECT_FALSE(w(f, "psqCodPagGPSUnb")->isHidden());
+             EXPECT_FALSE(w(f, "pnlTipoDocumentoTribUnb")->isHidden());
+             EXPECT_EQ(t.campo("TIPO_CONTRIBUINTE").AsString(), QStringLiteral("1"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novo([&](F& f) {
+            banco_(f, c.banco);
+            if (c.item >= 0) {
+                ui::ComboBox* lista = c.banco == 1 ? static_cast<ui::ComboBox*>(f.dbFormaLancamento)
+                                    : c.banco == 356 ? static_cast<ui::ComboBox*>(f.dbFormaLancamentoReal)
+                                                     : static_cast<ui::ComboBox*>(f.dbFormaLancamentoUnb);
+                escolhe(lista, c.item);
+            } else {
+                campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+                f.PageControl1Change(f.PageControl1);
+            }
+            EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QLatin1String(c.codigo));
+            auto* ativa = w<ui::TabSheet>(f, c.ativa);
+            EXPECT_TRUE(ativa->TabVisible());
+            EXPECT_EQ(ativa->pageControl()->ActivePage(), ativa);
+            c.confere(*this, f);
+            screen::snapshot(&f, QStringLiteral("modalidade_%1_%2").arg(c.banco).arg(QLatin1String(c.codigo)));
+            sai(f);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+    }
+}
+
+TEST_F(TelaModalidade, APayeeOtherThanTheSupplierBringsItsOwnAccount) {
+    // Supplier 2 is the title's payee, with its own bank account.
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = '2245', CONTA_CORRENTE_FORNECEDOR = 88120 "
+                       "WHERE CODIGO_FORNECEDOR = 1"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET CODIGO_BANCO = 341, CODIGO_AGENCIA = '0912', DIGITO_AGENCIA = '3', "
+                       "CONTA_CORRENTE = '55012', DIGITO_CONTA_CORRENTE = '8' WHERE CODIGO_FORNECEDOR = 2"));
+    sql(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET CODIGO_FAVORECIDO = 2 WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo});
+    abre();
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 2);  // DOC/TED
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 341);
+        EXPECT_EQ(campo("CODIGO_AGENCIA_FORNECEDOR").AsString(), QStringLiteral("912"));
+        EXPECT_EQ(campo("CONTA_CORRENTE_FORNECEDOR").AsString(), QStringLiteral("55012"));
+        EXPECT_EQ(campo("DIGITO_CONTA_FORNECEDOR").AsString(), QStringLiteral("8"));
+        EXPECT_EQ(campo("RAZAO_SOCIAL_FAVORECIDO").AsString(), lista->Q_TituloPagar->FieldByName(QStringLiteral("RAZAO_FAVORECIDO")).AsString());
+        // Its account cannot be changed here, nor written back to the supplier.
+        EXPECT_TRUE(w<ui::DBEdit>(f, "dbCcFornBB")->ReadOnly());
+        EXPECT_FALSE(f.B_AtualizaCadForn->isEnabled());
+        EXPECT_FALSE(w(f, "psqBancoBB1")->isEnabled());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A slip of Bradesco paid through Banco do Brasil: the payee bank brings its default type and
+// layout; the bar code is cut on Enter, the typed line on leaving the edit.
+TEST_F(TelaModalidade, ASlipIsCutByTheLayoutOfItsBarCodeType) {
+    abre();
+    const QString cb = codigoBarras(QStringLiteral("237"), QStringLiteral("1000"), QStringLiteral("0000012345"), kLivre);
+    const QString ld = linhaDigitavel(cb);
+    ASSERT_EQ(cb.size(), 44);
+    ASSERT_EQ(ld.size(), 47);
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);  // "31"
+        screen::typeAndLeave(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        EXPECT_EQ(w<ui::Label>(f, "lblBancoForn")->Caption(), QStringLiteral("Banco Bradesco S.A."));
+        EXPECT_EQ(w<ui::Label>(f, "lblTipoCodBarBB")->Caption(), QStringLiteral("Boleto de Cobrança"));
+        ASSERT_TRUE(f.Q_Grid->Active());
+        EXPECT_EQ(f.Q_Grid->RecordCount(), 6);
+
+        // Too short: the message, nothing cut.
+        dialogs().expect(QStringLiteral("Existem campos parametrizados que vão até a posição 44 e o código de barras informado possui apenas 10 posições."));
+        // Enter then moves on, and leaving checks the code of a "31" slip.
+        dialogs().expect(QStringLiteral("Dígito verificador do Código de Barras não confere!"));
+        screen::type(f.edtCodBarBB, cb.left(10));
+        screen::press(Qt::Key_Return);
+        EXPECT_TRUE(f.edtCodBarBB->hasFocus());
+        EXPECT_TRUE(campo("VALOR_DOCUMENTO").IsNull());
+        EXPECT_TRUE(campo("CAMPO_LIVRE").IsNull());
+
+        f.edtCodBarBB->Clear();
+        screen::type(f.edtCodBarBB, cb);
+        screen::press(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
+        EXPECT_EQ(campo("FATOR_VENCIMENTO").AsInteger(), 1000);
+        EXPECT_EQ(campo("CODIGO_BANCO").AsInteger(), 237);
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), kLivre);
+        EXPECT_EQ(campo("DIGITO_CODIGO_BARRA").AsString(), cb.mid(4, 1));
+        ASSERT_TRUE(f.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("VALOR_DOCUMENTO")));
+        EXPECT_EQ(f.Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString(), QStringLiteral("123,45"));
+        screen::snapshot(&f, QStringLiteral("modalidade_boleto_bb"));
+
+        // The typed line: three rows of the free field concatenate in their order.
+        screen::click(f.rgTipoLayoutBB->Buttons(1));
+        EXPECT_EQ(w<ui::Label>(f, "lblCodBarBB")->Caption(), QStringLiteral("Linha Digitável"));
+        f.edtCodBarBB->Clear();
+        screen::typeAndLeave(f.edtCodBarBB, ld);
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), ld.mid(4, 5) + ld.mid(10, 10) + ld.mid(21, 10));
+        EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
+        EXPECT_EQ(campo("FATOR_VENCIMENTO").AsInteger(), 1000);
+
+        // A typed line with a wrong field digit is refused on leaving and cuts nothing.
+        QString errado = ld;
+        errado[9] = errado[9] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        campo("CAMPO_LIVRE").Clear();
+        f.edtCodBarBB->Clear();
+        dialogs().expect(QStringLiteral("Dac´s da Linha Digitável não conferem!"));
+        screen::typeAndLeave(f.edtCodBarBB, errado);
+        EXPECT_TRUE(f.edtCodBarBB->hasFocus());
+        EXPECT_TRUE(campo("CAMPO_LIVRE").IsNull());
+        f.edtCodBarBB->Clear();
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TelaModalidade, AnAmountPieceThatIsNoNumberLeavesTheSlipColumnsAsTheyWere) {
+    abre();
+    const QString cb = codigoBarras(QStringLiteral("237"), QStringLiteral("1000"), QStringLiteral("0000012345"), kLivre);
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);
+        screen::typeAndLeave(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        screen::type(f.edtCodBarBB, cb);
+        screen::press(Qt::Key_Return);
+        ASSERT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
+        QString ruim = cb;
+        ruim.replace(12, 3, QStringLiteral("ABC"));
+        f.edtCodBarBB->Clear();
+        screen::type(f.edtCodBarBB, ruim);
+        screen::press(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), kLivre);
+        f.edtCodBarBB->Clear();
+        sai(f);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("ABC"))) << errors.at(0).toStdString();
+}
+
+TEST_F(TelaModalidade, AValueCorrectedInTheFieldGridReachesTheSavedRow) {
+    abre();
+    const QString cb = codigoBarras(QStringLiteral("237"), QStringLiteral("1000"), QStringLiteral("0000012345"), kLivre);
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);
+        screen::typeAndLeave(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        screen::type(f.edtCodBarBB, cb);
+        screen::press(Qt::Key_Return);
+        ASSERT_TRUE(f.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("FATOR_VENCIMENTO")));
+        substitui(w(f, "dbeCampo_edtCodBarBB"), QStringLiteral("2000"));
+        EXPECT_EQ(campo("FATOR_VENCIMENTO").AsInteger(), 2000);
+        f.edtCodBarBB->Clear();
+        screen::click(f.B_Grava);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT FATOR_VENCIMENTO || '|' || VALOR_DOCUMENTO || '|' || MODALIDADE_PAGAMENTO || '|' || "
+                                   "CODIGO_BANCO_FORNECEDOR FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
+                    {kTitulo}),
+              QStringLiteral("2000|123,45|31|237"));
+}
+
+// A pseudo-terminal pair stands in for the reader: the test writes on the master side.
+class Pty {
+public:
+    Pty() {
+        char nome[256] = {};
+        ok = openpty(&master, &slave, nome, nullptr, nullptr) == 0;
+        name = QString::fromLocal8Bit(nome);
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+    void write(const QByteArray& bytes) const { ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size()); }
+    bool ok = false;
+    int master = -1, slave = -1;
+    QString name;
+};
+
+class LeitorModalidade : public TelaModalidade {
+protected:
+    void configura(const QString& porta, double paradas = 1) {
+        sql(QStringLiteral("INSERT INTO PALUN_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, "
+                           "BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) "
+                           "VALUES (1, :1, :2, 9600, 8, :3, 'Nenhum', 'Nenhum')"),
+            {NomeMaquinaCliente().toUpper(), porta, paradas});
+    }
+    Pty pty;
+};
+
+TEST_F(LeitorModalidade, AReadCodeLandsTrimmedInTheEditOfTheTabShown) {
+    ASSERT_TRUE(pty.ok);
+    configura(pty.name);
+    abre();
+    novo([&](F& f) {
+        ASSERT_TRUE(f.ComPortLeitor->Connected());
+        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar ativado"));
+        QSignalSpy pacotes(f.ComDataPacketLeitor, &serial::PacketSplitter::packet);
+        // No paying bank yet: the reader says so.
+        dialogs().expect(QStringLiteral("Informe o Banco da Modalidade para Ler o Codbar!"));
+        pty.write("123\r\n");
+        ASSERT_TRUE(pacotes.wait(5000));
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 7);
+        // One code in two writes, with blanks and a control character around it.
+        pty.write("  23791100000000012345\x02");
+        pty.write("1234567890123456789012345  \r\n");
+        ASSERT_TRUE(pacotes.wait(5000));
+        EXPECT_EQ(f.edtCodBarBB->Text(), QStringLiteral("237911000000000123451234567890123456789012345"));
+        // A line of 10 KB without its end is dropped with the rest of that line.
+        pty.write(QByteArray(10 * 1024, '9'));
+        pty.write("\r\n34191\r\n");
+        while (pacotes.count() < 3) ASSERT_TRUE(pacotes.wait(5000));
+        EXPECT_EQ(pacotes.last().at(0).toString(), QStringLiteral("34191"));
+        EXPECT_EQ(f.edtCodBarBB->Text(), QStringLiteral("34191"));
+        f.edtCodBarBB->Clear();
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
+TEST_F(LeitorModalidade, WithoutAReaderConfiguredThePortStaysClosedSilently) {
+    abre();
+    novo([&](F& f) {
+        EXPECT_FALSE(f.ComPortLeitor->Connected());
+        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        sai(f);
+    });
+}
+
+TEST_F(LeitorModalidade, OneAndAHalfStopBitsEndInTheFormsOwnMessage) {
+    ASSERT_TRUE(pty.ok);
+    configura(pty.name, 1.5);
+    abre();
+    dialogs().expect(QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!"));
+    novo([&](F& f) {
+        EXPECT_FALSE(f.ComPortLeitor->Connected());
+        // The form works without the reader.
+        banco_(f, 1);
+        EXPECT_TRUE(f.TabBrasil->TabVisible());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TelaModalidade, PixKeysFollowTheirTypesRules) {
+    abre();
+    novo([&](F& f) {
+        banco_(f, 341);
+        campo("MODALIDADE_PAGAMENTO").setAsString(QStringLiteral("45"));
+        f.PageControl1Change(f.PageControl1);
+        ASSERT_TRUE(abaVisivel(f, "tbPIX"));
+        EXPECT_FALSE(f.memoQRCode->isEnabled());
+        auto retipa = [&](const QString& texto) {
+            screen::focus(f.memoChave);
+            f.memoChave->selectAll();
+            screen::type(f.memoChave, texto);
+        };
+        // E-mail needs "@"; the key is stored upper-cased.
+        screen::click(f.cxTipoChave->Buttons(1));
+        EXPECT_EQ(f.memoChave->MaxLength(), 77);
+        dialogs().expect(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto"));
+        retipa(QStringLiteral("compras.frigorifico"));
+        screen::leave();
+        EXPECT_TRUE(f.memoChave->hasFocus());
+        retipa(QStringLiteral("a@b"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("A@B"));
+        EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("02"));
+        // Changing the type empties the key (Itaú); CPF/CNPJ has 11 or 14 characters, digits only.
+        screen::click(f.cxTipoChave->Buttons(2));
+        EXPECT_TRUE(f.memoChave->Text().isEmpty());
+        EXPECT_EQ(f.memoChave->MaxLength(), 14);
+        dialogs().expect(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!"));
+        retipa(QStringLiteral("123.456.789-012"));
+        EXPECT_EQ(f.memoChave->Text(), QStringLiteral("123456789012"));
+        screen::leave();
+        EXPECT_TRUE(f.memoChave->hasFocus());
+        retipa(QStringLiteral("20304050000170"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("20304050000170"));
+        // A phone gets "+55" before its first digit; its own plus sign is not taken.
+        screen::click(f.cxTipoChave->Buttons(0));
+        retipa(QStringLiteral("+659"));
+        EXPECT_EQ(f.memoChave->Text(), QStringLiteral("+55659"));
+        screen::leave();
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("+55659"));
+        screen::snapshot(&f, QStringLiteral("modalidade_pix_itau"));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
+// Banrisul's own save checks, with whole-code membership of "45".
+TEST_F(TelaModalidade, BanrisulPixIsCheckedOnSave) {
+    abre();
+    struct Caso {
+        const char* nome;
+        const char* codigo;
+        int canal;      // item of the clearing channel, -1 none
+        int tipoChave;  // item of the key type, -1 none
+        const char* chave;
+        const char* mensagem;  // nullptr: saved
+    };
+    const Caso casos[] = {
+        {"PIX channel with another code", "01", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"PIX channel with a code inside 45", "4", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"PIX channel without a code", "", 2, -1, "", "Somente é permitido PIX para Forma de Lançamento"},
+        {"45 without key type", "45", 2, -1, "", "é obrigatório o campo \"Tipo PIX\" prenchido"},
+        {"45 phone without key", "45", 2, 0, "", "é obrigatório o campo \"CHAVE PIX\" prenchido"},
+        {"45 with bank data and no key", "45", 2, 4, "", nullptr},
+        {"TED with 45", "45", 1, 1, "a@b", nullptr},
+    };
+    int gravados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novo([&](F& f) {
+            banco_(f, 41);
+            campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+            f.PageControl1Change(f.PageControl1);
+            f.rgpBanrisulCamaraCompensacao->setEnabled(true);
+            if (c.canal >= 0) screen::click(f.rgpBanrisulCamaraCompensacao->Buttons(c.canal));
+            f.ckb_Banrisul_tipo_chave_pix->setEnabled(true);
+            f.edt_Banrisul_chave_pix->setEnabled(true);
+            w(f, "pnlBanrisulPix")->setEnabled(true);
+            if (c.tipoChave >= 0) screen::click(f.ckb_Banrisul_tipo_chave_pix->Buttons(c.tipoChave));
+            if (*c.chave) {
+                screen::type(f.edt_Banrisul_chave_pix, QLatin1String(c.chave));
+                screen::leave();
+            }
+            if (c.mensagem) {
+                dialogs().expect(QString::fromUtf8(c.mensagem));
+                screen::click(f.B_Grava);
+                EXPECT_EQ(q->State(), db::DataSetState::Insert);
+                EXPECT_TRUE(dialogs().allAnswered());
+                EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral(".:: Opção Não Disponível ::."));
+                sai(f);
+            } else {
+                screen::click(f.B_Grava);
+                ++gravados;
+            }
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        dialogs().clear();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo}),
+              QString::number(gravados));
+}
+
+TEST_F(TelaModalidade, TheSupplierUpdateIsCommitted) {
+    abre();
+    novo([&](F& f) {
+        banco_(f, 1);
+        escolhe(f.dbFormaLancamento, 2);  // DOC/TED
+        substitui(w(f, "dbeCodBancoForn"), QStringLiteral("341"));
+        substitui(w(f, "dbAgFornBB"), QStringLiteral("912"));
+        substitui(w(f, "dbDigAgFornBB"), QStringLiteral("3"));
+        substitui(w(f, "dbCcFornBB"), QStringLiteral("55012"));
+        substitui(w(f, "dbDigCcFornBB"), QStringLiteral("8"));
+        EXPECT_EQ(campo("BANCO_CREDITO").AsString(), QStringLiteral("Itaú Unibanco S.A."));
+        // Anything but Yes changes nothing.
+        dialogs().expect(QStringLiteral("no cadastro do fornecedor?"), ui::IDNO);
+        screen::click(f.B_AtualizaCadForn);
+        EXPECT_EQ(valor(QStringLiteral("SELECT NVL(CODIGO_BANCO, 0) FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 1")), QStringLiteral("0"));
+        dialogs().expect(QStringLiteral("no cadastro do fornecedor?"), ui::IDYES).expect(QStringLiteral("Dados atualizados!"));
+        screen::click(f.B_AtualizaCadForn);
+        EXPECT_FALSE(DataModule_Library->Database1.InTransaction());
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // Stored for good, although the modality itself was not saved.
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO || '|' || CODIGO_AGENCIA || '|' || DIGITO_AGENCIA || '|' || CONTA_CORRENTE_FORNECEDOR "
+                                   "|| '|' || DIGITO_CONTA_CORRENTE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 1")),
+              QStringLiteral("341|912|3|55012|8"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("0"));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#pragma once
+// The payment modality form on a fresh database: a payable title of supplier 1 opened in the
+// title list as the invoice detail opens it, and the title's modality rows in a cached query
+// with its update object, standing in for the title detail's own (every column of the row
+// and the read-only names beside them). The banks the form pays through are given their
+// electronic-payment remittance; the form is created once and bound to the rows.
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+#include "frame/U_DataModule_Library.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+#include "tests/support/TitulosPagar.h"
+
+#include <memory>
+
+namespace testing_payables {
+
+inline const QStringList& colunasModalidade() {
+    static const QStringList c = QStringLiteral(
+        "ID_TITULO_PAGAR_MODALIDADE SEQUENCIAL_TITULO_PAGAR VALOR MODALIDADE_PAGAMENTO DESCRICAO_MODALIDADE RAZAO_SOCIAL_FAVORECIDO "
+        "TIPO_PESSOA_FAVORECIDO CNPJ_CPF_FAVORECIDO CODIGO_BANCO_FORNECEDOR CODIGO_AGENCIA_FORNECEDOR DIGITO_AGENCIA_FORNECEDOR "
+        "CONTA_CORRENTE_FORNECEDOR DIGITO_CONTA_FORNECEDOR TIPO_DOCUMENTO CAMPO_LIVRE FINALIDADE_DOC TIPO_CONTA INSTRUCAO "
+        "HORA_CONSULTA_SALDO CODIGO_COMPENSACAO FINALIDADE_TED COMP_TIPO_SERVICO INDICATIVO_FORMA_PAGAMENTO CARTEIRA VALOR_DOCUMENTO "
+        "FATOR_VENCIMENTO CODIGO_BANCO DIGITO_CODIGO_BARRA NOSSO_NUMERO MOEDA CODIGO_BARRA_BOLETO LINHA_DIGITAVEL_BOLETO ID_TIPO_CODBAR "
+        "DATA_VENCIMENTO_BOLETO DATA_PAGAMENTO_BOLETO CODIGO_RASTREAMENTO RECONHECIMENTO_DIVIDA CODIGO_MOTIVO_ALEGACAO "
+        "ID_PARAMETRO_PAGAMENTO_INSS TIPO_CONTRIBUINTE ID_CONTRIBUINTE NOME_CONTRIBUINTE CODIGO_RECEITA_TRIBUTO NUMERO_REFERENCIA_TRIBUTO "
+        "CODIGO_DIVIDA_ATIVA INSCRICAO_ESTADUAL NUMERO_PARCELA_NOTIFICACAO EXERCICIO VALOR_RECEITA_BRUTA_ACUMULADA VALOR_OUTRAS_ENTIDADES "
+        "VALOR_HONORARIO CODIGO_INDICE RENAVAM NOVO_RENAVAM UNIDADE_FEDERATIVA CODIGO_MUNICIPIO PLACA PAGAMENTO_FGTS ID_FGTS "
+        "NUMERO_LACRE_CONECT_SOCIAL DIGITO_LACRE_CONECT_SOCIAL CODIGO_BANCO_MODALIDADE CODIGO_EMPRESA_LOCAL CODIGO_FILIAL "
+        "RAZAO_SOCIAL_PAGADOR TIPO_PESSOA_PAGADOR CNPJ_CPF_PAGADOR RAZAO_SOCIAL_SACADOR TIPO_PESSOA_SACADOR CNPJ_CPF_SACADOR "
+        "TIPO_CHAVE CHAVE_PIX PIX_QRCODE").split(QLatin1Char(' '));
+    return c;
+}
+
+struct LiberaForm {
+    void operator()(ui::Form* f) const { ui::Free(f); }
+};
+
+class TelaModalidade : public screen::ScreenTest {
+protected:
+    static constexpr double kTitulo = 9000;
+
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        for (const auto& [codigo, nome] : std::initializer_list<std::pair<int, const char*>>{
+                 {41, "Banco do Estado do Rio Grande do Sul S.A."}, {356, "Banco Real S.A."}, {399, "HSBC Bank Brasil S.A."},
+                 {409, "Unibanco S.A."}, {422, "Banco Safra S.A."}, {637, "Banco Sofisa S.A."}, {745, "Banco Citibank S.A."}})
+            sql(QStringLiteral("INSERT INTO PALUN_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (:1, :2, 'CNAB 240')"),
+                {codigo, QString::fromUtf8(nome)});
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = '/financeiro/pagfor/remessa'"));
+        sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET SITUACAO = 'A'"));
+        testing_support::grava(banco->conn(), testing_support::TituloPagar{.sequencial = kTitulo, .numero = QStringLiteral("NF-4410")});
+    }
+    void TearDown() override {
+        form.reset();
+        ds.reset();
+        q.reset();
+        upd.reset();
+        lista.reset();
+        F_Titulo_Pagar = nullptr;
+        banco.reset();
+        screen::ScreenTest::TearDown();
+    }
+
+    // The title list as the invoice detail opens it, then the modality rows and the form.
+    void abre() {
+        lista.reset(ui::CreateForm<TF_Titulo_Pagar>());
+        F_Titulo_Pagar = lista.get();
+        db::Query& t = *lista->Q_TituloPagar;
+        lista->SQL_INICIAL_Filtro = t.SQL().Text();
+        lista->Q_Empresa->Open();
+        t.Close();
+        t.ParamByName(QStringLiteral("CHAVE")).setAsFloat(kTitulo);
+        t.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+        t.ParamByName(QStringLiteral("USUARIO")).setAsString(QStringLiteral("COMPRAS"));
+        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.ParamByName(QLatin1String(p)).setAsString(QStringLiteral("S"));
+        t.Open();
+        ASSERT_FALSE(t.IsEmpty());
+
+        q = std::make_unique<db::Query>(QStringLiteral("Q_Titulo_Modalidade"));
+        q->setDatabaseName(QStringLiteral("Data_Base"));
+        q->SQL().setText(QStringLiteral(
+            "SELECT M.*, B.NOME BANCO_CREDITO, BM.NOME BANCO_MODALIDADE, BM.LEIAUTE_PAGFOR,\n"
+            "       P.CODIGO CODIGO_PARAMETRO_PAG_INSS, SUBSTR(P.DESCRICAO, 1, 250) DESCRICAO_PARAMETRO_PAG_INSS,\n"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1, SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,\n"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3, SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4\n"
+            "  FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE M\n"
+            "  LEFT JOIN PALUN_FIN.BANCO B ON B.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR\n"
+            "  LEFT JOIN PALUN_FIN.BANCO BM ON BM.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE\n"
+            "  LEFT JOIN PALUN_RH.PARAMETRO_PAGAMENTO_INSS P ON P.ID_PARAMETRO_PAGAMENTO_INSS = M.ID_PARAMETRO_PAGAMENTO_INSS\n"
+            " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"));
+        q->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(kTitulo);
+        upd = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Titulo_Modalidade"));
+        QStringList ps, sets;
+        for (const QString& c : colunasModalidade()) {
+            ps << QLatin1Char(':') + c;
+            sets << c + QStringLiteral(" = :") + c;
+        }
+        upd->InsertSQL().setText(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR_MODALIDADE (%1) VALUES (%2)")
+                                     .arg(colunasModalidade().join(QStringLiteral(", ")), ps.join(QStringLiteral(", "))));
+        upd->ModifySQL().setText(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR_MODALIDADE SET %1 WHERE ID_TITULO_PAGAR_MODALIDADE = "
+                                                ":OLD_ID_TITULO_PAGAR_MODALIDADE")
+                                     .arg(sets.join(QStringLiteral(", "))));
+        upd->DeleteSQL().setText(QStringLiteral("DELETE FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "
+                                                ":OLD_ID_TITULO_PAGAR_MODALIDADE"));
+        q->setCachedUpdates(true);
+        q->setUpdateObject(upd.get());
+        q->AfterInsert = [](db::DataSet& d) {
+            d.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))
+                .setValue(db::selectValue(DataModule_Library->Database1.connection(),
+                                          QStringLiteral("SELECT PALUN_FIN.SQ_TITULO_PAGAR_MODALIDADE.NEXTVAL FROM DUAL")));
+            d.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(kTitulo);
+            d.FieldByName(QStringLiteral("VALOR")).setAsFloat(100);
+        };
+        q->BeforePost = [](db::DataSet&) {
+            if (F_Titulo_Pagar_Detalhe_Modalidade) F_Titulo_Pagar_Detalhe_Modalidade->SetaValorCampoBoleto(true);
+        };
+        q->Open();
+        ds = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Modalidade"), q.get());
+        form.reset(ui::CreateForm<TF_Titulo_Pagar_Detalhe_Modalidade>());
+        F_Titulo_Pagar_Detalhe_Modalidade = form.get();
+        form->LigaDados(ds.get());
+    }
+
+    // A new modality: the form opened on an inserted row, driven by step.
+    void novo(const std::function<void(TF_Titulo_Pagar_Detalhe_Modalidade&)>& step) {
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"),
+                       [step](ui::Form& f) { step(static_cast<TF_Titulo_Pagar_Detalhe_Modalidade&>(f)); });
+        form->NovoRegistro(*q);
+    }
+    // The paying bank typed and left, as a user does.
+    static void banco_(TF_Titulo_Pagar_Detalhe_Modalidade& f, int codigo) { substitui(f.DBEdit2, QString::number(codigo)); }
+    // Types over what an edit holds, then leaves it.
+    static void substitui(QWidget* edit, const QString& texto) {
+        screen::focus(edit);
+        if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
+        screen::type(edit, texto);
+        screen::leave();
+    }
+    // An item of a payment-form list chosen by mouse.
+    static void escolhe(ui::ComboBox* c, int item) {
+        c->setCurrentIndex(item);
+        emit c->activated(item);
+    }
+    // Leaves the form without saving what was changed.
+    void sai(TF_Titulo_Pagar_Detalhe_Modalidade& f) {
+        dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        screen::click(f.B_Sair);
+    }
+    template <class T = QWidget>
+    static T* w(TF_Titulo_Pagar_Detalhe_Modalidade& f, const char* nome) {
+        return screen::find<T>(&f, QLatin1String(nome));
+    }
+    static bool abaVisivel(TF_Titulo_Pagar_Detalhe_Modalidade& f, const char* nome) {
+        return w<ui::TabSheet>(f, nome)->TabVisible();
+    }
+
+public:
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    QString valor(const QString& consulta, const QList<db::Variant>& valores = {}) {
+        return db::selectValue(banco->conn(), consulta, valores).toString();
+    }
+    db::Field& campo(const char* nome) { return q->FieldByName(QLatin1String(nome)); }
+
+protected:
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    std::unique_ptr<TF_Titulo_Pagar, LiberaForm> lista;
+    std::unique_ptr<db::Query> q;
+    std::unique_ptr<db::UpdateSql> upd;
+    std::unique_ptr<db::DataSource> ds;
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Modalidade, LiberaForm> form;
+};
+
+}  // namespace testing_payables

@@ -1,0 +1,146 @@
+#pragma once
+// The import form on the demo data, with the real documents of the shared fixtures and the
+// suppliers, materials and mapping rows a test names.
+#include "frame/U_Global_Library.h"
+#include "frame/forms/NumEdit.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace testing_importacao {
+
+// The bytes of ../shared/fixtures/<folder>/<name>.
+inline QByteArray documento(const char* pasta, const char* nome) {
+    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/") + QLatin1String(pasta) + QLatin1Char('/') + QLatin1String(nome));
+    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << pasta << '/' << nome;
+    return f.readAll();
+}
+
+// A bare CTe in the processed envelope; the protocol is made up, the document's bytes are the file's own.
+inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
+    if (cte.startsWith("<?xml")) cte = cte.mid(cte.indexOf("?>") + 2);
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cteProc versao=\"3.00\" "
+                      "xmlns=\"http://www.portalfiscal.inf.br/cte\">") +
+           cte.trimmed() + "<protCTe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><chCTe>" + chave +
+           "</chCTe><nProt>143120000000004</nProt><cStat>100</cStat></infProt></protCTe></cteProc>";
+}
+
+// The text with `trecho` put right after the first `marca`.
+inline QByteArray inserido(QByteArray texto, const char* marca, const char* trecho) {
+    const qsizetype em = texto.indexOf(marca);
+    EXPECT_GE(em, 0) << marca;
+    return em < 0 ? texto : texto.insert(em + qsizetype(qstrlen(marca)), trecho);
+}
+
+inline constexpr const char* kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
+inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000047";
+
+class ImportacaoXML : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+    }
+    void TearDown() override {
+        if (form) ui::Free(form);
+        form = nullptr;
+        banco.reset();
+        screen::ScreenTest::TearDown();
+    }
+
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+
+    // A sending entity with a supplier code; its id and code are `codigo`.
+    void fornecedor(double codigo, const QString& cnpj, const QString& nome, const QString& uf, int simples = 0) {
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf, simples_nacional) "
+                           "VALUES (:1, :2, 'J', :3, 1, :4, :5)"),
+            {codigo, nome, cnpj, uf, simples});
+        sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
+                           "VALUES (:1, :1, :2, :3, :4)"),
+            {codigo, nome, cnpj, uf});
+    }
+
+    // The form as a caller creates it, the document bound.
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& cria(const QByteArray& xml, const QString& especie) {
+        form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+        form->CodigoEmpresa = 1;
+        form->UfEmpresa = QStringLiteral("SP");
+        form->XMLDocument1.LoadFromXML(xml);
+        form->ExecutaWS(especie);
+        form->nEspecie = especie;
+        return *form;
+    }
+
+    // The item lines as (field values) in the set's order.
+    QStringList coluna(const QString& campo) {
+        QStringList valores;
+        db::MemTable& t = *form->RxMemoryData;
+        for (t.First(); !t.Eof(); t.Next()) valores << t.FieldByName(campo).AsString();
+        return valores;
+    }
+
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* form = nullptr;
+};
+
+inline constexpr const char* kQuinoa = "35180834128745000152550010000474281920007498-nfe.xml";
+
+// The supplier of the real document of six foods, three of its products mapped to own
+// materials, and the categories that map its codes or use the entry-tax rules.
+class CategoriaAlimentos : public ImportacaoXML {
+protected:
+    void SetUp() override {
+        ImportacaoXML::SetUp();
+        fornecedor(9001, QStringLiteral("34128745000152"), QStringLiteral("Alimentos Naturais Ltda"), QStringLiteral("RJ"));
+        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+        // Own materials: two sold by the unit, one kept in kilograms and bought by the unit of 250 g.
+        material(9101, QStringLiteral("Quinoa em grãos 100 g"), QStringLiteral("UN"));
+        material(9102, QStringLiteral("Quinoa com vegetais 100 g"), QStringLiteral("UN"));
+        material(9104, QStringLiteral("Granola tradicional"), QStringLiteral("KG"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9101, 'UN', 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9102, 'UN', 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9104, 'UN', 0.25)"));
+        for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9104, "1078"}})
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor VALUES (:1, 9001, :2)"), {m, QLatin1String(c)});
+        // Category 700 maps the supplier's codes; 701 and 702 use the entry-tax rules.
+        for (const auto& [c, d] : {std::pair{700, "Compra de alimentos"}, {701, "Compra de alimentos (regras)"}, {702, "Compra sem regra"}})
+            sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (:1, :2)"),
+                {c, QLatin1String(d)});
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (700, '6101', 2101)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria VALUES (700, '000', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi VALUES (700, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins VALUES (700, '01', '50')"));
+        sql(QStringLiteral("UPDATE palun_fis.situacao_tributaria_pis_cofins SET aliq_pis_nao_cumulativo = 1.65, "
+                           "aliq_cofins_nao_cumulativo = 7.6 WHERE codigo_situacao_pis_cofins = '50'"));
+    }
+    void material(int codigo, const QString& nome, const QString& unidade) {
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                           "codigo_almoxarifado, aplicacao_direta, id_classificacao_fiscal) VALUES (:1, :2, :3, 'D', 1, 0, 50)"),
+            {codigo, nome, unidade});
+    }
+    // The form shown over the document, the entry date typed.
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& abre(const char* arquivo = kQuinoa) {
+        auto& f = cria(documento("nfe400", arquivo), QStringLiteral("NFE"));
+        screen::show(f);
+        screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+        return f;
+    }
+    void confirma(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f, const QString& categoria) {
+        f.edt_CategoriaEntrada->setText({});
+        screen::typeAndLeave(f.edt_CategoriaEntrada, categoria);
+    }
+    void automaticas() {
+        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = :1"),
+            {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 1))});
+    }
+};
+
+}  // namespace testing_importacao

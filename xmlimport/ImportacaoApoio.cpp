@@ -1,0 +1,71 @@
+#include "xmlimport/ImportacaoApoio.h"
+
+#include "platform/core/Rounding.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace importacao {
+
+std::optional<double> numeroXML(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // the XML's decimal point, whatever the screen's format
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QString dataXML(const QString& texto) {
+    return texto.mid(8, 2) + QLatin1Char('/') + texto.mid(5, 2) + QLatin1Char('/') + texto.mid(0, 4);
+}
+
+std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, double adiantamentos) {
+    std::vector<double> resto;
+    resto.reserve(parcelas.size());
+    for (const Parcela& p : parcelas) resto.push_back(p.valor);
+    if (adiantamentos <= 0) return resto;
+    std::vector<std::size_t> ordem(parcelas.size());
+    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
+        const auto &va = parcelas[a].vencimento, &vb = parcelas[b].vencimento;
+        if (va.has_value() != vb.has_value()) return va.has_value();
+        return va && *va < *vb;
+    });
+    double falta = adiantamentos;
+    for (std::size_t i : ordem) {
+        if (falta <= 0) break;
+        const double tirado = std::min(falta, std::max(resto[i], 0.0));
+        resto[i] = core::RoundHalfEven(resto[i] - tirado, 2);
+        falta = core::RoundHalfEven(falta - tirado, 2);
+    }
+    return resto;
+}
+
+std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
+                                           int ultima) {
+    std::vector<double> valores;
+    double soma = 0;
+    for (const RegraParcela& r : regras) {
+        if (criterio == QLatin1String("S") && r.numero == ultima) {
+            valores.push_back(core::RoundHalfEven(base - soma, 2));
+            continue;
+        }
+        const double v = core::RoundHalfAway(r.percentual * base / 100.0, 2);
+        soma += v;
+        valores.push_back(v);
+    }
+    return valores;
+}
+
+double quantidadeConvertida(double quantidade, double fator) { return core::RoundHalfEven(quantidade * fator, 3); }
+
+double valorImposto(double base, double aliquota) { return core::RoundHalfEven(aliquota * base / 100.0, 2); }
+
+QString cstIpiNormalizado(const QString& cst) {
+    QString c = cst;
+    c.remove(QLatin1Char('.'));
+    return c.size() >= 3 ? c : c.rightJustified(3, QLatin1Char('0'));
+}
+
+}  // namespace importacao

@@ -1,0 +1,50 @@
+#pragma once
+// Plain reckoning of the import: decimal texts of the XML, the advance taken off the
+// instalments, the carrier's instalments, the line's quantities and the tax value of a line.
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace importacao {
+
+// An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
+std::optional<double> numeroXML(const QString& texto);
+// "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short
+// to hold a date (the document had none).
+QString dataXML(const QString& texto);
+
+// One instalment of the document: its value and due date, when it has one.
+struct Parcela {
+    double valor = 0;
+    std::optional<core::TDateTime> vencimento;
+};
+// What is left of each instalment, in the given order, once the advances already taken are
+// taken off once: from the instalments in due-date order (those without a date last, then in
+// document order), never below 0.
+std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, double adiantamentos);
+
+// A carrier's instalment rule.
+struct RegraParcela {
+    int numero = 0;
+    double percentual = 0;
+    int diasVencimento = 0;
+};
+// The instalments over the base: each its percentage rounded half away from zero; with
+// criterion "S" the last rule (numero == ultima) takes what is left.
+std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
+                                           int ultima);
+
+// The stock quantity of a line: quantity × factor at three decimals, halves to even.
+double quantidadeConvertida(double quantidade, double fator);
+
+// The value of a tax over its base at a rate: the one place where the import reckons a tax.
+double valorImposto(double base, double aliquota);
+
+// The supplier's IPI code as the mapping table keys it: without ".", left-padded with "0" to
+// three characters ("000" when empty; longer codes as they are).
+QString cstIpiNormalizado(const QString& cst);
+
+}  // namespace importacao
