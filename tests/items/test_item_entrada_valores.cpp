@@ -7,6 +7,7 @@
 #include "platform/ui/StdControls.h"
 #include "tests/entry/test_nota_entrada_detalhe_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <functional>
