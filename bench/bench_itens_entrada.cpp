@@ -7,9 +7,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "server/Server.h"
 
-#include <QTemporaryDir>
+#include "DemoDatabase.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,21 +17,8 @@ namespace {
 
 constexpr int kNota500 = 95000, kNota200 = 95001;
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<db::Connection> conn;
-    std::unique_ptr<db::Database> base;
-    Fixture() {
-        server::install();
-        path = dir.filePath(QStringLiteral("itens.db"));
-        server::SetupSecrets secrets;
-        secrets.rolePassword = QStringLiteral("bench-role");
-        secrets.userPasswords.insert(QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
-        secrets.hashIterations = 1000;
-        server::createDatabase(path, secrets);
-        conn = server::openSession(path, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
-        server::loadDemoData(*conn);
+struct Fixture : DemoDatabase {
+    Fixture() : DemoDatabase(QStringLiteral("itens.db")) {
         auto sql = [&](const QString& s) { db::execSql(*conn, s); };
         for (int nota : {kNota500, kNota200})
             sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
@@ -67,8 +54,6 @@ struct Fixture {
                            "codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
                            "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
                            "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 3), MOD(X, 20), MOD(X, 50), '50', 1.65, 7.6 FROM C"));
-        base = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        base->attach(conn.get());
     }
 };
 

@@ -1,6 +1,7 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -79,6 +80,10 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     montaTributacao();
     ligaEventosItens();
     ligaRegrasCabecalho();
+    criaFechamento();
+    criaDivergencia();
+    criaSefaz();
+    criaConferencia();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);
@@ -90,6 +95,8 @@ TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
         if (auto* c = ui::dbControlOf(w)) c->setDataSource(nullptr);
     for (auto* lk : {DBLookupComboBox1, DBLookupComboBox2, cmbGrupoTensao, cmbTipoLigacao}) lk->setListSource(nullptr);
     for (auto* g : findChildren<ui::DBGrid*>()) g->setDataSource(nullptr);
+    if (F_Consulta_Divergencia_Detalhe_Novo && F_Consulta_Divergencia_Detalhe_Novo->parent() == this)
+        F_Consulta_Divergencia_Detalhe_Novo = nullptr;
     for (auto* t : findChildren<ui::DBText*>()) t->setDataSource(nullptr);
 }
 
@@ -199,11 +206,16 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Tributacao_Novo->LigaDados(ds_grid_tributacao.get());
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->LigaDados(DS_Outra_Tributacao.get());
+    F_Consulta_Divergencia_Detalhe_Novo = ui::CreateForm<TF_Consulta_Divergencia_Detalhe_Novo>(this);
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Consulta_Divergencia_Detalhe_Novo* divergencias = F_Consulta_Divergencia_Detalhe_Novo) {
+        F_Consulta_Divergencia_Detalhe_Novo = nullptr;
+        ui::Free(divergencias);
+    }
     if (TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo* outra = F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo) {
         F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = nullptr;
         outra->LigaDados(nullptr);

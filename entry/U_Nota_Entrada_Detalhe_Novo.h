@@ -483,6 +483,66 @@ public:
     void ligaEventosItens();
     void montaTributacao();
 
+    // ---- closing and reopening, divergences, conference ----
+    QString Tipo_Operacao = QStringLiteral("N");  // the last operation: "N" none, "I" close, "D" reopen
+    QString EnviaWebHooks = QStringLiteral("N");  // "S" while a reclassification notice is due
+    std::unique_ptr<db::Query> Q_Compra, Q_ParametrosFinanceiro;
+    std::unique_ptr<db::DataSource> DS_Compra;
+    void b_conferir_notaClick(QObject* Sender);
+    void Verifica_Divergencia();
+    bool verificaInventarioFinalizado(const QString& Operacao);
+    bool verificaApuracaoFechada(const core::Variant& SequencialNota);
+    void verificaRegraFinanceira();
+    bool possuiItemComposto(const core::Variant& SequencialNota);
+    void enviaReclassificacaoWebhook(bool Exclusao);
+    void verificaAprovacaoTitulos(const core::Variant& SequencialNota);
+    // Fiscal-authority status of the typed key.
+    void atualizaPainelSefaz();
+    bool consultaChaveAcessoAtiva();
+    void TimerSefazTimer(QObject* Sender);
+    std::unique_ptr<db::Query> Q_ParametrosEDoc;
+    QString ServerURL;
+    void configuraConexaoEDoc();
+    void sincronizaSefaz();
+    void consultaSituacaoSefaz();
+    void SBConsultaSEFAZClick(QObject* Sender);
+    void SBSinconizaSEFAZClick(QObject* Sender);
+    void limpaResultadoSefaz();
+    void criaSefaz();
+    // The situation of the NF-e the company issued for the invoice; "D" when there is none.
+    void retornaSituacaoNfe(QString& Situacao, double SequencialNota);
+    void criaFechamento();  // the close's queries and handlers (the constructor calls it)
+    // Write-off of divergences and its approval workflow.
+    ui::Panel *Panel36 = nullptr, *pnlWorkflow = nullptr;
+    ui::DBText *DBTextDataBaixa = nullptr, *DBTextUsuarioBaixa = nullptr;
+    ui::DBMemo* DBMemoJustificativa = nullptr;
+    ui::DBText *DBTextWorkflowData = nullptr, *DBTextWorkflowUsuario = nullptr, *DBTextWorkflowSituacao = nullptr;
+    ui::DBMemo* DBMemoWorkflowJustificativa = nullptr;
+    std::unique_ptr<db::Query> Q_Divergencias, Q_PermissaoBaixarDivergencias, qryWorkflow;
+    std::unique_ptr<db::DataSource> dsWorkflow;
+    void b_baixarClick(QObject* Sender);
+    void b_reabrirClick(QObject* Sender);
+    void verificaAdvertenciaObrigatoria();
+    void verificaAdvertencia();
+    void verificaWorkflow();
+    // The current item of an import invoice carries its import declaration.
+    void validaDadosImportacao();
+    // The items' cost apportionment matches their values (before payable titles are added).
+    void verificaDivergenciaRateioItem();
+    void criaDivergencia();
+    // Conference tab: what the console was sent and resolved; sending to analysis.
+    ui::DBGrid *cxGrid1 = nullptr, *grd_ItensOcorrencias = nullptr;
+    ui::DBText *DBTextSituacaoOcorrencia = nullptr, *DBTextIdOcorrencia = nullptr;
+    std::unique_ptr<db::Query> Q_DivergenciaCompra, Q_ItensOcorencias;
+    std::unique_ptr<db::DataSource> DS_DivergenciaCompra, DS_ItensOcorencias;
+    bool usaConsoleDivergencia();
+    void TabSheetConferenciaShow();
+    void pgcConferenciaChange(QObject* Sender);
+    void b_EnviarAnaliseClick(QObject* Sender);
+    void habilitaTelaAnalise(bool Habilitar);
+    void recarregaNota();
+    void criaConferencia();
+
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;
     bool v_atualiza_boletim = false;
@@ -494,6 +554,7 @@ public:
     QWidget* ctrl = nullptr;  // the party edit whose exit started a lookup
 
 private:
+    QByteArray cookieEDoc_;  // the document manager's log-in, kept only between set-up and request
     // The new row as the show left it, and the row's values now: equal, nothing was typed.
     QStringList valoresDoNovo_;
     QStringList valoresDaLinha();

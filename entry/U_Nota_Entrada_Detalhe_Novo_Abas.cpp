@@ -62,7 +62,13 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
 
     habilitaDesabilitaCampos();
 
-    // The conference, equipment history and the divergence grids come with their tabs.
+    if (aba == TabSheetConferencia) {
+        TabSheetConferenciaShow();
+        Q_Compra->Close();
+        Q_Compra->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
+        Q_Compra->Open();
+    }
+    // The equipment history and the reception details come with their tabs.
 
     if (aba == TabSheetCusto) {
         if (!fechada) {
@@ -93,12 +99,15 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
         Q_Outra_Tributacao->Open();
     }
     if (aba == TabSheetCusto) reabre(*Q_Titulo_Pagar);
-    // The related documents, attachments and the approval workflow come with their own work.
+    // The related documents and attachments come with their own work.
+    verificaWorkflow();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
-    // The divergence check and the close of the invoice before the save come with the close.
+    // The rules below go by the situation the invoice was saved from: the check may close it
+    // right here, and a closed one would skip the requester check and the audit line.
     const QString sit = situacao();
+    Verifica_Divergencia();
     auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
     if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
         if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
@@ -109,6 +118,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
             core::Abort();
         }
         if (DBEdit1->isEnabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
+        if (campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled()) b_conferir_nota->Click();
         if (auxT == 1 && campo(QStringLiteral("NOTA_ENTRADA")).AsFloat() != numero_antigo) {
             Usuario = UsuarioBanco();
             const core::TDateTime agora = DataHoraServidor();
@@ -136,6 +146,13 @@ void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender) {
         DBEdtCNPJPessoa->setEnabled(true);
         if (DBEdtCNPJPessoa->CanFocus()) DBEdtCNPJPessoa->SetFocus();
         Edit1->setText({});
+        if (campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled()) {
+            b_conferir_nota->Click();
+            if (situacao() == QLatin1String("D")) {
+                if (!emEdicao()) lista().Edit();
+                core::Abort();
+            }
+        }
     }
     ativaDesativaTela(true);
     TF_DetailGrid2::B_NovoClick(Sender);

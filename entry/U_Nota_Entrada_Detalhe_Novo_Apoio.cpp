@@ -9,6 +9,13 @@
 
 namespace apoio_nota_entrada {
 
+std::unique_ptr<db::Query> ConsultaNomeada(const QString& Nome, const QString& SQL) {
+    auto q = std::make_unique<db::Query>(Nome);
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(SQL);
+    return q;
+}
+
 std::unique_ptr<db::Query> Consulta(const QString& SQL) {
     BaseDeDados();
     auto q = std::make_unique<db::Query>();

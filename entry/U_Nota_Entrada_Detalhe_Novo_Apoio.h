@@ -14,6 +14,9 @@ namespace apoio_nota_entrada {
 
 // A statement on Data_Base, not yet opened; the values go in as parameters.
 std::unique_ptr<db::Query> Consulta(const QString& SQL);
+// A query of a form on Data_Base under its name, made with the form (the database need not be
+// attached yet).
+std::unique_ptr<db::Query> ConsultaNomeada(const QString& Nome, const QString& SQL);
 using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
 // The statement with its values bound by name, opened; and the same run for a statement
 // that returns no rows.

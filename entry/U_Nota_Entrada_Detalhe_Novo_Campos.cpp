@@ -65,14 +65,14 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventos() {
     // What the later work brings: the same message everywhere, nothing done.
     auto indisponivel = [this](QObject* s) { FuncaoIndisponivel(s); };
     for (ui::SpeedButton* b :
-         {b_conferir_nota, btnProtocolo, b_EnviarAnalise, b_baixar, b_reabrir, SBConsultaSEFAZ, SBSinconizaSEFAZ, b_NF_Origem,
+         {btnProtocolo, b_NF_Origem,
           btnContrato, btnParcela, SpeedButton8, SpeedButton9, btnAdicionaOc, btnExcluiOc, b_add_ordem, b_exclui_ordem,
           b_add_item, b_modifica_item, b_exclui_item, b_adiciona_tributacao, b_exclui_tributacao, b_add_tributacao,
           b_modifica_tributacao, b_del_tributacao, b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto, b_add_vencimento,
           b_modifica_vencimento, b_exclui_vencimento, b_addDocumentosRelacionados, b_delDocumentosRelacionados,
           B_modificaRef, B_AdicionaAnexos, B_ModificaAnexos, B_ExcluiAnexos})
         b->OnClick = indisponivel;
-    for (ui::MenuItem* m : {FecharNota1, BaixarDivergncias1, ReabrirDivergncias1, Protocolo1, MenuItem1, MenuItem3,
+    for (ui::MenuItem* m : {Protocolo1, MenuItem1, MenuItem3,
                             MenuItem5, Adiciona2, Modifica2, Exclui2})
         m->OnClick = indisponivel;
 }
@@ -115,7 +115,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(QObject*) {
     campo(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).setValue(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
     campo(QStringLiteral("UF_EMPRESA")).setValue(q->FieldByName(QStringLiteral("UF")).Value());
     campo(QStringLiteral("CODIGO_PAIS")).setValue(q->FieldByName(QStringLiteral("CODIGO_PAIS")).Value());
-    // The fiscal-authority panel comes with its own work.
+    atualizaPainelSefaz();
     if (!campo(QStringLiteral("CHAVE_ACESSO_NFE")).AsString().trimmed().isEmpty()) {
         v_ChaveAcessoNfe.clear();
         ErroChaveAcessoSefaz = QStringLiteral("N");

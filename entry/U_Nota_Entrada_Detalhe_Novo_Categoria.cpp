@@ -176,7 +176,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     exibePageControlInferior();
     AplicaRegrasTransporte();
     v_sequencial_categoria_entrada_old = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
-    // The fiscal-authority panel is refreshed by its own rules once they exist.
+    atualizaPainelSefaz();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::copiaChecagensCategoria(const std::function<int(const char*)>& col) {

@@ -36,8 +36,13 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         for (ui::MenuItem* m : {Adiciona2, Modifica2, Exclui2}) m->setEnabled(false);
     }
 
+    // Reopening the divergences belongs to the approval workflow's state and sending to analysis
+    // to the analysis' own, not to the screen's.
+    const bool reabrirDivergencias = b_reabrir->isEnabled(), enviarAnalise = b_EnviarAnalise->isEnabled();
     for (QWidget* w : std::initializer_list<QWidget*>{TabSheetConferencia, TabSheetEquipamento, TabInvoice, Panel26})
         HabilitaControles(w, status);
+    b_reabrir->setEnabled(reabrirDivergencias);
+    b_EnviarAnalise->setEnabled(enviarAnalise);
 
     const db::Field& categoria = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
     QString digitacaoManual;

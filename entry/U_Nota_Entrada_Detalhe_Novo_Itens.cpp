@@ -367,12 +367,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::DataSet& d) {
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
     vSelecao = false;
     const core::Variant item = d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value();
-    for (const char* tabela : {"PALUN_MAT.ITEM_ENTRADA_ADICAO", "PALUN_MAT.ITEM_ENTRADA_BEM", "PALUN_FIS.LOCALIZACAO_BEM"})
-        Executa(QStringLiteral("BEGIN\n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;")
-                    .arg(QLatin1String(tabela)),
-                {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
     TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
-    tela.excluirCiapItem(core::VarToFloat(item));
+    // The questions come first: an item kept by a "No" keeps its additions, series, split and
+    // instalments too.
     if (!Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :item "
                            "AND ETIQUETA_IMPRESSA = 1"),
             {{QStringLiteral("item"), item}})
@@ -381,8 +378,6 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
                                       "deverão ser substituídas!Deseja continuar?"),
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         core::Abort();
-    if (!DBEdit8->isEnabled())
-        tela.configurarCampoDesconto(0, -Numero(d.FieldByName(QStringLiteral("valor_desconto_item"))), QStringLiteral("S"));
     if (!Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM palun_mat.conta_corrente_estoque_ajuste WHERE codigo_material = :material "
                            "AND sequencial_nota_entrada = :nota"),
             {{QStringLiteral("material"), d.FieldByName(QStringLiteral("codigo_material")).Value()},
@@ -392,6 +387,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
                                       "também. Deseja Continuar?"),
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         core::Abort();
+    for (const char* tabela : {"PALUN_MAT.ITEM_ENTRADA_ADICAO", "PALUN_MAT.ITEM_ENTRADA_BEM", "PALUN_FIS.LOCALIZACAO_BEM"})
+        Executa(QStringLiteral("BEGIN\n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;")
+                    .arg(QLatin1String(tabela)),
+                {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
+    tela.excluirCiapItem(core::VarToFloat(item));
+    if (!DBEdit8->isEnabled())
+        tela.configurarCampoDesconto(0, -Numero(d.FieldByName(QStringLiteral("valor_desconto_item"))), QStringLiteral("S"));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterDelete(db::DataSet& d) {

@@ -139,7 +139,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     }
     // 10. import data
     if (temCategoria && Numero(cat2->FieldByName(QStringLiteral("importacao"))) == 1)
-        throw core::Exception(MensagemFuncaoIndisponivel);  // the import-declaration checks come with the import tab
+        validaDadosImportacao();
     // 11. negative unit cost
     if (Numero(f("VALOR_UNITARIO")) < 0)
         recusa(true,
@@ -295,10 +295,14 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     if (db::Field* marca = d.FindField(QStringLiteral("CODIGO_MARCA_BEM")); marca && !marca->IsNull())
         f("ID_MARCA_BEM").setValue(BuscaCampo(QStringLiteral("PALUN_FIS.MARCA_BEM"), QStringLiteral("ID_MARCA_BEM"),
                                               QStringLiteral("CODIGO_MARCA_BEM"), {}, marca->Value()));
+    // A model belongs to a brand: without the brand there is no model to find.
     if (db::Field* modelo = d.FindField(QStringLiteral("CODIGO_MODELO_BEM")); modelo && !modelo->IsNull())
-        f("ID_MODELO_BEM").setValue(BuscaCampo(QStringLiteral("PALUN_FIS.MODELO_BEM"), QStringLiteral("ID_MODELO_BEM"),
-                                               QStringLiteral("CODIGO_MODELO_BEM"),
-                                               QStringLiteral("ID_MARCA_BEM = ") + f("ID_MARCA_BEM").AsString(), modelo->Value()));
+        f("ID_MODELO_BEM").setValue(
+            f("ID_MARCA_BEM").IsNull()
+                ? core::Variant()
+                : BuscaCampo(QStringLiteral("PALUN_FIS.MODELO_BEM"), QStringLiteral("ID_MODELO_BEM"), QStringLiteral("CODIGO_MODELO_BEM"),
+                             QStringLiteral("ID_MARCA_BEM = ") + QString::number(static_cast<qint64>(Numero(f("ID_MARCA_BEM")))),
+                             modelo->Value()));
     // 4. asset control
     if (tela.controle_patrimonial == 1 && Numero(f("gerar_ciap_bem")) == 0) f("valor_base_ciap_bem").setValue(0);
     // 5. ICMS ST, unless the category is reimbursed

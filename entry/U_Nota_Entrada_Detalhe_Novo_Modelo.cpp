@@ -68,8 +68,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit(QObject*) {
     }
 
     ExibeChaveAcesso();
-    // The fiscal-authority panel and its status check of the key have their own rules; while
-    // they are not here the panel stays hidden and nothing is asked of the authority.
+    atualizaPainelSefaz();
     if (PnConsultaChaveAcesso->Visible()) {
         v_ChaveAcessoNfe.clear();
         ErroChaveAcessoSefaz = QStringLiteral("N");
@@ -97,7 +96,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit_ChaveAcessoNFeExit(QObject*) {
     SBConsultaSEFAZ->setEnabled(true);
     if (PnConsultaChaveAcesso->Visible() && chave != v_ChaveAcessoNfe) {
         SincronizaTecnoSpeed = 0;
-        // The status check at the fiscal authority belongs to its own rules, not built yet.
+        consultaSituacaoSefaz();
     }
     v_ChaveAcessoNfe = chave;
 }

@@ -47,7 +47,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     v_credito_icms_ativo_permanente = 0;
     nao_gravou_detalhe = false;
     v_larguracoluna = 193;
-    // The commit hook of the reclassification notice comes with the close of the invoice.
+    OnCommit = [this](bool Exclusao) { enviaReclassificacaoWebhook(Exclusao); };
     utiliza_registroc100 = vObrigatorioTituloPagar = vRealizaApontamentoRetornoNotaRemessa = 0;
     FirstTabField = DBEdit1;
     vCGCFornecedorold = campo(QStringLiteral("CODIGO_FORNECEDOR")).AsString();
@@ -247,6 +247,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     SBConsultaSEFAZ->setEnabled(false);
 
     VerificaPropriedadeRural();
+    atualizaPainelSefaz();
 
     if (encontrouDivergencia) {
         PageControl1->setActivePage(TabSheetConferencia);
@@ -283,6 +284,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
                              campo(QStringLiteral("DEVOLUCAO")).AsInteger() == 0;
     GrCompensados->setVisible(compensacao);
     mostraTributacao();
+    verificaWorkflow();
 
     valoresDoNovo_ = insercao ? valoresDaLinha() : QStringList();
 }

@@ -570,6 +570,13 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
 
 const db::DataSet* TF_Nota_Entrada_Novo::notaCorrente() const { return Q_Nota_Entrada; }
 
+// A print numbered the invoice: its row is read again, still the current one.
+void TF_Nota_Entrada_Novo::notaNumerada(double sequencial) {
+    if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->UpdatesPending() || Q_Nota_Entrada->State() != db::DataSetState::Browse) return;
+    Q_Nota_Entrada->Refresh();
+    Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
+}
+
 void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
     // The name is looked up among the library's own print exports only.

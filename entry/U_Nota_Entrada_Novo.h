@@ -154,6 +154,7 @@ public:
     // Prints the current invoice through the print export the configuration names.
     void B_PrintClick(QObject* Sender) override;
     const db::DataSet* notaCorrente() const override;
+    void notaNumerada(double sequencial) override;
     void ComboCampoCloseUp(QObject* Sender);
     void ComboOperadorCloseUp(QObject* Sender);
     void Combo_EmpresaCloseUp(QObject* Sender);

@@ -49,7 +49,10 @@ QString CaptionConferirNota() {
     return b ? b->Caption() : QString();
 }
 
-// The consultation of the key at the fiscal authority comes with the authority-status work.
-QString RetornaSituacaoNfe(const QString&) { return {}; }
+QString RetornaSituacaoNfe(double SequencialNota) {
+    QString situacao;
+    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->retornaSituacaoNfe(situacao, SequencialNota);
+    return situacao;
+}
 
 }  // namespace detalhe_nota_entrada

@@ -29,8 +29,8 @@ int ContratoDespesa();
 bool ValidaOrdemCompraAnimais();
 // Caption of the detail's close button ("&Fechar Nota" or "&Reabrir Nota"); empty without detail.
 QString CaptionConferirNota();
-// The fiscal authority's situation of the key as the detail last read it ("C" cancelled); empty
-// when the detail has not consulted it.
-QString RetornaSituacaoNfe(const QString& Chave);
+// The situation of the NF-e the company issued for the invoice ("C" cancelled, "D" when there is
+// none); empty without detail.
+QString RetornaSituacaoNfe(double SequencialNota);
 
 }  // namespace detalhe_nota_entrada

@@ -416,7 +416,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     // 17 (the lock) is taken at the end, after the last question to the user.
 
     // 18. Cancelled at the fiscal authority.
-    if (detalhe_nota_entrada::RetornaSituacaoNfe(chave) == QLatin1String("C")
+    if (detalhe_nota_entrada::RetornaSituacaoNfe(campo("SEQUENCIAL_NOTA_ENTRADA").AsFloat()) == QLatin1String("C")
         && campo("SITUACAO").AsString() != QLatin1String("C"))
         campo("SITUACAO").setAsString(QStringLiteral("C"));
 

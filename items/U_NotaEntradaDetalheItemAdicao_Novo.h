@@ -1,14 +1,19 @@
 #pragma once
-// Entry-tax checks and small calculations that the item screen and the invoice detail share:
+// The import-addition form of an item, and beside it the entry-tax checks and small calculations that the item screen and the invoice detail share:
 // the tax-situation codes (which also open or lock the rate and value edits), the CFOP and its
 // PIS/COFINS credit type and base, the PIS/COFINS situation of a natural-person supplier, the
 // liberation of a computed value for typing, the relieved ICMS and the rate difference (DIFAL).
 // Each is a plain function on Data_Base; edits and boxes passed are the item screen's,
 // bound to the item row. The warn flag is on when the invoice detail validates a post.
+#include "frame/forms/C_DetailGrid5.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
 
+namespace db {
+class DataSet;
+class DataSource;
+}  // namespace db
 namespace ui {
 class DBCheckBox;
 class DBEdit;
@@ -52,3 +57,28 @@ double CalculaValorDifal(const QString& Forma, double ValorMercadoria, double Di
                          double AliquotaInterno, double Base);
 void CalculaDifal(const QString& Forma, double& Valor, double& Base, double ValorMercadoria, double Diferencial,
                   double AliquotaOrigem, double AliquotaInterno, double BaseLiberada, double BaseDigitada);
+
+// ---- the addition form ----
+
+// An addition of an item's import declaration: its number, manufacturer and discount. It edits
+// the item screen's query of the additions.
+// The search of active suppliers (exporters and manufacturers).
+extern const QString kPesquisaFornecedorAtivo;
+
+class TF_NotaEntradaDetalheItemAdicao_Novo : public TF_DetailGrid5 {
+public:
+    explicit TF_NotaEntradaDetalheItemAdicao_Novo(QWidget* owner = nullptr);
+    ~TF_NotaEntradaDetalheItemAdicao_Novo() override;
+
+    void LigaDados(db::DataSource* fonte);
+
+    ui::DBEdit *DBEdtNumeroAdicao, *DBEdtCodFabricante, *DBEdtDesconto;
+    ui::SpeedButton* B_CodFabricante;
+    ui::DBText* DBTxtFabricante;  // RAZAO_SOCIAL_FABRICANTE
+
+    void DBEdtCodFabricanteExit(QObject* Sender);
+    void B_CodFabricanteClick(QObject* Sender);
+    void Q_AdicaoBeforePost(db::DataSet& DataSet);
+};
+
+extern TF_NotaEntradaDetalheItemAdicao_Novo* F_NotaEntradaDetalheItemAdicao_Novo;

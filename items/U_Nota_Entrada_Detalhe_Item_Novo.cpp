@@ -7,16 +7,19 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ValueEdits.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,13 +30,6 @@ TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 
 namespace {
 
-std::unique_ptr<db::Query> consultaItem(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
 bool situacaoEm(const QString& s, const char* lista) { return !s.isEmpty() && QString::fromLatin1(lista).contains(s.left(1)); }
 
 }  // namespace
@@ -41,35 +37,24 @@ bool situacaoEm(const QString& s, const char* lista) { return !s.isEmpty() && QS
 TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo")) {
     setCaption(QStringLiteral("Detalhes Item Entrada"));
-    Q_Categoria = consultaItem(QStringLiteral("Q_Categoria"),
+    Q_Categoria = ConsultaNomeada(QStringLiteral("Q_Categoria"),
         QStringLiteral("SELECT /*PRG #1757*/ controle_patrimonial, operacao_controle_patrimonial, solicitar_boletim_ocorrencia, "
                        "nota_complemento, importacao, NOTA_TRANSFERENCIA_ICMS, POSSUI_REGIME_ESPECIAL, objeto_custo_item_nota_entrada, "
                        "utiliza_quantidade_caixa FROM palun_mat.categoria_nota_entrada "
                        "WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"));
-    Q_Unidade = consultaItem(QStringLiteral("Q_Unidade"),
+    Q_Unidade = ConsultaNomeada(QStringLiteral("Q_Unidade"),
         QStringLiteral("SELECT /*PRG #1757*/ U.CODIGO_UNIDADE_MEDIDA, U.DESCRICAO FROM PALUN_MAT.UNIDADE_MEDIDA U "
                        "WHERE U.CODIGO_UNIDADE_MEDIDA IN (SELECT C.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.CONVERSAO_UNIDADE C "
                        "WHERE C.CODIGO_MATERIAL = :CODIGO_MATERIAL UNION SELECT M.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL M "
                        "WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL) ORDER BY U.CODIGO_UNIDADE_MEDIDA"));
-    Q_FormatoICMSSTRetido = consultaItem(QStringLiteral("Q_FormatoICMSSTRetido"),
-        QStringLiteral("SELECT /*PRG #1757*/ NULL CODIGO, ' ' DESCRICAO FROM DUAL "
-                       "UNION ALL SELECT '1', '1 - Retido anteriormente' FROM DUAL "
-                       "UNION ALL SELECT '2', '2 - Apurado no momento da entrada' FROM DUAL"));
-    Q_Bem = consultaItem(QStringLiteral("Q_Bem"),
-        QStringLiteral("SELECT /*PRG #1757*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM"));
-    Q_TotalLote = consultaItem(QStringLiteral("Q_TotalLote"),
-        QStringLiteral("SELECT /*PRG #1757*/ NVL(SUM(L.QUANTIDADE),0) QUANTIDADE FROM PALUN_MAT.LOTE_VALIDADE L "
-                       "WHERE L.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"));
-    Q_LoteValidade = consultaItem(QStringLiteral("Q_LoteValidade"),
-        QStringLiteral("SELECT /*PRG #1757*/ L.* FROM PALUN_MAT.LOTE_VALIDADE L WHERE L.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "
-                       "ORDER BY L.ID_LOTE_VALIDADE"));
-    Q_Objeto_Custo_Empenho = consultaItem(QStringLiteral("Q_Objeto_Custo_Empenho"),
+    Q_FormatoICMSSTRetido = ConsultaNomeada(QStringLiteral("Q_FormatoICMSSTRetido"),
+        QStringLiteral("SELECT /*PRG #1757*/ CODIGO, DESCRICAO FROM (SELECT NULL CODIGO, ' ' DESCRICAO, 0 ORDEM FROM DUAL "
+                       "UNION ALL SELECT CODIGO, DESCRICAO, 1 FROM PALUN_FIS.VW_FORMATO_ICMS_ST_RETIDO) F ORDER BY ORDEM, CODIGO"));
+    Q_Objeto_Custo_Empenho = ConsultaNomeada(QStringLiteral("Q_Objeto_Custo_Empenho"),
         QStringLiteral("SELECT /*PRG #1757*/ O.* FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O "
                        "WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = :CODIGO_MATERIAL "
                        "AND O.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
-    Q_SeriePlaca = consultaItem(QStringLiteral("Q_SeriePlaca"),
-        QStringLiteral("SELECT /*PRG #1757*/ B.* FROM PALUN_MAT.ITEM_ENTRADA_BEM B WHERE B.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"));
-    Q_ValidaNotaAlmoxarifado = consultaItem(QStringLiteral("Q_ValidaNotaAlmoxarifado"),
+    Q_ValidaNotaAlmoxarifado = ConsultaNomeada(QStringLiteral("Q_ValidaNotaAlmoxarifado"),
         QStringLiteral("SELECT /*PRG #1757*/ IRP.ID_RECEPCAO_PRODUTO, IRP.CODIGO_ALMOXARIFADO ALMOXARIFADO_RECEPCAO, "
                        "NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, NE.CODIGO_EMPRESA, NE.CODIGO_FORNECEDOR, "
                        "NE.DATA_EMISSAO, IE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA_ITEM, IE.CODIGO_MATERIAL, ALM.NOME NOME_ALMOXARIFADO "
@@ -82,7 +67,6 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     DS_Unidade = std::make_unique<db::DataSource>(QStringLiteral("DS_Unidade"), Q_Unidade.get());
     DS_FormatoICMSSTRetido = std::make_unique<db::DataSource>(QStringLiteral("DS_FormatoICMSSTRetido"), Q_FormatoICMSSTRetido.get());
     DS_Objeto_Custo_Empenho = std::make_unique<db::DataSource>(QStringLiteral("DS_Objeto_Custo_Empenho"), Q_Objeto_Custo_Empenho.get());
-    DS_LoteValidade = std::make_unique<db::DataSource>(QStringLiteral("DS_LoteValidade"), Q_LoteValidade.get());
 
     montaTela();
     DBLookupComboBox1->setListSource(DS_Unidade.get());
@@ -94,10 +78,10 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     grdDistribuicao->setDataSource(DS_Objeto_Custo_Empenho.get());
     grdDistribuicao->addColumn(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 100);
     grdDistribuicao->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 100);
-    grdLoteValidade->setDataSource(DS_LoteValidade.get());
-    grdLoteValidade->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 100);
-    grdLoteValidade->addColumn(QStringLiteral("DATA_VALIDADE"), QStringLiteral("Validade"), 100);
     ligaEventos();
+    ligaEventosPatrimonio();
+    ligaEventosLote();
+    ligaEventosImportacao();
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(980, 515);
 }
@@ -105,7 +89,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
     LigaDadosItem(nullptr);
     for (auto* lk : {DBLookupComboBox1, DBLCBFormatoICMSST}) lk->setListSource(nullptr);
-    for (auto* g : {grdDistribuicao, grdLoteValidade}) g->setDataSource(nullptr);
+    for (auto* g : {grdDistribuicao, grdLoteValidade, dbgSeriePlaca, cxGrid1, cxgCiap, DBGridAdicao}) g->setDataSource(nullptr);
+    for (auto* t : {DBTextTotalLote}) ui::dbControlOf(t)->setDataSource(nullptr);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaDadosItem(db::DataSource* fonte) {
@@ -170,12 +155,20 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::categoriaLigada(const char* coluna) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
-    // The distribution detail and import-addition forms come with their tabs; the rules viewer lives here.
+    // The distribution detail comes with its tab; the rules viewer lives here.
+    if (!F_NotaEntradaDetalheItemAdicao_Novo) {
+        F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(this);
+        F_NotaEntradaDetalheItemAdicao_Novo->LigaDados(DS_Adicao.get());
+    }
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormDestroy(QObject*) {
+    if (F_NotaEntradaDetalheItemAdicao_Novo && F_NotaEntradaDetalheItemAdicao_Novo->parent() == this) {
+        F_NotaEntradaDetalheItemAdicao_Novo->LigaDados(nullptr);
+        F_NotaEntradaDetalheItemAdicao_Novo = nullptr;
+    }
     // The rules viewer is not released here: the XML importers share it.
 }
 
@@ -194,11 +187,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     vCalculaQtdeEstoque = true;
     V_CodigoTipoTributacao = V_Diferimento = V_CodigoTipoReducao = 0;
     V_CodigoSituacaoTributaria.clear();
-    V_CteDifal = campoNota(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString() == QLatin1String("57") &&
-                 core::VarToFloat(AbreConsulta(QStringLiteral("SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(%1) FROM DUAL")
-                                                   .arg(Numero(campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))))
-                                       ->Fields(0)
-                                       .Value()) > 0;
+    V_CteDifal = VerificaDifalCte();
 
     // 3. editing by the invoice's state
     if (!situacaoEm(sit, "CFOR")) {
@@ -288,10 +277,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
                              Numero(campo(QStringLiteral("APLICACAO_DIRETA"))) == 1);
     TabLoteValidade->setTabVisible(campo(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == QLatin1String("S") &&
                                    Numero(campoNota(QStringLiteral("TRANSFERENCIA"))) == 0 && !situacaoEm(sit, "CRO"));
-    Q_LoteValidade->Close();
-    Q_LoteValidade->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value());
-    Q_LoteValidade->Open();
-    ClickAdiciona = false;
+    MontaAbaLote();
     const bool caixa = categoriaLigada("utiliza_quantidade_caixa");
     LabelQuantidadeCaixa->setVisible(caixa);
     DBEdit19->setVisible(caixa);
@@ -299,14 +285,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     PosicionaPaineisCodigo();
     GroupBox1->setVisible(!(Numero(campoNota(QStringLiteral("CODIGO_PAIS"))) != 55 && pais != 5860));
     // 27. assets
-    controle_patrimonial = categoriaLigada("controle_patrimonial") ? 1 : 0;
-    TabSheet1->setTabVisible(controle_patrimonial == 1);
-    vOperacaoControlePatrimonial =
-        controle_patrimonial == 1 ? Q_Categoria->FieldByName(QStringLiteral("operacao_controle_patrimonial")).AsString().left(1).at(0)
-                                  : QLatin1Char('0');
+    MontaAbaPatrimonio();
     // 28. active pages
     PageControl4->setActivePage(iva ? TabIVA : TabSheet10);
     TS_Importacao->setTabVisible(categoriaLigada("importacao"));
+    MontaAbaImportacao();
     // 29. closed or awaiting analysis
     const bool somenteLeitura = sit == QLatin1String("F") || sit == QLatin1String("O");
     if (somenteLeitura) {
@@ -318,6 +301,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     Novo1->setEnabled(!somenteLeitura);
     Grava1->setEnabled(!somenteLeitura);
     // 30. discounts, totals
+    if (!novoItem) ReabreSeriePlaca();
     AjustaForm();
     validaBaseCiap = true;
     const bool descontoItem = !detalhe.DBEdit8->isEnabled() || Numero(campoNota(QStringLiteral("DESCONTOS"))) == 0;
@@ -327,7 +311,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     DBTxtQdtEstoque->setReadOnly(true);
     DBTxtQdtEstoque->setTabStop(false);
     DBTxtQdtEstoque->setFontColor(ui::clNavy);
-    // 31. automatic entry taxes
+    // 31. the tax fields, automatic entry taxes
+    MostraImpostos();
     HabilitaDesabilitaImpostoEntradaAutomatico();
     TF_DetailGrid2::FormShow(Sender);
 }
@@ -379,6 +364,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(QObject* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_NovoClick(QObject* Sender) {
     Novo = true;
+    cbGerarCIAP->setTag(0);
     TF_DetailGrid2::B_NovoClick(Sender);
     Novo = false;
     HabilitaComCor(DBEdit11, true);
@@ -398,12 +384,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(QObject*) {
+    if (PageControl1->ActivePage() == TabSheet1) TabSheet1Enter();
     if (item().State() == db::DataSetState::Insert) {
         Grava();
         item().Edit();
         Q_LoteValidade->setTag(1);
     }
-    // The batch generation of the batches tab comes with that tab.
+    if (PageControl1->ActivePage() == TabLoteValidade) GeraLotesItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(QObject*) {
@@ -419,6 +406,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::TCloseAction& Action) {
     if (!validaSomaParcelaCIAPBem()) {
+        Action = ui::caNone;
+        return;
+    }
+    try {
+        DistribuiObjetoCustoBens();
+    } catch (const core::EAbort&) {
+        Action = ui::caNone;
+        return;
+    }
+    if (!VerificaTotalLoteFechamento()) {
         Action = ui::caNone;
         return;
     }
@@ -441,4 +438,5 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::TCloseAction& Ac
         default: Action = ui::caNone; return;
         }
     }
+    cbGerarCIAP->setTag(0);
 }

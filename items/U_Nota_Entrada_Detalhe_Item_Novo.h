@@ -17,10 +17,14 @@ class DataSet;
 class DataSource;
 class Field;
 class Query;
+class UpdateSql;
 }  // namespace db
 namespace ui {
 class CheckBox;
 class ComboBox;
+class CurrencyEdit;
+class MenuItem;
+class PopupMenu;
 class DBCheckBox;
 class DBComboBox;
 class DBDateEdit;
@@ -136,7 +140,7 @@ public:
     ui::DBEdit* DBEdit26;               // BASE_CALCULO_IMPORTACAO
     ui::DBEdit* DBEdit36;               // DESPESAS_ADUANEIRAS
     ui::DBEdit* DBEdit64;               // IOF
-    ui::RadioGroup* rgTipoIntermediador;
+    ui::DBRadioGroup* rgTipoIntermediador;  // IMPORT_TIPO_INTERMEDIADOR
     ui::DBEdit* DBIntermediador;
 
     // ---- satellite queries ----
@@ -337,6 +341,8 @@ public:
     void CalculaDifalItem();
     void HabilitaAbaDifal();
     void AjusteIcmsDesonerado();
+    // The tax fields' states from the row as the screen is shown.
+    void MostraImpostos();
     bool GerarBem();
     void atualizaDadosBemPatrimonio();
     bool validaSomaParcelaCIAPBem();
@@ -345,12 +351,160 @@ public:
     // The rule row applied last by the material exit (the rules viewer shows their ids).
     TRetornaRegra RegraICMS, RegraIPI, RegraPISCOFINS;
 
+    // ---- fixed asset ----
+    ui::DBEdit* DBEdit34;  // CODIGO_BEM_INICIAL
+    ui::DBEdit* DBEdit29;  // CODIGO_BEM (an existing asset)
+    ui::SpeedButton* SpeedButton8;
+    ui::DBEdit* DBEdit21;  // DESCRICAO_BEM
+    ui::Panel *PnlPatrimonioGeral, *PnlPatrimonioDepreciacao, *PnlPatrimonioCiap, *PnlLocalizacaoObjetoGeral, *PnlLocGeral;
+    ui::DBEdit* DBEdit22;  // ID_CATEGORIA_BEM
+    ui::SpeedButton* SpeedButton3;
+    ui::DBEdit* DBEdit25;  // CODIGO_MARCA_BEM
+    ui::SpeedButton* B_Marca;
+    ui::DBEdit* DBEdit24;  // CODIGO_MODELO_BEM
+    ui::SpeedButton* SpeedButton4;
+    ui::DBEdit* DBEdit30;  // VALOR_BASE_DEPRECIACAO_BEM
+    ui::PageControl *pcPatrimonio, *pcLocalizacao;
+    ui::TabSheet *tsSeriePlaca, *TabSheet4, *TabSheet5, *TabSheet9, *TabSheet8, *tsCiap, *TabSheet6, *TabSheet7;
+    ui::DBGrid* dbgSeriePlaca;
+    ui::DBEdit* DBEdit31;  // TAXA_DEPRECIACAO_BEM
+    ui::DBEdit* DBEdit27;  // VIDA_UTIL_BEM
+    ui::DBText* DBText19;  // VALOR_BASE_DEPRECIACAO_BEM
+    ui::Label* Label43;
+    ui::DBEdit* DBEdit32;  // VALOR_DEPRECIACAO_ACUMULADA
+    ui::DBGrid* cxGrid1;   // the split over cost objects
+    ui::Button *b_AdicionaHistorico, *b_ExcluiHistorico;
+    ui::PopupMenu* PopupMenuLocalizacao;
+    ui::DBEdit* DBEdit23;  // CODIGO_OBJETO_CUSTO_BEM
+    ui::SpeedButton* SpeedButton7;
+    ui::DBEdit* DBEdit28;  // ID_LOCAL_BEM
+    ui::SpeedButton* SpeedButton5;
+    ui::DBEdit* DBEdit33;  // RESPONSAVEL_BEM
+    ui::SpeedButton* SpeedButton6;
+    ui::DBMemo* DBMemoObservacaoLocal;  // OBSERVACAO_LOCAL_BEM
+    ui::DBMemo* DBMemoComplemento;      // COMPLEMENTO_BEM
+    ui::DBEdit* DBEdit35;  // CODIGO_AGREGADO
+    ui::SpeedButton* SpeedButton9;
+    std::unique_ptr<db::Query> Q_Bens, Q_Localizacao_Bem;
+    std::unique_ptr<db::UpdateSql> UPD_SeriePlaca, Upd_Localizacao_Bem;
+    std::unique_ptr<db::DataSource> DS_SeriePlaca, DS_Localizacao_Bem;
+    QString codBemNew;
+    double qtde_objeto = 0;
+    double valorBaseCiapOld = 0, valorBaseCiapNew = 0;
+
+    void MontaAbaPatrimonio();  // the tab's set-up of the show
+    void DBEdit34Enter(QObject* Sender);
+    void DBEdit34Exit(QObject* Sender);
+    void DBEdit29Exit(QObject* Sender);
+    void DBEdit22Exit(QObject* Sender);
+    void DBEdit31Exit(QObject* Sender);
+    void DBEdit23Exit(QObject* Sender);
+    void DBEdit28Exit(QObject* Sender);
+    void DBEdit25Exit(QObject* Sender);
+    void DBEdit24Exit(QObject* Sender);
+    void DBEdit35Exit(QObject* Sender);
+    void PesquisaBem(ui::DBEdit* Edit, const QString& Campo);
+    void SpeedButton7Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void B_MarcaClick(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void ObjetoCustoLocalizacaoClick(QObject* Sender);  // the split row's cost-object search
+    void b_AdicionaHistoricoClick(QObject* Sender);
+    void b_ExcluiHistoricoClick(QObject* Sender);
+    void tsSeriePlacaShow(QObject* Sender);
+    void TabSheet1Enter();  // first visit of a new item
+    double SomaQuantidadeLocalizacao();
+    void DistribuiObjetoCustoBens();  // the split applied at close
+    void Base_Depreciacao_Bem();
+    double BuscaIdBem(double CodigoBem, double CodigoEmpresa);
+    void ReabreSeriePlaca();
+    void ReabreLocalizacao();
+
+    // ---- CIAP credit ----
+    ui::DBCheckBox* cbGerarCIAP;
+    ui::Label *lbValorCredito, *lblNumeroParcela, *lblValorOriginalCiap, *lblValorParcela;
+    ui::DBEdit* DBValorCredito;  // VALOR_BASE_CIAP_BEM
+    ui::DBComboBox* cbNumeroParcela;  // NUMERO_PARCELA_CIAP_BEM
+    ui::DBEdit* dbeValorOriginalCiap;  // VALOR_ORIGINAL_CIAP_BEM
+    ui::CurrencyEdit* edtValorParcela;
+    ui::Button* bGerarParcelas;
+    ui::DBGrid* cxgCiap;
+    std::unique_ptr<db::Query> Q_CiapBem;
+    std::unique_ptr<db::UpdateSql> upd_CiapBem;
+    std::unique_ptr<db::DataSource> DS_CiapBem;
+    void cbGerarCIAPClick(QObject* Sender);
+    void DBValorCreditoEnter(QObject* Sender);
+    void DBValorCreditoExit(QObject* Sender);
+    void cbNumeroParcelaChange(QObject* Sender);
+    void cbNumeroParcelaExit(QObject* Sender);
+    void bGerarParcelasClick(QObject* Sender);
+    void tsCiapShow(QObject* Sender);
+    void ReabreCiap();
+
+    // ---- batches ----
+    ui::Button *b_AdicionaLote, *b_ModificaLote, *b_ExcluiLote;
+    ui::PopupMenu* PopupMenuLote;
+    ui::Panel* PnlTotalLote;
+    ui::DBText* DBTextTotalLote;
+    ui::DBText* DBTextUnidadeLote;
+    std::unique_ptr<db::UpdateSql> Upd_LoteValidade;
+    std::unique_ptr<db::DataSource> DS_TotalLote;
+    void MontaAbaLote();  // the tab's set-up of the show
+    void b_AdicionaLoteClick(QObject* Sender);
+    void b_ModificaLoteClick(QObject* Sender);
+    void b_ExcluiLoteClick(QObject* Sender);
+    void Q_LoteValidadeBeforePost(db::DataSet& DataSet);
+    void Q_LoteValidadeAfterPost(db::DataSet& DataSet);
+    void Q_LoteValidadeBeforeInsert(db::DataSet& DataSet);
+    void GeraLotesItem();  // batches from the server when the tab is shown for an item without any
+    bool VerificaTotalLoteFechamento();  // the close rule
+    void ReabreLotes();
+
+    // ---- import declaration ----
+    ui::SpeedButton *B_UF_Desembaracao, *B_exportador, *b_Intermediador;
+    ui::DBText *DBTxtUFDesembaraco, *DBTxtEsportador, *DBTxtIntermediador;
+    ui::Label* lblIntermediador;
+    ui::DBEdit* DBEdit63;  // NUMERO_ACDRAW
+    ui::DBEdit* DBEdit65;  // VALOR_IMPOSTO_IMPORTACAO
+    ui::DBRadioGroup* rgViaTransporteIntermediador;
+    ui::Label* lblValorAdicionalRenovacao;
+    ui::DBEdit* DBEValorAdicionalRenovacao;
+    ui::TabSheet* TabSheetAdicao;
+    ui::DBGrid* DBGridAdicao;
+    ui::SpeedButton *SpeedButton12, *SpeedButton13, *SpeedButton14;
+    ui::PopupMenu* PopupMenuAdicao;
+    std::unique_ptr<db::Query> Q_Adicao;
+    std::unique_ptr<db::UpdateSql> Upd_Adiciao;
+    std::unique_ptr<db::DataSource> DS_Adicao;
+    void MontaAbaImportacao();  // the tab's set-up of the show
+    void DBEdit66Exit(QObject* Sender);
+    void DBEdtExportadorExit(QObject* Sender);
+    void DBIntermediadorExit(QObject* Sender);
+    void rgTipoIntermediadorClick(QObject* Sender);
+    void rgViaTransporteIntermediadorClick(QObject* Sender);
+    void B_UF_DesembaracaoClick(QObject* Sender);
+    void B_exportadorClick(QObject* Sender);
+    void b_IntermediadorClick(QObject* Sender);
+    void SpeedButton12Click(QObject* Sender);
+    void SpeedButton13Click(QObject* Sender);
+    void SpeedButton14Click(QObject* Sender);
+    void Q_AdicaoNewRecord(db::DataSet& DataSet);
+    void ReabreAdicao();
+
 private:
     void verificaValores(bool mudou);
     void ligaEventosValores();
     void montaTela();
     void montaImpostos(QWidget* pai);
     void montaAbasInferiores();
+    void montaAbaPatrimonioControles();
+    void montaAbaLoteControles();
+    void montaAbaImportacaoControles();
+    void ligaEventosPatrimonio();
+    void ligaEventosLote();
+    void ligaEventosImportacao();
     void ligaEventos();
     db::Query& item() const;  // MainTable, else the detail's item query
     db::Field& campo(const QString& nome) const;

@@ -151,7 +151,12 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialOrdemCompraEntregue(double Codig
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
-    throw core::Exception(MensagemFuncaoIndisponivel);
+    return !Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.MATERIAL M, PALUN_FRO.PARAMETRO_EMPRESA PE "
+                                "WHERE M.CODIGO_MATERIAL = :MATERIAL AND PE.CODIGO_EMPRESA = :EMPRESA "
+                                "AND M.CODIGO_GRUPO = PE.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA = PE.CODIGO_FAMILIA_COMBUSTIVEL"),
+                 {{QStringLiteral("MATERIAL"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()},
+                  {QStringLiteral("EMPRESA"), campoNota(QStringLiteral("CODIGO_EMPRESA")).Value()}})
+                ->IsEmpty();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
@@ -168,11 +173,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
-    throw core::Exception(MensagemFuncaoIndisponivel);
+    return Numero(Abre(QStringLiteral("SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\" FROM palun_mat.material M, "
+                                      "palun_ven.produto PR, palun_ven.produto P WHERE m.codigo_unidade_medida = p.codigo_unidade_medida "
+                                      "AND p.quantidade_caixa = 1 AND m.codigo_material = pr.codigo_material "
+                                      "AND pr.codigo_material = p.codigo_material AND pr.codigo_material = :p_codigo_material"),
+                       {{QStringLiteral("p_codigo_material"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()}})
+                      ->Fields(0));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Verifica_Insercao_Automatica() {
-    throw core::Exception(MensagemFuncaoIndisponivel);
+    // The size grids of the purchase-order items of the material delivered with this invoice;
+    // stored with the caller's transaction.
+    Executa(QStringLiteral("INSERT INTO palun_mat.item_entrada_grade (id_item_entrada_grade, sequencial_item_entrada, t1, t2, t3, "
+                           "t4, t5, t6, t7, t8, t9, t10, destino, tipo) "
+                           "SELECT palun_mat.sq_item_entrada_grade.nextval, :item, g.t1, g.t2, g.t3, g.t4, g.t5, g.t6, g.t7, g.t8, "
+                           "g.t9, g.t10, g.destino, g.tipo FROM palun_mat.item_compra_grade g, palun_mat.item_compra ic, "
+                           "palun_mat.ordem_compra_entregue oce WHERE g.id_item_compra = ic.id_item_compra "
+                           "AND ic.sequencial_ordem_compra = oce.sequencial_ordem_compra "
+                           "AND oce.sequencial_nota_entrada = :nota AND ic.codigo_material = :material"),
+            {{QStringLiteral("item"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()},
+             {QStringLiteral("nota"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+             {QStringLiteral("material"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()}});
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::btnNotaRemessaClick(QObject*) {

@@ -907,3 +907,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjusteIcmsDesonerado() {
     if (Numero(campo(QStringLiteral("ALIQUOTA_DESONERACAO"))) == 0 && Numero(campo(QStringLiteral("VALOR_DESONERACAO"))) == 0) return;
     throw core::Exception(MensagemFuncaoIndisponivel);
 }
+
+// ---- the tax fields on show ----
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImpostos() {
+    // Remembered codes and rates as the row stands, so that the exits below find nothing changed.
+    sit_trib_Old = sit_trib_New = texto(campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")));
+    sitTribIPIOld = sitTribIPINew = texto(campo(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")));
+    sit_trib_pis_cofins_old = sit_trib_pis_cofins_new = texto(campo(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")));
+    aliq_Old = aliq_New = Numero(campo(QStringLiteral("ICMS")));
+    if (!itemEmEdicao()) return;
+    for (ui::DBCheckBox* c : {chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoPIS, chkLiberadoCOFINS, chkLiberadoISS,
+                              CKLIBERABASEDIF, chkLiberadaValorDesoneracao})
+        c == CKLIBERABASEDIF ? CKLIBERABASEDIFClick(c) : chkLiberadoICMSClick(c);
+    DBEdit20Exit(DBEdit20);
+    DBEdit38Exit(DBEdit38);
+    AtualizaIcmsDestacadoNfe();
+    HabilitaCamposDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, categoriaLigada("POSSUI_REGIME_ESPECIAL") ? 1 : 0,
+                              chkLiberadaValorDesoneracao);
+    DBEdit45->setEnabled(false);
+    HabilitaAbaDifal();
+}

@@ -1,6 +1,7 @@
 // The item screen, top to bottom: tool bar, code panel, values panel, the taxes box with its
 // tabs beside the stock-credit box, and the lower tabs.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo_Campos.h"
 
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -12,75 +13,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+using itens_layout::Campos;
+
 namespace {
-
-// A grid of captioned fields, filled left to right, so many pairs to a row.
-class Campos {
-public:
-    Campos(QWidget* pai, int porLinha, std::vector<QWidget*>& controles)
-        : pai_(pai), porLinha_(porLinha), controles_(controles) {
-        grade_ = new QGridLayout(pai);
-        grade_->setContentsMargins(4, 4, 4, 4);
-        grade_->setHorizontalSpacing(6);
-        grade_->setVerticalSpacing(3);
-    }
-    template <class T>
-    T* campo(const QString& caption, const QString& nome, const QString& field, int largura = 90) {
-        auto* c = new T(pai_, nome);
-        c->setDataField(field);
-        if (largura > 0) c->setFixedWidth(largura);
-        controles_.push_back(c);
-        poe(caption, c);
-        return c;
-    }
-    // A code field with its search button and description.
-    ui::DBEdit* codigo(const QString& caption, const QString& nome, const QString& field, ui::SpeedButton** botao,
-                       const QString& nomeBotao, ui::DBText** texto, const QString& campoTexto) {
-        auto* caixa = new QWidget(pai_);
-        auto* l = new QHBoxLayout(caixa);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        auto* e = new ui::DBEdit(caixa, nome);
-        e->setDataField(field);
-        e->setFixedWidth(70);
-        controles_.push_back(e);
-        *botao = new ui::SpeedButton(caixa, nomeBotao, QStringLiteral("..."));
-        (*botao)->setHint(QStringLiteral("Pesquisa (F3)"));
-        (*botao)->setFixedSize(24, 22);
-        e->setSearchButton(*botao);
-        l->addWidget(e);
-        l->addWidget(*botao);
-        if (texto) {
-            *texto = new ui::DBText(caixa, nome + QStringLiteral("Descricao"));
-            (*texto)->setDataField(campoTexto);
-            (*texto)->setMinimumWidth(160);
-            controles_.push_back(*texto);
-            l->addWidget(*texto, 1);
-        }
-        poe(caption, caixa, 2);
-        return e;
-    }
-    void poe(const QString& caption, QWidget* w, int largura = 1) {
-        if (coluna_ + largura > porLinha_) {
-            ++linha_;
-            coluna_ = 0;
-        }
-        rotulo_ = new ui::Label(pai_, {}, caption);
-        grade_->addWidget(rotulo_, linha_, coluna_ * 2);
-        grade_->addWidget(w, linha_, coluna_ * 2 + 1, 1, largura * 2 - 1);
-        coluna_ += largura;
-    }
-    ui::Label* rotulo() const { return rotulo_; }
-    void fim() { grade_->setRowStretch(linha_ + 1, 1); grade_->setColumnStretch(porLinha_ * 2, 1); }
-
-private:
-    QWidget* pai_;
-    int porLinha_;
-    std::vector<QWidget*>& controles_;
-    QGridLayout* grade_;
-    int linha_ = 0, coluna_ = 0;
-    ui::Label* rotulo_ = nullptr;
-};
 
 ui::Panel* painelItem(QWidget* pai, const QString& nome) {
     auto* p = new ui::Panel(pai, nome);
@@ -451,42 +386,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbasInferiores() {
     }
     TabSheet1 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Patrimônio"));
     TS_Importacao = new ui::TabSheet(PageControl1, QStringLiteral("TS_Importacao"), QStringLiteral("Importação"));
-    auto* li = new QVBoxLayout(TS_Importacao);
-    PageControl2 = new ui::PageControl(TS_Importacao, QStringLiteral("PageControl2"));
-    li->addWidget(PageControl2);
-    TabSheet3 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet3"), QStringLiteral("Declaração de Importação"));
-    {
-        Campos c(TabSheet3, 3, controlesItem_);
-        cxDBRadioGroup2 = new ui::DBRadioGroup(TabSheet3, QStringLiteral("cxDBRadioGroup2"), QStringLiteral("Tipo"));
-        cxDBRadioGroup2->setDataField(QStringLiteral("TIPO_DI"));
-        cxDBRadioGroup2->setItems({QStringLiteral("Declaração de Importação"), QStringLiteral("Declaração Simplificada")});
-        cxDBRadioGroup2->setValues({QStringLiteral("0"), QStringLiteral("1")});
-        controlesItem_.push_back(cxDBRadioGroup2);
-        c.poe(QStringLiteral("Tipo DI"), cxDBRadioGroup2);
-        DBEdit62 = c.campo<ui::DBEdit>(QStringLiteral("Número DI"), QStringLiteral("DBEdit62"), QStringLiteral("NUMERO_DI"), 120);
-        cxDBDateEdit1 = c.campo<ui::DBDateEdit>(QStringLiteral("Data Registro"), QStringLiteral("cxDBDateEdit1"), QStringLiteral("DATA_REGISTRO_DI"), 110);
-        DBEdtExportador = c.campo<ui::DBEdit>(QStringLiteral("Exportador"), QStringLiteral("DBEdtExportador"),
-                                              QStringLiteral("CODIGO_FORNECEDOR_EXPORTADOR"));
-        DBEdit66 = c.campo<ui::DBEdit>(QStringLiteral("UF Desembaraço"), QStringLiteral("DBEdit66"), QStringLiteral("UF_DESEMBARACO"), 40);
-        DBEdit67 = c.campo<ui::DBEdit>(QStringLiteral("Local Desembaraço"), QStringLiteral("DBEdit67"), QStringLiteral("LOCAL_DESEMBARACO"), 160);
-        cxDBDateEdit2 = c.campo<ui::DBDateEdit>(QStringLiteral("Data Desembaraço"), QStringLiteral("cxDBDateEdit2"),
-                                                QStringLiteral("DATA_DESEMBARACO"), 110);
-        rgTipoIntermediador = new ui::RadioGroup(TabSheet3, QStringLiteral("rgTipoIntermediador"), QStringLiteral("Intermediador"));
-        rgTipoIntermediador->setItems({QStringLiteral("Por conta própria"), QStringLiteral("Por conta e ordem"),
-                                       QStringLiteral("Por encomenda")});
-        rgTipoIntermediador->setItemIndex(0);
-        c.poe(QStringLiteral("Tipo Intermediador"), rgTipoIntermediador);
-        DBIntermediador = c.campo<ui::DBEdit>(QStringLiteral("Intermediador"), QStringLiteral("DBIntermediador"),
-                                              QStringLiteral("ID_ENTIDADE_INTERMEDIADOR"));
-        c.fim();
-    }
-    TabSheet11 = new ui::TabSheet(PageControl2, QStringLiteral("TabSheet11"), QStringLiteral("Valores"));
-    {
-        Campos c(TabSheet11, 3, controlesItem_);
-        DBEdit26 = c.campo<ui::DBEdit>(QStringLiteral("Base Cálculo Importação"), QStringLiteral("DBEdit26"),
-                                       QStringLiteral("BASE_CALCULO_IMPORTACAO"));
-        DBEdit36 = c.campo<ui::DBEdit>(QStringLiteral("Despesas Aduaneiras"), QStringLiteral("DBEdit36"), QStringLiteral("DESPESAS_ADUANEIRAS"));
-        DBEdit64 = c.campo<ui::DBEdit>(QStringLiteral("IOF"), QStringLiteral("DBEdit64"), QStringLiteral("IOF"));
-        c.fim();
-    }
+    montaAbaPatrimonioControles();
+    montaAbaLoteControles();
+    montaAbaImportacaoControles();
 }

@@ -172,6 +172,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
             return r;
         };
     };
+    // The current item's rate difference enters its valued line; it depends on no other
+    // invoice of the chain, so it is computed once here.
+    CalculaDifalItem();
     // Forward to the last invoice that complements this one, then back to the first, valuing
     // the item's material on each.
     const auto ultima = calculo_item::PercorreCadeia(atual, seguinte(*Q_NF_Complementar)).back();
@@ -183,17 +186,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                                                                                              : QLatin1String(c) + QStringLiteral("_NOTA");
                 campo(destino).setValue(cab.FieldByName(QLatin1String(c)).Value());
             }
-            CalculaDifalItem();
             linhas.push_back(linhaCusto(it));
         } else {
             Q_NF_Item->Close();
             Q_NF_Item->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
             Q_NF_Item->ParamByName(QStringLiteral("codigo_material")).setValue(Numero(campo(QStringLiteral("CODIGO_MATERIAL"))));
             Q_NF_Item->Open();
-            if (!Q_NF_Item->IsEmpty()) {
-                CalculaDifalItem();
-                linhas.push_back(linhaCusto(*Q_NF_Item));
-            }
+            if (!Q_NF_Item->IsEmpty()) linhas.push_back(linhaCusto(*Q_NF_Item));
             Q_NF_Item->Close();
         }
     }

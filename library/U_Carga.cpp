@@ -4,6 +4,7 @@
 #include "frame/U_Library.h"
 #include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
+#include "proxies/qtw/QTWProxies.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,8 @@ namespace {
 
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
-    // The proxies in the system's order: postal code, cargo, NF-e, CT-e, MDF-e.
+    // The proxies in the system's order: the XML status service, postal code, cargo, NF-e, CT-e, MDF-e.
+    proxies::RegisterQTWProxies();
     proxies::RegisterPostalCodeProxy();
     WSCargas::RegisterWSCargas();
     proxies::RegisterFiscalDocumentProxies();

@@ -28,7 +28,7 @@ const QString kSim = QStringLiteral("S");
 const QString kNao = QStringLiteral("N");
 
 // Search field list: item -> parameter, and how its value is taken.
-enum class Tipo { Texto, Numero, Data, OrdemVenda };
+enum class Tipo { Texto, Numero, Data };
 struct CampoPesquisa {
     const char* item;
     const char* parametro;
@@ -46,9 +46,9 @@ const CampoPesquisa kCampos[] = {
     {"Data_Baixa", "DATA_BAIXA", Tipo::Data},
     {"Valor", "VALOR", Tipo::Numero},
     {"Código Fornecedor", "CODIGO_FORNECEDOR", Tipo::Texto},
-    {"No. Ordem Venda", "NUMERO_ORDEM_VENDA", Tipo::OrdemVenda},
-    {"No. Referência Frigorifico", "NUMERO_REFERENCIA_FRIGORIFICO", Tipo::OrdemVenda},
-    {"No. Referência Cliente", "NUMERO_REFERENCIA_CLIENTE", Tipo::OrdemVenda},
+    {"No. Ordem Venda", "NUMERO_ORDEM_VENDA", Tipo::Texto},
+    {"No. Referência Frigorifico", "NUMERO_REFERENCIA_FRIGORIFICO", Tipo::Texto},
+    {"No. Referência Cliente", "NUMERO_REFERENCIA_CLIENTE", Tipo::Texto},
 };
 
 const QStringList kOperadoresTexto = {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
@@ -344,8 +344,6 @@ void TF_Titulo_Pagar::aplicaPesquisa(db::Query& q) {
     const int item = ComboBox1->ItemIndex();
     if (item < 0 || item >= int(std::size(kCampos))) return;
     const CampoPesquisa& campo = kCampos[item];
-    if (campo.tipo == Tipo::OrdemVenda)
-        throw core::Exception(QStringLiteral("Pesquisa por ordem de venda não disponível nesta versão do sistema."));
     QString valor = Word_Search->Text().trimmed();
     if (RB_Maiusculas->isChecked()) valor = valor.toUpper();
     else if (RB_Minusculas->isChecked()) valor = valor.toLower();

@@ -2,6 +2,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
+#include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -91,6 +92,9 @@ TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
     TF_Titulo_Pagar_Detalhe_Custo* custo = F_Titulo_Pagar_Detalhe_Custo;
     F_Titulo_Pagar_Detalhe_Custo = nullptr;
     if (custo) ui::Free(custo);
+    TF_GerarParcelasContasPagar* parcelas = F_GerarParcelasContasPagar;
+    F_GerarParcelasContasPagar = nullptr;
+    if (parcelas) ui::Free(parcelas);
 }
 
 void TF_Titulo_Pagar_Detalhe::criaCabecalho() {
@@ -215,6 +219,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
     nao_gravou = false;
     if (!F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo = ui::CreateForm<TF_Titulo_Pagar_Detalhe_Custo>();
+    if (!F_GerarParcelasContasPagar) F_GerarParcelasContasPagar = ui::CreateForm<TF_GerarParcelasContasPagar>();
     const db::Variant academico = BuscaConfiguracao(QStringLiteral("utiliza_academico"));
     QStringList itens = {QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"), QStringLiteral("Adiantamento"),
                          QStringLiteral("Outras Despesas"),   QStringLiteral("Previsões")};
@@ -417,6 +422,14 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
         }
     }
     AtivaDesativaControle();
+    if (DBEdit4->isEnabled()) {
+        // A title with payments keeps its currency.
+        const bool pago = !db::selectValue(q->database().connection(),
+                                           QStringLiteral("SELECT 1 FROM PALUN_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {chave})
+                               .isNull();
+        habilita({DBEdit4, b_indice}, !pago);
+        DBEdit4->setColor(pago ? ui::clBtnFace : ui::clWindow);
+    }
     if (estado == db::DataSetState::Insert) {
         habilita({DBEdit20, b_Empresa}, true);
         DBEdit20->setReadOnly(false);
@@ -583,7 +596,7 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action) {
                                                                        " WHERE t.sequencial_titulo_destino = :sequencial_titulo_pagar"),
                                                         {campo("SEQUENCIAL_TITULO_PAGAR").Value()})
                                             .isNull();
-                if (!conversao && !emEdicao()) {
+                if (!conversao && !RegistroAlterado(q)) {
                     ui::MessageDlg(QStringLiteral("O prazo de vencimento deve ser maior que ") + core::FloatToStr(minimo)
                                        + QStringLiteral(" dias!"),
                                    ui::mtInformation, ui::mbOK);
@@ -612,5 +625,30 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick(QObject*) {
         if (DBEdit4->CanFocus()) FocaControle(DBEdit4);
         return;
     }
-    ui::MessageDlg(QStringLiteral("Geração de parcelas não disponível nesta versão do sistema."), ui::mtInformation, ui::mbOK);
+    GeraCustoTituloPagar();
+    if (AtivaOuDesativa && campo("DATA_BAIXA").IsNull() && emEdicao()) Grava();
+    TF_GerarParcelasContasPagar& parcelas = *F_GerarParcelasContasPagar;
+    parcelas.Edit1->setText(QStringLiteral("1"));
+    parcelas.Label7->setCaption(core::FormatFloat(QStringLiteral("##,###,##0.00"), campo("VALOR").AsFloat()));
+    const db::Field& original = campo("DATA_VENCIMENTO_ORIGINAL");
+    parcelas.cxDateEdit1->setDate(original.IsNull() ? QDate() : original.AsDateTime().toDate());
+    parcelas.AdrockRadioGroup1->setItemIndex(2);
+    parcelas.ShowModal();
+    const double chave = parcelas.v_new_sequencial != 0 ? parcelas.v_new_sequencial : campo("SEQUENCIAL_TITULO_PAGAR").AsFloat();
+    if (F_Titulo_Pagar) {
+        TF_Titulo_Pagar& lista = *F_Titulo_Pagar;
+        db::Query& q = *lista.Q_TituloPagar;
+        q.Close();
+        if (!lista.GetSQLPrincipal().isEmpty()) q.SQL().setText(lista.GetSQLPrincipal());
+        q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+        q.ParamByName(QStringLiteral("USUARIO")).setAsString(UsuarioBanco());
+        q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.ParamByName(QLatin1String(p)).setAsString(QStringLiteral("S"));
+        q.Open();
+        if (!q.IsEmpty()) q.Edit();
+    }
+    reabreCustos();
+    PageControl1->setActivePage(TabSheet1);
+    if (DBDateEdit2->CanFocus()) FocaControle(DBDateEdit2);
+    gerou_parcela = 1;
 }

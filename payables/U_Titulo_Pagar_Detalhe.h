@@ -212,6 +212,7 @@ private:
     // The invoice of a title entered on or after the invoice-cost date keeps its distribution.
     bool distribuicaoDaNota();
     void reabreCustos();
+    void reabreTotais();
     std::vector<QWidget*> dadosLigados_;
     std::unique_ptr<db::Query> q_total_, q_valor_atualizado_, q_cotacao_, q_nota_entrada_, q_custo_, q_total_custo_;
     std::unique_ptr<db::UpdateSql> upd_custo_;

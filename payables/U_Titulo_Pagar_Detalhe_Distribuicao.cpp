@@ -6,6 +6,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/core/Exceptions.h"
@@ -172,11 +173,7 @@ void TF_Titulo_Pagar_Detalhe::ligaDistribuicao() {
         if (F_Titulo_Pagar_Detalhe) F_Titulo_Pagar_Detalhe->GeraCustoTituloPagar();
     };
     Q_Custo_Titulo_Pagar->BeforeDelete = [this](db::DataSet& d) { Q_Custo_Titulo_PagarBeforeDelete(d); };
-    Q_Custo_Titulo_Pagar->AfterScroll = [this](db::DataSet&) {
-        Q_Total_Custo->Close();
-        Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
-        Q_Total_Custo->Open();
-    };
+    Q_Custo_Titulo_Pagar->AfterScroll = [this](db::DataSet&) { reabreTotais(); };
     Q_Total_Custo->AfterOpen = [this](db::DataSet& d) { Q_Total_CustoAfterOpen(d); };
     b_adiciona->OnClick = [this](QObject* s) { b_adicionaClick(s); };
     b_modifica->OnClick = [this](QObject* s) { b_modificaClick(s); };
@@ -192,25 +189,28 @@ void TF_Titulo_Pagar_Detalhe::ligaDistribuicao() {
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreCustos() {
-    const db::Variant chave = campo("SEQUENCIAL_TITULO_PAGAR").Value();
     Q_Custo_Titulo_Pagar->Close();
-    Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(chave);
+    Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
     Q_Custo_Titulo_Pagar->Open();
+    reabreTotais();
+}
+
+void TF_Titulo_Pagar_Detalhe::reabreTotais() {
     Q_Total_Custo->Close();
-    Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(chave);
+    Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
     Q_Total_Custo->Open();
 }
 
 double TF_Titulo_Pagar_Detalhe::aDistribuir() {
-    Q_Total_Custo->Close();
-    Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
-    Q_Total_Custo->Open();
+    reabreTotais();
     return Q_Total_Custo->IsEmpty() ? campo("VALOR").AsFloat() : Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat();
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Total_CustoAfterOpen(db::DataSet& d) {
     const QString mascara = MainTable ? campo("MASCARA").AsString() : QString();
     for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"}) d.FieldByName(QLatin1String(c)).setDisplayFormat(mascara);
+    DBTextDistribuido->setDataSource(nullptr);  // shown again in the new format
+    DBTextDistribuido->setDataSource(DS_Total_Custo);
     // Without stored rows the whole value of the title is still to distribute.
     db::DataSource* fonte = d.IsEmpty() ? (F_Titulo_Pagar ? F_Titulo_Pagar->DS_TituloPagar : nullptr) : DS_Total_Custo;
     const QString nome = d.IsEmpty() ? QStringLiteral("VALOR") : QStringLiteral("A_DISTRIBUIR");
@@ -255,6 +255,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick(QObject*) {
     Gravar(t);
     if (t.State() != db::DataSetState::Edit) t.Edit();
     F_Titulo_Pagar_Detalhe_Custo->NovoRegistro(*Q_Custo_Titulo_Pagar);
+    reabreTotais();
     if (t.State() != db::DataSetState::Edit && t.State() != db::DataSetState::Insert) t.Edit();
     desabilita_origem_avulso();
 }
@@ -268,17 +269,14 @@ void TF_Titulo_Pagar_Detalhe::b_modificaClick(QObject*) {
         Q_Custo_Titulo_Pagar->Edit();
     }
     F_Titulo_Pagar_Detalhe_Custo->AlteraRegistro(*Q_Custo_Titulo_Pagar);
+    reabreTotais();
 }
 
 void TF_Titulo_Pagar_Detalhe::b_excluiClick(QObject*) {
     PermiteAlterarDistribuicao(2);
     if (Q_Custo_Titulo_Pagar->IsEmpty()) return;
     F_Titulo_Pagar_Detalhe_Custo->ExcluiRegistro(*Q_Custo_Titulo_Pagar);
-    Q_Total_Custo->Close();
-    Q_Total_Custo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
-    Q_Total_Custo->Open();
-    const double falta =
-        Q_Total_Custo->IsEmpty() ? campo("VALOR").AsFloat() : Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat();
+    const double falta = aDistribuir();
     if (falta > 0)
         ui::MessageDlg(QStringLiteral("Atenção! Faltam ") + core::FloatToStr(falta)
                            + QStringLiteral(" a serem distribuídos na apuração dos custos!!!"),
@@ -515,6 +513,7 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
     const QString textoTotal = core::FormatFloat(mascara, core::VarIsNull(total) ? 0 : core::VarToFloat(total));
     const QString textoValor = core::FormatFloat(mascara, campo("VALOR").AsFloat());
     if (textoTotal == textoValor) return;
+    if (F_GerarParcelasContasPagar) F_GerarParcelasContasPagar->v_new_sequencial = 0;
     if (!emEdicao()) titulo().Edit();
     recusa(QStringLiteral("O total do rateio custo ( ") + textoTotal + QStringLiteral(" ) não confere com o \r\nvalor do título ( ")
                + textoValor + QStringLiteral(" ) !"),

@@ -131,6 +131,19 @@ const QStringList Blocos = {
 #define ATUALIZADO "PALUN_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE)"
 #define COTACAO "PALUN_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE)"
 #define NACIONAL "T.CODIGO_INDICE = CFG.MOEDA_NACIONAL"
+// The title's sales orders: through its invoice when its due dates are not listed, else through the
+// invoices of its due dates; one column of theirs, each value once, in a list of 100 characters at most.
+#define ORDENS(coluna)                                                                                               \
+    "(SELECT SUBSTR(LISTAGG(DISTINCT OV." coluna ", ',') WITHIN GROUP (ORDER BY OV." coluna "), 1, 100)\n"         \
+    "   FROM PALUN_VEN.ORDEM_VENDA OV\n"                                                                           \
+    "  WHERE OV.ID_ORDEM_VENDA IN (SELECT INV.ID_ORDEM_VENDA FROM PALUN_MAT.NOTA_ENTRADA_INVOICE NEI\n"              \
+    "                               INNER JOIN PALUN_VEN.INVOICE INV ON INV.ID_INVOICE = NEI.ID_INVOICE\n"          \
+    "                              WHERE (NEI.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"                \
+    "                                     AND NOT EXISTS (SELECT 1 FROM PALUN_MAT.VENCIMENTOS_NOTA VN\n"           \
+    "                                                      WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR))\n" \
+    "                                 OR NEI.SEQUENCIAL_NOTA_ENTRADA IN (SELECT VN.SEQUENCIAL_NOTA_ENTRADA\n"       \
+    "                                      FROM PALUN_MAT.VENCIMENTOS_NOTA VN\n"                                    \
+    "                                     WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)))"
 
 const QString Lista = QStringLiteral("SELECT /*PRG #4043*/\n") + Colunas + QStringLiteral(
     " (T.VALOR * " TAXA ") VALOR_TITULO,\n"
@@ -202,6 +215,9 @@ const QString Lista = QStringLiteral("SELECT /*PRG #4043*/\n") + Colunas + QStri
     " NVL(CCE.DIGITO_AGENCIA, FAVORECIDO.DIGITO_AGENCIA) DIGITO_AGENCIA_CCE,\n"
     " NVL(CCE.CONTA_CORRENTE, FAVORECIDO.CONTA_CORRENTE) CONTA_FAVORECIDO_CCE,\n"
     " NVL(CCE.DIGITO_CONTA, FAVORECIDO.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_FAVORECIDO_CCE,\n"
+    " " ORDENS("ID_ORDEM_VENDA") " NUMERO_ORDEM_VENDA,\n"
+    " " ORDENS("NUMERO_REFERENCIA_FRIGORIFICO") " NUMERO_REFERENCIA_FRIGORIFICO,\n"
+    " " ORDENS("NUMERO_REFERENCIA_CLIENTE") " NUMERO_REFERENCIA_CLIENTE,\n"
     " :ABERTO P_ABERTO, :VENCIDO P_VENCIDO, :LIQUIDADO P_LIQUIDADO, :CHAVE P_CHAVE, :HOJE P_HOJE, :USUARIO USUARIO,\n"
     " :EMPRESA P_EMPRESA, :RETORNO_PAGFOR P_RETORNO_PAGFOR, :NUMERO_TITULO P_NUMERO_TITULO, :CODIGO_ESPECIE P_CODIGO_ESPECIE,\n"
     " :NUMERO_TITULO_BANCO P_NUMERO_TITULO_BANCO, :FAVORECIDO P_FAVORECIDO, :NOME_FANTASIA P_NOME_FANTASIA,\n"
@@ -246,6 +262,9 @@ const QString Lista = QStringLiteral("SELECT /*PRG #4043*/\n") + Colunas + QStri
     "/*CRITERIO-08(I)*/ AND T.DATA_BAIXA = :DATA_BAIXA /*CRITERIO-08(F)*/\n"
     "/*CRITERIO-09(I)*/ AND T.VALOR = :VALOR /*CRITERIO-09(F)*/\n"
     "/*CRITERIO-10(I)*/ AND TO_CHAR(T.CODIGO_FORNECEDOR) = :CODIGO_FORNECEDOR /*CRITERIO-10(F)*/\n"
+    "/*CRITERIO-11(I)*/ AND " ORDENS("ID_ORDEM_VENDA") " = :NUMERO_ORDEM_VENDA /*CRITERIO-11(F)*/\n"
+    "/*CRITERIO-12(I)*/ AND " ORDENS("NUMERO_REFERENCIA_FRIGORIFICO") " = :NUMERO_REFERENCIA_FRIGORIFICO /*CRITERIO-12(F)*/\n"
+    "/*CRITERIO-13(I)*/ AND " ORDENS("NUMERO_REFERENCIA_CLIENTE") " = :NUMERO_REFERENCIA_CLIENTE /*CRITERIO-13(F)*/\n"
     "ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_PAGAR\n");
 
 #undef TAXA
@@ -253,6 +272,7 @@ const QString Lista = QStringLiteral("SELECT /*PRG #4043*/\n") + Colunas + QStri
 #undef ATUALIZADO
 #undef COTACAO
 #undef NACIONAL
+#undef ORDENS
 
 const QString Empresa = QStringLiteral(
     "SELECT /*PRG #4043*/ CODIGO_EMPRESA, RAZAO_SOCIAL FROM (\n"

@@ -109,6 +109,50 @@ void check(sqlite3* db, int rc, const QString& name) {
                                        .arg(name, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
+struct RowRuleData {
+    db::Connection* connection;
+    RowRuleFn fn;
+};
+
+void callRowRule(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* d = static_cast<RowRuleData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        CallContext cc{*d->connection};
+        d->fn(cc, fromEngine(argv[0]));
+        sqlite3_result_null(ctx);
+    });
+}
+
+// Each after-DML rule becomes a function of the session and two temporary row triggers on its
+// table (after insert, after update) that call it with the row's key. A table the file does not
+// have yet (a database being created) gets no trigger on that session.
+void installRowRules(sqlite3* db, db::Connection& connection) {
+    int n = 0;
+    for (const auto& r : Registry::instance().rowRules()) {
+        const QByteArray fn = "PALUN_AFTER_ROW_" + QByteArray::number(++n);
+        const QByteArray table = r.table.toUtf8(), key = r.keyColumn.toUtf8();
+        check(db,
+              sqlite3_create_function_v2(db, fn.constData(), 1, SQLITE_UTF8, new RowRuleData{&connection, r.fn}, callRowRule,
+                                         nullptr, nullptr, destroy<RowRuleData>),
+              r.table);
+        sqlite3_stmt* st = nullptr;
+        bool existe = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+            existe = sqlite3_step(st) == SQLITE_ROW;
+        }
+        sqlite3_finalize(st);
+        if (!existe) continue;
+        for (const char* evento : {"INSERT", "UPDATE"}) {
+            const QByteArray ddl = "CREATE TEMP TRIGGER IF NOT EXISTS \"" + fn + "_" + evento + "\" AFTER " + evento +
+                                   " ON main.\"" + table + "\" FOR EACH ROW BEGIN SELECT " + fn + "(NEW.\"" + key +
+                                   "\"); END";
+            check(db, sqlite3_exec(db, ddl.constData(), nullptr, nullptr, nullptr), r.table);
+        }
+    }
+}
+
 }  // namespace
 
 void installEngineFunctions(sqlite3* db, db::Connection& connection) {
@@ -128,6 +172,7 @@ void installEngineFunctions(sqlite3* db, db::Connection& connection) {
           sqlite3_create_function_v2(db, "ORA_CURRVAL", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr},
                                      callSequence<false>, nullptr, nullptr, destroy<SequenceData>),
           QStringLiteral("ORA_CURRVAL"));
+    installRowRules(db, connection);
 }
 
 }  // namespace server

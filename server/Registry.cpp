@@ -22,6 +22,17 @@ void Registry::addProcedure(const QString& name, int argCount, ProcedureFn fn) {
     procedures_[{name.toUpper(), argCount}] = std::move(fn);
 }
 
+void Registry::addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn) {
+    const QString t = table.toUpper(), k = keyColumn.toUpper();
+    for (auto& e : rowRules_) {
+        if (e.table == t && e.keyColumn == k) {
+            e.fn = std::move(fn);
+            return;
+        }
+    }
+    rowRules_.push_back({t, k, std::move(fn)});
+}
+
 const ScalarFn* Registry::function(const QString& name, int argCount) const {
     const QString upper = name.toUpper();
     const ScalarFn* any = nullptr;

@@ -20,6 +20,10 @@ struct CallContext {
 using ScalarFn = std::function<Variant(CallContext&, const QList<Variant>& args)>;
 // A procedure may write its in/out and out arguments back into args.
 using ProcedureFn = std::function<void(CallContext&, QList<Variant>& args)>;
+// An after-DML rule (the server's trigger): runs after each row that a statement inserts or
+// updates in its table, inside the statement's transaction, with the row's key; raising fails
+// the statement.
+using RowRuleFn = std::function<void(CallContext&, const Variant& key)>;
 
 class Registry {
 public:
@@ -43,8 +47,18 @@ public:
     };
     const std::vector<FunctionEntry>& functions() const { return functions_; }
 
+    // table and keyColumn are qualified and plain names as the schema scripts write them.
+    void addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn);
+    struct RowRuleEntry {
+        QString table;      // upper case, SCHEMA.TABLE
+        QString keyColumn;  // upper case
+        RowRuleFn fn;
+    };
+    const std::vector<RowRuleEntry>& rowRules() const { return rowRules_; }
+
 private:
     std::vector<FunctionEntry> functions_;
+    std::vector<RowRuleEntry> rowRules_;
     std::map<std::pair<QString, int>, ProcedureFn> procedures_;
 };
 

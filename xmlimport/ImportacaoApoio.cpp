@@ -1,5 +1,6 @@
 #include "xmlimport/ImportacaoApoio.h"
 
+#include "items/CalculoItemEntrada.h"
 #include "platform/core/Rounding.h"
 
 #include <algorithm>
@@ -60,7 +61,17 @@ std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regr
 
 double quantidadeConvertida(double quantidade, double fator) { return core::RoundHalfEven(quantidade * fator, 3); }
 
-double valorImposto(double base, double aliquota) { return core::RoundHalfEven(aliquota * base / 100.0, 2); }
+double valorImposto(double base, double aliquota) {
+    // The item's PIS/COFINS arithmetic over the base as it stands, then two decimals to the even neighbour.
+    calculo_item::ImpostosSituacao item;
+    item.tipoPisCofins = 1;
+    item.notaComplemento = true;  // the base is the line's, not recomputed from its values
+    item.basePis = base;
+    item.aliquotaPis = aliquota;
+    calculo_item::AtualizaImpostos atualiza;
+    atualiza.valorPis = true;
+    return calculo_item::RedondaValores(calculo_item::CalculaImpostosSituacao(item, atualiza).valorPis, 2);
+}
 
 QString cstIpiNormalizado(const QString& cst) {
     QString c = cst;

@@ -229,6 +229,7 @@ std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
     checkSupported(sig);
     detail::Tree tree = detail::buildTree(tokens);
     if (t->kind == StatementKind::Ddl) detail::markDdl(tree);
+    detail::rewriteListagg(tree.top, target);
     detail::markClauses(tree, t->kind, *t);
     detail::rewriteExpressions(tree.top, target);
     detail::rewriteConcat(tree.top);

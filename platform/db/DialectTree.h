@@ -62,6 +62,10 @@ QString sourceText(const Nodes& nodes, size_t from, size_t to);
 QString emitSql(const Tree& tree, const QStringList& paramNames);
 
 // Passes, in the order they run.
+// LISTAGG(x, sep) WITHIN GROUP (ORDER BY k [ASC|DESC] [NULLS FIRST|LAST], ...): SQLite gets the
+// aggregate ORA_LISTAGG(x, sep, k, 'A'|'D', 'F'|'L', ...) (ORA_LISTAGG_DISTINCT for LISTAGG(DISTINCT x ...)),
+// PostgreSQL STRING_AGG(... ORDER BY ...).
+void rewriteListagg(Nodes& nodes, Target target);
 void markClauses(Tree& tree, StatementKind kind, Translation& out);  // roles, aliases, ORDER BY, limits
 void markDdl(Tree& tree);                                           // object names, types, defaults
 void rewriteExpressions(Nodes& nodes, Target target);               // names, functions, literals, division

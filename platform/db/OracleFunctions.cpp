@@ -1,5 +1,6 @@
 #include "platform/db/OracleFunctions.h"
 
+#include "platform/db/OracleAggregates.h"
 #include "platform/db/OracleCall.h"
 #include "platform/db/OracleDate.h"
 #include "platform/db/OracleNumber.h"
@@ -398,6 +399,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         }
     }
     installStoreFunction(handle);
+    installOracleAggregates(handle, connection);
 }
 
 }  // namespace db::sqlite

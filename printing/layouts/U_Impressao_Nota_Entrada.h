@@ -34,6 +34,9 @@ public:
     // The invoice form's header dataset (cached updates) on which the numbering forms set the
     // number; nullptr: they edit the invoice's row on a dataset of their own.
     virtual db::DataSet* cabecalhoDaNota() { return nullptr; }
+    // The invoice was numbered and marked in the database: a caller holding its row reads it
+    // again, so that a later save does not write the old number back.
+    virtual void notaNumerada(double /*sequencial*/) {}
 };
 
 // The three arguments every layout routine and print export take.

@@ -205,6 +205,7 @@ double numeraNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, co
         throw;
     }
     linha->CommitUpdates();
+    if (origem) origem->notaNumerada(sequencial);
     return numero;
 }
 

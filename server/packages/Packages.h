@@ -17,9 +17,14 @@ void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSIST
 void registerPkgNotaEntrada(Registry& r);             // PALUN_MAT.PKG_NOTA_ENTRADA
 void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
+void registerPkgItemEntradaBem(Registry& r);          // PALUN_MAT.PKG_ITEM_ENTRADA, the item's assets
+void registerPkgItemEntradaBemCiap(Registry& r);      // PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP
+void registerPkgLoteValidade(Registry& r);            // PALUN_MAT.PKG_LOTE_VALIDADE, PALUN_VEN.PKG_CONTA_CORRENTE_PRODUTO
 void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACAO_ENTRADA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
 void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
+void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
+void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -33,9 +38,14 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntrada(r);
     registerPkgNotaEntradaCusto(r);
     registerPkgItemEntrada(r);
+    registerPkgItemEntradaBem(r);
+    registerPkgItemEntradaBemCiap(r);
+    registerPkgLoteValidade(r);
     registerPkgTributacaoEntrada(r);
     registerPkgContaCorrenteEstoque(r);
     registerPkgTabelaRateioItem(r);
+    registerPkgNotaEntradaValidacao(r);
+    registerFechamentoNota(r);
 }
 
 // A package variable of the calling session (Null when never set).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace server::packages {
 
@@ -67,6 +68,38 @@ void registerPkgItemEntrada(Registry& r) {
                       return n.toLongLong() > 0 ? 1 : 0;
                   });
 
+    // GERA_ITEM_ENTRADA(invoice): the invoice's items from the purchase orders delivered with it:
+    // one item per approved order item with a quantity still to receive, whose material is not an
+    // item of the invoice yet: that quantity (in the material's unit) at the order's unit price,
+    // in the material's own warehouse or else the first one where it has an active stock row.
+    // Order items of a material without a warehouse give no item. No commit of its own.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 1, [](CallContext& cc, QList<Variant>& a) {
+        auto st = cc.connection.prepare(QStringLiteral(
+            "SELECT ic.codigo_material, m.codigo_unidade_medida, ic.quantidade - NVL(ic.quantidade_recebida,0), NVL(ic.valor_unitario,0), "
+            "NVL(m.codigo_almoxarifado, (SELECT MIN(e.codigo_almoxarifado) FROM palun_mat.estoque e "
+            "WHERE e.codigo_material = m.codigo_material AND e.ativo = 1)) "
+            "FROM palun_mat.ordem_compra_entregue oce, palun_mat.item_compra ic, palun_mat.material m "
+            "WHERE oce.sequencial_nota_entrada = :1 AND ic.sequencial_ordem_compra = oce.sequencial_ordem_compra "
+            "AND ic.aprovado = 1 AND ic.quantidade - NVL(ic.quantidade_recebida,0) > 0 AND m.codigo_material = ic.codigo_material "
+            "AND NOT EXISTS (SELECT 1 FROM palun_mat.item_entrada ie WHERE ie.sequencial_nota_entrada = :1 "
+            "AND ie.codigo_material = ic.codigo_material) ORDER BY oce.sequencial_ordem_compra, ic.codigo_material"));
+        st->bind(0, a[0]);
+        st->execute();
+        std::vector<QList<Variant>> itens;
+        while (st->fetch()) itens.push_back({st->value(0), st->value(1), st->value(2), st->value(3), st->value(4)});
+        for (const QList<Variant>& i : itens) {
+            if (core::VarIsNull(i[4])) continue;
+            const double quantidade = i[2].toDouble(), unitario = i[3].toDouble();
+            const double total = core::SimpleRoundTo(quantidade * unitario, -2);
+            db::execSql(cc.connection,
+                        QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                                       "codigo_material, codigo_unidade_medida, unidade_entrada, codigo_almoxarifado, quantidade, "
+                                       "quantidade_conversao, quantidade_und, valor_unitario_item, valor_mercadoria, valor_total) "
+                                       "VALUES (palun_mat.sq_item_entrada.nextval, :1, :2, :3, :3, :4, :5, :5, :5, :6, :7, :7)"),
+                        {a[0], i[0], i[1], i[4], quantidade, unitario, total});
+        }
+    });
+
     // The rate difference (DIFAL) of an entry item, by calculation form: "U" (also an empty form)
     // single base, "D" double base; any other form raises ORA-20001. Rates in percent, results
     // rounded to cents (halves away from zero).
@@ -99,10 +132,6 @@ void registerPkgItemEntrada(Registry& r) {
                       const double valor = f == 'U' ? base * diferenca / 100 : base * interno / 100 - vm * origem / 100;
                       return core::SimpleRoundTo(std::max(0.0, valor));
                   });
-
-    // The item lines of an invoice come from its purchase orders' items, which this database does
-    // not keep yet: there is nothing to generate and the call ends without a change.
-    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 1, [](CallContext&, QList<Variant>&) {});
 }
 
 }  // namespace server::packages

@@ -1,6 +1,6 @@
 -- Supplier advances as the XML import finds them: the advance behind a payable title with its
--- purchase order, the uses of an advance title in invoices, its offsets, and the receivable
--- titles that refund it.
+-- purchase order, its offsets, and the receivable titles that refund it (its uses in invoices are
+-- the invoices' due dates, PALUN_MAT.VENCIMENTOS_NOTA).
 CREATE TABLE palun_fin.adiantamento_fornecedor (
   id_adiantamento_fornecedor NUMBER(10) NOT NULL,
   codigo_fornecedor          NUMBER(10),
@@ -26,7 +26,6 @@ CREATE TABLE palun_fin.adiantamento_resarcimento (
   sequencial_titulo_receber  NUMBER(10) NOT NULL,
   CONSTRAINT pk_adiantamento_resarcimento PRIMARY KEY (id_adiantamento_fornecedor, sequencial_titulo_receber)
 );
--- An advance title taken into an invoice is a row of palun_mat.vencimentos_nota (with the payable titles).
 -- An advance title offset against another payable title.
 CREATE TABLE palun_fin.compensacao_adiantamento (
   sequencial_titulo_pagar     NUMBER(10)   NOT NULL,

@@ -17,6 +17,34 @@
 
 namespace testing_detalhe {
 
+// A stored item of supplies (material 4, gallons, in warehouse 1) that passes every posting rule.
+inline testing_support::ItemEntrada suprimento(double sequencial, double valor = 50, double quantidade = 2) {
+    return {.sequencial = sequencial,
+            .material = 4,
+            .unidade = QStringLiteral("GL"),
+            .quantidade = quantidade,
+            .valorUnitario = valor,
+            .valorTotal = valor * quantidade,
+            .natureza = 1101,
+            .situacaoTributaria = QStringLiteral("090"),
+            .icms = std::nullopt,
+            .baseIcms = std::nullopt,
+            .valorIcms = std::nullopt,
+            .creditaIcms = 0,
+            .almoxarifado = 1,
+            .quantidadeConversao = quantidade,
+            .quantidadeUnd = quantidade,
+            .valorUnitarioItem = valor,
+            .valorMercadoria = valor * quantidade,
+            .situacaoIpi = QStringLiteral("003"),
+            .situacaoPis = QStringLiteral("70"),
+            .baseCredito = 0,
+            .tipoCredito = 0,
+            .icmsDiferido = 0,
+            .tributacaoAlteradaManual = 0};
+}
+
+
 class DetalheNotaEntrada : public screen::ScreenTest {
 protected:
     void SetUp() override {

@@ -40,6 +40,11 @@ QString chave953(int numeroNota, const QString& modelo = QStringLiteral("55")) {
 
 class RegrasCabecalho : public testing_entry::ListaNotasEntrada {
 protected:
+    // The save closes an invoice the validation finds nothing in: the list shows closed ones too.
+    void mostraFechadas() {
+        lista->CkbFechadas->setChecked(true);
+        lista->btnLocalizaClick(lista->btnLocaliza);
+    }
     void SetUp() override {
         ListaNotasEntrada::SetUp();
         // Profiles the demo categories do not cover.
@@ -539,6 +544,7 @@ namespace {
 // with what was typed and the defaults of the insert.
 TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults) {
     abreLista();
+    mostraFechadas();
     mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         digita(d.DBEdit28, QStringLiteral("3"));
         EXPECT_EQ(texto("NOME_CATEGORIA"), QStringLiteral("Material de uso e consumo"));
@@ -567,7 +573,7 @@ TEST_F(RegrasCabecalho, ANewInvoiceTypedInTheDetailIsStoredWithTheInsertDefaults
         const char* valor;
     } esperados[] = {
         {"codigo_empresa", "1"}, {"codigo_fornecedor", "1"}, {"sequencial_categoria_entrada", "3"},
-        {"nota_entrada", "7788"}, {"serie", "1"}, {"especie", "NF"}, {"situacao", "A"}, {"origem", "M"},
+        {"nota_entrada", "7788"}, {"serie", "1"}, {"especie", "NF"}, {"situacao", "F"}, {"origem", "M"},
         {"total_produtos", "1250.4"}, {"valor_total", "1250.4"}, {"to_char(data_emissao,'DD/MM/YYYY')", "05/03/2026"},
         {"conferida", "N"}, {"importada", "0"},
     };
@@ -639,9 +645,10 @@ TEST_F(RegrasCabecalho, TheSaveAsksForWhatAnInvoiceNeedsAndStoresNothingWithoutI
     const Caso casos[] = {
         {"categoria", {.categoria = {}}, "Informe o campo \"Categoria\"", "DBEdit28"},
         {"documento", {.numero = {}}, "Informe o campo \"Documento\"", "DBEdit4"},
-        {"emissao", {.emissao = {}}, "Informe o campo \"Emissão\"", "dbDataEmissao"},
+        // The close the save starts asks for the emission date before the record's rules run.
+        {"emissao", {.emissao = {}}, "Data de Emissão deve ser preenchida! ", "DBEdit1"},
         {"documento e emissao no modelo 04", {.modelo = QStringLiteral("04"), .numero = {}, .emissao = {}},
-         "Informe o campo \"Documento\"", "DBEdit4"},
+         "Data de Emissão deve ser preenchida! ", "DBEdit1"},
     };
     const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     for (const Caso& c : casos) {
@@ -798,6 +805,7 @@ TEST_F(RegrasCabecalho, AReturnTypedInTheDetailTakesTheNextReturnNumber) {
     testing_support::grava(banco->conn(), {.sequencial = 9701, .numero = 500, .categoria = 5, .modelo = 3});
     testing_support::grava(banco->conn(), {.sequencial = 9702, .numero = 900, .categoria = 905, .modelo = 3});
     abreLista();
+    mostraFechadas();
     mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         digita(d.DBEdit28, QStringLiteral("5"));
         EXPECT_EQ(d.Label1->Caption(), QStringLiteral("Cliente"));
@@ -846,6 +854,7 @@ TEST_F(RegrasCabecalho, AnImpossibleDateIsAbandonedWithEscOrByLeavingWithoutSavi
 // keyboard alone up to Grava, and after the save the list stands on it.
 TEST_F(RegrasCabecalho, ANewInvoiceIsTypedFromTheKeyboardAloneAndTheListStandsOnItAfterTheSave) {
     abreLista();
+    mostraFechadas();
     mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         ASSERT_TRUE(screen::focus(d.DBEdit5));
         screen::press(Qt::Key_Tab);

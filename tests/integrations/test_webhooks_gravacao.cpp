@@ -3,10 +3,9 @@
 // that writes the log does not wait on the session's open transaction.
 #include "DadosReclassificacao.h"
 
-#include "fakes/WebhooksPeer.h"
+#include "DetalheComWebhook.h"
 #include "integrations/rest/Webhooks_API_Reclassificacao.h"
 #include "platform/core/Exceptions.h"
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
 
 #include <chrono>
 
@@ -14,30 +13,13 @@ namespace {
 
 using namespace testing_integracao::dados;
 
-class GravacaoComWebhook : public testing_detalhe::DetalheNotaEntrada {
+class GravacaoComWebhook : public testing_integracao::DetalheComWebhook {
 protected:
-    void SetUp() override {
-        DetalheNotaEntrada::SetUp();
-        qputenv("PALUN_DATABASE_ROLEPASSWORD", testing_support::TestDatabase::secrets().rolePassword.toLatin1());
-        // Data_Base as DBSync leaves it: the session's log-in parameters, which side connections use.
-        DataModule_Library->Database1.setParams(
-            {QStringLiteral("SERVER NAME=") + banco->conn().location(), QStringLiteral("USER NAME=COMPRAS"),
-             QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
-        peer.start();
-        db::execSql(banco->conn(), QStringLiteral("update palun_mat.integracao_api set url = :1, usuario = 'palun_compras', "
-                                                  "senha = 'senha' where id_integracao_api = 1"),
-                    {peer.baseUrl()});
-    }
-    void TearDown() override {
-        peer.stop();
-        DetalheNotaEntrada::TearDown();
-    }
     QString observacoes(double seq) {
         return db::selectValue(banco->conn(), QStringLiteral("SELECT observacoes FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"),
                                {seq})
             .toString();
     }
-    fakes::WebhooksPeer peer{QStringLiteral("palun_compras"), QStringLiteral("senha")};
 };
 
 // The detail's commit hook as the close and reopen install it: the notice of the invoice, raised when refused.
@@ -54,6 +36,8 @@ TEST_F(GravacaoComWebhook, ARefusedNoticeRollsTheSaveBackAndItsLogStays) {
     abreLista();
     const double seq = notaGravada(1956);
     recepcao(banco->conn(), seq, 1956, true);
+    // The item as much as the header: the save's close finds nothing to stop it.
+    db::execSql(banco->conn(), QStringLiteral("update palun_mat.item_entrada set valor_total = 100 where sequencial_nota_entrada = :1"), {seq});
     posiciona(seq);
     peer.answer(QStringLiteral("/reclassificacao"), 200, R"({"status":"ERRO","message":"Lote 12 bloqueado"})");
 

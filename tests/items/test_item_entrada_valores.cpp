@@ -1,5 +1,6 @@
 // The item screen's values and taxes driven as the clerk does (type, leave), the unit cost over
 // a complement chain, the tax engine's decision table and the shared entry-tax checks.
+#include <QApplication>
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -16,29 +17,7 @@ using testing_detalhe::DetalheNotaEntrada;
 
 // Supplies: material 4 in gallons, warehouse 1, CFOP 1101, no ICMS credit.
 testing_support::ItemEntrada galoes(double sequencial, double valor = 50, double quantidade = 2) {
-    return {.sequencial = sequencial,
-            .material = 4,
-            .unidade = QStringLiteral("GL"),
-            .quantidade = quantidade,
-            .valorUnitario = valor,
-            .valorTotal = valor * quantidade,
-            .natureza = 1101,
-            .situacaoTributaria = QStringLiteral("090"),
-            .icms = std::nullopt,
-            .baseIcms = std::nullopt,
-            .valorIcms = std::nullopt,
-            .creditaIcms = 0,
-            .almoxarifado = 1,
-            .quantidadeConversao = quantidade,
-            .quantidadeUnd = quantidade,
-            .valorUnitarioItem = valor,
-            .valorMercadoria = valor * quantidade,
-            .situacaoIpi = QStringLiteral("003"),
-            .situacaoPis = QStringLiteral("70"),
-            .baseCredito = 0,
-            .tipoCredito = 0,
-            .icmsDiferido = 0,
-            .tributacaoAlteradaManual = 0};
+    return testing_detalhe::suprimento(sequencial, valor, quantidade);
 }
 
 class ValoresItem : public DetalheNotaEntrada {
@@ -137,6 +116,11 @@ TEST_F(ValoresItem, ANewIcmsRateReleasesItsTypedValueAndTheSameRateKeepsIt) {
         EXPECT_EQ(v(it, "CREDITA_ICMS"), 1);
         EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 41);
         screen::snapshot(&t, QStringLiteral("item-entrada-icms"));
+        for (const auto& [aba, nome] : {std::pair{t.TSICMSST, "item-entrada-icms-st"}, std::pair{t.TabSheet12, "item-entrada-ipi"},
+                                        std::pair{t.TabSheet14, "item-entrada-iss"}}) {
+            t.PageControl4->setActivePage(aba);
+            screen::snapshot(&t, QString::fromLatin1(nome));
+        }
     });
 }
 
@@ -247,6 +231,31 @@ TEST_F(ValoresItem, AComplementChainThatLeadsBackEndsAtTheFirstInvoiceMetAgain) 
         t.Valor_Unitario(&t);
         EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 20) << "each invoice valued once: 200 / 10";
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValoresItem, TheImmediateSaveRefusesACiapCreditNotBelowTheUnitValueAndOtherwiseStoresTheItemAtOnce) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9261, .numero = 5261}, {galoes(7261)});
+    naTela(nota, 7261, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        it.FieldByName(QStringLiteral("VALOR_BASE_CIAP_BEM")).setValue(60);
+        dialogs().expect(QStringLiteral("ATENÇÃO! O valor ICMS unitário do CIAP 60,00 (Aba Patrimônio) deve ser menor que o valor "
+                                        "unitário do item 50,00"));
+        EXPECT_THROW(t.GravaItemImediato(), core::EAbort);
+        it.FieldByName(QStringLiteral("VALOR_BASE_CIAP_BEM")).setValue(10);
+        it.FieldByName(QStringLiteral("DETALHES")).setValue(QStringLiteral("gravado já"));
+        t.GravaItemImediato();
+        EXPECT_EQ(it.State(), db::DataSetState::Edit) << "back in edit for the rest of the screen";
+        EXPECT_TRUE(static_cast<bool>(it.BeforePost)) << "the item rules are attached again";
+        // The row is in edit again: leaving asks as for any edited item.
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 7261 "
+                                   "AND detalhes = 'gravado já' AND valor_base_ciap_bem = 10")),
+              1);
 }
 
 }  // namespace

@@ -228,6 +228,22 @@ TEST_F(DetalheTituloPagar, TheOriginGroupHasSevenOrEightItemsAndLocksConversion)
     EXPECT_TRUE(dialogs().allAnswered());
 }
 
+TEST_F(DetalheTituloPagar, ATitleWithPaymentsKeepsItsCurrency) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001});
+    testing_support::grava(banco->conn(), {.sequencial = 9002});
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR) "
+                       "VALUES (9001, 9002, TO_DATE('05/03/2026', 'DD/MM/YYYY'), 10)"));
+    for (const auto& [chave, pago] : {std::pair{9001.0, false}, {9002.0, true}}) {
+        SCOPED_TRACE(chave);
+        altera(chave, [&](TF_Titulo_Pagar_Detalhe& d) {
+            EXPECT_EQ(d.DBEdit4->isEnabled(), !pago);
+            EXPECT_EQ(d.b_indice->isEnabled(), !pago);
+            descarta(d);
+        });
+        lista.reset();
+    }
+}
+
 TEST_F(DetalheTituloPagar, AnEditTakesTheStoredApprovalAndDueDate) {
     testing_support::grava(banco->conn(), {.sequencial = 9001});
     criaPelaNota(9001);

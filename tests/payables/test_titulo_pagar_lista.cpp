@@ -135,6 +135,55 @@ TEST_F(ListaTitulosPagar, TheBoxesAndTheSearchChooseTheTitles) {
     screen::snapshot(lista.get(), QStringLiteral("titulo_pagar_lista"));
 }
 
+TEST_F(ListaTitulosPagar, TheSalesOrdersOfATitleAreListedAndSearched) {
+    // Title 1 through its invoice's two sales invoices; title 2 through the invoice of its due date.
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (9500, 1, 1)"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (9501, 1, 2)"));
+    sql(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 9500 WHERE SEQUENCIAL_TITULO_PAGAR IN (1, 2)"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR) VALUES (9501, 2)"));
+    const struct {
+        int ordem;
+        const char *frigorifico, *cliente;
+        int nota;
+    } ordens[] = {{502, "FR-2", "CL-9", 9500}, {501, "FR-1", "CL-9", 9500}, {503, "FR-3", "CL-7", 9501}};
+    for (const auto& o : ordens) {
+        sql(QStringLiteral("INSERT INTO PALUN_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, NUMERO_REFERENCIA_FRIGORIFICO, "
+                           "NUMERO_REFERENCIA_CLIENTE) VALUES (:1, 1, :2, :3)"),
+            {o.ordem, QLatin1String(o.frigorifico), QLatin1String(o.cliente)});
+        sql(QStringLiteral("INSERT INTO PALUN_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (:1, :1)"), {o.ordem});
+        sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA_INVOICE (ID_NOTA_ENTRADA_INVOICE, SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE) "
+                           "VALUES (PALUN_MAT.SQ_NOTA_ENTRADA_INVOICE.NEXTVAL, :1, :2)"),
+            {o.nota, o.ordem});
+    }
+    abreLista();
+    marca(lista->CB_Liquidados, true);
+    marca(lista->CB_Vencidos, true);
+    screen::click(lista->B_Pesquisa);
+    db::Query& q = *lista->Q_TituloPagar;
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_ORDEM_VENDA")).AsString(), QStringLiteral("501,502"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_REFERENCIA_FRIGORIFICO")).AsString(), QStringLiteral("FR-1,FR-2"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_REFERENCIA_CLIENTE")).AsString(), QStringLiteral("CL-9"));
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_ORDEM_VENDA")).AsString(), QStringLiteral("503"));
+    const struct {
+        int campo;
+        const char* operador;
+        const char* valor;
+        std::set<int> esperado;
+    } buscas[] = {{11, "Contendo", "502", {1}}, {11, "=", "503", {2}}, {12, "Iniciado", "fr", {1, 2}}, {13, "=", "CL-9", {1}}};
+    for (const auto& b : buscas) {
+        SCOPED_TRACE(b.valor);
+        lista->ComboBox1->setItemIndex(b.campo);
+        lista->ComboBox1Change(lista->ComboBox1);
+        lista->ComboBox2->setItemIndex(lista->ComboBox2->Items().indexOf(QLatin1String(b.operador)));
+        lista->Word_Search->setText(QLatin1String(b.valor));
+        screen::click(lista->B_Pesquisa);
+        EXPECT_EQ(chaves(), b.esperado);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ListaTitulosPagar, WithoutTheViewRightTheClerkSeesOnlyHisOwnTitles) {
     sql(QStringLiteral("UPDATE PALUN_RH.FUNCIONARIO SET VISUALIZAR_TITULO_PAGAR = 0 WHERE USERNAME = 'COMPRAS'"));
     abreLista();

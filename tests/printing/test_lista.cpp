@@ -49,6 +49,20 @@ TEST_F(ListaImprime, TheConfiguredExportPrintsTheCurrentInvoiceOnTheListsObject)
     EXPECT_EQ(gravada().envios.size(), 2u);
 }
 
+// The numbered invoice's row is read again: saving it later keeps the printed number.
+TEST_F(ListaImprime, ANumberingFormLeavesTheListOnTheInvoiceWithItsNewNumber) {
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET IMPRIME_NOTA_ENTRADA = 'ex_imprime_nota_entrada_wendolar'"));
+    sql(QStringLiteral("DELETE FROM PALUN_MAT.NOTA_SAIDA_SEQUENCIA"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 1000)"));
+    abreListaNaNota();
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(gravada().envios.size(), 1u);
+    EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), kNota);
+    EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsFloat(), 1001);
+    EXPECT_FALSE(lista->Q_Nota_Entrada->UpdatesPending());
+}
+
 TEST_F(ListaImprime, ANameThatIsNoPrintExportShowsTheMessageAndPrintsNothing) {
     for (const char* nome : {"", "ex_nao_existe", "DBSync", "LibExit", "ImprimeNotaEntradaXimbela", "dlopen"}) {
         SCOPED_TRACE(nome);

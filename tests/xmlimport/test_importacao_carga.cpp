@@ -212,7 +212,7 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_fin.adiantamento_fornecedor VALUES (1, 9001, 2026, 15, 3500)"));
         adiantamento(5001, QStringLiteral("AD-1"), 3500, 1);
         // 500 of it already went into another invoice.
-        sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9999, 5001, 500)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, valor) VALUES (9999, 5001, 500)"));
     }
     void adiantamento(double sequencial, const QString& numero, double valor, const QVariant& idAdiantamento) {
         sql(QStringLiteral("INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, "
@@ -252,7 +252,7 @@ TEST_F(AdiantamentosImportacao, AnAdvanceRefusedOrAlreadyUsedLeavesTheDocumentsI
     ui::Free(form);
     form = nullptr;
     // Used up by invoices: not offered.
-    sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota VALUES (9998, 5001, 3000)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, valor) VALUES (9998, 5001, 3000)"));
     auto& g = carrega();
     EXPECT_TRUE(g.Q_Titulo_Adiantamento->IsEmpty());
     EXPECT_EQ(g.RxMTitulos->RecordCount(), 2);
@@ -265,6 +265,31 @@ TEST_F(AdiantamentosImportacao, SeveralAdvancesAskForTheSelectionThatIsNotThereY
     auto& f = carrega();
     EXPECT_EQ(f.Q_Titulo_Adiantamento->RecordCount(), 2);
     EXPECT_EQ(f.RxMTitulos->RecordCount(), 2);  // the document's instalments only
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_importacao;
+
+class DocumentoInvalido : public ImportacaoXML {};
+
+TEST_F(DocumentoInvalido, ATextThatIsNoDocumentOrTheOtherKindIsRefused) {
+    form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+    form->XMLDocument1.LoadFromXML(QByteArray("<nfeProc versao=\"4.00\"><NFe>"));
+    EXPECT_ANY_THROW(form->ExecutaWS(QStringLiteral("NFE")));
+    ui::Free(form);
+    form = nullptr;
+    // An NF-e bound, then loaded as a CT-e: the loading says so instead of reading the other binding.
+    auto& f = cria(documento("nfe400", "26180875335849000115550010000016871192213331-nfe.xml"), QStringLiteral("NFE"));
+    f.nEspecie = QStringLiteral("CTE");
+    try {
+        f.CarregaDadosNotaFiscal();
+        ADD_FAILURE() << "loaded the other kind";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O documento XML não foi carregado como CTe."));
+    }
 }
 
 }  // namespace

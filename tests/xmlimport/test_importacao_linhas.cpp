@@ -6,6 +6,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 
 namespace {
@@ -213,6 +214,29 @@ TEST_F(LinhasImportacao, TheCfopButtonOffersTheOperationsCfopsAndF3OpensIt) {
     EXPECT_THROW(f.cxGrid1DBBandedTableView1CofinsParaButtonClick(g), core::EAbort);
     f.cxGrid1DBBandedTableView1CfopParaButtonClick(nullptr);  // no sender: nothing
     EXPECT_EQ(modal().shown().size(), 1);
+}
+
+TEST_F(LinhasImportacao, CellsTypedInTheGridRunTheLinesHandlers) {
+    auto& f = mapeada();
+    ui::DBGrid* g = f.cxGrid1DBBandedTableView1;
+    const auto digita = [&](int linha, const char* campo, const QString& texto) {
+        return g->model().setData(g->model().index(linha, g->columnByField(QLatin1String(campo))->Index()), texto, Qt::EditRole);
+    };
+    // The third line had no own material: the granola by the unit of 250 g completes it.
+    EXPECT_TRUE(digita(2, "ProdutoPara", QStringLiteral("9104")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f.RxMemoryData->RecNo(), 3);
+    EXPECT_EQ(f.linha(QStringLiteral("DescricaoProdutoPara")).AsString(), QStringLiteral("Granola tradicional"));
+    EXPECT_EQ(f.linha(QStringLiteral("UnidadeEstoque")).AsString(), QStringLiteral("KG"));
+    EXPECT_DOUBLE_EQ(f.linha(QStringLiteral("QuantidadeConvertida")).AsFloat(), 1.5);  // 6 × 0.25
+    EXPECT_EQ(f.linha(QStringLiteral("CodigoAlmoxarifado")).AsFloat(), 1);
+    EXPECT_TRUE(digita(2, "FatorConversao", QStringLiteral("0,5")));
+    EXPECT_DOUBLE_EQ(f.linha(QStringLiteral("QuantidadeConvertida")).AsFloat(), 3);
+    // A code the registers do not have is refused and reported; the cell keeps its value.
+    EXPECT_FALSE(digita(2, "IcmsPara", QStringLiteral("077")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ICMS inválido.")});
+    EXPECT_EQ(f.linha(QStringLiteral("IcmsPara")).AsString(), QStringLiteral("090"));
+    f.RxMemoryData->Cancel();
 }
 
 class LinhaCTe : public ImportacaoXML {};

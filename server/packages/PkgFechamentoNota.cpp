@@ -1,0 +1,124 @@
+// The server routines the close and reopen of a purchase invoice call besides its validation:
+//
+// PALUN.PKG_RPL.ENABLE_REPLICATION_MODE / DISABLE_REPLICATION_MODE: the session's replication
+//   switch (1 / 0); IS_REPLICATION_MODE answers it (0 when never set).
+// PALUN_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(invoice): writes the invoice's item lines
+//   ("material - name: quantity unit", one per item, in item order) between the markers
+//   "[ITENS NF]" and "[/ITENS NF]" at the end of the observation of each payable title of the
+//   invoice (its own titles and those its due dates name), replacing an earlier block; the
+//   observation is cut to its 2000 characters at the end of the block's text.
+// PALUN_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(invoice): removes that block (and the line
+//   break before it) from the same titles; text outside the markers stays.
+// PALUN_FIS.PKG_MDE.FN_SITUACAO_CHAVE(company, kind, key): the fiscal authority's answer for the
+//   key as the documents addressed to the company hold it (palun_fis.mde_consultaretorno):
+//   situation "1"/"AUTORIZADA" gives "100|AUTORIZADA", "2"/"DENEGADA" "110|DENEGADA",
+//   "3"/"CANCELADA" "101|CANCELADA"; any other stored text "999|" + that text; no row for the
+//   key "217|NAO LOCALIZADA".
+// PALUN_FIS.PKG_MDE.MANIFESTO_MDE_INDIVIDUAL(event, kind, key, company, justification): records
+//   the recipient's manifest event of the key in palun_nfe.historico_manifesto (the session's
+//   user, the server's time). No commit of its own.
+#include "server/packages/Packages.h"
+
+#include "platform/core/Variant.h"
+#include "platform/db/Connection.h"
+
+namespace server::packages {
+
+namespace {
+
+const QString kReplicacao = QStringLiteral("PALUN.PKG_RPL.REPLICATION_MODE");
+const QString kInicio = QStringLiteral("[ITENS NF]");
+const QString kFim = QStringLiteral("[/ITENS NF]");
+constexpr int kTamanhoObservacao = 2000;
+
+// The observation without the items' block.
+QString semBloco(const QString& obs) {
+    const int ini = obs.indexOf(kInicio);
+    if (ini < 0) return obs;
+    const int fim = obs.indexOf(kFim, ini);
+    QString resto = obs.left(ini);
+    if (resto.endsWith(QLatin1Char('\n'))) resto.chop(1);
+    if (fim >= 0) resto += obs.mid(fim + kFim.size());
+    return resto;
+}
+
+const QString kTitulosDaNota = QStringLiteral(
+    "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.OBSERVACAO FROM PALUN_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = :1 "
+    "OR T.SEQUENCIAL_TITULO_PAGAR IN (SELECT V.SEQUENCIAL_TITULO_PAGAR FROM PALUN_MAT.VENCIMENTOS_NOTA V "
+    "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :1) ORDER BY T.SEQUENCIAL_TITULO_PAGAR");
+
+void reescreveObservacoes(db::Connection& c, const Variant& nota, const QString& bloco) {
+    auto st = c.prepare(kTitulosDaNota);
+    st->bind(0, nota);
+    st->execute();
+    std::vector<std::pair<Variant, QString>> titulos;
+    while (st->fetch()) titulos.emplace_back(st->value(0), core::VarToStr(st->value(1)));
+    st.reset();
+    for (const auto& [chave, obs] : titulos) {
+        QString novo = semBloco(obs);
+        if (!bloco.isEmpty()) {
+            if (!novo.isEmpty()) novo += QLatin1Char('\n');
+            novo += bloco;
+            if (novo.size() > kTamanhoObservacao) novo = novo.left(kTamanhoObservacao - kFim.size()) + kFim;
+        }
+        if (novo == obs) continue;
+        db::execSql(c, QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET OBSERVACAO = :1 WHERE SEQUENCIAL_TITULO_PAGAR = :2"),
+                    {novo.isEmpty() ? Variant() : Variant(novo), chave});
+    }
+}
+
+}  // namespace
+
+void registerFechamentoNota(Registry& r) {
+    r.addProcedure(QStringLiteral("PALUN.PKG_RPL.ENABLE_REPLICATION_MODE"), 0,
+                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, kReplicacao, 1); });
+    r.addProcedure(QStringLiteral("PALUN.PKG_RPL.DISABLE_REPLICATION_MODE"), 0,
+                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, kReplicacao, 0); });
+    r.addFunction(QStringLiteral("PALUN.PKG_RPL.IS_REPLICATION_MODE"), 0, [](CallContext& cc, const QList<Variant>&) -> Variant {
+        const Variant v = packageVariable(cc, kReplicacao);
+        return core::VarIsNull(v) ? 0 : v.toInt();
+    });
+
+    r.addProcedure(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO"), 1, [](CallContext& cc, QList<Variant>& a) {
+        auto st = cc.connection.prepare(QStringLiteral(
+            "SELECT I.CODIGO_MATERIAL, M.NOME, I.QUANTIDADE, I.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.ITEM_ENTRADA I "
+            "LEFT JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :1 ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"));
+        st->bind(0, a[0]);
+        st->execute();
+        QStringList linhas;
+        while (st->fetch())
+            linhas << QStringLiteral("%1 - %2: %3 %4")
+                          .arg(st->value(0).toString(), core::VarToStr(st->value(1)), core::VarToStr(st->value(2)),
+                               core::VarToStr(st->value(3)))
+                          .trimmed();
+        st.reset();
+        const QString bloco = linhas.isEmpty() ? QString() : kInicio + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) +
+                                                                 QLatin1Char('\n') + kFim;
+        reescreveObservacoes(cc.connection, a[0], bloco);
+    });
+    r.addProcedure(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO"), 1,
+                   [](CallContext& cc, QList<Variant>& a) { reescreveObservacoes(cc.connection, a[0], {}); });
+
+    r.addFunction(QStringLiteral("PALUN_FIS.PKG_MDE.FN_SITUACAO_CHAVE"), 3, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        auto st = cc.connection.prepare(
+            QStringLiteral("SELECT SITUACAO_NFE FROM PALUN_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :1"));
+        st->bind(0, a[2]);
+        st->execute();
+        if (!st->fetch()) return QStringLiteral("217|NAO LOCALIZADA");
+        const QString s = core::VarToStr(st->value(0)).trimmed().toUpper();
+        if (s == QLatin1String("1") || s == QLatin1String("AUTORIZADA")) return QStringLiteral("100|AUTORIZADA");
+        if (s == QLatin1String("2") || s == QLatin1String("DENEGADA")) return QStringLiteral("110|DENEGADA");
+        if (s == QLatin1String("3") || s == QLatin1String("CANCELADA")) return QStringLiteral("101|CANCELADA");
+        return QStringLiteral("999|") + s;
+    });
+    r.addProcedure(QStringLiteral("PALUN_FIS.PKG_MDE.MANIFESTO_MDE_INDIVIDUAL"), 5, [](CallContext& cc, QList<Variant>& a) {
+        const Variant id = db::selectValue(cc.connection, QStringLiteral("SELECT PALUN_NFE.SQ_HISTORICO_MANIFESTO.NEXTVAL FROM DUAL"));
+        db::execSql(cc.connection,
+                    QStringLiteral("INSERT INTO PALUN_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, "
+                                   "DATA_EVENTO, USUARIO) VALUES (:1, :2, :3, SYSDATE, USER)"),
+                    {id, a[2], a[0]});
+    });
+}
+
+}  // namespace server::packages

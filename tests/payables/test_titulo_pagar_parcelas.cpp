@@ -1,0 +1,158 @@
+// A payable title split into instalments from its detail: numbers, due-date rules, the
+// invoice's remainder, the duplicate check that leaves nothing written, and the cost copy.
+#include "tests/payables/test_titulo_pagar_tela.h"
+
+#include "payables/U_GerarParcelasContasPagar.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/StdControls.h"
+
+#include <QRadioButton>
+
+namespace {
+
+using core::TDateTime;
+
+class ParcelasTituloPagar : public testing_payables::TelaTituloPagar {
+protected:
+    // The title opened for change, its instalment button clicked and the dialog driven by the
+    // script up to its OK; the success answered, the dialog and the detail closed.
+    void gera(double chave, int parcelas, const std::function<void(TF_GerarParcelasContasPagar&)>& prazo, const QString& recusa = {}) {
+        criaPelaNota(chave);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            modal().expect(QStringLiteral("F_GerarParcelasContasPagar"), [&](ui::Form& g) {
+                auto& p = static_cast<TF_GerarParcelasContasPagar&>(g);
+                screen::snapshot(&p, QStringLiteral("gerar_parcelas_contas_pagar"));
+                EXPECT_EQ(p.Edit1->Text(), QStringLiteral("1"));
+                EXPECT_EQ(p.AdrockRadioGroup1->ItemIndex(), 2);
+                digita(p.Edit1, QString::number(parcelas));
+                prazo(p);
+                dialogs().expect(QStringLiteral("Confirma a criação das parcelas?"), ui::mrYes);
+                dialogs().expect(recusa.isEmpty() ? QStringLiteral("Parcelas geradas com sucesso !") : recusa);
+                screen::click(p.B_OK);
+                screen::click(p.B_Sair);
+            });
+            screen::click(d.b_parcela);
+            ultimoNumero = campo("NUMERO_TITULO").AsString();
+            screen::click(d.B_Sair);
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        dialogs().clear();
+        lista.reset();
+    }
+    // The instalments written after the title: number, due date, value.
+    QString parcelas(double depoisDe) {
+        return valor(QStringLiteral("SELECT LISTAGG(NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM') || ' ' || "
+                                    "TO_CHAR(VALOR, 'FM9990.00'), '; ') WITHIN GROUP (ORDER BY SEQUENCIAL_TITULO_PAGAR) "
+                                    "FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR > :1 AND SEQUENCIAL_TITULO_PAGAR < 9000"),
+                     {depoisDe});
+    }
+    double ultimaChave() {
+        return db::selectValue(banco->conn(), QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_TITULO_PAGAR), 0) FROM PALUN_FIN.TITULO_PAGAR "
+                                                             "WHERE SEQUENCIAL_TITULO_PAGAR < 9000"))
+            .toDouble();
+    }
+    static void projecao(TF_GerarParcelasContasPagar&) {}
+    QString ultimoNumero;
+};
+
+TEST_F(ParcelasTituloPagar, ThreeInstalmentsThirtyDaysApart) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("123-1/3"), .vencimento = TDateTime::fromParts(2026, 1, 10)});
+    const double antes = ultimaChave();
+    gera(9001, 3, projecao);
+    EXPECT_EQ(parcelas(antes), QStringLiteral("123-2/3 09/02 100.00; 123-3/3 11/03 100.00; 123-4/3 10/04 100.00"));
+    EXPECT_EQ(ultimoNumero, QStringLiteral("123-4/3"));  // the detail is left on the last one
+}
+
+TEST_F(ParcelasTituloPagar, InstalmentNumbersFromTheTitlesNumber) {
+    const struct {
+        const char* numero;
+        const char* esperado;
+    } casos[] = {
+        {"NF500", "-1 20/03 100.00; -2 20/03 100.00"},
+        {"500", "-501 20/03 100.00; -502 20/03 100.00"},
+        {"A/B", "A-1 20/03 100.00; A-2 20/03 100.00"},
+        {"7-X-Y", "7-1/Y 20/03 100.00; 7-2/Y 20/03 100.00"},
+        {"NF9-", "NF9-2 20/03 100.00; NF9-3 20/03 100.00"},
+    };
+    double chave = 9100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        testing_support::grava(banco->conn(), {.sequencial = ++chave, .numero = QLatin1String(c.numero)});
+        const double antes = ultimaChave();
+        gera(chave, 2, [](TF_GerarParcelasContasPagar& p) { screen::click(p.AdrockRadioGroup1->Buttons(0)); });  // "Data Fixa"
+        EXPECT_EQ(parcelas(antes), QLatin1String(c.esperado));
+    }
+}
+
+TEST_F(ParcelasTituloPagar, AFixedDayFollowsTheFirstDatesDayMonthByMonth) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("77")});
+    const double antes = ultimaChave();
+    gera(9001, 3, [this](TF_GerarParcelasContasPagar& p) {
+        screen::click(p.AdrockRadioGroup1->Buttons(1));
+        EXPECT_TRUE(p.edtDiaFixo->isVisible());
+        p.cxDateEdit1->setVisible(true);
+        digita(p.cxDateEdit1, QStringLiteral("31/01/2026"));
+    });
+    EXPECT_EQ(parcelas(antes), QStringLiteral("-78 28/02 100.00; -79 31/03 100.00; -80 30/04 100.00"));
+}
+
+TEST_F(ParcelasTituloPagar, TheLastInstalmentOfAnInvoiceTitleTakesTheInvoicesRemainder) {
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM, VALOR_TOTAL) "
+                       "VALUES (9500, 1, 4711, 'M', 350)"));
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("4711-1"), .origem = QStringLiteral("M"),
+                                           .notaEntrada = 9500});
+    const double antes = ultimaChave();
+    gera(9001, 2, [](TF_GerarParcelasContasPagar& p) { screen::click(p.AdrockRadioGroup1->Buttons(0)); });
+    EXPECT_EQ(parcelas(antes), QStringLiteral("4711-2 20/03 100.00; 4711-3 20/03 150.00"));
+}
+
+TEST_F(ParcelasTituloPagar, ADuplicateNumberLeavesNothingWritten) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("123-1/3")});
+    testing_support::grava(banco->conn(), {.sequencial = 9002, .numero = QStringLiteral("123-3/3")});
+    const int titulos = banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR"));
+    gera(9001, 3, projecao,
+         QStringLiteral("Operação não permitida! Já existe um título a pagar com este mesmo número, fornecedor, espécie e empresa!"));
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR")), titulos);
+}
+
+TEST_F(ParcelasTituloPagar, TheDistributionIsCopiedToEachInstalment) {
+    sql(QStringLiteral("INSERT INTO PALUN_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (777, 'Embalagens')"));
+    sql(QStringLiteral("INSERT INTO PALUN_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (778, 'Fretes')"));
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("9-1"), .valor = 90});
+    for (const auto& [id, conta, v] : {std::tuple{9001, 777, 60.0}, {9002, 778, 40.0}})
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR, ORIGEM) "
+                           "VALUES (:1, 9001, :2, :3, 'A')"),
+            {id, conta, v});
+    gera(9001, 1, projecao);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(C.CODIGO_EMPENHO || '=' || TO_CHAR(C.VALOR, 'FM9990.00') || C.ORIGEM, ' ') "
+                                   "WITHIN GROUP (ORDER BY C.ID_CUSTO_TITULO_PAGAR) FROM PALUN_FIN.CUSTO_TITULO_PAGAR C "
+                                   "INNER JOIN PALUN_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR "
+                                   "WHERE T.NUMERO_TITULO = '9-2'")),
+              QStringLiteral("777=60.00A 778=30.00A"));
+}
+
+TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositive) {
+    const struct {
+        const char* nome;
+        QList<double> custos;
+        double valor;
+        QList<double> esperado;
+    } casos[] = {
+        {"60 and 40 to 90", {60, 40}, 90, {60, 30}},
+        {"60 and 40 to 110", {60, 40}, 110, {60, 50}},
+        {"60 and 40 to 30: in proportion", {60, 40}, 30, {18, 12}},
+        {"three thirds of 100 to 100", {33.33, 33.33, 33.34}, 100, {33.33, 33.33, 33.34}},
+        {"one row", {100}, 45.5, {45.5}},
+        {"none", {}, 10, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(titulo_pagar::CopiaCustos(c.custos, c.valor), c.esperado);
+    }
+}
+
+}  // namespace
