@@ -300,6 +300,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
             ExibeCamposModalidade();
         };
     static_cast<ui::DBEdit*>(Controle(QStringLiteral("DBEdit11")))->OnExit = [this](QObject* s) { DBEdit11Exit(s); };
+
+    // Bradesco's DOC/TED choices and the payee and purpose defaults on leaving their fields.
+    auto* tipoDoc = static_cast<ui::DBRadioGroup*>(Controle(QStringLiteral("AdrockRadioGroup2")));
+    tipoDoc->OnClick = [this, tipoDoc](QObject*) {
+        const bool mesma = tipoDoc->Value() == QLatin1String("D");
+        Controle(QStringLiteral("AdrockRadioGroup3"))->setVisible(!mesma);
+        Controle(QStringLiteral("AdrockRadioGroup4"))->setVisible(mesma);
+    };
+    for (const char* e : {"DBEdit32", "edtSofisaFavorecido", "edtBanrisulFavorecido", "edtSafraFavorecido", "DBEdit4"})
+        static_cast<ui::DBEdit*>(Controle(QLatin1String(e)))->OnExit = [this](QObject*) {
+            if (emEdicao() && !texto("RAZAO_SOCIAL_FAVORECIDO").isEmpty()) campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        };
+    static_cast<ui::DBEdit*>(Controle(QStringLiteral("DBEdit5")))->OnExit = [this](QObject*) {
+        if (emEdicao() && texto("FINALIDADE_DOC").isEmpty()) campo("FINALIDADE_DOC").setAsString(QStringLiteral("20"));
+    };
+    static_cast<ui::DBEdit*>(Controle(QStringLiteral("AdrockDBDateTimeEdit4")))->OnExit = [this](QObject*) {
+        const QString livre = texto("CAMPO_LIVRE");
+        if (emEdicao() && livre != QLatin1String("C") && livre != QLatin1String("D")) campo("CAMPO_LIVRE").setAsString(QStringLiteral("C"));
+    };
     EdtCodBarraBanrisulCtaTriComCodigoBarra->OnExit = [this](QObject* s) { EdtCodBarraBanrisulCtaTriComCodigoBarraExit(s); };
     for (const char* b : {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"})
         static_cast<ui::DBEdit*>(Controle(QLatin1String(b) + QStringLiteral("BanrisulCtaTriComCodigoBarra")))->OnExit =
@@ -400,12 +419,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaBradesco(const QString& codigo, 
     auto* grupoDoc = Controle(QStringLiteral("AdrockRadioGroup2"));
     auto doc = [&](bool hora) {
         grupoDoc->setEnabled(true);
+        if (auto* g = static_cast<ui::DBRadioGroup*>(grupoDoc); g->OnClick) g->OnClick(g);
         Controle(QStringLiteral("AdrockRadioGroup3"))->setEnabled(true);
         Controle(QStringLiteral("AdrockRadioGroup4"))->setEnabled(true);
         Controle(QStringLiteral("AdrockDBDateTimeEdit4"))->setVisible(hora);
-        const bool d = texto("CAMPO_LIVRE") == QLatin1String("D");
-        Controle(QStringLiteral("AdrockRadioGroup3"))->setVisible(!d);
-        Controle(QStringLiteral("AdrockRadioGroup4"))->setVisible(d);
     };
     const bool novo = inserindo();
     if (codigo == QLatin1String("01")) {

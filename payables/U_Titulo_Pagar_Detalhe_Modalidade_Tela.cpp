@@ -716,7 +716,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
     DBComboBox2 = c.lista(TabHSBC, QStringLiteral("DBComboBox2"), {});
     {
         auto* pc = c.cabeca(TabHSBC, DBComboBox2, QStringLiteral("DBEdit3"), QStringLiteral("pnlFavorecidoHSBC"), QStringLiteral("DBEdit4"),
-                            QStringLiteral("pnlDadosFavorecidoHSBC"), QStringLiteral("AdrockDBRadioGroup6"), QStringLiteral("DBEdit5"),
+                            QStringLiteral("pnlDadosFavorecidoHSBC"), QStringLiteral("rgTipoPessoaHSBC"), QStringLiteral("DBEdit5"),
                             QStringLiteral("PageControl3"));
         auto* t1 = c.sub(pc, QStringLiteral("TabSheet1"), QStringLiteral("Crédito em Conta Corrente"));
         Grade g(t1);

@@ -626,4 +626,52 @@ TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
     EXPECT_TRUE(dialogs().allAnswered());
 }
 
+// Bradesco's file-layout tab and HSBC: the choice writes the code and arranges the sub-tab.
+TEST_F(TelaModalidade, BradescoAndHsbcChoicesArrangeTheirSubTabs) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
+    abre();
+    novo([&](F& f) {
+        banco_(f, 237);
+        ASSERT_TRUE(abaVisivel(f, "TabBradesco"));
+        escolhe(f.DBComboBox1, 2);  // DOC
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("03"));
+        auto* doc = w<ui::TabSheet>(f, "TabSheet_doc");
+        EXPECT_EQ(doc->pageControl()->ActivePage(), doc);
+        EXPECT_EQ(doc->Caption(), QStringLiteral("DOC - Documento de Ordem de Crédito"));
+        EXPECT_FALSE(abaVisivel(f, "TabSheet_cc"));
+        auto* tipo = w<ui::DBRadioGroup>(f, "AdrockRadioGroup2");
+        screen::click(tipo->Buttons(1));  // D (Mesma Titularidade)
+        EXPECT_TRUE(w(f, "AdrockRadioGroup3")->isHidden());
+        EXPECT_FALSE(w(f, "AdrockRadioGroup4")->isHidden());
+        // TED CIP on a new row: "C" as DOC/TED type, the amount read-only.
+        escolhe(f.DBComboBox1, 4);
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("07"));
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), QStringLiteral("C"));
+        EXPECT_TRUE(w<ui::DBEdit>(f, "DBEdit1")->ReadOnly());
+        EXPECT_FALSE(w(f, "AdrockRadioGroup3")->isHidden());
+        screen::snapshot(&f, QStringLiteral("modalidade_bradesco_ted"));
+        sai(f);
+    });
+    novo([&](F& f) {
+        banco_(f, 399);
+        escolhe(f.DBComboBox2, 6);  // slips of HSBC
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 399);
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("1"));
+        EXPECT_EQ(w<ui::Label>(f, "Label21")->Caption(), QStringLiteral("HSBC Bank Brasil S.A."));
+        // Slips of other banks empty a bank 399 the earlier choice put there.
+        escolhe(f.DBComboBox2, 7);
+        EXPECT_TRUE(campo("CODIGO_BANCO_FORNECEDOR").IsNull());
+        // Federal taxes: the social-security items shown, the purpose read-only.
+        escolhe(f.DBComboBox2, 5);
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("95"));
+        EXPECT_FALSE(w(f, "DBEdit11")->isHidden());
+        EXPECT_TRUE(w<ui::DBRadioGroup>(f, "AdrockDBRadioGroup12")->ReadOnly());
+        EXPECT_TRUE(w<ui::DBEdit>(f, "DBEdit8")->ReadOnly());
+        screen::snapshot(&f, QStringLiteral("modalidade_hsbc_34"));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
