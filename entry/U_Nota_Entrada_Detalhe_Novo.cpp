@@ -1,6 +1,10 @@
 // The invoice detail's creation, show, close and destruction.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
+#include "entry/U_Nota_Entrada_Frete_Novo.h"
+
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
@@ -84,6 +88,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaDivergencia();
     criaSefaz();
     criaConferencia();
+    criaVinculos();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);
@@ -207,11 +212,35 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->LigaDados(DS_Outra_Tributacao.get());
     F_Consulta_Divergencia_Detalhe_Novo = ui::CreateForm<TF_Consulta_Divergencia_Detalhe_Novo>(this);
+    F_Nota_Entrada_Frete_Novo = ui::CreateForm<TF_Nota_Entrada_Frete_Novo>(nullptr);
+    F_Nota_Entrada_Frete_Novo->LigaDados(DS_Frete_Nota.get());
+    F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo->LigaDados(DS_HistoricoEquip.get());
+    F_Nota_Entrada_Detalhe_Anexos_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Anexos_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Anexos_Novo->LigaDados(DS_NotaEntradaAnexos.get());
+    F_Nota_Entrada_Detalhe_Anexos_Novo->OnCommit = [this](bool Exclusao) {
+        if (!Exclusao) gravaArquivoAnexo();
+    };
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Nota_Entrada_Frete_Novo* frete = F_Nota_Entrada_Frete_Novo) {
+        F_Nota_Entrada_Frete_Novo = nullptr;
+        frete->LigaDados(nullptr);
+        ui::Free(frete);
+    }
+    if (TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo* historico = F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo) {
+        F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = nullptr;
+        historico->LigaDados(nullptr);
+        ui::Free(historico);
+    }
+    if (TF_Nota_Entrada_Detalhe_Anexos_Novo* anexos = F_Nota_Entrada_Detalhe_Anexos_Novo) {
+        F_Nota_Entrada_Detalhe_Anexos_Novo = nullptr;
+        anexos->LigaDados(nullptr);
+        ui::Free(anexos);
+    }
     if (TF_Consulta_Divergencia_Detalhe_Novo* divergencias = F_Consulta_Divergencia_Detalhe_Novo) {
         F_Consulta_Divergencia_Detalhe_Novo = nullptr;
         ui::Free(divergencias);

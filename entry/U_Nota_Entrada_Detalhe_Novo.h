@@ -543,6 +543,76 @@ public:
     void recarregaNota();
     void criaConferencia();
 
+    // Freight apportionment: the purchase invoices a freight invoice carried.
+    ui::Panel* painelFreteBotoes = nullptr;
+    ui::SpeedButton *B_Adiciona_Nota = nullptr, *B_Exclui_Nota = nullptr;
+    ui::MenuItem *MenuFreteAdiciona = nullptr, *MenuFreteExclui = nullptr;
+    std::unique_ptr<db::Query> Q_Frete_Nota;
+    std::unique_ptr<db::UpdateSql> Upd_Frete_Nota;
+    std::unique_ptr<db::DataSource> DS_Frete_Nota;
+    void B_Adiciona_NotaClick(QObject* Sender);
+    void B_Exclui_NotaClick(QObject* Sender);
+    void Q_Frete_NotaAfterInsert(db::DataSet& DataSet);
+    void Q_Frete_NotaAfterOpen(db::DataSet& DataSet);
+    void Q_Frete_NotaBeforePost(db::DataSet& DataSet);
+    void Q_CartaFreteAfterOpen(db::DataSet& DataSet);
+    // Invoices tab: the invoice's value as expenses over sales-order invoices.
+    ui::Panel* painelInvoiceBotoes = nullptr;
+    ui::SpeedButton *SpeedButton4 = nullptr, *SpeedButton6 = nullptr;
+    ui::MenuItem *MenuInvoiceAdiciona = nullptr, *MenuInvoiceExclui = nullptr;
+    std::unique_ptr<db::Query> Q_NotaEntradaInvoice, Q_Invoice;
+    std::unique_ptr<db::UpdateSql> Upd_NotaEntradaInvoice;
+    std::unique_ptr<db::DataSource> DS_NotaEntradaInvoice;
+    double valor_total_invoice = 0;  // the lines' sum as the footer last showed it
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void NUMERO_INVOICEPropertiesButtonClick();
+    void Q_NotaEntradaInvoiceAfterOpen(db::DataSet& DataSet);
+    void Q_NotaEntradaInvoiceAfterInsert(db::DataSet& DataSet);
+    void Q_NotaEntradaInvoiceBeforePost(db::DataSet& DataSet);
+    void Q_NotaEntradaInvoiceAfterPost(db::DataSet& DataSet);
+    void Q_NotaEntradaInvoiceAfterDelete(db::DataSet& DataSet);
+    // The footer's sum of the lines, kept in valor_total_invoice; warns when it passes the total.
+    void verificaTotalInvoice();
+    // Equipment history: notes on the assets the invoice's cost-object lines name.
+    ui::Panel* painelHistoricoBotoes = nullptr;
+    ui::SpeedButton *b_AdicionaHistorico = nullptr, *b_ModificaHist = nullptr, *b_ExcluiHistorico = nullptr;
+    ui::MenuItem *MenuItem6 = nullptr, *MenuItem7 = nullptr, *MenuItem8 = nullptr;
+    std::unique_ptr<db::Query> Q_HistoricoEquip;
+    std::unique_ptr<db::UpdateSql> Upd_HistoricoEquip;
+    std::unique_ptr<db::DataSource> DS_HistoricoEquip;
+    void b_AdicionaHistoricoClick(QObject* Sender);
+    void b_ModificaHistClick(QObject* Sender);
+    void b_ExcluiHistoricoClick(QObject* Sender);
+    void view_HistoricoEquipDblClick(QObject* Sender);
+    void Q_HistoricoEquipAfterInsert(db::DataSet& DataSet);
+    void Q_HistoricoEquipBeforePost(db::DataSet& DataSet);
+    // Attachments of the invoice, and of its payable titles (read-only).
+    ui::MenuItem *MenuAnexosAdiciona = nullptr, *MenuAnexosModifica = nullptr, *MenuAnexosExclui = nullptr;
+    std::unique_ptr<db::Query> Q_NotaEntradaAnexos;
+    std::unique_ptr<db::UpdateSql> UPD_NotaEntradaAnexos;
+    std::unique_ptr<db::DataSource> DS_NotaEntradaAnexos;
+    void B_AdicionaAnexosClick(QObject* Sender);
+    void B_ModificaAnexosClick(QObject* Sender);
+    void B_ExcluiAnexosClick(QObject* Sender);
+    void view_AnexosDblClick(QObject* Sender);
+    void NOME_ARQUIVOPropertiesStartClick();
+    void Q_NotaEntradaAnexosAfterInsert(db::DataSet& DataSet);
+    void Q_NotaEntradaAnexosBeforePost(db::DataSet& DataSet);
+    void Q_NotaEntradaAnexosAfterPost(db::DataSet& DataSet);
+    void Q_NotaEntradaAnexosAfterScroll(db::DataSet& DataSet);
+    // Writes the chosen file's bytes into the attachment row just applied (the dialog's commit hook).
+    void gravaArquivoAnexo();
+    void criaVinculos();  // the four tabs' queries, grids and handlers (the constructor calls it)
+    void abreVinculos();  // the show's reopening of the attachments and the freight links
+    void abreInvoices();
+    double somaInvoices();
+    void reabreHistoricoEquip();
+    // Saves the header before a line of a tab is added or removed, and leaves it in edit.
+    void gravaCabecalho();
+    // The same only when the header has something pending (the attachments' rule).
+    void gravaCabecalhoPendente();
+
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;
     bool v_atualiza_boletim = false;

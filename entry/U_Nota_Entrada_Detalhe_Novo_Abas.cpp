@@ -68,7 +68,10 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
         Q_Compra->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
         Q_Compra->Open();
     }
-    // The equipment history and the reception details come with their tabs.
+    if (aba == TabSheetEquipamento) reabreHistoricoEquip();
+    if (aba == tabAnexos && !situacaoBloqueada() && Q_NotaEntradaAnexos->Active())
+        Q_NotaEntradaAnexosAfterScroll(*Q_NotaEntradaAnexos);
+    // The reception details come with their tab.
 
     if (aba == TabSheetCusto) {
         if (!fechada) {

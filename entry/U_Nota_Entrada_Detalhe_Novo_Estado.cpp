@@ -25,7 +25,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     FecharNota1->setCaption(fechar ? QStringLiteral("Fechar Nota") : QStringLiteral("Reabrir Nota"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel7, GroupBox2, grd_ItensEntrada, Panel8, grd_Tributacao,
-                                                      Panel13, grd_OutrosImpostos, Panel12, grd_FreteNota, panelFrete,
+                                                      Panel13, grd_OutrosImpostos, Panel12, grd_FreteNota, panelFrete, painelFreteBotoes,
                                                       pnDistribuicaoFinanceiraTopo, Panel16, grd_DistribuicaoCusto,
                                                       grd_Titulo_Pagar})
         HabilitaControles(w, status);

@@ -550,8 +550,18 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         auto* lf = linha(panelFrete);
         lf->addWidget(new ui::Label(panelFrete, {}, QStringLiteral("Rateio do frete nas notas do conhecimento")));
         grd_FreteNota = grade(TabSheetFrete, QStringLiteral("grd_FreteNota"));
+        auto* corpo = new QHBoxLayout;
+        corpo->addWidget(grd_FreteNota, 1);
+        corpo->addWidget(painelFreteBotoes = botoesLado(TabSheetFrete, QStringLiteral("painelFreteBotoes"), {&B_Adiciona_Nota, &B_Exclui_Nota},
+                                                        {{QStringLiteral("B_Adiciona_Nota"), QStringLiteral("Adiciona registro ")},
+                                                         {QStringLiteral("B_Exclui_Nota"), QStringLiteral("Exclui registro ")}}));
         l->addWidget(panelFrete);
-        l->addWidget(grd_FreteNota, 1);
+        l->addLayout(corpo, 1);
+        auto* menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu6"));
+        MenuFreteAdiciona = new ui::MenuItem(menu, QStringLiteral("MenuFreteAdiciona"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
+        MenuFreteExclui = new ui::MenuItem(menu, QStringLiteral("MenuFreteExclui"), QStringLiteral("Exclui"),
+                                           QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        grd_FreteNota->setPopupMenu(menu);
     }
 
     // Financeiro
@@ -605,9 +615,33 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
     }
 
     TabSheetEquipamento = aba(PageControl1, QStringLiteral("TabSheetEquipamento"), QStringLiteral("Histórico do Bem"));
-    linha(TabSheetEquipamento, 2)->addWidget(grd_HistoricoEquip = grade(TabSheetEquipamento, QStringLiteral("grd_HistoricoEquip")));
+    {
+        auto* l = linha(TabSheetEquipamento, 2);
+        l->addWidget(grd_HistoricoEquip = grade(TabSheetEquipamento, QStringLiteral("grd_HistoricoEquip")), 1);
+        l->addWidget(painelHistoricoBotoes = botoesLado(TabSheetEquipamento, QStringLiteral("painelHistoricoBotoes"),
+                                                        {&b_AdicionaHistorico, &b_ModificaHist, &b_ExcluiHistorico},
+                                                        {{QStringLiteral("b_AdicionaHistorico"), QStringLiteral("Adiciona registro ")},
+                                                         {QStringLiteral("b_ModificaHist"), QStringLiteral("Modifica registro ")},
+                                                         {QStringLiteral("b_ExcluiHistorico"), QStringLiteral("Exclui registro ")}}));
+        auto* menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu9"));
+        MenuItem6 = new ui::MenuItem(menu, QStringLiteral("MenuItem6"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
+        MenuItem7 = new ui::MenuItem(menu, QStringLiteral("MenuItem7"), QStringLiteral("Modifica"), QKeySequence(Qt::Key_Return));
+        MenuItem8 = new ui::MenuItem(menu, QStringLiteral("MenuItem8"), QStringLiteral("Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        grd_HistoricoEquip->setPopupMenu(menu);
+    }
     TabInvoice = aba(PageControl1, QStringLiteral("TabInvoice"), QStringLiteral("Invoices"));
-    linha(TabInvoice, 2)->addWidget(grd_Invoice = grade(TabInvoice, QStringLiteral("grd_Invoice")));
+    {
+        auto* l = linha(TabInvoice, 2);
+        l->addWidget(grd_Invoice = new ui::DBGrid(TabInvoice, QStringLiteral("grd_Invoice")), 1);
+        l->addWidget(painelInvoiceBotoes = botoesLado(TabInvoice, QStringLiteral("painelInvoiceBotoes"), {&SpeedButton4, &SpeedButton6},
+                                                      {{QStringLiteral("SpeedButton4"), QStringLiteral("Adiciona registro ")},
+                                                       {QStringLiteral("SpeedButton6"), QStringLiteral("Exclui registro ")}}));
+        auto* menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu11"));
+        MenuInvoiceAdiciona = new ui::MenuItem(menu, QStringLiteral("MenuInvoiceAdiciona"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
+        MenuInvoiceExclui = new ui::MenuItem(menu, QStringLiteral("MenuInvoiceExclui"), QStringLiteral("Exclui"),
+                                             QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        grd_Invoice->setPopupMenu(menu);
+    }
 
     tsDocumentosRelacionados = aba(PageControl1, QStringLiteral("tsDocumentosRelacionados"), QStringLiteral("Documentos Relacionados"));
     {
@@ -640,6 +674,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
                                           {{QStringLiteral("B_AdicionaAnexos"), QStringLiteral("Adiciona Anexo")},
                                            {QStringLiteral("B_ModificaAnexos"), QStringLiteral("Modifica Anexo")},
                                            {QStringLiteral("B_ExcluiAnexos"), QStringLiteral("Exclui Anexo")}}));
+        auto* menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu14"));
+        MenuAnexosAdiciona = new ui::MenuItem(menu, QStringLiteral("MenuAnexosAdiciona"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
+        MenuAnexosModifica = new ui::MenuItem(menu, QStringLiteral("MenuAnexosModifica"), QStringLiteral("Modifica"),
+                                              QKeySequence(Qt::ALT | Qt::Key_Return));
+        MenuAnexosExclui = new ui::MenuItem(menu, QStringLiteral("MenuAnexosExclui"), QStringLiteral("Exclui"),
+                                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        grd_Anexos->setPopupMenu(menu);
     }
 
     TabSheetConferencia = aba(PageControl1, QStringLiteral("TabSheetConferencia"), QStringLiteral("Conferência"));

@@ -1,6 +1,7 @@
 // The show and the close of the invoice detail.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/PageControl.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -78,6 +81,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         throw;
     }
     vSelecao = false;
+    abreVinculos();
+    abreInvoices();
     reabre(*qryTipoLigacao);
     reabre(*qryGrupoTensao);
 
@@ -297,7 +302,13 @@ QStringList TF_Nota_Entrada_Detalhe_Novo::valoresDaLinha() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& Action) {
-    // The check of the sum by invoices comes with the "Invoices" tab.
+    if (TabInvoice->TabVisible() && MainTable && MainTable->Active() &&
+        std::round(valor_total_invoice * 100) != std::round(apoio_nota_entrada::Numero(campo(QStringLiteral("VALOR_TOTAL"))) * 100) &&
+        ui::MessageDlg(QStringLiteral("A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?"),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+        Action = ui::caNone;
+        return;
+    }
     const bool aprovacao = F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->v_AprovacaoTituloPagar;
     if (!aprovacao && MainTable && MainTable->Active() && situacao() == QLatin1String("D")) {
         if (ui::MessageDlg(QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"),

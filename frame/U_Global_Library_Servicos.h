@@ -106,6 +106,15 @@ IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia);
 bool AbreArquivo(const QString& Arquivo);
 bool ImprimeArquivo(const QString& Arquivo);
 
+// The session's own temporary folder (mode 0700), made on first use; what is written there stays.
+QString PastaTemporariaPrivada();
+// The file-name part of a name read from outside (a stored attachment's): after the last "/" or
+// "\\", control characters and a leading run of dots taken out; "anexo" when nothing is left.
+QString NomeArquivoSeguro(const QString& Nome);
+// Writes Conteudo into the private temporary folder under NomeArquivoSeguro(Nome), mode 0600,
+// replacing a file of that name; returns its path. Raises core::Exception when it cannot be written.
+QString GravaArquivoTemporario(const QString& Nome, const QByteArray& Conteudo);
+
 // No elevation exists here: nothing is started, always false.
 bool ExecutaComoAdministrador(const QString& Programa, const QString& Parametros);
 // The PDF merge is built in: nothing to register or install; never raise, show nothing.

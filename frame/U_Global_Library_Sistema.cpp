@@ -2,12 +2,20 @@
 // registration routines of the merge server, which has nothing to register here.
 #include "frame/U_Global_Library_Servicos.h"
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +51,35 @@ IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia) {
 bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo); }
 
 bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
+
+QString PastaTemporariaPrivada() {
+    static const QString pasta = [] {
+        const QString p = QDir::tempPath() + QStringLiteral("/palun-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid());
+        core::makePrivateFolder(p);
+        return p;
+    }();
+    // Made again when someone removed it while the session runs.
+    core::makePrivateFolder(pasta);
+    return pasta;
+}
+
+QString NomeArquivoSeguro(const QString& Nome) {
+    QString nome = Nome.mid(std::max(Nome.lastIndexOf(QLatin1Char('/')), Nome.lastIndexOf(QLatin1Char('\\'))) + 1);
+    nome.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control; });
+    while (nome.startsWith(QLatin1Char('.'))) nome.remove(0, 1);
+    nome = nome.trimmed();
+    return nome.isEmpty() ? QStringLiteral("anexo") : nome;
+}
+
+QString GravaArquivoTemporario(const QString& Nome, const QByteArray& Conteudo) {
+    const QString caminho = PastaTemporariaPrivada() + QLatin1Char('/') + NomeArquivoSeguro(Nome);
+    QFile::remove(caminho);
+    core::createPrivateFile(caminho);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(Conteudo) != Conteudo.size() || !arquivo.flush())
+        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+    return caminho;
+}
 
 bool ExecutaComoAdministrador(const QString&, const QString&) { return false; }
 

@@ -281,7 +281,7 @@ TEST_F(DetalheNotaEntrada, ActionsOfLaterTabsSayTheyAreNotAvailableYet) {
     abreLista();
     posiciona(notaGravada(1956));
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        for (ui::SpeedButton* b : {d.btnProtocolo, d.B_AdicionaAnexos}) {
+        for (ui::SpeedButton* b : {d.btnProtocolo, d.b_addDocumentosRelacionados}) {
             dialogs().expect(MensagemFuncaoIndisponivel);
             b->Click();
         }
