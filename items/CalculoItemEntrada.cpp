@@ -4,6 +4,7 @@
 #include "platform/core/Rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -101,11 +102,9 @@ ImpostosSituacao CalculaImpostosSituacao(ImpostosSituacao i, const AtualizaImpos
     // PIS/COFINS bases
     if (a.basePisCofins && !i.notaComplemento) i.basePis = i.baseCofins = i.valorMercadoria + d - x + i.valorFrete;
     if (i.valorIcmsDestacado > 0 && i.liminar) {
-        const double bruto = i.valorMercadoria + d - x + i.valorFrete;
-        const auto& l = *i.liminar;
-        i.basePis = std::max(0.0, bruto - (l.icmsPis ? i.valorIcmsDestacado : 0) - (l.fecpPis ? l.valorCombatePobreza : 0));
-        i.baseCofins =
-            std::max(0.0, bruto - (l.icmsCofins ? i.valorIcmsDestacado : 0) - (l.fecpCofins ? l.valorCombatePobreza : 0));
+        const BasesPisCofins b = BasesPisCofinsLiminar(i.valorMercadoria + d - x + i.valorFrete, *i.liminar, i.valorIcmsDestacado);
+        i.basePis = b.pis;
+        i.baseCofins = b.cofins;
     }
     // PIS/COFINS values
     if (i.tipoPisCofins == 1 || i.tipoPisCofins == 3) {
@@ -121,6 +120,114 @@ ImpostosSituacao CalculaImpostosSituacao(ImpostosSituacao i, const AtualizaImpos
     if (a.baseIss) i.baseIss = i.valorMercadoria + d - xl;
     if (a.valorIss) i.valorIss = i.aliquotaIss * i.baseIss / 100;
     return i;
+}
+
+BasesPisCofins BasesPisCofinsLiminar(double bruto, const ImpostosSituacao::Liminar& l, double icms) {
+    return {std::max(0.0, bruto - (l.icmsPis ? icms : 0) - (l.fecpPis ? l.valorCombatePobreza : 0)),
+            std::max(0.0, bruto - (l.icmsCofins ? icms : 0) - (l.fecpCofins ? l.valorCombatePobreza : 0))};
+}
+
+double AliquotaCreditoPisCofins(double creditoPresumido, double aliquota) {
+    const double fracao = creditoPresumido / 100;
+    return fracao > 0 ? fracao * aliquota / 100 : aliquota / 100;
+}
+
+ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServidor& servidor, const Arredonda& Redonda) {
+    using S = ResultadoPartilha::Situacao;
+    auto R2 = [](double v) { return RedondaValores(v, 2); };
+    const double P = !e.percentualPartilha || *e.percentualPartilha == 0 ? 100 : *e.percentualPartilha;
+    const double Pp = !e.percentualPobreza || *e.percentualPobreza <= 0 ? 0 : *e.percentualPobreza;
+    const double Ad = e.aliquotaDestino, Ai = e.aliquotaInterestadual, Rd = e.reducaoDestino, B0 = e.baseIcms;
+    ResultadoPartilha r;
+    if (!(Ad > 0 && Ai > 0 && P > 0)) {
+        r.situacao = Ad <= 0 ? S::FaltaAliquotaDestino : S::Zerado;
+        return r;
+    }
+    if (e.valorMercadoria <= 0) {
+        r.situacao = S::SemValorMercadoria;
+        return r;
+    }
+    const double W = R2(Ai * B0 / 100);
+    const bool dupla = e.forma != 'U';
+    const bool porDentro = dupla && (Rd > 0 || Pp > 0);
+    double J = 0;
+    if (porDentro) {
+        J = (Ad + Pp) / 100;
+        if (J >= 1 && Ad < 100) J = Ad / 100;
+        if (J >= 1) {
+            r.situacao = S::AliquotaDestinoInvalida;
+            return r;
+        }
+    }
+    const double D = std::abs(Ad - Ai);
+    if (!dupla) {
+        const auto [SB, SV] = servidor(e.forma, B0, D, Ai, Ad);
+        double X = SB, V = SV;
+        r.baseDestino = SB;
+        if (Rd > 0) {
+            X = Redonda(SB - Rd * SB / 100, 2);
+            V = R2(Ad / 100 * X) - W;
+        }
+        r.valorDestino = R2(P / 100 * V);
+        r.valorInicio = R2(V * (100 - P) / 100);
+        r.valorPobreza = Pp <= 0 ? 0 : R2(Pp / 100 * X);
+        return r;
+    }
+    double V = 0;
+    if (!porDentro) {
+        const auto [SB, SV] = servidor(e.forma, B0, D, Ai, Ad);
+        r.baseDestino = SB;
+        V = SV;
+    } else {
+        double G = R2(B0 - W);
+        if (Rd > 0) G = R2(G - Rd * G / 100);
+        r.baseDestino = R2(G / (1 - J));
+        V = R2(r.baseDestino * J) - W;
+    }
+    r.valorPobreza = Pp <= 0 ? 0 : R2(Pp / 100 * B0);
+    r.valorDestino = R2((V - r.valorPobreza) * P / 100);
+    r.valorInicio = R2(V - r.valorPobreza - r.valorDestino);
+    return r;
+}
+
+AjusteDesoneracao DecideDesoneracao(const EntradaDesoneracao& e) {
+    using A = AjusteDesoneracao::Acao;
+    const double a = e.aliquota / 100;
+    const AjusteDesoneracao nada{};
+    const AjusteDesoneracao limpa = e.valorAtual > 0 ? AjusteDesoneracao{A::Limpa} : nada;
+    auto f1 = [&](int motivo) { return AjusteDesoneracao{A::Define, a * e.baseIcms, motivo, false}; };
+    // F2 and F3 divide by 1 − A / 100.
+    auto f2 = [&] { return a >= 1 ? nada : AjusteDesoneracao{A::Define, e.valorMercadoria / (1 - a) * a, 9, true}; };
+    auto f3 = [&] {
+        return a >= 1 ? nada
+                      : AjusteDesoneracao{A::Define, (1 - a * (1 - e.reducao / 100)) * e.valorMercadoria / (1 - a) - e.valorMercadoria,
+                                          9, true};
+    };
+    const bool m = e.metodo == "METODO_M", h = e.metodo == "METODO_H", me = e.metodo == "METODO_E",
+               op = e.metodo == "METODO_O" || e.metodo == "METODO_P";
+    if ((m || h) && ((e.suframa && e.suframaValida) || e.orgaoPublico)) return f1(e.orgaoPublico && !e.suframa ? 8 : 7);
+    if (!(m || h || me || op)) return nada;
+    if (op && e.suframa) return nada;
+    if (!e.elegivel) return limpa;
+    auto regraX = [&] {
+        if (e.diferimento != 0 || e.tipoReducao < 1) return e.diferimento == 1 && e.aliquota > 0 ? f2() : limpa;
+        return e.reducao <= 0 ? limpa : f3();
+    };
+    if (m) {
+        if (e.tipoTributacao == 1) return e.resolucao == 0 ? f1(9) : regraX();
+        return e.resolucao != 0 ? f2() : f1(9);
+    }
+    if (e.resolucao != 1) return nada;
+    return e.tipoTributacao == 1 ? regraX() : f2();
+}
+
+TotaisPrevidencia TotalizaPrevidencia(double retencaoPrincipal, double subcontratados, double processosPrincipal,
+                                      double retencaoAdicional, double processosAdicional) {
+    TotaisPrevidencia t;
+    t.principal = retencaoPrincipal - subcontratados - processosPrincipal;
+    t.adicional = retencaoAdicional - processosAdicional;
+    t.geral = t.principal + t.adicional;
+    return t;
 }
 
 IcmsDesonerado CalculaIcmsDesonerado(double Base, double Aliquota, double AliquotaDesoneracao) {

@@ -11,6 +11,7 @@
 //                  the functions that need it take it as an argument (`Arredonda`).
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace calculo_item {
@@ -143,6 +144,102 @@ struct AtualizaImpostos {
 // discount' is 0 when the box "Não Considerar Desconto nos Impostos" is ticked. Nothing here is
 // rounded; what a flag does not allow keeps its value.
 ImpostosSituacao CalculaImpostosSituacao(ImpostosSituacao item, const AtualizaImpostos& atualiza);
+
+// The PIS and COFINS bases under a supplier's injunction: the gross base (goods + expenses −
+// discount + freight) less the highlighted ICMS and/or the poverty fund as the flags say, each
+// never below 0; not rounded.
+struct BasesPisCofins {
+    double pis = 0, cofins = 0;
+};
+BasesPisCofins BasesPisCofinsLiminar(double bruto, const ImpostosSituacao::Liminar& liminar, double valorIcmsDestacado);
+
+// The PIS or COFINS credit rate as a fraction: the tax remark's rate (percent) / 100, times the
+// presumed credit fraction (percent / 100) when there is one: 50 % of 1.65 gives 0.00825.
+double AliquotaCreditoPisCofins(double creditoPresumido, double aliquota);
+
+// ---- DIFAL split between the states (partilha) ----
+
+struct EntradaPartilha {
+    char forma = 'U';            // 'U' single base, any other double base
+    double baseIcms = 0;         // B0 = BASE_CALCULO_ICMS
+    double valorMercadoria = 0;  // VALOR_MERCADORIA
+    double aliquotaDestino = 0;  // Ad = DIFAL_ALIQUOTA_ICMS_DESTINO
+    double aliquotaInterestadual = 0;    // Ai = DIFAL_ALIQUOTA_INTERESTADUAL
+    std::optional<double> percentualPartilha;  // P; empty or 0 is 100
+    std::optional<double> percentualPobreza;   // Pp; empty or negative is 0
+    double reducaoDestino = 0;   // Rd = DIFAL_ALIQUOTA_REDUCAO_DESTINO
+};
+
+struct ResultadoPartilha {
+    enum class Situacao {
+        Calculado,               // the four values below are written
+        SemValorMercadoria,      // no goods value: nothing is written
+        Zerado,                  // a rate or the share is not positive: the four values are 0
+        FaltaAliquotaDestino,    // the same, and the clerk is told the destination rate is missing
+        AliquotaDestinoInvalida  // double base with a destination rate of 100 or more: refused, nothing written
+    };
+    Situacao situacao = Situacao::Calculado;
+    double baseDestino = 0, valorInicio = 0, valorDestino = 0, valorPobreza = 0;
+};
+
+// The server's DIFAL base and value for a form, base, difference, interstate and destination
+// rates (CalculaBaseDifal / CalculaValorDifal): asked only when the split is computed.
+using DifalServidor = std::function<std::pair<double, double>(char forma, double base, double diferencial, double interestadual,
+                                                              double destino)>;
+
+// The split: R2 is two decimals halves to even, S2 the server's round (`Redonda`).
+// Single base: base X := SB and value V := SV; with a destination reduction X := S2(SB − Rd × SB
+// / 100) and V := R2(Ad / 100 × X) − W; destination := R2(P / 100 × V), origin := R2(V × (100 − P)
+// / 100), poverty := R2(Pp / 100 × X). Double base without reduction and poverty: SB and SV;
+// otherwise G := R2(B0 − W), reduced by Rd; J := (Ad + Pp) / 100 (Ad / 100 when that reaches 1);
+// base := R2(G / (1 − J)); V := R2(base × J) − W; poverty := R2(Pp / 100 × B0); destination :=
+// R2((V − poverty) × P / 100); origin := R2(V − poverty − destination). W = R2(Ai × B0 / 100).
+ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServidor& servidor, const Arredonda& Redonda);
+
+// ---- ICMS relief by billing method ----
+
+struct EntradaDesoneracao {
+    std::string metodo;          // calculo_faturamento: "METODO_M", "METODO_E", "METODO_H", "METODO_O", "METODO_P", ...
+    bool suframa = false;        // the invoice carries a SUFRAMA registration
+    bool suframaValida = false;  // ... valid on the entry date
+    bool orgaoPublico = false;   // the supplier is a public body
+    bool elegivel = false;       // the company requires a benefit, the rate is above 0 and the CST has one
+    int tipoTributacao = 0;      // T: tax type of the ICMS CST
+    double resolucao = 0;        // RES: POSSUI_RESOLUCAO_ICMS_SEFAZ
+    int diferimento = 0;         // D: the CST defers ICMS
+    int tipoReducao = 0;         // TR: reduction type of the CST
+    double aliquota = 0;         // A: ALIQUOTA_DESONERACAO
+    double reducao = 0;          // R: REDUCAO_ICMS
+    double valorMercadoria = 0;  // VM
+    double baseIcms = 0;         // BC
+    double valorAtual = 0;       // VALOR_DESONERACAO as it stands
+};
+
+struct AjusteDesoneracao {
+    enum class Acao { Nada, Limpa, Define };
+    Acao acao = Acao::Nada;
+    double valor = 0;        // Define: VALOR_DESONERACAO
+    int motivo = 0;          // Define: MOTIVO_DESONERACAO_ICMS, written only when the value is above 0
+    bool comCodigo = false;  // Define: COD_AJUSTE_ICMS_DESONERADO written as well (value above 0)
+};
+
+// The relief decision: F1 = A / 100 × BC, F2 = VM / (1 − A / 100) × A / 100, F3 = (1 − A / 100 ×
+// (1 − R / 100)) × VM / (1 − A / 100) − VM, unrounded. "METODO_M" and "METODO_H" first give a
+// valid SUFRAMA or a public body F1 (motive 8 for a public body without SUFRAMA, else 7); then the
+// tax type and the resolution flag decide (see the item screen's relief rules); without
+// eligibility every case clears. Clearing happens only over a value above 0. A relief rate of
+// 100 or more leaves nothing to divide by for F2 and F3: nothing changes then.
+AjusteDesoneracao DecideDesoneracao(const EntradaDesoneracao& e);
+
+// ---- social-security withholding totals ----
+
+struct TotaisPrevidencia {
+    double principal = 0, adicional = 0, geral = 0;
+};
+// principal = withheld − subcontractors − processes; additional = withheld − processes; total =
+// both; not rounded.
+TotaisPrevidencia TotalizaPrevidencia(double retencaoPrincipal, double subcontratados, double processosPrincipal,
+                                      double retencaoAdicional, double processosAdicional);
 
 // ---- relieved ICMS ----
 

@@ -12,6 +12,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -112,10 +113,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventos() {
     edtNotaRemessa->OnExit = [this](QObject* s) { edtNotaRemessaExit(s); };
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
     PageControl4->OnChange = [this](QObject* s) { PageControl4Change(s); };
-    // The PIS/COFINS searches come with the PIS/COFINS tab's own work.
-    for (ui::SpeedButton* b : {b_cst_pis, b_base_credito, b_tipo_credito})
-        b->OnClick = [this](QObject* s) { F_Nota_Entrada_Detalhe_Novo->FuncaoIndisponivel(s); };
     ligaEventosValores();
+    ligaEventosPisIvaDifal();
+    ligaEventosPrevidencia();
 }
 
 // ---- the row and the header ----
@@ -358,7 +358,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(QObject* Sender) {
                       Numero(campo(QStringLiteral("VALOR_ICMS_ST"))));
         Valor_Unitario(Sender);
     }
-    // The withholding check of the social-security box comes with its tab.
+    if (chkPossuiContribuicao->Checked() &&
+        (Numero(campo(QStringLiteral("CODIGO_TIPO_IMPOSTO"))) == 0 || Numero(campo(QStringLiteral("CODIGO_TIPO_SERVICO"))) == 0)) {
+        ui::MessageDlg(QStringLiteral("Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de Entrada!"),
+                       ui::mtWarning, ui::mbOK);
+        return;
+    }
     TF_DetailGrid2::B_GravaClick(Sender);
 }
 
@@ -400,8 +405,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(QObject*) {
                            : aba == TabSheet12 ? DBEdit38
                            : aba == TabSheet13 ? DBEditCstPis
                            : aba == TabSheet14 ? DBEdit58
+                           : aba == tbDifal    ? edtDifalBaseDestino
                                                : nullptr;
     if (primeiro) FocaSePuder(primeiro);
+    if (aba == tbPrevidencia) tbPrevidenciaShow();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::TCloseAction& Action) {

@@ -3,6 +3,7 @@
 // owns no row of its own; every data control looks at the detail's DS_Item_Entrada). One
 // instance lives as long as the invoice detail, which calls its checks while it posts items.
 #include "frame/forms/C_DetailGrid2.h"
+#include "items/CalculoItemEntrada.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/core/Variant.h"
 
@@ -11,12 +12,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace db {
 class DataSet;
 class DataSource;
 class Field;
 class Query;
+class StoredProc;
 class UpdateSql;
 }  // namespace db
 namespace ui {
@@ -102,7 +105,7 @@ public:
     ui::SpeedButton* b_tipo_credito;
     ui::DBText* DBTextTipoCredito;
     ui::DBEdit* DBEditCstPis;  // SITUACAO_TRIBUTARIA_PIS
-    ui::SpeedButton* b_cst_pis;
+    ui::SpeedButton* b_sit_pis_cofins;
     ui::DBText* DBTextCstPis;
     ui::DBEdit *DBEditAliquotaPis, *DBEditAliquotaCofins, *DBEditCreditoPresumido, *DBEditBasePis, *DBEditValorPis,
         *DBEditBaseCofins, *DBEditValorCofins;
@@ -464,6 +467,90 @@ public:
     bool VerificaTotalLoteFechamento();  // the close rule
     void ReabreLotes();
 
+    // ---- PIS/COFINS ----
+    double base_pis_cofins_old = 0, base_pis_cofins_new = 0, Base_Calculo_Cofins_old = 0, Base_Calculo_Cofins_new = 0,
+           aliq_pis_old = 0, aliq_pis_new = 0, aliq_cofins_old = 0, aliq_cofins_new = 0;
+    // The credit rate (a fraction) the invoice detail stores for Imposto 3 (PIS) or 4 (COFINS).
+    double BuscaAliquotaPisCofins(db::DataSet& QueryItem, int Imposto);
+    // The PIS and COFINS bases under the supplier's injunction that takes ICMS out of them.
+    void AjustaBasePisCofinsLiminar(double ValorMercadoria, double DespesasAcessorias, double DescontoNota, double ValorFrete);
+    void DBEditCstPisEnter(QObject* Sender);
+    void DBEditCstPisExit(QObject* Sender);
+    void DBEditBasePisEnter(QObject* Sender);
+    void DBEditBasePisExit(QObject* Sender);
+    void DBEditBaseCofinsEnter(QObject* Sender);
+    void DBEditBaseCofinsExit(QObject* Sender);
+    void DBEditAliquotaPisEnter(QObject* Sender);
+    void DBEditAliquotaPisExit(QObject* Sender);
+    void DBEditAliquotaCofinsEnter(QObject* Sender);
+    void DBEditAliquotaCofinsExit(QObject* Sender);
+    void DBEditBaseCreditoExit(QObject* Sender);
+    void DBEditTipoCreditoExit(QObject* Sender);
+    void b_base_creditoClick(QObject* Sender);
+    void b_tipo_creditoClick(QObject* Sender);
+    void b_sit_pis_cofinsClick(QObject* Sender);
+    void PesquisaCreditoCfop(ui::DBEdit* Edit, const char* Tabela, const char* TabelaCfop, const char* ColunaCfop);
+
+    // ---- IVA (company country 5860) ----
+    ui::DBEdit* edtRubro;  // CODIGO_SITUACAO_TRIBUTARIA
+    ui::SpeedButton* B_Rubro;
+    ui::DBText* DBTextRubro;  // DESCRICAO_SITUACAO_TRIBUTARIA
+    ui::DBEdit *edtAliquotaIva, *edtBaseIva, *edtValorIva, *edtIncisoIva, *edtCasillaIva;
+    ui::DBCheckBox* dbCheckImprimeObsLivrosIva;
+    void B_RubroClick(QObject* Sender);
+    void edtRubroEnter(QObject* Sender);
+    void edtRubroExit(QObject* Sender);
+    void edtAliquotaIvaEnter(QObject* Sender);
+    void edtAliquotaIvaExit(QObject* Sender);
+    void edtBaseIvaEnter(QObject* Sender);
+    void edtBaseIvaExit(QObject* Sender);
+    void edtValorIvaEnter(QObject* Sender);
+    void edtValorIvaExit(QObject* Sender);
+
+    // ---- DIFAL split ----
+    ui::DBEdit *edtDifalBaseDestino, *edtDifalAliquotaDestino, *edtDifalPercentualPartilha, *edtDifalReducaoDestino,
+        *edtDifalAliquotaInterestadual, *edtDifalValorInicio, *edtDifalValorDestino, *edtDifalPercentualPobreza,
+        *edtDifalValorPobreza;
+    ui::Button* btnCalcularDifal;
+    void CalculaDifalPartilha();
+    void btnCalcularDifalClick(QObject* Sender);
+    void edtDifalValorPobrezaExit(QObject* Sender);
+    void cbCreditaDifalClick(QObject* Sender);
+
+    // ---- ICMS relief ----
+    QString BuscaCodigoAjusteDesonerado(const QString& Uf, double CategoriaEntrada);
+    bool PossuiBeneficioIcms(const QString& Cst, double Empresa);
+
+    // ---- social-security withholding ----
+    ui::Panel *pnlPrevClient, *pnlTotalPrev;
+    ui::DBCheckBox* chkPossuiContribuicao;
+    ui::DBEdit *edtTipoImposto, *edtTipoServico;
+    ui::SpeedButton *btnTipoImposto, *btnTipoServico;
+    ui::DBText *DBTextTipoImposto, *DBTextTipoServico;
+    ui::PageControl* pgctrlPrevidRetencoes;
+    ui::TabSheet *tbPrincipal, *tbAdicional;
+    ui::DBEdit *edtPrevBaseCalculo, *edtPrincipalAliq, *edtPrincipalRetApurada, *edtPrincipalSub, *edtPrincipalRetido,
+        *edtPrincipalTotal;
+    ui::DBCheckBox *chkLiberaRetencaoPrincipal, *chkLiberaRetencaoAdicional;
+    ui::SpeedButton *lblPrevProcessoPrincipal, *lblPrevProcessoAdicional;  // the "Detalhes" links
+    ui::DBEdit *edt15Anos, *edt20anos, *edt25Anos, *edtAliq15Anos, *edtAliq20Anos, *edtAliq25Anos, *edtAdicionalApurada,
+        *edtValorProcessoAdicional, *edtAdicionalTotal, *edtTotalGeralPrevidencia;
+    std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
+    void HabilitaCamposPrevidencia(bool Habilita);
+    void CalculaPrevidencia();
+    void TotalizaPrevidencia();
+    void AbreProcessosPrevidencia(int tipo, const QString& Campo, double CodigoEmpresa, double SequencialItemEntrada);
+    void MostraPrevidencia();  // the page's part of the show
+    void tbPrevidenciaShow();
+    void chkPossuiContribuicaoClick(QObject* Sender);
+    void btnTipoImpostoClick(QObject* Sender);
+    void btnTipoServicoClick(QObject* Sender);
+    void edtTipoImpostoExit(QObject* Sender);
+    void edtTipoServicoExit(QObject* Sender);
+    void chkLiberaRetencaoClick(QObject* Sender);
+    void lblPrevProcessoPrincipalClick(QObject* Sender);
+    void lblPrevProcessoAdicionalClick(QObject* Sender);
+
     // ---- import declaration ----
     ui::SpeedButton *B_UF_Desembaracao, *B_exportador, *b_Intermediador;
     ui::DBText *DBTxtUFDesembaraco, *DBTxtEsportador, *DBTxtIntermediador;
@@ -504,6 +591,10 @@ private:
     void montaAbaPatrimonioControles();
     void montaAbaLoteControles();
     void montaAbaImportacaoControles();
+    void montaAbasIvaDifalPrevidencia();
+    void ligaEventosPisIvaDifal();
+    void ligaEventosPrevidencia();
+    std::optional<calculo_item::ImpostosSituacao::Liminar> liminarDoItem();
     void ligaEventosPatrimonio();
     void ligaEventosLote();
     void ligaEventosImportacao();

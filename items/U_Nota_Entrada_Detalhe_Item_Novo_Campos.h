@@ -78,4 +78,35 @@ private:
     ui::Label* rotulo_ = nullptr;
 };
 
+// A data-aware box checked "1", unchecked "0".
+inline ui::DBCheckBox* caixa(std::vector<QWidget*>& controles, QWidget* dono, const QString& nome, const QString& field,
+                             const QString& caption = {}) {
+    auto* b = new ui::DBCheckBox(dono, nome, caption);
+    b->setDataField(field);
+    b->setValueChecked(QStringLiteral("1"));
+    b->setValueUnchecked(QStringLiteral("0"));
+    controles.push_back(b);
+    return b;
+}
+
+// A value edit with its liberation box beside it ("1" typed by the user).
+inline ui::DBEdit* liberado(Campos& c, std::vector<QWidget*>& controles, const QString& caption, const QString& nome,
+                            const QString& field, ui::DBCheckBox** box, const QString& nomeBox, const QString& fieldBox,
+                            QWidget* dono) {
+    auto* w = new QWidget(dono);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    auto* e = new ui::DBEdit(w, nome);
+    e->setDataField(field);
+    e->setFixedWidth(90);
+    controles.push_back(e);
+    *box = caixa(controles, w, nomeBox, fieldBox);
+    (*box)->setHint(QStringLiteral("Alterar o valor do imposto"));
+    h->addWidget(e);
+    h->addWidget(*box);
+    c.poe(caption, w);
+    return e;
+}
+
 }  // namespace itens_layout

@@ -3,6 +3,7 @@
 // highlighted ICMS, the retained-ST format, the credit boxes, the liberation boxes and the rate
 // difference of the ICMS tab.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
@@ -23,11 +24,17 @@
 
 using namespace apoio_nota_entrada;
 
-namespace {
+namespace itens_impostos {
 
 bool editavel(const ui::DBEdit* e) { return e->isEnabled() && !e->ReadOnly(); }
 
 QString texto(const db::Field& f) { return f.IsNull() ? QString() : f.AsString().trimmed(); }
+
+}  // namespace itens_impostos
+
+using namespace itens_impostos;
+
+namespace {
 
 // Situation properties; a code without a row has every property 0.
 struct Propriedades {
@@ -215,22 +222,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
                                      .baseIss = n("BASE_CALCULO_ISS"),
                                      .aliquotaIss = n("ALIQUOTA_ISS"),
                                      .valorIss = n("VALOR_ISS")};
-    if (e.valorIcmsDestacado > 0 && LiminarExcluirIcmsBasePis(Numero(cab.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")))) == 1) {
-        // The deduction flags of the item's situation when it has an exception, else the company's.
-        calculo_item::ImpostosSituacao::Liminar l;
-        if (n("POSSUI_EXCECAO_BASE_PIS_COFINS") == 1) {
-            l = {n("DEDUZ_ICMS_BASE_PIS") == 1, n("DEDUZ_ICMS_BASE_COFINS") == 1, n("DEDUZ_FECP_BASE_PIS") == 1,
-                 n("DEDUZ_FECP_BASE_COFINS") == 1, 0};
-        } else {
-            auto emp = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(DEDUZ_ICMS_PIS,0), NVL(DEDUZ_ICMS_COFINS,0), NVL(DEDUZ_FECP_BASE_PIS,0), "
-                                           "NVL(DEDUZ_FECP_BASE_COFINS,0) FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
-                            {{QStringLiteral("EMPRESA"), cab.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}});
-            if (!emp->IsEmpty())
-                l = {Numero(emp->Fields(0)) == 1, Numero(emp->Fields(1)) == 1, Numero(emp->Fields(2)) == 1, Numero(emp->Fields(3)) == 1, 0};
-        }
-        l.valorCombatePobreza = n("DIFAL_VALOR_COMBATE_POBREZA");
-        e.liminar = l;
-    }
+    if (e.valorIcmsDestacado > 0) e.liminar = liminarDoItem();
     const calculo_item::ImpostosSituacao r = calculo_item::CalculaImpostosSituacao(
         e, {.baseIpi = atualiza_base_ipi,
             .valorIpi = atualiza_valor_ipi,
@@ -390,35 +382,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaIcmsDestacadoNfe() {
 
 namespace {
 core::Variant pesquisaSituacao(const QString& sql) { return F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch); }
-const char* const kSituacoesIcms =
-    "SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_tributaria \"Código\" FROM PALUN_FIS.Situacao_Tributaria "
-    "ORDER BY Descricao";
 }  // namespace
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(QObject*) {
-    FocaSePuder(DBEdit20);
-    const core::Variant v = pesquisaSituacao(QLatin1String(kSituacoesIcms));
-    if (core::VarIsNull(v)) return;
-    campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).setValue(v);
-    DBEdit20Exit(DBEdit20);
+void itens_impostos::EscolheNaPesquisa(ui::DBEdit* Edit, const std::function<core::Variant()>& Pesquisa) {
+    FocaSePuder(Edit);
+    const core::Variant v = Pesquisa();
+    if (core::VarIsNull(v) || !Edit->Field()) return;
+    Edit->Field()->setValue(v);
+    if (Edit->OnExit) Edit->OnExit(Edit);
 }
+
+core::Variant itens_impostos::PesquisaSituacaoIcms() {
+    return pesquisaSituacao(QStringLiteral("SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_tributaria \"Código\" "
+                                           "FROM PALUN_FIS.Situacao_Tributaria ORDER BY Descricao"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(QObject*) { EscolheNaPesquisa(DBEdit20, PesquisaSituacaoIcms); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton11Click(QObject*) {
-    FocaSePuder(DBEdit38);
-    const core::Variant v = pesquisaSituacao(QStringLiteral("SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_ipi \"Código\" FROM "
-                                                    "PALUN_FIS.Situacao_Tributaria_ipi WHERE OPERACAO = 'E' ORDER BY Descricao"));
-    if (core::VarIsNull(v)) return;
-    campo(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).setValue(v);
-    DBEdit38Exit(DBEdit38);
+    EscolheNaPesquisa(DBEdit38, [] {
+        return pesquisaSituacao(QStringLiteral("SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_ipi \"Código\" FROM "
+                                               "PALUN_FIS.Situacao_Tributaria_ipi WHERE OPERACAO = 'E' ORDER BY Descricao"));
+    });
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::b_cst_obsicmsClick(QObject*) {
-    FocaSePuder(DBEditCSTOBS);
-    const core::Variant v = pesquisaSituacao(QLatin1String(kSituacoesIcms));
-    if (core::VarIsNull(v)) return;
-    campo(QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA")).setValue(v);
-    DBEditCSTOBSExit(DBEditCSTOBS);
-}
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_cst_obsicmsClick(QObject*) { EscolheNaPesquisa(DBEditCSTOBS, PesquisaSituacaoIcms); }
 
 // ---- situation exits ----
 
@@ -534,13 +522,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(QObject*) {
 
 // ---- rate, base and value fields ----
 
-namespace {
-
-// Which updates an exit lets the tax engine make.
-struct Atualiza {
-    bool base = false, valorImposto = false, baseIpi = false, valorIpi = false, basePisCofins = false, baseIss = false,
-         valorPis = false, valorCofins = false, valorIss = false, valorDesoneracao = false;
-};
+namespace itens_impostos {
 
 void recalcula(TF_Nota_Entrada_Detalhe_Item_Novo& t, const Atualiza& a) {
     db::Query& it = *F_Nota_Entrada_Detalhe_Novo->Q_Item_Entrada;
@@ -552,7 +534,7 @@ void recalcula(TF_Nota_Entrada_Detalhe_Item_Novo& t, const Atualiza& a) {
                         a.valorDesoneracao);
 }
 
-}  // namespace
+}  // namespace itens_impostos
 
 // The field's value as it was left (empty as 0), compared with the one on entry.
 #define LEMBRA(edit, velho) \
@@ -571,16 +553,16 @@ LEMBRA(DBEdit58, base_iss_old)
 LEMBRA(DBEdit59, aliq_iss_old)
 #undef LEMBRA
 
-namespace {
+namespace itens_impostos {
 // Reads the new value and tells whether it changed; on change the listed boxes are released.
 bool saida(TF_Nota_Entrada_Detalhe_Item_Novo& t, ui::DBEdit* e, double velho, double& novo,
-           std::initializer_list<ui::DBCheckBox*> libera = {}) {
+           std::initializer_list<ui::DBCheckBox*> libera) {
     novo = e->Field() ? Numero(*e->Field()) : 0;
     const bool mudou = novo != velho;
     if (mudou) t.LiberaCaixas(libera);
     return mudou;
 }
-}  // namespace
+}  // namespace itens_impostos
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit4Exit(QObject*) {
     if (!editavel(DBEdit4)) return;
@@ -724,6 +706,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbIpiClick(QObject*) { credito(*this, cb
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbPisClick(QObject*) { credito(*this, cbPis, "CREDITA_PIS"); }
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbCofinsClick(QObject*) { credito(*this, cbCofins, "CREDITA_COFINS"); }
 void TF_Nota_Entrada_Detalhe_Item_Novo::CBICMSSTClick(QObject*) { credito(*this, CBICMSST, "CREDITA_ICMS_ST"); }
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbCreditaDifalClick(QObject*) {
+    credito(*this, cbCreditaDifal, "CREDITA_DIFERENCIAL_ALIQUOTA");
+}
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CKLIBERABASEDIFClick(QObject*) {
     if (!itemEmEdicao()) return;
@@ -901,13 +886,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaAbaDifal() {
     tbDifal->setTabVisible(difal);
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::AjusteIcmsDesonerado() {
-    // Without a relief rate or a relieved value there is nothing to adjust in any billing method;
-    // the relief rules by billing method come with the relief tab's own work.
-    if (Numero(campo(QStringLiteral("ALIQUOTA_DESONERACAO"))) == 0 && Numero(campo(QStringLiteral("VALOR_DESONERACAO"))) == 0) return;
-    throw core::Exception(MensagemFuncaoIndisponivel);
-}
-
 // ---- the tax fields on show ----
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImpostos() {
@@ -922,6 +900,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImpostos() {
         c == CKLIBERABASEDIF ? CKLIBERABASEDIFClick(c) : chkLiberadoICMSClick(c);
     DBEdit20Exit(DBEdit20);
     DBEdit38Exit(DBEdit38);
+    DBEditCstPisExit(DBEditCstPis);
+    MostraPrevidencia();
     AtualizaIcmsDestacadoNfe();
     HabilitaCamposDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, categoriaLigada("POSSUI_REGIME_ESPECIAL") ? 1 : 0,
                               chkLiberadaValorDesoneracao);

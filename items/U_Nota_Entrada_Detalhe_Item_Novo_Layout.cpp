@@ -164,31 +164,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
     auto* l = new QVBoxLayout(pai);
     l->setContentsMargins(4, 4, 4, 4);
     PageControl4 = new ui::PageControl(pai, QStringLiteral("PageControl4"));
-    // A value edit with its liberation box ("1" typed by the user).
     auto caixa = [this](QWidget* dono, const QString& nome, const QString& field, const QString& caption = {}) {
-        auto* b = new ui::DBCheckBox(dono, nome, caption);
-        b->setDataField(field);
-        b->setValueChecked(QStringLiteral("1"));
-        b->setValueUnchecked(QStringLiteral("0"));
-        controlesItem_.push_back(b);
-        return b;
+        return itens_layout::caixa(controlesItem_, dono, nome, field, caption);
     };
     auto liberado = [&](Campos& c, const QString& caption, const QString& nome, const QString& field, ui::DBCheckBox** box,
                         const QString& nomeBox, const QString& fieldBox, QWidget* dono) {
-        auto* w = new QWidget(dono);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        auto* e = new ui::DBEdit(w, nome);
-        e->setDataField(field);
-        e->setFixedWidth(90);
-        controlesItem_.push_back(e);
-        *box = caixa(w, nomeBox, fieldBox);
-        (*box)->setHint(QStringLiteral("Alterar o valor do imposto"));
-        h->addWidget(e);
-        h->addWidget(*box);
-        c.poe(caption, w);
-        return e;
+        return itens_layout::liberado(c, controlesItem_, caption, nome, field, box, nomeBox, fieldBox, dono);
     };
     // A tab of a grid of fields above an optional row of groups.
     auto aba = [](QWidget* tab) {
@@ -324,7 +305,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
     {
         Campos c(TabSheet13, 4, controlesItem_);
         DBEditCstPis = c.codigo(QStringLiteral("CST"), QStringLiteral("DBEditCstPis"), QStringLiteral("SITUACAO_TRIBUTARIA_PIS"),
-                                &b_cst_pis, QStringLiteral("b_cst_pis"), &DBTextCstPis, QStringLiteral("descricao_situacao_pis_cofins"));
+                                &b_sit_pis_cofins, QStringLiteral("b_sit_pis_cofins"), &DBTextCstPis, QStringLiteral("descricao_situacao_pis_cofins"));
         DBEditBaseCredito = c.codigo(QStringLiteral("Base Crédito"), QStringLiteral("DBEditBaseCredito"), QStringLiteral("CODIGO_BASE_CREDITO"),
                                      &b_base_credito, QStringLiteral("b_base_credito"), &DBTextBaseCredito,
                                      QStringLiteral("descricao_Base_credito"));
@@ -355,10 +336,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
                             QStringLiteral("chkLiberadoISS"), QStringLiteral("LIBERADO_VALOR_ISS1"), TabSheet14);
         c.fim();
     }
-    // The IVA, DIFAL and social-security tabs are filled by their own work.
     TabIVA = new ui::TabSheet(PageControl4, QStringLiteral("TabIVA"), QStringLiteral("IVA"));
     tbDifal = new ui::TabSheet(PageControl4, QStringLiteral("tbDifal"), QStringLiteral("DIFAL"));
     tbPrevidencia = new ui::TabSheet(PageControl4, QStringLiteral("tbPrevidencia"), QStringLiteral("Previdência"));
+    montaAbasIvaDifalPrevidencia();
     l->addWidget(PageControl4, 1);
     btnVisualizaRegrasImpostos = new ui::SpeedButton(pai, QStringLiteral("btnVisualizaRegrasImpostos"), QStringLiteral("Regras"));
     btnVisualizaRegrasImpostos->setHint(QStringLiteral("Visualizar Regras de Impostos"));

@@ -79,7 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BloqueiaCamposImpostoAutomatico() {
              DBEdit37, DBEditReducaoIcmsSt, DBEditAliquotaIcmsSt, Edt_AliquotaEstadoOrigem, DBLCBFormatoICMSST,
              DBEdit38, DBEdit5, DBEditBaseCredito, DBEditTipoCredito, DBEditCstPis, DBEditAliquotaPis,
              DBEditAliquotaCofins, DBEditCreditoPresumido, b_cfop, b_STributaria, SpeedButton11, b_base_credito,
-             b_tipo_credito, b_cst_pis, cbIcms, cbIpi, cbPis, cbCofins, CBICMSST,
+             b_tipo_credito, b_sit_pis_cofins, cbIcms, cbIpi, cbPis, cbCofins, CBICMSST,
              cbCreditaDifal})
         w->setEnabled(false);
     CorCamposImpostoAutomatico(ui::clBtnFace);
@@ -225,7 +225,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
                     .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), QStringLiteral("DESCRICAO"),
                                          QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), {}, cst));
             }
-            ajustaCampoRegra(DBEditCstPis, b_cst_pis, !cst.isEmpty(), true);
+            ajustaCampoRegra(DBEditCstPis, b_sit_pis_cofins, !cst.isEmpty(), true);
             numerico(r, aliquota_pis, "ALIQUOTA_PERCENTUAL_PIS", DBEditAliquotaPis, true);
             numerico(r, aliquota_cofins, "ALIQUOTA_PERCENTUAL_COFINS", DBEditAliquotaCofins, true);
             credito(r, credita_pis, "CREDITA_PIS", cbPis);

@@ -132,6 +132,21 @@ void registerPkgItemEntrada(Registry& r) {
                       const double valor = f == 'U' ? base * diferenca / 100 : base * interno / 100 - vm * origem / 100;
                       return core::SimpleRoundTo(std::max(0.0, valor));
                   });
+
+    // CALCULAR_IMPOSTOS_PREVIDENCIA(base, rate, principal in/out, base 15, rate 15, base 20, rate 20,
+    // base 25, rate 25, additional in/out): the social-security withholding of a service item.
+    // Principal = round(base x rate / 100, 2); additional = the sum of round(base x rate / 100, 2)
+    // over the 15, 20 and 25-year bases (special retirement). Rounding halves away from zero;
+    // an empty value counts as 0. Reads and writes nothing.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULAR_IMPOSTOS_PREVIDENCIA"), 10,
+                   [](CallContext&, QList<Variant>& a) {
+                       auto num = [](const Variant& v) { return core::VarIsNull(v) ? 0.0 : v.toDouble(); };
+                       auto retencao = [&](int base, int aliquota) {
+                           return core::RoundHalfAway(num(a[base]) * num(a[aliquota]) / 100.0, 2);
+                       };
+                       a[2] = retencao(0, 1);
+                       a[9] = core::RoundHalfAway(retencao(3, 4) + retencao(5, 6) + retencao(7, 8), 2);
+                   });
 }
 
 }  // namespace server::packages

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -195,6 +197,160 @@ TEST(TaxesOfASituation, RelievedIcmsRoundsHalvesToEven) {
     const IcmsDesonerado m = CalculaIcmsDesonerado(104.17, 12, 10);
     EXPECT_DOUBLE_EQ(m.valorIcms, 11.25);
     EXPECT_DOUBLE_EQ(m.valorDesonerado, 1.25);
+}
+
+TEST(PisCofinsOfAnItem, CreditRateAndInjunctionBases) {
+    EXPECT_DOUBLE_EQ(AliquotaCreditoPisCofins(50, 1.65), 0.00825) << "half of 1.65 %";
+    EXPECT_DOUBLE_EQ(AliquotaCreditoPisCofins(0, 1.65), 0.0165);
+    EXPECT_DOUBLE_EQ(AliquotaCreditoPisCofins(0, 0), 0) << "no tax remark";
+    const struct {
+        const char* nome;
+        ImpostosSituacao::Liminar liminar;
+        double icms, pis, cofins;
+    } casos[] = {
+        {"ICMS out of PIS only", {.icmsPis = true}, 120, 880, 1000},
+        {"ICMS out of both and the fund out of COFINS", {.icmsPis = true, .icmsCofins = true, .fecpCofins = true, .valorCombatePobreza = 20},
+         120, 880, 860},
+        {"never below zero", {.icmsPis = true, .icmsCofins = true}, 1200, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const BasesPisCofins b = BasesPisCofinsLiminar(1000, c.liminar, c.icms);
+        EXPECT_DOUBLE_EQ(b.pis, c.pis);
+        EXPECT_DOUBLE_EQ(b.cofins, c.cofins);
+    }
+}
+
+TEST(DifalSplit, BasesValuesAndRefusalsByForm) {
+    using S = ResultadoPartilha::Situacao;
+    // The server's single-base figures: the base itself and the difference on it.
+    int perguntas = 0;
+    const DifalServidor porFora = [&](char, double base, double diferencial, double, double) {
+        ++perguntas;
+        return std::pair{base, r2(base * diferencial / 100)};
+    };
+    const struct {
+        const char* nome;
+        EntradaPartilha e;
+        S situacao;
+        double base, inicio, destino, pobreza;
+    } casos[] = {
+        {"double base with poverty: 880 over 0.80",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPobreza = 2.0},
+         S::Calculado, 1100, 0, 80, 20},
+        {"destination 99 drops the poverty rate from the divisor",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 99, .aliquotaInterestadual = 12,
+          .percentualPobreza = 2.0},
+         S::Calculado, 88000, 0, 86980, 20},
+        {"destination 100 with poverty leaves nothing to divide by",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 100, .aliquotaInterestadual = 12,
+          .percentualPobreza = 2.0},
+         S::AliquotaDestinoInvalida, 0, 0, 0, 0},
+        {"a half share splits the value between the states",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPartilha = 50.0, .percentualPobreza = 2.0},
+         S::Calculado, 1100, 40, 40, 20},
+        {"double base without reduction or poverty takes the server's (a negative poverty counts as 0)",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPobreza = -1.0},
+         S::Calculado, 1000, 0, 60, 0},
+        {"single base: the server's base and value",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPartilha = 0.0},
+         S::Calculado, 1000, 0, 60, 0},
+        {"single base reduced by 10 %",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPobreza = 2.0, .reducaoDestino = 10},
+         S::Calculado, 1000, 0, 42, 18},
+        {"no destination rate: zeros and the warning",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 0, .aliquotaInterestadual = 12},
+         S::FaltaAliquotaDestino, 0, 0, 0, 0},
+        {"no interstate rate: zeros, no warning",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 0},
+         S::Zerado, 0, 0, 0, 0},
+        {"no goods: nothing at all",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 0, .aliquotaDestino = 18, .aliquotaInterestadual = 12},
+         S::SemValorMercadoria, 0, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ResultadoPartilha r = CalculaPartilhaDifal(c.e, porFora, servidor);
+        EXPECT_EQ(r.situacao, c.situacao);
+        EXPECT_NEAR(r.baseDestino, c.base, 1e-9);
+        EXPECT_NEAR(r.valorInicio, c.inicio, 1e-9);
+        EXPECT_NEAR(r.valorDestino, c.destino, 1e-9);
+        EXPECT_NEAR(r.valorPobreza, c.pobreza, 1e-9);
+    }
+    perguntas = 0;
+    CalculaPartilhaDifal(casos[0].e, porFora, servidor);
+    EXPECT_EQ(perguntas, 0) << "the double base with poverty is computed here";
+}
+
+TEST(IcmsRelief, TheBillingMethodAndTheSituationDecide) {
+    using A = AjusteDesoneracao::Acao;
+    // Relief 10 % on a base of 1000, goods 1000; eligible unless the case says otherwise.
+    auto base = [](std::string metodo) {
+        return EntradaDesoneracao{.metodo = std::move(metodo), .elegivel = true, .tipoTributacao = 2, .aliquota = 10,
+                                  .valorMercadoria = 1000, .baseIcms = 1000};
+    };
+    auto com = [](EntradaDesoneracao e, const std::function<void(EntradaDesoneracao&)>& f) {
+        f(e);
+        return e;
+    };
+    const struct {
+        const char* nome;
+        EntradaDesoneracao e;
+        A acao;
+        double valor;
+        int motivo;
+        bool codigo;
+    } casos[] = {
+        {"M: a public body without SUFRAMA gets F1 with motive 8, no code",
+         com(base("METODO_M"), [](auto& e) { e.orgaoPublico = true, e.elegivel = false; }), A::Define, 100, 8, false},
+        {"M: a SUFRAMA valid on the entry date gets motive 7",
+         com(base("METODO_M"), [](auto& e) { e.suframa = e.suframaValida = true, e.orgaoPublico = true; }), A::Define, 100, 7, false},
+        {"M: an expired SUFRAMA leaves it to the tax type (T 2, no resolution: F1, motive 9)",
+         com(base("METODO_M"), [](auto& e) { e.suframa = true; }), A::Define, 100, 9, false},
+        {"M: T 2 with a resolution: F2 with the code",
+         com(base("METODO_M"), [](auto& e) { e.resolucao = 1; }), A::Define, 1000 / 0.9 * 0.1, 9, true},
+        {"M: T 1 deferred: F2", com(base("METODO_M"), [](auto& e) { e.tipoTributacao = 1, e.resolucao = 1, e.diferimento = 1; }),
+         A::Define, 1000 / 0.9 * 0.1, 9, true},
+        {"M: T 1 without deferral nor reduction type clears",
+         com(base("METODO_M"), [](auto& e) { e.tipoTributacao = 1, e.resolucao = 1, e.valorAtual = 5; }), A::Limpa, 0, 0, false},
+        {"E: T 1, reduction type 1, A 12, R 40: F3",
+         com(base("METODO_E"), [](auto& e) { e.tipoTributacao = 1, e.resolucao = 1, e.tipoReducao = 1, e.aliquota = 12, e.reducao = 40; }),
+         A::Define, (1 - 0.12 * 0.6) * 1000 / 0.88 - 1000, 9, true},
+        {"E has no SUFRAMA step: a public body still goes by the tax type",
+         com(base("METODO_E"), [](auto& e) { e.orgaoPublico = true, e.resolucao = 1; }), A::Define, 1000 / 0.9 * 0.1, 9, true},
+        {"H: without a resolution nothing changes", com(base("METODO_H"), [](auto& e) { e.valorAtual = 5; }), A::Nada, 0, 0, false},
+        {"E: not eligible clears a relief", com(base("METODO_E"), [](auto& e) { e.elegivel = false, e.valorAtual = 50; }), A::Limpa, 0, 0,
+         false},
+        {"E: not eligible leaves a zero relief alone", com(base("METODO_E"), [](auto& e) { e.elegivel = false; }), A::Nada, 0, 0, false},
+        {"P: a SUFRAMA on the invoice never changes the relief",
+         com(base("METODO_P"), [](auto& e) { e.suframa = e.suframaValida = true, e.resolucao = 1, e.valorAtual = 5; }), A::Nada, 0, 0, false},
+        {"O without SUFRAMA: as E", com(base("METODO_O"), [](auto& e) { e.resolucao = 1; }), A::Define, 1000 / 0.9 * 0.1, 9, true},
+        {"another method: nothing", com(base("METODO_A"), [](auto& e) { e.resolucao = 1, e.valorAtual = 5; }), A::Nada, 0, 0, false},
+        {"a relief of 100 % leaves nothing to divide by", com(base("METODO_E"), [](auto& e) { e.resolucao = 1, e.aliquota = 100; }),
+         A::Nada, 0, 0, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const AjusteDesoneracao a = DecideDesoneracao(c.e);
+        EXPECT_EQ(a.acao, c.acao);
+        if (c.acao != A::Define) continue;
+        EXPECT_NEAR(a.valor, c.valor, 1e-9);
+        EXPECT_EQ(a.motivo, c.motivo);
+        EXPECT_EQ(a.comCodigo, c.codigo);
+    }
+}
+
+TEST(SocialSecurityWithholding, TotalsLessSubcontractorsAndProcesses) {
+    const TotaisPrevidencia t = TotalizaPrevidencia(300, 50, 100, 40, 10);
+    EXPECT_DOUBLE_EQ(t.principal, 150);
+    EXPECT_DOUBLE_EQ(t.adicional, 30);
+    EXPECT_DOUBLE_EQ(t.geral, 180);
+    EXPECT_DOUBLE_EQ(TotalizaPrevidencia(0, 0, 0, 0, 0).geral, 0);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "platform/core/Exceptions.h"
 #include "platform/ui/StdControls.h"
 #include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/items/ItemTelaFixture.h"
 
 #include <functional>
 #include <map>
 
 namespace {
 
-using testing_detalhe::DetalheNotaEntrada;
 
 testing_support::ItemEntrada tributado(double sequencial) {
     return {.sequencial = sequencial,
@@ -39,31 +39,7 @@ testing_support::ItemEntrada tributado(double sequencial) {
             .tributacaoAlteradaManual = 0};
 }
 
-class ImpostosItem : public DetalheNotaEntrada {
-protected:
-    // Typed by hand: no automatic entry taxes lock the tax fields.
-    void SetUp() override {
-        DetalheNotaEntrada::SetUp();
-        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
-    }
-    void sql(const QString& s, const QList<db::Variant>& v = {}) { db::execSql(banco->conn(), s, v); }
-    void naTela(double nota, double item, const std::function<void(TF_Nota_Entrada_Detalhe_Item_Novo&, db::Query&)>& step) {
-        abreLista();
-        posiciona(nota);
-        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-            ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item));
-            modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
-                step(static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f), *d.Q_Item_Entrada);
-                if (d.Q_Item_Entrada->UpdatesPending() || RegistroAlterado(d.Q_Item_Entrada.get()))
-                    dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-                screen::click(static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f).B_Sair);
-            });
-            screen::click(d.b_modifica_item);
-            if (d.MainTable->UpdatesPending() || RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-            screen::click(d.B_Sair);
-        });
-    }
-};
+using ImpostosItem = testing_item::TelaItem;
 
 struct Flags {
     bool base = false, valor = false, baseIpi = false, valorIpi = false, basePisCofins = false, baseIss = false, valorPis = false,

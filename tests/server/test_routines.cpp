@@ -157,3 +157,29 @@ TEST(PkgPalun, SessionSetUpAsTheLibraryRunsIt) {
     EXPECT_TRUE(c->session().roleEnabled);
     EXPECT_EQ(db::selectValue(*c, kEmpresa).toLongLong(), 2);
 }
+
+TEST(PkgItemEntrada, SocialSecurityWithholdingOfAServiceItem) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const struct {
+        const char* nome;
+        QList<db::Variant> entrada;  // base, rate, -, 15-year base and rate, 20, 25, -
+        double principal, adicional;
+    } casos[] = {
+        {"11 % of 1000, nothing additional", {1000.0, 11.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 110, 0},
+        {"half a cent rounds away from zero", {0.5, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 0.01, 0},
+        {"the three special-retirement bases add up",
+         {100.0, 11.0, 99.0, 500.0, 4.0, 300.0, 3.0, 200.0, 2.0, 99.0}, 11, 20 + 9 + 4},
+        {"empty values count as 0", {db::Variant(), 11.0, 0.0, db::Variant(), 4.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 0, 0},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QList<db::Variant> a = k.entrada;
+        const auto* p = server::Registry::instance().procedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULAR_IMPOSTOS_PREVIDENCIA"), 10);
+        ASSERT_NE(p, nullptr);
+        server::CallContext cc{*c};
+        (*p)(cc, a);
+        EXPECT_DOUBLE_EQ(a[2].toDouble(), k.principal);
+        EXPECT_DOUBLE_EQ(a[9].toDouble(), k.adicional);
+    }
+}
