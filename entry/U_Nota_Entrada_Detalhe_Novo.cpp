@@ -2,6 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -84,6 +85,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaDivergencia();
     criaSefaz();
     criaConferencia();
+    criaFinanceiro();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);
@@ -141,9 +143,8 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
     Q_Item_Entrada = consulta(QStringLiteral("Q_Item_Entrada"),
         QStringLiteral("/*PRG #1754*/ SELECT i.* FROM palun_mat.item_entrada i "
                        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));
-    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"),
-        QStringLiteral("/*PRG #1754*/ SELECT t.* FROM palun_fin.titulo_pagar t "
-                       "WHERE t.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY t.data_vencimento"));
+    // Its statement and rules come with the financial tab (criaFinanceiro).
+    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"), QString());
 
     DS_UF = std::make_unique<db::DataSource>(QStringLiteral("DS_UF"), Q_UF.get());
     DS_ModalidadeFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadeFrete"), Q_ModalidadeFrete.get());
@@ -207,11 +208,18 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->LigaDados(DS_Outra_Tributacao.get());
     F_Consulta_Divergencia_Detalhe_Novo = ui::CreateForm<TF_Consulta_Divergencia_Detalhe_Novo>(this);
+    F_Nota_Entrada_Detalhe_Custo_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Custo_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Custo_Novo->LigaDados(DS_DistribuicaoCusto.get(), DS_Total_Custo.get());
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Nota_Entrada_Detalhe_Custo_Novo* custo = F_Nota_Entrada_Detalhe_Custo_Novo) {
+        F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
+        custo->LigaDados(nullptr, nullptr);
+        ui::Free(custo);
+    }
     if (TF_Consulta_Divergencia_Detalhe_Novo* divergencias = F_Consulta_Divergencia_Detalhe_Novo) {
         F_Consulta_Divergencia_Detalhe_Novo = nullptr;
         ui::Free(divergencias);
