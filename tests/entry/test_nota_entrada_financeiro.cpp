@@ -276,6 +276,74 @@ TEST_F(FinanceiroNota, NothingIsPreparedForANetValueOfZeroNorForAClientThatIsNoS
     });
 }
 
+TEST_F(FinanceiroNota, AWithheldTaxThatMakesATitleNeedsItsTitleParametersFirst) {
+    const double seq = notaGravada(2035);
+    sql(QStringLiteral("INSERT INTO palun_fis.tipo_imposto (codigo_tipo_imposto, descricao, retencao_fonte, gera_titulo_pagar) "
+                       "VALUES (91, 'INSS', 1, 1)"));
+    testing_support::grava(banco->conn(), seq, testing_support::TributacaoEntrada{.sequencial = 9902, .tipoImposto = 91, .impostoCreditado = 11});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        financeiro(d);
+        dialogs().expect(QStringLiteral("Configure os parâmetros para Geração do Título a Pagar Em Detalhes do Cadastro Tipo Imposto!\r"
+                                        "Tipo Imposto: \r91-INSS"));
+        screen::click(d.b_add_vencimento);
+        EXPECT_TRUE(titulos(seq).isEmpty());
+        // Configured for the company: the add goes on to the title detail.
+        sql(QStringLiteral("INSERT INTO palun_fis.tipo_imposto_titulo (codigo_tipo_imposto, codigo_empresa) VALUES (91, 1)"));
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            // Made by its own title: the withheld value is not taken off this one.
+            EXPECT_DOUBLE_EQ(F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("VALOR")).AsFloat(), 100);
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(static_cast<TF_Titulo_Pagar_Detalhe&>(f).B_Sair);
+        });
+        screen::click(d.b_add_vencimento);
+        EXPECT_TRUE(dialogs().allAnswered());
+        screen::click(d.B_Sair);
+    });
+}
+
+TEST_F(FinanceiroNota, TheExpenseContractTakesAnOpenInstalmentNotTakenByAnotherInvoice) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET contrato_despesa = 1 WHERE sequencial_categoria_entrada = 3"));
+    sql(QStringLiteral("INSERT INTO palun_fin.tipo_contrato (id_tipo_contrato, descricao) VALUES (1, 'Serviços')"));
+    sql(QStringLiteral("INSERT INTO palun_fin.contrato (id_contrato, descricao, id_tipo_contrato, codigo_fornecedor) VALUES (40, 'Manutenção predial', 1, 1)"));
+    for (const auto& [chave, numero, dia] : {std::tuple{8031, "CT-40/1", 1}, {8032, "CT-40/2", 20}})
+        testing_support::grava(banco->conn(), testing_support::TituloPagar{.sequencial = double(chave), .numero = QString::fromLatin1(numero),
+                                                                            .valor = 250, .vencimento = core::TDateTime::fromParts(2026, 3, dia),
+                                                                            .origem = QStringLiteral("T")});
+    sql(QStringLiteral("UPDATE palun_fin.titulo_pagar SET id_contrato = 40 WHERE sequencial_titulo_pagar IN (8031, 8032)"));
+    const double outra = notaGravada(2111);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET sequencial_titulo_pagar = 8031 WHERE sequencial_nota_entrada = :1"), {outra});
+    const double seq = notaGravada(2110);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(d.grbContratoDespesas->isVisibleTo(&d));
+        screen::typeAndLeave(d.edtContrato, QStringLiteral("40"));
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("DESCRICAO_CONTRATO")).AsString(), QStringLiteral("Manutenção predial"));
+        // The instalment of the other invoice is not there; an unknown one leaves what was there.
+        nota().FieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("CT-40/1"));
+        d.edtParcelaExit(d.edtParcela);
+        EXPECT_TRUE(nota().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).IsNull());
+        nota().FieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("CT-40/2"));
+        d.edtParcelaExit(d.edtParcela);
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger(), 8032);
+        EXPECT_DOUBLE_EQ(nota().FieldByName(QStringLiteral("VALOR_TITULO")).AsFloat(), 250);
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("VENCIMENTO_PARCELA")).AsDateTime(), core::TDateTime::fromParts(2026, 3, 20));
+        // Due before the entry date: refused when the due date is left.
+        nota().FieldByName(QStringLiteral("VENCIMENTO_PARCELA")).setAsDateTime(core::TDateTime::fromParts(2026, 3, 1));
+        dialogs().expect(QStringLiteral("A data de entrada da nota não pode ser maior que a data de vencimento da parcela"));
+        EXPECT_THROW(d.edtDataVencimentoExit(d.edtDataVencimento), core::EAbort);
+        nota().FieldByName(QStringLiteral("VENCIMENTO_PARCELA")).setAsDateTime(core::TDateTime::fromParts(2026, 3, 20));
+        screen::click(d.B_Grava);
+    });
+    // The contract title is attributed to the invoice by the server.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT VALOR_PAGO FROM palun_mat.vencimentos_nota WHERE sequencial_nota_entrada = :1 AND "
+                                          "sequencial_titulo_pagar = 8032"),
+                           {seq}),
+              100);
+}
+
 // ---- deleting and unlinking by origin ----
 
 TEST_F(FinanceiroNota, DeletingAFreightTitleAsksOnceNeverTouchesAPaidOneAndUnlinksAdvances) {
