@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -89,6 +90,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaSefaz();
     criaConferencia();
     criaVinculos();
+    criaFinanceiro();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);
@@ -146,9 +148,8 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
     Q_Item_Entrada = consulta(QStringLiteral("Q_Item_Entrada"),
         QStringLiteral("/*PRG #1754*/ SELECT i.* FROM palun_mat.item_entrada i "
                        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));
-    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"),
-        QStringLiteral("/*PRG #1754*/ SELECT t.* FROM palun_fin.titulo_pagar t "
-                       "WHERE t.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY t.data_vencimento"));
+    // Its statement and rules come with the financial tab (criaFinanceiro).
+    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"), QString());
 
     DS_UF = std::make_unique<db::DataSource>(QStringLiteral("DS_UF"), Q_UF.get());
     DS_ModalidadeFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadeFrete"), Q_ModalidadeFrete.get());
@@ -221,6 +222,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Anexos_Novo->OnCommit = [this](bool Exclusao) {
         if (!Exclusao) gravaArquivoAnexo();
     };
+    F_Nota_Entrada_Detalhe_Custo_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Custo_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Custo_Novo->LigaDados(DS_DistribuicaoCusto.get(), DS_Total_Custo.get());
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
 }
@@ -240,6 +243,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
         F_Nota_Entrada_Detalhe_Anexos_Novo = nullptr;
         anexos->LigaDados(nullptr);
         ui::Free(anexos);
+    }
+    if (TF_Nota_Entrada_Detalhe_Custo_Novo* custo = F_Nota_Entrada_Detalhe_Custo_Novo) {
+        F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
+        custo->LigaDados(nullptr, nullptr);
+        ui::Free(custo);
     }
     if (TF_Consulta_Divergencia_Detalhe_Novo* divergencias = F_Consulta_Divergencia_Detalhe_Novo) {
         F_Consulta_Divergencia_Detalhe_Novo = nullptr;

@@ -134,11 +134,13 @@ public:
     ui::SpeedButton* SpeedButton7;
     ui::SpeedButton* SpeedButton5;
     ui::GroupBox* grbContratoDespesas;
-    ui::Edit* edtContrato;
+    ui::DBEdit* edtContrato;  // ID_CONTRATO
     ui::SpeedButton* btnContrato;
-    ui::Edit* edtParcela;
+    ui::DBText* txtContrato;
+    ui::DBEdit* edtParcela;  // NUMERO_TITULO of the contract's instalment title
     ui::SpeedButton* btnParcela;
-    ui::Edit* edtDataVencimento;
+    ui::DBText* txtValor;
+    ui::DBEdit* edtDataVencimento;  // VENCIMENTO_PARCELA
     ui::GroupBox* PnlContaCorrente;  // "Fechamento Comissão Venda"
     ui::GroupBox* Pnl_FechamentoComissaEntidade;
     ui::Label* Lb_ComissaoEntidade;
@@ -577,7 +579,7 @@ public:
     // Equipment history: notes on the assets the invoice's cost-object lines name.
     ui::Panel* painelHistoricoBotoes = nullptr;
     ui::SpeedButton *b_AdicionaHistorico = nullptr, *b_ModificaHist = nullptr, *b_ExcluiHistorico = nullptr;
-    ui::MenuItem *MenuItem6 = nullptr, *MenuItem7 = nullptr, *MenuItem8 = nullptr;
+    ui::MenuItem *MenuHistoricoAdiciona = nullptr, *MenuHistoricoModifica = nullptr, *MenuHistoricoExclui = nullptr;
     std::unique_ptr<db::Query> Q_HistoricoEquip;
     std::unique_ptr<db::UpdateSql> Upd_HistoricoEquip;
     std::unique_ptr<db::DataSource> DS_HistoricoEquip;
@@ -612,6 +614,74 @@ public:
     void gravaCabecalho();
     // The same only when the header has something pending (the attachments' rule).
     void gravaCabecalhoPendente();
+    // ---- financial tab: cost lines, due dates, advances and offsets, protocol, contracts ----
+    std::unique_ptr<db::UpdateSql> Upd_Titulo_Pagar, Upd_DistribuicaoCusto;
+    std::unique_ptr<db::Query> Q_DistribuicaoCusto, Q_Total_Custo, Q_validaAlteracaoDistribuicao, Q_ContaContabil,
+        Q_VerificaTransportadora, Q_Empenho, Q_Titulo_Compensacao, Q_Ordem_Compra_Entregue, Q_Protocolo;
+    std::unique_ptr<db::DataSource> DS_DistribuicaoCusto, DS_Total_Custo, DS_Titulo_Compensacao;
+    ui::Edit* Edit2 = nullptr;  // apportionment table
+    ui::SpeedButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    ui::Label* Label39 = nullptr;
+    ui::DBText *DBTextValorNotaCusto = nullptr, *DBTextDistribuido = nullptr, *DBTextADistribuir = nullptr;
+    ui::MenuItem *MenuItem4 = nullptr, *MenuItem6 = nullptr;  // "Adiciona", "Modifica" of the cost lines
+    ui::SpeedButton *b_empenho = nullptr, *b_objeto_custo = nullptr;
+    ui::DBText *DBTextEmpenho = nullptr, *DBTextObjetoCusto = nullptr;
+    bool InseriuCompensacao = false;
+    void criaFinanceiro();  // queries, controls and handlers of the tab (the constructor calls it)
+    // cost lines
+    void b_AdicionaCustoClick(QObject* Sender);
+    void b_ModificaCustoClick(QObject* Sender);
+    void b_ExcluiCustoClick(QObject* Sender);
+    void Q_DistribuicaoCustoAfterInsert(db::DataSet& DataSet);
+    void Q_DistribuicaoCustoBeforePost(db::DataSet& DataSet);
+    void Q_DistribuicaoCustoAfterScroll(db::DataSet& DataSet);
+    void Q_Total_CustoAfterOpen(db::DataSet& DataSet);
+    void SpeedButton2Click(QObject* Sender);
+    void Edit2Exit(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void reabreCusto();
+    // The account of the budget line for the invoice's company or its branches (Q_ContaContabil);
+    // the header's cost object follows what the account takes.
+    void verifica_conta_contabil(const core::Variant& codigo_empenho);
+    void b_empenhoClick(QObject* Sender);
+    void b_objeto_custoClick(QObject* Sender);
+    void DBEdit23Exit(QObject* Sender);
+    void DBEdit24Exit(QObject* Sender);
+    // due dates
+    void b_add_vencimentoClick(QObject* Sender);
+    void b_modifica_vencimentoClick(QObject* Sender);
+    void b_exclui_vencimentoClick(QObject* Sender);
+    bool Valida_GeracaoTitPagar_ImpostosRetidos(double Sequencial_Nota_Entrada);
+    void Verifica_Vencimento();
+    // Origem "OC" (purchase orders) or "BO" (occurrence bulletins); Vencimento the proposed date.
+    void VencimentoCondicaoPagamento(const QString& Origem, QString& Vencimento);
+    void VinculaAdiantamentosOrdemCompra(db::Query& Titulos, db::Query& Ordens, double ValorTotal, double SequencialNota);
+    void controlaBotoesTitulosPagar();
+    void Q_Titulo_PagarAfterOpen(db::DataSet& DataSet);
+    void Q_Titulo_PagarAfterScroll(db::DataSet& DataSet);
+    void reabreCompensacao();
+    // The steps of an add: the freight instalments written at once, or the title shown in the
+    // title detail; both answer the key of the last title prepared.
+    core::Variant geraParcelasFrete(double Restante, double Retido, const core::Variant& Favorecido, const core::Variant& Local);
+    core::Variant preparaTituloManual(double Restante, double Retido, double Total, const core::Variant& Favorecido,
+                                      const core::Variant& Local);
+    void vinculaCompensacoes(const core::Variant& Titulo);
+    // payment protocol
+    void btnProtocoloClick(QObject* Sender);
+    // expense contract, agent and entity closings
+    void btnContratoClick(QObject* Sender);
+    void edtContratoExit(QObject* Sender);
+    void btnParcelaClick(QObject* Sender);
+    void edtParcelaExit(QObject* Sender);
+    void edtDataVencimentoExit(QObject* Sender);
+    ui::DBEdit* DBContaCorrente = nullptr;  // ID_CONTA_CORRENTE_AGENTE
+    ui::SpeedButton* SbtContaCorrente = nullptr;
+    ui::DBEdit* DBE_ComissaoEntidade = nullptr;  // ID_CONTA_CORRENTE_ENTIDADE
+    ui::SpeedButton* b_comissaoentidade = nullptr;
+    void SbtContaCorrenteClick(QObject* Sender);
+    void DBContaCorrenteExit(QObject* Sender);
+    void b_comissaoentidadeClick(QObject* Sender);
+    void DBE_ComissaoEntidadeExit(QObject* Sender);
 
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;

@@ -86,6 +86,10 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
                                         "COMMIT; END;"),
                          sequencial);
     }
+    if (aba == TabSheetCusto) {
+        reabreCusto();
+        if (GrCompensados->isVisibleTo(this)) reabreCompensacao();
+    }
 
     if (auxT == 0) {
         const bool comTitulos = Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty();
@@ -101,7 +105,10 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
         Q_Outra_Tributacao->Close();
         Q_Outra_Tributacao->Open();
     }
-    if (aba == TabSheetCusto) reabre(*Q_Titulo_Pagar);
+    if (aba == TabSheetCusto) {
+        reabre(*Q_Titulo_Pagar);
+        controlaBotoesTitulosPagar();
+    }
     // The related documents and attachments come with their own work.
     verificaWorkflow();
 }

@@ -288,6 +288,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
         reabre(*Q_Titulo_Pagar);
         PageControl1Change(PageControl1);
     }
+    controlaBotoesTitulosPagar();
     b_baixar->setEnabled(sit == QLatin1String("D") || sit == QLatin1String("V"));
     atualizaPainelSefaz();
     AplicaRegrasTransporte();

@@ -320,6 +320,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalhoDireito(QWidget* pai) {
     auto dbText = [this](QWidget* p, const QString& nome, const QString& campo) {
         return novoDBText(controlesCabecalho_, p, nome, campo, 0);
     };
+    auto dbEdit = [this](QWidget* p, const QString& nome, const QString& campo, int largura) {
+        return novoDBEdit(controlesCabecalho_, p, nome, campo, largura);
+    };
 
     GroupBoxSituacao = new ui::GroupBox(pnTopoDireito, QStringLiteral("GroupBoxSituacao"), QStringLiteral("Situação"));
     auto* lSit = linha(GroupBoxSituacao, 4);
@@ -352,18 +355,28 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalhoDireito(QWidget* pai) {
 
     grbContratoDespesas = new ui::GroupBox(pnTopoDireito, QStringLiteral("grbContratoDespesas"), QStringLiteral("Contrato Despesas"));
     auto* lCon = linha(grbContratoDespesas, 4);
-    edtContrato = new ui::Edit(grbContratoDespesas, QStringLiteral("edtContrato"));
+    edtContrato = dbEdit(grbContratoDespesas, QStringLiteral("edtContrato"), QStringLiteral("ID_CONTRATO"), 60);
     btnContrato = lupa(grbContratoDespesas, QStringLiteral("btnContrato"));
-    edtParcela = new ui::Edit(grbContratoDespesas, QStringLiteral("edtParcela"));
+    txtContrato = dbText(grbContratoDespesas, QStringLiteral("txtContrato"), QStringLiteral("DESCRICAO_CONTRATO"));
+    edtParcela = dbEdit(grbContratoDespesas, QStringLiteral("edtParcela"), QStringLiteral("NUMERO_TITULO"), 80);
+    edtParcela->setEnabled(false);
     btnParcela = lupa(grbContratoDespesas, QStringLiteral("btnParcela"));
-    edtDataVencimento = new ui::Edit(grbContratoDespesas, QStringLiteral("edtDataVencimento"));
-    for (QWidget* w : std::initializer_list<QWidget*>{edtContrato, btnContrato, edtParcela, btnParcela, edtDataVencimento})
+    txtValor = dbText(grbContratoDespesas, QStringLiteral("txtValor"), QStringLiteral("VALOR_TITULO"));
+    edtDataVencimento = dbEdit(grbContratoDespesas, QStringLiteral("edtDataVencimento"), QStringLiteral("VENCIMENTO_PARCELA"), 80);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtContrato, btnContrato, txtContrato, edtParcela, btnParcela, txtValor,
+                                                      edtDataVencimento})
         lCon->addWidget(w);
     grbContratoDespesas->setVisible(false);
     l->addWidget(grbContratoDespesas);
 
     PnlContaCorrente = new ui::GroupBox(pnTopoDireito, QStringLiteral("PnlContaCorrente"), QStringLiteral("Fechamento Comissão Venda"));
     PnlContaCorrente->setMinimumHeight(36);
+    {
+        auto* lCc = linha(PnlContaCorrente, 4);
+        lCc->addWidget(DBContaCorrente = dbEdit(PnlContaCorrente, QStringLiteral("DBContaCorrente"), QStringLiteral("ID_CONTA_CORRENTE_AGENTE"), 80));
+        lCc->addWidget(SbtContaCorrente = lupa(PnlContaCorrente, QStringLiteral("SbtContaCorrente")));
+        lCc->addStretch(1);
+    }
     PnlContaCorrente->setVisible(false);
     l->addWidget(PnlContaCorrente);
     Pnl_FechamentoComissaEntidade = new ui::GroupBox(pnTopoDireito, QStringLiteral("Pnl_FechamentoComissaEntidade"));
@@ -371,6 +384,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalhoDireito(QWidget* pai) {
     Lb_ComissaoEntidade = new ui::Label(Pnl_FechamentoComissaEntidade, QStringLiteral("Lb_ComissaoEntidade"),
                                         QStringLiteral("Fechamento Comissão Compra"));
     lCom->addWidget(Lb_ComissaoEntidade);
+    lCom->addWidget(DBE_ComissaoEntidade = dbEdit(Pnl_FechamentoComissaEntidade, QStringLiteral("DBE_ComissaoEntidade"),
+                                                  QStringLiteral("ID_CONTA_CORRENTE_ENTIDADE"), 80));
+    lCom->addWidget(b_comissaoentidade = lupa(Pnl_FechamentoComissaEntidade, QStringLiteral("b_comissaoentidade")));
     Pnl_FechamentoComissaEntidade->setVisible(false);
     l->addWidget(Pnl_FechamentoComissaEntidade);
 
@@ -624,9 +640,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
                                                          {QStringLiteral("b_ModificaHist"), QStringLiteral("Modifica registro ")},
                                                          {QStringLiteral("b_ExcluiHistorico"), QStringLiteral("Exclui registro ")}}));
         auto* menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu9"));
-        MenuItem6 = new ui::MenuItem(menu, QStringLiteral("MenuItem6"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
-        MenuItem7 = new ui::MenuItem(menu, QStringLiteral("MenuItem7"), QStringLiteral("Modifica"), QKeySequence(Qt::Key_Return));
-        MenuItem8 = new ui::MenuItem(menu, QStringLiteral("MenuItem8"), QStringLiteral("Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        MenuHistoricoAdiciona = new ui::MenuItem(menu, QStringLiteral("MenuHistoricoAdiciona"), QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert));
+        MenuHistoricoModifica = new ui::MenuItem(menu, QStringLiteral("MenuHistoricoModifica"), QStringLiteral("Modifica"), QKeySequence(Qt::Key_Return));
+        MenuHistoricoExclui = new ui::MenuItem(menu, QStringLiteral("MenuHistoricoExclui"), QStringLiteral("Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
         grd_HistoricoEquip->setPopupMenu(menu);
     }
     TabInvoice = aba(PageControl1, QStringLiteral("TabInvoice"), QStringLiteral("Invoices"));
@@ -797,8 +813,14 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         auto* lo = linha(PnlOBjCustoEmpenho);
         lo->addWidget(new ui::Label(PnlOBjCustoEmpenho, {}, QStringLiteral("Conta Contábil")));
         lo->addWidget(DBEdit23 = dbEdit(PnlOBjCustoEmpenho, QStringLiteral("DBEdit23"), QStringLiteral("CODIGO_EMPENHO"), 80));
+        lo->addWidget(b_empenho = lupa(PnlOBjCustoEmpenho, QStringLiteral("b_empenho")));
+        lo->addWidget(DBTextEmpenho = novoDBText(controlesCabecalho_, PnlOBjCustoEmpenho, QStringLiteral("DBTextEmpenho"),
+                                                 QStringLiteral("DESCRICAO_EMPENHO"), 160));
         lo->addWidget(new ui::Label(PnlOBjCustoEmpenho, {}, QStringLiteral("Código Objeto Custo")));
         lo->addWidget(DBEdit24 = dbEdit(PnlOBjCustoEmpenho, QStringLiteral("DBEdit24"), QStringLiteral("CODIGO_OBJETO_CUSTO"), 80));
+        lo->addWidget(b_objeto_custo = lupa(PnlOBjCustoEmpenho, QStringLiteral("b_objeto_custo")));
+        lo->addWidget(DBTextObjetoCusto = novoDBText(controlesCabecalho_, PnlOBjCustoEmpenho, QStringLiteral("DBTextObjetoCusto"),
+                                                     QStringLiteral("DESCRICAO_OBJETO_CUSTO"), 160));
         lo->addStretch(1);
         l->addWidget(PnlOBjCustoEmpenho, 1);
     }

@@ -1,5 +1,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
+#include "frame/Rotinas.h"
+
 #include <QStringList>
 
 namespace regras_nota_entrada {
@@ -62,6 +64,23 @@ bool AbaTransporteVisivel(int Registro88GRF, int Importacao, int NFeEstornoCateg
                           int NFeEstornoForm) {
     return Registro88GRF == 1 || Importacao == 1 || NFeEstornoCategoria == 1 || ModeloTransporte(Modelo) ||
            NFeEstornoForm == 1;
+}
+
+std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas) {
+    const double base = ArredondaCasas(2, Restante - Retido);
+    std::vector<double> valores;
+    double acumulado = 0;
+    for (const TParcelaFrete& p : Parcelas) {
+        double parte;
+        if (!p.Ultima) {
+            parte = ArredondaCasas(2, p.Percentual * base / 100);
+            acumulado += parte;
+        } else {
+            parte = ArredondaCasas(2, base - acumulado);
+        }
+        valores.push_back(parte);
+    }
+    return valores;
 }
 
 }  // namespace regras_nota_entrada

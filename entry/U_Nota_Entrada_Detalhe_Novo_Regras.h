@@ -4,6 +4,8 @@
 // asks for and when the transport tab applies. The detail form applies them to its controls.
 #include <QString>
 
+#include <vector>
+
 namespace regras_nota_entrada {
 
 // CT-e and the other transport models ("57", "63", "67").
@@ -54,5 +56,15 @@ TGrupoCabecalho GrupoCabecalho(int SolicitarBoletim, int ExigeOrdemAbastecimento
 // the transport record (GRF record 88) or are imports.
 bool AbaTransporteVisivel(int Registro88GRF, int Importacao, int NFeEstornoCategoria, const QString& Modelo,
                           int NFeEstornoForm);
+
+// One instalment rule of a carrier: whether it is the last instalment and its percentage.
+struct TParcelaFrete {
+    bool Ultima = false;
+    double Percentual = 0;
+};
+// The values of the freight instalments of an amount from which the withheld taxes are paid
+// apart: the shares are taken of the amount less the withheld total (it is deducted once, not
+// from every instalment), each rounded to cents but the last, which takes the rest.
+std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas);
 
 }  // namespace regras_nota_entrada

@@ -85,6 +85,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     abreInvoices();
     reabre(*qryTipoLigacao);
     reabre(*qryGrupoTensao);
+    // Cost lines and their totals; the delete of a line follows its origin.
+    reabreCusto();
 
     AtualizaAbaEnergia();
 
@@ -170,6 +172,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     plano_contas_unificado = BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt();
     pnDistribuicaoFinanceiraTopo->setVisible(plano_contas_unificado == 1 && !TabSheetItens->TabVisible());
     L_Empenho->setCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+    if (ui::GridColumn* c = grd_DistribuicaoCusto->columnByField(QStringLiteral("DESCRICAO_EMPENHO")))
+        c->setCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+    for (const char* coluna : {"CONTA", "DESCRICAO_CONTA_CONTABIL"})
+        if (ui::GridColumn* c = grd_DistribuicaoCusto->columnByField(QLatin1String(coluna))) c->setVisible(plano_contas_unificado != 1);
+    if (nf.State() == db::DataSetState::Edit && plano_contas_unificado == 1)
+        verifica_conta_contabil(campo(QStringLiteral("CODIGO_EMPENHO")).Value());
 
     // The category's switches that the later checks read.
     {
@@ -288,6 +296,13 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
                              Q_Parametros->FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1 &&
                              campo(QStringLiteral("DEVOLUCAO")).AsInteger() == 0;
     GrCompensados->setVisible(compensacao);
+    if (compensacao) reabreCompensacao();
+    // An imported expense-contract invoice takes the instalment the import found.
+    if (vNotaImportadaXML && contrato_despesa == 1 && F_Nota_Entrada_Novo) {
+        if (!emEdicao()) lista().Edit();
+        campo(QStringLiteral("NUMERO_TITULO")).setValue(F_Nota_Entrada_Novo->v_numero_titulo);
+        edtParcelaExit(edtParcela);
+    }
     mostraTributacao();
     verificaWorkflow();
 

@@ -157,9 +157,9 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
     b_ModificaHist->OnClick = [this](QObject* s) { b_ModificaHistClick(s); };
     b_ExcluiHistorico->OnClick = [this](QObject* s) { b_ExcluiHistoricoClick(s); };
     grd_HistoricoEquip->OnDblClick = [this](QObject* s) { view_HistoricoEquipDblClick(s); };
-    MenuItem6->OnClick = [this](QObject*) { b_AdicionaHistorico->Click(); };
-    MenuItem7->OnClick = [this](QObject*) { b_ModificaHist->Click(); };
-    MenuItem8->OnClick = [this](QObject*) { b_ExcluiHistorico->Click(); };
+    MenuHistoricoAdiciona->OnClick = [this](QObject*) { b_AdicionaHistorico->Click(); };
+    MenuHistoricoModifica->OnClick = [this](QObject*) { b_ModificaHist->Click(); };
+    MenuHistoricoExclui->OnClick = [this](QObject*) { b_ExcluiHistorico->Click(); };
 
     // ---- attachments ----
     UPD_NotaEntradaAnexos = atualizacao(

@@ -135,6 +135,7 @@ public:
     int utiliza_nfe = 0;
     int tipo_ambiente = 0;
     bool v_AprovacaoTituloPagar = false;
+    QString v_numero_titulo;  // the expense contract's instalment an XML import found
     QString ServerURL;
     double codEmpresa = 0;
     QString e_delimitador;

@@ -2,6 +2,8 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/StdControls.h"
 
 namespace detalhe_nota_entrada {
@@ -29,6 +31,18 @@ bool ValidarEmissaoCompra() { return F_Nota_Entrada_Detalhe_Novo && F_Nota_Entra
 QString ErroChaveAcessoSefaz() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->ErroChaveAcessoSefaz : QString(); }
 int NfeProdutorRural() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->vNFE_Produtor_Rural : 0; }
 int PlanoContasUnificado() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->plano_contas_unificado : 0; }
+TContaContabil VerificaContaContabil(const core::Variant& CodigoEmpenho) {
+    TContaContabil conta;
+    if (!F_Nota_Entrada_Detalhe_Novo) return conta;
+    F_Nota_Entrada_Detalhe_Novo->verifica_conta_contabil(CodigoEmpenho);
+    db::Query& q = *F_Nota_Entrada_Detalhe_Novo->Q_ContaContabil;
+    if (q.IsEmpty()) return conta;
+    conta.Existe = true;
+    conta.PossuiObjetoCusto = int(q.FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger());
+    conta.PossuiCentroCusto = int(q.FieldByName(QStringLiteral("possui_centro_custo")).AsInteger());
+    conta.CodigoContaContabil = q.FieldByName(QStringLiteral("codigo_conta_contabil")).Value();
+    return conta;
+}
 int ContratoDespesa() { return F_Nota_Entrada_Detalhe_Novo ? F_Nota_Entrada_Detalhe_Novo->contrato_despesa : 0; }
 bool ValidaOrdemCompraAnimais() {
     return F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->valida_ordem_compra_animais;

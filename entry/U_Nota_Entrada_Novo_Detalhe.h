@@ -3,6 +3,8 @@
 // current row, its controls found by name, and the few answers of its own state the rules read.
 // Before the detail exists (and after it is freed) the answers are neutral and the rules that
 // focus or enable the detail's controls do nothing.
+#include "platform/core/Variant.h"
+
 #include <QString>
 
 class QWidget;
@@ -25,6 +27,14 @@ bool ValidarEmissaoCompra();
 QString ErroChaveAcessoSefaz();
 int NfeProdutorRural();
 int PlanoContasUnificado();
+// The account of a budget line for the invoice's company or its head office, as the detail's
+// verifica_conta_contabil reads it (which also fills or clears the header's cost object).
+struct TContaContabil {
+    bool Existe = false;
+    int PossuiObjetoCusto = 0, PossuiCentroCusto = 0;
+    core::Variant CodigoContaContabil;
+};
+TContaContabil VerificaContaContabil(const core::Variant& CodigoEmpenho);
 int ContratoDespesa();
 bool ValidaOrdemCompraAnimais();
 // Caption of the detail's close button ("&Fechar Nota" or "&Reabrir Nota"); empty without detail.

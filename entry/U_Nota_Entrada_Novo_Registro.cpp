@@ -580,29 +580,24 @@ void TF_Nota_Entrada_Novo::regraRecepcao(db::DataSet& q) {
 void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
     if (detalhe_nota_entrada::PlanoContasUnificado() != 1) return;
     auto campo = [&q](const char* nome) -> db::Field& { return q.FieldByName(QLatin1String(nome)); };
-    auto conta = abre(QStringLiteral("SELECT CC.CODIGO_CONTA_CONTABIL, CC.POSSUI_OBJETO_CUSTO, CC.POSSUI_CENTRO_CUSTO FROM "
-                                     "PALUN_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :CODIGO_EMPENHO AND CC.CODIGO_EMPRESA = "
-                                     ":CODIGO_EMPRESA"),
-                      {{"CODIGO_EMPENHO", campo("CODIGO_EMPENHO").Value()}, {"CODIGO_EMPRESA", campo("CODIGO_EMPRESA").Value()}});
-    if (!conta->IsEmpty()) {
-        if (conta->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).AsInteger() >= 1) {
+    const detalhe_nota_entrada::TContaContabil conta = detalhe_nota_entrada::VerificaContaContabil(campo("CODIGO_EMPENHO").Value());
+    if (conta.Existe) {
+        if (conta.PossuiObjetoCusto >= 1) {
             auto o = abre(QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\" FROM "
                                          "PALUN_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :OBJETO AND "
                                          "EXISTS (SELECT 1 FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE "
                                          "X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND X.CODIGO_CONTA_CONTABIL = :CONTA)"),
-                          {{"OBJETO", campo("CODIGO_OBJETO_CUSTO").Value()},
-                           {"CONTA", conta->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()}});
+                          {{"OBJETO", campo("CODIGO_OBJETO_CUSTO").Value()}, {"CONTA", conta.CodigoContaContabil}});
             if (o->IsEmpty())
                 recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
         }
-        if (conta->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).AsInteger() == 0 && !campo("CODIGO_OBJETO_CUSTO").IsNull())
-            campo("CODIGO_OBJETO_CUSTO").Clear();
+        if (conta.PossuiCentroCusto == 0 && !campo("CODIGO_OBJETO_CUSTO").IsNull()) campo("CODIGO_OBJETO_CUSTO").Clear();
     }
     if (campo("CODIGO_EMPENHO").IsNull()) return;
     auto e = abre(QStringLiteral(
                       " SELECT E.CODIGO_EMPENHO FROM PALUN_GER.EMPENHO E, PALUN_FIS.CONTA_CONTABIL CC WHERE E.ATIVO = 1 AND "
                       "E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = CC.CONTA AND ((CC.CODIGO_EMPRESA = :CODIGO_EMPRESA) "
-                      "OR ( CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL E WHERE E.CODIGO_EMPRESA_FILIAL = "
+                      "OR ( CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL E WHERE E.CODIGO_FILIAL = "
                       ":CODIGO_EMPRESA))) AND PALUN_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0 AND "
                       "E.CODIGO_EMPENHO = :CODIGO_EMPENHO "),
                   {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA").Value()}, {"CODIGO_EMPENHO", campo("CODIGO_EMPENHO").Value()}});

@@ -8,6 +8,7 @@ namespace server::packages {
 // its stand-alone routines (PalunMat.cpp for PALUN_MAT.GERAR_NUMERO_NFE).
 void registerPalun(Registry& r);                      // PALUN.SET_NLS_PARAMETERS, SO_NUMERO, PERMISSAO_EMPRESA
 void registerPalunMat(Registry& r);                   // PALUN_MAT functions
+void registerPalunFin(Registry& r);                   // PALUN_FIN routines, the invoice-title rules
 void registerPalunNfe(Registry& r);                   // PALUN_NFE situation and emission texts
 void registerPkgPalun(Registry& r);                   // PALUN.PKG_PALUN
 void registerPkgErro(Registry& r);                    // PALUN.PKG_ERRO
@@ -29,6 +30,7 @@ void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' it
 inline void registerAll(Registry& r) {
     registerPalun(r);
     registerPalunMat(r);
+    registerPalunFin(r);
     registerPalunNfe(r);
     registerPkgPalun(r);
     registerPkgErro(r);

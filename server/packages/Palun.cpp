@@ -35,6 +35,20 @@ void registerPalun(Registry& r) {
             cc.connection, QStringLiteral("SELECT COUNT(*) FROM PALUN.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :1"), {a[0]});
         return n.toLongLong() > 0 ? 1 : 0;
     });
+
+    // FORMATA_CNPJ(text): 14 digits as 99.999.999/9999-99, 11 as 999.999.999-99; anything else
+    // as it came.
+    r.addFunction(QStringLiteral("PALUN.FORMATA_CNPJ"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return Variant();
+        const QString t = core::VarToStr(a[0]).trimmed();
+        bool digitos = !t.isEmpty();
+        for (QChar ch : t) digitos = digitos && ch.isDigit();
+        if (digitos && t.size() == 14)
+            return QStringLiteral("%1.%2.%3/%4-%5").arg(t.mid(0, 2), t.mid(2, 3), t.mid(5, 3), t.mid(8, 4), t.mid(12, 2));
+        if (digitos && t.size() == 11)
+            return QStringLiteral("%1.%2.%3-%4").arg(t.mid(0, 3), t.mid(3, 3), t.mid(6, 3), t.mid(9, 2));
+        return t;
+    });
 }
 
 }  // namespace server::packages

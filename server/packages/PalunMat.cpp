@@ -155,6 +155,15 @@ void registerPalunMat(Registry& r) {
             return db::selectValue(cc.connection, sql, {a[0]});
         });
     }
+
+    // F_EMPENHO_SOLICITACAO(order number, order year): the budget line of the purchase order;
+    // null when the order is unknown or has none.
+    r.addFunction(QStringLiteral("PALUN_MAT.F_EMPENHO_SOLICITACAO"), 2, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT MAX(CODIGO_EMPENHO) FROM PALUN_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = :1 "
+                                              "AND ANO_ORDEM_COMPRA = :2"),
+                               {a[0], a[1]});
+    });
 }
 
 }  // namespace server::packages

@@ -15,6 +15,11 @@
 //   PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(key)  0 for a settled receivable title, else VALOR -
 //                                      ABATIMENTO - VALOR_RECEBIDO; null when there is no title.
 //   PALUN_FIN.DESCRICAO_TITULO(key)     the corporate name of the title's client, else of its supplier.
+//   ATUALIZAIMPOSTOTITULODATAPGTO(invoice, tax line, company)  after a title of the invoice is
+//                                      deleted: the invoice's open withheld-tax titles (a tax line
+//                                      set, no write-off) of the company fall due on the earliest
+//                                      due date of its other open titles; left as they are when
+//                                      none remains.
 //   PALUN_FIN.VALOR_INDICE(index, date) 1 for the national currency, else the latest rate on or before the
 //                                      date (null when there is none).
 #include "server/packages/Packages.h"
@@ -125,6 +130,19 @@ void registerPkgTituloPagar(Registry& r) {
                       if (!core::VarIsNull(st->value(0))) return 0.0;
                       return std::round(core::VarToFloat(st->value(1)) * 100) / 100;
                   });
+    r.addProcedure(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.ATUALIZAIMPOSTOTITULODATAPGTO"), 3, [](CallContext& cc, QList<Variant>& a) {
+        const Variant data = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT MIN(DATA_VENCIMENTO) FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :1 "
+                           "AND SEQUENCIAL_TRIBUTACAO_ENTRADA IS NULL AND DATA_BAIXA IS NULL"),
+            {a[0]});
+        if (core::VarIsNull(data)) return;
+        db::execSql(cc.connection,
+                    QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = :1 WHERE SEQUENCIAL_NOTA_ENTRADA = :2 "
+                                   "AND SEQUENCIAL_TRIBUTACAO_ENTRADA IS NOT NULL AND DATA_BAIXA IS NULL "
+                                   "AND CODIGO_EMPRESA = NVL(:3, CODIGO_EMPRESA)"),
+                    {data, a[0], a[2]});
+    });
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO"), 3,
                   [](CallContext& cc, const QList<Variant>& a) -> Variant { return liquidado(cc, a[0], a[1]); });
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.VALOR_PAGO"), 1,

@@ -281,11 +281,11 @@ TEST_F(DetalheNotaEntrada, ActionsOfLaterTabsSayTheyAreNotAvailableYet) {
     abreLista();
     posiciona(notaGravada(1956));
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        for (ui::SpeedButton* b : {d.btnProtocolo, d.b_addDocumentosRelacionados}) {
+        for (ui::SpeedButton* b : {d.b_addDocumentosRelacionados}) {
             dialogs().expect(MensagemFuncaoIndisponivel);
             b->Click();
         }
-        EXPECT_EQ(dialogs().messages().size(), 2);
+        EXPECT_EQ(dialogs().messages().size(), 1);
         screen::click(d.B_Sair);
     });
 }
