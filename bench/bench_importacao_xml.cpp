@@ -67,15 +67,15 @@ struct Banco {
             sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
                                "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
                     .arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (%1, 'UN', 1)").arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
+            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
         }
         sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
                            "(700, 'Compra de alimentos')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (700, '6101', 2101)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria VALUES (700, '000', '090')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi VALUES (700, '053', '003')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins VALUES (700, '01', '50')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());
     }
