@@ -144,6 +144,31 @@ TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) 
     EXPECT_EQ(coluna(QStringLiteral("CofinsPara")), (QStringList{"50", "50", "50", "50", "70", "50"}));
 }
 
+// "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
+TEST_F(GravacaoImportacao, AGroupedLineGivesTheItemItsQuantityNotTheSum) {
+    auto& f = abreDuasParcelas();
+    completa(f);
+    poe(f, 3, "AgruparMaterial", QStringLiteral("S"));
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 3);
+    const double quantidade = f.linha(QStringLiteral("QuantidadeConvertida")).AsFloat();
+    const double qtdeFornecedor = f.linha(QStringLiteral("ProdutoQtde")).AsFloat();
+    double bruto = f.linha(QStringLiteral("ProdutoValor")).AsFloat();
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 1);
+    bruto += f.linha(QStringLiteral("ProdutoValor")).AsFloat();
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const auto item = [&](const char* coluna) {
+        return db::selectValue(banco->conn(), QStringLiteral("SELECT %1 FROM palun_mat.item_entrada WHERE codigo_material = 9101").arg(QLatin1String(coluna)))
+            .toString()
+            .replace(QLatin1Char(','), QLatin1Char('.'))
+            .toDouble();
+    };
+    EXPECT_EQ(item("quantidade"), quantidade);
+    EXPECT_NEAR(item("valor_mercadoria"), bruto, 0.005);
+    EXPECT_NEAR(item("valor_unitario_item"), bruto / qtdeFornecedor, 0.0001);
+}
+
 TEST_F(GravacaoImportacao, EachRefusalLeavesTheDatabaseAsItWasAndACorrectedPressSaves) {
     auto& f = abreDuasParcelas();
     completa(f);
