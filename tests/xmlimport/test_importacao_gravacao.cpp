@@ -298,6 +298,32 @@ TEST_F(MultiCTeImportacao, TheFeedsCTeBecomesAnInvoiceWithTheFeedsCostRow) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
 }
 
+// A CT-e of a category that relates documents: each transported NF-e is linked to the new
+// invoice as the company's outgoing or incoming invoice, or as not found.
+TEST_F(MultiCTeImportacao, TheTransportedInvoicesAreLinkedByTheirKeys) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET relacionar_documentos = 1 WHERE sequencial_categoria_entrada = 881"));
+    const QString saida = QStringLiteral("41120181639791000104550010000012341000012345");
+    const QString entrada = QStringLiteral("41120181639791000104550020000056781000056780");
+    // Both have a closed purchase invoice (the check before the save); only the first is one of the company's NF-e.
+    testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 1234, .situacao = QStringLiteral("F"), .chave = saida});
+    testing_support::grava(banco->conn(), {.sequencial = 9101, .numero = 5678, .situacao = QStringLiteral("F"), .chave = entrada});
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, chave_acesso, tipo_documento, sequencial_nota) "
+                       "VALUES (1, 1, :1, 1, 7001)"),
+        {saida});
+    TImportacaoMultiCTe d = dados();
+    QByteArray xml = documento("cte300", kCte300);
+    xml = inserido(xml, "</infCarga>",
+                   "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe>"
+                   "<infNFe><chave>41120181639791000104550020000056781000056780</chave></infNFe></infDoc>");
+    d.XML = cteProc(xml, kChaveCte300);
+    ImportaMultiCTe(d);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT LISTAGG(NVL(tipo, '-') || ':' || NVL(modelo, '-') || ':' || "
+                                                           "NVL(TO_CHAR(nota_saida_relacionada), '-') || ':' || NVL(chave_acesso, '-'), ' ') "
+                                                           "WITHIN GROUP (ORDER BY id_nota_entrada_documentos) FROM palun_mat.nota_entrada_documentos"))
+                  .toString(),
+              QStringLiteral("S:NFE:7001:") + saida + QStringLiteral(" I:-:-:-"));
+}
+
 // The expense contract's instalment on the form, typed as the clerk does.
 class ContratoImportacao : public CategoriaAlimentos {
 protected:
