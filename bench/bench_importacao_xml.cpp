@@ -2,10 +2,15 @@
 // through the category's DE-PARA tables (each assignment runs the line's handlers and their
 // queries), against the binding's bare read of the same document in the same run. Target:
 // loaded and mapped under 2 s.
+// The save of a 300-line import (300 own materials, so 300 items), against the raw inserts of
+// its header and items in the same run. Target: under 3 s.
 #include "bindings/nfe400/procNFe_v400.h"
+#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
 #include "frame/forms/NumEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/MaskEdit.h"
 #include "server/Server.h"
@@ -19,9 +24,12 @@
 namespace {
 
 constexpr int kItens = 990;
+constexpr int kItensGravados = 300;
 
-// The real document of six foods with its items repeated up to 990, numbered in order.
-QByteArray documento990() {
+// The real document of six foods with its items repeated up to `quantos`, numbered in order;
+// with `codigos`, only the first three products (fully mapped by category 700), each line
+// under a supplier's code of its own (5001, 5002, ...).
+QByteArray documento990(int quantos = kItens, bool codigos = false) {
     QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/nfe400/35180834128745000152550010000474281920007498-nfe.xml"));
     f.open(QIODevice::ReadOnly);
     const QByteArray xml = f.readAll();
@@ -34,10 +42,14 @@ QByteArray documento990() {
         de = ate;
     }
     QByteArray todos;
-    for (int i = 0; i < kItens; ++i) {
-        QByteArray d = itens[i % itens.size()];
+    for (int i = 0; i < quantos; ++i) {
+        QByteArray d = itens[codigos ? i % 3 : i % itens.size()];
         const qsizetype a = d.indexOf("nItem=\"") + 7;
         d.replace(a, d.indexOf('"', a) - a, QByteArray::number(i + 1));
+        if (codigos) {
+            const qsizetype c = d.indexOf("<cProd>") + 7;
+            d.replace(c, d.indexOf('<', c) - c, QByteArray::number(5001 + i));
+        }
         todos += d;
     }
     return xml.left(inicio) + todos + xml.mid(fim);
@@ -47,6 +59,7 @@ struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<db::Connection> conn;
     QByteArray xml = documento990();
+    QByteArray xml300 = documento990(kItensGravados, true);
     Banco() {
         server::install();
         const QString path = dir.filePath(QStringLiteral("bench.db"));
@@ -67,15 +80,24 @@ struct Banco {
             sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
                                "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
                     .arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (%1, 'UN', 1)").arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
+            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
+        }
+        for (int i = 0; i < kItensGravados; ++i) {
+            const int m = 9300 + i;
+            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                    .arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(5001 + i));
+            sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
         }
         sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
                            "(700, 'Compra de alimentos')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (700, '6101', 2101)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria VALUES (700, '000', '090')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi VALUES (700, '053', '003')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins VALUES (700, '01', '50')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());
     }
@@ -129,6 +151,62 @@ void BM_LeituraDaBinding990Itens(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
+
+// The whole save of a loaded and mapped 300-line document, run as the unattended feed runs it.
+void BM_Grava300Itens(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+        ImportacaoAutomatica = true;
+        f->CodigoEmpresa = 1;
+        f->UfEmpresa = QStringLiteral("SP");
+        f->XMLDocument1.LoadFromXML(b.xml300);
+        f->ExecutaWS(QStringLiteral("NFE"));
+        f->nEspecie = QStringLiteral("NFE");
+        f->CarregaDadosNotaFiscal();
+        f->edt_Data->setDate(QDate(2026, 3, 10));
+        f->edt_DataEmi->setDate(QDate(2018, 8, 7));
+        f->edt_CategoriaEntrada->setText(QStringLiteral("700"));
+        f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+        state.ResumeTiming();
+        try {
+            f->B_GravaClick(nullptr);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+        }
+        state.PauseTiming();
+        const QString itens = db::selectValue(*b.conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "
+                                                                    "(SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"))
+                                  .toString();
+        if (itens != QString::number(kItensGravados)) state.SkipWithError("items missing");
+        ImportacaoAutomatica = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Grava300Itens)->Unit(benchmark::kMillisecond);
+
+// The raw inserts the save makes: the header and its 300 items, bound, in one transaction.
+void BM_InsercoesBrutas300Itens(benchmark::State& state) {
+    Banco& b = banco();
+    db::Database& base = DataModule_Library->Database1;
+    double chave = 900000;
+    for (auto _ : state) {
+        base.StartTransaction();
+        ++chave;
+        db::execSql(*b.conn, QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, "
+                                            "nota_entrada, serie, especie, valor_total, situacao) VALUES (:1, 1, 9001, '47428', '1', 'NFe', 347.28, 'A')"),
+                    {chave});
+        for (int i = 0; i < kItensGravados; ++i)
+            db::execSql(*b.conn, QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
+                                                "codigo_almoxarifado, quantidade, valor_unitario, valor_mercadoria, valor_total, "
+                                                "codigo_natureza_operacao, codigo_situacao_tributaria) VALUES (:1, :2, :3, 1, 6, 7.8, 46.8, 46.8, 2101, '090')"),
+                        {chave * 1000 + i, chave, 9300 + i});
+        base.Rollback();
+    }
+}
+BENCHMARK(BM_InsercoesBrutas300Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

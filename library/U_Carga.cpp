@@ -5,6 +5,7 @@
 #include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
 #include "proxies/qtw/QTWProxies.h"
+#include "proxies/rodediz/RodedizOzadServices1.h"
 
 #include <QCoreApplication>
 
@@ -14,8 +15,10 @@ namespace {
 
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
-    // The proxies in the system's order: the XML status service, postal code, cargo, NF-e, CT-e, MDF-e.
+    // The proxies in the system's order: the XML status service, the import's NF-e service, postal
+    // code, cargo, NF-e, CT-e, MDF-e.
     proxies::RegisterQTWProxies();
+    RodedizOzadServices1::RegisterRodedizOzadServices1();
     proxies::RegisterPostalCodeProxy();
     WSCargas::RegisterWSCargas();
     proxies::RegisterFiscalDocumentProxies();

@@ -531,21 +531,17 @@ def gen_register(u, steps_per_file):
     w.append('void Unregister%s() { ++initCount; }' % n)
     w.append('')
     # Lists of the unit's types, for whoever walks the metadata.
-    w.append('std::span<const soap::ClassInfo* const> Classes() {')
-    w.append('    static const soap::ClassInfo* const all[] = {%s};' % ', '.join('&%s::info' % c for c in u.classes))
-    w.append('    return all;')
-    w.append('}')
-    w.append('std::span<const soap::EnumInfo* const> Enumerations() {')
-    if u.enums:
-        w.append('    static const soap::EnumInfo* const all[] = {%s};' % ', '.join('&%s_info' % e for e in u.enums))
-        w.append('    return all;')
-    else:
-        w.append('    return {};')
-    w.append('}')
-    w.append('std::span<const soap::ArrayInfo* const> Arrays() {')
-    w.append('    static const soap::ArrayInfo* const all[] = {%s};' % ', '.join('&%s_info' % a for a in u.arrays))
-    w.append('    return all;')
-    w.append('}')
+    # A unit without types of a kind has an empty list (no array of size 0).
+    for info, fn, refs in (('ClassInfo', 'Classes', ['&%s::info' % c for c in u.classes]),
+                           ('EnumInfo', 'Enumerations', ['&%s_info' % e for e in u.enums]),
+                           ('ArrayInfo', 'Arrays', ['&%s_info' % a for a in u.arrays])):
+        w.append('std::span<const soap::%s* const> %s() {' % (info, fn))
+        if refs:
+            w.append('    static const soap::%s* const all[] = {%s};' % (info, ', '.join(refs)))
+            w.append('    return all;')
+        else:
+            w.append('    return {};')
+        w.append('}')
     return w
 
 
@@ -597,7 +593,8 @@ def gen_port(u):
     i = u.iface
     w = []
     for op in u.ops:
-        w.append('static const soap::ParamDesc %s_params[] = {' % op['name'] if op['params'] else '')
+        if op['params']:
+            w.append('static const soap::ParamDesc %s_params[] = {' % op['name'])
         for p in op['params']:
             cls, en, arr = type_ref(u, p['type'])
             w.append('    {%s, soap::Kind::%s, %s, %s, %s, soap::ParamDir::%s},' % (cstr(p['name']), kind(u, p['type']), cls, en, arr, p['dir']))

@@ -76,6 +76,7 @@ const Campo kDistribuicao[] = {
     {"CodigoObjetoCusto", FieldType::String, 7},  {"ObjetoCusto", FieldType::String, 19},
     {"Valor", FieldType::Float, 0},               {"ProdutoPara", FieldType::String, 20},
     {"CodigoAlmoxarifado", FieldType::Float, 0},  {"id_item", FieldType::Integer, 0},
+    {"Gerada", FieldType::String, 1},  // "G": added by the save's generators
 };
 
 const Campo kDocumento[] = {
@@ -182,6 +183,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaConsultas() {
     using namespace sql_importacao_v3;
     q_CategoriaEntrada = consulta(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
     Q_Titulo_Adiantamento = consulta(QStringLiteral("Q_Titulo_Adiantamento"), kTituloAdiantamento);
+    DS_Titulo_Adiantamento = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Adiantamento"), Q_Titulo_Adiantamento.get());
     Q_FormatoST = consulta(QStringLiteral("Q_FormatoST"), kFormatoST);
     DS_FormatoST = std::make_unique<db::DataSource>(QStringLiteral("DS_FormatoST"), Q_FormatoST.get());
     Q_ParametrosMateriais = consulta(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
@@ -235,7 +237,3 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormClose(QObject* Sender, ui::TC
     TF_DetailGrid5::FormClose(Sender, Action);
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject*) {
-    // The import's save comes with its own issue.
-    throw core::Exception(QStringLiteral("A importação da nota ainda não está disponível nesta versão do sistema."));
-}

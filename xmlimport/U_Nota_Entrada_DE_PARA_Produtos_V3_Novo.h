@@ -13,6 +13,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "xmlimport/LeitoresImpostos.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -20,6 +21,7 @@
 
 class TNumEdit;
 namespace db {
+class DataSet;
 class DataSource;
 class Field;
 class MemTable;
@@ -105,10 +107,12 @@ public:
     QString NumeroTitulo;
     double SeqTituloPagar = 0;
     double CodigoProdutoAux = 0;
+    double SequencialNota = 0;  // the invoice the save creates
 
     // ---- memory tables ----
     std::unique_ptr<db::MemTable> RxMemoryData, RxMemoryDataAux, RxMTitulos, RxMDistribuicaoCusto,
         RxMDistribuicaoCustoAux, RxMemoryDocRelacionados, RxMemoryOrdemCompra, RxMemoryBO, RxMemoryOcAnimais;
+    std::unique_ptr<db::DataSource> DS_Titulo_Adiantamento;
     std::unique_ptr<db::DataSource> DS_RxMemoryData, DS_RxMTitulos, DS_RxMDistribuicaoCusto, DS_RxMemoryDocRelacionados,
         DS_RxMemoryOrdemCompra, DS_RxMemoryBO, DS_RxMemoryOcAnimais, DS_FormatoST;
 
@@ -129,6 +133,7 @@ public:
     ui::Edit *edtContrato, *edtParcela;
     ui::DateEdit* edtDataVencimento;
     ui::Label *txtValor, *txtContrato;
+    ui::SpeedButton *btnContrato, *btnParcela;
     ui::DBGrid *cxGrid1DBBandedTableView1, *grdTitulos, *grdDistribuicao, *grdDocReferenciados, *grdOrdemCompra, *grdBO,
         *grdOcAnimais;
     // The item grid's columns that the Parts switch.
@@ -147,6 +152,8 @@ public:
     // advances already taken in, and the name on the titles (empty: the carrier's).
     void titulosCTe(int PrimeiroSequencial, double Adiantamentos, const QString& Razao);
     void geraTitulosAutomaticos();
+    // An advance title of the advance query as a payable title row, its value capped at Total.
+    void adicionaAdiantamento(db::DataSet& Titulo, double Total, double Fornecedor, const QString& Razao);
     double totalTitulosAdiantamento();
 
     // ---- the category and the mapping ----
@@ -163,6 +170,8 @@ public:
     void atualizaMemoOrdemCompra();
     void verificaOrdemCompraDireta();
     void geraDistribuicaoCustoItem(double CodigoMaterial);
+    // The order's NUMERO_ORDEM for its year "/" number; empty when there is none.
+    QString buscaNumeroOrdemCompra(const QString& Ordem);
 
     // ---- lines ----
     void RxMemoryDataProdutoParaValidate(db::Field& Sender);
@@ -185,6 +194,32 @@ public:
     void AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE);
     void validaCFOP();
     bool validaAlmoxarifadoMaterial(double Almoxarifado, double Material);
+
+    // ---- the expense contract's instalment ----
+    void btnContratoClick(QObject* Sender);
+    void edtContratoExit(QObject* Sender);
+    void btnParcelaClick(QObject* Sender);
+    void edtParcelaExit(QObject* Sender);
+    void edtDataVencimentoExit(QObject* Sender);
+
+    // ---- the save ----
+    bool categoriaExigeOrdemCompra(double Categoria);
+    bool boletimPedidoCartao(double SequencialNotaEntrada);
+    void geraDistribuicaoCustoOrdemCompra();
+    void geraDistribuicaoCustoMultiCte();
+    void geraDistribuicaoCustoFrete();
+    void gravaDocumentosReferenciados(double SequencialNotaEntrada);
+    // What an item of a CT-e leaves as the category's import parameter.
+    struct ParametroCte {
+        core::Variant material;
+        QString unidade, cstIcms;
+        double aliquotaIcms;
+        QString cstIpi;
+        double aliquotaIpi;
+        QString cstPisCofins;
+        double aliquotaPis, aliquotaCofins;
+    };
+    void gravaParametrosCte(const ParametroCte& Item);
 
     // ---- searches ----
     QString montaPesquisa(int Tipo);
@@ -248,8 +283,50 @@ private:
     void escolhePara(int Tipo, const QString& Campo, bool Posta);
     // The supplier's decimal text into a line field, when the document has it.
     void poeNumero(const QString& Campo, const QString& Texto);
+    // The save's steps.
+    std::unique_ptr<db::Query> abreConsulta(const QString& sql, const std::vector<std::pair<QString, core::Variant>>& parametros);
+    void executa(const QString& sql, const std::vector<std::pair<QString, core::Variant>>& parametros);
+    int categoriaFlag(const char* coluna) const;
+    void verificaAntesDaTransacao();
+    void verificaNaTransacao();
+    void gravaCabecalho();
+    void gravaOrdensGadoEBoletins();
+    void entregaNota(QObject* Sender);
+    void gravaItens();
+    void gravaMateriaisFornecedor();
+    void agrupaLinhas();
+    void gravaConversoesEDePara();
+    void gravaItensNota();
+    void retiraDistribuicaoGerada();
+    // A distribution row for the current line; Gerada marks the save's own rows.
+    void adicionaDistribuicao(const core::Variant& Conta, const QString& DescricaoConta, const core::Variant& Objeto,
+                              const QString& DescricaoObjeto, double Valor, bool Gerada = true);
+    // One row per share of the orders' cost (rateioOrdens) of the current line's amounts.
+    void distribuiPelasOrdens(db::Query& Rateio, bool Gerada);
+    std::unique_ptr<db::Query> rateioOrdens(double Material);
+    void gravaFinanceiro();
+    void gravaTitulos();
+    void limpaContrato();
+    double contratoDigitado() const;
+    core::Variant codigoCliente_;   // the customer of a return (check B5)
+    double almoxarifadoGrupo_ = 0;  // the warehouse of the last group, for cost rows without one
     // Set while the code fills the lines: the checks of typed values stay out of the way.
     bool mapeando_ = false;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+// What the Multi CT-e feed hands the unattended import of one CT-e.
+struct TImportacaoMultiCTe {
+    double CodigoEmpresa = 0;
+    QString UfEmpresa, nChaveAcesso, nEspecie = QStringLiteral("CTE");
+    double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
+    QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
+    QByteArray XML;
+    QDate DataEmissao, DataEntrada;
+    double CategoriaEntrada = 0;
+};
+// Imports one CT-e without showing the form: the form is created, bound and loaded, the dates
+// and the category confirmed, and saved; every dialog of the run raises (the unattended sink).
+// A failure reaches the caller as an exception with its text.
+void ImportaMultiCTe(const TImportacaoMultiCTe& Dados);

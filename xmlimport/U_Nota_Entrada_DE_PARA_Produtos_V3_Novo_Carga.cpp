@@ -1,6 +1,7 @@
 // Binding the document and loading it: header, sending entity, transport, payable titles and
 // the referenced documents of a CT-e.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe400/procNFe_v400.h"
@@ -289,27 +290,38 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaAdiantamentos() {
     if (q.RecordCount() > 1) {
         if (ui::dialogs().MessageDlg(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja "
                                                     "selecionar os títulos para adicionar na Nota Entrada?"),
-                                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-            ui::dialogs().MessageDlg(QStringLiteral("A seleção dos títulos de adiantamento ainda não está disponível nesta "
-                                                    "versão do sistema."),
-                                     ui::mtInformation, ui::mbOK);
+                                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+            auto* d = ui::CreateForm<TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3>(nullptr);
+            F_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3 = d;
+            d->rVALOR_TOTAL = nValotTotalNF;
+            struct Libera {
+                ui::Form* f;
+                ~Libera() { ui::Free(f); }
+            } libera{d};
+            d->ShowModal();
+        }
         return;
     }
     if (ui::dialogs().MessageDlg(QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja "
                                                 "adicionar esse título na Nota Entrada?"),
                                  ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
-    const double aberto = q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat();
+    adicionaAdiantamento(q, nValotTotalNF, codFornec, NomeRemetente);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::adicionaAdiantamento(db::DataSet& Titulo, double Total, double Fornecedor,
+                                                                    const QString& Razao) {
+    const double aberto = Titulo.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat();
     db::MemTable& t = *RxMTitulos;
     t.Append();
-    t.FieldByName(QStringLiteral("Valor")).setAsFloat(aberto > nValotTotalNF ? nValotTotalNF : aberto);
-    t.FieldByName(QStringLiteral("NumeroDuplicata")).setValue(q.FieldByName(QStringLiteral("NUMERO_TITULO")).Value());
-    t.FieldByName(QStringLiteral("DataVencimento")).setValue(q.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Value());
-    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(codFornec);
-    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(NomeRemetente);
-    t.FieldByName(QStringLiteral("Sequencial")).setValue(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
-    t.FieldByName(QStringLiteral("SequencialTitulo")).setValue(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
-    t.FieldByName(QStringLiteral("Aprovado")).setValue(q.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).Value());
+    t.FieldByName(QStringLiteral("Valor")).setAsFloat(aberto > Total ? Total : aberto);
+    t.FieldByName(QStringLiteral("NumeroDuplicata")).setValue(Titulo.FieldByName(QStringLiteral("NUMERO_TITULO")).Value());
+    t.FieldByName(QStringLiteral("DataVencimento")).setValue(Titulo.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Value());
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(Fornecedor);
+    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(Razao);
+    t.FieldByName(QStringLiteral("Sequencial")).setValue(Titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    t.FieldByName(QStringLiteral("SequencialTitulo")).setValue(Titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    t.FieldByName(QStringLiteral("Aprovado")).setValue(Titulo.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).Value());
     t.FieldByName(QStringLiteral("Adiantamento")).setAsInteger(1);
     t.Post();
 }
@@ -379,7 +391,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraTitulosAutomaticos() {
     if (TipoDocumentoXML != QLatin1String("CTe")) return;
+    // The advances go with their rows: their keys leave the list the advance search skips.
     RxMTitulos->EmptyTable();
+    LimpaClausulaIn(1);
     titulosCTe(0, 0, {});
 }
 
@@ -429,13 +443,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::exibeColunaNotaRemessa() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaArquivoXML(double SequencialNotaEntrada) {
+    // The original text whatever its size (an NF-e is rarely under 5,000 characters), bound as a
+    // large object; the block commits by itself.
     const QString texto = QString::fromUtf8(XMLDocument1.OriginalXML());
-    if (texto.size() >= 5000) return;
     db::Query q(QStringLiteral("Q_GravaXML"));
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
-                                   "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
-    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsString(texto);
+    q.SQL().setText(QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
+                                   "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA; COMMIT; END;"));
+    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsMemo(texto);
     q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(SequencialNotaEntrada);
     q.ExecSQL();
 }

@@ -548,7 +548,29 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::temOrdens() const { return !orden
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaMemoOrdemCompra() {
     if (RxMemoryOrdemCompra->IsEmpty()) return;
-    throw core::Exception(QStringLiteral("As ordens de compra da importação ainda não estão disponíveis nesta versão do sistema."));
+    LimpaClausulaIn(99);
+    LimpaClausulaIn(98);
+    for (const QString& l : Memo_OrdemCompra->Lines())
+        if (!l.trimmed().isEmpty()) InsereClausulaIn(98, l);
+    db::MemTable& o = *RxMemoryOrdemCompra;
+    for (o.First(); !o.Eof(); o.Next()) {
+        const QString numero = buscaNumeroOrdemCompra(o.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsString());
+        if (!numero.isEmpty()) InsereClausulaIn(99, numero);
+    }
+    Busca todas(QStringLiteral("SELECT C.CARACTER FROM PALUN.CLAUSULA_IN C WHERE C.CHAVE IN (98, 99) GROUP BY C.CARACTER ORDER BY C.CARACTER"), {});
+    QStringList linhas;
+    for (todas.q.First(); !todas.q.Eof(); todas.q.Next()) linhas << todas.q.Fields(0).AsString();
+    Memo_OrdemCompra->setLines(linhas);
+    revalidaMateriaisOrdemCompra();
+}
+
+QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaNumeroOrdemCompra(const QString& Ordem) {
+    bool ok = false;
+    const int ano = Ordem.left(4).toInt(&ok);
+    const int numero = Ordem.mid(5).toInt();
+    Busca q(QStringLiteral("SELECT NUMERO_ORDEM FROM PALUN_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = :ANO AND NUMERO_ORDEM_COMPRA = :NUMERO"),
+            {{"ANO", ok ? ano : 0}, {"NUMERO", numero}});
+    return q.texto("NUMERO_ORDEM");
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaOrdemCompraDireta() {
@@ -561,6 +583,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaOrdemCompraDireta() {
     ordemCompraDireta = direta.achou() && direta.q.Fields(0).AsInteger() == 1 ? 1 : 0;
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoItem(double) {
-    throw core::Exception(QStringLiteral("A distribuição de custo pelas ordens de compra ainda não está disponível nesta versão do sistema."));
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoItem(double CodigoMaterial) {
+    db::MemTable& d = *RxMDistribuicaoCusto;
+    d.setFilter(QStringLiteral("ProdutoPara = '%1'").arg(QString::number(CodigoMaterial, 'f', 0)));
+    d.setFiltered(true);
+    if (!d.IsEmpty()) return;
+    distribuiPelasOrdens(*rateioOrdens(CodigoMaterial), false);
 }

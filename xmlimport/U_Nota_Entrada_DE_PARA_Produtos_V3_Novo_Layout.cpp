@@ -144,9 +144,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     txtValor = new ui::Label(contrato, QStringLiteral("txtValor"));
     lct->addWidget(new ui::Label(contrato, {}, QStringLiteral("Contrato:")), 0, 0);
     lct->addWidget(edtContrato, 0, 1);
+    btnContrato = new ui::SpeedButton(contrato, QStringLiteral("btnContrato"), QStringLiteral("..."));
+    btnParcela = new ui::SpeedButton(contrato, QStringLiteral("btnParcela"), QStringLiteral("..."));
+    edtParcela->setEnabled(false);
+    lct->addWidget(btnContrato, 0, 3);
     lct->addWidget(txtContrato, 0, 2);
     lct->addWidget(new ui::Label(contrato, {}, QStringLiteral("Parcela:")), 1, 0);
     lct->addWidget(edtParcela, 1, 1);
+    lct->addWidget(btnParcela, 1, 3);
     lct->addWidget(new ui::Label(contrato, {}, QStringLiteral("Vencimento:")), 2, 0);
     lct->addWidget(edtDataVencimento, 2, 1);
     lct->addWidget(txtValor, 2, 2);

@@ -66,6 +66,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventos() {
     edt_Data->OnChange = [this](QObject* s) { edt_DataPropertiesChange(s); };
     edt_Data->OnExit = [this](QObject* s) { edt_DataPropertiesEditValueChanged(s); };
     b_Pesquisa->OnClick = [this](QObject* s) { b_PesquisaClick(s); };
+    btnContrato->OnClick = [this](QObject* s) { btnContratoClick(s); };
+    btnParcela->OnClick = [this](QObject* s) { btnParcelaClick(s); };
+    edtContrato->OnExit = [this](QObject* s) { edtContratoExit(s); };
+    edtParcela->OnExit = [this](QObject* s) { edtParcelaExit(s); };
+    edtDataVencimento->OnExit = [this](QObject* s) { edtDataVencimentoExit(s); };
+    edtContrato->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3 && btnContrato->isEnabled()) btnContrato->click();
+    };
+    edtParcela->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3 && btnParcela->isEnabled()) btnParcela->click();
+    };
     btnVisualizaRegrasImpostos->OnClick = [this](QObject* s) { btnVisualizaRegrasImpostosClick(s); };
     B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
 

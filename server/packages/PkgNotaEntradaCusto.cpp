@@ -4,7 +4,9 @@
 //                                            replaces the title's cost rows by the invoice's
 //                                            distribution (PALUN_MAT.NOTA_ENTRADA_CUSTO) scaled to the
 //                                            title's value, rounded to cents, the last row taking
-//                                            the rounding; rows of origin "A". An invoice without
+//                                            the rounding; rows of origin "A". An imported invoice
+//                                            has its items' cost objects instead
+//                                            (OBJETO_CUSTO_ITEM_ENTRADA), read the same way. An invoice without
 //                                            distribution (or of total 0) leaves the title without
 //                                            rows. The due date does not change the split.
 #include "server/packages/Packages.h"
@@ -28,15 +30,21 @@ void geraCustoTitulo(CallContext& cc, const Variant& nota, const Variant& titulo
     };
     QList<Linha> linhas;
     double total = 0;
-    auto st = c.prepare(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM PALUN_MAT.NOTA_ENTRADA_CUSTO\n"
-                                       " WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_EMPENHO IS NOT NULL\n"
-                                       " ORDER BY ID_NOTA_ENTRADA_CUSTO"));
-    st->bind(0, nota);
-    st->execute();
-    while (st->fetch()) {
-        linhas.append({st->value(0), st->value(1), numero(st->value(2))});
-        total += linhas.back().valor;
-    }
+    // The invoice's distribution, or an imported invoice's cost objects of its items.
+    const auto le = [&](const char* tabela, const char* chave) {
+        auto st = c.prepare(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM %1\n"
+                                           " WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_EMPENHO IS NOT NULL\n"
+                                           " ORDER BY %2")
+                                .arg(QLatin1String(tabela), QLatin1String(chave)));
+        st->bind(0, nota);
+        st->execute();
+        while (st->fetch()) {
+            linhas.append({st->value(0), st->value(1), numero(st->value(2))});
+            total += linhas.back().valor;
+        }
+    };
+    le("PALUN_MAT.NOTA_ENTRADA_CUSTO", "ID_NOTA_ENTRADA_CUSTO");
+    if (linhas.isEmpty()) le("PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA", "ID_OBJETO_CUSTO_ITEM_ENTRADA");
     db::execSql(c, QStringLiteral("DELETE FROM PALUN_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {titulo});
     if (linhas.isEmpty() || total == 0) return;
     double distribuido = 0;

@@ -8,7 +8,7 @@ namespace {
 
 TEST(LibraryLoad, ProxiesRegisterInTheSystemsOrder) {
     host::ComprasLibrary library(QStringLiteral(PALUN_LIBRARY_PATH));
-    const QStringList proxies = {"QTWCep", "WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
+    const QStringList proxies = {"U_QTW", "RodedizOzadServices1", "QTWCep", "WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
     QStringList order;
     int cargo = 0;
     for (const soap::LogEntry& e : soap::registrationLog()) {

@@ -68,9 +68,32 @@ protected:
             {codigo, nome, cnpj, uf});
     }
 
+    // The CT-e fixture's carrier, its freight material and the category that takes its line in
+    // through a CT-e import parameter described as `descricao`.
+    void freteCTe(int categoria, const QString& nomeCategoria, int frete, const QString& descricao) {
+        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+        fornecedor(9001, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, codigo_almoxarifado, "
+                           "id_classificacao_fiscal) VALUES (9201, 'Frete sobre compras', 'UN', 'D', 1, 77)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (9201, 'UN', 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, frete) VALUES (:1, :2, :3)"),
+            {categoria, nomeCategoria, frete});
+        sql(QStringLiteral("INSERT INTO palun_mat.parametro_import_xml_cte (id_parametro_import_xml_cte, sequencial_categoria_entrada, "
+                           "material_descricao_de, codigo_material, unidade_medida, cst_icms, aliquota_icms, cst_ipi, aliquota_ipi, "
+                           "cst_pis_cofins, aliquota_pis, aliquota_cofins) VALUES (1, :1, :2, 9201, 'UN', '090', 12, '049', 0, "
+                           "'70', 0, 0)"),
+            {categoria, descricao});
+        sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                           "VALUES ('FE', 2353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, "
+                           "codigo_natureza_operacao_para) VALUES (:1, '6353', 2353)"),
+            {categoria});
+    }
+
     // The form as a caller creates it, the document bound.
     TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& cria(const QByteArray& xml, const QString& especie) {
         form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+        F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form;
         form->CodigoEmpresa = 1;
         form->UfEmpresa = QStringLiteral("SP");
         form->XMLDocument1.LoadFromXML(xml);
@@ -105,19 +128,19 @@ protected:
         material(9101, QStringLiteral("Quinoa em grãos 100 g"), QStringLiteral("UN"));
         material(9102, QStringLiteral("Quinoa com vegetais 100 g"), QStringLiteral("UN"));
         material(9104, QStringLiteral("Granola tradicional"), QStringLiteral("KG"));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9101, 'UN', 1)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9102, 'UN', 1)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9104, 'UN', 0.25)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (9101, 'UN', 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (9102, 'UN', 1)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (9104, 'UN', 0.25)"));
         for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9104, "1078"}})
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor VALUES (:1, 9001, :2)"), {m, QLatin1String(c)});
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (:1, 9001, :2)"), {m, QLatin1String(c)});
         // Category 700 maps the supplier's codes; 701 and 702 use the entry-tax rules.
         for (const auto& [c, d] : {std::pair{700, "Compra de alimentos"}, {701, "Compra de alimentos (regras)"}, {702, "Compra sem regra"}})
             sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (:1, :2)"),
                 {c, QLatin1String(d)});
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (700, '6101', 2101)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria VALUES (700, '000', '090')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi VALUES (700, '053', '003')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins VALUES (700, '01', '50')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
         sql(QStringLiteral("UPDATE palun_fis.situacao_tributaria_pis_cofins SET aliq_pis_nao_cumulativo = 1.65, "
                            "aliq_cofins_nao_cumulativo = 7.6 WHERE codigo_situacao_pis_cofins = '50'"));
     }

@@ -2,7 +2,10 @@
 // the sender, the transport, the titles of the document and the referenced documents.
 #include "ImportacaoFixture.h"
 
+#include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
+
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/NotasEntrada.h"
@@ -258,13 +261,49 @@ TEST_F(AdiantamentosImportacao, AnAdvanceRefusedOrAlreadyUsedLeavesTheDocumentsI
     EXPECT_EQ(g.RxMTitulos->RecordCount(), 2);
 }
 
-TEST_F(AdiantamentosImportacao, SeveralAdvancesAskForTheSelectionThatIsNotThereYet) {
+TEST_F(AdiantamentosImportacao, SeveralAdvancesAreChosenInTheirDialog) {
     adiantamento(5002, QStringLiteral("AD-2"), 100, QVariant());
+    sql(QStringLiteral("UPDATE palun_fin.titulo_pagar SET data_baixa = SYSDATE WHERE sequencial_titulo_pagar = 5002"));
     dialogs().expect(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor."), ui::mrYes);
-    dialogs().expect(QStringLiteral("ainda não está disponível"), ui::mrOk);
-    auto& f = carrega();
-    EXPECT_EQ(f.Q_Titulo_Adiantamento->RecordCount(), 2);
-    EXPECT_EQ(f.RxMTitulos->RecordCount(), 2);  // the document's instalments only
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3"), [&](ui::Form& tela) {
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3&>(tela);
+        EXPECT_EQ(d.rVALOR_TOTAL, 5780);
+        EXPECT_TRUE(d.DBGrid1->Columns(3).Visible());  // AD-1 has its purchase order
+        screen::snapshot(&d, QStringLiteral("importacao-xml-adiantamentos"));
+        auto& titulos = *form->RxMTitulos;
+        const int antes = titulos.RecordCount();
+        dialogs().expect(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"));
+        screen::click(d.btnAdicionaVencimento);
+        // Both chosen: more than the document is refused; under it, the unpaid one stops the click.
+        screen::settle();
+        d.DBGrid1->SelectAll();
+        d.rVALOR_TOTAL = 3050;
+        dialogs().expect(QStringLiteral("a somatória dos títulos é superior ao valor total da nota!"));
+        screen::click(d.btnAdicionaVencimento);
+        EXPECT_EQ(titulos.RecordCount(), antes);
+        d.rVALOR_TOTAL = 5780;
+        screen::settle();
+        d.DBGrid1->SelectAll();
+        dialogs().expect(QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (AD-1)"));
+        screen::click(d.btnAdicionaVencimento);
+        sql(QStringLiteral("UPDATE palun_fin.titulo_pagar SET data_baixa = SYSDATE WHERE sequencial_titulo_pagar = 5001"));
+        form->Q_Titulo_Adiantamento->Close();
+        form->Q_Titulo_Adiantamento->Open();
+        screen::settle();
+        d.DBGrid1->SelectAll();
+        screen::click(d.btnAdicionaVencimento);
+        EXPECT_TRUE(titulos.Locate(QStringLiteral("SequencialTitulo"), 5001));
+        EXPECT_EQ(titulos.FieldByName(QStringLiteral("Valor")).AsFloat(), 3000);
+        EXPECT_EQ(titulos.FieldByName(QStringLiteral("Adiantamento")).AsInteger(), 1);
+        EXPECT_TRUE(titulos.Locate(QStringLiteral("SequencialTitulo"), 5002));
+        EXPECT_EQ(titulos.RecordCount(), antes + 2);
+        // Taken titles leave the list.
+        EXPECT_TRUE(form->Q_Titulo_Adiantamento->IsEmpty());
+        screen::click(d.B_Sair);
+    });
+    carrega();
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -242,20 +242,7 @@ TEST_F(LinhasImportacao, CellsTypedInTheGridRunTheLinesHandlers) {
 class LinhaCTe : public ImportacaoXML {};
 
 TEST_F(LinhaCTe, OneFreightLineThroughTheImportParameter) {
-    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
-    fornecedor(9001, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
-    sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, codigo_almoxarifado, "
-                       "id_classificacao_fiscal) VALUES (9201, 'Frete sobre compras', 'UN', 'D', 1, 77)"));
-    sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade VALUES (9201, 'UN', 1)"));
-    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, frete) VALUES "
-                       "(880, 'Fretes de compra', 1)"));
-    sql(QStringLiteral("INSERT INTO palun_mat.parametro_import_xml_cte (id_parametro_import_xml_cte, sequencial_categoria_entrada, "
-                       "material_descricao_de, codigo_material, unidade_medida, cst_icms, aliquota_icms, cst_ipi, aliquota_ipi, "
-                       "cst_pis_cofins, aliquota_pis, aliquota_cofins) VALUES (1, 880, 'Frete', 9201, 'UN', '090', 12, '049', 0, "
-                       "'70', 0, 0)"));
-    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                       "VALUES ('FE', 2353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
-    sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao VALUES (880, '6353', 2353)"));
+    freteCTe(880, QStringLiteral("Fretes de compra"), 1, QStringLiteral("Frete"));
     auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));

@@ -168,11 +168,17 @@ TEST_F(PesquisasImportacao, TodaysDivergencesOfTheCompanyArePreviewed) {
     EXPECT_FALSE(textos.contains(QStringLiteral("42211275277525000178550030000276771368212013")));  // another company
 }
 
-TEST_F(PesquisasImportacao, TheDocumentsTextIsKeptWithTheInvoiceOnlyWhenShort) {
+TEST_F(PesquisasImportacao, TheDocumentsTextIsKeptWithTheInvoiceWhateverItsSize) {
     auto& f = abre();
     testing_support::grava(banco->conn(), {.sequencial = 9100});
     f.gravaArquivoXML(9100);
-    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE arquivo_xml IS NOT NULL")), 0);
+    // A real NF-e of more than 5,000 characters, stored as its own bytes.
+    const QByteArray original = documento("nfe400", kQuinoa);
+    ASSERT_GT(original.size(), 5000);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT arquivo_xml FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = 9100"))
+                  .toString()
+                  .toUtf8(),
+              original);
     ui::Free(form);
     form = nullptr;
     auto& curto = cria(QByteArray("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe1\"/>"

@@ -1,0 +1,459 @@
+// The import's save: the checks before and inside the transaction, the invoice header, the
+// cattle orders and occurrence reports, the commit and the hand-over to the list and detail.
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "bindings/nfe400/procNFe_v400.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Global_Library.h"
+#include "frame/forms/NumEdit.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+
+#include <cmath>
+
+using namespace sql_importacao_v3;
+
+namespace {
+
+const QString kNaoRealizada = QStringLiteral(" - Operação não realizada!");
+const QString CR = QStringLiteral("\r");
+
+// The document's decimal text as a number; 0 when empty.
+double valorXML(const QString& texto) { return importacao::numeroXML(texto).value_or(0); }
+
+// A value rounded to cents, ties to even, as the titles are compared with the document.
+double centavosPar(double v) { return std::nearbyint(v * 100) / 100; }
+
+}  // namespace
+
+std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreConsulta(
+    const QString& sql, const std::vector<std::pair<QString, core::Variant>>& parametros) {
+    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Gravacao"));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    for (const auto& [nome, valor] : parametros) q->ParamByName(nome).setValue(valor);
+    q->Open();
+    return q;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executa(const QString& sql,
+                                                      const std::vector<std::pair<QString, core::Variant>>& parametros) {
+    db::Query q(QStringLiteral("Q_Gravacao"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(sql);
+    for (const auto& [nome, valor] : parametros) q.ParamByName(nome).setValue(valor);
+    q.ExecSQL();
+}
+
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::categoriaFlag(const char* coluna) const {
+    if (!q_CategoriaEntrada->Active() || q_CategoriaEntrada->IsEmpty()) return 0;
+    return int(q_CategoriaEntrada->FieldByName(QString::fromLatin1(coluna)).AsInteger());
+}
+
+// ---- the operation ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
+    if (edt_CategoriaEntrada->Value() != 0) SeqCategoriaEntrada = edt_CategoriaEntrada->Value();
+    verificaAntesDaTransacao();
+
+    db::Database& banco = q_CategoriaEntrada->database();
+    if (!banco.InTransaction()) banco.StartTransaction();
+    bool gravada = false;
+    QString motivo;
+    try {
+        verificaNaTransacao();
+        gravaCabecalho();
+        verificaOrdemCompraDireta();
+        gravaOrdensGadoEBoletins();
+        gravaItens();
+        gravaFinanceiro();
+        ImportadoComInconsistencia = false;
+        ImportandoXML = true;
+        if (banco.InTransaction()) banco.Commit();
+        gravada = true;
+    } catch (const core::EAbort&) {
+        if (banco.InTransaction()) banco.Rollback();
+        ImportandoXML = false;
+        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - Operation aborted"));
+    } catch (const std::exception& e) {
+        if (banco.InTransaction()) banco.Rollback();
+        ImportandoXML = false;
+        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") +
+                              QString::fromUtf8(e.what()));
+    }
+    (void)gravada;
+    // The invoice is committed: what fails from here on is reported against it, never as a
+    // failed import (a second attempt would create it twice).
+    entregaNota(Sender);
+}
+
+// ---- list A: before the transaction ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaAntesDaTransacao() {
+    const QDate hoje = core::Date().toDate();
+    const auto recusa = [&](QWidget* foco, const QString& texto) {
+        if (foco && isVisible() && foco->isVisible() && foco->isEnabled()) FocaControle(foco);
+        throw core::Exception(kNaoRealizada + texto);
+    };
+    if (edt_Data->Empty()) recusa(edt_Data, QStringLiteral(" Data Entrada deve ser informada."));
+    if (edt_Data->Date() > hoje) recusa(edt_Data, QStringLiteral(" Data Entrada não pode ser superior a data atual."));
+    if (edt_DataEmi->Empty() || edt_DataEmi->Date() > hoje)
+        recusa(edt_DataEmi, QStringLiteral(" Data Emissão não pode ser superior a data atual ou Data Emissão não informada."));
+    if (edt_CategoriaEntrada->Value() == 0) recusa(edt_CategoriaEntrada, QStringLiteral(" Categoria de Entrada deve ser informada."));
+    if (!gbOrdemCompra->isHidden() && categoriaExigeOrdemCompra(edt_CategoriaEntrada->Value()) && RxMemoryOrdemCompra->IsEmpty())
+        recusa(nullptr, QStringLiteral(" Ordem de Compra deve ser preenchida, pois na Categoria Informada é Obrigatório."));
+    if (contrato_despesa == 1) {
+        bool inteiro = false;
+        const qint64 contrato = edtContrato->Text().trimmed().toLongLong(&inteiro);
+        if (!inteiro || contrato == 0)
+            recusa(nullptr, QStringLiteral(" Contrato de Despesa deve ser preenchido, pois na Categoria Informada é Obrigatório."));
+        if (!edtDataVencimento->Empty() && edtDataVencimento->Date() < edt_Data->Date())
+            recusa(nullptr, QStringLiteral(" A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"));
+    }
+    if (ordem_compra_animais == 1 && RxMemoryOcAnimais->IsEmpty())
+        recusa(nullptr, QStringLiteral(" Uma Ordem de Compra de Animais deve ser informada, pois na Categoria Informada é Obrigatório."));
+    if (solicita_boletim_ocorrencia == 1 && RxMemoryBO->IsEmpty())
+        recusa(nullptr, QStringLiteral(" Um Boletim de Ocorrência deve ser informado, pois na Categoria Informada é Obrigatório."));
+    if (!RxMTitulos->IsEmpty() && RxMTitulos->FieldByName(QStringLiteral("Fornecedor")).AsFloat() != codFornecNf &&
+        ui::MessageDlg(QStringLiteral("O Fornecedor informado no Título a Pagar é diferente do Fornecedor da Nota de Entrada.") + CR +
+                           QStringLiteral("Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        throw core::Exception(kNaoRealizada);
+    if (TipoDocumentoXML == QLatin1String("CTe") && !RxMemoryDocRelacionados->IsEmpty()) {
+        db::MemTable& d = *RxMemoryDocRelacionados;
+        for (d.First(); !d.Eof(); d.Next()) {
+            const QString chave = d.FieldByName(QStringLiteral("chaveacesso")).AsString();
+            auto nota = abreConsulta(kBuscaNotaEntrada, {{QStringLiteral("CHAVE_ACESSO"), chave}, {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
+            const QString aspas = QStringLiteral("\"Documentos Referenciados\"");
+            if (nota->IsEmpty()) {
+                ui::MessageDlg(QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada correspondente a Nota informada em ") + aspas +
+                                   QStringLiteral("!") + CR + QStringLiteral("Chave de acesso: ") + chave + CR +
+                                   QStringLiteral("É necessário fazer a entrada dessa nota primeiro."),
+                               ui::mtError, ui::mbOK);
+                core::Abort();
+            }
+            if (nota->FieldByName(QStringLiteral("SITUACAO")).AsString() != QLatin1String("F")) {
+                ui::MessageDlg(QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em ") + aspas +
+                                   QStringLiteral(" não está \"FECHADA\"!") + CR + QStringLiteral("Chave de acesso: ") + chave + CR +
+                                   QStringLiteral("É necessário fechar essa nota primeiro."),
+                               ui::mtError, ui::mbOK);
+                core::Abort();
+            }
+        }
+    }
+}
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::categoriaExigeOrdemCompra(double Categoria) {
+    return core::VarToStr(BuscaCampo(QStringLiteral("PALUN_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"),
+                                     QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {}, Categoria)) == QLatin1String("1");
+}
+
+// ---- list B: inside the transaction ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
+    if (emEdicao()) RxMemoryData->Post();
+    if (RxMDistribuicaoCusto->State() == db::DataSetState::Edit || RxMDistribuicaoCusto->State() == db::DataSetState::Insert)
+        RxMDistribuicaoCusto->Post();
+
+    // B1: every line's own codes.
+    db::MemTable& l = *RxMemoryData;
+    l.DisableControls();
+    try {
+        l.SortOnFields(QStringLiteral("ProdutoPara;AgruparMaterial"));
+        const std::pair<const char*, const char*> paras[] = {
+            {"ProdutoPara", "produto"}, {"CfopPara", "CFOP"}, {"IcmsPara", "ICMS"}, {"IpiPara", "IPI"}, {"CofinsPara", "Pis/Cofins"}};
+        for (l.First(); !l.Eof(); l.Next()) {
+            if (linha(QStringLiteral("AgruparMaterial")).AsString() != QLatin1String("S")) {
+                for (const auto& [campo, nome] : paras)
+                    if (linha(QLatin1String(campo)).AsString().trimmed().isEmpty())
+                        throw core::Exception(QStringLiteral(" - Existe campo Para do ") + QLatin1String(nome) +
+                                              QStringLiteral(" que deve ser informado."));
+                validaCFOP();
+            }
+            if (vRealizaApontamentoRetornoNotaRemessa == 1 && linha(QStringLiteral("SequencialNotaSaida")).IsNull())
+                throw core::Exception(QStringLiteral(" - Existe campo Nota Remessa que deve ser informado."));
+        }
+    } catch (...) {
+        l.EnableControls();
+        throw;
+    }
+    l.EnableControls();
+
+    // B2: the generated distribution, replacing what an earlier attempt generated.
+    geraDistribuicaoCustoOrdemCompra();
+    geraDistribuicaoCustoMultiCte();
+    geraDistribuicaoCustoFrete();
+
+    // B3: the distribution of each material of direct application against its lines.
+    db::MemTable& aux = *RxMDistribuicaoCustoAux;
+    aux.setFiltered(false);
+    aux.EmptyTable();
+    db::MemTable& dist = *RxMDistribuicaoCusto;
+    dist.setFiltered(false);
+    for (dist.First(); !dist.Eof(); dist.Next()) {
+        aux.Append();
+        for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado", "CodigoContaContabil", "Valor"})
+            aux.FieldByName(QLatin1String(c)).setValue(dist.FieldByName(QLatin1String(c)).Value());
+        if (!dist.FieldByName(QStringLiteral("CodigoObjetoCusto")).IsNull())
+            aux.FieldByName(QStringLiteral("CodigoObjetoCusto")).setValue(dist.FieldByName(QStringLiteral("CodigoObjetoCusto")).Value());
+        aux.Post();
+    }
+    l.setFiltered(false);
+    l.SortOnFields(QStringLiteral("ProdutoPara;AgruparMaterial"));
+    CodigoProdutoAux = 0;
+    QStringList materiais;
+    for (l.First(); !l.Eof(); l.Next())
+        if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1) {
+            const QString m = QString::number(linha(QStringLiteral("ProdutoPara")).AsString().toDouble(), 'g', 15);
+            if (!materiais.contains(m)) materiais << m;
+        }
+    for (const QString& m : materiais) {
+        double itens = 0, distribuido = 0;
+        for (l.First(); !l.Eof(); l.Next())
+            if (linha(QStringLiteral("ProdutoPara")).AsString().toDouble() == m.toDouble())
+                itens += linha(QStringLiteral("ProdutoValorLiquido")).AsFloat() + linha(QStringLiteral("ValorIcmsST")).AsFloat();
+        for (aux.First(); !aux.Eof(); aux.Next())
+            if (aux.FieldByName(QStringLiteral("ProdutoPara")).AsString().toDouble() == m.toDouble())
+                distribuido += aux.FieldByName(QStringLiteral("Valor")).AsFloat();
+        const QString textoItens = core::FloatToStr(itens), textoDistribuido = core::FloatToStr(distribuido);
+        if (textoItens != textoDistribuido)
+            throw core::Exception(QStringLiteral(" - Valor da Distribuição Financeira ") + textoDistribuido +
+                                  QStringLiteral(" não confere com os itens da nota. Item:") + m + QStringLiteral(" = ") + textoItens);
+    }
+
+    // B4: the titles against the document total.
+    if (!RxMTitulos->IsEmpty()) {
+        double soma = 0;
+        db::MemTable& t = *RxMTitulos;
+        for (t.First(); !t.Eof(); t.Next()) soma += t.FieldByName(QStringLiteral("Valor")).AsFloat();
+        if (centavosPar(soma) != centavosPar(valorXML(ValorTotal)))
+            throw core::Exception(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
+    }
+
+    // B5: the sending entity's role; B6: active.
+    codigoCliente_ = core::Variant();
+    if (categoriaFlag("DEVOLUCAO") != 1) {
+        const core::Variant f = BuscaCampo(QStringLiteral("PALUN_MAT.FORNECEDOR"), QStringLiteral("CODIGO_FORNECEDOR"),
+                                           QStringLiteral("ID_ENTIDADE"), {}, IdEntidade);
+        if (core::VarIsNull(f)) {
+            codFornec = 0;
+            throw core::Exception(QStringLiteral(" - Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor."));
+        }
+        codFornec = codigo_fornecedor = core::VarToFloat(f);
+    } else {
+        const core::Variant c = BuscaCampo(QStringLiteral("PALUN_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"),
+                                           QStringLiteral("ID_ENTIDADE"), {}, IdEntidade);
+        if (core::VarIsNull(c))
+            throw core::Exception(QStringLiteral(" - Atenção! Para notas de devolução a entidade cadastrada deve ser um Cliente."));
+        codigoCliente_ = c;
+    }
+    if (EntidadeAtiva(IdEntidade) == 0)
+        throw core::Exception(QStringLiteral(" - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades!"));
+}
+
+// ---- the invoice header ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaCabecalho() {
+    RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
+    SequencialNota = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA"));
+    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = SequencialNota;
+    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
+    const bool devolucao = categoriaFlag("DEVOLUCAO") != 0;
+    const QString mod = Especie;
+    const QString especie = mod == QLatin1String("55") || mod == QLatin1String("NFe")   ? QStringLiteral("NFe")
+                            : mod == QLatin1String("57") || mod == QLatin1String("CTe") ? QStringLiteral("CTe")
+                                                                                        : QStringLiteral("NF");
+    const bool servico = vCategoriaServico != 0;
+    const double totalProdutos = valorXML(TotalProdutos);
+    QString tipoFrete = QStringLiteral("C");
+    if (TipoDocumentoXML == QLatin1String("NFe") && DocXML &&
+        DocXML->Get_NFe()->Get_InfNFe()->Get_Transp()->Get_ModFrete() != QLatin1String("0"))
+        tipoFrete = QStringLiteral("F");
+    auto modelo = abreConsulta(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM PALUN_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = :CODIGO"),
+                               {{QStringLiteral("CODIGO"), Especie}});
+    const core::Variant idModelo = modelo->IsEmpty() ? core::Variant(0) : modelo->Fields(0).Value();
+    core::Variant ligacao, tensao;
+    if (!modelo->IsEmpty() && QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->Fields(1).AsString())) {
+        auto p = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
+                              {{QStringLiteral("E"), CodigoEmpresa}});
+        if (!p->IsEmpty()) {
+            ligacao = p->Fields(0).Value();
+            tensao = p->Fields(1).Value();
+        }
+    }
+    const auto cidade = [&](const QString& ibge) -> core::Variant {
+        if (ibge.trimmed().isEmpty()) return {};
+        auto c = abreConsulta(QStringLiteral("SELECT ID_CIDADE FROM PALUN_FIN.CIDADE WHERE CODIGO_IBGE = :C"),
+                              {{QStringLiteral("C"), ibge.trimmed().toDouble()}});
+        return c->IsEmpty() ? core::Variant() : c->Fields(0).Value();
+    };
+    const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
+    const core::TDateTime emissao = core::TDateTime::fromDate(edt_DataEmi->Date());
+    const bool contrato = contrato_despesa == 1;
+    QString chave = ChaveAcessoNFe;
+    chave.remove(QStringLiteral("NFe"));
+    using V = core::Variant;
+    executa(kInsereNotaEntrada,
+            {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SequencialNota},
+             {QStringLiteral("CODIGO_FORNECEDOR"), devolucao ? V() : V(codFornec)},
+             {QStringLiteral("CODIGO_CLIENTE"), devolucao ? codigoCliente_ : V()},
+             {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa},
+             {QStringLiteral("NOTA_ENTRADA"), NumeroNota},
+             {QStringLiteral("SERIE"), Serie},
+             {QStringLiteral("ESPECIE"), especie},
+             {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(emissao)},
+             {QStringLiteral("DATA_ENTRADA"), core::VarFromDateTime(entrada)},
+             {QStringLiteral("DESPESAS_ACESSORIAS"), valorXML(DespesasAcessorias)},
+             {QStringLiteral("VALOR_TOTAL"), valorXML(ValorTotal)},
+             {QStringLiteral("DESCONTOS"), valorXML(Descontos)},
+             {QStringLiteral("TOTAL_PRODUTOS"), servico ? 0.0 : totalProdutos},
+             {QStringLiteral("VALOR_SERVICO"), servico ? (TipoDocumentoXML == QLatin1String("CTe") ? valorXML(valorServico) : totalProdutos) : 0.0},
+             {QStringLiteral("SENHA"), senha},
+             {QStringLiteral("VALOR_IPI"), valorXML(ValorIPINota)},
+             {QStringLiteral("FRETE"), valorXML(ValorFrete)},
+             {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), SeqCategoriaEntrada},
+             {QStringLiteral("USUARIO"), UsuarioBanco()},
+             {QStringLiteral("TIPO_FRETE"), tipoFrete},
+             {QStringLiteral("PESO_BRUTO"), valorXML(PesoBruto)},
+             {QStringLiteral("PESO_LIQUIDO"), valorXML(PesoLiquido)},
+             {QStringLiteral("ESPECIE_VOLUMES"), EspVol},
+             {QStringLiteral("DATA_LIVRO"), core::VarFromDateTime(entrada)},
+             {QStringLiteral("SUBSTITUICAO_ICMS"), valorXML(SubstituicaoICMS)},
+             {QStringLiteral("UF"), UF},
+             {QStringLiteral("PLACA_VEICULO"), PlacaTransporte},
+             {QStringLiteral("CHAVE_ACESSO_NFE"), chave},
+             {QStringLiteral("UF_PLACA"), UFTransportadora},
+             {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
+             {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
+             {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
+             {QStringLiteral("ORIGEM_FRETE"), cidade(cMunicipioOrigem)},
+             {QStringLiteral("DESTINO_FRETE"), cidade(cMunicipioDestino)},
+             {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), vIdModalidadeTransporte >= 1 ? V(vIdModalidadeTransporte) : V()},
+             {QStringLiteral("ID_CONTRATO"), contrato ? V(edtContrato->Text().trimmed().toDouble()) : V()},
+             {QStringLiteral("VENCIMENTO_PARCELA"),
+              contrato && !edtDataVencimento->Empty() ? core::VarFromDateTime(core::TDateTime::fromDate(edtDataVencimento->Date())) : V()}});
+}
+
+// ---- cattle purchase orders and occurrence reports ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaOrdensGadoEBoletins() {
+    if (ordem_compra_animais == 1 && !RxMemoryOcAnimais->IsEmpty()) {
+        try {
+            db::MemTable& o = *RxMemoryOcAnimais;
+            for (o.First(); !o.Eof(); o.Next())
+                executa(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO, "
+                                       "SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_ANIMAL) VALUES "
+                                       "(PALUN_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO.NEXTVAL, :NOTA, :ORDEM)"),
+                        {{QStringLiteral("NOTA"), SequencialNota}, {QStringLiteral("ORDEM"), o.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).Value()}});
+        } catch (const std::exception& e) {
+            throw core::Exception(kNaoRealizada + QStringLiteral(" Problemas ao adicionar o Ordem de Compra de Animais!") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (solicita_boletim_ocorrencia != 1 || RxMemoryBO->IsEmpty()) return;
+    const bool marcaNota = categoriaFlag("IMPRIME_NOTA_DEVOLUCAO") == 0;
+    db::MemTable& b = *RxMemoryBO;
+    try {
+        for (b.First(); !b.Eof(); b.Next())
+            executa(QStringLiteral("UPDATE PALUN_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :NOTA") +
+                        (marcaNota ? QStringLiteral(", NOTA_ENTRADA = 1") : QString()) +
+                        QStringLiteral(" WHERE ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(OPERACAO, ' ') <> 'R'"),
+                    {{QStringLiteral("NOTA"), SequencialNota}, {QStringLiteral("BO"), b.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value()}});
+        if (!GRB_RegraFinanceira->isHidden()) {
+            cxDB_RegraFinanceira->setEnabled(true);
+            if (boletimPedidoCartao(SequencialNota)) {
+                executa(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+                        {{QStringLiteral("NOTA"), SequencialNota}});
+                cxDB_RegraFinanceira->setItemIndex(0);
+                cxDB_RegraFinanceira->setEnabled(false);
+            }
+        }
+    } catch (const std::exception& e) {
+        if (b.Eof() && !b.IsEmpty()) b.Last();
+        executa(QStringLiteral("UPDATE PALUN_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL") +
+                    (marcaNota ? QStringLiteral(", NOTA_ENTRADA = 0") : QString()) +
+                    QStringLiteral(" WHERE ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(OPERACAO, ' ') <> 'R'"),
+                {{QStringLiteral("BO"), b.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value()}});
+        throw core::Exception(kNaoRealizada + QStringLiteral(" Problemas ao adicionar o B.O.!") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::boletimPedidoCartao(double SequencialNotaEntrada) {
+    auto q = abreConsulta(QStringLiteral("SELECT 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B JOIN PALUN_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
+                                         "JOIN PALUN_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA "
+                                         "WHERE B.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND E.TIPO = 'CT'"),
+                          {{QStringLiteral("NOTA"), SequencialNotaEntrada}});
+    return !q->IsEmpty();
+}
+
+// ---- after the commit ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
+    QString motivo;
+    if (F_Nota_Entrada_Novo) {
+        try {
+            if (!ImportacaoAutomatica) {
+                pnlGerandoNota->move((width() - pnlGerandoNota->width()) / 2, (height() - pnlGerandoNota->height()) / 2);
+                pnlGerandoNota->setVisible(true);
+                pnlGerandoNota->raise();
+                pnlGerandoNota->repaint();
+            }
+            if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = SequencialNota;
+            db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+            lista.Close();
+            lista.ParamByName(QStringLiteral("eliminar_filtro_data")).setAsInteger(1);
+            for (const char* s : {"aberta", "divergente", "fechada", "advertencia", "cancelada", "denegada"})
+                lista.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
+            lista.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa);
+            lista.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SequencialNota);
+            lista.Open();
+            if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->MainTable = &lista;
+            gravaArquivoXML(SequencialNota);
+            if (F_Nota_Entrada_Detalhe_Novo) {
+                const bool antes = vNotaImportadaXML;
+                vNotaImportadaXML = true;
+                try {
+                    F_Nota_Entrada_Detalhe_Novo->b_conferir_notaClick(Sender);
+                } catch (const core::EAbort&) {
+                    ImportadoComInconsistencia = true;
+                    motivo = QStringLiteral("Operation aborted");
+                } catch (const std::exception& e) {
+                    ImportadoComInconsistencia = true;
+                    motivo = QString::fromUtf8(e.what());
+                }
+                vNotaImportadaXML = antes;
+            }
+        } catch (const std::exception& e) {
+            ImportadoComInconsistencia = true;
+            if (motivo.isEmpty()) motivo = QString::fromUtf8(e.what());
+        }
+        pnlGerandoNota->setVisible(false);
+    }
+    ImportandoXML = false;
+    if (!ImportacaoAutomatica) {
+        if (ImportadoComInconsistencia)
+            ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Importado com inconsistências!") +
+                               (motivo.isEmpty() ? QString() : CR + motivo),
+                           QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+        else
+            ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso."),
+                           QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
+    } else if (ImportadoComInconsistencia) {
+        Close();
+        throw core::Exception(QStringLiteral("Multi CTe importado com inconsistências") +
+                              (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+    }
+    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Detalhe_Novo && !ImportacaoAutomatica)
+        F_Nota_Entrada_Detalhe_Novo->AlteraRegistro(*F_Nota_Entrada_Novo->Q_Nota_Entrada);
+    Close();
+}

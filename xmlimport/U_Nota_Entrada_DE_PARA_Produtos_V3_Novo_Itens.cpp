@@ -1,0 +1,351 @@
+// The save's item side: the supplier's product codes, the grouping of the lines by own material,
+// the unit conversions and category mappings learned, and the invoice items.
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Rotinas.h"
+#include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/NumEdit.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+
+using namespace sql_importacao_v3;
+
+namespace {
+
+using V = core::Variant;
+using Parametros = std::vector<std::pair<QString, core::Variant>>;
+
+// The sums a group of lines adds up, in the group row's field names.
+const char* const kSomas[] = {"BaseCalculoIcmsST", "ValorIcmsST",   "BaseCalculoIPI",   "ValorIPI",
+                              "BaseCalculoPIS",    "BaseCalculoCofins", "ValorPIS",     "ValorCofins",
+                              "BaseCalculoIcms",   "ValorIcms",     "DescontoItem",     "DespesasAcessorias",
+                              "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO"};
+
+// A numeric column of the item; null when the group left it empty.
+V ouNulo(const db::Field& f) { return f.IsNull() ? V() : V(f.AsFloat()); }
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItens() {
+    gravaMateriaisFornecedor();
+    agrupaLinhas();
+    gravaConversoesEDePara();
+    gravaItensNota();
+}
+
+// ---- step 1: the supplier's codes ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaMateriaisFornecedor() {
+    db::MemTable& l = *RxMemoryData;
+    l.SortOnFields(QStringLiteral("ProdutoPara"));
+    for (l.First(); !l.Eof(); l.Next()) {
+        const QString de = linha(QStringLiteral("ProdutoDe")).AsString();
+        const QString numero = SomenteNumeros(de);
+        if (numero.isEmpty()) continue;
+        const QString para = linha(QStringLiteral("ProdutoPara")).AsString();
+        auto achado = abreConsulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL, M.NOME DESCRICAO, MF.CODIGO_MATERIAL_FORNECEDOR "
+                                                  "FROM PALUN_MAT.MATERIAL_FORNECEDOR MF JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                                  "WHERE MF.CODIGO_MATERIAL = PALUN.SO_NUMERO(:MATERIAL) AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
+                                   {{QStringLiteral("MATERIAL"), para}, {QStringLiteral("FORNECEDOR"), codFornec}});
+        if (!achado->IsEmpty()) {
+            if (achado->FieldByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).AsString() != de)
+                executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+                                       "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                        {{QStringLiteral("DE"), de},
+                         {QStringLiteral("MATERIAL"), achado->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()},
+                         {QStringLiteral("FORNECEDOR"), codFornec},
+                         {QStringLiteral("ANTIGO"), achado->FieldByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).Value()}});
+            continue;
+        }
+        executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
+                               "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
+                               "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
+                 {QStringLiteral("FORNECEDOR"), codFornec},
+                 {QStringLiteral("MATERIAL"), codigo(para)},
+                 {QStringLiteral("DESCRICAO"), linha(QStringLiteral("DescricaoProdutoPara")).AsString()},
+                 {QStringLiteral("DE"), de}});
+    }
+}
+
+// ---- step 2: one group row per own material and remittance note ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::agrupaLinhas() {
+    db::MemTable& l = *RxMemoryData;
+    db::MemTable& g = *RxMemoryDataAux;
+    g.EmptyTable();
+    l.SortOnFields(QStringLiteral("ProdutoPara;AgruparMaterial"));
+    const bool conferirQuantidade = categoriaFlag("DEVOLUCAO") == 0 && categoriaFlag("NOTA_COMPLEMENTO") == 0;
+    const bool cte = TipoDocumentoXML == QLatin1String("CTe");
+    btnVisualizaRegrasImpostos->setVisible(vImpostoEntradaAutomatico);
+    const auto f = [&](const char* c) -> db::Field& { return l.FieldByName(QLatin1String(c)); };
+    const auto a = [&](const char* c) -> db::Field& { return g.FieldByName(QLatin1String(c)); };
+    l.First();
+    while (!l.Eof()) {
+        const QString material = f("ProdutoPara").AsString();
+        const V remessa = f("SequencialNotaSaida").Value();
+        const bool agrupaPrimeira = f("AgruparMaterial").AsString() == QLatin1String("S");
+        if (conferirQuantidade && f("QuantidadeConvertida").AsFloat() == 0 && !agrupaPrimeira)
+            throw core::Exception(QStringLiteral("Atenção! Existem itens sem quantidade informada!\r\n"
+                                                 "Para gravar o item é necessário que a quantidade esteja preenchida! Por Favor Verifique os itens!"));
+        g.Append();
+        for (const char* c : {"id_item", "ProdutoPara", "DescricaoProdutoPara", "FatorConversao", "QuantidadeCompra", "AplicacaoDireta", "QtdeCxPc"})
+            a(c).setValue(f(c).Value());
+        if (vImpostoEntradaAutomatico)
+            for (const char* c : {"id_parametro_imp_ent_ICMS", "id_parametro_imp_ent_IPI", "id_parametro_imp_ent_PISCOFINS"}) a(c).setValue(f(c).Value());
+        if (vRealizaApontamentoRetornoNotaRemessa == 1) a("SequencialNotaSaida").setValue(remessa);
+        if (cte)
+            for (const char* c : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcmsST"}) a(c).setValue(f(c).Value());
+        double bruto = 0, quantidade = 0, convertida = 0;
+        double somas[std::size(kSomas)] = {};
+        V formato;
+        while (!l.Eof() && f("ProdutoPara").AsString() == material && f("SequencialNotaSaida").Value() == remessa) {
+            bruto += f("ProdutoValor").AsFloat();
+            if (f("AgruparMaterial").AsString() == QLatin1String("S")) {
+                quantidade = f("ProdutoQtde").AsFloat();
+                convertida = f("QuantidadeConvertida").AsFloat();
+                if (f("CodigoAlmoxarifado").AsFloat() > 0) a("CodigoAlmoxarifado").setValue(f("CodigoAlmoxarifado").Value());
+                for (const char* c : {"UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque"})
+                    if (!f(c).AsString().isEmpty()) a(c).setValue(f(c).Value());
+            } else {
+                quantidade += f("ProdutoQtde").AsFloat();
+                convertida += f("QuantidadeConvertida").AsFloat();
+                for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque", "ValorFrete", "CfopPara",
+                                      "IcmsPara", "CofinsPara", "IpiPara"})
+                    a(c).setValue(f(c).Value());
+            }
+            if (!cte)
+                for (const char* c : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcmsST"}) a(c).setValue(f(c).Value());
+            for (const char* c : {"ReducaoIcms", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"}) a(c).setValue(f(c).Value());
+            for (std::size_t i = 0; i < std::size(kSomas); ++i) somas[i] += f(kSomas[i]).AsFloat();
+            formato = f("FORMATO_ICMS_ST_RETIDO").Value();
+            l.Next();
+        }
+        a("ProdutoValor").setAsFloat(bruto);
+        for (std::size_t i = 0; i < std::size(kSomas); ++i) a(kSomas[i]).setAsFloat(somas[i]);
+        a("ProdutoQtde").setAsFloat(quantidade);
+        a("QuantidadeConvertida").setAsFloat(convertida);
+        a("ProdutoUnitario").setAsFloat(quantidade > 0 ? bruto / quantidade : 0);
+        if (vImpostoEntradaAutomatico) a("FORMATO_ICMS_ST_RETIDO").setValue(formato);
+        else if (a("ValorIcmsST").AsFloat() > 0) a("FORMATO_ICMS_ST_RETIDO").setAsFloat(1);
+        else a("FORMATO_ICMS_ST_RETIDO").Clear();
+        if (a("ValorPIS").AsFloat() == 0 && a("AliquotaPis").AsFloat() > 0)
+            a("ValorPIS").setAsFloat(a("AliquotaPis").AsFloat() * a("BaseCalculoPIS").AsFloat() / 100);
+        if (a("ValorCofins").AsFloat() == 0 && a("AliquotaCofins").AsFloat() > 0)
+            a("ValorCofins").setAsFloat(a("AliquotaCofins").AsFloat() * a("BaseCalculoCofins").AsFloat() / 100);
+        g.Post();
+        almoxarifadoGrupo_ = a("CodigoAlmoxarifado").AsFloat();
+    }
+}
+
+// ---- step 3: conversions and the category's mappings ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
+    db::MemTable& l = *RxMemoryData;
+    const V categoria = edt_CategoriaEntrada->Value();
+    struct DePara {
+        const char* tabela;
+        const char* colunaDe;
+        const char* colunaPara;
+        const char* colunaId;
+        const char* sequencia;
+    };
+    const DePara tabelas[] = {
+        {"PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO",
+         "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO"},
+        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST", "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"},
+        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI",
+         "PALUN_MAT.SQ_DEPARA_ST_IPI"},
+        {"PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS",
+         "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS"},
+    };
+    for (l.First(); !l.Eof(); l.Next()) {
+        const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
+        const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
+        if (!unidade.isEmpty()) {
+            auto conv = abreConsulta(QStringLiteral("SELECT MAX(NVL(UNIDADE_DEFAULT, 0)) PADRAO, COUNT(*) N FROM PALUN_MAT.CONVERSAO_UNIDADE "
+                                                    "WHERE CODIGO_MATERIAL = :MATERIAL AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
+                                     {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
+            if (conv->FieldByName(QStringLiteral("N")).AsInteger() == 0)
+                throw core::Exception(QStringLiteral("Atenção! Para a conversão de unidade automática é necessário cadastrar o tipo de unidade ") +
+                                      unidade + QStringLiteral(" ou informar manualmente um tipo de unidade já cadastrado."));
+            if (conv->FieldByName(QStringLiteral("PADRAO")).AsInteger() != 1)
+                executa(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
+                                       "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
+                        {{QStringLiteral("FATOR"), linha(QStringLiteral("FatorConversao")).AsFloat()},
+                         {QStringLiteral("MATERIAL"), material},
+                         {QStringLiteral("UNIDADE"), unidade}});
+        }
+        if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
+        const QString ipiDe = linha(QStringLiteral("IpiDe")).AsString();
+        const QString icmsDe = linha(QStringLiteral("IcmsDe")).AsString();
+        const std::pair<QString, QString> pares[] = {
+            {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString()},
+            {icmsDe.isEmpty() ? QStringLiteral("000") : icmsDe, linha(QStringLiteral("IcmsPara")).AsString()},
+            {ipiDe.isEmpty() ? QStringLiteral("049") : ZerosEsquerda(ipiDe, 3), ZerosEsquerda(linha(QStringLiteral("IpiPara")).AsString(), 3)},
+            {linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
+        };
+        for (std::size_t i = 0; i < std::size(tabelas); ++i) {
+            const DePara& t = tabelas[i];
+            const auto& [de, para] = pares[i];
+            if (i == 3 && de.isEmpty()) continue;
+            const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
+            auto existe = abreConsulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
+                                       {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+            if (existe->Fields(0).AsInteger() > 0)
+                executa(QStringLiteral("UPDATE %1 SET %2 = :PARA").arg(QLatin1String(t.tabela), QLatin1String(t.colunaPara)) + onde,
+                        {{QStringLiteral("PARA"), para}, {QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+            else
+                executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (:ID, :CATEGORIA, :DE, :PARA)")
+                            .arg(QLatin1String(t.tabela), QLatin1String(t.colunaId), QLatin1String(t.colunaDe), QLatin1String(t.colunaPara)),
+                        {{QStringLiteral("ID"), ProximaSequencia(QLatin1String(t.sequencia))},
+                         {QStringLiteral("CATEGORIA"), categoria},
+                         {QStringLiteral("DE"), de},
+                         {QStringLiteral("PARA"), para}});
+        }
+    }
+}
+
+// ---- step 4: the items ----
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota() {
+    db::MemTable& g = *RxMemoryDataAux;
+    const bool cte = TipoDocumentoXML == QLatin1String("CTe");
+    const double totalNota = importacao::numeroXML(ValorTotal).value_or(0);
+    const auto a = [&](const char* c) -> db::Field& { return g.FieldByName(QLatin1String(c)); };
+    const auto r2 = [](double v) { return core::SimpleRoundTo(v, -2); };
+    for (g.First(); !g.Eof(); g.Next()) {
+        const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
+        const double almox = a("CodigoAlmoxarifado").AsFloat();
+        const QString material = a("ProdutoPara").AsString();
+        if (!validaAlmoxarifadoMaterial(almox, material.toDouble())) core::Abort();
+        g.Edit();
+        validaUnidadeMedida(a("UnidadeMaterial").AsString());
+
+        // The credit of each tax by the own situation.
+        auto ipi = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
+                                {{QStringLiteral("C"), ZerosEsquerda(a("IpiPara").AsString(), 3)}});
+        const bool creditaIpi = ipi->IsEmpty() || ipi->Fields(0).AsInteger() == 1;
+        auto icms = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM PALUN_FIS.SITUACAO_TRIBUTARIA "
+                                                "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
+                                 {{QStringLiteral("C"), ZerosEsquerda(a("IcmsPara").AsString(), 3)}});
+        const bool creditaIcms = icms->IsEmpty() || icms->Fields(0).AsInteger() == 1;
+        const bool creditaSt = !icms->IsEmpty() && icms->Fields(1).AsInteger() == 1;
+        auto pis = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
+                                               "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
+                                {{QStringLiteral("C"), a("CofinsPara").AsString()}});
+        const bool creditaPis = pis->IsEmpty() || (pis->Fields(0).AsInteger() == 1 && pis->Fields(1).AsInteger() != 1);
+
+        // Bases: a CT-e's IPI and ICMS over the invoice total; an NF-e's empty base from its values.
+        const double bruto = a("ProdutoValor").AsFloat(), desconto = a("DescontoItem").AsFloat();
+        const double baseNFe = r2(bruto) - r2(desconto) + r2(a("DespesasAcessorias").AsFloat()) + r2(a("ValorFrete").AsFloat());
+        const auto base = [&](const char* campo) {
+            if (cte) return a(campo).AsFloat();
+            if (a(campo).AsFloat() == 0) a(campo).setAsFloat(baseNFe);
+            return a(campo).AsFloat();
+        };
+        const double baseIpi = creditaIpi ? (cte ? totalNota : base("BaseCalculoIPI")) : 0;
+        const double baseIcms = cte ? totalNota : base("BaseCalculoIcms");
+        const double basePis = base("BaseCalculoPIS"), baseCofins = base("BaseCalculoCofins");
+
+        // With the automatic entry taxes the item's ICMS is reckoned here and goes into the item.
+        double aliquotaIcms = a("AliquotaIcms").AsFloat(), valorIcms = a("ValorIcms").AsFloat(), baseIcmsItem = baseIcms;
+        if (vImpostoEntradaAutomatico && creditaIcms) {
+            double reducao = a("ReducaoIcms").AsFloat(), descontoRateado = 0, despesasRateadas = 0;
+            baseIcmsItem = 0;
+            CalculaICMSItemEntrada(aliquotaIcms, reducao, baseIcmsItem, desconto, bruto - desconto, bruto, a("DespesasAcessorias").AsFloat(),
+                                   a("ValorFrete").AsFloat(), a("ValorIPI").AsFloat(), 1, 0, descontoRateado, despesasRateadas, valorIcms, 1, 1,
+                                   SequencialNota, item, 0, 0, 0, desconto, 3, 0);
+        }
+
+        const double aliquotaIpi = creditaIpi ? a("AliquotaIPI").AsFloat() : 0;
+        double valorIpiNfe = a("ValorIPI").AsFloat();
+        if (aliquotaIpi > 0) valorIpiNfe = baseIpi * aliquotaIpi / 100;
+        if (!creditaIpi) valorIpiNfe = 0;
+        const double aliquotaPis = creditaPis ? a("AliquotaPis").AsFloat() : 0;
+        const double aliquotaCofins = creditaPis ? a("AliquotaCofins").AsFloat() : 0;
+        double valorPis = 0, valorCofins = 0;
+        if (creditaPis) {
+            valorPis = aliquotaPis > 0 ? basePis * aliquotaPis / 100 : a("ValorPIS").AsFloat();
+            valorCofins = aliquotaCofins > 0 ? baseCofins * aliquotaCofins / 100 : a("ValorCofins").AsFloat();
+            a("ValorPIS").setAsFloat(valorPis);
+            a("ValorCofins").setAsFloat(valorCofins);
+        }
+        g.Post();
+
+        const double convertida = a("QuantidadeConvertida").AsFloat();
+        const V remessa = vRealizaApontamentoRetornoNotaRemessa == 1 && a("SequencialNotaSaida").AsFloat() != 0 ? a("SequencialNotaSaida").Value() : V();
+        const int liberado = vImpostoEntradaAutomatico ? 0 : 1;
+        const auto regra = [&](const char* c) { return vImpostoEntradaAutomatico ? ouNulo(a(c)) : V(); };
+        Parametros p = {
+            {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
+            {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
+            {QStringLiteral("CODIGO_MATERIAL"), codigo(material)},
+            {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SequencialNota},
+            {QStringLiteral("QUANTIDADE"), convertida > 0 ? convertida : 0.0},
+            {QStringLiteral("QUANTIDADE_CONVERSAO"), convertida > 0 ? a("ProdutoQtde").AsFloat() : 0.0},
+            {QStringLiteral("VALOR_UNITARIO"), convertida > 0 ? bruto / convertida : bruto},
+            {QStringLiteral("VALOR_MERCADORIA"), bruto - desconto},
+            {QStringLiteral("VALOR_UNITARIO_ITEM"), a("ProdutoUnitario").AsFloat()},
+            {QStringLiteral("VALOR_DESCONTO_ITEM"), desconto},
+            {QStringLiteral("UNIDADE_ENTRADA"), a("UnidadeEstoque").AsString()},
+            {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), a("UnidadeMaterial").AsString()},
+            {QStringLiteral("APLICACAO_DIRETA"), a("AplicacaoDireta").AsInteger()},
+            {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), remessa},
+            {QStringLiteral("QUANTIDADE_CAIXA"), a("QtdeCxPc").AsInteger()},
+            {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), codigo(a("CfopPara").AsString())},
+            {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), a("IcmsPara").AsString()},
+            {QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), a("IpiPara").AsString()},
+            {QStringLiteral("SITUACAO_TRIBUTARIA_PIS"), a("CofinsPara").AsString()},
+            {QStringLiteral("VALOR_IPI"), a("ValorIPI").AsFloat()},
+            {QStringLiteral("IPI"), a("AliquotaIPI").AsFloat()},
+            {QStringLiteral("CREDITA_IPI"), creditaIpi ? 1 : 0},
+            {QStringLiteral("ALIQUOTA_IPI_NFE"), aliquotaIpi},
+            {QStringLiteral("BASE_CALCULO_IPI"), baseIpi},
+            {QStringLiteral("VALOR_IPI_NFE"), valorIpiNfe},
+            {QStringLiteral("ICMS"), creditaIcms ? aliquotaIcms : 0.0},
+            {QStringLiteral("ALIQUOTA_ICMS_NFE"), creditaIcms ? aliquotaIcms : 0.0},
+            {QStringLiteral("VALOR_ICMS_NFE"), creditaIcms ? valorIcms : 0.0},
+            {QStringLiteral("CREDITA_ICMS"), creditaIcms ? 1 : 0},
+            {QStringLiteral("REDUCAO_ICMS"), a("ReducaoIcms").AsFloat()},
+            {QStringLiteral("BASE_CALCULO_ICMS"), baseIcmsItem},
+            {QStringLiteral("BASE_CALCULO_ICMS_ST"), a("BaseCalculoIcmsST").AsFloat()},
+            {QStringLiteral("ALIQUOTA_ICMS_ST"), a("AliquotaIcmsST").AsFloat()},
+            {QStringLiteral("VALOR_ICMS_ST"), a("ValorIcmsST").AsFloat()},
+            {QStringLiteral("CREDITA_ICMS_ST"), creditaSt ? 1 : 0},
+            {QStringLiteral("ALIQUOTA_PIS"), aliquotaPis},
+            {QStringLiteral("ALIQUOTA_COFINS"), aliquotaCofins},
+            {QStringLiteral("BASE_CALCULO_PIS"), basePis},
+            {QStringLiteral("BASE_CALCULO_COFINS"), baseCofins},
+            {QStringLiteral("VALOR_PIS_NFE"), valorPis},
+            {QStringLiteral("VALOR_COFINS_NFE"), valorCofins},
+            {QStringLiteral("CREDITA_PIS"), creditaPis ? 1 : 0},
+            {QStringLiteral("CREDITA_COFINS"), creditaPis ? 1 : 0},
+            {QStringLiteral("VALOR_FRETE"), a("ValorFrete").AsFloat()},
+            {QStringLiteral("DESPESAS_ACESSORIAS"), a("DespesasAcessorias").AsFloat()},
+            {QStringLiteral("FORMATO_ICMS_ST_RETIDO"), ouNulo(a("FORMATO_ICMS_ST_RETIDO"))},
+            {QStringLiteral("BASE_CALCULO_ICMS_ST_RETIDO"), ouNulo(a("BASE_CALCULO_ICMS_ST_RETIDO"))},
+            {QStringLiteral("ALIQUOTA_ICMS_ST_RETIDO"), ouNulo(a("ALIQUOTA_ICMS_ST_RETIDO"))},
+            {QStringLiteral("ALIQUOTA_RED_ICMS_ST_RETIDO"), ouNulo(a("ALIQUOTA_RED_ICMS_ST_RETIDO"))},
+            {QStringLiteral("VALOR_ICMS_ST_RETIDO"), ouNulo(a("VALOR_ICMS_ST_RETIDO"))},
+            {QStringLiteral("LIBERADO"), liberado},
+            {QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS"), regra("id_parametro_imp_ent_ICMS")},
+            {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
+            {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")},
+        };
+        executa(kInsereItemNota, p);
+        if (cte) {
+            // The line of the item: its supplier's description names the parameter.
+            RxMemoryData->Locate(QStringLiteral("id_item"), a("id_item").Value());
+            gravaParametrosCte({codigo(material), a("UnidadeMaterial").AsString(), a("IcmsPara").AsString(), creditaIcms ? aliquotaIcms : 0.0,
+                                a("IpiPara").AsString(), aliquotaIpi, a("CofinsPara").AsString(), aliquotaPis, aliquotaCofins});
+        }
+    }
+}
