@@ -67,6 +67,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventos() {
     edt_Data->OnExit = [this](QObject* s) { edt_DataPropertiesEditValueChanged(s); };
     b_Pesquisa->OnClick = [this](QObject* s) { b_PesquisaClick(s); };
     btnVisualizaRegrasImpostos->OnClick = [this](QObject* s) { btnVisualizaRegrasImpostosClick(s); };
+    btnPreview->OnClick = [this](QObject* s) { btnPreviewClick(s); };
     B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
 
     const std::pair<const char*, void (TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::*)(QObject*)> botoes[] = {
