@@ -374,4 +374,97 @@ TEST_F(GerenciadorEDoc, SelectAllOnALoadingListOfFiftyOneAsksForTheFirstFifty) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 14")), 0);
 }
 
+TEST_F(GerenciadorEDoc, TheConnectionSetUpRefusesAMissingPortAndTakesAnotherTaxNumber) {
+    gerencia(9001, [&](TF_eDoc& f) {
+        const QString endereco = f.ServerURL;
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = NULL WHERE codigo_empresa = 1"));
+        dialogs().expect(QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\nAtenção! Porta não configurada!"));
+        f.configurarParametrosEDoc(core::Variant());
+        EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral("Gerenciador e-Doc"));
+        // The log-in set before stays: the manager still answers.
+        EXPECT_EQ(f.ServerURL, endereco);
+        fake.clearRequests();
+        f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        EXPECT_EQ(fake.cookies().last(), kCookie);
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {fake.port()});
+        f.configurarParametrosEDoc(QStringLiteral("44555666000181"));
+        f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        EXPECT_EQ(fake.cookies().last(), QStringLiteral("ManagerAPIWeb=cnpj=44555666000181&grupo=matriz&usuario=fiscal&senha=***;"));
+        // An error reply is read as its class and message.
+        try {
+            f.validaException(QStringLiteral("x|EspdManNFeHandleNotFoundException|Nota não encontrada"));
+            ADD_FAILURE() << "no error";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("EspdManNFeHandleNotFoundException Nota não encontrada"));
+        }
+        EXPECT_NO_THROW(f.validaException(QStringLiteral("x|Modo alterado")));
+        EXPECT_TRUE(f.validaExceptionSemRetornarExcecao(QStringLiteral("a|exception|b")));
+    });
+}
+
+TEST_F(GerenciadorEDoc, AFailedModeChangeShowsTheManagersMessageAndAsksTheStatusAgain) {
+    gerencia(9001, [&](TF_eDoc& f) {
+        f.carregarModosNFe();
+        fake.queue("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", fakes::Reply::text(200, "EXCEPTION|EspdManModoException|Modo não permitido neste momento"));
+        fake.clearRequests();
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\nEspdManModoException Modo não permitido neste momento"));
+        escolheModo(f, 2);
+        QStringList caminhos;
+        for (const fakes::Request& r : fake.requests()) caminhos << r.path;
+        EXPECT_EQ(caminhos, (QStringList{QStringLiteral("/ManagerAPIWeb/nfe/modo"), QStringLiteral("/ManagerAPIWeb/nfe/status")}));
+        EXPECT_EQ(fake.modoAtual(), QStringLiteral("NORMAL"));
+    });
+}
+
+TEST_F(GerenciadorEDoc, ACompanyOfCountry5860SeesEveryLogLineInABox) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET codigo_pais_empresa = 5860"));
+    gerencia(9001, [&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro retornado.\nFalhou"));
+        f.exibirLog(QStringLiteral("Falhou"), ui::clRed);
+        f.exibirLog(QString(), ui::clBlack);
+        EXPECT_EQ(f.RichProgresso->Lines().mid(f.RichProgresso->Lines().size() - 2), (QStringList{QStringLiteral("Falhou"), QString()}));
+        // Nor does it ask the manager's status.
+        fake.clearRequests();
+        screen::click(f.btnAtualizaStatus);
+        EXPECT_TRUE(fake.requests().empty());
+    });
+}
+
+TEST_F(GerenciadorEDoc, ACattlePurchaseOrderListsItsSettlementNotes) {
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa) VALUES (1, 500, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9001, 'Acerto')"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9002, 'Complementar')"));
+    TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form&) {
+        TF_eDoc& f = *tela;
+        EXPECT_TRUE(f.TabSheetOrdemCompra->TabVisible());
+        EXPECT_FALSE(f.TabSheetNFe->TabVisible());
+        EXPECT_FALSE(f.btnComprovantes->isVisible());
+        ASSERT_EQ(f.Q_OrdemCompra.RecordCount(), 2);
+        auto sel = [&f] {
+            QStringList s;
+            for (f.Q_OrdemCompra.First(); !f.Q_OrdemCompra.Eof(); f.Q_OrdemCompra.Next())
+                s << f.Q_OrdemCompra.FieldByName(QStringLiteral("SEL")).AsString();
+            return s;
+        };
+        EXPECT_EQ(sel(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));  // only the note in typing
+        screen::click(f.b_InverterSelecao);
+        EXPECT_EQ(sel(), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+        screen::click(f.b_InverterSelecao);
+        EXPECT_EQ(sel(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+        f.selecionarNFe();
+        EXPECT_EQ(f.Q_NFeSelecionada.RecordCount(), 1);
+        EXPECT_EQ(f.Q_NFeSelecionada.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
+        // The CT-e list of modes and its emission types.
+        f.carregarModosCTe();
+        EXPECT_EQ(f.comboModo->Items(), (QStringList{QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SVC-RS"), QStringLiteral("SVC-SP")}));
+        f.comboModo->setItemIndex(3);
+        EXPECT_EQ(f.retornaFormaEmissaoCTe().codigo, 8);
+        screen::click(f.B_Sair);
+    });
+    tela->gerenciarOrdemCompra(500);
+    ui::Free(tela);
+}
+
 }  // namespace

@@ -249,4 +249,32 @@ TEST_F(DadosXML, TheDanfePreviewDownloadsThroughTheListsClientAndOpensTheFile) {
     ui::Free(lista);
 }
 
+TEST_F(DadosXML, ACTeFileTypedWithoutExtensionIsReadAsXml) {
+    fornecedor(9002, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
+    const QString arquivo = dir.filePath(QStringLiteral("frete"));
+    {
+        QFile f(arquivo + QStringLiteral(".xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300));
+    }
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        screen::click(d.RGPTIPO->Buttons(1));
+        dialogs().expect(QStringLiteral("Arquivo Inexistente !"));
+        screen::typeAndLeave(d.edt_ChaveAcesso, dir.filePath(QStringLiteral("nenhum")));
+        screen::click(d.B_Importa);
+        d.edt_ChaveAcesso->Clear();
+        screen::typeAndLeave(d.edt_ChaveAcesso, arquivo);
+        EXPECT_EQ(d.edt_ChaveAcesso->Text(), arquivo + QStringLiteral(".xml"));
+        esperaImportacao([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+            EXPECT_EQ(f.nEspecie, QStringLiteral("CTE"));
+            EXPECT_EQ(f.CNPJEmitente, QStringLiteral("78408960000182"));
+        });
+        screen::click(d.B_Importa);
+        // A file import moves nothing.
+        d.moverXML();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo + QStringLiteral(".xml")));
+}
+
 }  // namespace
