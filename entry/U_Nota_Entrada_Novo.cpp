@@ -1,5 +1,8 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 
+#include "edoc/U_eDoc.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
+
 #include "entry/U_Nota_Entrada_Novo_Detalhe.h"
 #include "entry/U_Nota_Entrada_Novo_SQL.h"
 #include "frame/U_Global_Library.h"
@@ -146,6 +149,7 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     ExecutaConsulta1->setShortCut(QKeySequence(Qt::Key_F9));
     eDoc1 = new ui::MenuItem(PopupMenu1, QStringLiteral("eDoc1"), QStringLiteral("eDoc"));
     ImportaXML1 = new ui::MenuItem(PopupMenu1, QStringLiteral("ImportaXML1"), QStringLiteral("Importa XML"));
+    DadosXML1 = new ui::MenuItem(PopupMenu1, QStringLiteral("DadosXML1"), QStringLiteral("Importação XML"));
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Label_Empresa = new ui::Label(Panel1, QStringLiteral("Label_Empresa"), QStringLiteral("E&mpresa"));
@@ -255,6 +259,7 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     BtneDoc->OnClick = [this](QObject* s) { BtneDocClick(s); };
     eDoc1->OnClick = [this](QObject* s) { BtneDocClick(s); };
     ImportaXML1->OnClick = [this](QObject* s) { btnLocalizaClick(s); };
+    DadosXML1->OnClick = [this](QObject* s) { DadosXML1Click(s); };
     btnPesquisaEmitente->OnClick = [this](QObject* s) { btnPesquisaEmitenteClick(s); };
     btn_ExportaExcelNotaEntrada->OnClick = [this](QObject* s) { btn_ExportaExcelNotaEntradaClick(s); };
     ComboCampo->OnSelect = [this](QObject* s) { ComboCampoCloseUp(s); };
@@ -381,6 +386,7 @@ void TF_Nota_Entrada_Novo::FormCreate(QObject* Sender) {
         telaChamadaNotaEntrada = false;
         MainTable = Q_Nota_Entrada;
         detalhe_nota_entrada::Cria(*this);
+        F_Dados_XML_Novo = ui::CreateForm<TF_Dados_XML_Novo>(this);
     }
     if (!Q_Empresa->Active()) Q_Empresa->Open();
     double empresa = Q_Empresa->IsEmpty() ? 0 : Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
@@ -565,7 +571,41 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
                        ui::mtInformation, ui::mbOK);
         return;
     }
-    avisoIndisponivel(QStringLiteral("gerenciador eDoc"));
+    const int id = int(Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
+    F_eDoc = ui::CreateForm<TF_eDoc>(nullptr);
+    struct Libera {
+        ~Libera() {
+            if (TF_eDoc* f = F_eDoc) {
+                F_eDoc = nullptr;
+                ui::Free(f);
+            }
+        }
+    } libera;
+    F_eDoc->vIdentificador = QStringLiteral("Ex_F_Nota_Entrada_Novo");
+    F_eDoc->gerenciarNFe(id);
+    Q_Nota_Entrada->Close();
+    Q_Nota_Entrada->Open();
+}
+
+void TF_Nota_Entrada_Novo::DadosXML1Click(QObject*) {
+    if (!F_Dados_XML_Novo) return;
+    const double empresa = EmpresaSelecionada();
+    F_Dados_XML_Novo->ImportaXML(this, empresa > 0 ? core::Variant(empresa) : EmpresaAtual());
+}
+
+void TF_Nota_Entrada_Novo::ConectaEDoc() {
+    auto q = consultaAvulsa(QStringLiteral(
+        "SELECT p.xml_usuario, p.xml_host, p.xml_porta, p.xml_grupo, p.xml_senha, p.edoc_delimitador, palun.so_numero(e.cgc) cnpj "
+        "FROM palun_nfe.parametros p, palun_fis.empresa e "
+        "WHERE p.codigo_empresa = e.codigo_empresa AND p.codigo_empresa = palun.pkg_palun.get_empresa"));
+    q->Open();
+    auto valor = [&q](const char* coluna) { return q->IsEmpty() ? QString() : q->FieldByName(QLatin1String(coluna)).AsString().trimmed(); };
+    e_delimitador = valor("edoc_delimitador").isEmpty() ? QStringLiteral("|") : valor("edoc_delimitador");
+    for (const char* coluna : {"xml_host", "xml_porta", "xml_grupo", "xml_usuario", "xml_senha", "edoc_delimitador"})
+        if (valor(coluna).isEmpty()) throw core::Exception(QStringLiteral("Atenção! Host não configurado para CNPJ ") + valor("cnpj"));
+    ServerURL = edoc::enderecoManager(valor("xml_host"), valor("xml_porta"));
+    IdHTTP1.configurarBasica(ServerURL, valor("cnpj"), valor("xml_grupo"), valor("xml_usuario"),
+                             q->FieldByName(QStringLiteral("xml_senha")).AsString());
 }
 
 const db::DataSet* TF_Nota_Entrada_Novo::notaCorrente() const { return Q_Nota_Entrada; }

@@ -2,6 +2,7 @@
 // The purchase-invoice list, the window the host opens, and the header record of its query:
 // the invoice detail edits the current row of Q_Nota_Entrada through DS_Nota_Entrada, so the
 // rules on insert, post and delete of an invoice header live here.
+#include "edoc/ManagerEDoc.h"
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/core/Variant.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
@@ -49,6 +50,8 @@ struct TRetornoNFOrigem {
     QString Serie_Complemento;
 };
 
+class TF_Dados_XML_Novo;
+
 class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota {
 public:
     explicit TF_Nota_Entrada_Novo(QWidget* owner = nullptr);
@@ -60,6 +63,7 @@ public:
     ui::MenuItem* ExecutaConsulta1;
     ui::MenuItem* eDoc1;
     ui::MenuItem* ImportaXML1;
+    ui::MenuItem* DadosXML1;
     // The list's own dot-matrix report object, handed to the print export.
     dotmatrix::TRDprint* RDprint = nullptr;
 
@@ -137,6 +141,10 @@ public:
     bool v_AprovacaoTituloPagar = false;
     QString v_numero_titulo;  // the expense contract's instalment an XML import found
     QString ServerURL;
+    // The document manager as the XML tab and the import forms reach it (headers and basic authentication).
+    edoc::ClienteManager IdHTTP1;
+    // The XML chooser, made once with the list.
+    TF_Dados_XML_Novo* F_Dados_XML_Novo = nullptr;
     double codEmpresa = 0;
     QString e_delimitador;
     double id_categoria_MultiCTe = 0;
@@ -150,6 +158,9 @@ public:
     void B_ExcluiClick(QObject* Sender) override;
     void btnLocalizaClick(QObject* Sender);
     void BtneDocClick(QObject* Sender);
+    void DadosXML1Click(QObject* Sender);
+    // Sets IdHTTP1 up for the session company's document manager; raises when a value is missing.
+    void ConectaEDoc();
     void btnPesquisaEmitenteClick(QObject* Sender);
     void btn_ExportaExcelNotaEntradaClick(QObject* Sender);
     // Prints the current invoice through the print export the configuration names.

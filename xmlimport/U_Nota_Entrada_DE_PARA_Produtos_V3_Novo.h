@@ -229,6 +229,8 @@ public:
                       const std::vector<std::pair<QString, core::Variant>>& Parametros);
     void b_PesquisaClick(QObject* Sender);
     void btnVisualizaRegrasImpostosClick(QObject* Sender);
+    // The DANFE of the document from the document manager, through the purchase list's client.
+    void btnPreviewClick(QObject* Sender);
     void cxGrid1DBBandedTableView1ProdutoParaButtonClick(QObject* Sender);
     void cxGrid1DBBandedTableView1NotaRemessaButtonClick(QObject* Sender);
     void cxGrid1DBBandedTableView1CfopParaButtonClick(QObject* Sender);

@@ -78,6 +78,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventos() {
         if (key == Qt::Key_F3 && btnParcela->isEnabled()) btnParcela->click();
     };
     btnVisualizaRegrasImpostos->OnClick = [this](QObject* s) { btnVisualizaRegrasImpostosClick(s); };
+    btnPreview->OnClick = [this](QObject* s) { btnPreviewClick(s); };
     B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
 
     const std::pair<const char*, void (TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::*)(QObject*)> botoes[] = {

@@ -2,6 +2,7 @@
 #include "server/packages/Packages.h"
 
 #include "platform/core/Variant.h"
+#include "platform/db/Connection.h"
 
 namespace server::packages {
 
@@ -29,6 +30,11 @@ const Texto kSituacaoNfe[] = {
     {"RE", "Rejeitada"},    {"CA", "Cancelada"}, {"DE", "Denegada"},  {"IN", "Inutilizada"},
     {nullptr, nullptr}};
 
+// The company's own electronic documents, by their situation letter.
+const Texto kSituacaoDocumentoProprio[] = {
+    {"D", "Em Digitação"}, {"P", "Processamento"}, {"A", "Autorizada"}, {"G", "Denegada"},
+    {"C", "Cancelada"},    {"E", "Encerrada"},     {nullptr, nullptr}};
+
 const Texto kFormaEmissao[] = {
     {"1", "Normal"},           {"2", "Contingência FS"}, {"3", "Contingência SCAN"}, {"4", "Contingência DPEC"},
     {"5", "Contingência FS-DA"}, {"6", "Contingência SVC-AN"}, {"7", "Contingência SVC-RS"},
@@ -54,6 +60,17 @@ void registerPalunNfe(Registry& r) {
         const QString codigo = a[0].toString().trimmed();
         const QString tipo = a[1].toString().trimmed().toUpper();
         return procura(tipo == QLatin1String("NF") ? kSituacaoNfe : kSituacaoNotaEntrada, codigo, codigo);
+    });
+    // An own document's situation letter; an unknown letter comes back as it is.
+    r.addFunction(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return {};
+        const QString codigo = a[0].toString().trimmed();
+        return procura(kSituacaoDocumentoProprio, codigo, codigo);
+    });
+    // The typeable line of the slip of a note's first receivable, as stored with the note; Null when it has none.
+    r.addFunction(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        return db::selectValue(cc.connection,
+                               QStringLiteral("SELECT linha_digitavel FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {a[0]});
     });
     r.addFunction(QStringLiteral("PALUN_NFE.DESCRICAO_FORMA_EMISSAO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         if (core::VarIsNull(a[0])) return {};

@@ -23,6 +23,7 @@ protected:
         edoc.start();
         qputenv("PALUN_QTW_HOST", qtw.host().toUtf8());
         exec(QStringLiteral("UPDATE palun_mat.nota_entrada_parametros SET consulta_chave_acesso_sefaz = 1 WHERE codigo_empresa = 1"));
+        exec(QStringLiteral("DELETE FROM palun_nfe.parametros WHERE codigo_empresa = 1"));
         exec(QStringLiteral("INSERT INTO palun_nfe.parametros (codigo_empresa, xml_usuario, xml_host, xml_porta, xml_grupo, xml_senha, "
                             "edoc_delimitador) VALUES (1, 'compras', 'http://127.0.0.1', :1, 'matriz', :2, '|')"),
              {edoc.port(), kSenha});

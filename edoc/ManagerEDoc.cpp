@@ -1,0 +1,203 @@
+#include "edoc/ManagerEDoc.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
+#include "platform/core/Settings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace edoc {
+
+namespace {
+
+int tempoConfigurado(const char* chave) {
+    bool ok = false;
+    const int ms = core::Settings().value(QLatin1String(chave)).toInt(&ok);
+    return ok && ms > 0 ? ms : 0;
+}
+
+bool comEsquema(const QString& host) {
+    return host.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           host.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// "|" and ";" as blanks, trimmed: how the status labels are cleaned.
+QString limpa(QString texto) {
+    texto.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
+    return texto.trimmed();
+}
+
+// The text after `marcador` (and `pula` characters more) up to the first of the markers
+// that follow it in the reply; empty when the marker itself is missing.
+QString trecho(const QString& texto, const QString& marcador, int pula, const QStringList& seguintes) {
+    const int i = texto.indexOf(marcador);
+    if (i < 0) return {};
+    const QString resto = texto.mid(i + marcador.size() + pula);
+    for (const QString& fim : seguintes)
+        if (const int f = resto.indexOf(fim); f >= 0) return limpa(resto.left(f));
+    return limpa(resto);
+}
+
+}  // namespace
+
+QString enderecoManager(const QString& host, const QString& porta) {
+    const QString h = host.trimmed();
+    return (comEsquema(h) ? QString() : QStringLiteral("http://")) + h + QLatin1Char(':') + porta.trimmed();
+}
+
+QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha) {
+    return "ManagerAPIWeb=cnpj=" + net::percentEncode(cnpj) + "&grupo=" + net::percentEncode(grupo) +
+           "&usuario=" + net::percentEncode(usuario) + "&senha=" + net::percentEncode(senha) + ";";
+}
+
+ClienteManager::ClienteManager() {
+    http_.setTimeouts(tempoConfigurado("EDoc/ConnectTimeoutMs"), tempoConfigurado("EDoc/ReadTimeoutMs"));
+    http_.setAccept("text/html, */*");
+}
+
+void ClienteManager::configurarCookie(const QString& serverUrl, const QString& cnpj, const QString& grupo,
+                                      const QString& usuario, const QString& senha) {
+    limpar();
+    serverUrl_ = serverUrl;
+    cabecalhos_ = {{"Cookie", cookieManager(cnpj, grupo, usuario, senha)}};
+}
+
+void ClienteManager::configurarBasica(const QString& serverUrl, const QString& cnpj, const QString& grupo,
+                                      const QString& usuario, const QString& senha) {
+    limpar();
+    serverUrl_ = serverUrl;
+    cabecalhos_ = {{"encode", "true"}, {"cnpj", cnpj.toUtf8()}, {"grupo", net::percentEncode(grupo)}};
+    http_.setBasicAuth(usuario, senha);
+}
+
+void ClienteManager::limpar() {
+    serverUrl_.clear();
+    cabecalhos_.clear();
+    http_.clearCredentials();
+}
+
+net::HttpReply ClienteManager::envia(net::HttpRequest pedido) {
+    if (serverUrl_.isEmpty()) throw core::Exception(QStringLiteral("Conexão com o Manager eDoc não configurada."));
+    pedido.headers += cabecalhos_;
+    pedido.raiseForStatus = true;
+    return http_.send(pedido);
+}
+
+QString ClienteManager::get(const QString& caminho) {
+    net::HttpRequest pedido;
+    pedido.url = serverUrl_ + caminho;
+    return QString::fromUtf8(envia(pedido).body);
+}
+
+QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
+    QList<QPair<QString, QString>> preenchidos;
+    for (const auto& c : campos)
+        if (!c.second.isEmpty()) preenchidos.append(c);
+    net::HttpRequest pedido;
+    pedido.method = "POST";
+    pedido.url = serverUrl_ + caminho;
+    pedido.contentType = "application/x-www-form-urlencoded";
+    pedido.body = net::formBody(preenchidos);
+    return QString::fromUtf8(envia(pedido).body);
+}
+
+void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {
+    const QUrl url(endereco.trimmed(), QUrl::StrictMode);
+    const QUrl manager(serverUrl_);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")) ||
+        url.host().compare(manager.host(), Qt::CaseInsensitive) != 0)
+        throw core::Exception(QStringLiteral("O Manager eDoc não devolveu o endereço do documento: ") +
+                              endereco.trimmed().left(200));
+    net::HttpRequest pedido;
+    pedido.url = url.toString(QUrl::FullyEncoded);
+    const QByteArray pdf = envia(pedido).body;
+    if (!pdf.startsWith("%PDF-"))
+        throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um PDF."));
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly) || saida.write(pdf) != pdf.size() || !saida.commit())
+        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+}
+
+bool contemExcecao(const QString& retorno) { return retorno.toUpper().contains(QLatin1String("EXCEPTION")); }
+
+QString textoExcecao(const QString& retorno, const QString& delimitador) {
+    if (delimitador.isEmpty()) return retorno;
+    QString resto = retorno;
+    const int i = resto.indexOf(delimitador);
+    if (i >= 0) resto = resto.mid(i + delimitador.size());
+    const int j = resto.indexOf(delimitador);
+    if (j < 0) return resto;
+    return resto.left(j) + QLatin1Char(' ') + resto.mid(j + delimitador.size());
+}
+
+QString valorConfiguracao(const QString& retorno, const QString& nome) {
+    for (QString linha : retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        linha = linha.trimmed();
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (igual > 0 && linha.left(igual).trimmed().compare(nome, Qt::CaseInsensitive) == 0) return linha.mid(igual + 1).trimmed();
+    }
+    return {};
+}
+
+StatusManager lerStatus(const QString& retorno) {
+    QString texto = retorno;
+    texto.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    texto = texto.trimmed();
+    StatusManager s;
+    const QString modo = QStringLiteral("MODOATUAL"), scan = QStringLiteral("SCAN="), normal = QStringLiteral("NORMAL="),
+                  estatistica = QStringLiteral("[Estatística]");
+    s.ambiente = trecho(texto, QStringLiteral("AMBIENTE="), 0, {modo, scan, normal, estatistica});
+    s.modo = trecho(texto, modo + QLatin1Char('='), 0, {scan, normal, estatistica});
+    s.scan = trecho(texto, scan, 4, {normal, estatistica});
+    s.sefaz = trecho(texto, normal, 4, {estatistica});
+    return s;
+}
+
+int indiceModoManager(const QString& modo) {
+    static const QPair<const char*, int> kModos[] = {{"NORMAL", 0}, {"FSDA", 1}, {"FS", 1},  {"SVCAN", 2},
+                                                     {"SVCRS", 2},  {"EPEC", 3}};
+    const QString m = modo.trimmed().toUpper();
+    for (const auto& [nome, indice] : kModos)
+        if (m == QLatin1String(nome)) return indice;
+    return -1;
+}
+
+TFormaEmissao formaEmissaoNFe(int indice, const QString& texto) {
+    if (indice == 0) return {1, QStringLiteral("Normal"), {}};
+    if (indice == 1) return {5, QStringLiteral("FS-DA"), {}};
+    static const QPair<const char*, short> kPorTexto[] = {{"SVC-AN", 6}, {"SVC-RS", 7}, {"EPEC", 4}};
+    const QString t = texto.trimmed();
+    for (const auto& [nome, codigo] : kPorTexto)
+        if (t == QLatin1String(nome)) return {codigo, t, {}};
+    return {};
+}
+
+TFormaEmissao formaEmissaoCTe(int indice) {
+    switch (indice) {
+    case 1: return {5, QStringLiteral("FS-DA"), {}};
+    case 2: return {7, QStringLiteral("SVC-RS"), {}};
+    case 3: return {8, QStringLiteral("SVC-SP"), {}};
+    default: return {};
+    }
+}
+
+QString nomeModoManager(const QString& descricao) {
+    if (descricao == QLatin1String("FS-DA")) return QStringLiteral("FSDA");
+    if (descricao == QLatin1String("SVC-AN")) return QStringLiteral("SVCAN");
+    if (descricao == QLatin1String("SVC-RS")) return QStringLiteral("SVCRS");
+    return descricao;
+}
+
+QString GetNomeDiretorioTemp() {
+    const QString pasta = QDir::tempPath() + QStringLiteral("/palun_compras-") + QString::number(getuid());
+    core::makePrivateFolder(pasta);
+    return pasta + QLatin1Char('/');
+}
+
+}  // namespace edoc

@@ -1,0 +1,86 @@
+#pragma once
+// Manager eDoc, the outside document manager: its address, the two ways to log in (the
+// cookie of the manager screen; headers and basic authentication of the purchase list and
+// the XML chooser), calls with the settings' time-outs, the reading of its replies, and the
+// download of the PDF its print call names.
+#include "platform/net/Http.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace edoc {
+
+// "http://" + host + ":" + port; a host that names its scheme (http or https) is kept as it is.
+QString enderecoManager(const QString& host, const QString& porta);
+
+// "ManagerAPIWeb=cnpj=…&grupo=…&usuario=…&senha=…;" with every value percent-encoded.
+QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha);
+
+// One connection to the manager. Connect and read time-outs come from the settings
+// "EDoc/ConnectTimeoutMs" and "EDoc/ReadTimeoutMs" (else the HTTP client's own). No reply
+// raises net::EHttpConnection, a status of 300 or above net::EHttpStatus; a reply of the
+// manager's own error text is returned like any other.
+class ClienteManager {
+public:
+    ClienteManager();
+
+    void configurarCookie(const QString& serverUrl, const QString& cnpj, const QString& grupo, const QString& usuario,
+                          const QString& senha);
+    void configurarBasica(const QString& serverUrl, const QString& cnpj, const QString& grupo, const QString& usuario,
+                          const QString& senha);
+    void limpar();
+    bool configurado() const { return !serverUrl_.isEmpty(); }
+    const QString& ServerURL() const { return serverUrl_; }
+
+    // GET ServerURL + path (its query as given).
+    QString get(const QString& caminho);
+    // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
+    QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
+    // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
+    // host is fetched and only a PDF is written; anything else raises core::Exception.
+    void baixarPDF(const QString& endereco, const QString& arquivo);
+
+private:
+    net::HttpReply envia(net::HttpRequest pedido);
+    net::HttpClient http_;
+    net::HttpHeaders cabecalhos_;
+    QString serverUrl_;
+};
+
+// ---- replies ----
+
+// The upper-cased reply holds "EXCEPTION".
+bool contemExcecao(const QString& retorno);
+// Of "<prefix>|<Class>|<message>": "<Class> <message>".
+QString textoExcecao(const QString& retorno, const QString& delimitador);
+// The value of `nome` in name=value lines (name compared in any case); empty when missing.
+QString valorConfiguracao(const QString& retorno, const QString& nome);
+
+// The service status as its labels read it.
+struct StatusManager {
+    QString ambiente, modo, scan, sefaz;
+};
+// AMBIENTE=…MODOATUAL=…SCAN=<4>…NORMAL=<4>…[Estatística]; a missing marker leaves its label empty.
+StatusManager lerStatus(const QString& retorno);
+// The NF-e mode combo's index for a mode name the manager reports: NORMAL 0, FSDA/FS 1,
+// SVCAN/SVCRS 2, EPEC 3 (any case); -1 for anything else.
+int indiceModoManager(const QString& modo);
+
+// The transmission mode of a choice of the mode combo.
+struct TFormaEmissao {
+    short codigo = 1;
+    QString descricao = QStringLiteral("Normal");
+    QString MotivoContingencia;
+};
+// NF-e: by the combo's index and text (Normal, FS-DA, SVC-AN, SVC-RS, EPEC); anything else Normal.
+TFormaEmissao formaEmissaoNFe(int indice, const QString& texto);
+// CT-e: by index (1 FS-DA, 2 SVC-RS, 3 SVC-SP, others Normal).
+TFormaEmissao formaEmissaoCTe(int indice);
+// The name the manager takes for a mode: "FS-DA" FSDA, "SVC-AN" SVCAN, "SVC-RS" SVCRS, others as given.
+QString nomeModoManager(const QString& descricao);
+
+// The user's private temporary folder for downloaded files, with its trailing separator.
+QString GetNomeDiretorioTemp();
+
+}  // namespace edoc

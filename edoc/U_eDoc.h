@@ -1,0 +1,208 @@
+#pragma once
+// The document manager screen: the company's own electronic documents of one invoice, a
+// cattle purchase order or loading lists, driven through Manager eDoc. This unit holds the
+// screen, its tabs and datasets, the connection, the service status and modes, the
+// contingency control and timers, and the NF-e selection; the transmissions come with their
+// own units (their buttons say so meanwhile).
+#include "edoc/ManagerEDoc.h"
+#include "frame/forms/C_Form5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <memory>
+
+namespace ui {
+class ComboBox;
+class DBGrid;
+class DBText;
+class GroupBox;
+class Label;
+class PageControl;
+class RichLog;
+class TabSheet;
+class Timer;
+}  // namespace ui
+
+// ---- records of the unit ----
+
+struct TNFe {
+    int id_nota = 0;
+    QStringList NFe;
+    QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
+struct TCTe {
+    int id_cte = 0;
+    QStringList CTe;
+    QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
+using TFormaEmissao = edoc::TFormaEmissao;
+
+struct TRetornoManager {
+    double id_documento = 0;
+    QString protocolo, chaveAcesso, digitoChaveAcesso, formaEmissao, modeloDocumento, codigoRetorno, descricaoRetorno,
+        situacao, descricaoSituacao, eMailEnviado, destinatariosEmail, descricaoFormaEmissao, dataCancelamento,
+        dataAutorizacao, numero_documento, serie_documento, protocoloCancelamento, xmlDestinatario, dataEncerramento,
+        protocoloEncerramento, retorno_completo;
+    bool EPEC = false;
+};
+
+class TF_eDoc : public TF_Single_Form5 {
+public:
+    explicit TF_eDoc(QWidget* owner = nullptr);
+    ~TF_eDoc() override;
+
+    // ---- entry points ----
+    TNFe gerenciarNFe(int id_nota_fiscal);
+    void gerenciarOrdemCompra(int id_ordem_compra);
+    void gerenciarRomaneio();
+
+    // ---- state shared by the operations ----
+    QString vIdentificador;
+    QString ServerURL, delimitador;
+    bool FSemControle = false;
+    bool vPermiteContigenciaFSDA = true;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool V_ExistGuiaRecolhimento = false;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    int V_QtdeReentradaSelecionado = 0;
+    int v_sequencial_romaneio_selecionado = 0;
+    edoc::ClienteManager IdHTTP1;
+
+    // ---- datasets ----
+    db::Query Q_NFe{QStringLiteral("Q_NFe")}, Q_Romaneio{QStringLiteral("Q_Romaneio")},
+        Q_OrdemCompra{QStringLiteral("Q_OrdemCompra")}, Q_NotasDestinadas{QStringLiteral("Q_NotasDestinadas")},
+        Q_Parametros{QStringLiteral("Q_Parametros")}, Q_ParametrosVendas{QStringLiteral("Q_ParametrosVendas")},
+        Q_NFeSelecionada{QStringLiteral("Q_NFeSelecionada")}, Q_Observacoes{QStringLiteral("Q_Observacoes")},
+        Q_UsuarioPreferencias{QStringLiteral("Q_UsuarioPreferencias")};
+    db::DataSource DS_NFe{QStringLiteral("DS_NFe"), &Q_NFe}, DS_Romaneio{QStringLiteral("DS_Romaneio"), &Q_Romaneio},
+        DS_OrdemCompra{QStringLiteral("DS_OrdemCompra"), &Q_OrdemCompra},
+        DS_NotasDestinadas{QStringLiteral("DS_NotasDestinadas"), &Q_NotasDestinadas};
+
+    // ---- controls ----
+    ui::Panel *pnlAlerta, *pnlDocumentoContingencia, *Panel1, *Panel4, *Pnl_Impressao, *pnlVerificaCertificado,
+        *pnlFalhaComunicacao;
+    ui::SpeedButton* btnContingencia;
+    ui::Label *lblTextoDocumentosPendentes, *lblVencimentoCertificado, *lblFalhaComunicacao, *lblOperacoes, *lblExtras,
+        *lblImpressao;
+    ui::PageControl* PageControl1;
+    ui::TabSheet *TabSheetNFe, *TabSheetRomaneio, *TabSheetOrdemCompra, *TabSheetCTe, *TabSheetViagem, *TabSheetNFSe,
+        *TabSheetMDFe, *TabSheetDFe;
+    ui::GroupBox *gbCancelamento, *GroupBoxEdoc, *gbMotivoContingencia, *gbProgresso;
+    ui::DBGrid *DBTVRomaneio, *DBTVOrdemCompra;
+    ui::SpeedButton *btnEnvia, *btnResolve, *btnCancela, *btnImprime, *btnPreview, *btnReenvia, *btnExporta, *btnInutiliza,
+        *btnDocumentos, *BtnCertificados, *btnComprovantes, *btnEncerra, *btnMonitoramento, *btnTermoCompromisso,
+        *btnAtualizaStatus, *btnObservacoesRomaneio, *btnObservacoesCompraGado, *btnPlanilhaRomaneio, *b_SelecionarTodos,
+        *b_DesmarcarTodos, *b_InverterSelecao, *BtnImprimeFormulario, *BtnCancelaFormulario;
+    ui::Label *lblAmbiente, *lblModo, *lblSefaz, *lblScan;
+    ui::ComboBox *comboModo, *ComboBoxMotivoContingencia, *ComboBoxImpressoras;
+    ui::CheckBox* chkUtilizarGerenciador;
+    ui::RichLog* RichProgresso;
+    ui::Timer *TimerAtualizaStatus, *TimerStandBy;
+
+    // ---- screen support ----
+    void exibirLog(const QString& texto, const QColor& cor);
+    void validaException(const QString& retorno);
+    bool validaExceptionSemRetornarExcecao(const QString& retorno);
+    db::Query* queryAtiva();
+    void habilitarBotoes(bool habilitar, bool manterExtras);
+    void remarcarSelecionadas(db::DataSet& notas);
+    void b_SelecionarTodosClick(QObject* Sender);
+    void b_DesmarcarTodosClick(QObject* Sender);
+    void b_InverterSelecaoClick(QObject* Sender);
+    void marcarOrdemCompra(int sel);
+    void marcarRomaneio(int sel);
+    void inverterOrdemCompra();
+    void inverterRomaneio();
+    void verificaSelecaoExportaXml(db::DataSet& query);
+
+    // ---- connection, status and modes ----
+    void configurarParametrosEDoc(const core::Variant& cnpj);
+    void consultarStatusNFe();
+    QString validarStatus(const QString& retorno);
+    void alterarModoNFe(const QString& descricao);
+    void validarModo(const QString& retorno);
+    void carregarModoManager();
+    void carregarModosNFe();
+    void carregarModosCTe();
+    TFormaEmissao retornaFormaEmissao();
+    TFormaEmissao retornaFormaEmissaoCTe();
+    QString retornaMotivoContingencia();
+    void carregarMotivosContingencia(const QString& motivos);
+    void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar);
+    bool permiteContingenciaFSDA(double codigo_empresa);
+    bool verificarCertificadoVencido(const QString& resposta);
+    void VerificaVencimentoCertificado(const QString& tipo);
+    void consultarNumeracaoAutomatica(const QString& tipo, QString& valor);
+    QString GetNomeDiretorioTemp();
+    void configurarUnidadeTributadaImpressao();
+    void carregarPreferenciasImpressao();
+    void comboModoCloseUp(QObject* Sender);
+    void comboModoChange(QObject* Sender);
+    void btnAtualizaStatusClick(QObject* Sender);
+
+    // ---- contingency and timers ----
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
+    void TimerAtualizaStatusTimer(QObject* Sender);
+    void TimerStandByTimer(QObject* Sender);
+
+    // ---- selection, notes and checks ----
+    db::Query& selecionarNFe();
+    void marcarSelecaoRomaneio();
+    void marcarSelecaoOrdemCompra();
+    bool validarSelecaoNFe(const QString& operacao);
+    void observacoes();
+    void verificaSelecaoObservacoes(db::DataSet& query);
+    void buscarXMLCancelamentoNFe(const QString& chave, QString& xml);
+    double tipoDocumentoNota(double id_nota);
+    void Q_RomaneioAfterOpen(db::DataSet& DataSet);
+    void Q_NFeAfterOpen(db::DataSet& DataSet);
+
+    // ---- buttons ----
+    void btnEnviaClick(QObject* Sender);
+    void btnResolveClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+    void FormShow(QObject* Sender) override;
+
+private:
+    void criaTela();
+    void criaConsultas();
+    void criaAbaNFe();
+    void criaAbaDFe();
+    void criaBotoes();
+    void criaGerenciador();
+    bool formaReduzida() const;
+    void preparaEmissao(bool usaNFe, int altura);
+    void abreParametros();
+    void abreParametrosVendas(double empresa);
+    double empresaAtiva();
+    void selecionaModo(int indice);
+    // The failure panel in place of the log and the manager group; an expired certificate also
+    // disables the operation buttons.
+    void mostraFalha(const QString& texto, bool desabilitaBotoes);
+    void escondeFalha();
+    // The transmission guard of the three buttons: refuses without the manager.
+    void guardaTransmissao(const QString& aviso);
+    void transmite(const QString& aviso, const QString& operacao, const QString& nome);
+    // An operation that a later unit brings: says so.
+    void indisponivel(const QString& operacao);
+    QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
+    // SEL of the first `limite` rows in the grid's order (all when negative).
+    void marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel, int limite);
+    void inverte(ui::DBGrid& grade, db::Query& q, const char* chave);
+    void listaMarcados(ui::DBGrid& grade, db::Query& q, bool contaReentrega);
+    QString senhaManager() const;
+    QString valorParametro(const char* coluna) const;
+
+    bool reduzida_ = false;
+    bool botoesPelaFalha_ = false;
+    QString origemNota_, situacaoNota_;
+};
+
+extern TF_eDoc* F_eDoc;

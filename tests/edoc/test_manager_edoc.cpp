@@ -1,0 +1,187 @@
+// The document manager's call conventions: the address and the cookie, the reading of its
+// replies (errors, name=value lines, the service status, the modes), and the client against
+// the fake: time-outs, a dead manager, and the PDF download's checks.
+#include "edoc/ManagerEDoc.h"
+#include "fakes/ManagerEDocPeer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(ManagerEDoc, AddressKeepsASchemeAndTheCookieEncodesEveryValue) {
+    EXPECT_EQ(edoc::enderecoManager(QStringLiteral(" 10.0.0.5 "), QStringLiteral("8095")), QStringLiteral("http://10.0.0.5:8095"));
+    EXPECT_EQ(edoc::enderecoManager(QStringLiteral("https://edoc.frigovale"), QStringLiteral("443")),
+              QStringLiteral("https://edoc.frigovale:443"));
+    EXPECT_EQ(edoc::enderecoManager(QStringLiteral("HTTP://edoc"), QStringLiteral("80")), QStringLiteral("HTTP://edoc:80"));
+    // A password holding "&", "@", a blank and ";" cannot add a field or end the cookie.
+    EXPECT_EQ(edoc::cookieManager(QStringLiteral("11222333000181"), QStringLiteral("matriz sp"), QStringLiteral("fiscal"),
+                                  QStringLiteral("s&nh@ 1;")),
+              QByteArray("ManagerAPIWeb=cnpj=11222333000181&grupo=matriz%20sp&usuario=fiscal&senha=s%26nh%40%201%3B;"));
+}
+
+TEST(ManagerEDoc, ErrorRepliesAndConfigurationLines) {
+    EXPECT_TRUE(edoc::contemExcecao(QStringLiteral("x|espdmanexception|falhou")));
+    EXPECT_FALSE(edoc::contemExcecao(QStringLiteral("x|Modo alterado")));
+    EXPECT_EQ(edoc::textoExcecao(QStringLiteral("EXCEPTION|EspdManNFeHandleNotFoundException|Nota não encontrada"), QStringLiteral("|")),
+              QStringLiteral("EspdManNFeHandleNotFoundException Nota não encontrada"));
+    EXPECT_EQ(edoc::textoExcecao(QStringLiteral("EXCEPTION;Classe;a;b"), QStringLiteral(";")), QStringLiteral("Classe a;b"));
+    const QString config = QStringLiteral("ModoOperacao=SVCAN\r\nAMBIENTE=1\r\nNumeroAutomatico= 1 ");
+    EXPECT_EQ(edoc::valorConfiguracao(config, QStringLiteral("modooperacao")), QStringLiteral("SVCAN"));
+    EXPECT_EQ(edoc::valorConfiguracao(config, QStringLiteral("NumeroAutomatico")), QStringLiteral("1"));
+    EXPECT_EQ(edoc::valorConfiguracao(config, QStringLiteral("Certificado")), QString());
+}
+
+struct CasoStatus {
+    const char* retorno;
+    const char* ambiente;
+    const char* modo;
+    const char* scan;
+    const char* sefaz;
+    int indice;
+};
+
+TEST(ManagerEDoc, StatusRepliesAsTheLabelsReadThem) {
+    const CasoStatus casos[] = {
+        {"AMBIENTE=2 - Homologação|MODOATUAL=Normal|SCAN=107 Serviço SVC em Operação|NORMAL=107 Serviço em Operação|[Estatística]|x",
+         "2 - Homologação", "Normal", "Serviço SVC em Operação", "Serviço em Operação", 0},
+        {"AMBIENTE=1;\r\nMODOATUAL=FS;\r\nSCAN=108 Paralisado;\r\nNORMAL=107 Em operação;\r\n[Estatística]", "1", "FS", "Paralisado",
+         "Em operação", 1},
+        {"AMBIENTE=1|MODOATUAL=FSDA|SCAN=107 x|NORMAL=107 y|[Estatística]", "1", "FSDA", "x", "y", 1},
+        {"AMBIENTE=1|MODOATUAL=SVCAN|SCAN=107 x|NORMAL=107 y|[Estatística]", "1", "SVCAN", "x", "y", 2},
+        {"AMBIENTE=1|MODOATUAL=SVCRS|SCAN=107 x|NORMAL=107 y|[Estatística]", "1", "SVCRS", "x", "y", 2},
+        {"AMBIENTE=1|MODOATUAL=EPEC|SCAN=107 x|NORMAL=107 y|[Estatística]", "1", "EPEC", "x", "y", 3},
+        {"AMBIENTE=1|MODOATUAL=DPEC|SCAN=107 x|NORMAL=107 y|[Estatística]", "1", "DPEC", "x", "y", -1},
+        // Missing markers leave their labels empty instead of showing the rest of the reply.
+        {"MODOATUAL=Normal|NORMAL=107 Em operação|[Estatística]", "", "Normal", "", "Em operação", 0},
+        {"Serviço indisponível", "", "", "", "", -1},
+    };
+    for (const CasoStatus& c : casos) {
+        SCOPED_TRACE(c.retorno);
+        const edoc::StatusManager s = edoc::lerStatus(QString::fromUtf8(c.retorno));
+        EXPECT_EQ(s.ambiente, QString::fromUtf8(c.ambiente));
+        EXPECT_EQ(s.modo, QString::fromUtf8(c.modo));
+        EXPECT_EQ(s.scan, QString::fromUtf8(c.scan));
+        EXPECT_EQ(s.sefaz, QString::fromUtf8(c.sefaz));
+        EXPECT_EQ(edoc::indiceModoManager(s.modo), c.indice);
+    }
+}
+
+TEST(ManagerEDoc, TransmissionModesOfTheCombos) {
+    struct Caso {
+        int indice;
+        const char* texto;
+        short codigo;
+        const char* descricao;
+        const char* nome;
+    };
+    const Caso nfe[] = {{0, "Normal", 1, "Normal", "Normal"}, {1, "FS-DA (Desabilitado)", 5, "FS-DA", "FSDA"},
+                        {2, "SVC-AN", 6, "SVC-AN", "SVCAN"},  {2, "SVC-RS", 7, "SVC-RS", "SVCRS"},
+                        {3, "EPEC", 4, "EPEC", "EPEC"},       {2, "SCAN", 1, "Normal", "Normal"},
+                        {-1, "", 1, "Normal", "Normal"}};
+    for (const Caso& c : nfe) {
+        SCOPED_TRACE(c.texto);
+        const edoc::TFormaEmissao f = edoc::formaEmissaoNFe(c.indice, QString::fromUtf8(c.texto));
+        EXPECT_EQ(f.codigo, c.codigo);
+        EXPECT_EQ(f.descricao, QString::fromUtf8(c.descricao));
+        EXPECT_EQ(edoc::nomeModoManager(f.descricao), QString::fromUtf8(c.nome));
+    }
+    const std::pair<int, short> cte[] = {{0, 1}, {1, 5}, {2, 7}, {3, 8}, {-1, 1}, {4, 1}};
+    for (const auto& [indice, codigo] : cte) EXPECT_EQ(edoc::formaEmissaoCTe(indice).codigo, codigo) << indice;
+    EXPECT_EQ(edoc::formaEmissaoCTe(3).descricao, QStringLiteral("SVC-SP"));
+}
+
+class ClienteManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        fake.start();
+    }
+    void TearDown() override {
+        fake.stop();
+        core::Settings::setFileForTests({});
+    }
+    QTemporaryDir dir;
+    fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                                QStringLiteral("s&nh@ 1;")};
+};
+
+TEST_F(ClienteManagerTest, BothLogInsReachTheManagerAndAWrongOneIsRefused) {
+    edoc::ClienteManager cookie, basica, errada;
+    cookie.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                            QStringLiteral("s&nh@ 1;"));
+    basica.configurarBasica(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                            QStringLiteral("s&nh@ 1;"));
+    errada.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                            QStringLiteral("outra"));
+    fake.modo(QStringLiteral("SVCRS"));
+    EXPECT_TRUE(cookie.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")).contains(QLatin1String("ModoOperacao=SVCRS")));
+    EXPECT_TRUE(basica.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")).contains(QLatin1String("ModoOperacao=SVCRS")));
+    try {
+        errada.get(QStringLiteral("/ManagerAPIWeb/nfe/status"));
+        ADD_FAILURE() << "a refused log-in passed";
+    } catch (const net::EHttpStatus& e) {
+        EXPECT_EQ(e.code(), 401);
+    }
+    EXPECT_EQ(fake.refusedLogins(), 1);
+    // The log shows the cookies with the password masked, and no request header carries it.
+    for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(QLatin1String("s&nh@"))) << c.toStdString();
+    EXPECT_EQ(fake.cookies().first(), QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=***;"));
+    for (const fakes::Request& r : fake.requests())
+        for (const auto& h : r.headers) EXPECT_FALSE(h.second.contains("s&nh@")) << h.first.constData();
+}
+
+TEST_F(ClienteManagerTest, ADeadOrSlowManagerIsATransportError) {
+    qputenv("PALUN_EDOC_CONNECTTIMEOUTMS", "100");
+    qputenv("PALUN_EDOC_READTIMEOUTMS", "200");
+    fake.on("GET", "/lento", [](const fakes::Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        return fakes::Reply::text(200, "tarde");
+    });
+    edoc::ClienteManager c;
+    qunsetenv("PALUN_EDOC_READTIMEOUTMS");
+    qunsetenv("PALUN_EDOC_CONNECTTIMEOUTMS");
+    c.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                       QStringLiteral("s&nh@ 1;"));
+    try {
+        c.get(QStringLiteral("/lento"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const net::EHttpConnection& e) {
+        EXPECT_EQ(e.kind(), net::EHttpConnection::Kind::Timeout);
+    }
+    fake.stop();
+    EXPECT_THROW(c.get(QStringLiteral("/ManagerAPIWeb/nfe/status")), net::EHttpConnection);
+    edoc::ClienteManager semConfiguracao;
+    EXPECT_THROW(semConfiguracao.get(QStringLiteral("/ManagerAPIWeb/nfe/status")), core::Exception);
+}
+
+TEST_F(ClienteManagerTest, OnlyAPdfOfTheManagersOwnAddressIsDownloaded) {
+    const QString chave = QStringLiteral("35261211222333000181559200000016351000016350");
+    fake.documento(chave, {QStringLiteral("<nfeProc/>"), {}, {}});
+    fake.on("GET", "/texto\\.pdf", fakes::Reply::text(200, "<html>erro</html>"));
+    edoc::ClienteManager c;
+    c.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                       QStringLiteral("s&nh@ 1;"));
+    const QString arquivo = dir.filePath(QStringLiteral("danfe.pdf"));
+    const QString endereco = c.get(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=") + chave + QStringLiteral("&Url=1"));
+    c.baixarPDF(endereco, arquivo);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+    for (const QString& recusado : {QStringLiteral("EXCEPTION|EspdManNFeHandleNotFoundException|x"),
+                                    QStringLiteral("http://outro.host:%1/pdf/%2.pdf").arg(fake.port()).arg(chave),
+                                    QStringLiteral("file:///etc/passwd"), fake.baseUrl() + QStringLiteral("/texto.pdf")}) {
+        SCOPED_TRACE(recusado.toStdString());
+        EXPECT_THROW(c.baixarPDF(recusado, dir.filePath(QStringLiteral("outro.pdf"))), core::Exception);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("outro.pdf"))));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The XML chooser against the fake document manager: an NF-e fetched by its key, the
+// manager's not-found advice, the layout routing, a key already entered, the recipient in
+// production, a CT-e found in a folder and moved afterwards; and the DANFE preview of the
+// import form through the purchase list's client.
+#include "ImportacaoFixture.h"
+
+#include "edoc/ManagerEDoc.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "fakes/ManagerEDocPeer.h"
+#include "frame/U_Global_Library_Servicos.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/StdControls.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using testing_importacao::documento;
+using testing_importacao::kQuinoa;
+
+const QString kSenha = QStringLiteral("x&ml 9;");
+const QString kChave = QStringLiteral("35180834128745000152550010000474281920007498");
+
+class DadosXML : public testing_importacao::ImportacaoXML {
+protected:
+    void SetUp() override {
+        ImportacaoXML::SetUp();
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        fake.start();
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_host = '127.0.0.1', xml_porta = :1, xml_senha = :2, "
+                           "xml_usuario = 'compras', xml_grupo = 'matriz', identificacao_ambiente_nfe = 2 WHERE codigo_empresa = 1"),
+            {fake.port(), kSenha});
+        fornecedor(9001, QStringLiteral("34128745000152"), QStringLiteral("Alimentos Naturais Ltda"), QStringLiteral("RJ"));
+        fake.documento(kChave, {QString::fromUtf8(documento("nfe400", kQuinoa)), {}, {}});
+        dados = ui::CreateForm<TF_Dados_XML_Novo>(nullptr);
+    }
+    void TearDown() override {
+        ui::Free(dados);
+        fake.stop();
+        core::Settings::setFileForTests({});
+        ImportacaoXML::TearDown();
+    }
+    // The chooser shown for company 1; `passo` drives it, then it is closed.
+    void escolhe(const std::function<void(TF_Dados_XML_Novo&)>& passo) {
+        modal().expect(QStringLiteral("F_Dados_XML_Novo"), [&](ui::Form&) {
+            passo(*dados);
+            screen::click(dados->B_Sair);
+        });
+        dados->ImportaXML(nullptr, 1);
+    }
+    // The import form that the chooser shows next: `confere` reads it, then it is left.
+    void esperaImportacao(const std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)>& confere) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"), [confere](ui::Form& f) {
+            confere(static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(f));
+            f.abandonModal(ui::mrCancel);
+        });
+    }
+    void importaChave(TF_Dados_XML_Novo& d, const QString& chave) {
+        screen::typeAndLeave(d.edt_ChaveAcesso, chave);
+        screen::click(d.B_Importa);
+    }
+
+    QTemporaryDir dir;
+    fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("compras"), kSenha};
+    TF_Dados_XML_Novo* dados = nullptr;
+};
+
+TEST_F(DadosXML, AnNFeFetchedByItsKeyGoesToTheImportFormWithItsSupplier) {
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        EXPECT_EQ(d.RGPTIPO->ItemIndex(), 0);
+        EXPECT_FALSE(d.RGTipoImportacao->isEnabled());
+        EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Chave de Acesso"));
+        screen::snapshot(&d, QStringLiteral("dados_xml_nfe"));
+        screen::screenshot(&d, dir.filePath(QStringLiteral("dados_xml_nfe.png")));
+        esperaImportacao([&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+            EXPECT_EQ(f.nChaveAcesso, kChave);
+            EXPECT_EQ(f.nEspecie, QStringLiteral("NFE"));
+            EXPECT_EQ(f.codigo_fornecedor, 9001);
+            EXPECT_EQ(f.CodigoEmpresa, 1);
+            EXPECT_EQ(f.UfEmpresa, QStringLiteral("SP"));
+            EXPECT_EQ(f.CNPJEmitente, QStringLiteral("34128745000152"));
+        });
+        importaChave(d, kChave);
+        EXPECT_EQ(d.DePara, nullptr);  // released after it was shown
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // HTTP headers and basic authentication of the company, the values in the query encoded.
+    const std::vector<fakes::Request> pedidos = fake.requests();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(fake.refusedLogins(), 0);
+    EXPECT_EQ(pedidos[0].path, QStringLiteral("/ManagerAPIWeb/nfe/xml"));
+    for (const char* parte : {"ChaveNota=35180834128745000152550010000474281920007498", "encode=true", "grupo=matriz", "cnpj=11222333000181"})
+        EXPECT_TRUE(pedidos[0].query.contains(QLatin1String(parte))) << parte;
+    EXPECT_EQ(pedidos[0].header("encode"), QByteArray("true"));
+    EXPECT_EQ(pedidos[0].header("Authorization"), QByteArray("Basic ***"));
+}
+
+TEST_F(DadosXML, AKeyTheManagerDoesNotHoldGivesTheAdvice) {
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        dialogs().expect(QStringLiteral("Nota Fiscal não encontrada! \r\nPor favor, verifique estes passos:"));
+        dialogs().expect(QStringLiteral("5) Tente novamente."));
+        importaChave(d, QStringLiteral("35180834128745000152550010000474281920000000"));
+        ASSERT_EQ(dialogs().messages().size(), 2);
+        EXPECT_EQ(dialogs().messages().at(1).caption, QStringLiteral("Erro ao importar XML"));
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Nota Fiscal não encontrada!")));
+}
+
+TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
+    struct Caso {
+        const char* especie;
+        const char* versao;
+        TFormaImportacaoXML forma;
+    };
+    const Caso casos[] = {{"NFE", "2.00", TFormaImportacaoXML::Antiga}, {"NFE", "2.0", TFormaImportacaoXML::Antiga},
+                          {"NFE", "3.10", TFormaImportacaoXML::V2},     {"NFE", "4.00", TFormaImportacaoXML::V3},
+                          {"NFE", "", TFormaImportacaoXML::NaoSuportada}, {"NFE", "1.10", TFormaImportacaoXML::NaoSuportada},
+                          {"CTE", "1.04", TFormaImportacaoXML::Antiga}, {"CTE", "2.00", TFormaImportacaoXML::V2},
+                          {"CTE", "3.00", TFormaImportacaoXML::V3},     {"CTE", "4.00", TFormaImportacaoXML::V3},
+                          {"CTE", "", TFormaImportacaoXML::V2}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(formaImportacaoXML(QLatin1String(c.especie), QLatin1String(c.versao)), c.forma) << c.especie << ' ' << c.versao;
+    // A text naming both versions is read as the later one.
+    EXPECT_EQ(dados->retornaVersao({}, QStringLiteral("<a versao=\"3.10\"/><b versao=\"4.00\"/>")), QStringLiteral("4.00"));
+
+    // Through the manager: a layout whose form is not built refuses plainly; an unknown one is unsupported.
+    const QString chave310 = QStringLiteral("35150300822602000124550010009923461099234656");
+    fake.documento(chave310, {QString::fromUtf8(documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml")), {}, {}});
+    const QString chave110 = QStringLiteral("35150300822602000124550010009923461099230000");
+    fake.documento(chave110, {QStringLiteral("<nfeProc versao=\"1.10\"><NFe/></nfeProc>"), {}, {}});
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        dialogs().expect(QStringLiteral("A importação de XML da versão 3.10 ainda não disponível nesta versão do sistema."));
+        importaChave(d, chave310);
+        dialogs().expect(QStringLiteral("Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"));
+        d.edt_ChaveAcesso->Clear();
+        importaChave(d, chave110);
+    });
+    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("ainda não disponível")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Versão de XML não suportada!"))) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DadosXML, AKeyAlreadyEnteredIsRefusedWithItsInvoice) {
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE codigo_empresa = 1 AND nota_entrada = 1952"), {kChave});
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        dialogs().expect(QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema\r\n\r\nDocumento: 1952"));
+        importaChave(d, kChave);
+        EXPECT_EQ(d.DePara, nullptr);
+    });
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("V3")).isEmpty());
+}
+
+TEST_F(DadosXML, InProductionTheRecipientMustBeTheCompany) {
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET identificacao_ambiente_nfe = 1 WHERE codigo_empresa = 1"));
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        dialogs().expect(QStringLiteral("CNPJ do Destinatário da Nota não confere com a Empresa selecionada."));
+        importaChave(d, kChave);
+        EXPECT_EQ(dialogs().messages().last().caption, QStringLiteral("Erro"));
+    });
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("V3")).isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(DadosXML, MissingManagerSettingsStopTheOpening) {
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_grupo = NULL WHERE codigo_empresa = 1"));
+    try {
+        dados->ImportaXML(nullptr, 1);
+        ADD_FAILURE() << "opened without a group";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Atenção! Grupo não configurado!"));
+    }
+    EXPECT_TRUE(modal().shown().isEmpty());
+}
+
+TEST_F(DadosXML, ACTeFoundInAFolderIsImportedAndMovedToTheBackup) {
+    fornecedor(9002, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
+    const QString origem = dir.filePath(QStringLiteral("entrada")), backup = dir.filePath(QStringLiteral("lidos/cte"));
+    QDir().mkpath(origem);
+    const QByteArray cte = testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300);
+    const QString nome = QLatin1String(testing_importacao::kChaveCte300) + QStringLiteral("-cte.xml");
+    for (const auto& [arquivo, texto] : {std::pair{nome, cte}, std::pair{QStringLiteral("outro.xml"), QByteArray("<x/>")}}) {
+        QFile f(origem + QLatin1Char('/') + arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        screen::click(d.RGPTIPO->Buttons(1));
+        EXPECT_TRUE(d.RGTipoImportacao->isEnabled());
+        EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Arquivo XML"));
+        EXPECT_TRUE(d.b_arquivo->isVisible());
+        screen::click(d.RGTipoImportacao->Buttons(1));
+        EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Caminho"));
+        EXPECT_TRUE(d.edtCaminhoBackup->isVisible());
+        screen::typeAndLeave(d.edt_ChaveAcesso, origem);
+        screen::typeAndLeave(d.edtCaminhoBackup, backup);
+        dialogs().expect(QStringLiteral("Informe uma chave válida! Por favor Verifique!"));
+        screen::typeAndLeave(d.edtChaveAcesso, QStringLiteral("4312"));
+        screen::click(d.B_Importa);
+        d.edtChaveAcesso->Clear();
+        screen::typeAndLeave(d.edtChaveAcesso, QLatin1String(testing_importacao::kChaveCte300));
+        screen::snapshot(&d, QStringLiteral("dados_xml_pasta"));
+        screen::screenshot(&d, dir.filePath(QStringLiteral("dados_xml_pasta.png")));
+        esperaImportacao([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) { EXPECT_EQ(f.nEspecie, QStringLiteral("CTE")); });
+        screen::click(d.B_Importa);
+        EXPECT_EQ(d.R, nome);
+        // After the invoice was written the import form moves the file.
+        d.moverXML();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(origem + QLatin1Char('/') + nome));
+    QFile movido(backup + QLatin1Char('/') + nome);
+    ASSERT_TRUE(movido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(movido.readAll(), cte);
+    EXPECT_TRUE(QFile::exists(origem + QStringLiteral("/outro.xml")));
+    // The folders are remembered for the next import.
+    EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminho")), origem);
+    EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminhoBackup")), backup);
+}
+
+TEST_F(DadosXML, TheDanfePreviewDownloadsThroughTheListsClientAndOpensTheFile) {
+    fake.documento(kChave, {QString::fromUtf8(documento("nfe400", kQuinoa)), {}, QByteArray("%PDF-1.4\n% danfe da quinoa\n%%EOF\n")});
+    auto* lista = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    F_Nota_Entrada_Novo = lista;
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& p, const QStringList& a) {
+        abertos << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
+        return true;
+    });
+    auto& f = cria(documento("nfe400", kQuinoa), QStringLiteral("NFE"));
+    f.nChaveAcesso = kChave;
+    screen::show(f);
+    ASSERT_TRUE(f.btnPreview->isVisible());
+    screen::click(f.btnPreview);
+    screen::click(f.btnPreview);
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(abertos.size(), 2);
+    const QString arquivo = edoc::GetNomeDiretorioTemp() + kChave + QStringLiteral(".pdf");
+    EXPECT_EQ(abertos[0], QStringLiteral("xdg-open ") + arquivo);
+    EXPECT_EQ(abertos[1], abertos[0]);  // the same file, overwritten
+    QFile pdf(arquivo);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("%PDF-1.4\n% danfe da quinoa\n%%EOF\n"));
+    EXPECT_EQ(fake.refusedLogins(), 0);
+    ui::Free(lista);
+}
+
+TEST_F(DadosXML, ACTeFileTypedWithoutExtensionIsReadAsXml) {
+    fornecedor(9002, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
+    const QString arquivo = dir.filePath(QStringLiteral("frete"));
+    {
+        QFile f(arquivo + QStringLiteral(".xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300));
+    }
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        screen::click(d.RGPTIPO->Buttons(1));
+        dialogs().expect(QStringLiteral("Arquivo Inexistente !"));
+        screen::typeAndLeave(d.edt_ChaveAcesso, dir.filePath(QStringLiteral("nenhum")));
+        screen::click(d.B_Importa);
+        d.edt_ChaveAcesso->Clear();
+        screen::typeAndLeave(d.edt_ChaveAcesso, arquivo);
+        EXPECT_EQ(d.edt_ChaveAcesso->Text(), arquivo + QStringLiteral(".xml"));
+        esperaImportacao([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+            EXPECT_EQ(f.nEspecie, QStringLiteral("CTE"));
+            EXPECT_EQ(f.CNPJEmitente, QStringLiteral("78408960000182"));
+        });
+        screen::click(d.B_Importa);
+        // A file import moves nothing.
+        d.moverXML();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo + QStringLiteral(".xml")));
+}
+
+}  // namespace
