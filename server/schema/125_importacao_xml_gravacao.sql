@@ -76,10 +76,10 @@ ALTER TABLE palun_mat.nota_entrada_documentos ADD serie VARCHAR2(3);
 ALTER TABLE palun_mat.nota_entrada_documentos ADD data_emissao VARCHAR2(20);
 
 -- The company's electronic invoices by direction (1 outgoing) and the invoice behind each.
-ALTER TABLE palun_nfe.nota_fiscal ADD tipo_documento NUMBER(1);
+ALTER TABLE palun_nfe.nota_fiscal ADD tipo_documento NUMBER(1) DEFAULT 1;
 ALTER TABLE palun_nfe.nota_fiscal ADD sequencial_nota NUMBER(10);
-ALTER TABLE palun_nfe.nota_fiscal ADD especie VARCHAR2(7);
-ALTER TABLE palun_nfe.nota_fiscal ADD serie VARCHAR2(3);
+ALTER TABLE palun_nfe.nota_fiscal ADD especie VARCHAR2(10);
+ALTER TABLE palun_nfe.nota_fiscal ADD serie VARCHAR2(5);
 ALTER TABLE palun_nfe.nota_fiscal ADD numero_documento NUMBER(10);
 ALTER TABLE palun_nfe.nota_fiscal ADD data_emissao DATE;
 

@@ -24,15 +24,11 @@ ALTER TABLE palun_ven.parametros ADD nao_enviar_transp_op_intermun NUMBER(1) DEF
 ALTER TABLE palun_ven.parametros ADD id_documento_termo_compromisso NUMBER(10);
 ALTER TABLE palun_ven.parametros ADD permite_contigencia_fsda NUMBER(1);
 
--- The company's own electronic documents, as the manager shows them.
-ALTER TABLE palun_nfe.nota_fiscal ADD tipo_documento NUMBER(1) DEFAULT 1;
-ALTER TABLE palun_nfe.nota_fiscal ADD especie VARCHAR2(10);
-ALTER TABLE palun_nfe.nota_fiscal ADD serie VARCHAR2(5);
-ALTER TABLE palun_nfe.nota_fiscal ADD numero_documento NUMBER(10);
+-- The company's own electronic documents, as the manager shows them (direction, number and dates come with
+-- the XML import's columns).
 ALTER TABLE palun_nfe.nota_fiscal ADD modelo VARCHAR2(2) DEFAULT '55';
 ALTER TABLE palun_nfe.nota_fiscal ADD id_entidade_dest NUMBER(10);
 ALTER TABLE palun_nfe.nota_fiscal ADD nome_dest VARCHAR2(100);
-ALTER TABLE palun_nfe.nota_fiscal ADD data_emissao DATE;
 ALTER TABLE palun_nfe.nota_fiscal ADD data_saida DATE;
 ALTER TABLE palun_nfe.nota_fiscal ADD valor_total NUMBER(15,2);
 ALTER TABLE palun_nfe.nota_fiscal ADD protocolo VARCHAR2(20);
@@ -41,7 +37,6 @@ ALTER TABLE palun_nfe.nota_fiscal ADD protocolo_cancelamento VARCHAR2(20);
 ALTER TABLE palun_nfe.nota_fiscal ADD data_cancelamento DATE;
 ALTER TABLE palun_nfe.nota_fiscal ADD usuario_cancelamento VARCHAR2(30);
 ALTER TABLE palun_nfe.nota_fiscal ADD origem VARCHAR2(2);
-ALTER TABLE palun_nfe.nota_fiscal ADD sequencial_nota NUMBER(10);
 ALTER TABLE palun_nfe.nota_fiscal ADD sequencial_categoria NUMBER(10);
 ALTER TABLE palun_nfe.nota_fiscal ADD peso_bruto NUMBER(15,3);
 ALTER TABLE palun_nfe.nota_fiscal ADD nome_transportadora VARCHAR2(100);

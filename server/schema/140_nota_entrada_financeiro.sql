@@ -3,7 +3,6 @@
 -- orders, the withheld taxes that make payable titles, the commission closings an invoice takes,
 -- the settlements of receivables and the account groups of materials.
 ALTER TABLE palun_mat.vencimentos_nota ADD codigo_fornecedor NUMBER(10);
-ALTER TABLE palun_mat.vencimentos_nota ADD valor_pago NUMBER(15,2);
 
 CREATE SEQUENCE palun_mat.sq_nota_entrada_compensacao START WITH 1 INCREMENT BY 1;
 CREATE TABLE palun_mat.nota_entrada_compensacao (

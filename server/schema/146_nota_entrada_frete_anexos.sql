@@ -33,14 +33,7 @@ CREATE TABLE palun_fin.titulo_pagar_anexos (
 );
 CREATE INDEX palun_fin.ix_titulo_pagar_anexos_titulo ON palun_fin.titulo_pagar_anexos (sequencial_titulo_pagar);
 
--- Cattle settlements: the invoices each one includes and the titles that pay it.
-CREATE SEQUENCE palun_pec.sq_acerto START WITH 1 INCREMENT BY 1;
-CREATE TABLE palun_pec.acerto (
-  id_acerto      NUMBER(10) NOT NULL,
-  codigo_empresa NUMBER(5),
-  data_acerto    DATE,
-  CONSTRAINT pk_acerto PRIMARY KEY (id_acerto)
-);
+-- The titles that pay a cattle settlement.
 CREATE SEQUENCE palun_pec.sq_acerto_forma_pagamento START WITH 1 INCREMENT BY 1;
 CREATE TABLE palun_pec.acerto_forma_pagamento (
   id_acerto_forma_pagamento NUMBER(10) NOT NULL,
@@ -50,14 +43,6 @@ CREATE TABLE palun_pec.acerto_forma_pagamento (
   CONSTRAINT pk_acerto_forma_pagamento PRIMARY KEY (id_acerto_forma_pagamento)
 );
 CREATE INDEX palun_pec.ix_acerto_forma_pagamento_titulo ON palun_pec.acerto_forma_pagamento (sequencial_titulo_pagar);
-CREATE SEQUENCE palun_pec.sq_acerto_nota_fiscal START WITH 1 INCREMENT BY 1;
-CREATE TABLE palun_pec.acerto_nota_fiscal (
-  id_acerto_nota_fiscal   NUMBER(10) NOT NULL,
-  id_acerto               NUMBER(10) NOT NULL,
-  sequencial_nota_entrada NUMBER(10) NOT NULL,
-  CONSTRAINT pk_acerto_nota_fiscal PRIMARY KEY (id_acerto_nota_fiscal)
-);
-CREATE INDEX palun_pec.ix_acerto_nota_fiscal_nota ON palun_pec.acerto_nota_fiscal (sequencial_nota_entrada);
 
 -- Free-text notes on the assets an invoice's cost-object lines were charged to.
 ALTER TABLE palun_mat.objeto_custo_item_entrada ADD id_bem NUMBER(10);
