@@ -99,6 +99,39 @@ TEST_F(SituacaoSefaz, AKeyNotFoundTwiceSynchronisesOnceAndSaysSo) {
     EXPECT_FALSE(pedidos[0].header("Cookie").contains("s&nh@")) << "the log keeps no password";
 }
 
+// The button that asks for the situation synchronises first; the synchronising one asks only.
+TEST_F(SituacaoSefaz, TheTwoButtonsSynchroniseAndAskAsTheirRoutinesDo) {
+    qtw.notasDestinadas({{kChave, QStringLiteral("AUTORIZADA")}});
+    abreLista();
+    novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        novaNFe(d);
+        screen::typeAndLeave(d.DBEdit_ChaveAcessoNFe, kChave);
+        ASSERT_EQ(qtw.requests().size(), 1u);
+        EXPECT_EQ(d.ErroChaveAcessoSefaz, QStringLiteral("N"));
+
+        edoc.answerNFe(QStringLiteral("envia"), "137|Nenhum documento localizado", true);
+        screen::click(d.SBConsultaSEFAZ);
+        EXPECT_EQ(edoc.requests().size(), 1u);
+        EXPECT_EQ(qtw.requests().size(), 2u);
+        EXPECT_TRUE(d.imgChaveValidaSefaz->isVisible());
+        EXPECT_EQ(d.SincronizaTecnoSpeed, 1);
+
+        screen::click(d.SBSinconizaSEFAZ);
+        EXPECT_EQ(edoc.requests().size(), 1u);
+        EXPECT_EQ(qtw.requests().size(), 3u);
+
+        // "137" not followed by the delimiter is no end of synchronisation: shown, nothing asked.
+        edoc.answerNFe(QStringLiteral("envia"), "1370 aguardando", true);
+        screen::click(d.SBConsultaSEFAZ);
+        EXPECT_EQ(qtw.requests().size(), 3u);
+        EXPECT_EQ(d.LblResultadoSefaz->Caption(), QStringLiteral("1370 aguardando"));
+        EXPECT_EQ(d.LblResultadoSefaz->FontColor(), ui::clRed);
+        EXPECT_TRUE(d.imgChaveInvalidaSefaz->isVisible());
+        nota().Cancel();
+        screen::click(d.B_Sair);
+    });
+}
+
 TEST_F(SituacaoSefaz, OnlyAKeyOfFortyFourDigitsIsAsked) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
