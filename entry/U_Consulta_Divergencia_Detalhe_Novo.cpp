@@ -10,13 +10,15 @@ namespace {
 const QColor kAzulEscuro(0x0A, 0x24, 0x6A);  // the row colour $006A240A
 }
 
+bool PintaLinhaAtual(const ui::GridRow& Linha, db::Query& Consulta, ui::CellStyle& Estilo) {
+    if (!Consulta.Active() || Linha.bookmark() != Consulta.GetBookmark()) return false;
+    Estilo.fontColor = ui::clWhite;
+    Estilo.color = kAzulEscuro;
+    return true;
+}
+
 void PintaDivergencia(const ui::GridRow& Linha, db::Query& Consulta, ui::CellStyle& Estilo) {
-    if (Linha.isGroup()) return;
-    if (Consulta.Active() && Linha.bookmark() == Consulta.GetBookmark()) {
-        Estilo.fontColor = ui::clWhite;
-        Estilo.color = kAzulEscuro;
-        return;
-    }
+    if (Linha.isGroup() || PintaLinhaAtual(Linha, Consulta, Estilo)) return;
     Estilo.fontColor = Linha.value(QStringLiteral("TIPO")).toString() == QLatin1String("O") ? ui::clRed : ui::clBlack;
 }
 

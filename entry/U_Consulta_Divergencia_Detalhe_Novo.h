@@ -31,6 +31,8 @@ extern TF_Consulta_Divergencia_Detalhe_Novo* F_Consulta_Divergencia_Detalhe_Novo
 // The colours of a divergence grid's row of Consulta: red text for a mandatory divergence
 // ("O" in TIPO), black otherwise; the current row white on dark blue.
 void PintaDivergencia(const ui::GridRow& Linha, db::Query& Consulta, ui::CellStyle& Estilo);
+// The query's current row white on the dark blue of these grids: true when Linha is it.
+bool PintaLinhaAtual(const ui::GridRow& Linha, db::Query& Consulta, ui::CellStyle& Estilo);
 // A divergence grid on Fonte: "Tipo", "Ocorrência", "Valor A", "Valor B", read-only, coloured
 // by PintaDivergencia.
 void MontaGradeDivergencias(ui::DBGrid& Grade, db::DataSource& Fonte, db::Query& Consulta);

@@ -91,6 +91,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaConferencia();
     criaVinculos();
     criaFinanceiro();
+    criaRecepcaoFisica();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     resize(1180, 760);

@@ -26,6 +26,8 @@ class DBCheckBox;
 class DBDateEdit;
 class DBEdit;
 class DBGrid;
+class GridLevel;
+class GroupBox;
 class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
@@ -544,6 +546,20 @@ public:
     void habilitaTelaAnalise(bool Habilitar);
     void recarregaNota();
     void criaConferencia();
+    // Conference tab: the physical reception against the invoice, per material and component.
+    ui::GroupBox *grpRecepcaoFisica = nullptr, *gpResolucaoDivergencia = nullptr;
+    ui::DBGrid* grd_RecepcaoFisica = nullptr;
+    ui::GridLevel* view_RecepcaoFisicaDet = nullptr;
+    ui::DBMemo* DBMemoComoResolver = nullptr;
+    std::unique_ptr<db::Query> Q_DivergenciaRecepcaoFisica, Q_DivergenciaRecepcaoFisicaDet;
+    std::unique_ptr<db::DataSource> DS_DivergenciaRecepcaoFisica, DS_DivergenciaRecepcaoFisicaDet;
+    void criaRecepcaoFisica();
+    // Reopens both reception queries for the invoice and expands the materials with components.
+    void abreRecepcaoFisica();
+    // The bands of a return (with its occurrence bulletin) or of a purchase.
+    void layoutRecepcaoFisica();
+    // Refuses closing a return whose reception lost more weight than the tolerance.
+    void verificaQuebraPesoDevolucao(const core::Variant& sequencial);
 
     // Freight apportionment: the purchase invoices a freight invoice carried.
     ui::Panel* painelFreteBotoes = nullptr;

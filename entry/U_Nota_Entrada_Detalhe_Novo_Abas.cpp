@@ -60,18 +60,20 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
         if (TabSheetItens->isEnabled() && edtPesq->CanFocus()) edtPesq->SetFocus();
     }
 
+    if (ui::GridColumn* produto = grd_RecepcaoFisica->columnByField(QStringLiteral("PRODUTO"))) produto->setWidth(v_larguracoluna);
     habilitaDesabilitaCampos();
+    layoutRecepcaoFisica();
 
     if (aba == TabSheetConferencia) {
         TabSheetConferenciaShow();
         Q_Compra->Close();
         Q_Compra->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
         Q_Compra->Open();
+        abreRecepcaoFisica();
     }
     if (aba == TabSheetEquipamento) reabreHistoricoEquip();
     if (aba == tabAnexos && !situacaoBloqueada() && Q_NotaEntradaAnexos->Active())
         Q_NotaEntradaAnexosAfterScroll(*Q_NotaEntradaAnexos);
-    // The reception details come with their tab.
 
     if (aba == TabSheetCusto) {
         if (!fechada) {
@@ -117,7 +119,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     // The rules below go by the situation the invoice was saved from: the check may close it
     // right here, and a closed one would skip the requester check and the audit line.
     const QString sit = situacao();
-    Verifica_Divergencia();
+    // A cancelled or denied invoice, or one under analysis, keeps the situation given elsewhere.
+    if (sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O")) Verifica_Divergencia();
     auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
     if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
         if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&

@@ -160,8 +160,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
                      {QStringLiteral("pv_justificativa"), QString()}});
     }
 
-    // C. The weight check of the physical reception of a return comes with the reception
-    // details of the conference tab.
+    // C. The weight a return's physical reception lost beyond the tolerance.
+    if (fechar && GroupBox6->isVisibleTo(this)) verificaQuebraPesoDevolucao(sequencial);
 
     // D. Refusals of both.
     if (!campo(QStringLiteral("IMPORTACAO_KALVETOR_API")).IsNull())
@@ -280,6 +280,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     }
 
     // I. After the save.
+    abreRecepcaoFisica();
     const QString sit = situacao();
     const bool travada = sit == QLatin1String("F") || sit == QLatin1String("C") || sit == QLatin1String("R") || sit == QLatin1String("O");
     ativaDesativaTela(!travada);
@@ -356,6 +357,29 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     b_baixar->setEnabled(sit == QLatin1String("V") && !b_reabrir->isEnabled());
     BaixarDivergncias1->setEnabled(sit == QLatin1String("V"));
     ReabrirDivergncias1->setEnabled(false);
+}
+
+// ---- C. the weight check of a return's physical reception ----
+
+void TF_Nota_Entrada_Detalhe_Novo::verificaQuebraPesoDevolucao(const core::Variant& sequencial) {
+    reabreParametros();
+    const double limite = Q_Parametros->FieldByName(QStringLiteral("LIMITE_QUEBRA_PESO")).AsFloat();
+    auto b = Abre(QStringLiteral("SELECT B.GERA_RECEPCAO_FISICA,\nM.QUEBRA_PESO\nFROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B,\n"
+                                 "PALUN_VEN.MOTIVO_DEVOLUCAO_VENDA M\n"
+                                 "WHERE B.CODIGO_MOTIVO_DEVOLUCAO_VENDA = M.CODIGO_MOTIVO_DEVOLUCAO_VENDA\n"
+                                 "AND B.SEQUENCIAL_NOTA_ENTRADA       = :SEQUENCIAL_NOTA"),
+                  {{QStringLiteral("SEQUENCIAL_NOTA"), sequencial}});
+    if (b->IsEmpty() || b->Fields(0).AsInteger() != 0 || b->Fields(1).AsInteger() != 1 || limite <= 0) return;
+    const bool diferenca = !Abre(QStringLiteral("SELECT 1\nFROM TABLE(PALUN_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:SEQUENCIAL_NOTA)) PPL\n"
+                                                "WHERE PPL.DIFERENCA_AJUSTE_MANUAL >= 1"),
+                                 {{QStringLiteral("SEQUENCIAL_NOTA"), sequencial}})
+                                ->IsEmpty();
+    if (!diferenca) return;
+    if (vNotaImportadaXML) {
+        encontrouDivergencia = true;
+        return;
+    }
+    recusa(QStringLiteral("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"));
 }
 
 // ---- J. a finalized inventory that already counted the invoice's materials ----

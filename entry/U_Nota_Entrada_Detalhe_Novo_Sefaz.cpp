@@ -13,6 +13,7 @@
 #include "proxies/qtw/QTWProxies.h"
 
 #include <QApplication>
+#include <QThread>
 
 using apoio_nota_entrada::Abre;
 
@@ -110,13 +111,15 @@ void TF_Nota_Entrada_Detalhe_Novo::configuraConexaoEDoc() {
                   "&usuario=" + net::percentEncode(valor("xml_usuario")) + "&senha=" + net::percentEncode(valor("xml_senha")) + ";";
 }
 
-// Both buttons start from a blank result: no mark, no text.
-void TF_Nota_Entrada_Detalhe_Novo::SBSinconizaSEFAZClick(QObject*) {
+// Both buttons start from a blank result: no mark, no text. The one that asks for the key's
+// situation synchronises first (and then asks); the other asks, synchronising once when the key
+// is not found.
+void TF_Nota_Entrada_Detalhe_Novo::SBConsultaSEFAZClick(QObject*) {
     limpaResultadoSefaz();
     sincronizaSefaz();
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::SBConsultaSEFAZClick(QObject*) {
+void TF_Nota_Entrada_Detalhe_Novo::SBSinconizaSEFAZClick(QObject*) {
     limpaResultadoSefaz();
     consultaSituacaoSefaz();
 }
@@ -162,13 +165,19 @@ void TF_Nota_Entrada_Detalhe_Novo::sincronizaSefaz() {
     SincronizaTecnoSpeed = 1;
     const QString texto = QString::fromUtf8(resposta.body);
     const QString d = Q_ParametrosEDoc->FieldByName(QStringLiteral("edoc_delimitador")).AsString();
-    if (texto.contains(QStringLiteral("138") + d)) {
+    // The label goes blank for a moment before the new text, so that a repeated answer is seen.
+    auto pisca = [this] {
         LblResultadoSefaz->setCaption({});
+        LblResultadoSefaz->repaint();
+        QThread::msleep(300);
+    };
+    if (texto.contains(QStringLiteral("138") + d)) {
+        pisca();
         LblResultadoSefaz->setFontColor(ui::clRed);
         LblResultadoSefaz->setCaption(QStringLiteral("Existem mais documentos, por favor repita a operação."));
         consultaSituacaoSefaz();
     } else if (texto.contains(QStringLiteral("137") + d)) {
-        LblResultadoSefaz->setCaption({});
+        pisca();
         LblResultadoSefaz->setFontColor(ui::clBlue);
         LblResultadoSefaz->setCaption(QStringLiteral("Sincronismo OK. Não existem mais documentos para sincronizar."));
         consultaSituacaoSefaz();

@@ -60,4 +60,13 @@ bool Registry::hasRoutine(const QString& name) const {
     return it != procedures_.end() && it->first.first == upper;
 }
 
+void Registry::addTableFunction(const QString& name, int argCount, const QString& select) {
+    tableFunctions_[{name.toUpper(), argCount}] = select;
+}
+
+QString Registry::tableFunction(const QString& name, int argCount) const {
+    auto it = tableFunctions_.find({name.toUpper(), argCount});
+    return it == tableFunctions_.end() ? QString() : it->second;
+}
+
 }  // namespace server

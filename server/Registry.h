@@ -47,6 +47,11 @@ public:
     };
     const std::vector<FunctionEntry>& functions() const { return functions_; }
 
+    // A table function read with FROM TABLE(name(args)): a select of the server's dialect whose
+    // :1 .. :n stand for the arguments. tableFunction gives it, or an empty text.
+    void addTableFunction(const QString& qualifiedName, int argCount, const QString& select);
+    QString tableFunction(const QString& qualifiedName, int argCount) const;
+
     // table and keyColumn are qualified and plain names as the schema scripts write them.
     void addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn);
     struct RowRuleEntry {
@@ -60,6 +65,7 @@ private:
     std::vector<FunctionEntry> functions_;
     std::vector<RowRuleEntry> rowRules_;
     std::map<std::pair<QString, int>, ProcedureFn> procedures_;
+    std::map<std::pair<QString, int>, QString> tableFunctions_;
 };
 
 }  // namespace server

@@ -82,6 +82,8 @@ void install() {
         db::setServerHooks(std::move(hooks));
         db::setConnector(openSession);
         db::dialect::setRoutineLookup([](const QString& name) { return Registry::instance().hasRoutine(name); });
+        db::dialect::setTableFunctionLookup(
+            [](const QString& name, int argCount) { return Registry::instance().tableFunction(name, argCount); });
     });
 }
 

@@ -26,6 +26,11 @@ std::function<bool(const QString&)>& routineLookup() {
     return f;
 }
 
+std::function<QString(const QString&, int)>& tableFunctionLookup() {
+    static std::function<QString(const QString&, int)> f;
+    return f;
+}
+
 // Statements are long: a hash over four independent 64-bit lanes reads them at memory speed.
 struct QStringHash {
     size_t operator()(const QString& s) const noexcept {
@@ -166,8 +171,81 @@ bool translatedDdl(const std::vector<Token>& sig) {
     return false;
 }
 
-std::shared_ptr<Translation> translateText(const QString& sql, Target target) {
+// The text of a source token run [first, last] as written.
+QString sourceOf(const QString& sql, const Token& first, const Token& last) {
+    return sql.mid(first.offset, last.offset + last.text.size() - first.offset);
+}
+
+// TABLE(SCHEMA.PKG.FN(args)) replaced by (the function's select with its arguments in place),
+// again over the result while it holds more (a body may read another table function).
+QString expandTableFunctions(const QString& sql) {
+    if (!sql.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)) return sql;
+    std::function<QString(const QString&, int)> lookup;
+    {
+        std::shared_lock lock(lookupMutex());
+        lookup = tableFunctionLookup();
+    }
+    if (!lookup) return sql;
+    QString text = sql;
+    for (int round = 0; round < 8; ++round) {
+        const auto sig = sql::significant(sql::tokenize(text));
+        QString out;
+        int copied = 0;
+        bool changed = false;
+        for (size_t k = 0; k + 1 < sig.size(); ++k) {
+            if (!sig[k].isWord("TABLE") || !sig[k + 1].isOp("(") || (k > 0 && sig[k - 1].isOp("."))) continue;
+            size_t j = k + 2;
+            QStringList parts;
+            while (j < sig.size() && sig[j].kind == TokenKind::Identifier) {
+                parts << sig[j].identifier();
+                if (++j >= sig.size() || !sig[j].isOp(".")) break;
+                ++j;
+            }
+            if (parts.size() < 2 || j >= sig.size() || !sig[j].isOp("(")) continue;
+            // The arguments, split at the commas of their own level.
+            QStringList args;
+            size_t m = j + 1, start = m;
+            int depth = 0;
+            for (; m < sig.size(); ++m) {
+                if (sig[m].isOp("(")) {
+                    ++depth;
+                } else if (sig[m].isOp(")")) {
+                    if (depth-- == 0) break;
+                } else if (sig[m].isOp(",") && depth == 0) {
+                    if (m == start) break;
+                    args << sourceOf(text, sig[start], sig[m - 1]);
+                    start = m + 1;
+                }
+            }
+            if (m >= sig.size() || !sig[m].isOp(")") || m + 1 >= sig.size() || !sig[m + 1].isOp(")")) continue;
+            if (m > start) args << sourceOf(text, sig[start], sig[m - 1]);
+            else if (!args.isEmpty()) continue;
+            const QString body = lookup(parts.join(QLatin1Char('.')), int(args.size()));
+            if (body.isEmpty()) continue;
+            QString filled;
+            int used = 0;
+            for (const Token& b : sql::tokenize(body)) {
+                bool ok = false;
+                const int n = b.kind == TokenKind::Parameter ? b.paramName().toInt(&ok) : 0;
+                if (!ok || n < 1 || n > args.size()) continue;
+                filled += body.mid(used, b.offset - used) + QLatin1Char('(') + args[n - 1] + QLatin1Char(')');
+                used = b.offset + int(b.text.size());
+            }
+            filled += body.mid(used);
+            out += text.mid(copied, sig[k].offset - copied) + QLatin1Char('(') + filled + QLatin1Char(')');
+            copied = sig[m + 1].offset + 1;
+            changed = true;
+            k = m + 1;
+        }
+        if (!changed) return text;
+        text = out + text.mid(copied);
+    }
+    return text;
+}
+
+std::shared_ptr<Translation> translateText(const QString& original, Target target) {
     auto t = std::make_shared<Translation>();
+    const QString sql = expandTableFunctions(original);
     const auto tokens = sql::tokenize(sql);
     const auto sig = sql::significant(tokens);
     QSet<QString> seen;
@@ -249,6 +327,14 @@ bool isRoutine(const QString& upperQualifiedName) {
 
 bool isSchemaName(const QString& n) {
     return n == QLatin1String("PALUN") || n.startsWith(QLatin1String("PALUN_")) || n == QLatin1String("SYS");
+}
+
+void setTableFunctionLookup(std::function<QString(const QString&, int)> lookup) {
+    {
+        std::unique_lock lock(lookupMutex());
+        tableFunctionLookup() = std::move(lookup);
+    }
+    clearCache();
 }
 
 void setRoutineLookup(std::function<bool(const QString&)> lookup) {

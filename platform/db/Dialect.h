@@ -48,7 +48,8 @@ struct Translation {
 //    ORA_STORE(expr, 'SCHEMA.TABLE', 'COL') (the column's position without a column list),
 //    which converts it to the column's declared type; INSERT ... SELECT and
 //    SET (a, b) = (SELECT ...) store what the select gives.
-//  - refused: (+) joins, ROWNUM, CONNECT BY, START WITH, PRIOR, MERGE, TABLE(...), RETURNING,
+//  - refused: (+) joins, ROWNUM, CONNECT BY, START WITH, PRIOR, MERGE, TABLE(...) of other than a
+//    table function of the server, RETURNING,
 //    PIVOT, ALTER TABLE ADD of several columns.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
 
@@ -60,6 +61,12 @@ QString routineFunctionName(const QString& qualifiedName);
 
 // True for PALUN, PALUN_xxx and SYS: the first part of a qualified name that is a schema.
 bool isSchemaName(const QString& upperName);
+
+// A server table function: for its upper-case qualified name and argument count, the text of a
+// select in this dialect whose :1 .. :n stand for the arguments (empty: no such function).
+// FROM TABLE(SCHEMA.PKG.FN(a, b)) alias reads that select with the arguments in place; a
+// TABLE(...) of anything else stays refused. Set once by the server at start.
+void setTableFunctionLookup(std::function<QString(const QString& upperQualifiedName, int argCount)> lookup);
 
 // Asked for a qualified name that could be a routine called without parentheses
 // (palun.pkg_palun.get_no_insert). Set once by the server at start.

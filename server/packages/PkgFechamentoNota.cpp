@@ -4,11 +4,11 @@
 //   switch (1 / 0); IS_REPLICATION_MODE answers it (0 when never set).
 // PALUN_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(invoice): writes the invoice's item lines
 //   ("material - name: quantity unit", one per item, in item order) between the markers
-//   "[ITENS NF]" and "[/ITENS NF]" at the end of the observation of each payable title of the
-//   invoice (its own titles and those its due dates name), replacing an earlier block; the
-//   observation is cut to its 2000 characters at the end of the block's text.
+//   "[ITENS NF]" and "[/ITENS NF]", each on a line of its own, at the end of the observation of
+//   each payable title of the invoice (its own titles and those its due dates name), replacing
+//   an earlier block; the observation is cut to its 2000 characters at the end of the block's text.
 // PALUN_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(invoice): removes that block (and the line
-//   break before it) from the same titles; text outside the markers stays.
+//   break before it) from the same titles; text outside the block stays, a marker typed in it too.
 // PALUN_FIS.PKG_MDE.FN_SITUACAO_CHAVE(company, kind, key): the fiscal authority's answer for the
 //   key as the documents addressed to the company hold it (palun_fis.mde_consultaretorno):
 //   situation "1"/"AUTORIZADA" gives "100|AUTORIZADA", "2"/"DENEGADA" "110|DENEGADA",
@@ -31,14 +31,16 @@ const QString kInicio = QStringLiteral("[ITENS NF]");
 const QString kFim = QStringLiteral("[/ITENS NF]");
 constexpr int kTamanhoObservacao = 2000;
 
-// The observation without the items' block.
+// The observation without the items' block: the text from a start marker on a line of its own
+// to the end marker that ends the observation (markers typed elsewhere in the text stay).
 QString semBloco(const QString& obs) {
-    const int ini = obs.indexOf(kInicio);
+    if (!obs.endsWith(kFim)) return obs;
+    const QString inicio = kInicio + QLatin1Char('\n');
+    int ini = obs.lastIndexOf(inicio);
+    while (ini > 0 && obs.at(ini - 1) != QLatin1Char('\n')) ini = obs.lastIndexOf(inicio, ini - 1);
     if (ini < 0) return obs;
-    const int fim = obs.indexOf(kFim, ini);
     QString resto = obs.left(ini);
     if (resto.endsWith(QLatin1Char('\n'))) resto.chop(1);
-    if (fim >= 0) resto += obs.mid(fim + kFim.size());
     return resto;
 }
 

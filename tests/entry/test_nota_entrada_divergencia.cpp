@@ -50,6 +50,10 @@ protected:
 
 TEST_F(BaixaDivergencia, AManualWriteOffClosesTheInvoiceWithTheUserAndTheServerTime) {
     const double seq = notaGravada(1956, QStringLiteral("V"));
+    // A mandatory divergence resolved already does not stand in the way.
+    exec(QStringLiteral("INSERT INTO palun_mat.nota_entrada_divergencia (id_nota_entrada_divergencia, sequencial_nota_entrada, tipo, "
+                        "situacao, tipo_divergencia, descricao) VALUES (901, :1, 'O', 'R', 'NO', 'Resolvida')"),
+         {seq});
     abreLista();
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {

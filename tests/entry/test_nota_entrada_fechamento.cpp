@@ -273,6 +273,21 @@ TEST_F(FechamentoNota, TheSaveClosesTheInvoiceAndNovoStopsOnDivergences) {
               1);
 }
 
+// The save's validation would close them: their situation was given elsewhere and stays.
+TEST_F(FechamentoNota, ACancelledOrDeniedInvoiceIsSavedInItsSituation) {
+    const double cancelada = notaGravada(1956, QStringLiteral("C"));
+    const double denegada = notaGravada(1957, QStringLiteral("R"));
+    abreLista();
+    for (const auto& [seq, situacao] : {std::pair{cancelada, "C"}, std::pair{denegada, "R"}}) {
+        posiciona(seq);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) { screen::click(d.B_Grava); });
+        EXPECT_EQ(situacaoGravada(seq), QLatin1String(situacao));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada_divergencia WHERE sequencial_nota_entrada = :1"),
+                        {seq}),
+                  0);
+    }
+}
+
 TEST_F(FechamentoNota, AnInvoiceWhoseOwnNFeWasCancelledIsSavedCancelled) {
     const double seq = notaGravada(1956);
     exec(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao) VALUES (80, 1, 'C')"));

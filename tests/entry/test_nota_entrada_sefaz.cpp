@@ -100,6 +100,69 @@ TEST_F(SituacaoSefaz, AKeyNotFoundTwiceSynchronisesOnceAndSaysSo) {
     EXPECT_FALSE(pedidos[0].header("Cookie").contains("s&nh@")) << "the log keeps no password";
 }
 
+// The button that asks for the situation synchronises first; the synchronising one asks only.
+TEST_F(SituacaoSefaz, TheTwoButtonsSynchroniseAndAskAsTheirRoutinesDo) {
+    qtw.notasDestinadas({{kChave, QStringLiteral("AUTORIZADA")}});
+    abreLista();
+    novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        novaNFe(d);
+        screen::typeAndLeave(d.DBEdit_ChaveAcessoNFe, kChave);
+        ASSERT_EQ(qtw.requests().size(), 1u);
+        EXPECT_EQ(d.ErroChaveAcessoSefaz, QStringLiteral("N"));
+
+        edoc.answerNFe(QStringLiteral("envia"), "137|Nenhum documento localizado", true);
+        screen::click(d.SBConsultaSEFAZ);
+        EXPECT_EQ(edoc.requests().size(), 1u);
+        EXPECT_EQ(qtw.requests().size(), 2u);
+        EXPECT_TRUE(d.imgChaveValidaSefaz->isVisible());
+        EXPECT_EQ(d.SincronizaTecnoSpeed, 1);
+
+        screen::click(d.SBSinconizaSEFAZ);
+        EXPECT_EQ(edoc.requests().size(), 1u);
+        EXPECT_EQ(qtw.requests().size(), 3u);
+
+        // "137" not followed by the delimiter is no end of synchronisation: shown, nothing asked.
+        edoc.answerNFe(QStringLiteral("envia"), "1370 aguardando", true);
+        screen::click(d.SBConsultaSEFAZ);
+        EXPECT_EQ(qtw.requests().size(), 3u);
+        EXPECT_EQ(d.LblResultadoSefaz->Caption(), QStringLiteral("1370 aguardando"));
+        EXPECT_EQ(d.LblResultadoSefaz->FontColor(), ui::clRed);
+        EXPECT_TRUE(d.imgChaveInvalidaSefaz->isVisible());
+        nota().Cancel();
+        screen::click(d.B_Sair);
+    });
+}
+
+// The manager's address: "http://" only before a host without a scheme; a missing setting is
+// named in the label and stops the request.
+TEST_F(SituacaoSefaz, TheManagersAddressKeepsItsSchemeAndAMissingSettingIsNamed) {
+    const double seq = notaGravada(1956);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        // Not a new NF-e typed by hand: no panel.
+        EXPECT_FALSE(d.PnConsultaChaveAcesso->isVisible());
+        const QString porta = QString::number(edoc.port());
+        for (const auto& [host, endereco] : {std::pair{"127.0.0.1", "http://127.0.0.1:"}, std::pair{"https://edoc.local", "https://edoc.local:"},
+                                             std::pair{"HTTP://edoc.local", "HTTP://edoc.local:"}}) {
+            exec(QStringLiteral("UPDATE palun_nfe.parametros SET xml_host = :1 WHERE codigo_empresa = 1"), {QLatin1String(host)});
+            d.configuraConexaoEDoc();
+            EXPECT_EQ(d.ServerURL, QLatin1String(endereco) + porta);
+        }
+        exec(QStringLiteral("UPDATE palun_nfe.parametros SET xml_senha = NULL WHERE codigo_empresa = 1"));
+        try {
+            d.configuraConexaoEDoc();
+            ADD_FAILURE() << "no exception";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Atenção! Host não configurado para CNPJ 11222333000181"));
+        }
+        EXPECT_EQ(d.LblResultadoSefaz->Caption(), QStringLiteral("Atenção! Senha não configurada!"));
+        EXPECT_EQ(d.LblResultadoSefaz->FontColor(), ui::clRed);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(edoc.requests().empty());
+}
+
 TEST_F(SituacaoSefaz, OnlyAKeyOfFortyFourDigitsIsAsked) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {

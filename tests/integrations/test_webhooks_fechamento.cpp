@@ -23,7 +23,20 @@ protected:
                                                   "sequencial_nota_entrada, sequencial_item_entrada, codigo_material, "
                                                   "sequencial_estoque) values (1, :1, :2, 9001, 1)"),
                     {seq, seq * 10});
+        // A return lot of the invoice's occurrence bulletin, ended by the close.
+        db::execSql(banco->conn(), QStringLiteral("insert into palun_ven.pedido (sequencial_pedido, codigo_empresa) values (66, 1)"));
+        db::execSql(banco->conn(), QStringLiteral("insert into palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, "
+                                                  "serie, sequencial_pedido) values (67, 1, 502, '1', 66)"));
+        db::execSql(banco->conn(), QStringLiteral("insert into palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, "
+                                                  "sequencial_pedido, operacao, sequencial_nota_entrada) values (68, 66, 'R', :1)"),
+                    {seq});
+        db::execSql(banco->conn(), QStringLiteral("insert into palun_ven.lote_devolucao (id_lote_devolucao, id_boletim_ocorrencia_dev) "
+                                                  "values (69, 68)"));
         return seq;
+    }
+    int lotesEncerrados() {
+        return banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.lote_devolucao WHERE data_fim_processo IS NOT NULL "
+                                           "AND usuario_fim_processo IS NOT NULL"));
     }
     QString situacaoGravada(double seq) {
         return db::selectValue(banco->conn(), QStringLiteral("SELECT situacao FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"),
@@ -44,6 +57,7 @@ TEST_F(FechamentoComWebhook, ADeliveredNoticeLetsTheCloseBeStored) {
         screen::click(d.B_Sair);
     });
     EXPECT_EQ(situacaoGravada(seq), QStringLiteral("F"));
+    EXPECT_EQ(lotesEncerrados(), 1);
     ASSERT_EQ(peer.requests().size(), 1u);
     EXPECT_TRUE(peer.requests()[0].body.contains("\"Reclassificacao\"")) << peer.requests()[0].body.toStdString();
     EXPECT_TRUE(peer.requests()[0].body.contains("\"insert\"")) << peer.requests()[0].body.toStdString();
@@ -67,6 +81,8 @@ TEST_F(FechamentoComWebhook, ARefusedNoticeKeepsTheInvoiceInItsPreviousSituation
         screen::click(d.B_Sair);
     });
     EXPECT_EQ(situacaoGravada(seq), QStringLiteral("A"));
+    // The lot was marked in the save's transaction: rolled back with it.
+    EXPECT_EQ(lotesEncerrados(), 0);
     EXPECT_EQ(peer.requests().size(), 1u);
 }
 

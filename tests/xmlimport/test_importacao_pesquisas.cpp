@@ -40,7 +40,7 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, "
                            "codigo_cliente, situacao, data_saida) VALUES (8001, 1, 555, 7001, 9001, 'I', SYSDATE)"));
         sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3001, 9101, 'Quinoa')"));
-        sql(QStringLiteral("INSERT INTO palun_ven.item_saida_produto VALUES (8001, 3001)"));
+        sql(QStringLiteral("INSERT INTO palun_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto) VALUES (8001, 3001)"));
     }
     // The list a kind offers (first column of every row) and its captions; the first row chosen.
     struct Lista {
