@@ -516,6 +516,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::Atualiza_Valores() 
     db::Query& total = *tela().Q_Total_Custo;
     total.Close();
     total.Open();
+    for (ui::DBText* t : {DBTextDistribuido, DBTextADistribuir}) {  // shown again in the formats of the new open
+        t->setDataSource(nullptr);
+        t->setDataSource(tela().DS_Total_Custo.get());
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(QObject* Sender) {

@@ -167,6 +167,29 @@ TEST_F(DistribuicaoItem, UnderTheUnifiedChartTheAccountDecidesTheCostObject) {
     EXPECT_EQ(linhas(nota), QStringLiteral("801:20=30.00"));
 }
 
+TEST_F(DistribuicaoItem, AnApportionmentTableFillsTheLinesOnceConfirmed) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET plano_contas_unificado = 1"));
+    sql(QStringLiteral("INSERT INTO palun_ger.tabela_rateio (id_tabela_rateio, descricao) VALUES (5, 'Abate e desossa')"));
+    for (const auto& [id, conta, objeto, percentual] : {std::tuple{1, 777, 10, 60}, std::tuple{2, 801, 20, 40}})
+        sql(QStringLiteral("INSERT INTO palun_ger.tabela_rateio_item (id_tabela_rateio_item, id_tabela_rateio, codigo_empenho, "
+                           "codigo_objeto_custo, percentual) VALUES (:1, 5, :2, :3, :4)"),
+            {id, conta, objeto, percentual});
+    const double nota = notaComItem(7307, suprimento(73071, 50, 2));
+    naTela(nota, [&](Tela& t) {
+        digita(t.Edit2, QStringLiteral("5"));
+        EXPECT_EQ(t.Label29->Caption(), QStringLiteral("Abate e desossa"));
+        dialogs().expect(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Abate e desossa?"), ui::mrNo);
+        screen::click(t.SpeedButton2);
+        EXPECT_TRUE(t.Q_Objeto_Custo_Empenho->IsEmpty());
+        dialogs().expect(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Abate e desossa?"), ui::mrYes);
+        screen::click(t.SpeedButton2);
+        EXPECT_EQ(t.Q_Objeto_Custo_Empenho->RecordCount(), 2);
+        EXPECT_FALSE(t.DBEdit1->isEnabled());
+        sai(t, true);
+    });
+    EXPECT_EQ(linhas(nota), QStringLiteral("777:10=60.00 801:20=40.00"));
+}
+
 TEST_F(DistribuicaoItem, AFuelItemOfAVehicleNeedsQuantityAndOdometer) {
     sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET informar_equipamento_item = 1 WHERE sequencial_categoria_entrada = 3"));
     sql(QStringLiteral("UPDATE palun_mat.material SET codigo_familia = 7, codigo_grupo = 1 WHERE codigo_material = 4"));
@@ -278,6 +301,16 @@ TEST_F(DespesasViagem, TwoExpensesPickedBecomeTwoLinesAndDeletingOneFreesItsExpe
         escolhe(t, [&](Picker& p) {
             EXPECT_EQ(p.grdClientes->RowCount(), 3);
             EXPECT_EQ(p.ComboCampo->Text(), QStringLiteral("Cód. Veiculo"));
+            p.ComboCampo->setItemIndex(4);  // "Conta"
+            p.ComboBox2->setItemIndex(3);   // "="
+            digita(p.edPesquisa, QStringLiteral("999"));
+            EXPECT_EQ(p.grdClientes->RowCount(), 1);
+            dialogs().expect(QStringLiteral("Valor Inválido!"));
+            digita(p.edPesquisa, QStringLiteral("nove"));
+            EXPECT_EQ(p.grdClientes->RowCount(), 1) << "the list stays as it was";
+            digita(p.edPesquisa, QString());
+            screen::click(p.btnLocalizar);
+            EXPECT_EQ(p.grdClientes->RowCount(), 3);
             marca(p, 1);
             marca(p, 2);
             const QString formato = QStringLiteral(",00000000.00");
