@@ -8,6 +8,7 @@
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -51,10 +52,6 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     Q_FormatoICMSSTRetido = ConsultaNomeada(QStringLiteral("Q_FormatoICMSSTRetido"),
         QStringLiteral("SELECT /*PRG #1757*/ CODIGO, DESCRICAO FROM (SELECT NULL CODIGO, ' ' DESCRICAO, 0 ORDEM FROM DUAL "
                        "UNION ALL SELECT CODIGO, DESCRICAO, 1 FROM PALUN_FIS.VW_FORMATO_ICMS_ST_RETIDO) F ORDER BY ORDEM, CODIGO"));
-    Q_Objeto_Custo_Empenho = ConsultaNomeada(QStringLiteral("Q_Objeto_Custo_Empenho"),
-        QStringLiteral("SELECT /*PRG #1757*/ O.* FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O "
-                       "WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = :CODIGO_MATERIAL "
-                       "AND O.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
     Q_ValidaNotaAlmoxarifado = ConsultaNomeada(QStringLiteral("Q_ValidaNotaAlmoxarifado"),
         QStringLiteral("SELECT /*PRG #1757*/ IRP.ID_RECEPCAO_PRODUTO, IRP.CODIGO_ALMOXARIFADO ALMOXARIFADO_RECEPCAO, "
                        "NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, NE.CODIGO_EMPRESA, NE.CODIGO_FORNECEDOR, "
@@ -67,7 +64,6 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
                        "AND IE.CODIGO_MATERIAL = :CODIGO_MATERIAL ORDER BY IRP.ID_RECEPCAO_PRODUTO"));
     DS_Unidade = std::make_unique<db::DataSource>(QStringLiteral("DS_Unidade"), Q_Unidade.get());
     DS_FormatoICMSSTRetido = std::make_unique<db::DataSource>(QStringLiteral("DS_FormatoICMSSTRetido"), Q_FormatoICMSSTRetido.get());
-    DS_Objeto_Custo_Empenho = std::make_unique<db::DataSource>(QStringLiteral("DS_Objeto_Custo_Empenho"), Q_Objeto_Custo_Empenho.get());
 
     montaTela();
     DBLookupComboBox1->setListSource(DS_Unidade.get());
@@ -76,9 +72,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     DBLCBFormatoICMSST->setListSource(DS_FormatoICMSSTRetido.get());
     DBLCBFormatoICMSST->setKeyField(QStringLiteral("CODIGO"));
     DBLCBFormatoICMSST->setListField(QStringLiteral("DESCRICAO"));
-    grdDistribuicao->setDataSource(DS_Objeto_Custo_Empenho.get());
-    grdDistribuicao->addColumn(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 100);
-    grdDistribuicao->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 100);
+    ligaEventosDistribuicao();
     ligaEventos();
     ligaEventosPatrimonio();
     ligaEventosLote();
@@ -88,9 +82,10 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
+    Q_Viagem_Despesa->setDataSource(nullptr);
     LigaDadosItem(nullptr);
     for (auto* lk : {DBLookupComboBox1, DBLCBFormatoICMSST}) lk->setListSource(nullptr);
-    for (auto* g : {grdDistribuicao, grdLoteValidade, dbgSeriePlaca, cxGrid1, cxgCiap, DBGridAdicao}) g->setDataSource(nullptr);
+    for (auto* g : {cxGridDistribuicao, grdLoteValidade, dbgSeriePlaca, cxGrid1, cxgCiap, DBGridAdicao}) g->setDataSource(nullptr);
     for (auto* t : {DBTextTotalLote}) ui::dbControlOf(t)->setDataSource(nullptr);
 }
 
@@ -155,7 +150,9 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::categoriaLigada(const char* coluna) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
-    // The distribution detail comes with its tab; the rules viewer lives here.
+    // The distribution line's window lives as long as this screen; the rules viewer lives here.
+    if (!F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo)
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>();
     if (!F_NotaEntradaDetalheItemAdicao_Novo) {
         F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(this);
         F_NotaEntradaDetalheItemAdicao_Novo->LigaDados(DS_Adicao.get());
@@ -165,6 +162,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormDestroy(QObject*) {
+    if (F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo) {
+        ui::Free(F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo);
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = nullptr;
+    }
     if (F_NotaEntradaDetalheItemAdicao_Novo && F_NotaEntradaDetalheItemAdicao_Novo->parent() == this) {
         F_NotaEntradaDetalheItemAdicao_Novo->LigaDados(nullptr);
         F_NotaEntradaDetalheItemAdicao_Novo = nullptr;
@@ -249,10 +250,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     // 15. the material field
     const bool temDistribuicao = [&] {
         Q_Objeto_Custo_Empenho->Close();
-        Q_Objeto_Custo_Empenho->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
-        Q_Objeto_Custo_Empenho->ParamByName(QStringLiteral("CODIGO_MATERIAL")).setValue(campo(QStringLiteral("CODIGO_MATERIAL")).Value());
-        Q_Objeto_Custo_Empenho->ParamByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setValue(campo(QStringLiteral("CODIGO_ALMOXARIFADO")).Value());
         Q_Objeto_Custo_Empenho->Open();
+        Q_Viagem_Despesa->Close();
+        Q_Viagem_Despesa->Open();
+        Q_Total_Custo->Close();
+        Q_Total_Custo->Open();
         return !Q_Objeto_Custo_Empenho->IsEmpty();
     }();
     if (novoItem) {
@@ -275,6 +277,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     // 20-22. lower tabs
     TabSheet2->setTabVisible(categoriaLigada("objeto_custo_item_nota_entrada") ||
                              Numero(campo(QStringLiteral("APLICACAO_DIRETA"))) == 1);
+    TabSheet2Show(TabSheet2);
     TabLoteValidade->setTabVisible(campo(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == QLatin1String("S") &&
                                    Numero(campoNota(QStringLiteral("TRANSFERENCIA"))) == 0 && !situacaoEm(sit, "CRO"));
     MontaAbaLote();
@@ -390,6 +393,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(QObject* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(QObject*) {
     if (PageControl1->ActivePage() == TabSheet1) TabSheet1Enter();
+    if (PageControl1->ActivePage() == TabSheet2) TabSheet2Show(TabSheet2);
     if (item().State() == db::DataSetState::Insert) {
         Grava();
         item().Edit();

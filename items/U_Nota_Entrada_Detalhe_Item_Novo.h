@@ -130,7 +130,7 @@ public:
     // ---- lower tabs ----
     ui::PageControl* PageControl1;
     ui::TabSheet *TabSheet2, *TabLoteValidade, *TabSheet1, *TS_Importacao;
-    ui::DBGrid* grdDistribuicao;
+    ui::DBGrid* cxGridDistribuicao;
     ui::DBGrid* grdLoteValidade;
     ui::PageControl* PageControl2;
     ui::TabSheet *TabSheet3, *TabSheet11;
@@ -146,6 +146,37 @@ public:
     ui::DBEdit* DBEdit64;               // IOF
     ui::DBRadioGroup* rgTipoIntermediador;  // IMPORT_TIPO_INTERMEDIADOR
     ui::DBEdit* DBIntermediador;
+
+    // ---- financial distribution ----
+    ui::Button *b_add_obj_custo_empenho, *b_modify_obj_custo_empenho, *b_exc_obj_custo_empenho, *btnDespesa;
+    ui::MenuItem* Despesa1;  // with Adiciona1, Modifica1 and Exclui1 of PopupMenu2
+    ui::Panel* pnlTabelaRateio;
+    ui::Edit* Edit2;  // apportionment table
+    ui::SpeedButton *SpeedButton1, *SpeedButton2;
+    ui::Label* Label29;
+    std::unique_ptr<db::Query> Q_Total_Custo, Q_Viagem_Despesa, Q_VerificaOrdemServicoIndustrial;
+    std::unique_ptr<db::UpdateSql> UPD_Objeto_Custo_Empenho;
+    std::unique_ptr<db::DataSource> DS_Total_Custo;
+    void b_add_obj_custo_empenhoClick(QObject* Sender);
+    void b_modify_obj_custo_empenhoClick(QObject* Sender);
+    void b_exc_obj_custo_empenhoClick(QObject* Sender);
+    void btnDespesaClick(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void Edit2Exit(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void TabSheet2Show(QObject* Sender);
+    void Q_Objeto_Custo_EmpenhoBeforeOpen(db::DataSet& DataSet);
+    void Q_Objeto_Custo_EmpenhoAfterOpen(db::DataSet& DataSet);
+    void Q_Total_CustoBeforeOpen(db::DataSet& DataSet);
+    void Q_Total_CustoAfterOpen(db::DataSet& DataSet);
+    void Q_Objeto_Custo_EmpenhoAfterInsert(db::DataSet& DataSet);
+    void Q_Objeto_Custo_EmpenhoBeforePost(db::DataSet& DataSet);
+    void Q_Objeto_Custo_EmpenhoBeforeDelete(db::DataSet& DataSet);
+    void AtualizarDistribuicaoFinanceira();
+    // The invoice detail's referenced-invoice mode for the current invoice (0 none).
+    int Referenciada();
+    // The item row the screen edits (its main query, else the detail's item query).
+    db::Query& ItemEntrada() const { return item(); }
 
     // ---- satellite queries ----
     std::unique_ptr<db::Query> Q_Categoria, Q_Unidade, Q_FormatoICMSSTRetido, Q_Bem, Q_TotalLote, Q_LoteValidade,
@@ -583,6 +614,11 @@ public:
     void ReabreAdicao();
 
 private:
+    void montaAbaDistribuicao();
+    void ligaEventosDistribuicao();
+    void preGravaItem(bool poeEmEdicao);
+    void reabreDistribuicao();
+    void habilitaMaterialPelasLinhas();
     void verificaValores(bool mudou);
     void ligaEventosValores();
     void montaTela();

@@ -352,12 +352,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbasInferiores() {
     PageControl1->setFixedHeight(220);
     // The distribution, batches and asset tabs are filled by their own work; the grids show the rows.
     TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Distribuição Financeira"));
-    {
-        auto* l = new QVBoxLayout(TabSheet2);
-        grdDistribuicao = new ui::DBGrid(TabSheet2, QStringLiteral("grdDistribuicao"));
-        grdDistribuicao->setReadOnly(true);
-        l->addWidget(grdDistribuicao);
-    }
+    montaAbaDistribuicao();
     TabLoteValidade = new ui::TabSheet(PageControl1, QStringLiteral("TabLoteValidade"), QStringLiteral("Lote Validade"));
     {
         auto* l = new QVBoxLayout(TabLoteValidade);

@@ -1,6 +1,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
 #include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
+#include "payables/RegraContaContabil.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
@@ -16,22 +18,6 @@ TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo = nullptr;
 
 namespace {
 
-const QString kContaContabil = QStringLiteral(
-    "SELECT /*PRG #4046*/ EM.CODIGO_EMPENHO, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
-    "       (SELECT COUNT(*) FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) POSSUI_OBJETO_CUSTO,\n"
-    "       (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(CO.CODIGO_OBJETO_CUSTO) END FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
-    "         WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) CODIGO_OBJETO_CUSTO,\n"
-    "       (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(O.DESCRICAO) END FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
-    "         INNER JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO\n"
-    "         WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) DESCRICAO,\n"
-    "       CC.CODIGO_CONTA_CONTABIL, CC.CONTA\n"
-    "  FROM PALUN_GER.EMPENHO EM\n"
-    " INNER JOIN PALUN_FIS.CONTA_CONTABIL CC ON CC.CONTA = EM.CODIGO_EMPENHO\n"
-    " WHERE EM.CODIGO_EMPENHO = :codigo_empenho\n"
-    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa\n"
-    "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :codigo_empresa))\n"
-    " ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END");
-
 db::Query& custos() {
     if (!F_Titulo_Pagar_Detalhe) throw core::Exception(QStringLiteral("Distribuição Financeira não disponível."));
     return *F_Titulo_Pagar_Detalhe->Q_Custo_Titulo_Pagar;
@@ -45,7 +31,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
     q_conta_ = std::make_unique<db::Query>(QStringLiteral("Q_ContaContabil"));
     Q_ContaContabil = q_conta_.get();
     Q_ContaContabil->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_ContaContabil->SQL().setText(kContaContabil);
+    Q_ContaContabil->SQL().setText(regra_conta::SqlContaContabil(QStringLiteral("/*PRG #4046*/")));
 
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
@@ -118,10 +104,9 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
     DBEdit3->OnExit = [this](QObject* s) { DBEdit3Exit(s); };
     DBEdit2->OnExit = [this](QObject* s) { DBEdit2Exit(s); };
     DBEdit4->OnExit = [this](QObject* s) { DBEdit4Exit(s); };
-    const auto indisponivel = [](QObject*) {
-        ui::MessageDlg(QStringLiteral("Pesquisa não disponível nesta versão do sistema."), ui::mtInformation, ui::mbOK);
-    };
-    for (ui::SpeedButton* b : {b_empenho, b_objeto, btn_historico}) b->OnClick = indisponivel;
+    b_empenho->OnClick = [this](QObject* s) { b_empenhoClick(s); };
+    b_objeto->OnClick = [this](QObject* s) { b_objetoClick(s); };
+    btn_historico->OnClick = [this](QObject* s) { btn_historicoClick(s); };
     DBEdit3->setSearchButton(b_empenho);
     DBEdit2->setSearchButton(b_objeto);
     DBEdit4->setSearchButton(btn_historico);
@@ -132,88 +117,202 @@ TF_Titulo_Pagar_Detalhe_Custo::~TF_Titulo_Pagar_Detalhe_Custo() {
     if (F_Titulo_Pagar_Detalhe_Custo == this) F_Titulo_Pagar_Detalhe_Custo = nullptr;
 }
 
+
+namespace {
+
+db::Variant empresaTitulo() {
+    return F_Titulo_Pagar ? F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value() : db::Variant();
+}
+
+const QString kPrograma = QStringLiteral("/*PRG #4046*/");
+
+// "conta - descrição" of the ledger account the commitment posts to for the company and cost object.
+QString contaDoEmpenho(const db::Variant& empenho, const db::Variant& objeto, bool exigeVinculo) {
+    auto q = regra_conta::Abre(
+        QStringLiteral("SELECT /*PRG #4046*/ C.CONTA || ' - ' || C.DESCRICAO FROM PALUN_FIS.CONTA_CONTABIL C\n"
+                       " WHERE C.CONTA = PALUN_FIN.PROCURA_CONTA_EMPENHO(:codigo_empenho, :codigo_empresa, :codigo_objeto_custo)\n"
+                       "   AND (:exige = 0 OR EXISTS (SELECT 1 FROM PALUN_GER.EMPENHO_CONTA E WHERE E.CODIGO_EMPENHO = :codigo_empenho\n"
+                       "                               AND E.CODIGO_EMPRESA = :codigo_empresa AND E.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo))\n"
+                       " ORDER BY CASE WHEN C.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END"),
+        {{QStringLiteral("codigo_empenho"), empenho},
+         {QStringLiteral("codigo_empresa"), empresaTitulo()},
+         {QStringLiteral("codigo_objeto_custo"), objeto},
+         {QStringLiteral("exige"), exigeVinculo ? 1 : 0}});
+    return q->IsEmpty() ? QString() : q->Fields(0).AsString();
+}
+
+}  // namespace
+
+bool TF_Titulo_Pagar_Detalhe_Custo::devolucao() const { return F_Titulo_Pagar && F_Titulo_Pagar->utiliza_devolucao; }
+
 void TF_Titulo_Pagar_Detalhe_Custo::FormShow(QObject* Sender) {
     FirstTabField = DBEdit1;
-    TF_DetailGrid2::FormShow(Sender);
     if (F_Titulo_Pagar_Detalhe) {
         DBText11->setDataSource(F_Titulo_Pagar_Detalhe->DS_Total_Custo);
         for (ui::DBControl* c : std::initializer_list<ui::DBControl*>{DBEdit1, DBEdit3, DBTextEmpenho, DBEdit2, DBTextObjeto, DBMemo1,
                                                                       DBEdit4, DBTextHistorico})
             c->setDataSource(F_Titulo_Pagar_Detalhe->DS_Custo_Titulo_Pagar);
     }
+    // 1-2.
+    TF_DetailGrid2::FormShow(Sender);
     B_Grava->setEnabled(true);
     Grava1->setEnabled(true);
-    B_Novo->setEnabled(true);
+    B_Novo->setEnabled(!devolucao());
+    Novo1->setEnabled(!devolucao());
+    // 3-4.
     const db::Variant unificado = BuscaConfiguracao(QStringLiteral("plano_contas_unificado"));
     plano_contas_unificado = core::VarIsNull(unificado) ? 0 : int(core::VarToFloat(unificado));
     db::Query& q = custos();
     const bool travado = q.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A");
     for (QWidget* w : std::initializer_list<QWidget*>{DBEdit3, b_empenho, DBEdit2, b_objeto}) w->setEnabled(!travado);
-    Label3->setCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
-    L_Conta_Contabil->setVisible(plano_contas_unificado != 1);
-    if (q.State() == db::DataSetState::Insert) L_Conta_Contabil->setCaption({});
+    if (!travado) DBEdit2->setReadOnly(false);
+    // 5. A stored row is checked at once: a cost object no longer allowed warns here.
+    if (q.State() == db::DataSetState::Insert) {
+        L_Conta_Contabil->setCaption({});
+    } else {
+        try {
+            DBEdit2Exit(this);
+        } catch (const core::EAbort&) {
+        }
+    }
+    // 6-7.
     if (q.State() == db::DataSetState::Edit && plano_contas_unificado == 1)
         verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
+    Label3->setCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+    L_Conta_Contabil->setVisible(plano_contas_unificado != 1);
+    // 8.
+    auto historico = regra_conta::Abre(QStringLiteral("SELECT /*PRG #4046*/ VALOR_N FROM PALUN_FIS.PARAMETRO_CONTABIL "
+                                                      "WHERE NOME = 'p$_visualiza_historico_titulo_pagar'"),
+                                       {});
+    Panelhistorico->setVisible(!historico->IsEmpty() && historico->Fields(0).AsFloat() == 1);
+    // 9.
     if (F_Titulo_Pagar_Detalhe && F_Titulo_Pagar_Detalhe->v_nota_entrada_fechado) {
         HabilitaControles(GroupBox1, false);
         DBEdit1->setEnabled(false);
         B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
         B_Grava->setEnabled(false);
+        Grava1->setEnabled(false);
     }
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(double codigo_empenho) {
     db::Query& custo = custos();
-    Q_ContaContabil->Close();
-    Q_ContaContabil->ParamByName(QStringLiteral("codigo_empenho")).setAsFloat(codigo_empenho);
-    Q_ContaContabil->ParamByName(QStringLiteral("codigo_empresa"))
-        .setValue(F_Titulo_Pagar ? F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value() : db::Variant());
-    Q_ContaContabil->Open();
-    if (custo.State() != db::DataSetState::Edit && custo.State() != db::DataSetState::Insert) custo.Edit();
-    const bool temConta = !Q_ContaContabil->IsEmpty();
-    const double centro = temConta ? Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).AsFloat() : 0;
-    const double objetos = temConta ? Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).AsFloat() : 0;
-    if (centro == 1 && objetos == 1) {
-        custo.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value());
-        custo.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO")).Value());
-        b_objeto->setEnabled(false);
-        DBEdit2->setReadOnly(true);
-    } else if (centro != 0) {
-        if (custo.FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("A")) {
-            b_objeto->setEnabled(true);
-            DBEdit2->setReadOnly(false);
-        }
-    } else {
-        custo.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-        custo.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
-        b_objeto->setEnabled(false);
-        DBEdit2->setReadOnly(true);
-    }
+    regra_conta::verifica_conta_contabil(*Q_ContaContabil, custo, codigo_empenho, empresaTitulo(), DBEdit2, b_objeto,
+                                         custo.FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("A"));
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(QObject*) {
+    if (auto* c = ui::controlOf(DBEdit3); c && c->CanFocus()) c->SetFocus();
+    regra_conta::Filtro f;
+    f.regime = plano_contas_unificado != 0 ? regra_conta::Regime::PlanoUnificado : regra_conta::Regime::Funcionario;
+    f.busca = regra_conta::Busca::Todas;
+    f.programa = kPrograma;
+    // The dialog runs the text as it stands: the company goes in as a number.
+    const QString sql = regra_conta::SqlContas(f).replace(QStringLiteral(":codigo_empresa"),
+                                                          QString::number(core::VarToFloat(empresaTitulo()), 'f', 0));
+    const core::Variant v = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
+    if (core::VarIsNull(v)) return;
+    db::Query& q = custos();
+    if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
+    q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
+    DBEdit3Exit(DBEdit3);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(QObject*) {
     db::Query& q = custos();
     if (!DBEdit3->isEnabled() || DBEdit3->text().trimmed().isEmpty()) return;
+    const db::Variant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (plano_contas_unificado == 1) verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
-    const db::Variant descricao = BuscaCampo(QStringLiteral("PALUN_GER.EMPENHO"), QStringLiteral("DESCRICAO"),
-                                             QStringLiteral("CODIGO_EMPENHO"), {}, q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    regra_conta::Filtro f;
+    f.regime = plano_contas_unificado == 1 ? regra_conta::Regime::PlanoUnificado : regra_conta::Regime::Funcionario;
+    f.programa = kPrograma;
+    auto aceita = regra_conta::Abre(regra_conta::SqlContas(f),
+                                    {{QStringLiteral("codigo_empenho"), empenho}, {QStringLiteral("codigo_empresa"), empresaTitulo()}});
+    if (aceita->IsEmpty()) {
+        ui::MessageDlg(plano_contas_unificado == 1
+                           ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível "
+                                            "para o módulo financeiro! Verifique o cadastro de Conta Contábil!")
+                           : QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo "
+                                            "ou não ser um empenho financeiro! Verifique no cadastro de empenho!"),
+                       ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+    const db::Variant descricao =
+        BuscaCampo(QStringLiteral("PALUN_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"), {}, empenho);
     q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
-        .setAsString(core::VarIsNull(descricao) ? QString()
-                                                : QStringLiteral("(") + q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString().trimmed()
-                                                      + QStringLiteral(") ") + core::VarToStr(descricao).trimmed());
+        .setAsString(QStringLiteral("(") + q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsString().trimmed() + QStringLiteral(") ") +
+                     core::VarToStr(descricao).trimmed());
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick(QObject*) {
+    if (auto* c = ui::controlOf(DBEdit2); c && c->CanFocus()) c->SetFocus();
+    db::Query& q = custos();
+    if (plano_contas_unificado == 1) verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
+    if (!b_objeto->isEnabled()) return;  // the account took its one cost object
+    const bool restrito = plano_contas_unificado == 1 && regra_conta::PossuiObjetoCusto(*Q_ContaContabil) > 1;
+    QString sql = regra_conta::SqlObjetosCusto(plano_contas_unificado == 1, restrito, regra_conta::Busca::Todas, kPrograma);
+    const auto numero = [](const db::Variant& v) { return QString::number(core::VarIsNull(v) ? 0.0 : core::VarToFloat(v), 'f', 0); };
+    sql.replace(QStringLiteral(":codigo_empenho"), numero(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value()))
+        .replace(QStringLiteral(":codigo_empresa"), numero(empresaTitulo()))
+        .replace(QStringLiteral(":codigo_conta_contabil"),
+                 numero(Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()
+                            ? Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()
+                            : db::Variant()));
+    const core::Variant v = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
+    if (core::VarIsNull(v)) return;
+    if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
+    q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
+    DBEdit2Exit(DBEdit2);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit(QObject*) {
     db::Query& q = custos();
-    if (!DBEdit2->isEnabled() || DBEdit2->text().trimmed().isEmpty()) return;
-    if (plano_contas_unificado == 1) verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
-    q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))
-        .setValue(BuscaCampo(QStringLiteral("PALUN_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_OBJETO_CUSTO"), {},
-                             q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value()));
+    const db::Variant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    if (!DBEdit2->isEnabled()) {
+        L_Conta_Contabil->setCaption(contaDoEmpenho(empenho, q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), true));
+        return;
+    }
+    if (DBEdit2->text().trimmed().isEmpty()) return;
+    const bool unificado = plano_contas_unificado == 1;
+    if (unificado) verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
+    db::Field& objeto = q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    if (objeto.IsNull()) return;  // the account takes no cost object: the rule cleared it
+    const bool restrito = unificado && regra_conta::PossuiObjetoCusto(*Q_ContaContabil) > 1;
+    auto aceito = regra_conta::Abre(regra_conta::SqlObjetosCusto(unificado, restrito, regra_conta::Busca::Codigo, kPrograma),
+                                    {{QStringLiteral("codigo_objeto_custo"), objeto.Value()},
+                                     {QStringLiteral("codigo_empenho"), empenho},
+                                     {QStringLiteral("codigo_empresa"), empresaTitulo()},
+                                     {QStringLiteral("codigo_conta_contabil"),
+                                      Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()
+                                          ? Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()
+                                          : db::Variant()}});
+    if (aceito->IsEmpty()) {
+        ui::MessageDlg(unificado ? QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não permitido para o usuário, pode "
+                                                  "não estar ativo ou não pertencer a esta conta contábil! Verifique no cadastro de Conta Contábil!")
+                                 : QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não permitido para o usuário, pode "
+                                                  "não estar ativo ou não pertencer a este empenho! Verifique no cadastro de empenho!"),
+                       ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+    q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(aceito->Fields(0).Value());
+    L_Conta_Contabil->setCaption(contaDoEmpenho(empenho, objeto.Value(), false));
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::btn_historicoClick(QObject*) {
+    if (auto* c = ui::controlOf(DBEdit4); c && c->CanFocus()) c->SetFocus();
+    const core::Variant v = F_PesquisaGlobal2->Open(
+        QStringLiteral("SELECT /*PRG #6101*/ codigo_historico \"Código\", descricao \"Descrição\" FROM palun_fis.historico order by descricao"), 1, 2,
+        3, pgWordSearch);
+    if (core::VarIsNull(v)) return;
+    db::Query& q = custos();
+    if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
+    q.FieldByName(QStringLiteral("CODIGO_HISTORICO")).setValue(v);
+    DBEdit4Exit(DBEdit4);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit(QObject*) {
-    // The history's key follows its code, or is cleared with the description.
+    // The history's key follows its code (also a typed one), or is cleared with the description.
     db::Query& q = custos();
     db::Field& codigo = q.FieldByName(QStringLiteral("CODIGO_HISTORICO"));
     const db::Variant id = codigo.IsNull() ? db::Variant()
@@ -224,4 +323,50 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit(QObject*) {
         .setValue(core::VarIsNull(id) ? db::Variant()
                                       : BuscaCampo(QStringLiteral("PALUN_FIS.HISTORICO"), QStringLiteral("DESCRICAO"),
                                                    QStringLiteral("ID_HISTORICO"), {}, id));
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::gravaDevolucao() {
+    db::Query& q = custos();
+    try {
+        if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert) q.Post();
+        q.ApplyUpdates();
+        q.CommitUpdates();
+    } catch (...) {
+        if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
+        throw;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick(QObject* Sender) {
+    if (DBEdit3->text().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Cadastre um empenho válido!"), ui::mtInformation, ui::mbOK);
+        if (auto* c = ui::controlOf(DBEdit3); c && c->CanFocus()) c->SetFocus();
+        core::Abort();
+    }
+    if (!devolucao()) {
+        TF_DetailGrid2::B_GravaClick(Sender);
+        return;
+    }
+    ExecutaOnExit();
+    gravaDevolucao();
+    Close();
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::FormClose(QObject* Sender, ui::TCloseAction& Action) {
+    if (!B_Grava->isEnabled()) {
+        Cancela();  // read only (a closed invoice's title): what the checks wrote is not stored
+    } else if (!devolucao()) {
+        TF_DetailGrid2::FormClose(Sender, Action);
+    } else {
+        db::Query* q = MainTable ? MainTable : &custos();
+        if (q->CachedUpdates() && (q->UpdatesPending() || RegistroAlterado(q)) &&
+            ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+            gravaDevolucao();
+    }
+    if (Action == ui::caNone || !F_Titulo_Pagar_Detalhe || !F_Titulo_Pagar) return;
+    db::Query& total = *F_Titulo_Pagar_Detalhe->Q_Total_Custo;
+    total.Close();
+    total.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))
+        .setValue(F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    total.Open();
 }

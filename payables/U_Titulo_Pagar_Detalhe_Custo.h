@@ -1,8 +1,9 @@
 #pragma once
 // The cost-distribution row of a payable title: its value, account, cost object, accounting history
-// and note, edited on the title detail's Q_Custo_Titulo_Pagar through the record calls. This is
-// the contract the title detail relies on so far (show, account query, verifica_conta_contabil, the
-// "A Distribuir" text); the account and cost-object lookups with their acceptance rules come later.
+// and note, edited on the title detail's Q_Custo_Titulo_Pagar. In the normal mode the detail opens
+// it through the record calls and the base save frame stores the row; for a title of a return
+// (utiliza_devolucao of the list) the detail shows it plainly and its "&Grava" posts and applies
+// the row itself. Accounts and cost objects follow the shared account rule (RegraContaContabil.h).
 #include "frame/forms/C_DetailGrid2.h"
 
 #include <memory>
@@ -47,14 +48,21 @@ public:
     db::Query* Q_ContaContabil;
 
     void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, ui::TCloseAction& Action) override;
+    void B_GravaClick(QObject* Sender) override;
     // The account's row for the title's company; the cost object filled and locked, unlocked or
-    // cleared by what the account takes.
+    // cleared by what the account takes (never unlocked on a row of origin "A").
     void verifica_conta_contabil(double codigo_empenho);
+    void b_empenhoClick(QObject* Sender);
     void DBEdit3Exit(QObject* Sender);
+    void b_objetoClick(QObject* Sender);
     void DBEdit2Exit(QObject* Sender);
+    void btn_historicoClick(QObject* Sender);
     void DBEdit4Exit(QObject* Sender);
 
 private:
+    bool devolucao() const;
+    void gravaDevolucao();
     std::unique_ptr<db::Query> q_conta_;
 };
 

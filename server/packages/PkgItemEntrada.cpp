@@ -12,6 +12,42 @@
 
 namespace server::packages {
 
+namespace {
+
+// The change spread over the item's lines in proportion to their values, rounded to cents, the
+// remainder on the line with the highest id. No lines, or a change of 0: nothing changes.
+void espalhaNasLinhas(CallContext& cc, const Variant& item, double mudanca) {
+    if (std::fabs(mudanca) < 0.005) return;
+    auto st = cc.connection.prepare(QStringLiteral(
+        "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR,0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, "
+        "PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1 "
+        "AND O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+        "AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
+    st->bind(0, item);
+    st->execute();
+    std::vector<std::pair<Variant, double>> linhas;
+    double total = 0;
+    while (st->fetch()) {
+        linhas.emplace_back(st->value(0), st->value(1).toDouble());
+        total += linhas.back().second;
+    }
+    if (linhas.empty()) return;
+    double distribuido = 0;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const bool ultima = i + 1 == linhas.size();
+        const double parte =
+            ultima ? mudanca - distribuido
+                   : core::RoundTo(total != 0 ? mudanca * linhas[i].second / total : mudanca / linhas.size(), -2);
+        distribuido += parte;
+        db::execSql(cc.connection,
+                    QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR,0) + :1 "
+                                   "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
+                    {core::RoundTo(parte, -2), linhas[i].first});
+    }
+}
+
+}  // namespace
+
 void registerPkgItemEntrada(Registry& r) {
     // ATUALIZAR_DISTRIBUICAO_FINANC(item, old discount share, old expense share, new discount share,
     // new expense share): the item's cost-distribution lines follow the change of its net value
@@ -21,34 +57,22 @@ void registerPkgItemEntrada(Registry& r) {
     r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), 5,
                    [](CallContext& cc, QList<Variant>& a) {
                        auto num = [](const Variant& v) { return core::VarIsNull(v) ? 0.0 : v.toDouble(); };
-                       const double mudanca = (num(a[4]) - num(a[3])) - (num(a[2]) - num(a[1]));
-                       if (std::fabs(mudanca) < 0.005) return;
-                       auto st = cc.connection.prepare(QStringLiteral(
-                           "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR,0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, "
-                           "PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1 "
-                           "AND O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-                           "AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
-                       st->bind(0, a[0]);
-                       st->execute();
-                       std::vector<std::pair<Variant, double>> linhas;
-                       double total = 0;
-                       while (st->fetch()) {
-                           linhas.emplace_back(st->value(0), st->value(1).toDouble());
-                           total += linhas.back().second;
-                       }
-                       if (linhas.empty()) return;
-                       double distribuido = 0;
-                       for (size_t i = 0; i < linhas.size(); ++i) {
-                           const bool ultima = i + 1 == linhas.size();
-                           const double parte =
-                               ultima ? mudanca - distribuido
-                                      : core::RoundTo(total != 0 ? mudanca * linhas[i].second / total : mudanca / linhas.size(), -2);
-                           distribuido += parte;
-                           db::execSql(cc.connection,
-                                       QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR,0) + :1 "
-                                                      "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
-                                       {core::RoundTo(parte, -2), linhas[i].first});
-                       }
+                       espalhaNasLinhas(cc, a[0], (num(a[4]) - num(a[3])) - (num(a[2]) - num(a[1])));
+                   });
+    // ATUALIZAR_DISTRIBUICAO_FINANC(item): the lines brought to the stored item: the difference
+    // between the item's value (net of its discount share, plus freight and expenses) and the
+    // lines' sum spread as above. No commit of its own.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), 1,
+                   [](CallContext& cc, QList<Variant>& a) {
+                       const Variant d = db::selectValue(
+                           cc.connection,
+                           QStringLiteral("SELECT NVL(I.VALOR_TOTAL,0) - NVL(I.DESCONTO_NOTA,0) + NVL(I.VALOR_FRETE,0) + NVL(I.DESPESAS_ACESSORIAS,0)\n"
+                                          "       - (SELECT NVL(SUM(O.VALOR),0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O\n"
+                                          "           WHERE O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                                          "             AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO)\n"
+                                          "  FROM PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1"),
+                           {a[0]});
+                       if (!core::VarIsNull(d)) espalhaNasLinhas(cc, a[0], core::RoundTo(d.toDouble(), -2));
                    });
 
     // CALCULA_DIFAL_CTE(invoice): 1 when a freight document's rate difference applies to the

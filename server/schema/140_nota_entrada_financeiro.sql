@@ -159,14 +159,6 @@ ALTER TABLE palun_fis.empresa ADD codigo_objeto_custo NUMBER(10);
 ALTER TABLE palun_mat.ordem_compra ADD valor_total NUMBER(15,2);
 ALTER TABLE palun_mat.ordem_compra ADD codigo_indice NUMBER(5) DEFAULT 1;
 
--- The expense account of stock materials by account group.
-CREATE TABLE palun_mat.grupo_conta_contabil (
-  id_grupo_conta_contabil NUMBER(10) NOT NULL,
-  codigo_empresa          NUMBER(5)  NOT NULL,
-  conta_despesa_estoque   NUMBER(10),
-  CONSTRAINT pk_grupo_conta_contabil PRIMARY KEY (id_grupo_conta_contabil, codigo_empresa)
-);
-
 -- The payable titles as the invoice reads them: the title with its currency sign and species code.
 CREATE VIEW palun_fin.v_titulo_pagar AS
   SELECT t.*, i.cifra, e.codigo_especie

@@ -45,7 +45,6 @@ CREATE TABLE palun_pec.acerto_forma_pagamento (
 CREATE INDEX palun_pec.ix_acerto_forma_pagamento_titulo ON palun_pec.acerto_forma_pagamento (sequencial_titulo_pagar);
 
 -- Free-text notes on the assets an invoice's cost-object lines were charged to.
-ALTER TABLE palun_mat.objeto_custo_item_entrada ADD id_bem NUMBER(10);
 CREATE SEQUENCE palun_mat.sq_historico_nota_equipamento START WITH 1 INCREMENT BY 1;
 CREATE TABLE palun_mat.historico_nota_equipamento (
   id_historico_nota_equipamento NUMBER(10)    NOT NULL,

@@ -92,7 +92,7 @@ inline void ordemProducao(db::Connection& c, int id, QList<QPair<int, double>> l
 // of another operation, left out).
 inline void desossa(db::Connection& c) {
     ordemProducao(c, 72, {});
-    db::execSql(c, QStringLiteral("insert into palun_mat.tipo_movimentacao values (1, 'Reclassificação', 'R')"));
+    db::execSql(c, QStringLiteral("insert into palun_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, classificacao) values (1, 'Reclassificação', 'R')"));
     db::execSql(c, QStringLiteral("insert into palun_pec.pesagem_desossa values (1, 72, 8001, 300, 6)"));
     const struct {
         int id, produto;

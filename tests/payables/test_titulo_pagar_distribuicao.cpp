@@ -223,6 +223,72 @@ TEST_F(DistribuicaoTituloPagar, TheRowsOfAnInvoiceTitleKeepTheirAccountsAndCostO
     EXPECT_TRUE(dialogs().allAnswered());
 }
 
+TEST_F(DistribuicaoTituloPagar, AReturnTitlesRowIsStoredByTheWindowItselfAndATypedHistoryTakesItsKey) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
+    sql(QStringLiteral("INSERT INTO PALUN_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N) VALUES ('p$_visualiza_historico_titulo_pagar', 1)"));
+    sql(QStringLiteral("INSERT INTO PALUN_FIS.HISTORICO (ID_HISTORICO, CODIGO_HISTORICO, DESCRICAO) VALUES (31, 501, 'Pagamento de frete')"));
+    abreCustos(9001);
+    lista->utiliza_devolucao = true;
+    db::Query& q = *detalhe().Q_Custo_Titulo_Pagar;
+    q.Insert();  // the detail inserts a return title's row itself
+    TF_Titulo_Pagar_Detalhe_Custo& c = *F_Titulo_Pagar_Detalhe_Custo;
+    c.MainTable = &q;
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](ui::Form&) {
+        EXPECT_FALSE(c.B_Novo->isEnabled()) << "a return title's row has no new";
+        EXPECT_TRUE(c.Panelhistorico->isVisibleTo(&c));
+        dialogs().expect(QStringLiteral("Cadastre um empenho válido!"));
+        screen::click(c.B_Grava);
+        EXPECT_TRUE(c.DBEdit3->hasFocus());
+        dialogs().expect(QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o usuário"));
+        digita(c.DBEdit3, QStringLiteral("780"));  // a commitment of a revenue group
+        EXPECT_TRUE(c.DBEdit3->hasFocus());
+        digita(c.DBEdit3, QStringLiteral("777"));
+        digita(c.DBEdit2, QStringLiteral("10"));
+        digita(c.DBEdit4, QStringLiteral("501"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("ID_HISTORICO")).AsInteger(), 31) << "a typed code sets the history's key";
+        EXPECT_EQ(c.DBTextHistorico->text(), QStringLiteral("Pagamento de frete"));
+        digita(c.DBEdit4, QString());
+        EXPECT_TRUE(q.FieldByName(QStringLiteral("ID_HISTORICO")).IsNull());
+        digita(c.DBEdit4, QStringLiteral("501"));
+        screen::click(c.B_Grava);
+    });
+    c.ShowModal();
+    EXPECT_EQ(custos(9001), QStringLiteral("777:10=100.00"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID_HISTORICO FROM PALUN_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 9001")),
+              QStringLiteral("31"));
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
+TEST_F(DistribuicaoTituloPagar, ARowOfOriginAOpensLockedAndAClosedInvoicesTitleOpensReadOnly) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
+    custo(1, 9001, 777, 10, 60);
+    custo(2, 9001, 777, 10, 40);
+    sql(QStringLiteral("UPDATE PALUN_FIN.CUSTO_TITULO_PAGAR SET ORIGEM = 'A' WHERE ID_CUSTO_TITULO_PAGAR = 9001"));
+    abreCustos(9001);
+    db::Query& q = *detalhe().Q_Custo_Titulo_Pagar;
+    TF_Titulo_Pagar_Detalhe_Custo& c = *F_Titulo_Pagar_Detalhe_Custo;
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID_CUSTO_TITULO_PAGAR"), 9001));
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](ui::Form&) {
+        for (QWidget* w : std::initializer_list<QWidget*>{c.DBEdit3, c.b_empenho, c.DBEdit2, c.b_objeto}) EXPECT_FALSE(w->isEnabled());
+        EXPECT_TRUE(c.DBEdit1->isEnabled());
+        EXPECT_TRUE(c.B_Novo->isEnabled());
+        EXPECT_TRUE(c.B_Grava->isEnabled());
+        screen::click(c.B_Sair);
+    });
+    c.AlteraRegistro(q);
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID_CUSTO_TITULO_PAGAR"), 9002));
+    detalhe().v_nota_entrada_fechado = true;
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](ui::Form&) {
+        screen::snapshot(&c, QStringLiteral("titulo_pagar_detalhe_custo_fechado"));
+        EXPECT_TRUE(c.DBEdit3->isReadOnly());
+        EXPECT_TRUE(c.DBEdit2->isReadOnly());
+        for (QWidget* w : std::initializer_list<QWidget*>{c.b_empenho, c.b_objeto, c.DBEdit1, c.B_Novo, c.B_Grava}) EXPECT_FALSE(w->isEnabled());
+        screen::click(c.B_Sair);  // nothing to save: no question
+    });
+    c.AlteraRegistro(q);
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
 TEST_F(DistribuicaoTituloPagar, TheDistributionMustMatchTheValueAtTwoDecimals) {
     testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
     testing_support::grava(banco->conn(), {.sequencial = 9002, .valor = 100, .especie = 2});  // BOL: not obliged
