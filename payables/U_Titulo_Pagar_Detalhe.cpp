@@ -5,6 +5,7 @@
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -89,6 +90,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
     if (F_Titulo_Pagar_Detalhe == this) F_Titulo_Pagar_Detalhe = nullptr;
+    // The modality form is bound to this form's rows: it goes first.
+    if (modalidade_) ui::Free(modalidade_);
     TF_Titulo_Pagar_Detalhe_Custo* custo = F_Titulo_Pagar_Detalhe_Custo;
     F_Titulo_Pagar_Detalhe_Custo = nullptr;
     if (custo) ui::Free(custo);
@@ -164,6 +167,11 @@ void TF_Titulo_Pagar_Detalhe::criaAbas() {
     for (const auto& [aba, nomes] : abas) {
         const QString legenda = QString::fromUtf8(nomes.second);
         *aba = new ui::TabSheet(PageControl1, QLatin1String(nomes.first), legenda);
+        if (*aba == TabSheet4 || *aba == tbFavorecido) {
+            if (*aba == TabSheet4) criaModalidades(TabSheet4);
+            else criaFavorecido(tbFavorecido);
+            continue;
+        }
         auto* l = new QVBoxLayout(*aba);
         auto* b = new ui::SpeedButton(*aba, QLatin1String(nomes.first) + QStringLiteral("_Indisponivel"), legenda);
         b->OnClick = [legenda](QObject*) {

@@ -34,6 +34,8 @@ class SpeedButton;
 class TabSheet;
 }  // namespace ui
 
+class TF_Titulo_Pagar_Detalhe_Modalidade;
+
 namespace titulo_pagar {
 
 // What the net value of a title is made of, as the row holds it.
@@ -106,6 +108,19 @@ public:
     ui::Edit* Edit2;
     ui::SpeedButton *SpeedButton4, *SpeedButton5;
     ui::Label* Label44;
+
+    // Modalidade Pagamento tab: the title's modality rows, edited one by one by the modality form.
+    ui::DBGrid* DBGrid3;
+    ui::SpeedButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+    ui::Label* lblValorCarteira;
+    db::Query* Q_Titulo_Modalidade;
+    db::UpdateSql* Upd_Titulo_Modalidade;
+    db::DataSource* DS_Titulo_Modalidade;
+    db::Query* Q_Total_Modalidade;
+    // Favorecido tab: the payee registered on one of the supplier's accounts.
+    ui::DBEdit* edtFavorecido;
+    ui::SpeedButton* btnFavorecido;
+    ui::Label* lblCNPJ;
 
     db::Query* Q_Total;
     db::Query* Q_ValorAtualizado;
@@ -192,7 +207,24 @@ public:
     void Edit2Exit(QObject* Sender);
     void SpeedButton5Click(QObject* Sender);
 
+    // Modality rows.
+    void AbreModalidades();
+    void Q_Titulo_ModalidadeAfterOpen(db::DataSet& DataSet);
+    void Q_Titulo_ModalidadeAfterInsert(db::DataSet& DataSet);
+    void Q_Titulo_ModalidadeBeforePost(db::DataSet& DataSet);
+    void ValidaFavorecido();
+    double TotalBaixadoSemModalidade();
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void edtFavorecidoExit(QObject* Sender);
+    void btnFavorecidoClick(QObject* Sender);
+
 private:
+    void criaModalidades(QWidget* aba);
+    void criaFavorecido(QWidget* aba);
+    // What the stored, not rejected rows still have to pay.
+    double pendenteModalidades();
     void criaCabecalho();
     void criaDocumento();
     void criaDistribuicao();
@@ -216,6 +248,10 @@ private:
     std::vector<QWidget*> dadosLigados_;
     std::unique_ptr<db::Query> q_total_, q_valor_atualizado_, q_cotacao_, q_nota_entrada_, q_custo_, q_total_custo_;
     std::unique_ptr<db::UpdateSql> upd_custo_;
+    std::unique_ptr<db::Query> q_titulo_modalidade_, q_total_modalidade_;
+    std::unique_ptr<db::UpdateSql> upd_titulo_modalidade_;
+    std::unique_ptr<db::DataSource> ds_titulo_modalidade_;
+    TF_Titulo_Pagar_Detalhe_Modalidade* modalidade_ = nullptr;
     std::unique_ptr<db::DataSource> ds_custo_, ds_total_custo_;
     int oldOrigem = 0;
 };

@@ -168,16 +168,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
     }
     if (!aberta) return;
     V_ModalidadePagamento.clear();
-    if (banco == 41 || banco == 422 || banco == 637 || banco == 756) AbreConsultasBanco();
+    if (banco == 41 || banco == 422 || banco == 637 || banco == 756) AbreListasBanco();
     ExibeCamposModalidade();
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbreConsultasBanco() {
-    for (db::Query* q : {Q_ModalidadePagFor, Q_FinalidadeDocPagto, Q_CompTipoServicoPagto, Q_FinalidadeTedPagto}) {
-        q->Close();
-        q->ParamByName(QStringLiteral("codigo_banco")).setAsFloat(campo("CODIGO_BANCO_MODALIDADE").AsFloat());
-        q->Open();
-    }
 }
 
 double TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarPadrao(double CodigoBanco) {
@@ -293,30 +285,43 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject* Sender) {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click(QObject*) {
-    DBEdit2->SetFocus();
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL().setText(modalidade_sql::PesquisaBancoPagamento);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const core::Variant v = F_PesquisaGlobal->Open();
+    const core::Variant v = Pesquisa(DBEdit2, modalidade_sql::PesquisaBancoPagamento, 2, true);
     if (core::VarIsNull(v)) return;
     campo("CODIGO_BANCO_MODALIDADE").setAsFloat(core::VarToFloat(v));
     DBEdit2Exit(SpeedButton6);
 }
 
+bool TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorPadrao(db::Variant& banco) {
+    db::Query q(QStringLiteral("Q_BancoFornecedor"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(modalidade_sql::BancoFornecedorPadrao);
+    q.ParamByName(QStringLiteral("titulo")).setAsString(texto("SEQUENCIAL_TITULO_PAGAR"));
+    q.ParamByName(QStringLiteral("titulo_modalidade")).setAsString(texto("ID_TITULO_PAGAR_MODALIDADE"));
+    q.Open();
+    if (q.IsEmpty()) return false;
+    banco = q.Fields(0).Value();
+    return true;
+}
+
+core::Variant TF_Titulo_Pagar_Detalhe_Modalidade::Pesquisa(QWidget* edit, const QString& sql, int resultado, bool porPalavra,
+                                                           const std::function<void(db::Query&)>& parametros) {
+    if (auto* c = ui::controlOf(edit)) c->SetFocus();
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL().setText(sql);
+    if (parametros) parametros(*F_PesquisaGlobal->Query);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = porPalavra;
+    return F_PesquisaGlobal->Open();
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(QObject*) {
     const double banco = campo("CODIGO_BANCO_MODALIDADE").AsFloat();
     if (!campo("CODIGO_BANCO_MODALIDADE").IsNull() && banco != 0) {
-        if (emEdicao()) {
-            db::Query q(QStringLiteral("Q_BancoFornecedor"));
-            q.setDatabaseName(QStringLiteral("Data_Base"));
-            q.SQL().setText(modalidade_sql::BancoFornecedorPadrao);
-            q.ParamByName(QStringLiteral("titulo")).setAsString(texto("SEQUENCIAL_TITULO_PAGAR"));
-            q.ParamByName(QStringLiteral("titulo_modalidade")).setAsString(texto("ID_TITULO_PAGAR_MODALIDADE"));
-            q.Open();
-            if (!q.IsEmpty() && !q.Fields(0).IsNull()) {
+        db::Variant padrao;
+        if (emEdicao() && BancoFornecedorPadrao(padrao)) {
+            if (!core::VarIsNull(padrao)) {
                 db::Field& f = campo("CODIGO_BANCO_FORNECEDOR");
-                if (!f.ReadOnly() && (!inserindo() || f.IsNull())) f.setValue(q.Fields(0).Value());
+                if (!f.ReadOnly() && (!inserindo() || f.IsNull())) f.setValue(padrao);
                 campo("BANCO_CREDITO").setValue(BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"),
                                                            QStringLiteral("CODIGO_BANCO"), {}, f.Value()));
             }

@@ -16,6 +16,7 @@
 #include "platform/core/Variant.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
 
     // Payment-form lists.
     ui::DBComboBox *DBComboBox1, *DBComboBox2, *dbFormaLancamento, *dbFormaLancamentoReal, *dbFormaLancamentoUnb,
-        *dbFormaLancamentoSantander, *dbFormaLancamentoItau, *dbFormaLancamentoBradesco, *dbFormaLancamentoCtb;
+        *dbFormaLancamentoSantander, *dbFormaLancamentoItau, *DBCBFormaLancamentoBradesco, *dbFormaLancamentoCtb;
     ui::DBLookupComboBox *cmbBanrisulModalidade, *cmbSafraModalidade, *cmbSofisaModalidade, *DBLkC_ModalidadeSicoob;
 
     // Bar-code edits and layout groups of the slip sub-tabs.
@@ -92,7 +93,9 @@ public:
     ui::DBMemo *memoChave, *DBM_chave_pix, *edt_Sofisa_chave_pix, *edt_Banrisul_chave_pix;
     ui::DBMemo *memoQRCode, *DBM_pix_qrcode, *edt_sofisa_pix_qrcode;
     ui::DBRadioGroup *cxDBRG_itau_pix, *cxDBRG_tipo_do_pagamento;
-    ui::RadioGroup* rgpBanrisulCamaraCompensacao;
+    ui::DBRadioGroup *ckb_Banrisul_tipo_conta_pix, *ckb_sofisa_tipo_do_pagamento;
+    ui::DBRadioGroup *rgpBanrisulCamaraCompensacao, *rgpSafraCamaraCompensacao, *rgpSofisaCamaraCompensacao,
+        *rgpSicoobCamaraCompensacao;
 
     // Reader lamps, one per slip sub-tab, and their labels.
     std::vector<serial::ComLed*> lampadas;
@@ -128,7 +131,10 @@ public:
     void MostraTabBanco();
     void SetaValorCampoBoleto(bool todosCampos);
     void SetarCodBarraBoleto();
-    void AbreConsultasBanco();
+    // Rebuilds the bar-code field grid for the row's bar-code type and the bank's layout.
+    void CarregaCamposCodBar();
+    // Reopens the four lists of the banks whose codes come from the database (41, 422, 637, 756).
+    void AbreListasBanco();
     double TipoCodBarPadrao(double CodigoBanco);
     void ModoCodBarTributos(const QString& Modo);
 
@@ -148,6 +154,12 @@ public:
     void dbFormaLancamentoRealChange(QObject* Sender);
     void dbFormaLancamentoUnbChange(QObject* Sender);
     void cmbModalidadeLookupChange(QObject* Sender);
+    void dbFormaLancamentoCtbChange(QObject* Sender);
+    void dbFormaLancamentoItauChange(QObject* Sender);
+    void dbFormaLancamentoSantanderChange(QObject* Sender);
+    void DBCBFormaLancamentoBradescoChange(QObject* Sender);
+    // The texts of the four fixed lists (Bradesco's carry their tab characters), by code.
+    static QStringList ItensFormaLancamento(int banco);
 
     // Slips.
     void CodBarKeyDown(QObject* Sender, int& Key);
@@ -165,6 +177,20 @@ public:
     void ChavePixKeyPress(QObject* Sender, QChar& Key);
     void TipoChavePixChange(QObject* Sender);
     void DBM_chave_pixExit(QObject* Sender);
+    void ckb_Banrisul_tipo_chave_pixClick(QObject* Sender);
+    void rgpBanrisulCamaraCompensacaoClick(QObject* Sender);
+
+    // Citibank branch, the DDA tab's bank and account type.
+    void psqFilialCitiBankClick(QObject* Sender);
+    void dbeFilialCitiBankExit(QObject* Sender);
+    void DBEdit115Exit(QObject* Sender);
+    void cxDBRadioGroup10Exit(QObject* Sender);
+
+    // Social-security payment codes of the tax sub-tabs and Unibanco's GPS codes.
+    void CodigoPagamentoClick(QObject* Sender);
+    void CodigoPagamentoExit(QObject* Sender);
+    void psqCodPagGPSUnbClick(QObject* Sender);
+    void psqTipoDocUnbClick(QObject* Sender);
 
 private:
     friend struct ArranjoModalidade;
@@ -173,21 +199,33 @@ private:
     void ligaEventos();
     void DefineModalidadeBB();
     void ExibeCamposModalidade();
-    void ExibeCamposBanco(int banco, const QString& codigo);
-    void ExibeCamposBanrisul();
-    void ExibeCamposSafra();
-    void ExibeCamposSofisa();
-    void ExibeCamposSicoob();
-    void LimpaCamposBanco(int banco);
+    void MostraModalidadeBanrisul();
+    void MostraModalidadeSafra();
+    void MostraModalidadeSofisa();
+    void MostraModalidadeSicoob();
+    void LimpaCamposBanrisul();
+    void LimpaCamposSafra();
+    void LimpaCamposSofisa();
+    void LimpaCamposSicoob();
+    // The supplier's registered PIX key and its type fill the row's when they are empty.
+    void ChavePixDoFornecedor();
+    void ligaEventosListas();
+    void ligaEventosTributos();
     void PadroesFavorecido();
     void ArranjaBradesco(const QString& codigo, bool escolha);
     void ArranjaHSBC(const QString& codigo, bool escolha);
     void AbreLeitorCodBar();
-    void CarregaCamposCodBar();
     void AtualizaContaFornecedor();
     void AtualizaPixFornecedor();
     void ProcuraBanco(QWidget* edit, const QString& campo, const std::function<void()>& saida);
-    void dbeFilialCitiBankExit(QObject* Sender);
+    // The shared search dialog on the text, the edit focused first; the value chosen or Null.
+    core::Variant Pesquisa(QWidget* edit, const QString& sql, int resultado, bool porPalavra,
+                           const std::function<void(db::Query&)>& parametros = {});
+    // The payee's bank of the row: the stored modality's, else the supplier's, else its entity's
+    // first active account (Null when none); whether the query returned a row.
+    bool BancoFornecedorPadrao(core::Variant& banco);
+    // The supplier account and, by the PIX code, the key or the QR code emptied, and the PIX sub-tab in front.
+    void LimpaParaPix(const QString& codigo, const char* abaPix);
 
     // Row helpers.
     double codigoFavorecido() const;

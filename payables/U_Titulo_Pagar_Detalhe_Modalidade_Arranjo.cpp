@@ -359,17 +359,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposModalidade() {
     const QString codigo = codigoModalidade();
     const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
     if (banco == 41) {
-        ExibeCamposBanrisul();
-        LimpaCamposBanco(41);
+        MostraModalidadeBanrisul();
+        LimpaCamposBanrisul();
     } else if (banco == 422) {
-        ExibeCamposSafra();
-        LimpaCamposBanco(422);
+        MostraModalidadeSafra();
+        LimpaCamposSafra();
     } else if (banco == 637) {
-        ExibeCamposSofisa();
-        LimpaCamposBanco(637);
+        MostraModalidadeSofisa();
+        LimpaCamposSofisa();
     } else if (banco == 756) {
-        ExibeCamposSicoob();
-        LimpaCamposBanco(756);
+        MostraModalidadeSicoob();
+        LimpaCamposSicoob();
     } else if (banco == 237 && !cnab240) {
         ArranjaBradesco(codigo, false);
     } else {

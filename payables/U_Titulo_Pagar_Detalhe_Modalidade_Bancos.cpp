@@ -259,11 +259,26 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
         };
 
     for (const char* e : {"dbtCodBancoFornBB", "dbtCodBancoFornReal", "dbtCodBancoFornUnb", "DBEdit13", "DBEdtCodBancoFornSicoob", "edBanco",
-                          "edtBanrisulBancoFornecedorTT"})
+                          "edtBanrisulBancoFornecedorTT", "edtSafraBancoFornecedorTT", "edtSofisaBancoFornecedorTT"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorBoletoExit(s); };
     for (const char* e : {"dbtTipoCodBarBB", "dbtTipoCodBarReal", "dbtTipoCodBarUnb", "dbtTipoCodBarHSBC", "DBEdTipoCodBarSicoob",
-                          "dbtTipoCodBar", "edtBanrisulTipoCodBarraTT"})
+                          "dbtTipoCodBar", "edtBanrisulTipoCodBarraTT", "edtSafraTipoCodBarraTT", "edtSofisaTipoCodBarraTT"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { TipoCodBarExit(s); };
+    // Bar-code type searches: the payee bank's types; the choice is left through the edit's exit.
+    const std::pair<const char*, const char*> tipos[] = {
+        {"btnBanrisulTipoCodigoBarra", "edtBanrisulTipoCodBarraTT"}, {"btnSafraTipoCodigoBarra", "edtSafraTipoCodBarraTT"},
+        {"btnSofisaTipoCodigoBarra", "edtSofisaTipoCodBarraTT"}, {"SpBTipoCodigoBarraSicoob", "DBEdTipoCodBarSicoob"}};
+    for (const auto& [b, e] : tipos) {
+        QWidget* edit = Controle(QLatin1String(e));
+        static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [this, edit](QObject*) {
+            const core::Variant v = Pesquisa(edit, modalidade_sql::PesquisaTipoCodBar, 2, true, [this](db::Query& q) {
+                q.ParamByName(QStringLiteral("codigo_banco")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
+            });
+            if (core::VarIsNull(v)) return;
+            campo("ID_TIPO_CODBAR").setAsFloat(core::VarToFloat(v));
+            TipoCodBarExit(edit);
+        };
+    }
     for (const char* e : {"DBEdit19", "dbeCodBancoForn", "dbeCodBancoFornReal", "dbeCodBancoFornUnb", "DBEdit6", "edtBanrisulBancoFornecedor",
                           "DBEdit156"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorCreditoExit(s); };
@@ -331,15 +346,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
     QObject::connect(ComDataPacketLeitor, &serial::PacketSplitter::packet, this, [this](const QString& p) {
         ui::Application::instance().guard(this, [&] { ComDataPacketLeitorPacket(ComDataPacketLeitor, p); });
     });
+    ligaEventosListas();
+    ligaEventosTributos();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ProcuraBanco(QWidget* edit, const QString& coluna, const std::function<void()>& saida) {
-    if (auto* c = ui::controlOf(edit)) c->SetFocus();
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL().setText(modalidade_sql::PesquisaBanco);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const core::Variant v = F_PesquisaGlobal->Open();
+    const core::Variant v = Pesquisa(edit, modalidade_sql::PesquisaBanco, 2, true);
     if (core::VarIsNull(v)) return;
     MainTable->FieldByName(coluna).setAsFloat(core::VarToFloat(v));
     saida();
@@ -520,62 +532,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaHSBC(const QString& codigo, bool
     }
 }
 
-// The banks whose codes come from their own list: the common codes' sub-tabs (slips "30"/"31",
-// bills "11", PIX "45"), the payee panel, and Banrisul's PIX group only for "45".
-void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposBanco(int banco, const QString& codigo) {
-    struct Abas {
-        int banco;
-        const char* paginas;
-        const char* credito;
-        const char* boleto;
-        const char* contas;
-        const char* pix;
-    };
-    static const Abas abas[] = {
-        {41, "pgcBanrisul", "tabBanrisulCredito", "tabBanrisulTituloTerceiro", "tabBanrisulCtaTriComCodigoBarra", nullptr},
-        {422, "pgcSafra", "tabSafraCredito", "tabSafraTituloTerceiro", nullptr, nullptr},
-        {637, "pgcSofisa", "tabSofisaCredito", "tabSofisaTituloTerceiro", "tabSofisaCtaTriComCodigoBarra", "tabSofisaPIX"},
-        {756, "PgCSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob", nullptr},
-    };
-    for (const Abas& a : abas) {
-        if (a.banco != banco) continue;
-        auto* pc = static_cast<ui::PageControl*>(Controle(QLatin1String(a.paginas)));
-        const char* ativa = a.credito;
-        if (CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")})) ativa = a.boleto;
-        else if (codigo == QLatin1String("11") && a.contas) ativa = a.contas;
-        else if (CodigoEm(codigo, {QStringLiteral("45"), QStringLiteral("47")}) && a.pix) ativa = a.pix;
-        for (int i = 0; i < pc->PageCount(); ++i) pc->Pages(i)->setTabVisible(pc->Pages(i)->objectName() == QLatin1String(ativa));
-        pc->setActivePage(static_cast<ui::TabSheet*>(Controle(QLatin1String(ativa))));
-        if (ativa == a.boleto) CarregaCamposCodBar();
-        if (ativa == a.contas) ModoCodBarTributos(QStringLiteral("B"));
-    }
-    if (banco == 41) {
-        const bool pix = codigo == QLatin1String("45");
-        for (const char* c : {"pnlBanrisulPix", "ckb_Banrisul_tipo_chave_pix", "ckb_Banrisul_tipo_conta_pix", "edt_Banrisul_chave_pix"})
-            Controle(QLatin1String(c))->setEnabled(pix);
-        if (pix && emEdicao()) rgpBanrisulCamaraCompensacao->setItemIndex(2);
-        TipoChavePixChange(ckb_Banrisul_tipo_chave_pix);
-    }
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposBanrisul() { ExibeCamposBanco(41, codigoModalidade()); }
-void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposSafra() { ExibeCamposBanco(422, codigoModalidade()); }
-void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposSofisa() { ExibeCamposBanco(637, codigoModalidade()); }
-void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposSicoob() { ExibeCamposBanco(756, codigoModalidade()); }
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposBanco(int banco) {
-    if (!inserindo()) return;
-    const QString codigo = codigoModalidade();
-    campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
-    if (banco == 41 && codigo != V_ModalidadePagamento) {
-        campo("FINALIDADE_TED").setAsString(QStringLiteral("5"));
-        campo("FINALIDADE_DOC").setAsString(QStringLiteral("20"));
-        campo("COMP_TIPO_SERVICO").setAsString(QStringLiteral("01"));
-        campo("INDICATIVO_FORMA_PAGAMENTO").setAsString(QStringLiteral("01"));
-    }
-    V_ModalidadePagamento = codigo;
-}
-
 namespace {
 
 struct BancoBoleto {
@@ -588,6 +544,8 @@ const BancoBoleto kBancosBoleto[] = {
     {"dbtCodBancoFornUnb", "lblBancoFornUnb", "dbtTipoCodBarUnb"},  {"DBEdit13", "Label21", "dbtTipoCodBarHSBC"},
     {"DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob"}, {"edBanco", "lbbanco", "dbtTipoCodBar"},
     {"edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT"},
+    {"edtSafraBancoFornecedorTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT"},
+    {"edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT"},
 };
 
 struct TipoBoleto {
@@ -600,6 +558,8 @@ const TipoBoleto kTiposBoleto[] = {
     {"dbtTipoCodBarUnb", "lblTipoCodBarUnb", "dbtCodBancoFornUnb"},    {"dbtTipoCodBarHSBC", "lblTipoCodBarHSBC", "DBEdit13"},
     {"DBEdTipoCodBarSicoob", "LblTipoCodigoBarraSicoob", "DBEdtCodBancoFornSicoob"}, {"dbtTipoCodBar", "lblTipoCodBar", "edBanco"},
     {"edtBanrisulTipoCodBarraTT", "LblTipoCodigoBarraBanrisul", "edtBanrisulBancoFornecedorTT"},
+    {"edtSafraTipoCodBarraTT", "LblTipoCodigoBarraSafra", "edtSafraBancoFornecedorTT"},
+    {"edtSofisaTipoCodBarraTT", "LblTipoCodigoBarraSofisa", "edtSofisaBancoFornecedorTT"},
 };
 
 }  // namespace

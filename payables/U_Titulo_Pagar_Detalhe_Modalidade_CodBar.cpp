@@ -99,7 +99,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
                 maxima = std::max(maxima, int(q.FieldByName(QStringLiteral("POSICAO")).AsInteger() +
                                                   q.FieldByName(QStringLiteral("TAMANHO")).AsInteger() - 1));
             if (maxima > codigo.size()) {
-                ui::MessageDlg(QStringLiteral("Atenção!") + kCR + QStringLiteral("Existem campos parametrizados que vão até a posição ") +
+                ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse "
+                                              "banco!") +
+                                   kCR + QStringLiteral("Existem campos parametrizados que vão até a posição ") +
                                    QString::number(maxima) + QStringLiteral(" e o código de barras informado possui apenas ") +
                                    QString::number(codigo.size()) + QStringLiteral(" posições."),
                                ui::mtError, ui::mbOK);

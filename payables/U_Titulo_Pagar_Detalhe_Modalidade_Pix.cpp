@@ -2,9 +2,11 @@
 // Itaú, Bradesco CNAB 240, Sofisa and Banrisul groups.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
 
@@ -79,18 +81,48 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChavePixChange(QObject* Sender) {
     for (const Membro& m : membros(*this)) {
         if (m.tipo != Sender) continue;
-        if (m.limpaAoTrocar) {
+        // Every group follows TIPO_CHAVE; only the shown one empties its key when the type changes.
+        if (m.limpaAoTrocar && m.tipo->isVisibleTo(this)) {
             m.chave->Clear();
             if (emEdicao()) campo("CHAVE_PIX").Clear();
         }
         const int k = m.tipo->ItemIndex();
         m.chave->setMaxLength(k == 0 || k == 2 ? 14 : k == 1 ? 77 : 40);
-        if (m.tipo == ckb_Banrisul_tipo_chave_pix) {
-            const bool conta = k < 0 || k == 4 || !m.tipo->isEnabled();
-            for (const char* c : {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", "edtBanrisulAgencia",
-                                  "edtBanrisulDigitoAgencia", "edtBanrisulConta", "edtBanrisulDigitoConta"})
-                Controle(QLatin1String(c))->setEnabled(conta);
-        }
+        if (m.tipo == ckb_Banrisul_tipo_chave_pix) ckb_Banrisul_tipo_chave_pixClick(m.tipo);
         return;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ckb_Banrisul_tipo_chave_pixClick(QObject*) {
+    // The payee's account is typed only when the key is the bank data itself, or there is no key.
+    const int k = ckb_Banrisul_tipo_chave_pix->ItemIndex();
+    const bool conta = !ckb_Banrisul_tipo_chave_pix->isEnabled() || k == 4 || k < 0;
+    for (const char* c : {"edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor", "edtBanrisulDigitoAgenciaFornecedor",
+                          "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor"})
+        HabilitaEdicaoCampo(Controle(QLatin1String(c)), conta);
+    Controle(QStringLiteral("btnBanrisulBancoFornecedor"))->setEnabled(conta);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick(QObject* Sender) {
+    // The groups follow CODIGO_COMPENSACAO; a group not shown does not react to the row's changes.
+    auto* grupo = qobject_cast<QWidget*>(Sender);
+    if (!MainTable || (grupo && !grupo->isVisibleTo(this))) return;
+    const bool pix = rgpBanrisulCamaraCompensacao->ItemIndex() == 2;
+    if (rgpBanrisulCamaraCompensacao->isEnabled()) {
+        for (QWidget* c : std::initializer_list<QWidget*>{Controle(QStringLiteral("pnlBanrisulPix")), ckb_Banrisul_tipo_chave_pix,
+                                                          ckb_Banrisul_tipo_conta_pix})
+            c->setEnabled(pix);
+        edt_Banrisul_chave_pix->setEnabled(pix);
+        edt_Banrisul_chave_pix->setReadOnly(!pix);
+    }
+    const bool chave = codigoModalidade() == QLatin1String("45");
+    if (!chave && emEdicao()) {
+        campo("CHAVE_PIX").Clear();
+        campo("TIPO_CHAVE").Clear();
+    }
+    if (pix && !chave) {
+        ui::MessageBox(QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""),
+                       QStringLiteral(".:: Opção Não Disponível ::."), ui::MB_OK | ui::MB_ICONINFORMATION);
+        throw core::EAbort();
     }
 }

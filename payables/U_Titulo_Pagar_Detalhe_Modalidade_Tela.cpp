@@ -119,6 +119,7 @@ struct ConstrutorModalidade {
         c->setListSource(f.DS_ModalidadePagFor);
         c->setKeyField(QStringLiteral("MODALIDADE_PAGAMENTO"));
         c->setListField(QStringLiteral("DESCRICAO_MODALIDADE"));
+        c->setMinimumWidth(380);
         ligados.push_back(c);
         return c;
     }
@@ -210,7 +211,18 @@ struct ConstrutorModalidade {
             g.quebra();
         }
         if (!tipo.isEmpty()) {
-            g.poe(QStringLiteral("Tipo Cód. Barra"), edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR")));
+            auto* t = edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR"));
+            g.poe(QStringLiteral("Tipo Cód. Barra"), t);
+            // The banks whose codes come from the database search their bank's bar-code types.
+            static const std::pair<const char*, const char*> buscas[] = {
+                {"edtBanrisulTipoCodBarraTT", "btnBanrisulTipoCodigoBarra"}, {"edtSafraTipoCodBarraTT", "btnSafraTipoCodigoBarra"},
+                {"edtSofisaTipoCodBarraTT", "btnSofisaTipoCodigoBarra"}, {"DBEdTipoCodBarSicoob", "SpBTipoCodigoBarraSicoob"}};
+            for (const auto& [e, b] : buscas)
+                if (tipo == QLatin1String(e)) {
+                    auto* s = botao(pai, QLatin1String(b), QStringLiteral("Pesquisa Tipo de Código de Barras"));
+                    t->setSearchButton(s);
+                    g.poe({}, s);
+                }
             g.poe({}, new ui::Label(pai, lblTipo), 2);
         }
         layout = new ui::RadioGroup(pai, nomeLayout, QStringLiteral(" Tipo Lay-Out "));
@@ -253,21 +265,36 @@ struct ConstrutorModalidade {
         g.fim();
     }
 
-    // The tax panels of a tax sub-tab (suffix as the bank's; Real's period has none).
-    void tributo(QWidget* pai, const QString& suf, bool semSufixoPeriodo, bool honorario, const QString& codPagamento,
-                 bool refPainel) {
+    // The social-security payment code: its edit, search button and description.
+    void codigoPagamento(QWidget* pai, Grade& g, const QString& edit, const QString& busca, const QString& descricao) {
+        auto* e = this->edit(pai, edit, QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"));
+        auto* b = botao(pai, busca, QStringLiteral("Pesquisa Código Pagamento"));
+        e->setSearchButton(b);
+        g.poe(QStringLiteral("Código Pagamento"), e);
+        g.poe({}, b);
+        g.poe({}, dbtexto(pai, descricao, QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")));
+    }
+
+    // The tax panels of a tax sub-tab (suffix as the bank's; Real's period has none). codPagamento
+    // names the payment-code panel with its edit, button and description; receita the revenue edit.
+    void tributo(QWidget* pai, const QString& suf, bool semSufixoPeriodo, bool honorario, const QStringList& codPagamento,
+                 bool refPainel, const QString& receita = {}) {
         auto* l = new QVBoxLayout(pai);
-        auto bloco = [&](const QString& nome, std::initializer_list<std::pair<const char*, const char*>> campos,
-                         const QString& nomeRotulo = {}) {
+        struct Campo {
+            const char* rotulo;
+            const char* coluna;
+            QString nome;
+        };
+        auto bloco = [&](const QString& nome, std::initializer_list<Campo> campos, const QString& nomeRotulo = {}) {
             auto* p = painel(pai, nome);
             Grade g(p);
             bool primeiro = true;
-            for (const auto& [rotulo, c] : campos) {
+            for (const Campo& c : campos) {
                 if (primeiro && !nomeRotulo.isEmpty()) {
-                    g.poe({}, new ui::Label(p, nomeRotulo, QString::fromUtf8(rotulo)));
-                    g.poe({}, edit(p, {}, QLatin1String(c)));
+                    g.poe({}, new ui::Label(p, nomeRotulo, QString::fromUtf8(c.rotulo)));
+                    g.poe({}, edit(p, c.nome, QLatin1String(c.coluna)));
                 } else {
-                    g.poe(QString::fromUtf8(rotulo), edit(p, {}, QLatin1String(c)));
+                    g.poe(QString::fromUtf8(c.rotulo), edit(p, c.nome, QLatin1String(c.coluna)));
                 }
                 primeiro = false;
             }
@@ -275,21 +302,27 @@ struct ConstrutorModalidade {
             l->addWidget(p);
             return p;
         };
-        bloco(QStringLiteral("pnlDadosTributo") + suf, {{"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE"},
-                                                        {"Código Receita (Tributo)", "CODIGO_RECEITA_TRIBUTO"},
-                                                        {"Identificação Contribuinte", "ID_CONTRIBUINTE"},
-                                                        {"Nome Contribuinte", "NOME_CONTRIBUINTE"}});
+        bloco(QStringLiteral("pnlDadosTributo") + suf, {{"Tipo de Identificação do Contribuinte", "TIPO_CONTRIBUINTE", {}},
+                                                        {"Código Receita (Tributo)", "CODIGO_RECEITA_TRIBUTO", receita},
+                                                        {"Identificação Contribuinte", "ID_CONTRIBUINTE", {}},
+                                                        {"Nome Contribuinte", "NOME_CONTRIBUINTE", {}}});
         const QString sp = semSufixoPeriodo ? QString() : suf;
-        bloco(QStringLiteral("pnlDataExercicio") + sp, {{"Exercício", "EXERCICIO"}}, QStringLiteral("lblExercicio") + sp);
-        bloco(QStringLiteral("pnlParcelaTributo") + suf, {{"Número da Parcela / Notificação", "NUMERO_PARCELA_NOTIFICACAO"}});
-        bloco(QStringLiteral("pnlReceitaTributo") + suf, {{"Valor Receita Bruta Acumulada", "VALOR_RECEITA_BRUTA_ACUMULADA"}});
-        bloco(QStringLiteral("pnlValorOutrasEntidades") + suf, {{"Valor Outras Entidades", "VALOR_OUTRAS_ENTIDADES"}});
-        bloco(QStringLiteral("pnlIeTributo") + suf, {{"Inscrição Estadual / Cód. Município / N° Declaração", "INSCRICAO_ESTADUAL"}});
-        bloco(QStringLiteral("pnlDividaAtivaTributo") + suf, {{"Código Dívida Ativa / N° Etiqueta", "CODIGO_DIVIDA_ATIVA"}});
-        if (honorario) bloco(QStringLiteral("pnlHonorario") + suf, {{"Valor Honorário", "VALOR_HONORARIO"}});
-        if (!codPagamento.isEmpty()) bloco(codPagamento, {{"Código Pagamento", "CODIGO_PARAMETRO_PAG_INSS"}});
+        bloco(QStringLiteral("pnlDataExercicio") + sp, {{"Exercício", "EXERCICIO", {}}}, QStringLiteral("lblExercicio") + sp);
+        bloco(QStringLiteral("pnlParcelaTributo") + suf, {{"Número da Parcela / Notificação", "NUMERO_PARCELA_NOTIFICACAO", {}}});
+        bloco(QStringLiteral("pnlReceitaTributo") + suf, {{"Valor Receita Bruta Acumulada", "VALOR_RECEITA_BRUTA_ACUMULADA", {}}});
+        bloco(QStringLiteral("pnlValorOutrasEntidades") + suf, {{"Valor Outras Entidades", "VALOR_OUTRAS_ENTIDADES", {}}});
+        bloco(QStringLiteral("pnlIeTributo") + suf, {{"Inscrição Estadual / Cód. Município / N° Declaração", "INSCRICAO_ESTADUAL", {}}});
+        bloco(QStringLiteral("pnlDividaAtivaTributo") + suf, {{"Código Dívida Ativa / N° Etiqueta", "CODIGO_DIVIDA_ATIVA", {}}});
+        if (honorario) bloco(QStringLiteral("pnlHonorario") + suf, {{"Valor Honorário", "VALOR_HONORARIO", {}}});
+        if (!codPagamento.isEmpty()) {
+            auto* p = painel(pai, codPagamento.at(0));
+            Grade g(p);
+            codigoPagamento(p, g, codPagamento.at(1), codPagamento.at(2), codPagamento.at(3));
+            g.fim();
+            l->addWidget(p);
+        }
         if (refPainel) {
-            bloco(QStringLiteral("pnlNumReferencia") + suf, {{"Nº Referência (Tributo)", "NUMERO_REFERENCIA_TRIBUTO"}});
+            bloco(QStringLiteral("pnlNumReferencia") + suf, {{"Nº Referência (Tributo)", "NUMERO_REFERENCIA_TRIBUTO", {}}});
         } else {
             auto* p = painel(pai, {});
             Grade g(p);
@@ -299,11 +332,37 @@ struct ConstrutorModalidade {
             g.fim();
             l->addWidget(p);
         }
-        bloco(QStringLiteral("pnlTipoServicoTributo") + suf, {{"Tipo do Serviço / Tipo do Pagamento", "FINALIDADE_DOC"}});
-        bloco(QStringLiteral("pnlFGTS") + suf, {{"Identificação do FGTS", "ID_FGTS"},
-                                               {"Lacre Conectividade Social", "NUMERO_LACRE_CONECT_SOCIAL"},
-                                               {"Dígito", "DIGITO_LACRE_CONECT_SOCIAL"}});
+        bloco(QStringLiteral("pnlTipoServicoTributo") + suf, {{"Tipo do Serviço / Tipo do Pagamento", "FINALIDADE_DOC", {}}});
+        bloco(QStringLiteral("pnlFGTS") + suf, {{"Identificação do FGTS", "ID_FGTS", {}},
+                                               {"Lacre Conectividade Social", "NUMERO_LACRE_CONECT_SOCIAL", {}},
+                                               {"Dígito", "DIGITO_LACRE_CONECT_SOCIAL", {}}});
         l->addStretch(1);
+    }
+
+    // The tax sub-tab of the banks whose codes come from the database: contributor, period with
+    // its caption, reference and the payment code, each with its label (p: the names' prefix).
+    void tributoLista(QWidget* pai, const QString& p, const QStringList& codPagamento) {
+        Grade g(pai);
+        g.poe(QStringLiteral("Tipo Contribuinte"), edit(pai, {}, QStringLiteral("TIPO_CONTRIBUINTE")));
+        g.poe(QStringLiteral("Identificação Contribuinte"), edit(pai, {}, QStringLiteral("ID_CONTRIBUINTE")));
+        g.poe(QStringLiteral("Nome Contribuinte"), edit(pai, {}, QStringLiteral("NOME_CONTRIBUINTE")));
+        g.quebra();
+        g.poe(QStringLiteral("Código Receita"), edit(pai, {}, QStringLiteral("CODIGO_RECEITA_TRIBUTO")));
+        g.poe({}, new ui::Label(pai, QStringLiteral("lbl") + p + QStringLiteral("Exercicio"), QStringLiteral("Exercício (MMAAAA)")));
+        g.poe({}, edit(pai, QStringLiteral("edt") + p + QStringLiteral("Exercicio"), QStringLiteral("EXERCICIO")));
+        g.poe(QStringLiteral("Valor Outras Entidades"), edit(pai, {}, QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
+        g.quebra();
+        g.poe({}, new ui::Label(pai, QStringLiteral("lbl") + p + QStringLiteral("Referencia"), QStringLiteral("Nº Referência (Tributo)")));
+        g.poe({}, edit(pai, QStringLiteral("edt") + p + QStringLiteral("Referencia"), QStringLiteral("NUMERO_REFERENCIA_TRIBUTO")));
+        g.quebra();
+        g.poe({}, new ui::Label(pai, QStringLiteral("lbl") + p + QStringLiteral("CodPagamento"), QStringLiteral("Código Pagamento")));
+        auto* e = edit(pai, codPagamento.at(0), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"));
+        auto* b = botao(pai, codPagamento.at(1), QStringLiteral("Pesquisa Código Pagamento"));
+        e->setSearchButton(b);
+        g.poe({}, e);
+        g.poe({}, b);
+        g.poe({}, dbtexto(pai, codPagamento.at(2), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")), 2);
+        g.fim();
     }
 
     // The vehicle-tax sub-tab.
@@ -526,8 +585,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         auto* contaP = c.painel(cc, {});
         Grade g(contaP);
         c.conta(contaP, g, QStringLiteral("edtBanrisulBancoFornecedor"), QStringLiteral("btnBanrisulBancoFornecedor"),
-                QStringLiteral("edtBanrisulAgencia"), QStringLiteral("edtBanrisulDigitoAgencia"), QStringLiteral("edtBanrisulConta"),
-                QStringLiteral("edtBanrisulDigitoConta"));
+                QStringLiteral("edtBanrisulAgenciaFornecedor"), QStringLiteral("edtBanrisulDigitoAgenciaFornecedor"),
+                QStringLiteral("edtBanrisulContaCorrenteFornecedor"), QStringLiteral("edtBanrisulDigitoContaCorrenteFornecedor"));
         g.fim();
         cl->addWidget(contaP);
         rgpBanrisulCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpBanrisulCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
@@ -537,6 +596,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         auto* pnlPix = c.painel(cc, QStringLiteral("pnlBanrisulPix"));
         c.pix(pnlPix, ckb_Banrisul_tipo_chave_pix, QStringLiteral("ckb_Banrisul_tipo_chave_pix"), true, edt_Banrisul_chave_pix,
               QStringLiteral("edt_Banrisul_chave_pix"), nullptr, {}, QStringLiteral("ckb_Banrisul_tipo_conta_pix"), nullptr, {}, {}, {});
+        ckb_Banrisul_tipo_conta_pix = pnlPix->findChild<ui::DBRadioGroup*>(QStringLiteral("ckb_Banrisul_tipo_conta_pix"));
         cl->addWidget(pnlPix);
         cl->addStretch(1);
         c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
@@ -547,6 +607,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
                  EdtCodBarraBanrisulCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraBanrisulCtaTriComCodigoBarra"),
                  QStringLiteral("BanrisulCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosBanrisul"), QStringLiteral("SpeedButton39"));
+        c.tributoLista(c.sub(pc, QStringLiteral("tabBanrisulTributo"), QStringLiteral("Tributo")), QStringLiteral("BanrisulTributo"),
+                       {QStringLiteral("edtBanrisulTributoCodPagamento"), QStringLiteral("btnBanrisulTributoCodPagamento"),
+                        QStringLiteral("ettBanrisulTributoCodPagamento")});
     }
 
     // Bradesco with a file layout other than CNAB 240.
@@ -596,6 +659,23 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         go.poe(QStringLiteral("Instrução"), c.edit(op, QStringLiteral("Edit1"), QStringLiteral("INSTRUCAO")));
         go.fim();
         auto* dda = c.sub(pc, QStringLiteral("TabDDA"), QStringLiteral("Rastreamento de Titulos (DDA)"));
+        auto* ddaL = new QVBoxLayout(dda);
+        auto* ddaConta = c.painel(dda, {});
+        Grade gdda(ddaConta);
+        c.conta(ddaConta, gdda, QStringLiteral("DBEdit115"), QStringLiteral("SpeedButton4"), QStringLiteral("DBEdit116"),
+                QStringLiteral("DBEdit117"), QStringLiteral("DBEdit118"), QStringLiteral("DBEdit119"));
+        gdda.quebra();
+        gdda.poe({}, c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup10"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
+                             {QStringLiteral("1 - Conta Corrente"), QStringLiteral("2 - Poupança")}, {QStringLiteral("1"), QStringLiteral("2")}, 2),
+                 2);
+        gdda.quebra();
+        gdda.linhaInteira(c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup18"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                                  {QStringLiteral("01- Nota Fiscal / Fatura"), QStringLiteral("02 - Fatura"), QStringLiteral("03 - Nota Fiscal"),
+                                   QStringLiteral("04 - Duplicata"), QStringLiteral("05 - Outros")},
+                                  {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")}, 5));
+        gdda.poe(QStringLiteral("Código Rastreamento"), c.edit(ddaConta, {}, QStringLiteral("CODIGO_RASTREAMENTO")), 2);
+        gdda.fim();
+        ddaL->addWidget(ddaConta);
         auto* p14 = c.painel(dda, QStringLiteral("Panel14"));
         Grade g14(p14);
         g14.poe(QStringLiteral("Moeda"), c.edit(p14, {}, QStringLiteral("MOEDA")));
@@ -604,13 +684,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         g14.poe(QStringLiteral("Reconhecimento Dívida"), c.edit(p14, {}, QStringLiteral("RECONHECIMENTO_DIVIDA")));
         g14.poe(QStringLiteral("Código Motivo Alegação"), c.edit(p14, {}, QStringLiteral("CODIGO_MOTIVO_ALEGACAO")));
         g14.fim();
-        (new QVBoxLayout(dda))->addWidget(p14);
+        ddaL->addWidget(p14);
     }
 
     // Bradesco CNAB 240.
-    dbFormaLancamentoBradesco = c.lista(TabBradescoCNAB240, QStringLiteral("dbFormaLancamentoBradesco"), {});
+    DBCBFormaLancamentoBradesco = c.lista(TabBradescoCNAB240, QStringLiteral("DBCBFormaLancamentoBradesco"), {});
     {
-        auto* pc = c.cabeca(TabBradescoCNAB240, dbFormaLancamentoBradesco, QStringLiteral("dbeValorBradesco"),
+        auto* pc = c.cabeca(TabBradescoCNAB240, DBCBFormaLancamentoBradesco, QStringLiteral("dbeValorBradesco"),
                             QStringLiteral("pnlFavorecidoBradesco"), QStringLiteral("dbeFavorecidoBradesco"),
                             QStringLiteral("pnlDadosFavorecidoBradesco"), QStringLiteral("rgTipoPessoaBradesco"),
                             QStringLiteral("dbeCnpjBradesco"), QStringLiteral("pgFormaLancBradesco"));
@@ -636,8 +716,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("lblCodBarBradesco"), {});
         dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                               kServicoDup, kServicoDupValores, 3));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributos")), QStringLiteral("Bradesco"), false, true,
-                  QStringLiteral("pnlCodigoPagamentoBradesco"), true);
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributo ")), QStringLiteral("Bradesco"), false, true,
+                  {QStringLiteral("pnlCodigoPagamentoBradesco"), QStringLiteral("dbtCodigoPagamentoBradesco"),
+                   QStringLiteral("psqCodigoPagamentoBradesco"), QStringLiteral("DBText22")},
+                  true);
         c.ipva(c.sub(pc, QStringLiteral("TabIpvaBradeco"), QStringLiteral("IPVA")), {});
         auto* tp = c.sub(pc, QStringLiteral("TabPix"), QStringLiteral("Pix"));
         auto* princ = c.painel(tp, QStringLiteral("P_PrincPix"));
@@ -678,8 +760,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), {});
         dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                               kServicoDup, kServicoDupValores, 3));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributos")), QStringLiteral("Itau"), false, true,
-                  QStringLiteral("pnlCodigoPagamento"), true);
+        c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributo ")), QStringLiteral("Itau"), false, true,
+                  {QStringLiteral("pnlCodigoPagamento"), QStringLiteral("dbtCodigoPagamentoItau"), QStringLiteral("psqCodigoPagamentoItau"),
+                   QStringLiteral("lblCodigoPagamentoItau")},
+                  true);
         c.ipva(c.sub(pc, QStringLiteral("TabIpvaItau"), QStringLiteral("IPVA")), {});
         auto* tp = c.sub(pc, QStringLiteral("tbPIX"), QStringLiteral("Pix"));
         c.pix(tp, cxTipoChave, QStringLiteral("cxTipoChave"), false, memoChave, QStringLiteral("memoChave"), &memoQRCode,
@@ -766,7 +850,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("lblTipoCodBarUnb"), edtCodBarUnb, QStringLiteral("edtCodBarUnb"), rgTipoLayoutUnb,
                  QStringLiteral("rgTipoLayoutUnb"), QStringLiteral("lblCodBarUnb"), QStringLiteral("SpeedButton18"));
         auto* tr = c.sub(pc, QStringLiteral("TabTributoUnb"), QStringLiteral("Tributos"));
-        c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false);
+        c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false, QStringLiteral("dbeCodReceitaUnb"));
         auto* tipoDoc = c.painel(tr, QStringLiteral("pnlTipoDocumentoTribUnb"));
         Grade gt(tipoDoc);
         gt.poe(QStringLiteral("Tipo Documento"), c.edit(tipoDoc, QStringLiteral("dbeTipoDocUnb"), QStringLiteral("TIPO_DOCUMENTO")));
@@ -787,12 +871,41 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
     {
         auto* pc = bancoLookup(tabSafra, cmbSafraModalidade, QStringLiteral("cmbSafraModalidade"), QStringLiteral("Safra"),
                                QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
-        auto* cc = c.sub(pc, QStringLiteral("tabSafraCredito"), QStringLiteral("Crédito em Conta"));
+        auto* cc = c.sub(pc, QStringLiteral("tabSafraContaCorrente"), QStringLiteral("DOC / TED / Crédito em Conta"));
         Grade g(cc);
         c.conta(cc, g, QStringLiteral("edtSafraBancoFornecedor"), QStringLiteral("btnSafraBancoFornecedor"), QStringLiteral("edtSafraAgencia"),
                 QStringLiteral("edtSafraDigitoAgencia"), QStringLiteral("edtSafraConta"), QStringLiteral("edtSafraDigitoConta"));
+        g.quebra();
+        auto* camara = c.painel(cc, QStringLiteral("pnlSafraCamaraCompensacao"));
+        Grade gc(camara);
+        rgpSafraCamaraCompensacao = c.grupo(camara, QStringLiteral("rgpSafraCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                            QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CC")},
+                                            {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}, 3);
+        gc.poe({}, rgpSafraCamaraCompensacao, 2);
+        gc.fim();
+        g.linhaInteira(camara);
+        const QStringList docs{QStringLiteral("Duplicata"), QStringLiteral("Nota Fiscal"), QStringLiteral("Recibo"), QStringLiteral("Nota Fiscal Fatura"),
+                               QStringLiteral("Bloqueto"), QStringLiteral("Outros"), QStringLiteral("Nota Promissória")};
+        const QStringList docsV{QStringLiteral("DUP"), QStringLiteral("NF"), QStringLiteral("REC"), QStringLiteral("NFF"),
+                                QStringLiteral("BLQ"), QStringLiteral("OUT"), QStringLiteral("NP")};
+        const QStringList ocorrencias{QStringLiteral("Inclusão"), QStringLiteral("Alteração"), QStringLiteral("Exclusão"),
+                                      QStringLiteral("Suspensão"), QStringLiteral("Bloqueio"), QStringLiteral("Desbloqueio")};
+        const QStringList ocorrenciasV{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                       QStringLiteral("05"), QStringLiteral("06")};
+        g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraTipoDocumento"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                               docs, docsV, 4));
+        g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraOcorrencia"), QStringLiteral("Ocorrência"), QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"),
+                               ocorrencias, ocorrenciasV, 6));
         g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("tabSafraTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
+        auto* titulo = c.sub(pc, QStringLiteral("tabSafraTitulo"), QStringLiteral("Liquidação de cobrança"));
+        auto* tl = new QVBoxLayout(titulo);
+        auto* tituloTopo = c.painel(titulo, {});
+        tl->addWidget(tituloTopo);
+        tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraTipoDocumentoTT"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                              docs, docsV, 4));
+        tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraOcorrenciaTT"), QStringLiteral("Ocorrência"),
+                              QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"), ocorrencias, ocorrenciasV, 6));
+        c.boleto(tituloTopo,
                  QStringLiteral("edtSafraBancoFornecedorTT"), QStringLiteral("btnSafraBancoTT"), QStringLiteral("LblBancoFornSafra"),
                  QStringLiteral("edtSafraTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSafra"), edtSafraCodBarraTT,
                  QStringLiteral("edtSafraCodBarraTT"), rgpSafraTipoLayout, QStringLiteral("rgpSafraTipoLayout"),
@@ -805,10 +918,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         Grade g(cc);
         c.conta(cc, g, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"), QStringLiteral("edtSofisaAgencia"),
                 QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"), QStringLiteral("edtSofisaDigitoConta"));
+        g.quebra();
+        rgpSofisaCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSofisaCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                             QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
+                                             {QStringLiteral("700"), QStringLiteral("018")}, 2);
+        g.poe({}, rgpSofisaCamaraCompensacao, 2);
         g.fim();
         c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
                  QStringLiteral("edtSofisaBancoFornecedorTT"), QStringLiteral("btnSofisaBancoTT"), QStringLiteral("LblBancoFornSofisa"),
-                 QStringLiteral("edtSofisaTipoCodBarTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
+                 QStringLiteral("edtSofisaTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
                  QStringLiteral("edtSofisaCodBarraTT"), rgpSofisaTipoLayout, QStringLiteral("rgpSofisaTipoLayout"),
                  QStringLiteral("lblSofisaCodBarra"), QStringLiteral("btnSofisaCodBarraLimpa"));
         c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
@@ -818,7 +936,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
         c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
               QStringLiteral("edt_Sofisa_chave_pix"), &edt_sofisa_pix_qrcode, QStringLiteral("edt_sofisa_pix_qrcode"),
-              QStringLiteral("cxDBRadioGroup34"), nullptr, QStringLiteral("ckb_sofisa_tipo_do_pagamento"), {}, {});
+              QStringLiteral("cxDBRadioGroup34"), &ckb_sofisa_tipo_do_pagamento, QStringLiteral("ckb_sofisa_tipo_do_pagamento"),
+              {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
+        c.tributoLista(c.sub(pc, QStringLiteral("tabSofisaTributo"), QStringLiteral("Tributo")), QStringLiteral("SofisaTributo"),
+                       {QStringLiteral("edtSofisaTributoCodPagamento"), QStringLiteral("btnSofisaTributoCodPagamento"),
+                        QStringLiteral("ettSofisaTributoCodPagamento")});
     }
     // Citibank.
     dbFormaLancamentoCtb = c.lista(TabCitibank, QStringLiteral("dbFormaLancamentoCtb"), {});
@@ -836,6 +958,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         auto* dbeFilial = c.edit(fil, QStringLiteral("dbeFilialCitiBank"), QStringLiteral("CODIGO_FILIAL"));
         dbeFilial->OnExit = [this](QObject* s) { dbeFilialCitiBankExit(s); };
         gf.poe(QStringLiteral("Filial"), dbeFilial);
+        auto* psqFilial = c.botao(fil, QStringLiteral("psqFilialCitiBank"), QStringLiteral("Pesquisa Filial"));
+        dbeFilial->setSearchButton(psqFilial);
+        gf.poe({}, psqFilial);
         gf.poe({}, new ui::Label(fil, QStringLiteral("lblFilialCitiBank")), 2);
         gf.fim();
         g.linhaInteira(fil);
@@ -852,6 +977,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         Grade g(cc);
         c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("DBEdit157"), QStringLiteral("DBEdit158"),
                 QStringLiteral("DBEdit159"), QStringLiteral("DBEdit160"));
+        g.quebra();
+        rgpSicoobCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSicoobCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                             QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
+                                             {QStringLiteral("700"), QStringLiteral("018")}, 2);
+        g.poe({}, rgpSicoobCamaraCompensacao, 2);
         g.fim();
         c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")),
                  QStringLiteral("DBEdtCodBancoFornSicoob"), QStringLiteral("SpBBancoFornSicoob"), QStringLiteral("LblBancoFornSicoob"),
@@ -861,5 +991,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")),
                  EdtCodBarraSicoobCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraSicoobCtaTriComCodigoBarra"),
                  QStringLiteral("SicoobCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosSicoob"), QStringLiteral("SpeedButton30"));
+        c.tributoLista(c.sub(pc, QStringLiteral("TbSTributoSicoob"), QStringLiteral("Tributo ")), QStringLiteral("SicoobTributo"),
+                       {QStringLiteral("Edt_CodigoPagamentoSicoob"), QStringLiteral("SpBCodigoPagamentoSicoob"), QStringLiteral("DBText25")});
     }
 }

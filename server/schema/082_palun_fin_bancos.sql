@@ -178,7 +178,7 @@ CREATE TABLE palun_fin.titulo_pagar_modalidade (
   id_titulo_pagar_modalidade    NUMBER(10)    NOT NULL,
   sequencial_titulo_pagar       NUMBER(10)    NOT NULL,
   valor                         NUMBER(15,2),
-  modalidade_pagamento          VARCHAR2(2),
+  modalidade_pagamento          VARCHAR2(3),
   descricao_modalidade          VARCHAR2(100),
   razao_social_favorecido       VARCHAR2(100),
   tipo_pessoa_favorecido        VARCHAR2(1),

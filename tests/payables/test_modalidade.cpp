@@ -528,9 +528,17 @@ TEST_F(TelaModalidade, BanrisulPixIsCheckedOnSave) {
             campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
             f.PageControl1Change(f.PageControl1);
             f.rgpBanrisulCamaraCompensacao->setEnabled(true);
-            if (c.canal >= 0) screen::click(f.rgpBanrisulCamaraCompensacao->Buttons(c.canal));
+            // A code of no group shows no sub-tab: its channel is the stored row's.
+            const bool visivel = f.rgpBanrisulCamaraCompensacao->isVisibleTo(&f);
+            // Choosing PIX for another code is refused at once, and again by the save.
+            if (visivel && c.canal == 2 && QLatin1String(c.codigo) != QLatin1String("45"))
+                dialogs().expect(QStringLiteral("Somente é permitido PIX para Forma de Lançamento"));
+            if (c.canal >= 0 && visivel) screen::click(f.rgpBanrisulCamaraCompensacao->Buttons(c.canal));
+            if (c.canal >= 0 && !visivel)
+                campo("CODIGO_COMPENSACAO").setAsString(QStringList{QStringLiteral("700"), QStringLiteral("018"), QStringLiteral("009")}.at(c.canal));
             f.ckb_Banrisul_tipo_chave_pix->setEnabled(true);
             f.edt_Banrisul_chave_pix->setEnabled(true);
+            f.edt_Banrisul_chave_pix->setReadOnly(false);
             w(f, "pnlBanrisulPix")->setEnabled(true);
             if (c.tipoChave >= 0) screen::click(f.ckb_Banrisul_tipo_chave_pix->Buttons(c.tipoChave));
             if (*c.chave) {

@@ -1,0 +1,310 @@
+// The Modalidade Pagamento tab of the payable-title detail: rows added, changed and deleted
+// through the modality form, their defaults, the wallet value, and every check a row passes
+// before it is stored, driven through the form's save as a user does.
+#include "tests/payables/test_titulo_pagar_tela.h"
+
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <QTabBar>
+#include <QTableView>
+
+namespace {
+
+using testing_support::TituloPagar;
+using F = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+class ModalidadesTitulo : public testing_payables::TelaTituloPagar {
+protected:
+    static constexpr double kTitulo = 9100;
+
+    void SetUp() override {
+        TelaTituloPagar::SetUp();
+        for (const auto& [codigo, nome] : std::initializer_list<std::pair<int, const char*>>{
+                 {399, "HSBC Bank Brasil S.A."}, {409, "Unibanco S.A."}})
+            sql(QStringLiteral("INSERT INTO PALUN_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (:1, :2, 'CNAB 240')"),
+                {codigo, QString::fromUtf8(nome)});
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = '/financeiro/pagfor/remessa'"));
+        testing_support::grava(banco->conn(), TituloPagar{.sequencial = kTitulo, .numero = QStringLiteral("NF-7720"), .valor = 1000});
+    }
+
+    // A stored modality row of the title.
+    void linha(double id, double valor, const QString& retorno = {}) {
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR, "
+                           "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, CODIGO_BANCO_MODALIDADE, CODIGO_BANCO_FORNECEDOR) "
+                           "VALUES (:1, :2, :3, '01', 'Crédito em Conta Corrente', 1, 1)"),
+            {id, kTitulo, valor});
+        if (!retorno.isEmpty())
+            sql(QStringLiteral("INSERT INTO PALUN_FIN.ITEM_PAGAMENTO_ELETRONICO (ID_ITEM_PAGAMENTO_ELETRONICO, SEQUENCIAL_TITULO_PAGAR, RETORNO, "
+                               "ID_TITULO_PAGAR_MODALIDADE) VALUES (:1, :2, :3, :1)"),
+                {id, kTitulo, retorno});
+    }
+    // The title opened for change as the invoice detail does, the modality tab picked.
+    void abre(const std::function<void(TF_Titulo_Pagar_Detalhe&)>& script, bool ativa = true) {
+        // A list of its own each time: the one freed takes its detail along.
+        lista.reset();
+        F_Titulo_Pagar = nullptr;
+        criaPelaNota(kTitulo);
+        ASSERT_FALSE(q().IsEmpty());
+        q().Edit();
+        mostraDetalhe(ativa, [script](TF_Titulo_Pagar_Detalhe& d) {
+            d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet4));
+            ASSERT_TRUE(d.Q_Titulo_Modalidade->Active());
+            script(d);
+            if (d.MainTable->State() != db::DataSetState::Browse) d.Cancela();
+            if (d.MainTable->State() != db::DataSetState::Browse) d.MainTable->Cancel();
+            d.Close();
+        });
+    }
+    db::Field& modalidade(const char* c) { return F_Titulo_Pagar_Detalhe->Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); }
+    int linhas() {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo})
+            .toInt();
+    }
+};
+
+// The whole road: the tab's Adiciona, the paying bank typed, the payment form chosen, Grava.
+TEST_F(ModalidadesTitulo, APixTransferAddedFromTheDetailIsStoredAndListed) {
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET TIPO_CHAVE = '02', CHAVE_PIX = 'FINANCEIRO@EMBALAGENS.COM.BR' WHERE CODIGO_FORNECEDOR = 1"));
+    abre([&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_TRUE(d.SpeedButton1->isEnabled());
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
+            auto& f = static_cast<F&>(form);
+            EXPECT_DOUBLE_EQ(modalidade("VALOR").AsFloat(), 1000);
+            EXPECT_EQ(modalidade("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("01"));
+            screen::typeAndLeave(f.DBEdit2, QStringLiteral("237"));
+            ASSERT_TRUE(f.TabBradescoCNAB240->TabVisible());
+            const int item = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix Transferência")));
+            ASSERT_GE(item, 0);
+            f.DBCBFormaLancamentoBradesco->setCurrentIndex(item);
+            emit f.DBCBFormaLancamentoBradesco->activated(item);
+            EXPECT_EQ(modalidade("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("45"));
+            EXPECT_EQ(modalidade("CHAVE_PIX").AsString(), QStringLiteral("FINANCEIRO@EMBALAGENS.COM.BR"));
+            EXPECT_TRUE(modalidade("CODIGO_BANCO_FORNECEDOR").IsNull());
+            auto* pix = screen::find<ui::TabSheet>(&f, QStringLiteral("TabPix"));
+            EXPECT_EQ(pix->pageControl()->ActivePage(), pix);
+            screen::snapshot(&f, QStringLiteral("modalidade_titulo_pix_bradesco"));
+            screen::click(f.B_Grava);
+        });
+        screen::click(d.SpeedButton1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+        EXPECT_EQ(modalidade("DESCRICAO_MODALIDADE").AsString(), QStringLiteral("Pix Transferência"));
+        EXPECT_EQ(static_cast<QTableView*>(d.DBGrid3)->model()->index(0, 2).data().toString(), QStringLiteral("Pix Transferência"));
+        // The whole amount is launched: nothing more to add.
+        EXPECT_FALSE(d.SpeedButton1->isEnabled());
+        EXPECT_EQ(d.lblValorCarteira->Caption(), QStringLiteral("0,00"));
+        screen::snapshot(&d, QStringLiteral("titulo_pagar_modalidades"));
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT MODALIDADE_PAGAMENTO || '|' || TIPO_CONTA || '|' || FINALIDADE_DOC || '|' || CODIGO_BANCO_MODALIDADE "
+                                   "|| '|' || CHAVE_PIX FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
+                    {kTitulo}),
+              QStringLiteral("45|01|01|237|FINANCEIRO@EMBALAGENS.COM.BR"));
+}
+
+// A new row proposes what the title still owes beyond the stored, unpaid, not rejected rows.
+TEST_F(ModalidadesTitulo, ANewRowProposesWhatIsLeftAndTheSuppliersAccountType) {
+    linha(1, 500);
+    linha(2, 100, QStringLiteral("R"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET TIPO_CONTA = '2' WHERE CODIGO_FORNECEDOR = 1"));
+    abre([&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 2);
+        EXPECT_DOUBLE_EQ(d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO")).AsFloat(), 600);
+        EXPECT_DOUBLE_EQ(d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL_REJEITADO")).AsFloat(), 100);
+        EXPECT_EQ(d.lblValorCarteira->Caption(), QStringLiteral("500,00"));
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
+            EXPECT_DOUBLE_EQ(modalidade("VALOR").AsFloat(), campo("VALOR_ATUALIZADO").AsFloat() - 500);
+            EXPECT_EQ(modalidade("TIPO_CONTA").AsString(), QStringLiteral("2"));
+            EXPECT_EQ(modalidade("CODIGO_INDICE").AsInteger(), 1);
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(static_cast<F&>(form).B_Sair);
+        });
+        screen::click(d.SpeedButton1);
+    });
+    EXPECT_EQ(linhas(), 2);
+}
+
+// Opening the rows of a title only shown stores nothing; a title that may be changed keeps its
+// wallet value up to date.
+TEST_F(ModalidadesTitulo, TheWalletValueIsStoredOnlyWhenTheTitleMayChange) {
+    linha(1, 300);
+    abre([&](TF_Titulo_Pagar_Detalhe& d) { EXPECT_EQ(d.lblValorCarteira->Caption(), QStringLiteral("700,00")); }, false);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NVL(VALOR_CARTEIRA, -1) FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo}),
+              QStringLiteral("-1"));
+    abre([&](TF_Titulo_Pagar_Detalhe& d) { EXPECT_EQ(d.lblValorCarteira->Caption(), QStringLiteral("700,00")); });
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_CARTEIRA FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo}),
+              QStringLiteral("700"));
+}
+
+// Every check before a row is stored, one case a row: the fields of the new row, then Grava.
+TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
+    struct Caso {
+        const char* nome;
+        int banco;
+        const char* codigo;
+        std::vector<std::pair<const char*, QVariant>> campos;
+        const char* mensagem;  // nullptr: stored
+        bool saiPerguntando = false;  // leaves by Sair answering Yes: the inherited save, without the PIX key check
+    };
+    const QVariant nulo;
+    const std::vector<Caso> casos = {
+        {"Bradesco 45 (a) key type without key", 237, "45", {{"TIPO_CHAVE", "01"}, {"CHAVE_PIX", nulo}}, "O tipo de chave está marcado"},
+        {"Bradesco 45 (b) e-mail without @", 237, "45", {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "compras"}, {"FINALIDADE_DOC", "01"}},
+         "O padrão do Tipo Chave E-mail está incorreto", true},
+        {"Bradesco 45 (c) a punctuated CPF of 14 characters", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "529.982.247-25"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}}, nullptr},
+        {"Bradesco 45 (c) 17 characters", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "529.982.247-25123"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
+         "precisa conter 11 ou 14 caracteres", true},
+        {"Bradesco 45 (e) without account type", 237, "45",
+         {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "A@B"}, {"TIPO_CONTA", nulo}, {"FINALIDADE_DOC", "01"}},
+         "Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 45"},
+        {"Bradesco 47 without QR code", 237, "47", {{"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}, {"PIX_QRCODE", nulo}},
+         "Os Campos: Pix QR-CODE, Tipo de Conta"},
+        {"Itau 45 with an empty account type", 341, "45",
+         {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "A@B"}, {"TIPO_CONTA", nulo}, {"FINALIDADE_DOC", "20"}}, nullptr},
+        {"Santander 45 is not checked for PIX", 33, "45", {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "compras"}}, nullptr, true},
+        {"HSBC 03 to its own bank", 399, "03", {{"CODIGO_BANCO_FORNECEDOR", 399}}, "só é permitida entre contas de bancos diferentes"},
+        {"HSBC 03 to another bank", 399, "03", {{"CODIGO_BANCO_FORNECEDOR", 1}}, nullptr},
+        {"HSBC 01 to another bank", 399, "01", {{"CODIGO_BANCO_FORNECEDOR", 1}}, "só é permitida entre contas do mesmo banco"},
+        {"Unibanco 02 to 409", 409, "02", {{"CODIGO_BANCO_FORNECEDOR", 409}}, nullptr},
+        {"Unibanco 02 to 237", 409, "02", {{"CODIGO_BANCO_FORNECEDOR", 237}}, "409-Unibanco"},
+        {"More than the title owes", 1, "03", {{"VALOR", 1000.01}}, "O valor a pagar não pode ser maior que o valor do título!"},
+        {"A slip of another value", 1, "31", {{"VALOR_DOCUMENTO", 999.5}}, "diferente do valor contido na linha digitável"},
+        {"A slip of the updated value", 1, "31", {{"VALOR_DOCUMENTO", 1000}}, nullptr},
+        {"Bradesco slip from an account with a hyphen", 1, "31", {{"CODIGO_BANCO_FORNECEDOR", 237}, {"CONTA_CORRENTE_FORNECEDOR", "8812-0"}},
+         "possui caracteres especiais"},
+        {"Bradesco CNAB 240 bill without its bar code", 237, "11", {}, "É obrigatório o preenchimento do código de barras"},
+        {"Sicoob 03 loses its tax references", 756, "03",
+         {{"TIPO_PESSOA_FAVORECIDO", "J"}, {"NUMERO_REFERENCIA_TRIBUTO", "77"}, {"ID_PARAMETRO_PAGAMENTO_INSS", 3}}, nullptr},
+        {"Sicoob 16 keeps them", 756, "16", {{"TIPO_PESSOA_FAVORECIDO", "J"}, {"NUMERO_REFERENCIA_TRIBUTO", "77"}}, nullptr},
+        {"Payee CPF with wrong digits", 1, "03", {{"TIPO_PESSOA_FAVORECIDO", "F"}, {"CNPJ_CPF_FAVORECIDO", "52998224724"}},
+         "CPF do Favorecido inválido !"},
+        {"Payee CPF", 1, "03", {{"TIPO_PESSOA_FAVORECIDO", "F"}, {"CNPJ_CPF_FAVORECIDO", "52998224725"}}, nullptr},
+        {"Payee CNPJ with wrong digits", 1, "03", {{"TIPO_PESSOA_FAVORECIDO", "J"}, {"CNPJ_CPF_FAVORECIDO", "11222333000182"}},
+         "CNPJ do Favorecido inválido !"},
+    };
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET VALIDAR_CNPJ_CPF = 1"));
+    int guardadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        abre([&](TF_Titulo_Pagar_Detalhe& d) {
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
+                auto& f = static_cast<F&>(form);
+                screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
+                modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+                for (const auto& [coluna, v] : c.campos) {
+                    if (v.isNull()) modalidade(coluna).Clear();
+                    else modalidade(coluna).setValue(db::Variant(v));
+                }
+                if (c.saiPerguntando) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrYes);
+                if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
+                if (c.saiPerguntando) {
+                    screen::click(f.B_Sair);
+                } else {
+                    screen::click(f.B_Grava);
+                }
+                EXPECT_TRUE(dialogs().allAnswered());
+                if (c.mensagem) {
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
+                    dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                    f.Close();
+                }
+            });
+            screen::click(d.SpeedButton1);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        dialogs().clear();
+        if (!c.mensagem) ++guardadas;
+        EXPECT_EQ(linhas(), guardadas);
+        if (std::string(c.nome).rfind("Sicoob", 0) == 0) {
+            EXPECT_EQ(valor(QStringLiteral("SELECT NVL(NUMERO_REFERENCIA_TRIBUTO, '-') FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE "
+                                           "WHERE ID_TITULO_PAGAR_MODALIDADE = (SELECT MAX(ID_TITULO_PAGAR_MODALIDADE) FROM "
+                                           "PALUN_FIN.TITULO_PAGAR_MODALIDADE)")),
+                      std::string(c.codigo) == "16" ? QStringLiteral("77") : QStringLiteral("-"));
+        }
+        sql(QStringLiteral("DELETE FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo});
+        guardadas = 0;
+    }
+}
+
+// The amount of a changed row counts once: 900 pending with this row's 300 in it, net 1000.
+TEST_F(ModalidadesTitulo, AChangedRowCountsItsNewAmountInsteadOfTheOld) {
+    linha(1, 600);
+    linha(2, 300);
+    for (const auto& [novo, aceito] : std::initializer_list<std::pair<double, bool>>{{401, false}, {400, true}}) {
+        SCOPED_TRACE(novo);
+        abre([&](TF_Titulo_Pagar_Detalhe& d) {
+            ASSERT_TRUE(d.Q_Titulo_Modalidade->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 2));
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
+                auto& f = static_cast<F&>(form);
+                modalidade("VALOR").setAsFloat(novo);
+                if (!aceito) dialogs().expect(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
+                screen::click(f.B_Grava);
+                if (!aceito) {
+                    dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                    f.Close();
+                }
+            });
+            screen::click(d.SpeedButton2);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 2")),
+                  aceito ? QStringLiteral("400") : QStringLiteral("300"));
+    }
+    // And a row is deleted from the tab.
+    abre([&](TF_Titulo_Pagar_Detalhe& d) {
+        dialogs().expect(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        screen::click(d.SpeedButton3);
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+    });
+    EXPECT_EQ(linhas(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The title's payee: a supplier registered on one of the title supplier's accounts, chosen only
+// while the title has no modality rows.
+TEST_F(ModalidadesTitulo, ThePayeeComesFromTheSuppliersAccounts) {
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, TIPO_PESSOA, CODIGO_BANCO, "
+                       "CODIGO_AGENCIA, DIGITO_AGENCIA, CONTA_CORRENTE, DIGITO_CONTA, ATIVA, ID_ENTIDADE_FAVORECIDO, TIPO_PESSOA_FAVORECIDO) "
+                       "SELECT 801, F1.ID_ENTIDADE, 'J', 341, '0912', '3', '55012', '8', 1, F2.ID_ENTIDADE, 'J' "
+                       "FROM PALUN_MAT.FORNECEDOR F1, PALUN_MAT.FORNECEDOR F2 WHERE F1.CODIGO_FORNECEDOR = 1 AND F2.CODIGO_FORNECEDOR = 2"));
+    abre([&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.tbFavorecido));
+        ASSERT_TRUE(d.edtFavorecido->isEnabled());
+        screen::typeAndLeave(d.edtFavorecido, QStringLiteral("2"));
+        EXPECT_EQ(campo("RAZAO_FAVORECIDO").AsString(), valor(QStringLiteral("SELECT RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 2")));
+        EXPECT_EQ(campo("BANCO_FAV").AsString(), QStringLiteral("341-Itaú Unibanco S.A."));
+        EXPECT_EQ(campo("CONTA_CORRENTE_FAV").AsString(), QStringLiteral("55012-8"));
+        EXPECT_EQ(campo("AGENCIA_FAVORECIDO_CCE").AsString(), QStringLiteral("0912"));
+        EXPECT_EQ(d.lblCNPJ->Caption(), QStringLiteral("CNPJ"));
+        screen::snapshot(&d, QStringLiteral("titulo_pagar_favorecido"));
+        // A supplier on none of the accounts is refused and its data emptied.
+        dialogs().expect(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
+        screen::focus(d.edtFavorecido);
+        d.edtFavorecido->selectAll();
+        screen::type(d.edtFavorecido, QStringLiteral("3"));
+        screen::leave();
+        EXPECT_TRUE(campo("RAZAO_FAVORECIDO").IsNull());
+        EXPECT_TRUE(d.edtFavorecido->hasFocus());
+    });
+    EXPECT_TRUE(dialogs().allAnswered());
+    // With a modality row the payee stays as it is.
+    linha(1, 300);
+    abre([&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_FALSE(d.edtFavorecido->isEnabled());
+        EXPECT_FALSE(d.btnFavorecido->isEnabled());
+    });
+}
+
+}  // namespace
