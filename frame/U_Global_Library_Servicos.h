@@ -106,6 +106,11 @@ IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia);
 bool AbreArquivo(const QString& Arquivo);
 bool ImprimeArquivo(const QString& Arquivo);
 
+// Writes an attachment's content into the session's private temporary folder (0700) under the
+// file-name part of Nome only (mode 0600, an existing file replaced); returns its path. A name
+// with no file part ("", ".", "..", a folder) raises core::Exception.
+QString GravaAnexoTemporario(const QString& Nome, const QByteArray& Conteudo);
+
 // No elevation exists here: nothing is started, always false.
 bool ExecutaComoAdministrador(const QString& Programa, const QString& Parametros);
 // The PDF merge is built in: nothing to register or install; never raise, show nothing.
