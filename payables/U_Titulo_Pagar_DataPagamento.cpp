@@ -401,6 +401,14 @@ void recibo(report::Band& b, double y, int via, Layout layout, bool duasVias) {
 
 }  // namespace
 
+void TF_Titulo_Pagar_DataPagamento::mostraValor(report::Report& r, double valor) {
+    for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        if (auto* l = r.find<report::Label>(QStringLiteral("lblValor") + n)) l->caption = dinheiro(valor);
+        if (auto* l = r.find<report::Label>(QStringLiteral("lblValorLiquido") + n)) l->caption = dinheiro(valor);
+        if (auto* l = r.find<report::Label>(QStringLiteral("lblExtenso") + n)) l->caption = Extenso(valor);
+    }
+}
+
 void TF_Titulo_Pagar_DataPagamento::historicoDoDia(report::Report& r, bool layoutC) {
     v_valor_titulo = 0;
     QString frase;
@@ -436,10 +444,8 @@ void TF_Titulo_Pagar_DataPagamento::historicoDoDia(report::Report& r, bool layou
         if (auto* m = r.find<report::Memo>(QStringLiteral("mObservacao") + n)) m->lines = observacoes;
         if (auto* m = r.find<report::Memo>(QStringLiteral("mTitulos") + n)) m->lines = titulos;
         if (auto* l = r.find<report::Label>(QStringLiteral("lblReferente") + n)) l->caption = frase;
-        if (auto* l = r.find<report::Label>(QStringLiteral("lblValor") + n)) l->caption = dinheiro(v_valor_titulo);
-        if (auto* l = r.find<report::Label>(QStringLiteral("lblValorLiquido") + n)) l->caption = dinheiro(v_valor_titulo);
-        if (auto* l = r.find<report::Label>(QStringLiteral("lblExtenso") + n)) l->caption = Extenso(v_valor_titulo);
     }
+    mostraValor(r, v_valor_titulo);
 }
 
 void TF_Titulo_Pagar_DataPagamento::criaRelatorios() {
@@ -547,11 +553,9 @@ void TF_Titulo_Pagar_DataPagamento::criaRelatorios() {
                                       + Q_FormaPagamento->FieldByName(QStringLiteral("VALOR")).AsString();
                 }
                 const bool liquidado = Q_Recibo->FieldByName(QStringLiteral("BAIXA_LIQUIDADA")).AsString() != QLatin1String("0");
+                // The words state the amount the figure shows.
+                mostraValor(r, pago);
                 for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")}) {
-                    if (auto* l = r.find<report::Label>(QStringLiteral("lblValor") + n)) l->caption = dinheiro(pago);
-                    if (auto* l = r.find<report::Label>(QStringLiteral("lblValorLiquido") + n)) l->caption = dinheiro(pago);
-                    // The words state the amount the figure shows.
-                    if (auto* l = r.find<report::Label>(QStringLiteral("lblExtenso") + n)) l->caption = Extenso(pago);
                     if (!f) continue;
                     if (auto* m = r.find<report::Memo>(QStringLiteral("mPagamento") + n)) m->lines = linhas;
                     if (auto* l = r.find<report::Label>(QStringLiteral("lblFecho") + n))

@@ -46,6 +46,8 @@ private:
     void criaRelatorios();
     // Layouts C and D: the history of the current payee's payments on the chosen date.
     void historicoDoDia(report::Report& r, bool layoutC);
+    // Both copies' value, net value and words show the amount.
+    void mostraValor(report::Report& r, double valor);
     std::vector<std::unique_ptr<db::Query>> consultas_;
     std::vector<std::unique_ptr<report::Report>> relatorios_;
 };

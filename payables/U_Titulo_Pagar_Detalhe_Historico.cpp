@@ -84,8 +84,9 @@ QString sqlBaixa() {
     const QString faturas = fonte(
         QStringLiteral("0"), QStringLiteral("Aprovado"),
         colunasFatura(QStringLiteral("F"),
-                      QStringLiteral("NVL((SELECT MAX('(DEV-NF: ' || D.NUMERO_NOTA || ')') FROM PALUN_MAT.NOTA_DEVOLUCAO_ABATIMENTO A\n"
+                      QStringLiteral("NVL((SELECT MAX('(DEV-NF: ' || S.NOTA_SAIDA || ')') FROM PALUN_MAT.NOTA_DEVOLUCAO_ABATIMENTO A\n"
                                      "             INNER JOIN PALUN_MAT.NOTA_DEVOLUCAO D ON D.ID_NOTA_DEVOLUCAO = A.ID_NOTA_DEVOLUCAO\n"
+                                     "             INNER JOIN PALUN_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA\n"
                                      "             WHERE A.ID_PAGAMENTO_FATURA = F.ID_PAGAMENTO_FATURA),\n"
                                      "            '(' || E.CODIGO_ESPECIE || ') ' || T.NUMERO_TITULO)")),
         QStringLiteral("  FROM PALUN_FIN.PAGAMENTO_FATURA F\n") + kJuntaFatura.arg(QStringLiteral("F")));
@@ -450,7 +451,7 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(QObject*) {
                                                              {"Fornecedor:", "RAZAO_SOCIAL_FORNECEDOR"},
                                                              {"Vencimento:", "DATA_VENCIMENTO"},
                                                              {"Valor:", "VALOR"}};
-        double y = 16;
+        double y = 14;
         for (const auto& [rotulo, nome] : dados) {
             texto(cab, QString(), QString::fromUtf8(rotulo), 0, y, 22, true);
             titulo_pagar_relatorio::campo(cab, QStringLiteral("Titulo"), QLatin1String(nome), 23, y, 120, std::strcmp(nome, "VALOR") == 0 ? kMoeda : QString());
@@ -458,14 +459,14 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(QObject*) {
         }
         report::Band& det = r.band(report::BandKind::Detail);
         det.height = 4.5;
-        const std::vector<Coluna> lista = {{"Conc.", "CONCILIADO", 8, false},     {"Data", "DATA", 16, false},
-                                  {"Tipo", "CODIGO_TIPO_BAIXA", 9, false}, {"Moeda", "CIFRA", 10, false},
-                                  {"Bruto", "VALOR_BRUTO", 18, true},     {"Acréscimos", "ACRESCIMOS", 16, true},
-                                  {"Descontos", "DESCONTOS", 16, true},   {"Líquido", "VALOR_LIQUIDO", 18, true},
-                                  {"Banco", "CODIGO_BANCO", 9, false},    {"Agência", "CODIGO_AGENCIA", 11, false},
-                                  {"Conta", "NUMERO_CONTA", 14, false},   {"Documento", "DOCUMENTO", 26, false},
-                                  {"Usuário", "USUARIO", 18, false}};
-        colunas(cab, 37, det, QStringLiteral("Baixa"), lista, 0.5, kMoeda);
+        const std::vector<Coluna> lista = {{"Conc.", "CONCILIADO", 8, false},      {"Data", "DATA", 17, false},
+                                           {"Tipo", "CODIGO_TIPO_BAIXA", 8, false}, {"Moeda", "CIFRA", 10, false},
+                                           {"Bruto", "VALOR_BRUTO", 16, true},      {"Acréscimos", "ACRESCIMOS", 18, true},
+                                           {"Descontos", "DESCONTOS", 17, true},    {"Líquido", "VALOR_LIQUIDO", 16, true},
+                                           {"Banco", "CODIGO_BANCO", 10, false},    {"Agência", "CODIGO_AGENCIA", 12, false},
+                                           {"Conta", "NUMERO_CONTA", 12, false},    {"Documento", "DOCUMENTO", 24, false},
+                                           {"Usuário", "USUARIO", 16, false}};
+        colunas(cab, 37, det, QStringLiteral("Baixa"), lista, 0.8, kMoeda);
         report::Band& sumario = r.band(report::BandKind::Summary);
         sumario.height = 26;
         const std::tuple<const char*, const char*, const char*> totais[] = {

@@ -92,8 +92,7 @@ CREATE TABLE palun_fin.estorno_pagamento_titulo (
   valor_cotacao           NUMBER(15,6) DEFAULT 0
 );
 
--- A return invoice that abated an invoice settlement.
-ALTER TABLE palun_mat.nota_devolucao ADD numero_nota VARCHAR2(20);
+-- A return invoice (its outbound note) that abated an invoice settlement.
 CREATE TABLE palun_mat.nota_devolucao_abatimento (
   id_pagamento_fatura NUMBER(10) NOT NULL,
   id_nota_devolucao   NUMBER(10) NOT NULL,
