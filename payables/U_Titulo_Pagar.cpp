@@ -2,6 +2,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
+#include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_SQL.h"
 #include "platform/core/Exceptions.h"
@@ -9,6 +10,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
@@ -236,13 +238,8 @@ void TF_Titulo_Pagar::ligaEventos() {
     auto* pesquisa = new ui::MenuItem(PopupMenu1, QStringLiteral("Pesquisa1"), QStringLiteral("Pesquisa"));
     pesquisa->setShortCut(QKeySequence(Qt::Key_F9));
     pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
-    const auto indisponivel = [](const QString& funcao) {
-        return [funcao](QObject*) {
-            ui::MessageDlg(QStringLiteral("%1 não disponível nesta versão do sistema.").arg(funcao), ui::mtInformation, ui::mbOK);
-        };
-    };
-    B_Recibo->OnClick = indisponivel(QStringLiteral("Recibo de pagamento"));
-    B_SolicitacaoCheque->OnClick = indisponivel(QStringLiteral("Solicitação de cheque"));
+    B_Recibo->OnClick = [this](QObject* s) { B_ReciboClick(s); };
+    B_SolicitacaoCheque->OnClick = [this](QObject* s) { B_SolicitacaoChequeClick(s); };
     DBGrid1->OnGetCellStyle = [this](const ui::GridRow& row, ui::GridColumn*, ui::CellStyle& estilo) {
         if (row.isGroup()) return;
         if (DBGrid1->hasFocus() && Q_TituloPagar->Active() && row.bookmark() == Q_TituloPagar->GetBookmark()) {
@@ -261,6 +258,7 @@ void TF_Titulo_Pagar::FormCreate(QObject* Sender) {
     F_Titulo_Pagar_Detalhe = ui::CreateForm<TF_Titulo_Pagar_Detalhe>(this);
     F_Titulo_Pagar_Detalhe->LigaDados(DS_TituloPagar);
     F_Titulo_Pagar_Detalhe->MainTable = Q_TituloPagar;
+    if (!F_Titulo_Pagar_DataPagamento) F_Titulo_Pagar_DataPagamento = ui::CreateForm<TF_Titulo_Pagar_DataPagamento>(this);
     MainTable = Q_TituloPagar;
     v_origem = QStringLiteral("O");
     sql_titulo_pagar = Q_TituloPagar->SQL().Text();
@@ -274,6 +272,9 @@ void TF_Titulo_Pagar::FormDestroy(QObject* Sender) {
     TF_Titulo_Pagar_Detalhe* d = F_Titulo_Pagar_Detalhe;
     F_Titulo_Pagar_Detalhe = nullptr;
     if (d) ui::Free(d);
+    TF_Titulo_Pagar_DataPagamento* p = F_Titulo_Pagar_DataPagamento;
+    F_Titulo_Pagar_DataPagamento = nullptr;
+    if (p) ui::Free(p);
 }
 
 void TF_Titulo_Pagar::FormShow(QObject* Sender) {

@@ -43,6 +43,9 @@ class SpeedButton;
 }  // namespace ui
 
 class TF_Titulo_Pagar_Detalhe;
+namespace report {
+class Report;
+}
 
 class TF_Titulo_Pagar : public TF_EntryGrid2 {
 public:
@@ -102,6 +105,13 @@ public:
     void CB_PagForClick(QObject* Sender);
     void CB_LiquidadosClick(QObject* Sender);
 
+    // Printing: the listing of the shown titles, the receipt and the cheque request of the
+    // selected ones.
+    report::Report* ppRelatorio = nullptr;
+    void B_PrintClick(QObject* Sender) override;
+    void B_ReciboClick(QObject* Sender);
+    void B_SolicitacaoChequeClick(QObject* Sender);
+
     // Rules of the title's query.
     void Q_TituloPagarBeforeOpen(db::DataSet& DataSet);
     void Q_TituloPagarAfterOpen(db::DataSet& DataSet);
@@ -137,6 +147,9 @@ private:
     std::unique_ptr<db::UpdateSql> update_;
     std::unique_ptr<db::DataSource> ds_titulo_, ds_empresa_;
     bool marcandoSituacao_ = false;
+    void criaListagem();
+    std::unique_ptr<report::Report> pp_relatorio_;
+    int logoListagem_ = 0;
 };
 
 extern TF_Titulo_Pagar* F_Titulo_Pagar;

@@ -4,8 +4,10 @@
 #include "frame/forms/C_ToolBarFrame.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -14,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Dialogs.h"
@@ -73,6 +76,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     criaDocumento();
     criaDistribuicao();
     criaAbas();
+    criaHistorico();
+    criaOcorrencias();
+    criaAnexos();
+    criaConversaoAdiantamento();
     montaTela();
     q_nota_entrada_ = std::make_unique<db::Query>(QStringLiteral("Q_NotaEntrada"));
     Q_NotaEntrada = q_nota_entrada_.get();
@@ -98,6 +105,12 @@ TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
     TF_GerarParcelasContasPagar* parcelas = F_GerarParcelasContasPagar;
     F_GerarParcelasContasPagar = nullptr;
     if (parcelas) ui::Free(parcelas);
+    TF_Titulo_Pagar_Detalhe_Ocorrencia* ocorrencia = F_Titulo_Pagar_Detalhe_Ocorrencia;
+    F_Titulo_Pagar_Detalhe_Ocorrencia = nullptr;
+    if (ocorrencia) ui::Free(ocorrencia);
+    TF_Titulo_Pagar_Detalhe_Anexos* anexos = F_Titulo_Pagar_Detalhe_Anexos;
+    F_Titulo_Pagar_Detalhe_Anexos = nullptr;
+    if (anexos) ui::Free(anexos);
 }
 
 void TF_Titulo_Pagar_Detalhe::criaCabecalho() {
@@ -172,6 +185,10 @@ void TF_Titulo_Pagar_Detalhe::criaAbas() {
             else criaFavorecido(tbFavorecido);
             continue;
         }
+        // The history and attachment tabs are built by their own parts.
+        if (aba == &TabSheet3 || aba == &TabSheet5 || aba == &tabAnexos || aba == &TabSheet7 || aba == &tbHistoricoCancelamentoBaixa
+            || aba == &tbsHistoricoAprovacao || aba == &tbs_Conversao || aba == &tabTitulosAdiantamento)
+            continue;
         auto* l = new QVBoxLayout(*aba);
         auto* b = new ui::SpeedButton(*aba, QLatin1String(nomes.first) + QStringLiteral("_Indisponivel"), legenda);
         b->OnClick = [legenda](QObject*) {
@@ -228,6 +245,12 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* Sender) {
     nao_gravou = false;
     if (!F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo = ui::CreateForm<TF_Titulo_Pagar_Detalhe_Custo>();
     if (!F_GerarParcelasContasPagar) F_GerarParcelasContasPagar = ui::CreateForm<TF_GerarParcelasContasPagar>();
+    if (!F_Titulo_Pagar_Detalhe_Ocorrencia) F_Titulo_Pagar_Detalhe_Ocorrencia = ui::CreateForm<TF_Titulo_Pagar_Detalhe_Ocorrencia>();
+    if (!F_Titulo_Pagar_Detalhe_Anexos) F_Titulo_Pagar_Detalhe_Anexos = ui::CreateForm<TF_Titulo_Pagar_Detalhe_Anexos>();
+    // The file's content goes with the attachment's save, once its row is written.
+    F_Titulo_Pagar_Detalhe_Anexos->OnCommit = [this](bool exclusao) {
+        if (!exclusao) Q_TituloPagarAnexosAfterPost(*Q_TituloPagarAnexos);
+    };
     const db::Variant academico = BuscaConfiguracao(QStringLiteral("utiliza_academico"));
     QStringList itens = {QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"), QStringLiteral("Adiantamento"),
                          QStringLiteral("Outras Despesas"),   QStringLiteral("Previsões")};
@@ -361,6 +384,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
     reabreCustos();
     Q_NotaEntrada->Close();
     Q_NotaEntrada->Open();
+    abreHistoricos(chave);
+    abreConversaoAdiantamento(chave);
     if (emEdicaoAgora && campo("ORIGEM").AsString().isEmpty()) campo("ORIGEM").setAsString(QStringLiteral("M"));
     const db::Variant cheque = db::selectValue(q->database().connection(),
                                                QStringLiteral("SELECT /*PRG #4044*/ pedido_cheque FROM PALUN_FIN.TITULO_PAGAR\n"

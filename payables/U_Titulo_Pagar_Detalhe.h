@@ -11,6 +11,9 @@
 #include <optional>
 #include <vector>
 
+namespace report {
+class Report;
+}
 namespace db {
 class DataSet;
 class Field;
@@ -20,6 +23,7 @@ class UpdateSql;
 }  // namespace db
 namespace ui {
 class DBComboBox;
+class MenuItem;
 class DBDateEdit;
 class DBGrid;
 class Edit;
@@ -121,6 +125,39 @@ public:
     ui::DBEdit* edtFavorecido;
     ui::SpeedButton* btnFavorecido;
     ui::Label* lblCNPJ;
+    // Histórico Pagamento tab.
+    ui::DBGrid* DBGrid1;
+    ui::Panel* Panel3;
+    ui::Label *Label_Liquidado_N, *Label_Liquidado1_E, *Label_Liquidado2_E;
+    ui::DBText *DBText_Original, *DBText_Atualizado, *DBText_Liquidado_N, *DBText_Liquidado1_E, *DBText_Liquidado2_E, *DBText11;
+    ui::SpeedButton* b_imprimir;
+    ui::MenuItem* MenuItem6;
+    db::Query *Q_Baixa, *Q_ConfigPalun, *Q_Resumo;
+    db::DataSource *DS_Baixa, *DS_Resumo;
+    QString sql_baixa;
+    report::Report* RB_Relatorio;
+
+    // Ocorrências tab and the other histories.
+    ui::DBGrid* DBGrid4;
+    ui::SpeedButton *b_add_ocorrencia, *b_del_ocorrencia;
+    ui::MenuItem *Adiciona2, *Exclui2;
+    db::Query* Q_HistoricoOcorrencia;
+    db::UpdateSql* Upd_HistoricoOcorrencia;
+    db::DataSource* DS_HistoricoOcorrencia;
+    ui::DBGrid *DBGrid6, *DBGridCancelamentoBaixa, *DBGridHistoricoAprovacao;
+    db::Query *Q_HistoricoCancelamentoPagFor, *Q_HistoricoCancelamento, *Q_HistoricoAprovacao;
+
+    // Anexos tab.
+    ui::DBGrid* cxGridAnexosDBTV;
+    ui::SpeedButton *B_AdicionaAnexos, *B_ModificaAnexos, *B_ExcluiAnexos;
+    db::Query* Q_TituloPagarAnexos;
+    db::UpdateSql* Upd_TituloPagarAnexos;
+    db::DataSource* DS_TituloPagarAnexos;
+
+    // Conversão and Títulos de Adiantamento tabs.
+    ui::DBText *DBTextConversao, *DBTextDataConversao, *DBTextValorConversao, *DBTextTotalPago;
+    ui::DBGrid *dbg_Origem, *dbg_Destino, *DBGrid7;
+    db::Query *Q_ConversaoOrigem, *Q_ConversaoDestino, *Q_TitulosAdiantamento;
 
     db::Query* Q_Total;
     db::Query* Q_ValorAtualizado;
@@ -213,18 +250,63 @@ public:
     void Q_Titulo_ModalidadeAfterInsert(db::DataSet& DataSet);
     void Q_Titulo_ModalidadeBeforePost(db::DataSet& DataSet);
     void ValidaFavorecido();
-    double TotalBaixadoSemModalidade();
     void SpeedButton1Click(QObject* Sender);
     void SpeedButton2Click(QObject* Sender);
     void SpeedButton3Click(QObject* Sender);
     void edtFavorecidoExit(QObject* Sender);
     void btnFavorecidoClick(QObject* Sender);
 
+    // Payment history, its report and the reload of the stored title.
+    void Q_BaixaAfterOpen(db::DataSet& DataSet);
+    void Q_ResumoAfterOpen(db::DataSet& DataSet);
+    double TotalBaixadoSemModalidade();
+    void b_imprimirClick(QObject* Sender);
+    void RB_RelatorioBeforePrint(report::Report& Report);
+    void PageControl1Change(QObject* Sender);
+    void DBGrid4CellClick(int Column);
+    void RecarregaTituloPagar();
+
+    // Occurrences.
+    void b_add_ocorrenciaClick(QObject* Sender);
+    void b_del_ocorrenciaClick(QObject* Sender);
+    void Q_HistoricoOcorrenciaAfterInsert(db::DataSet& DataSet);
+    void Q_HistoricoOcorrenciaBeforePost(db::DataSet& DataSet);
+    void Q_HistoricoOcorrenciaAfterPost(db::DataSet& DataSet);
+    void Q_HistoricoOcorrenciaBeforeDelete(db::DataSet& DataSet);
+    void Q_HistoricoCancelamentoAfterOpen(db::DataSet& DataSet);
+
+    // Conversion and advance titles.
+    void Q_ConversaoOrigemAfterOpen(db::DataSet& DataSet);
+    void Q_ConversaoDestinoAfterOpen(db::DataSet& DataSet);
+    void Q_TitulosAdiantamentoAfterOpen(db::DataSet& DataSet);
+
+    // Attachments.
+    void B_AdicionaAnexosClick(QObject* Sender);
+    void B_ModificaAnexosClick(QObject* Sender);
+    void B_ExcluiAnexosClick(QObject* Sender);
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(QObject* Sender);
+    void tabAnexosShow(QObject* Sender);
+    void Q_TituloPagarAnexosAfterOpen(db::DataSet& DataSet);
+    void Q_TituloPagarAnexosAfterInsert(db::DataSet& DataSet);
+    void Q_TituloPagarAnexosBeforePost(db::DataSet& DataSet);
+    void Q_TituloPagarAnexosAfterPost(db::DataSet& DataSet);
+
 private:
     void criaModalidades(QWidget* aba);
     void criaFavorecido(QWidget* aba);
     // What the stored, not rejected rows still have to pay.
     double pendenteModalidades();
+    // A query of a tab on Data_Base, kept by the form; with its data source when asked.
+    db::Query* novaConsulta(const QString& nome, const QString& sql);
+    db::DataSource* novaFonte(const QString& nome, db::Query* consulta);
+    void criaHistorico();
+    void criaOcorrencias();
+    void criaAnexos();
+    void criaConversaoAdiantamento();
+    void abreConversaoAdiantamento(double chave);
+    // The history, occurrence and attachment queries on the title's key, at show.
+    void abreHistoricos(double chave);
+    void reabreBaixa();
     void criaCabecalho();
     void criaDocumento();
     void criaDistribuicao();
@@ -252,6 +334,11 @@ private:
     std::unique_ptr<db::UpdateSql> upd_titulo_modalidade_;
     std::unique_ptr<db::DataSource> ds_titulo_modalidade_;
     TF_Titulo_Pagar_Detalhe_Modalidade* modalidade_ = nullptr;
+    std::vector<std::unique_ptr<db::Query>> consultas_;
+    std::vector<std::unique_ptr<db::UpdateSql>> atualizacoes_;
+    std::vector<std::unique_ptr<db::DataSource>> fontes_;
+    std::unique_ptr<report::Report> rb_relatorio_;
+    int ppImage1Tag_ = 0;
     std::unique_ptr<db::DataSource> ds_custo_, ds_total_custo_;
     int oldOrigem = 0;
 };

@@ -250,10 +250,6 @@ const QString TotalModalidade = QStringLiteral(
     "  FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE M\n"
     " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR");
 
-// Payments of the title made outside its modality rows.
-const QString BaixadoSemModalidade = QStringLiteral(
-    "SELECT /*PRG #4044*/ NVL(SUM(P.VALOR), 0) FROM PALUN_FIN.PAGAMENTO_TITULO P\n"
-    " WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL");
 
 const QString TipoContaFornecedor = QStringLiteral(
     "SELECT /*PRG #4044*/ TIPO_CONTA FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR");

@@ -36,7 +36,6 @@ QString InsereTituloModalidade();
 QString AlteraTituloModalidade();
 extern const QString ExcluiTituloModalidade;
 extern const QString TotalModalidade;
-extern const QString BaixadoSemModalidade;
 extern const QString TipoContaFornecedor;
 
 // The social-security payment codes with their document type, and Citibank's branches.

@@ -137,11 +137,6 @@ void TF_Titulo_Pagar_Detalhe::AbreModalidades() {
     Q_Titulo_Modalidade->Open();
 }
 
-double TF_Titulo_Pagar_Detalhe::TotalBaixadoSemModalidade() {
-    return core::VarToFloat(db::selectValue(titulo().database().connection(), modalidade_sql::BaixadoSemModalidade,
-                                            {campo("SEQUENCIAL_TITULO_PAGAR").AsFloat()}));
-}
-
 double TF_Titulo_Pagar_Detalhe::pendenteModalidades() {
     Q_Total_Modalidade->Close();
     Q_Total_Modalidade->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(campo("SEQUENCIAL_TITULO_PAGAR").AsFloat());

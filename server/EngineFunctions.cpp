@@ -123,6 +123,55 @@ void callRowRule(sqlite3_context* ctx, int, sqlite3_value** argv) {
     });
 }
 
+struct DeleteRuleData {
+    db::Connection* connection;
+    DeleteRuleFn fn;
+};
+
+void callDeleteRule(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* d = static_cast<DeleteRuleData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        CallContext cc{*d->connection};
+        QList<Variant> velhos;
+        for (int i = 0; i < argc; ++i) velhos << fromEngine(argv[i]);
+        d->fn(cc, velhos);
+        sqlite3_result_null(ctx);
+    });
+}
+
+bool tableExists(sqlite3* db, const QByteArray& table) {
+    sqlite3_stmt* st = nullptr;
+    bool existe = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        existe = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return existe;
+}
+
+// Each after-delete rule: a function of the session and a temporary trigger after delete that
+// calls it with the deleted row's named columns.
+void installDeleteRules(sqlite3* db, db::Connection& connection) {
+    int n = 0;
+    for (const auto& r : Registry::instance().deleteRules()) {
+        const QByteArray fn = "PALUN_AFTER_DELETE_" + QByteArray::number(++n);
+        const QByteArray table = r.table.toUtf8();
+        check(db,
+              sqlite3_create_function_v2(db, fn.constData(), static_cast<int>(r.columns.size()), SQLITE_UTF8,
+                                         new DeleteRuleData{&connection, r.fn}, callDeleteRule, nullptr, nullptr,
+                                         destroy<DeleteRuleData>),
+              r.table);
+        if (!tableExists(db, table)) continue;
+        QByteArray args;
+        for (const QString& c : r.columns) args += (args.isEmpty() ? "OLD.\"" : ", OLD.\"") + c.toUtf8() + "\"";
+        const QByteArray ddl = "CREATE TEMP TRIGGER IF NOT EXISTS \"" + fn + "\" AFTER DELETE ON main.\"" + table +
+                               "\" FOR EACH ROW BEGIN SELECT " + fn + "(" + args + "); END";
+        check(db, sqlite3_exec(db, ddl.constData(), nullptr, nullptr, nullptr), r.table);
+    }
+}
+
 // Each after-DML rule becomes a function of the session and two temporary row triggers on its
 // table (after insert, after update) that call it with the row's key. A table the file does not
 // have yet (a database being created) gets no trigger on that session.
@@ -135,15 +184,7 @@ void installRowRules(sqlite3* db, db::Connection& connection) {
               sqlite3_create_function_v2(db, fn.constData(), 1, SQLITE_UTF8, new RowRuleData{&connection, r.fn}, callRowRule,
                                          nullptr, nullptr, destroy<RowRuleData>),
               r.table);
-        sqlite3_stmt* st = nullptr;
-        bool existe = false;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(st, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-            existe = sqlite3_step(st) == SQLITE_ROW;
-        }
-        sqlite3_finalize(st);
-        if (!existe) continue;
+        if (!tableExists(db, table)) continue;
         for (const char* evento : {"INSERT", "UPDATE"}) {
             const QByteArray ddl = "CREATE TEMP TRIGGER IF NOT EXISTS \"" + fn + "_" + evento + "\" AFTER " + evento +
                                    " ON main.\"" + table + "\" FOR EACH ROW BEGIN SELECT " + fn + "(NEW.\"" + key +
@@ -173,6 +214,7 @@ void installEngineFunctions(sqlite3* db, db::Connection& connection) {
                                      callSequence<false>, nullptr, nullptr, destroy<SequenceData>),
           QStringLiteral("ORA_CURRVAL"));
     installRowRules(db, connection);
+    installDeleteRules(db, connection);
 }
 
 }  // namespace server

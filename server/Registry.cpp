@@ -33,6 +33,19 @@ void Registry::addAfterRowRule(const QString& table, const QString& keyColumn, R
     rowRules_.push_back({t, k, std::move(fn)});
 }
 
+void Registry::addAfterDeleteRule(const QString& table, const QStringList& columns, DeleteRuleFn fn) {
+    const QString t = table.toUpper();
+    QStringList cols;
+    for (const QString& c : columns) cols << c.toUpper();
+    for (auto& e : deleteRules_) {
+        if (e.table == t && e.columns == cols) {
+            e.fn = std::move(fn);
+            return;
+        }
+    }
+    deleteRules_.push_back({t, cols, std::move(fn)});
+}
+
 const ScalarFn* Registry::function(const QString& name, int argCount) const {
     const QString upper = name.toUpper();
     const ScalarFn* any = nullptr;

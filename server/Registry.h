@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <vector>
@@ -24,6 +25,9 @@ using ProcedureFn = std::function<void(CallContext&, QList<Variant>& args)>;
 // updates in its table, inside the statement's transaction, with the row's key; raising fails
 // the statement.
 using RowRuleFn = std::function<void(CallContext&, const Variant& key)>;
+// An after-delete rule: runs after each row that a statement deletes from its table, with the
+// deleted row's values of the columns it named, in their order.
+using DeleteRuleFn = std::function<void(CallContext&, const QList<Variant>& oldValues)>;
 
 class Registry {
 public:
@@ -60,10 +64,18 @@ public:
         RowRuleFn fn;
     };
     const std::vector<RowRuleEntry>& rowRules() const { return rowRules_; }
+    void addAfterDeleteRule(const QString& table, const QStringList& columns, DeleteRuleFn fn);
+    struct DeleteRuleEntry {
+        QString table;        // upper case, SCHEMA.TABLE
+        QStringList columns;  // upper case
+        DeleteRuleFn fn;
+    };
+    const std::vector<DeleteRuleEntry>& deleteRules() const { return deleteRules_; }
 
 private:
     std::vector<FunctionEntry> functions_;
     std::vector<RowRuleEntry> rowRules_;
+    std::vector<DeleteRuleEntry> deleteRules_;
     std::map<std::pair<QString, int>, ProcedureFn> procedures_;
     std::map<std::pair<QString, int>, QString> tableFunctions_;
 };

@@ -76,9 +76,9 @@ void MolduraRelatorio::QuickRepBeforePrint() {
     linhaRodape_->width = largura;
 }
 
-void MolduraRelatorio::CarregaLogotipo() {
-    if (!QRImage1->visible || QRImage1Tag != 0) return;
-    QRImage1Tag = 1;
+void CarregaLogotipoEmpresa(report::Image& Imagem, int& Tag) {
+    if (!Imagem.visible || Tag != 0) return;
+    Tag = 1;
     try {
         const QImage logo = LogotipoEmpresa();
         if (logo.isNull()) return;
@@ -86,11 +86,13 @@ void MolduraRelatorio::CarregaLogotipo() {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         logo.save(&buffer, "PNG");
-        QRImage1->setPicture(png);
+        Imagem.setPicture(png);
     } catch (...) {
         // Without a logo the report prints all the same.
     }
 }
+
+void MolduraRelatorio::CarregaLogotipo() { CarregaLogotipoEmpresa(*QRImage1, QRImage1Tag); }
 
 void MolduraRelatorio::Preview() { ExecutaPreview(*this, 1, true); }  // "Página Inteira", and saving to PDF
 

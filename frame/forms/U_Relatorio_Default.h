@@ -6,6 +6,9 @@
 #include "platform/report/Report.h"
 #include "platform/report/TextComponents.h"
 
+// The company logo into a report's visible image, once (Tag 0 becomes 1); any failure leaves it empty.
+void CarregaLogotipoEmpresa(report::Image& Imagem, int& Tag);
+
 // Design units to the report's millimetres.
 constexpr double Du(double unidades) { return unidades * 25.4 / 96.0; }
 

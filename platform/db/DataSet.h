@@ -230,6 +230,8 @@ public:
     // The current row, in browse with no change pending, takes source's current values (field
     // by position) as the values it was read with: nothing is written and nothing is pending.
     void RefreshRecordFrom(const DataSet& source);
+    // The same, field by name: fields that source does not have keep their values.
+    void RefreshRecordByName(const DataSet& source);
 
     const QString& Filter() const { return filterText_; }
     void setFilter(const QString& text);
@@ -285,6 +287,7 @@ private:
     }
     [[noreturn]] void raiseInactive() const;
     void leaveEditing();
+    void refreshRecord(const DataSet& source, bool byName);
     void tellSources(DataEvent e, Field* f);
     [[noreturn]] void badFieldIndex(int i) const;
     void setState(DataSetState s);

@@ -67,14 +67,20 @@ void DataSet::CancelUpdates() {
     notify(DataEvent::DataSetChanged);
 }
 
-void DataSet::RefreshRecordFrom(const DataSet& source) {
+void DataSet::RefreshRecordFrom(const DataSet& source) { refreshRecord(source, false); }
+
+void DataSet::RefreshRecordByName(const DataSet& source) { refreshRecord(source, true); }
+
+void DataSet::refreshRecord(const DataSet& source, bool byName) {
     checkActive();
     if (state_ != DataSetState::Browse || cur_ < 0) raise(QStringLiteral("não há linha corrente para atualizar"));
     Record& r = rows_[cur_];
     if (r.status != UpdateStatus::Unmodified) raise(QStringLiteral("a linha corrente tem alterações pendentes"));
-    const int n = std::min(FieldCount(), source.FieldCount());
-    for (int i = 0; i < n; ++i)
-        if (!fields_[i]->Calculated()) r.values[i].set(fields_[i]->convert(source.Fields(i).Value()));
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (fields_[i]->Calculated()) continue;
+        const Field* f = byName ? source.FindField(fields_[i]->FieldName()) : i < source.FieldCount() ? &source.Fields(i) : nullptr;
+        if (f) r.values[i].set(fields_[i]->convert(f->Value()));
+    }
     calcFields(r);
     notify(DataEvent::DataSetChanged);
 }

@@ -291,6 +291,10 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         const int g = model_->groupOfDisplayRow(i.row());
         if (g >= 0 && model_->dataRow(i.row()) < 0) setGroupExpanded(g, !GroupExpanded(g));
+        else if (OnCellClick && model_->dataRow(i.row()) >= 0 && i.column() < ColumnCount()) {
+            GridColumn& c = Columns(i.column());
+            Application::instance().guard(this, [&] { OnCellClick(c); });
+        }
     });
 }
 

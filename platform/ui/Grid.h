@@ -76,6 +76,8 @@ public:
     // Colours and font per cell (column nullptr: the whole row).
     std::function<void(const GridRow& row, GridColumn* column, CellStyle& style)> OnGetCellStyle;
     NotifyEvent OnDblClick;
+    // A click on a data cell, once the row is current.
+    std::function<void(GridColumn& column)> OnCellClick;
 
     // Several rows chosen at once; the chosen rows as bookmarks, in the order shown.
     bool MultiSelect() const;

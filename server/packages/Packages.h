@@ -26,6 +26,7 @@ void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_COR
 void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
+void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -48,6 +49,7 @@ inline void registerAll(Registry& r) {
     registerPkgTabelaRateioItem(r);
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
+    registerPkgOcorrenciaPagar(r);
 }
 
 // A package variable of the calling session (Null when never set).

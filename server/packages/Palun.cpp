@@ -28,6 +28,28 @@ void registerPalun(Registry& r) {
         return digits.isEmpty() ? Variant() : Variant(digits);
     });
 
+    // CNPJ and CPF with their punctuation ("12.345.678/0001-90", "123.456.789-01") when the text has
+    // 14 or 11 digits; any other text as it is. FORMATA_RG_INSCRICAO(registration, person, state):
+    // the registration trimmed, whatever the state.
+    const auto mascara = [](int digitos, const QString& molde) {
+        return [digitos, molde](CallContext&, const QList<Variant>& a) -> Variant {
+            if (core::VarIsNull(a[0])) return Variant();
+            QString d;
+            for (QChar ch : a[0].toString())
+                if (ch.isDigit()) d += ch;
+            if (d.size() != digitos) return a[0].toString();
+            QString r;
+            int i = 0;
+            for (QChar ch : molde) r += ch == QLatin1Char('9') ? d.at(i++) : ch;
+            return r;
+        };
+    };
+    r.addFunction(QStringLiteral("PALUN.FORMATA_CNPJ"), 1, mascara(14, QStringLiteral("99.999.999/9999-99")));
+    r.addFunction(QStringLiteral("PALUN.FORMATA_CPF"), 1, mascara(11, QStringLiteral("999.999.999-99")));
+    r.addFunction(QStringLiteral("PALUN.FORMATA_RG_INSCRICAO"), 3, [](CallContext&, const QList<Variant>& a) -> Variant {
+        return core::VarIsNull(a[0]) ? Variant() : Variant(a[0].toString().trimmed());
+    });
+
     // 1 when the session may see the company (PALUN.EMPRESAS_PERMITIDAS), 0 otherwise.
     r.addFunction(QStringLiteral("PALUN.PERMISSAO_EMPRESA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         if (core::VarIsNull(a[0])) return 0;

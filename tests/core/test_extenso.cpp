@@ -24,6 +24,8 @@ TEST(Extenso, AmountsInWords) {
         {1000000, "um milhão de reais"},
         {2500000, "dois milhões e quinhentos mil reais"},
         {1234.5, "mil, duzentos e trinta e quatro reais e cinquenta centavos"},
+        {2.5, "dois reais e cinquenta centavos"},
+        {21345.67, "vinte e um mil, trezentos e quarenta e cinco reais e sessenta e sete centavos"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor);
