@@ -25,7 +25,6 @@ ALTER TABLE palun_fin.pagamento_titulo ADD desconto2 NUMBER(15,2) DEFAULT 0;
 ALTER TABLE palun_fin.pagamento_titulo ADD valor_cotacao NUMBER(15,6) DEFAULT 0;
 ALTER TABLE palun_fin.pagamento_titulo ADD observacao VARCHAR2(255);
 ALTER TABLE palun_fin.pagamento_titulo ADD codigo_indice NUMBER(5) DEFAULT 1;
-ALTER TABLE palun_fin.pagamento_titulo ADD id_titulo_pagar_modalidade NUMBER(10);
 ALTER TABLE palun_fin.movimento_bancario ADD situacao VARCHAR2(1);
 ALTER TABLE palun_fin.movimento_bancario ADD usuario VARCHAR2(30);
 ALTER TABLE palun_fin.movimento_bancario ADD data_criacao DATE;
@@ -221,12 +220,10 @@ CREATE TABLE palun_fin.pagamento_tit_com_adiantamento (
   valor_pago                     NUMBER(15,2)
 );
 ALTER TABLE palun_fin.parametros ADD ocorrencia_adiantamento NUMBER(5);
-ALTER TABLE palun_mat.vencimentos_nota ADD valor_pago NUMBER(15,2);
 
 -- The receipt layout, the currency switch of the history and the payee's address and phone.
 ALTER TABLE palun.config_palun ADD imprime_recibo_pagar VARCHAR2(20);
 ALTER TABLE palun.config_palun ADD conta_moeda_internacional NUMBER(1) DEFAULT 0;
-ALTER TABLE palun_mat.fornecedor ADD numero VARCHAR2(10);
 ALTER TABLE palun_mat.fornecedor ADD fone VARCHAR2(20);
 
 -- The titles with their net value, as the receipts and the cheque request read them.
