@@ -161,7 +161,10 @@ ALTER TABLE palun_mat.ordem_compra ADD codigo_indice NUMBER(5) DEFAULT 1;
 
 -- The payable titles as the invoice reads them: the title with its currency sign and species code.
 CREATE VIEW palun_fin.v_titulo_pagar AS
-  SELECT t.*, i.cifra, e.codigo_especie
+  SELECT t.*, i.cifra, e.codigo_especie, f.razao_social razao_social_fornecedor, em.razao_social razao_social_empresa,
+         NVL(t.valor, 0) - NVL(t.abatimento, 0) + NVL(t.valor_juros, 0) valor_liquido
     FROM palun_fin.titulo_pagar t
     LEFT JOIN palun_fin.indice i ON i.codigo_indice = t.codigo_indice
-    LEFT JOIN palun_fin.especie_titulo e ON e.sequencial_especie_titulo = t.sequencial_especie_titulo;
+    LEFT JOIN palun_fin.especie_titulo e ON e.sequencial_especie_titulo = t.sequencial_especie_titulo
+    LEFT JOIN palun_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
+    LEFT JOIN palun_fis.empresa em ON em.codigo_empresa = t.codigo_empresa;

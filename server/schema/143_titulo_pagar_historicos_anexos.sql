@@ -166,38 +166,8 @@ CREATE TABLE palun_fin.historico_cancelamento_liquida (
   valor        NUMBER(15,2)
 );
 
--- Files attached to a title and to a purchase invoice; the content is read by key only.
-CREATE SEQUENCE palun_fin.sq_titulo_pagar_anexos START WITH 1 INCREMENT BY 1;
-CREATE TABLE palun_fin.titulo_pagar_anexos (
-  id_titulo_pagar_anexos  NUMBER(10)    NOT NULL,
-  sequencial_titulo_pagar NUMBER(10)    NOT NULL,
-  descricao               VARCHAR2(250),
-  nome_arquivo            VARCHAR2(255),
-  arquivo                 BLOB,
-  CONSTRAINT pk_titulo_pagar_anexos PRIMARY KEY (id_titulo_pagar_anexos)
-);
-CREATE INDEX palun_fin.ix_titulo_pagar_anexos_titulo ON palun_fin.titulo_pagar_anexos (sequencial_titulo_pagar);
-CREATE TABLE palun_mat.nota_entrada_anexos (
-  id_nota_entrada_anexos  NUMBER(10)    NOT NULL,
-  sequencial_nota_entrada NUMBER(10)    NOT NULL,
-  descricao               VARCHAR2(250),
-  nome_arquivo            VARCHAR2(255),
-  arquivo                 BLOB,
-  CONSTRAINT pk_nota_entrada_anexos PRIMARY KEY (id_nota_entrada_anexos)
-);
-
--- Cattle settlements: their invoices and the titles that pay them.
-CREATE TABLE palun_pec.acerto (
-  id_acerto             NUMBER(10)   NOT NULL,
-  id_ordem_compra_gado  NUMBER(10),
-  data                  DATE,
-  valor_adiantamento    NUMBER(15,2),
-  CONSTRAINT pk_acerto PRIMARY KEY (id_acerto)
-);
-CREATE TABLE palun_pec.acerto_nota_fiscal (
-  id_acerto               NUMBER(10) NOT NULL,
-  sequencial_nota_entrada NUMBER(10) NOT NULL
-);
+-- The titles that pay a cattle settlement (the settlements and their invoices come with the document
+-- manager's tables).
 CREATE TABLE palun_pec.acerto_forma_pagamento (
   id_acerto               NUMBER(10) NOT NULL,
   sequencial_titulo_pagar NUMBER(10) NOT NULL
@@ -226,16 +196,6 @@ ALTER TABLE palun.config_palun ADD imprime_recibo_pagar VARCHAR2(20);
 ALTER TABLE palun.config_palun ADD conta_moeda_internacional NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_mat.fornecedor ADD fone VARCHAR2(20);
 
--- The titles with their net value, as the receipts and the cheque request read them.
-CREATE VIEW palun_fin.v_titulo_pagar AS
-SELECT t.sequencial_titulo_pagar, t.codigo_empresa, t.codigo_fornecedor, t.codigo_cliente, t.numero_titulo,
-       t.data_emissao, t.data_vencimento, t.data_vencimento_original, t.data_baixa, t.valor, t.multa,
-       t.mora_diaria, t.desconto, t.desconto_diario, t.abatimento, t.valor_juros, t.observacao,
-       t.finalidade_cheque, t.pedido_cheque, f.razao_social razao_social_fornecedor, e.razao_social razao_social_empresa,
-       NVL(t.valor, 0) - NVL(t.abatimento, 0) + NVL(t.valor_juros, 0) valor_liquido
-  FROM palun_fin.titulo_pagar t
-  LEFT JOIN palun_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
-  LEFT JOIN palun_fis.empresa e ON e.codigo_empresa = t.codigo_empresa;
 
 -- The number of financial approval levels of a company (the approval history shows above one).
 ALTER TABLE palun_fin.parametros ADD qtde_aprovacao_financeira NUMBER(2) DEFAULT 1;

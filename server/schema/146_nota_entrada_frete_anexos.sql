@@ -16,8 +16,8 @@ CREATE SEQUENCE palun_mat.sq_nota_entrada_anexos START WITH 1 INCREMENT BY 1;
 CREATE TABLE palun_mat.nota_entrada_anexos (
   id_nota_entrada_anexos  NUMBER(10)    NOT NULL,
   sequencial_nota_entrada NUMBER(10)    NOT NULL,
-  descricao               VARCHAR2(250) NOT NULL,
-  nome_arquivo            VARCHAR2(260) NOT NULL,
+  descricao               VARCHAR2(250),
+  nome_arquivo            VARCHAR2(260),
   arquivo                 BLOB,
   CONSTRAINT pk_nota_entrada_anexos PRIMARY KEY (id_nota_entrada_anexos)
 );
@@ -26,22 +26,13 @@ CREATE SEQUENCE palun_fin.sq_titulo_pagar_anexos START WITH 1 INCREMENT BY 1;
 CREATE TABLE palun_fin.titulo_pagar_anexos (
   id_titulo_pagar_anexos  NUMBER(10)    NOT NULL,
   sequencial_titulo_pagar NUMBER(10)    NOT NULL,
-  descricao               VARCHAR2(250) NOT NULL,
-  nome_arquivo            VARCHAR2(260) NOT NULL,
+  descricao               VARCHAR2(250),
+  nome_arquivo            VARCHAR2(260),
   arquivo                 BLOB,
   CONSTRAINT pk_titulo_pagar_anexos PRIMARY KEY (id_titulo_pagar_anexos)
 );
 CREATE INDEX palun_fin.ix_titulo_pagar_anexos_titulo ON palun_fin.titulo_pagar_anexos (sequencial_titulo_pagar);
 
--- The titles that pay a cattle settlement.
-CREATE SEQUENCE palun_pec.sq_acerto_forma_pagamento START WITH 1 INCREMENT BY 1;
-CREATE TABLE palun_pec.acerto_forma_pagamento (
-  id_acerto_forma_pagamento NUMBER(10) NOT NULL,
-  id_acerto                 NUMBER(10) NOT NULL,
-  sequencial_titulo_pagar   NUMBER(10),
-  valor                     NUMBER(15,2),
-  CONSTRAINT pk_acerto_forma_pagamento PRIMARY KEY (id_acerto_forma_pagamento)
-);
 CREATE INDEX palun_pec.ix_acerto_forma_pagamento_titulo ON palun_pec.acerto_forma_pagamento (sequencial_titulo_pagar);
 
 -- Free-text notes on the assets an invoice's cost-object lines were charged to.

@@ -166,8 +166,7 @@ TEST_F(VinculosNotaEntrada, ATitlesAttachmentIsListedReadOnlyByWhichTitlesTheInv
     EXPECT_EQ(origens(), QStringList{QStringLiteral("Título - 5102-1")});
     // Paid through a cattle settlement: the title's attachment comes only through the settlement.
     sql(QStringLiteral("INSERT INTO palun_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa) VALUES (7, 1, 1)"));
-    sql(QStringLiteral("INSERT INTO palun_pec.acerto_forma_pagamento (id_acerto_forma_pagamento, id_acerto, sequencial_titulo_pagar) "
-                       "VALUES (1, 7, 88001)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_forma_pagamento (id_acerto, sequencial_titulo_pagar) VALUES (7, 88001)"));
     EXPECT_EQ(origens(), QStringList{});
     sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, sequencial_nota_entrada) VALUES (7, 1, :1)"),
         {seq});
