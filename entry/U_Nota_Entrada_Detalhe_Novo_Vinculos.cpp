@@ -10,6 +10,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -171,26 +172,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
         QStringLiteral("delete from PALUN_MAT.NOTA_ENTRADA_ANEXOS where ID_NOTA_ENTRADA_ANEXOS = :OLD_ID_NOTA_ENTRADA_ANEXOS"));
     Q_NotaEntradaAnexos = cacheada(
         QStringLiteral("Q_NotaEntradaAnexos"),
-        QStringLiteral(
-            "SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.DESCRICAO, A.NOME_ARQUIVO, A.ID_NOTA_ENTRADA_ANEXOS, A.SEQUENCIAL_NOTA_ENTRADA, "
-            "A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO FROM PALUN_MAT.NOTA_ENTRADA_ANEXOS A WHERE A.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-            "UNION ALL "
-            "SELECT 'T' TIPO, 'Título' || ' - ' || TP.NUMERO_TITULO ORIGEM, TA.DESCRICAO, TA.NOME_ARQUIVO, NULL ID_NOTA_ENTRADA_ANEXOS, "
-            "NULL SEQUENCIAL_NOTA_ENTRADA, TA.ID_TITULO_PAGAR_ANEXOS ID_ANEXO FROM PALUN_FIN.TITULO_PAGAR TP, PALUN_FIN.TITULO_PAGAR_ANEXOS TA "
-            "WHERE TA.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR AND TP.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-            "AND NOT EXISTS (SELECT 1 FROM PALUN_MAT.VENCIMENTOS_NOTA VN WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA) "
-            "AND NOT EXISTS (SELECT 1 FROM PALUN_PEC.ACERTO_FORMA_PAGAMENTO AFP WHERE AFP.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR) "
-            "UNION ALL "
-            "SELECT 'T' TIPO, 'Título' || ' - ' || TP.NUMERO_TITULO ORIGEM, TA.DESCRICAO, TA.NOME_ARQUIVO, NULL ID_NOTA_ENTRADA_ANEXOS, "
-            "NULL SEQUENCIAL_NOTA_ENTRADA, TA.ID_TITULO_PAGAR_ANEXOS ID_ANEXO FROM PALUN_MAT.VENCIMENTOS_NOTA VN, PALUN_FIN.TITULO_PAGAR TP, "
-            "PALUN_FIN.TITULO_PAGAR_ANEXOS TA WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-            "AND TP.SEQUENCIAL_TITULO_PAGAR = VN.SEQUENCIAL_TITULO_PAGAR AND TA.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR "
-            "UNION ALL "
-            "SELECT 'T' TIPO, 'Título' || ' - ' || TP.NUMERO_TITULO ORIGEM, TA.DESCRICAO, TA.NOME_ARQUIVO, NULL ID_NOTA_ENTRADA_ANEXOS, "
-            "NULL SEQUENCIAL_NOTA_ENTRADA, TA.ID_TITULO_PAGAR_ANEXOS ID_ANEXO FROM PALUN_PEC.ACERTO A, PALUN_PEC.ACERTO_NOTA_FISCAL ANF, "
-            "PALUN_PEC.ACERTO_FORMA_PAGAMENTO AFP, PALUN_FIN.TITULO_PAGAR TP, PALUN_FIN.TITULO_PAGAR_ANEXOS TA "
-            "WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND ANF.ID_ACERTO = A.ID_ACERTO AND AFP.ID_ACERTO = A.ID_ACERTO "
-            "AND TP.SEQUENCIAL_TITULO_PAGAR = AFP.SEQUENCIAL_TITULO_PAGAR AND TA.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR"),
+        anexos_nota_entrada::Consulta(),
         UPD_NotaEntradaAnexos.get());
     DS_NotaEntradaAnexos = std::make_unique<db::DataSource>(QStringLiteral("DS_NotaEntradaAnexos"), Q_NotaEntradaAnexos.get());
     grd_Anexos->setDataSource(DS_NotaEntradaAnexos.get());
@@ -466,15 +448,7 @@ void TF_Nota_Entrada_Detalhe_Novo::view_AnexosDblClick(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::NOME_ARQUIVOPropertiesStartClick() {
     db::Query& linha = *Q_NotaEntradaAnexos;
     if (!linha.Active() || linha.IsEmpty()) return;
-    const bool daNota = linha.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("N");
-    auto q = Abre(daNota ? QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM PALUN_MAT.NOTA_ENTRADA_ANEXOS WHERE ID_NOTA_ENTRADA_ANEXOS = :ID_ANEXO")
-                         : QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM PALUN_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :ID_ANEXO"),
-                  {{QStringLiteral("ID_ANEXO"), linha.FieldByName(QStringLiteral("ID_ANEXO")).Value()}});
-    if (q->IsEmpty()) return;
-    // Only the name part of the stored name, in the session's private folder, never executable.
-    const QString caminho = GravaArquivoTemporario(q->FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString(),
-                                                   q->FieldByName(QStringLiteral("ARQUIVO")).AsBytes());
-    AbreArquivo(caminho);
+    anexos_nota_entrada::AbreAnexo(linha.FieldByName(QStringLiteral("TIPO")).AsString(), linha.FieldByName(QStringLiteral("ID_ANEXO")).Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterInsert(db::DataSet& d) {

@@ -33,20 +33,6 @@ TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
 
 namespace {
 
-const QString kQTotal = QStringLiteral(
-    "SELECT /*PRG #4044*/ T.VALOR VALOR_ADIANTAMENTO\n"
-    "  FROM PALUN_FIN.TITULO_PAGAR T\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :Chave AND T.ORIGEM = 'A'");
-
-// The invoices of the title: its own and those whose due dates it pays.
-const QString kQNotaEntrada = QStringLiteral(
-    "SELECT /*PRG #4044*/ N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.DATA_ENTRADA, N.VALOR_TOTAL\n"
-    "  FROM PALUN_MAT.NOTA_ENTRADA N\n"
-    " WHERE N.SEQUENCIAL_NOTA_ENTRADA IN (\n"
-    "   SELECT T.SEQUENCIAL_NOTA_ENTRADA FROM PALUN_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
-    "   UNION SELECT V.SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)\n"
-    " ORDER BY N.NOTA_ENTRADA");
-
 // The position of an origin among the group's items (7 or 8 of them).
 int posicaoOrigem(int itens, char origem) {
     const char* ordem = itens == 8 ? "MTADPCOL" : "MTADPOL";
@@ -63,10 +49,6 @@ bool configuracaoUm(const char* coluna) {
 
 TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid2(owner, QStringLiteral("F_Titulo_Pagar_Detalhe")) {
     setCaption(QStringLiteral("Título Pagar Detalhe"));
-    q_total_ = std::make_unique<db::Query>(QStringLiteral("Q_Total"));
-    Q_Total = q_total_.get();
-    Q_Total->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Total->SQL().setText(kQTotal);
     b_parcela = CriaBotao(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"),
                           QStringLiteral("Gera as parcelas do Título"));
     b_parcela->setFontColor(ui::clNavy);
@@ -80,14 +62,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget* owner) : TF_DetailGrid
     criaOcorrencias();
     criaAnexos();
     criaConversaoAdiantamento();
+    criaNotaEntrada();
     montaTela();
-    q_nota_entrada_ = std::make_unique<db::Query>(QStringLiteral("Q_NotaEntrada"));
-    Q_NotaEntrada = q_nota_entrada_.get();
-    Q_NotaEntrada->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_NotaEntrada->SQL().setText(kQNotaEntrada);
-    Q_NotaEntrada->BeforeOpen = [this](db::DataSet&) {
-        Q_NotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(MainTable ? campo("SEQUENCIAL_TITULO_PAGAR").Value() : db::Variant());
-    };
     ligaCabecalho();
     ligaDocumento();
     ligaDistribuicao();
@@ -187,7 +163,7 @@ void TF_Titulo_Pagar_Detalhe::criaAbas() {
         }
         // The history and attachment tabs are built by their own parts.
         if (aba == &TabSheet3 || aba == &TabSheet5 || aba == &tabAnexos || aba == &TabSheet7 || aba == &tbHistoricoCancelamentoBaixa
-            || aba == &tbsHistoricoAprovacao || aba == &tbs_Conversao || aba == &tabTitulosAdiantamento)
+            || aba == &tbsHistoricoAprovacao || aba == &tbs_Conversao || aba == &tabTitulosAdiantamento || aba == &TabSheet6)
             continue;
         auto* l = new QVBoxLayout(*aba);
         auto* b = new ui::SpeedButton(*aba, QLatin1String(nomes.first) + QStringLiteral("_Indisponivel"), legenda);
@@ -356,7 +332,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
     Q_Total->ParamByName(QStringLiteral("Chave")).setAsFloat(chave);
     Q_Total->Open();
     const QString origemLista = q ? q->FieldByName(QStringLiteral("ORIGEM")).AsString() : QString();
-    TabSheet6->setCaption(origemLista == QLatin1String("A") ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
+    ajustaNotaEntrada(origemLista == QLatin1String("A"));
     const db::Variant calculo = BuscaConfiguracao(QStringLiteral("CALCULO_FATURAMENTO"));
     const bool metodoC = core::VarToStr(calculo) == QLatin1String("METODO_C");
     Label6->setCaption(metodoC ? QStringLiteral("Movimento") : QStringLiteral("Emissão"));
@@ -384,6 +360,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
     reabreCustos();
     Q_NotaEntrada->Close();
     Q_NotaEntrada->Open();
+    Q_TipoBaixa->Close();
+    Q_TipoBaixa->ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    Q_TipoBaixa->Open();
     abreHistoricos(chave);
     abreConversaoAdiantamento(chave);
     if (emEdicaoAgora && campo("ORIGEM").AsString().isEmpty()) campo("ORIGEM").setAsString(QStringLiteral("M"));

@@ -23,6 +23,7 @@ class UpdateSql;
 }  // namespace db
 namespace ui {
 class DBComboBox;
+class GroupBox;
 class MenuItem;
 class DBDateEdit;
 class DBGrid;
@@ -159,10 +160,19 @@ public:
     ui::DBGrid *dbg_Origem, *dbg_Destino, *DBGrid7;
     db::Query *Q_ConversaoOrigem, *Q_ConversaoDestino, *Q_TitulosAdiantamento;
 
-    db::Query* Q_Total;
+    // Nota Entrada tab ("Compensação" for an advance): the invoices the title pays, the titles
+    // settled with it and the advance's totals.
+    ui::GroupBox *gbNotaEntrada, *gbTipoBaixa;
+    ui::DBGrid *cxGridDBTableView2, *cxGridDBTableView1;
+    ui::SpeedButton *SpeedButton6, *B_AnexosNotaEntrada;
+    ui::MenuItem* Vencimentos1;
+    ui::Panel* p_Total;
+    ui::DBText *DBTextValorTitulo, *DBTextCompensado, *DBTextRessarcido, *DBTextSaldo;
+    db::Query *Q_NotaEntrada, *Q_TipoBaixa, *Q_Total;
+    db::DataSource *DS_NotaEntrada, *DS_TipoBaixa, *DS_Total;
+
     db::Query* Q_ValorAtualizado;
     db::Query* Q_Cotacao;
-    db::Query* Q_NotaEntrada;
     db::Query* Q_Custo_Titulo_Pagar;
     db::UpdateSql* Upd_Custo_Titulo_Pagar;
     db::DataSource* DS_Custo_Titulo_Pagar;
@@ -280,6 +290,16 @@ public:
     void Q_ConversaoDestinoAfterOpen(db::DataSet& DataSet);
     void Q_TitulosAdiantamentoAfterOpen(db::DataSet& DataSet);
 
+    // Invoices, settled titles and the advance's totals.
+    void Q_NotaEntradaBeforeOpen(db::DataSet& DataSet);
+    void Q_NotaEntradaAfterOpen(db::DataSet& DataSet);
+    void Q_NotaEntradaAfterScroll(db::DataSet& DataSet);
+    void SpeedButton6Click(QObject* Sender);
+    void Vencimentos1Click(QObject* Sender);
+    void B_AnexosNotaEntradaClick(QObject* Sender);
+    void Q_TipoBaixaAfterOpen(db::DataSet& DataSet);
+    void Q_TotalAfterOpen(db::DataSet& DataSet);
+
     // Attachments.
     void B_AdicionaAnexosClick(QObject* Sender);
     void B_ModificaAnexosClick(QObject* Sender);
@@ -303,6 +323,11 @@ private:
     void criaOcorrencias();
     void criaAnexos();
     void criaConversaoAdiantamento();
+    void criaNotaEntrada();
+    // Texts bound to a query whose display formats its after-open handler has just set.
+    static void mostraDeNovo(std::initializer_list<ui::DBText*> textos, db::DataSource* fonte);
+    // The tab's layout by the title's origin: an advance shows its settled titles and totals.
+    void ajustaNotaEntrada(bool adiantamento);
     void abreConversaoAdiantamento(double chave);
     // The history, occurrence and attachment queries on the title's key, at show.
     void abreHistoricos(double chave);
@@ -328,7 +353,7 @@ private:
     void reabreCustos();
     void reabreTotais();
     std::vector<QWidget*> dadosLigados_;
-    std::unique_ptr<db::Query> q_total_, q_valor_atualizado_, q_cotacao_, q_nota_entrada_, q_custo_, q_total_custo_;
+    std::unique_ptr<db::Query> q_valor_atualizado_, q_cotacao_, q_custo_, q_total_custo_;
     std::unique_ptr<db::UpdateSql> upd_custo_;
     std::unique_ptr<db::Query> q_titulo_modalidade_, q_total_modalidade_;
     std::unique_ptr<db::UpdateSql> upd_titulo_modalidade_;

@@ -312,6 +312,7 @@ void TF_Titulo_Pagar_Detalhe::criaHistorico() {
                                     fonteDados("DS_HistoricoCancelamento", Q_HistoricoCancelamento),
                                     {{"DATA_CRIACAO", "Cancelamento"}, {"USUARIO", "Usuário"}, {"DATA", "Baixa"}, {"VALOR", "Valor"}});
     Q_HistoricoAprovacao = consulta("Q_HistoricoAprovacao", kAprovacao);
+    Q_HistoricoAprovacao->AfterOpen = [this](db::DataSet& d) { Q_TotalAfterOpen(d); };
     DBGridHistoricoAprovacao = grade(tbsHistoricoAprovacao, "cxGridHistoricoAprovacao",
                                      fonteDados("DS_HistoricoAprovacao", Q_HistoricoAprovacao),
                                      {{"TIPO_DESCRICAO", "Tipo"}, {"USUARIO", "Usuário"}, {"DATA", "Data"}});
@@ -342,6 +343,7 @@ void TF_Titulo_Pagar_Detalhe::Q_BaixaAfterOpen(db::DataSet& d) {
 void TF_Titulo_Pagar_Detalhe::Q_ResumoAfterOpen(db::DataSet& d) {
     for (const char* c : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
         d.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral(",0.00"));
+    mostraDeNovo({DBText_Liquidado_N, DBText_Liquidado1_E, DBText_Liquidado2_E}, DS_Resumo);
     const bool estrangeira1 = !d.IsEmpty() && d.FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsFloat() != 0;
     const bool estrangeira2 = !d.IsEmpty() && d.FieldByName(QStringLiteral("VALOR_LIQUIDADO2_E")).AsFloat() != 0;
     Label_Liquidado1_E->setVisible(estrangeira1);
@@ -416,6 +418,7 @@ double TF_Titulo_Pagar_Detalhe::TotalBaixadoSemModalidade() {
 }
 
 void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*) {
+    if (PageControl1->ActivePage() == TabSheet2) GeraCustoTituloPagar();
     desabilita_origem_avulso();
     if (PageControl1->ActivePage() == tabAnexos) tabAnexosShow(tabAnexos);
     if (PageControl1->ActivePage() == TabSheet3 && MainTable && MainTable->Active() && campo("VALOR_ABERTO").AsFloat() == 0

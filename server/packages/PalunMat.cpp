@@ -164,6 +164,24 @@ void registerPalunMat(Registry& r) {
                                               "AND ANO_ORDEM_COMPRA = :2"),
                                {a[0], a[1]});
     });
+
+    // PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(invoice): the purchase orders delivered on
+    // the invoice as one text, "year/number" (the order's key when it has none) joined by ", " in
+    // the orders' order; null when none was delivered on it.
+    r.addFunction(QStringLiteral("PALUN_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA"), 1,
+                  [](CallContext& cc, const QList<Variant>& a) -> Variant {
+                      auto st = cc.connection.prepare(QStringLiteral(
+                          "SELECT CASE WHEN NVL(ANO_ORDEM_COMPRA, 0) <> 0 AND NVL(NUMERO_ORDEM_COMPRA, 0) <> 0 "
+                          "THEN ANO_ORDEM_COMPRA || '/' || NUMERO_ORDEM_COMPRA ELSE TO_CHAR(SEQUENCIAL_ORDEM_COMPRA) END "
+                          "FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :1 "
+                          "ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SEQUENCIAL_ORDEM_COMPRA"));
+                      st->bind(0, a[0]);
+                      st->execute();
+                      QStringList ordens;
+                      while (st->fetch()) ordens << core::VarToStr(st->value(0));
+                      if (ordens.isEmpty()) return Variant();
+                      return ordens.join(QStringLiteral(", "));
+                  });
 }
 
 }  // namespace server::packages

@@ -14,6 +14,8 @@
 //                                      titles that refund the advance; 0 when none.
 //   PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(key)  0 for a settled receivable title, else VALOR -
 //                                      ABATIMENTO - VALOR_RECEBIDO; null when there is no title.
+//   PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(key, date)  the same at the date: a title settled
+//                                      after it is still open there.
 //   PALUN_FIN.DESCRICAO_TITULO(key)     the corporate name of the title's client, else of its supplier.
 //   ATUALIZAIMPOSTOTITULODATAPGTO(invoice, tax line, company)  after a title of the invoice is
 //                                      deleted: the invoice's open withheld-tax titles (a tax line
@@ -119,17 +121,21 @@ void registerPkgTituloPagar(Registry& r) {
                   soma(QStringLiteral("SELECT SUM(T.VALOR) FROM PALUN_FIN.ADIANTAMENTO_RESARCIMENTO R JOIN PALUN_FIN.TITULO_RECEBER T "
                                       "ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER WHERE "
                                       "R.ID_ADIANTAMENTO_FORNECEDOR = :1")));
+    const auto receberAberto = [](CallContext& cc, const Variant& chave, const Variant& data) -> Variant {
+        auto st = cc.connection.prepare(QStringLiteral(
+            "SELECT DATA_BAIXA, NVL(VALOR, 0) - NVL(ABATIMENTO, 0) - NVL(VALOR_RECEBIDO, 0) FROM "
+            "PALUN_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1"));
+        st->bind(0, chave);
+        st->execute();
+        if (!st->fetch()) return Variant();
+        const Variant baixa = st->value(0);
+        if (!core::VarIsNull(baixa) && (core::VarIsNull(data) || dia(baixa) <= dia(data))) return 0.0;
+        return std::round(core::VarToFloat(st->value(1)) * 100) / 100;
+    };
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1,
-                  [](CallContext& cc, const QList<Variant>& a) -> Variant {
-                      auto st = cc.connection.prepare(QStringLiteral(
-                          "SELECT DATA_BAIXA, NVL(VALOR, 0) - NVL(ABATIMENTO, 0) - NVL(VALOR_RECEBIDO, 0) FROM "
-                          "PALUN_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1"));
-                      st->bind(0, a[0]);
-                      st->execute();
-                      if (!st->fetch()) return Variant();
-                      if (!core::VarIsNull(st->value(0))) return 0.0;
-                      return std::round(core::VarToFloat(st->value(1)) * 100) / 100;
-                  });
+                  [receberAberto](CallContext& cc, const QList<Variant>& a) -> Variant { return receberAberto(cc, a[0], Variant()); });
+    r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 2,
+                  [receberAberto](CallContext& cc, const QList<Variant>& a) -> Variant { return receberAberto(cc, a[0], a[1]); });
     r.addProcedure(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.ATUALIZAIMPOSTOTITULODATAPGTO"), 3, [](CallContext& cc, QList<Variant>& a) {
         const Variant data = db::selectValue(
             cc.connection,

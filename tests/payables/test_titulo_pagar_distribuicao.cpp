@@ -12,6 +12,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
+#include <QTabBar>
+
 namespace {
 
 using core::TDateTime;
@@ -471,6 +473,33 @@ TEST_F(FechamentoTituloPagar, TheMinimumTermOfThePlaceOfCollectionOrOfTheAccount
     EXPECT_FALSE(F_Titulo_Pagar_Detalhe->isVisible());
     EXPECT_TRUE(dialogs().allAnswered());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Picking the Distribuição Financeira tab has an invoice's title take the invoice's distribution
+// when it has none yet; once it has rows and its value stays, picking the tab again keeps them.
+TEST_F(DistribuicaoTituloPagar, PickingTheTabGivesAnInvoiceTitleTheInvoicesDistribution) {
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/03/2026', 'DD/MM/YYYY')"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM, VALOR_TOTAL) "
+                       "VALUES (9500, 1, 4711, 'M', 100)"));
+    for (const auto& [id, conta, v] : {std::tuple{1, 777, 60}, std::tuple{2, 778, 40}})
+        sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR) "
+                           "VALUES (:1, 9500, :2, :3)"),
+            {id, conta, v});
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 90, .origem = QStringLiteral("M"), .notaEntrada = 9500});
+    altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_TRUE(d.Q_Custo_Titulo_Pagar->IsEmpty());
+        d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet2));
+        EXPECT_EQ(custos(9001), QStringLiteral("777:-=54.00 778:-=36.00"));
+        EXPECT_EQ(d.Q_Custo_Titulo_Pagar->RecordCount(), 2);
+        sql(QStringLiteral("UPDATE PALUN_FIN.CUSTO_TITULO_PAGAR SET VALOR = 45 WHERE SEQUENCIAL_TITULO_PAGAR = 9001"));
+        d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet1));
+        d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet2));
+        EXPECT_EQ(custos(9001), QStringLiteral("777:-=45.00 778:-=45.00"));
+        if (q().UpdatesPending() || RegistroAlterado(&q())) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(dialogs().allAnswered());
 }
 
 }  // namespace

@@ -15,23 +15,14 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
+#include <QTabBar>
+
 namespace {
 
 using testing_support::TituloPagar;
 
 class HistoricoPagamento : public testing_payables::TelaTituloPagar {
 protected:
-    void altera(double chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& script) {
-        criaPelaNota(chave);
-        ASSERT_FALSE(q().IsEmpty());
-        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [this, script](ui::Form& f) {
-            auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
-            script(d);
-            if (q().UpdatesPending() || RegistroAlterado(&q())) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-            d.Close();
-        });
-        lista->B_AlteraClick(lista->B_Altera);
-    }
     // Every kind of settlement of title 9100.
     void historicoCompleto() {
         testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = QStringLiteral("NF-9100"), .valor = 1000});
@@ -69,7 +60,7 @@ protected:
 
 TEST_F(HistoricoPagamento, ListsEverySettlementWithReversalsInRedAndPrintsThem) {
     historicoCompleto();
-    altera(9100, [&](TF_Titulo_Pagar_Detalhe& d) {
+    alteraDescartando(9100, [&](TF_Titulo_Pagar_Detalhe& d) {
         db::Query& b = *d.Q_Baixa;
         ASSERT_EQ(b.RecordCount(), 6);
         struct Linha {
@@ -133,11 +124,75 @@ TEST_F(HistoricoPagamento, ListsEverySettlementWithReversalsInRedAndPrintsThem) 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The foreign sums of the summary: the configured foreign currency first when the payments count
+// it, else the payment currencies in the order of their movements; a foreign line shows, and
+// prints, only when it holds an amount.
+TEST_F(HistoricoPagamento, TheSummarySumsThePaymentsByCurrency) {
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'EURO', 'EUR')"));
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'PESO', 'ARS')"));
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2"));
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, PAGAR, TIPO) VALUES ('01', 'PAGAMENTO BANCO', 1, 'B')"));
+    struct Pagamento {
+        int movimento, indice;
+        double valor;
+    };
+    struct Caso {
+        const char* quando;
+        int conta;  // CONTA_MOEDA_INTERNACIONAL
+        std::vector<Pagamento> pagamentos;
+        double nacional, estrangeira1, estrangeira2;
+    };
+    const std::vector<Pagamento> tres = {{11, 1, 300}, {12, 3, 50}, {13, 4, 40}};
+    std::vector<Pagamento> comDolar = tres;
+    comDolar.push_back({14, 2, 70});
+    const Caso casos[] = {
+        {"national only", 0, {{11, 1, 300}}, 300, 0, 0},
+        {"two payment currencies", 0, tres, 300, 50, 40},
+        {"the configured currency among them", 0, comDolar, 300, 70, 40},
+        {"payment currencies by their movements", 1, comDolar, 300, 50, 40},
+    };
+    double chave = 9110;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.quando);
+        ++chave;
+        sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET CONTA_MOEDA_INTERNACIONAL = :1"), {c.conta});
+        testing_support::grava(banco->conn(), {.sequencial = chave, .numero = QStringLiteral("ME-%1").arg(chave), .valor = 1000});
+        int n = 0;
+        for (const Pagamento& p : c.pagamentos)
+            sql(QStringLiteral("INSERT INTO PALUN_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO, "
+                               "DATA_PAGAMENTO, VALOR, VALOR_BRUTO, CODIGO_TIPO_BAIXA, CODIGO_INDICE) VALUES (:1, :2, :3, "
+                               "TO_DATE('05/03/2026','DD/MM/YYYY'), :4, :4, '01', :5)"),
+                {chave * 10 + ++n, chave, p.movimento, p.valor, p.indice});
+        alteraDescartando(chave, [&](TF_Titulo_Pagar_Detalhe& d) {
+            db::Query& r = *d.Q_Resumo;
+            EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("VALOR_LIQUIDADO_N")).AsFloat(), c.nacional);
+            EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsFloat(), c.estrangeira1);
+            EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("VALOR_LIQUIDADO2_E")).AsFloat(), c.estrangeira2);
+            d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet3));
+            EXPECT_EQ(d.Label_Liquidado1_E->isVisible(), c.estrangeira1 != 0);
+            EXPECT_EQ(d.Label_Liquidado2_E->isVisible(), c.estrangeira2 != 0);
+            if (c.estrangeira1 != 0) {
+                EXPECT_EQ(d.DBText_Liquidado1_E->text(), QString::number(c.estrangeira1) + QStringLiteral(",00"));
+            }
+            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
+                const QString texto = report::archiveText(static_cast<TF_Preview&>(f).ppViewer1->document());
+                EXPECT_EQ(texto.contains(QStringLiteral("Liquidado U$")), c.estrangeira1 != 0) << texto.toStdString();
+                f.setModalResult(ui::mrOk);
+            });
+            screen::click(d.b_imprimir);
+            EXPECT_TRUE(modal().allRun());
+        });
+        lista.reset();
+        F_Titulo_Pagar = nullptr;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(HistoricoPagamento, AnEmptyHistoryHasNothingToPrintAndHidesTheEmptyHistories) {
     testing_support::grava(banco->conn(), {.sequencial = 9101});
     sql(QStringLiteral("INSERT INTO PALUN_FIN.HISTORICO_CANCELAMENTO_LIQUIDA (TIPO, ID_DOCUMENTO, DATA_CRIACAO, DATA, USUARIO, VALOR) "
                        "VALUES ('P', 9101, TO_DATE('04/03/2026','DD/MM/YYYY'), TO_DATE('03/03/2026','DD/MM/YYYY'), 'FIN', 1234.5)"));
-    altera(9101, [&](TF_Titulo_Pagar_Detalhe& d) {
+    alteraDescartando(9101, [&](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_TRUE(d.Q_Baixa->IsEmpty());
         d.PageControl1->setActivePage(d.TabSheet3);
         dialogs().expect(QStringLiteral("Não há Dados para Imprimir! "));
@@ -171,7 +226,7 @@ TEST_F(HistoricoPagamento, ShowsTheConversionWithTheTitleInNavyAndTheAdvancesTha
                           "INSERT INTO PALUN_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_TITULO_ADIANTAMENTO, "
                           "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (9401, 9403, 1, 70)"})
         sql(QString::fromUtf8(s));
-    altera(9401, [&](TF_Titulo_Pagar_Detalhe& d) {
+    alteraDescartando(9401, [&](TF_Titulo_Pagar_Detalhe& d) {
         EXPECT_TRUE(d.tbs_Conversao->TabVisible());
         EXPECT_EQ(d.Q_ConversaoOrigem->RecordCount(), 2);
         EXPECT_EQ(d.Q_ConversaoDestino->RecordCount(), 2);

@@ -18,6 +18,9 @@
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace {
 
 using core::TDateTime;
@@ -69,6 +72,10 @@ protected:
             const report::Document& doc = static_cast<TF_Preview&>(f).ppViewer1->document();
             texto = report::archiveText(doc);
             paginas = doc.pageCount();
+            logos.clear();
+            for (const report::Page& pg : doc.pages)
+                for (const report::Item& it : pg.items)
+                    if (it.kind == report::ItemKind::Image && it.source.startsWith(QStringLiteral("ppImageLogo"))) logos.push_back(it.image);
             screen::snapshot(&f, QStringLiteral("titulo_pagar_recibo_") + layout);
             f.setModalResult(ui::mrOk);
         });
@@ -84,6 +91,7 @@ protected:
     std::unique_ptr<TF_Titulo_Pagar, Liberador> lista;
     QString layout;
     int paginas = 0;
+    std::vector<QImage> logos;  // the company logos the last receipt drew
 };
 
 struct Layout {
@@ -144,6 +152,39 @@ INSTANTIATE_TEST_SUITE_P(
                {}},
         Layout{"LAYOUT_D", 1, com({"12 de MARÇO de 2026", "Através das formas de pagamento:", "(seiscentos reais)", "referente ao pagamento parcial do(s):"}),
                {"2ª Via"}}));
+
+// Every copy of every layout carries the company's logo; a company without one prints none.
+TEST_F(Impressoes, EachReceiptCopyCarriesTheCompanysLogo) {
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    const std::pair<const char*, size_t> layouts[] = {{"", 1}, {"LAYOUT_B", 2}, {"LAYOUT_E", 2}, {"LAYOUT_F", 2}};
+    for (bool comLogo : {true, false}) {
+        sql(QStringLiteral("UPDATE PALUN_FIS.EMPRESA SET LOGOTIPO = :1 WHERE CODIGO_EMPRESA = 1"), {comLogo ? db::Variant(png) : db::Variant()});
+        for (const auto& [configuracao, copias] : layouts) {
+            SCOPED_TRACE(std::string(configuracao) + (comLogo ? " with a logo" : " without a logo"));
+            configura(QLatin1String(configuracao));
+            lista.reset();
+            F_Titulo_Pagar = nullptr;
+            abreLista();
+            recibo();
+            ASSERT_GE(logos.size(), comLogo ? copias : 0);
+            for (const QImage& i : logos) {
+                if (!comLogo) {
+                    EXPECT_TRUE(i.isNull());
+                    continue;
+                }
+                ASSERT_FALSE(i.isNull());
+                EXPECT_EQ(i.pixelColor(i.width() / 2, i.height() / 2), QColor(200, 30, 30));
+            }
+        }
+    }
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(Impressoes, AReceiptNeedsSelectedTitlesAndTheirPayments) {
     configura(QStringLiteral("LAYOUT_B"));

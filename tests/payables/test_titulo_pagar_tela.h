@@ -5,6 +5,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
 #include "frame/U_DataModule_Library.h"
+#include "frame/U_Global_Library.h"
 #include "platform/core/LocalClock.h"
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
@@ -56,6 +57,19 @@ protected:
         q().ParamByName(QStringLiteral("USUARIO")).setAsString(QStringLiteral("COMPRAS"));
         for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q().ParamByName(QLatin1String(p)).setAsString(QStringLiteral("S"));
         q().Open();
+    }
+    // The list opened on the title, its Altera showing the detail on it; the script runs on the
+    // open form, which then closes discarding what was typed.
+    void alteraDescartando(double chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& script) {
+        criaPelaNota(chave);
+        ASSERT_FALSE(q().IsEmpty());
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [this, script](ui::Form& f) {
+            auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            script(d);
+            if (q().UpdatesPending() || RegistroAlterado(&q())) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            d.Close();
+        });
+        lista->B_AlteraClick(lista->B_Altera);
     }
     // Types over the control's text (an empty text deletes it), then leaves it.
     void digita(QWidget* controle, const QString& texto) {
