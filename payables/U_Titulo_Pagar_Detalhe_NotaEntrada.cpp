@@ -82,7 +82,7 @@ const QString kTipoBaixa = QStringLiteral(
     " WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = :CHAVE\n"
     " ORDER BY P.SEQUENCIAL_TITULO_PAGAR");
 
-// The conditions every part but the settled titles asks of the advance title T; %1 is its cost
+// The conditions every branch but the settled titles asks of the advance title T; %1 is its cost
 // row condition.
 QString condicoesAdiantamento(const char* custo) {
     return QStringLiteral(
@@ -98,7 +98,7 @@ QString condicoesAdiantamento(const char* custo) {
 QString sqlTotal() {
     const QString usuais = condicoesAdiantamento(" INNER JOIN PALUN_GER.EMPENHO G ON G.CODIGO_EMPENHO = CT.CODIGO_EMPENHO");
     const QString parte[] = {
-        QStringLiteral("SELECT /* TITULOS RESARCIDOS */ AF.VALOR_ADIANTAMENTO, 0 COMPENSADO,\n"
+        QStringLiteral("SELECT /* TITULOS RESARCIDOS */ AF.VALOR VALOR_ADIANTAMENTO, 0 COMPENSADO,\n"
                        "       R.VALOR - PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER, SYSDATE) RESARCIDO,\n"
                        "       R.VALOR VALOR_DOC\n"
                        "  FROM PALUN_FIN.TITULO_PAGAR T\n"

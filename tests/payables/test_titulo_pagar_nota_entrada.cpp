@@ -194,8 +194,8 @@ protected:
     void adiantamento(double chave, int conta = 777, std::optional<double> notaPropria = {}) {
         testing_support::grava(banco->conn(), {.sequencial = chave, .numero = QStringLiteral("AD-%1").arg(chave), .valor = 300,
                                                .origem = QStringLiteral("A"), .notaEntrada = notaPropria});
-        sql(QStringLiteral("INSERT INTO PALUN_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, CODIGO_FORNECEDOR, VALOR, "
-                           "VALOR_ADIANTAMENTO) VALUES (:1, 1, 300, 300)"),
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, CODIGO_FORNECEDOR, VALOR) "
+                           "VALUES (:1, 1, 300)"),
             {chave});
         sql(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET ID_ADIANTAMENTO_FORNECEDOR = :1 WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {chave});
         sql(QStringLiteral("INSERT INTO PALUN_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) "
