@@ -62,12 +62,21 @@ function(palun_component name)
   target_link_libraries(palun_${name}_objects PUBLIC palun_${name}_headers PRIVATE ${C_PRIVATE_LIBS})
   target_compile_options(palun_${name}_objects PRIVATE ${PALUN_WARNINGS})
   if(C_PCH AND PALUN_PCH)
-    target_precompile_headers(palun_${name}_objects PRIVATE ${C_PCH})
+    # One precompiled header per set: the first component naming a set builds it and the
+    # others take it (the build refuses a header that does not fit their flags).
+    string(SHA1 set_key "${C_PCH}")
+    get_property(donor GLOBAL PROPERTY PALUN_PCH_DONOR_${set_key})
+    if(donor)
+      target_precompile_headers(palun_${name}_objects REUSE_FROM ${donor})
+    else()
+      target_precompile_headers(palun_${name}_objects PRIVATE ${C_PCH})
+      set_property(GLOBAL PROPERTY PALUN_PCH_DONOR_${set_key} palun_${name}_objects)
+    endif()
   endif()
 endfunction()
 
 # Precompiled headers: what most units of a component include, compiled once per
-# component (PCH). PALUN_PCH=OFF builds without them, which shows a unit that
+# set of components (PCH). PALUN_PCH=OFF builds without them, which shows a unit that
 # forgot an include the set gives it.
 option(PALUN_PCH "Precompiled headers per component" ON)
 set(PALUN_PCH_CORE <functional> <memory> <vector> <map> <algorithm> <optional> <stdexcept> <utility> <cmath>
