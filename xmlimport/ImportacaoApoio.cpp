@@ -2,6 +2,7 @@
 
 #include "items/CalculoItemEntrada.h"
 #include "platform/core/Rounding.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <algorithm>
 #include <numeric>
@@ -19,6 +20,28 @@ std::optional<double> numeroXML(const QString& texto) {
 
 QString dataXML(const QString& texto) {
     return texto.mid(8, 2) + QLatin1Char('/') + texto.mid(5, 2) + QLatin1Char('/') + texto.mid(0, 4);
+}
+
+QString filhoXML(xml::TXMLNode* no, const char* nome) {
+    if (!no) return {};
+    xml::TXMLNode* f = no->ChildNodes().FindNode(QString::fromLatin1(nome));
+    return f ? f->Text() : QString();
+}
+
+namespace {
+QString texto(const char* const* textos, int n, int codigo) {
+    return codigo >= 0 && codigo < n ? QString::fromUtf8(textos[codigo]) : QString();
+}
+}  // namespace
+
+QString descricaoNatureza(int codigo) {
+    static const char* const kNaturezas[] = {"Nulo", "Distribuidor", "Fabricante", "Operador Logístico", "Importador"};
+    return texto(kNaturezas, 5, codigo);
+}
+
+QString descricaoEnquadramento(int codigo) {
+    static const char* const kEnquadramentos[] = {"Nulo", "Consumidor", "Simples Nacional"};
+    return texto(kEnquadramentos, 3, codigo);
 }
 
 std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, double adiantamentos) {

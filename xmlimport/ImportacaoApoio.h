@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace xml {
+class TXMLNode;
+}
+
 namespace importacao {
 
 // An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
@@ -15,6 +19,11 @@ std::optional<double> numeroXML(const QString& texto);
 // "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short
 // to hold a date (the document had none).
 QString dataXML(const QString& texto);
+// The text of a child element, empty when the element is absent (nothing is created).
+QString filhoXML(xml::TXMLNode* no, const char* nome);
+// The texts of the issuer's nature of establishment (0 to 4) and framing (0 to 2); empty for another code.
+QString descricaoNatureza(int codigo);
+QString descricaoEnquadramento(int codigo);
 
 // One instalment of the document: its value and due date, when it has one.
 struct Parcela {
