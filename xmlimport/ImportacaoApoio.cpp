@@ -1,8 +1,15 @@
 #include "xmlimport/ImportacaoApoio.h"
 
+#include "edoc/ManagerEDoc.h"
+#include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "items/CalculoItemEntrada.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
 #include "platform/core/Rounding.h"
 #include "platform/xml/XmlDocument.h"
+
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <numeric>
@@ -100,6 +107,64 @@ QString cstIpiNormalizado(const QString& cst) {
     QString c = cst;
     c.remove(QLatin1Char('.'));
     return c.size() >= 3 ? c : c.rightJustified(3, QLatin1Char('0'));
+}
+
+bool gravaParametroCte(const core::Variant& categoria, const QString& descricao, const TParametroCte& item) {
+    const QString chave = descricao.toUpper();
+    db::Query existe(QStringLiteral("Q_ParametroCte"));
+    existe.setDatabaseName(QStringLiteral("Data_Base"));
+    existe.SQL().setText(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = "
+                                        ":CATEGORIA AND MATERIAL_DESCRICAO_DE = :DESCRICAO"));
+    existe.ParamByName(QStringLiteral("CATEGORIA")).setValue(categoria);
+    existe.ParamByName(QStringLiteral("DESCRICAO")).setAsString(chave);
+    existe.Open();
+    if (existe.Fields(0).AsInteger() > 0) return false;
+    db::Query q(QStringLiteral("Q_InsereParametroCte"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("INSERT INTO PALUN_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                                   "MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, "
+                                   "CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:ID, :CATEGORIA, :DESCRICAO, :MATERIAL, :UNIDADE, "
+                                   ":CST_ICMS, :ALIQUOTA_ICMS, :CST_IPI, :ALIQUOTA_IPI, :CST_PIS_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS)"));
+    const std::pair<const char*, core::Variant> valores[] = {
+        {"ID", ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_PARAMETRO_IMPORT_XML_CTE"))},
+        {"CATEGORIA", categoria},
+        {"DESCRICAO", chave},
+        {"MATERIAL", item.material},
+        {"UNIDADE", item.unidade},
+        {"CST_ICMS", item.cstIcms},
+        {"ALIQUOTA_ICMS", item.aliquotaIcms},
+        {"CST_IPI", item.cstIpi},
+        {"ALIQUOTA_IPI", item.aliquotaIpi},
+        {"CST_PIS_COFINS", item.cstPisCofins},
+        {"ALIQUOTA_PIS", item.aliquotaPis},
+        {"ALIQUOTA_COFINS", item.aliquotaCofins}};
+    for (const auto& [nome, valor] : valores) q.ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    q.ExecSQL();
+    return true;
+}
+
+void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo) {
+    QString digitos;
+    for (const QChar c : chave)
+        if (c.isDigit()) digitos += c;
+    if (digitos.size() != 44) throw core::Exception(QStringLiteral("Chave de acesso inválida para o DANFE: ") + chave.left(60));
+    const QString endereco = http.get(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=") + digitos + QStringLiteral("&Url=1"));
+    if (edoc::contemExcecao(endereco))
+        throw core::Exception(QStringLiteral("O Manager eDoc não gerou o DANFE da nota: ") + edoc::textoExcecao(endereco, QStringLiteral("|")));
+    QString arquivo = edoc::GetNomeDiretorioTemp() + digitos + QStringLiteral(".pdf");
+    if (arquivoNovo) {
+        QTemporaryFile reserva(edoc::GetNomeDiretorioTemp() + digitos + QStringLiteral("-XXXXXX.pdf"));
+        reserva.setAutoRemove(false);
+        if (!reserva.open()) throw core::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do DANFE."));
+        arquivo = reserva.fileName();
+    }
+    try {
+        http.baixarPDF(endereco, arquivo);
+    } catch (...) {
+        if (arquivoNovo) QFile::remove(arquivo);
+        throw;
+    }
+    if (!AbreArquivo(arquivo)) throw core::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
 }
 
 }  // namespace importacao

@@ -2,12 +2,27 @@
 // Plain reckoning of the import: decimal texts of the XML, the advance taken off the
 // instalments, the carrier's instalments, the line's quantities and the tax value of a line.
 #include "platform/core/DateTime.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
 
+// What an item of a CT-e leaves as the category's import parameter.
+struct TParametroCte {
+    core::Variant material;
+    QString unidade, cstIcms;
+    double aliquotaIcms = 0;
+    QString cstIpi;
+    double aliquotaIpi = 0;
+    QString cstPisCofins;
+    double aliquotaPis = 0, aliquotaCofins = 0;
+};
+
+namespace edoc {
+class ClienteManager;
+}
 namespace xml {
 class TXMLNode;
 }
@@ -55,5 +70,16 @@ double valorImposto(double base, double aliquota);
 // The supplier's IPI code as the mapping table keys it: without ".", left-padded with "0" to
 // three characters ("000" when empty; longer codes as they are).
 QString cstIpiNormalizado(const QString& cst);
+
+// Writes the parameter of the category for the component's description (kept in upper case)
+// unless the category already has one for it; on the shared database, inside the caller's
+// transaction. True when a row was written.
+bool gravaParametroCte(const core::Variant& categoria, const QString& descricao, const TParametroCte& item);
+
+// The DANFE of an NF-e from the document manager: the key's digits go to the print path, the
+// address it answers is downloaded (only from the manager, only a PDF) into the user's private
+// temporary folder, as <key>.pdf or, with arquivoNovo, a new file of its own each time, and the
+// file is handed to the desktop. Every failure raises.
+void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
 
 }  // namespace importacao
