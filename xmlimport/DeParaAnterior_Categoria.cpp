@@ -22,14 +22,7 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Busca"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
-    q->Open();
-    return q;
-}
+using importacao::abre;
 
 }  // namespace
 
@@ -88,29 +81,12 @@ void TF_DE_PARA_Produtos_Anterior::edt_DataPropertiesEditValueChanged(QObject* S
 // ---- automatic entry taxes ----
 
 void TF_DE_PARA_Produtos_Anterior::HabilitaDesabilitaImpostoEntradaAutomatico() {
-    vImpostoEntradaAutomatico = ImpostoEntradaAutomaticoAtivo();
-    if (vImpostoEntradaAutomatico) {
-        vDataImpostoEntradaAutomatico = InicioImpostoEntradaAutomatico();
-        const double inicio = core::VarIsNull(vDataImpostoEntradaAutomatico)
-                                  ? 0
-                                  : core::VarToDateTime(vDataImpostoEntradaAutomatico).datePart().value;
-        // An empty entry date comes before every start.
-        if (edt_Data->Empty() || core::TDateTime::fromDate(edt_Data->Date()).value < inicio) vImpostoEntradaAutomatico = false;
-    }
+    vImpostoEntradaAutomatico = importacao::impostoEntradaAutomaticoEmVigor(edt_Data, vDataImpostoEntradaAutomatico);
     btnVisualizaRegrasImpostos->setVisible(vImpostoEntradaAutomatico);
 }
 
 void TF_DE_PARA_Produtos_Anterior::HabilitaDesabilitaColunasImpostoAuto() {
-    ui::DBGrid* g = cxGrid1DBBandedTableView1;
-    if (!vImpostoEntradaAutomatico) {
-        // Each column takes the focus in turn: the last one ends focused.
-        for (ui::GridColumn* c : colunasImpostoAuto)
-            if (c->Visible()) g->setSelectedIndex(c->Index());
-        return;
-    }
-    ui::GridColumn* atual = g->SelectedColumn();
-    if (atual && std::find(colunasImpostoAuto.begin(), colunasImpostoAuto.end(), atual) != colunasImpostoAuto.end())
-        g->setSelectedIndex(-1);
+    importacao::focaColunasImposto(cxGrid1DBBandedTableView1, colunasImpostoAuto, vImpostoEntradaAutomatico);
 }
 
 // ---- the lines ----

@@ -4,7 +4,6 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
-#include "frame/forms/U_ListagemColunas.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Exceptions.h"
@@ -148,39 +147,6 @@ void TF_DE_PARA_Produtos_Anterior::btnPreviewClick(QObject*) { importacao::visua
 
 // ---- the divergence report ----
 
-namespace {
-
-class RelatorioDivergencias : public TF_Relatorio_Default {
-public:
-    explicit RelatorioDivergencias(db::Query& dados) : TF_Relatorio_Default(QStringLiteral("ppRDivergencia")) {
-        QRLabel1->caption = QStringLiteral("RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO XML DA NFe - ENTRADA");
-        QRLabel1->width = Du(760);
-        lblUsuario = &QRBand2->add<report::Label>(QStringLiteral("lblUsuario"));
-        lblUsuario->left = Du(150);
-        lblUsuario->top = Du(4);
-        lblUsuario->width = Du(200);
-        auto& titulos = band(report::BandKind::ColumnHeader);
-        titulos.height = Du(18);
-        auto& detalhe = band(report::BandKind::Detail);
-        detalhe.height = Du(14);
-        addPipeline(kPipelineListagem, dados);
-        dataPipeline = kPipelineListagem;
-        MontaColunasListagem(*this, {&titulos, &detalhe, 18, 14},
-                             {{QStringLiteral("Data Importação"), QStringLiteral("DATA_IMPORTACAO"), 110},
-                              {QStringLiteral("Cód. Divergencia"), QStringLiteral("CODIGO_RETORNO_SEFAZ"), 80},
-                              {QStringLiteral("Descrição Divergencia"), QStringLiteral("DESCRICAO_SEFAZ"), 300},
-                              {QStringLiteral("Chave NFe"), QStringLiteral("CHAVE_NFE"), 380},
-                              {QStringLiteral("Usuário"), QStringLiteral("USUARIO_IMPORTACAO"), 80}});
-    }
-    void QuickRepBeforePrint() override {
-        TF_Relatorio_Default::QuickRepBeforePrint();
-        lblUsuario->caption = QStringLiteral("Usuário: ") + UsuarioBanco();
-    }
-    report::Label* lblUsuario;
-};
-
-}  // namespace
-
 void TF_DE_PARA_Produtos_Anterior::B_NovoClick(QObject*) {
     Q_Divergencia->Close();
     Q_Divergencia->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa());
@@ -189,6 +155,5 @@ void TF_DE_PARA_Produtos_Anterior::B_NovoClick(QObject*) {
         db::Query& q;
         ~Fecha() { q.Close(); }
     } fecha{*Q_Divergencia};
-    RelatorioDivergencias relatorio(*Q_Divergencia);
-    relatorio.Preview();
+    importacao::visualizaDivergencias(*Q_Divergencia, true);
 }

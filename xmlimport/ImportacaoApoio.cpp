@@ -3,6 +3,10 @@
 #include "edoc/ManagerEDoc.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/U_ListagemColunas.h"
+#include "items/U_RegraImpostoEntrada.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
 #include "items/CalculoItemEntrada.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
@@ -165,6 +169,72 @@ void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arqui
         throw;
     }
     if (!AbreArquivo(arquivo)) throw core::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
+}
+
+std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
+    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Linha"));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    q->Open();
+    return q;
+}
+
+bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio) {
+    if (!ImpostoEntradaAutomaticoAtivo()) return false;
+    inicio = InicioImpostoEntradaAutomatico();
+    const double dia = core::VarIsNull(inicio) ? 0 : core::VarToDateTime(inicio).datePart().value;
+    return !entrada->Empty() && core::TDateTime::fromDate(entrada->Date()).value >= dia;
+}
+
+void focaColunasImposto(ui::DBGrid* grade, const std::vector<ui::GridColumn*>& colunas, bool automatico) {
+    if (!automatico) {
+        for (ui::GridColumn* c : colunas)
+            if (c->Visible()) grade->setSelectedIndex(c->Index());
+        return;
+    }
+    ui::GridColumn* atual = grade->SelectedColumn();
+    if (atual && std::find(colunas.begin(), colunas.end(), atual) != colunas.end()) grade->setSelectedIndex(-1);
+}
+
+namespace {
+
+// The page frame with the divergences' columns and the user on the header.
+class RelatorioDivergencias : public TF_Relatorio_Default {
+public:
+    RelatorioDivergencias(db::Query& dados, bool usuarioAoFim) : TF_Relatorio_Default(QStringLiteral("QR_Divergencias")) {
+        QRLabel1->caption = QStringLiteral("RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO XML DA NFe - ENTRADA");
+        lblUsuario = &QRBand2->add<report::Label>(QStringLiteral("lblUsuario"));
+        QRLabel1->width = Du(760);
+        lblUsuario->left = Du(150);
+        lblUsuario->top = Du(4);
+        lblUsuario->width = Du(200);
+        auto& titulos = band(report::BandKind::ColumnHeader);
+        titulos.height = Du(18);
+        auto& detalhe = band(report::BandKind::Detail);
+        detalhe.height = Du(14);
+        addPipeline(kPipelineListagem, dados);
+        dataPipeline = kPipelineListagem;
+        const ColunaListagem usuario{QStringLiteral("Usuário"), QStringLiteral("USUARIO_IMPORTACAO"), 80};
+        std::vector<ColunaListagem> colunas{{QStringLiteral("Data Importação"), QStringLiteral("DATA_IMPORTACAO"), 110},
+                                            {QStringLiteral("Cód. Divergencia"), QStringLiteral("CODIGO_RETORNO_SEFAZ"), 80},
+                                            {QStringLiteral("Descrição Divergencia"), QStringLiteral("DESCRICAO_SEFAZ"), 300},
+                                            {QStringLiteral("Chave NFe"), QStringLiteral("CHAVE_NFE"), 380}};
+        colunas.insert(usuarioAoFim ? colunas.end() : colunas.begin() + 1, usuario);
+        MontaColunasListagem(*this, {&titulos, &detalhe, 18, 14}, colunas);
+    }
+    void QuickRepBeforePrint() override {
+        TF_Relatorio_Default::QuickRepBeforePrint();
+        lblUsuario->caption = QStringLiteral("Usuário: ") + UsuarioBanco();
+    }
+    report::Label* lblUsuario;
+};
+
+}  // namespace
+
+void visualizaDivergencias(db::Query& dados, bool usuarioAoFim) {
+    RelatorioDivergencias relatorio(dados, usuarioAoFim);
+    relatorio.Preview();
 }
 
 }  // namespace importacao

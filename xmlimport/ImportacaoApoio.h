@@ -6,8 +6,20 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DBGrid;
+class DateEdit;
+class GridColumn;
+}  // namespace ui
 
 // What an item of a CT-e leaves as the category's import parameter.
 struct TParametroCte {
@@ -81,5 +93,20 @@ bool gravaParametroCte(const core::Variant& categoria, const QString& descricao,
 // temporary folder, as <key>.pdf or, with arquivoNovo, a new file of its own each time, and the
 // file is handed to the desktop. Every failure raises.
 void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
+
+// A statement of the shared database opened with its named parameters.
+std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros);
+
+// Whether the automatic entry taxes apply to an entry on the date of `entrada` (an empty date
+// comes before every start), and their start date.
+bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio);
+// The tax columns' focus: without automatic taxes each visible column takes it in turn (the
+// last ends focused); with them, one of these columns that holds it loses it.
+void focaColunasImposto(ui::DBGrid* grade, const std::vector<ui::GridColumn*>& colunas, bool automatico);
+
+// The preview of the divergences of the import query (DATA_IMPORTACAO, USUARIO_IMPORTACAO,
+// CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ, CHAVE_NFE) with the printing user on the header;
+// usuarioAoFim puts the user's column last.
+void visualizaDivergencias(db::Query& dados, bool usuarioAoFim);
 
 }  // namespace importacao
