@@ -185,6 +185,22 @@ TEST_F(ImportacaoV2NFe, AnUnknownCategoryIsRefusedAndAnUnknownIssuerStopsTheLoad
     EXPECT_TRUE(g.RxMTitulos->IsEmpty());
 }
 
+// With automatic entry taxes from a date typed after the form was shown, a missing rule is
+// told, the form closes and the mapping stops at that line.
+TEST_F(ImportacaoV2NFe, AMissingEntryTaxRuleClosesTheFormAndStopsTheMapping) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = :1"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2015, 1, 1))});
+    auto& f = mostra();
+    EXPECT_FALSE(f.vImpostoEntradaAutomatico);  // no entry date yet
+    dialogs().expect(QStringLiteral("Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r Produto: 9311 - "
+                                    "PAPEL MAXPLOT- 170MX250MX56GRS 3\"\r Categoria: 820 - Compra de suprimentos\r UF Origem: SP"));
+    dialogs().expect(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"));
+    confirma(f, QStringLiteral("27032015"), QStringLiteral("820"));
+    EXPECT_TRUE(f.vImpostoEntradaAutomatico);
+    EXPECT_TRUE(f.isHidden());  // closed
+    EXPECT_LE(f.RxMemoryData->RecordCount(), 1);
+}
+
 // The line checks: the CFOP direction, the codes, the factor and the warehouse.
 TEST_F(ImportacaoV2NFe, LineEditsAreCheckedAsTheUserTypesThem) {
     auto& f = mostra();
@@ -333,6 +349,32 @@ TEST_F(ImportacaoV2CTe, ACteWithoutComponentsGivesOneFreightLineWithOrWithoutIts
             screen::snapshot(&f, QStringLiteral("importacao-xml-v2-cte"));
         }
     }
+}
+
+// The billing group gives one title from fat alone; a CT-e's ICMS90 carries no substitution values.
+TEST_F(ImportacaoV2CTe, TheBillingGivesOneTitleFromTheInvoiceAndICMS90NoSubstitution) {
+    QByteArray texto = cte();
+    texto = inserido(texto, "<infCTeNorm>",
+                     "<cobr><fat><nFat>13</nFat><vOrig>100.50</vOrig></fat>\n<dup><nDup>1</nDup><dVenc>2012-11-01</dVenc>"
+                     "<vDup>60.00</vDup></dup>\n<dup><nDup>2</nDup><dVenc>2012-12-01</dVenc><vDup>40.50</vDup></dup></cobr>");
+    const qsizetype i = texto.indexOf("<ICMS00>"), j = texto.indexOf("</ICMS00>") + 9;
+    texto.replace(i, j - i, "<ICMS90><CST>90</CST><pRedBC>10.00</pRedBC><vBC>45571.74</vBC><pICMS>17.00</pICMS>"
+                            "<vICMS>7747.20</vICMS><vCred>100.00</vCred></ICMS90>");
+    auto& f = criaV2(texto, QStringLiteral("CTE"));
+    screen::show(f);
+    ASSERT_EQ(f.RxMTitulos->RecordCount(), 1);
+    f.RxMTitulos->First();
+    EXPECT_DOUBLE_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Valor")).AsFloat(), 100.5);
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("NumeroDuplicata")).AsString(), QStringLiteral("13"));
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("DataVencimento")).AsDateTime().toDate(), QDate(2012, 10, 2));
+    confirma(f, QStringLiteral("03102012"), QStringLiteral("830"));
+    EXPECT_EQ(linhas(f, QStringLiteral("IcmsDe")), QStringList{QStringLiteral("90")});
+    EXPECT_EQ(linhas(f, QStringLiteral("BaseCalculoIcms")), QStringList{QStringLiteral("45571,74")});
+    // The new line's zero rate stays; the base and value stay empty.
+    EXPECT_EQ(linhas(f, QStringLiteral("AliquotaIcmsST")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhas(f, QStringLiteral("BaseCalculoIcmsST")), QStringList{QString()});
+    EXPECT_EQ(linhas(f, QStringLiteral("ValorIcmsST")), QStringList{QString()});
+    EXPECT_EQ(f.XMLDocument1.OriginalXML(), texto);
 }
 
 // The parameter the save leaves for a component: once per category and description in a save.
