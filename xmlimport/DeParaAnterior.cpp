@@ -29,8 +29,7 @@ struct Campo {
     const char* formato;
 };
 
-// The document lines; the oldest form has neither the grouping flag nor the fields after
-// UnidadeEstoque's group (see kSoV2).
+// The document lines; the fields of kSoV2 are the second generation's only.
 const Campo kLinha[] = {
     {"ProdutoDe", FieldType::String, 20, nullptr},
     {"ProdutoPara", FieldType::String, 20, nullptr},

@@ -241,7 +241,8 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumentosReferenciados() {
             f("serie").setAsString(r.serie);
             if (const auto n = valor(r.nota, "nDoc")) f("Nota").setAsFloat(*n);
             f("Mod").setAsString(r.mod);
-            if (const auto v = valor(r.valor, "vNF")) f("Valor").setAsString(QString::number(*v, 'f', 2));
+            valor(r.valor, "vNF");
+            f("Valor").setAsString(r.valor);
             if (r.mod == QLatin1String("01") || r.mod == QLatin1String("1")) f("especie").setAsString(QStringLiteral("NF"));
             else if (r.mod == QLatin1String("04") || r.mod == QLatin1String("4")) f("especie").setAsString(QStringLiteral("NFP"));
         } else {

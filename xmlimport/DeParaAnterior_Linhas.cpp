@@ -140,7 +140,7 @@ void TF_DE_PARA_Produtos_Anterior::validaCfopPara() {
     if (exigido.isEmpty() || para == exigido) return;
     ui::MessageDlg(QStringLiteral("O CFOP informado ") + linha(QStringLiteral("CfopPara")).AsString() +
                        QStringLiteral(" está inválido para esta operação! Somente é permitido gravar CFOP de Entrada para utilização ") +
-                       (de == QLatin1String("7") ? onde : onde) + QStringLiteral("! Por favor, verifique!"),
+                       onde + QStringLiteral("! Por favor, verifique!"),
                    ui::mtWarning, ui::mbOK);
     core::Abort();
 }
