@@ -9,6 +9,7 @@
 #include "fakes/ManagerEDocPeer.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
@@ -375,6 +376,35 @@ TEST_F(ImportacaoV2CTe, TheBillingGivesOneTitleFromTheInvoiceAndICMS90NoSubstitu
     EXPECT_EQ(linhas(f, QStringLiteral("BaseCalculoIcmsST")), QStringList{QString()});
     EXPECT_EQ(linhas(f, QStringLiteral("ValorIcmsST")), QStringList{QString()});
     EXPECT_EQ(f.XMLDocument1.OriginalXML(), texto);
+}
+
+// The unattended feed's order: bound, loaded and mapped without a window; the save refuses
+// plainly. The day's divergences of the company print.
+TEST_F(ImportacaoV2CTe, UnattendedTheFormLoadsAndMapsAndTheDivergencesPrint) {
+    auto& f = criaV2(cte(), QStringLiteral("CTE"));
+    f.FormShow(&f);
+    EXPECT_TRUE(f.isHidden());
+    f.edt_DataEmi->setDate(QDate(2012, 10, 2));
+    f.edt_Data->setDate(QDate(2012, 10, 3));
+    f.edt_CategoriaEntrada->setText(QStringLiteral("830"));
+    f.edt_CategoriaEntradaExit(nullptr);
+    EXPECT_EQ(f.RxMemoryData->RecordCount(), 1);
+    dialogs().expect(QStringLiteral("ainda não grava a nota de entrada"));
+    EXPECT_THROW(f.B_GravaClick(nullptr), core::EAbort);
+
+    sql(QStringLiteral("INSERT INTO palun_mat.divergencias_sefaz (codigo_retorno_sefaz, descricao_sefaz) VALUES (217, 'NF-e não consta na base')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.divergencia_xml (data_importacao, usuario_importacao, chave_nfe, codigo_empresa, "
+                       "codigo_retorno_sefaz) VALUES (SYSDATE, 'COMPRAS', :1, 1, 217)"),
+        {kNotaReferenciada});
+    modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+        const report::Page& pagina = static_cast<TF_Preview&>(p).ppViewer1->document().pages.at(0);
+        for (const QString& t : {QStringLiteral("RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO XML DA NFe - ENTRADA"), kNotaReferenciada,
+                                 QStringLiteral("NF-e não consta na base"), QStringLiteral("COMPRAS")})
+            EXPECT_TRUE(pagina.findText(t)) << t.toStdString();
+        p.setModalResult(ui::mrOk);
+    });
+    f.B_NovoClick(&f);
+    EXPECT_TRUE(modal().allRun());
 }
 
 // The parameter the save leaves for a component: once per category and description in a save.
