@@ -9,6 +9,7 @@
 #include "fakes/ManagerEDocPeer.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Grid.h"
@@ -255,6 +256,42 @@ TEST_F(ImportacaoV2NFe, LineEditsAreCheckedAsTheUserTypesThem) {
     EXPECT_FALSE(f.verificaAlmoxarifadoMaterial(34567, 12));
     dialogs().expect(QStringLiteral(" - Unidade de Medida informada não existe! Por Favor verifique!"));
     EXPECT_THROW(f.validaUnidadeMedida(QStringLiteral("ZZZ")), core::EAbort);
+}
+
+// The CFOP list follows the direction of the supplier's CFOP; the grid's button writes the code
+// chosen, F3 in the column opens the same list, and with automatic entry taxes the button refuses.
+TEST_F(ImportacaoV2NFe, TheCfopSearchOffersTheEntryNaturesOfTheDirection) {
+    auto& f = mostra();
+    confirma(f, QStringLiteral("27032015"), QStringLiteral("820"));
+    f.RxMemoryData->First();
+    QStringList codigos;
+    const auto escolhe = [&](const QString& codigo) {
+        modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&, codigo](ui::Form& form) {
+            auto& p = static_cast<TF_PesquisaGlobal5&>(form);
+            codigos.clear();
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) codigos << p.Query->Fields(0).AsString();
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), codigo));
+            screen::click(p.B_OK);
+        });
+    };
+    escolhe(QStringLiteral("1102"));
+    f.cxGrid1DBBandedTableView1Column8PropertiesButtonClick(f.cxGrid1DBBandedTableView1);
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(codigos.contains(QStringLiteral("1102")));
+    EXPECT_FALSE(codigos.contains(QStringLiteral("2102")));
+    for (const QString& c : codigos) EXPECT_TRUE(c.startsWith(QLatin1Char('1'))) << c.toStdString();
+    EXPECT_EQ(f.linha(QStringLiteral("CfopPara")).AsString(), QStringLiteral("1102"));
+    // A cancelled search writes nothing; without a sender nothing opens.
+    modal().expect(QStringLiteral("F_PesquisaGlobal5"), ui::mrCancel);
+    f.cxGrid1DBBandedTableView1Column10PropertiesButtonClick(f.cxGrid1DBBandedTableView1);
+    EXPECT_TRUE(f.linha(QStringLiteral("IcmsPara")).AsString().isEmpty());
+    f.cxGrid1DBBandedTableView1Column10PropertiesButtonClick(nullptr);
+    EXPECT_TRUE(modal().allRun());
+    f.vImpostoEntradaAutomatico = true;
+    EXPECT_THROW(f.cxGrid1DBBandedTableView1Column8PropertiesButtonClick(f.cxGrid1DBBandedTableView1), core::EAbort);
+    int f3 = Qt::Key_F3;
+    f.cxGrid1DBBandedTableView1EditKeyDown(f.cxGrid1DBBandedTableView1, f3, Qt::NoModifier);  // nothing opens
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ImportacaoV2NFe, AMaterialOfAnotherCompanysWarehouseEntersTheLowestStockingOne) {
