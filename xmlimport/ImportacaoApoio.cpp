@@ -1,7 +1,19 @@
 #include "xmlimport/ImportacaoApoio.h"
 
+#include "edoc/ManagerEDoc.h"
+#include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/U_ListagemColunas.h"
+#include "items/U_RegraImpostoEntrada.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MaskEdit.h"
 #include "items/CalculoItemEntrada.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
 #include "platform/core/Rounding.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <numeric>
@@ -19,6 +31,28 @@ std::optional<double> numeroXML(const QString& texto) {
 
 QString dataXML(const QString& texto) {
     return texto.mid(8, 2) + QLatin1Char('/') + texto.mid(5, 2) + QLatin1Char('/') + texto.mid(0, 4);
+}
+
+QString filhoXML(xml::TXMLNode* no, const char* nome) {
+    if (!no) return {};
+    xml::TXMLNode* f = no->ChildNodes().FindNode(QString::fromLatin1(nome));
+    return f ? f->Text() : QString();
+}
+
+namespace {
+QString texto(const char* const* textos, int n, int codigo) {
+    return codigo >= 0 && codigo < n ? QString::fromUtf8(textos[codigo]) : QString();
+}
+}  // namespace
+
+QString descricaoNatureza(int codigo) {
+    static const char* const kNaturezas[] = {"Nulo", "Distribuidor", "Fabricante", "Operador Logístico", "Importador"};
+    return texto(kNaturezas, 5, codigo);
+}
+
+QString descricaoEnquadramento(int codigo) {
+    static const char* const kEnquadramentos[] = {"Nulo", "Consumidor", "Simples Nacional"};
+    return texto(kEnquadramentos, 3, codigo);
 }
 
 std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, double adiantamentos) {
@@ -77,6 +111,130 @@ QString cstIpiNormalizado(const QString& cst) {
     QString c = cst;
     c.remove(QLatin1Char('.'));
     return c.size() >= 3 ? c : c.rightJustified(3, QLatin1Char('0'));
+}
+
+bool gravaParametroCte(const core::Variant& categoria, const QString& descricao, const TParametroCte& item) {
+    const QString chave = descricao.toUpper();
+    db::Query existe(QStringLiteral("Q_ParametroCte"));
+    existe.setDatabaseName(QStringLiteral("Data_Base"));
+    existe.SQL().setText(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = "
+                                        ":CATEGORIA AND MATERIAL_DESCRICAO_DE = :DESCRICAO"));
+    existe.ParamByName(QStringLiteral("CATEGORIA")).setValue(categoria);
+    existe.ParamByName(QStringLiteral("DESCRICAO")).setAsString(chave);
+    existe.Open();
+    if (existe.Fields(0).AsInteger() > 0) return false;
+    db::Query q(QStringLiteral("Q_InsereParametroCte"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("INSERT INTO PALUN_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                                   "MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, "
+                                   "CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:ID, :CATEGORIA, :DESCRICAO, :MATERIAL, :UNIDADE, "
+                                   ":CST_ICMS, :ALIQUOTA_ICMS, :CST_IPI, :ALIQUOTA_IPI, :CST_PIS_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS)"));
+    const std::pair<const char*, core::Variant> valores[] = {
+        {"ID", ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_PARAMETRO_IMPORT_XML_CTE"))},
+        {"CATEGORIA", categoria},
+        {"DESCRICAO", chave},
+        {"MATERIAL", item.material},
+        {"UNIDADE", item.unidade},
+        {"CST_ICMS", item.cstIcms},
+        {"ALIQUOTA_ICMS", item.aliquotaIcms},
+        {"CST_IPI", item.cstIpi},
+        {"ALIQUOTA_IPI", item.aliquotaIpi},
+        {"CST_PIS_COFINS", item.cstPisCofins},
+        {"ALIQUOTA_PIS", item.aliquotaPis},
+        {"ALIQUOTA_COFINS", item.aliquotaCofins}};
+    for (const auto& [nome, valor] : valores) q.ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    q.ExecSQL();
+    return true;
+}
+
+void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo) {
+    QString digitos;
+    for (const QChar c : chave)
+        if (c.isDigit()) digitos += c;
+    if (digitos.size() != 44) throw core::Exception(QStringLiteral("Chave de acesso inválida para o DANFE: ") + chave.left(60));
+    const QString endereco = http.get(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=") + digitos + QStringLiteral("&Url=1"));
+    if (edoc::contemExcecao(endereco))
+        throw core::Exception(QStringLiteral("O Manager eDoc não gerou o DANFE da nota: ") + edoc::textoExcecao(endereco, QStringLiteral("|")));
+    QString arquivo = edoc::GetNomeDiretorioTemp() + digitos + QStringLiteral(".pdf");
+    if (arquivoNovo) {
+        QTemporaryFile reserva(edoc::GetNomeDiretorioTemp() + digitos + QStringLiteral("-XXXXXX.pdf"));
+        reserva.setAutoRemove(false);
+        if (!reserva.open()) throw core::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do DANFE."));
+        arquivo = reserva.fileName();
+    }
+    try {
+        http.baixarPDF(endereco, arquivo);
+    } catch (...) {
+        if (arquivoNovo) QFile::remove(arquivo);
+        throw;
+    }
+    if (!AbreArquivo(arquivo)) throw core::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
+}
+
+std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
+    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Linha"));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    q->Open();
+    return q;
+}
+
+bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio) {
+    if (!ImpostoEntradaAutomaticoAtivo()) return false;
+    inicio = InicioImpostoEntradaAutomatico();
+    const double dia = core::VarIsNull(inicio) ? 0 : core::VarToDateTime(inicio).datePart().value;
+    return !entrada->Empty() && core::TDateTime::fromDate(entrada->Date()).value >= dia;
+}
+
+void focaColunasImposto(ui::DBGrid* grade, const std::vector<ui::GridColumn*>& colunas, bool automatico) {
+    if (!automatico) {
+        for (ui::GridColumn* c : colunas)
+            if (c->Visible()) grade->setSelectedIndex(c->Index());
+        return;
+    }
+    ui::GridColumn* atual = grade->SelectedColumn();
+    if (atual && std::find(colunas.begin(), colunas.end(), atual) != colunas.end()) grade->setSelectedIndex(-1);
+}
+
+namespace {
+
+// The page frame with the divergences' columns and the user on the header.
+class RelatorioDivergencias : public TF_Relatorio_Default {
+public:
+    RelatorioDivergencias(db::Query& dados, bool usuarioAoFim) : TF_Relatorio_Default(QStringLiteral("QR_Divergencias")) {
+        QRLabel1->caption = QStringLiteral("RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO XML DA NFe - ENTRADA");
+        lblUsuario = &QRBand2->add<report::Label>(QStringLiteral("lblUsuario"));
+        QRLabel1->width = Du(760);
+        lblUsuario->left = Du(150);
+        lblUsuario->top = Du(4);
+        lblUsuario->width = Du(200);
+        auto& titulos = band(report::BandKind::ColumnHeader);
+        titulos.height = Du(18);
+        auto& detalhe = band(report::BandKind::Detail);
+        detalhe.height = Du(14);
+        addPipeline(kPipelineListagem, dados);
+        dataPipeline = kPipelineListagem;
+        const ColunaListagem usuario{QStringLiteral("Usuário"), QStringLiteral("USUARIO_IMPORTACAO"), 80};
+        std::vector<ColunaListagem> colunas{{QStringLiteral("Data Importação"), QStringLiteral("DATA_IMPORTACAO"), 110},
+                                            {QStringLiteral("Cód. Divergencia"), QStringLiteral("CODIGO_RETORNO_SEFAZ"), 80},
+                                            {QStringLiteral("Descrição Divergencia"), QStringLiteral("DESCRICAO_SEFAZ"), 300},
+                                            {QStringLiteral("Chave NFe"), QStringLiteral("CHAVE_NFE"), 380}};
+        colunas.insert(usuarioAoFim ? colunas.end() : colunas.begin() + 1, usuario);
+        MontaColunasListagem(*this, {&titulos, &detalhe, 18, 14}, colunas);
+    }
+    void QuickRepBeforePrint() override {
+        TF_Relatorio_Default::QuickRepBeforePrint();
+        lblUsuario->caption = QStringLiteral("Usuário: ") + UsuarioBanco();
+    }
+    report::Label* lblUsuario;
+};
+
+}  // namespace
+
+void visualizaDivergencias(db::Query& dados, bool usuarioAoFim) {
+    RelatorioDivergencias relatorio(dados, usuarioAoFim);
+    relatorio.Preview();
 }
 
 }  // namespace importacao

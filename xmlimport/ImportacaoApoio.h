@@ -2,11 +2,42 @@
 // Plain reckoning of the import: decimal texts of the XML, the advance taken off the
 // instalments, the carrier's instalments, the line's quantities and the tax value of a line.
 #include "platform/core/DateTime.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DBGrid;
+class DateEdit;
+class GridColumn;
+}  // namespace ui
+
+// What an item of a CT-e leaves as the category's import parameter.
+struct TParametroCte {
+    core::Variant material;
+    QString unidade, cstIcms;
+    double aliquotaIcms = 0;
+    QString cstIpi;
+    double aliquotaIpi = 0;
+    QString cstPisCofins;
+    double aliquotaPis = 0, aliquotaCofins = 0;
+};
+
+namespace edoc {
+class ClienteManager;
+}
+namespace xml {
+class TXMLNode;
+}
 
 namespace importacao {
 
@@ -15,6 +46,11 @@ std::optional<double> numeroXML(const QString& texto);
 // "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short
 // to hold a date (the document had none).
 QString dataXML(const QString& texto);
+// The text of a child element, empty when the element is absent (nothing is created).
+QString filhoXML(xml::TXMLNode* no, const char* nome);
+// The texts of the issuer's nature of establishment (0 to 4) and framing (0 to 2); empty for another code.
+QString descricaoNatureza(int codigo);
+QString descricaoEnquadramento(int codigo);
 
 // One instalment of the document: its value and due date, when it has one.
 struct Parcela {
@@ -46,5 +82,31 @@ double valorImposto(double base, double aliquota);
 // The supplier's IPI code as the mapping table keys it: without ".", left-padded with "0" to
 // three characters ("000" when empty; longer codes as they are).
 QString cstIpiNormalizado(const QString& cst);
+
+// Writes the parameter of the category for the component's description (kept in upper case)
+// unless the category already has one for it; on the shared database, inside the caller's
+// transaction. True when a row was written.
+bool gravaParametroCte(const core::Variant& categoria, const QString& descricao, const TParametroCte& item);
+
+// The DANFE of an NF-e from the document manager: the key's digits go to the print path, the
+// address it answers is downloaded (only from the manager, only a PDF) into the user's private
+// temporary folder, as <key>.pdf or, with arquivoNovo, a new file of its own each time, and the
+// file is handed to the desktop. Every failure raises.
+void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
+
+// A statement of the shared database opened with its named parameters.
+std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros);
+
+// Whether the automatic entry taxes apply to an entry on the date of `entrada` (an empty date
+// comes before every start), and their start date.
+bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio);
+// The tax columns' focus: without automatic taxes each visible column takes it in turn (the
+// last ends focused); with them, one of these columns that holds it loses it.
+void focaColunasImposto(ui::DBGrid* grade, const std::vector<ui::GridColumn*>& colunas, bool automatico);
+
+// The preview of the divergences of the import query (DATA_IMPORTACAO, USUARIO_IMPORTACAO,
+// CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ, CHAVE_NFE) with the printing user on the header;
+// usuarioAoFim puts the user's column last.
+void visualizaDivergencias(db::Query& dados, bool usuarioAoFim);
 
 }  // namespace importacao

@@ -133,7 +133,12 @@ void retornaDadosICMS(Icms* ICMS, TDadosICMS& d) {
     } else if (auto g = PALUN_GRUPO(ICMS, ICMS30); temCST(g)) {
         if constexpr (!std::is_same_v<decltype(g), std::nullptr_t>) d.CST = origemCST(g), comuns(g, d, false, true);
     } else if (auto g = PALUN_GRUPO(ICMS, ICMS40); temCST(g)) {
-        if constexpr (!std::is_same_v<decltype(g), std::nullptr_t>) d.CST = origemCST(g), d.Valor = PALUN_LE(g, VICMSDeson);
+        // The relieved ICMS where the layout has it, the group's ICMS value in the older layout.
+        if constexpr (!std::is_same_v<decltype(g), std::nullptr_t>) {
+            d.CST = origemCST(g);
+            if constexpr (requires { g->Get_VICMSDeson(); }) d.Valor = g->Get_VICMSDeson();
+            else d.Valor = PALUN_LE(g, VICMS);
+        }
     } else if (auto g = PALUN_GRUPO(ICMS, ICMS51); temCST(g)) {
         if constexpr (!std::is_same_v<decltype(g), std::nullptr_t>) d.CST = origemCST(g), comuns(g, d, true, false);
     } else if (auto g = PALUN_GRUPO(ICMS, ICMS60); temCST(g)) {

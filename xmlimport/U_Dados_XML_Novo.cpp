@@ -10,6 +10,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QDir>
@@ -371,7 +373,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
     Q_CNPJDestinatario->Close();
     Q_CNPJDestinatario->ParamByName(QStringLiteral("codigo_empresa")).setValue(codEmpresa);
     Q_CNPJDestinatario->Open();
-    if (IdentificacaoAmbienteNFe == QLatin1String("1") && DePara->CNPJDestinatario != texto(*Q_CNPJDestinatario, "CGC")) {
+    if (IdentificacaoAmbienteNFe == QLatin1String("1") && cnpjDestinatarioDePara() != texto(*Q_CNPJDestinatario, "CGC")) {
         ui::MessageBox(QStringLiteral("CNPJ do Destinatário da Nota não confere com a Empresa selecionada."), QStringLiteral("Erro"),
                        ui::MB_ICONERROR);
         liberaDePara();
@@ -384,14 +386,16 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         QStringLiteral("  FROM palun_mat.fornecedor f, palun_ven.entidade e"),
         QStringLiteral(" WHERE f.id_entidade = e.id_entidade AND e.cpf_cnpj = :cnpj"),
     });
-    fornecedor.ParamByName(QStringLiteral("cnpj")).setAsString(DePara->CNPJEmitente);
+    fornecedor.ParamByName(QStringLiteral("cnpj")).setAsString(cnpjEmitenteDePara());
     fornecedor.Open();
     if (fornecedor.IsEmpty()) {
         ui::MessageBox(QStringLiteral("Fornecedor não cadastrado"), QStringLiteral("Importação XML"), ui::MB_ICONINFORMATION);
         liberaDePara();
         core::Abort();
     }
-    DePara->codigo_fornecedor = fornecedor.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat();
+    const double codigoFornecedor = fornecedor.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat();
+    if (DePara) DePara->codigo_fornecedor = codigoFornecedor;
+    if (DeParaAnterior) DeParaAnterior->codigo_fornecedor = codigoFornecedor;
     mostraDePara(QStringLiteral("NFE"), chave);
 }
 
@@ -400,10 +404,36 @@ void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie,
     switch (formaImportacaoXML(especie, versao)) {
     case TFormaImportacaoXML::NaoSuportada:
         throw core::Exception(QStringLiteral("Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"));
-    case TFormaImportacaoXML::Antiga:
-    case TFormaImportacaoXML::V2:
-        throw core::Exception(QStringLiteral("A importação de XML da versão %1 ainda não disponível nesta versão do sistema.")
-                                  .arg(versao.isEmpty() ? QStringLiteral("informada") : versao));
+    case TFormaImportacaoXML::Antiga: {
+        // The oldest form is told what the earlier chooser held.
+        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(this);
+        F_Nota_Entrada_DE_PARA_Produtos = f;
+        DeParaAnterior = f;
+        Q_CNPJDestinatario->Close();
+        Q_CNPJDestinatario->ParamByName(QStringLiteral("codigo_empresa")).setValue(codEmpresa);
+        Q_CNPJDestinatario->Open();
+        TContextoDadosXML c;
+        c.RGPTIPO = especie == QLatin1String("NFE") ? 0 : 1;
+        c.edt_ChaveAcesso = edt_ChaveAcesso->Text().trimmed();
+        c.IdHTTP1 = &IdHTTP1;
+        c.codEmpresa = codEmpresa;
+        c.UfEmpresa = ::texto(*Q_CNPJDestinatario, "UF");
+        f->DefineContexto(c);
+        if (especie == QLatin1String("NFE")) f->ChaveNFe = c.edt_ChaveAcesso;
+        f->XMLDocument1.SetActive(false);
+        f->XMLDocument1.LoadFromXML(texto.toUtf8());
+        f->ExecutaWS();
+        return;
+    }
+    case TFormaImportacaoXML::V2: {
+        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(this);
+        F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = f;
+        DeParaAnterior = f;
+        f->XMLDocument1.SetActive(false);
+        f->XMLDocument1.LoadFromXML(texto.toUtf8());
+        f->ExecutaWS(especie);
+        return;
+    }
     case TFormaImportacaoXML::V3: break;
     }
     DePara = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(this);
@@ -412,20 +442,42 @@ void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie,
     DePara->ExecutaWS(especie);
 }
 
+QString TF_Dados_XML_Novo::cnpjDestinatarioDePara() const {
+    if (auto* a = dynamic_cast<TF_Nota_Entrada_DE_PARA_Produtos*>(DeParaAnterior)) return a->Contexto().CNPJDestinatario;
+    if (auto* v = dynamic_cast<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(DeParaAnterior)) return v->CNPJDestinatario;
+    return DePara ? DePara->CNPJDestinatario : QString();
+}
+
+QString TF_Dados_XML_Novo::cnpjEmitenteDePara() const {
+    if (DeParaAnterior) return DeParaAnterior->CNPJEmitente;
+    return DePara ? DePara->CNPJEmitente : QString();
+}
+
 void TF_Dados_XML_Novo::inicializaDePara(const QStringList& xmlCte, const QString& sEspecie) {
     criaDePara(xmlCte.join(QString()), sEspecie, retornaVersao(xmlCte, {}));
 }
 
 void TF_Dados_XML_Novo::mostraDePara(const QString& especie, const QString& chave) {
-    if (!DePara) return;
+    if (!DePara && !DeParaAnterior) return;
     Q_CNPJDestinatario->Close();
     Q_CNPJDestinatario->ParamByName(QStringLiteral("codigo_empresa")).setValue(codEmpresa);
     Q_CNPJDestinatario->Open();
-    DePara->CodigoEmpresa = core::VarIsNull(codEmpresa) ? 0 : core::VarToFloat(codEmpresa);
-    DePara->UfEmpresa = texto(*Q_CNPJDestinatario, "UF");
-    DePara->nChaveAcesso = chave;
-    DePara->nEspecie = especie;
-    QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form = DePara;
+    QPointer<ui::Form> form;
+    if (DePara) {
+        DePara->CodigoEmpresa = core::VarIsNull(codEmpresa) ? 0 : core::VarToFloat(codEmpresa);
+        DePara->UfEmpresa = texto(*Q_CNPJDestinatario, "UF");
+        DePara->nChaveAcesso = chave;
+        DePara->nEspecie = especie;
+        form = DePara;
+    } else {
+        // The second generation takes the company, its state and the key from here too.
+        if (auto* v = dynamic_cast<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(DeParaAnterior)) {
+            v->CodigoEmpresa = core::VarIsNull(codEmpresa) ? 0 : core::VarToFloat(codEmpresa);
+            v->UfEmpresa = texto(*Q_CNPJDestinatario, "UF");
+            if (!chave.isEmpty()) v->nChaveAcesso = chave;
+        }
+        form = DeParaAnterior;
+    }
     struct Libera {
         TF_Dados_XML_Novo* d;
         ~Libera() { d->liberaDePara(); }
@@ -434,6 +486,9 @@ void TF_Dados_XML_Novo::mostraDePara(const QString& especie, const QString& chav
 }
 
 void TF_Dados_XML_Novo::liberaDePara() {
+    QPointer<ui::Form> anterior = DeParaAnterior;
+    DeParaAnterior = nullptr;
+    if (anterior) ui::Free(anterior.data());
     if (!DePara) return;
     QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form = DePara;
     DePara = nullptr;

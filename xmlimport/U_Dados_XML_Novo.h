@@ -19,6 +19,7 @@ class Label;
 class RadioGroup;
 }  // namespace ui
 class TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+class TF_DE_PARA_Produtos_Anterior;
 
 // Which import form takes a layout version: the older form (NF-e 2.00, CT-e 1.04), the
 // second generation (NF-e 3.10, other CT-e versions), the current one (NF-e 4.00, CT-e 3.00
@@ -70,6 +71,8 @@ public:
 
     // The import form of the import running (shown modally, then released).
     TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* DePara = nullptr;
+    // The form of an older layout (NF-e 3.10 and 2.00, CT-e 2.00 and 1.04), instead.
+    TF_DE_PARA_Produtos_Anterior* DeParaAnterior = nullptr;
 
 private:
     bool cte() const;
@@ -81,4 +84,7 @@ private:
     void criaDePara(const QString& texto, const QString& especie, const QString& versao);
     void mostraDePara(const QString& especie, const QString& chave);
     void liberaDePara();
+    // What the checks read of whichever form was created.
+    QString cnpjDestinatarioDePara() const;
+    QString cnpjEmitenteDePara() const;
 };

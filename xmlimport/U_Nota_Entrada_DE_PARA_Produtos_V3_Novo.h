@@ -20,6 +20,7 @@
 #include <vector>
 
 class TNumEdit;
+struct TParametroCte;
 namespace db {
 class DataSet;
 class DataSource;
@@ -209,16 +210,7 @@ public:
     void geraDistribuicaoCustoMultiCte();
     void geraDistribuicaoCustoFrete();
     void gravaDocumentosReferenciados(double SequencialNotaEntrada);
-    // What an item of a CT-e leaves as the category's import parameter.
-    struct ParametroCte {
-        core::Variant material;
-        QString unidade, cstIcms;
-        double aliquotaIcms;
-        QString cstIpi;
-        double aliquotaIpi;
-        QString cstPisCofins;
-        double aliquotaPis, aliquotaCofins;
-    };
+    using ParametroCte = TParametroCte;  // ImportacaoApoio.h
     void gravaParametrosCte(const ParametroCte& Item);
 
     // ---- searches ----

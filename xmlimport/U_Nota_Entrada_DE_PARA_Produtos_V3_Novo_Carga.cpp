@@ -22,12 +22,7 @@ using importacao::numeroXML;
 
 namespace {
 
-// The text of a child element, empty when the element is absent (nothing is created).
-QString filho(xml::TXMLNode* no, const char* nome) {
-    if (!no) return {};
-    xml::TXMLNode* f = no->ChildNodes().FindNode(QString::fromLatin1(nome));
-    return f ? f->Text() : QString();
-}
+const auto filho = importacao::filhoXML;
 
 std::optional<core::TDateTime> dataISO(const QString& texto) {
     const QDate d = QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
@@ -39,13 +34,6 @@ std::optional<core::TDateTime> dataBR(const QString& texto) {
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) return std::nullopt;
     return core::TDateTime::fromDate(d);
-}
-
-const char* const kNaturezas[] = {"Nulo", "Distribuidor", "Fabricante", "Operador Logístico", "Importador"};
-const char* const kEnquadramentos[] = {"Nulo", "Consumidor", "Simples Nacional"};
-
-QString descricao(const char* const* textos, int n, int codigo) {
-    return codigo >= 0 && codigo < n ? QString::fromUtf8(textos[codigo]) : QString();
 }
 
 }  // namespace
@@ -197,11 +185,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaEntidade() {
     NomeRemetente = q.FieldByName(QStringLiteral("NOME")).AsString();
     L_Remetente->setCaption(NomeRemetente);
     NaturezaEstabelecimento = int(q.FieldByName(QStringLiteral("NATUREZA_ESTABELECIMENTO")).AsInteger());
-    NaturezaEstabelecimentoDescricao = descricao(kNaturezas, 5, NaturezaEstabelecimento);
+    NaturezaEstabelecimentoDescricao = importacao::descricaoNatureza(NaturezaEstabelecimento);
     EnquadramentoCliente = int(q.FieldByName(QStringLiteral("ENQUADRAMENTO_CLIENTE")).AsInteger());
-    EnquadramentoClienteDescricao = descricao(kEnquadramentos, 3, EnquadramentoCliente);
+    EnquadramentoClienteDescricao = importacao::descricaoEnquadramento(EnquadramentoCliente);
     EnquadramentoFornecedor = int(q.FieldByName(QStringLiteral("ENQUADRAMENTO_FORNECEDOR")).AsInteger());
-    EnquadramentoFornecedorDescricao = descricao(kEnquadramentos, 3, EnquadramentoFornecedor);
+    EnquadramentoFornecedorDescricao = importacao::descricaoEnquadramento(EnquadramentoFornecedor);
 }
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::totalTitulosAdiantamento() {

@@ -113,28 +113,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataPropertiesEditValueChange
 // ---- automatic entry taxes ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico() {
-    vImpostoEntradaAutomatico = ImpostoEntradaAutomaticoAtivo();
-    if (vImpostoEntradaAutomatico) {
-        vDataImpostoEntradaAutomatico = InicioImpostoEntradaAutomatico();
-        const double inicio = core::VarToDateTime(vDataImpostoEntradaAutomatico).datePart().value;
-        // An empty entry date comes before every start.
-        if (edt_Data->Empty() || core::TDateTime::fromDate(edt_Data->Date()).value < inicio) vImpostoEntradaAutomatico = false;
-    }
+    vImpostoEntradaAutomatico = importacao::impostoEntradaAutomaticoEmVigor(edt_Data, vDataImpostoEntradaAutomatico);
     btnVisualizaRegrasImpostos->setVisible(vImpostoEntradaAutomatico);
     HabilitaDesabilitaColunasImpostoAuto();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaColunasImpostoAuto() {
-    ui::DBGrid* g = cxGrid1DBBandedTableView1;
-    if (!vImpostoEntradaAutomatico) {
-        // Each column that can take the focus takes it in turn: the last one ends focused.
-        for (ui::GridColumn* c : colunasImpostoAuto)
-            if (c->Visible()) g->setSelectedIndex(c->Index());
-        return;
-    }
-    ui::GridColumn* atual = g->SelectedColumn();
-    if (atual && std::find(colunasImpostoAuto.begin(), colunasImpostoAuto.end(), atual) != colunasImpostoAuto.end())
-        g->setSelectedIndex(-1);
+    importacao::focaColunasImposto(cxGrid1DBBandedTableView1, colunasImpostoAuto, vImpostoEntradaAutomatico);
 }
 
 // ---- the lines ----

@@ -324,25 +324,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaDocumentosReferenciados(doub
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaParametrosCte(const ParametroCte& Item) {
     // Checked on every save for the category and description (not once per library load), with
     // the item's values handed in.
-    const QString descricao = linha(QStringLiteral("ProdutoDescricao")).AsString().toUpper();
-    auto existe = abreConsulta(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA "
-                                              "AND MATERIAL_DESCRICAO_DE = :DESCRICAO"),
-                               {{QStringLiteral("CATEGORIA"), SeqCategoriaEntrada}, {QStringLiteral("DESCRICAO"), descricao}});
-    if (existe->Fields(0).AsInteger() > 0) return;
-    executa(QStringLiteral("INSERT INTO PALUN_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, "
-                           "MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, "
-                           "CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:ID, :CATEGORIA, :DESCRICAO, :MATERIAL, :UNIDADE, "
-                           ":CST_ICMS, :ALIQUOTA_ICMS, :CST_IPI, :ALIQUOTA_IPI, :CST_PIS_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS)"),
-            {{QStringLiteral("ID"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_PARAMETRO_IMPORT_XML_CTE"))},
-             {QStringLiteral("CATEGORIA"), SeqCategoriaEntrada},
-             {QStringLiteral("DESCRICAO"), descricao},
-             {QStringLiteral("MATERIAL"), Item.material},
-             {QStringLiteral("UNIDADE"), Item.unidade},
-             {QStringLiteral("CST_ICMS"), Item.cstIcms},
-             {QStringLiteral("ALIQUOTA_ICMS"), Item.aliquotaIcms},
-             {QStringLiteral("CST_IPI"), Item.cstIpi},
-             {QStringLiteral("ALIQUOTA_IPI"), Item.aliquotaIpi},
-             {QStringLiteral("CST_PIS_COFINS"), Item.cstPisCofins},
-             {QStringLiteral("ALIQUOTA_PIS"), Item.aliquotaPis},
-             {QStringLiteral("ALIQUOTA_COFINS"), Item.aliquotaCofins}});
+    importacao::gravaParametroCte(SeqCategoriaEntrada, linha(QStringLiteral("ProdutoDescricao")).AsString(), Item);
 }

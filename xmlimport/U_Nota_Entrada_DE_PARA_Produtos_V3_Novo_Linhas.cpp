@@ -19,14 +19,7 @@ using namespace sql_importacao_v3;
 
 namespace {
 
-std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Linha"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
-    q->Open();
-    return q;
-}
+using importacao::abre;
 
 int conta(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
     return int(abre(sql, parametros)->Fields(0).AsInteger());

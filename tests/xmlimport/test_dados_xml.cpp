@@ -12,6 +12,7 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -127,21 +128,29 @@ TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
     // A text naming both versions is read as the later one.
     EXPECT_EQ(dados->retornaVersao({}, QStringLiteral("<a versao=\"3.10\"/><b versao=\"4.00\"/>")), QStringLiteral("4.00"));
 
-    // Through the manager: a layout whose form is not built refuses plainly; an unknown one is unsupported.
+    // Through the manager: an NF-e 3.10 opens the second generation's form; an unknown layout is unsupported.
+    fornecedor(9301, QStringLiteral("00822602000124"), QStringLiteral("Plotag Sistemas e Suprimentos Ltda"), QStringLiteral("SP"));
     const QString chave310 = QStringLiteral("35150300822602000124550010009923461099234656");
     fake.documento(chave310, {QString::fromUtf8(documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml")), {}, {}});
     const QString chave110 = QStringLiteral("35150300822602000124550010009923461099230000");
     fake.documento(chave110, {QStringLiteral("<nfeProc versao=\"1.10\"><NFe/></nfeProc>"), {}, {}});
     escolhe([&](TF_Dados_XML_Novo& d) {
-        dialogs().expect(QStringLiteral("A importação de XML da versão 3.10 ainda não disponível nesta versão do sistema."));
+        modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V2_Novo"), [&](ui::Form& form) {
+            auto& v2 = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo&>(form);
+            EXPECT_EQ(v2.nChaveAcesso, chave310);
+            EXPECT_EQ(v2.CodigoEmpresa, 1);
+            EXPECT_EQ(v2.codigo_fornecedor, 9301);
+            EXPECT_EQ(v2.L_Documento->Caption(), QStringLiteral("992346"));
+            form.abandonModal(ui::mrCancel);
+        });
         importaChave(d, chave310);
+        EXPECT_EQ(d.DeParaAnterior, nullptr);
         dialogs().expect(QStringLiteral("Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"));
         d.edt_ChaveAcesso->Clear();
         importaChave(d, chave110);
     });
-    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("ainda não disponível")));
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Versão de XML não suportada!"))) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Versão de XML não suportada!"))) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DadosXML, AKeyAlreadyEnteredIsRefusedWithItsInvoice) {

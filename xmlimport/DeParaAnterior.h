@@ -1,0 +1,197 @@
+#pragma once
+// What the import forms of the older layouts share: the form of NF-e 3.10 / CT-e 2.00
+// (U_Nota_Entrada_DE_PARA_Produtos_V2_Novo) and the oldest one of NF-e 2.00 / CT-e 1.04
+// (U_Nota_Entrada_DE_PARA_Produtos). The document, once read by its layout's unit into plain
+// texts (DeParaAnterior_Documento.h), is loaded into the memory tables; the entry category
+// builds the lines and maps each supplier code to the company's own; the user corrects them.
+// Where the oldest form behaves otherwise, `Antiga` says so.
+//
+// Files: DeParaAnterior.cpp (tables, queries, controls, events), _Carga (the loader),
+// _Categoria (the category and the mapping), _Linhas (line handlers and checks), _Pesquisa
+// (search lists, the DANFE and the divergence report).
+#include "frame/forms/C_DetailGrid5.h"
+#include "platform/core/Variant.h"
+#include "platform/xml/XmlDocument.h"
+#include "xmlimport/DeParaAnterior_Documento.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TNumEdit;
+namespace db {
+class DataSource;
+class Field;
+class MemTable;
+class Query;
+}  // namespace db
+namespace edoc {
+class ClienteManager;
+}
+namespace ui {
+class DateEdit;
+class DBGrid;
+class GridColumn;
+class Memo;
+class PageControl;
+class TabSheet;
+}  // namespace ui
+
+class TF_DE_PARA_Produtos_Anterior : public TF_DetailGrid5 {
+public:
+    TF_DE_PARA_Produtos_Anterior(QWidget* owner, const QString& nome, bool antiga);
+    ~TF_DE_PARA_Produtos_Anterior() override;
+
+    const bool Antiga;  // the oldest form (NF-e 2.00, CT-e 1.04)
+
+    // ---- published ----
+    QString UrlWebService, UsuarioInvoice, SenhaInvoice, ChaveNFe;
+    core::Variant SeqCategoriaEntrada;
+    // ---- set by the callers or by ExecutaWS ----
+    QString CNPJEmitente, TipoAmbiente;
+    double codigo_fornecedor = 0;
+    xml::TXMLDocument XMLDocument1;
+
+    // ---- state ----
+    QString TipoDocumentoXML;  // "NFe" or "CTe", set by the loader
+    bool Confere = false;
+    bool ExisteRegraCTE = false, ExisteRegraNFE = false;
+    QString SQLRegraCFOPCTE, SQLRegraCFOPNFE;
+    double codFornec = 0, IdEntidade = 0;
+    QString UF, NomeRemetente;
+    QString ChaveAcessoNFe, DataEmissao, NumeroNota, Serie, Especie, DespesasAcessorias, ValorTotal, Descontos,
+        TotalProdutos, valorServico, ValorIPINota, ValorFrete, SubstituicaoICMS, PlacaTransporte, UFTransportadora,
+        PesoBruto, PesoLiquido, EspVol, cMunicipioOrigem, cMunicipioDestino;
+    // The line's supplier taxes, as the readers give them.
+    TDadosICMS DadosICMS;
+    TDadosImposto DadosIPI, DadosPIS, DadosCOFINS;
+    int ordemCompraDireta = 0;
+    bool geraCustoMedio = false;
+    double old_Categoria = 0;
+    double calcula_qtd = 0;
+    QString nNF;  // prefix of the line messages; nothing fills it
+    int NaturezaEstabelecimento = 0, EnquadramentoCliente = 0, EnquadramentoFornecedor = 0;
+    QString NaturezaEstabelecimentoDescricao, EnquadramentoClienteDescricao, EnquadramentoFornecedorDescricao;
+    bool vImpostoEntradaAutomatico = false;
+    core::Variant vDataImpostoEntradaAutomatico;
+    int IdClassificacaoFiscal = 0;
+    // The document as read by the layout's unit.
+    importacao_anterior::DocumentoXML Documento;
+
+    // ---- memory tables ----
+    std::unique_ptr<db::MemTable> RxMemoryData, RxMemoryDataAux, RxMTitulos, RxMemoryDocRelacionados, RxMDistribuicaoCusto,
+        RxMDistribuicaoCustoAux, RxMemoryOrdemCompra;
+    std::unique_ptr<db::DataSource> DataSource, Ds_Titulos, DS_DocRelacionados, DS_DistribuicaoCusto;
+    // ---- queries ----
+    std::unique_ptr<db::Query> q_CategoriaEntrada, Q_Divergencia, Q_ParametrosMateriais, Q_Almoxarifado,
+        Q_VerificaTransportadora, Q_BuscaNfe;
+
+    // ---- controls ----
+    ui::Panel *Panel_Dados, *pTituloPagar, *pnlGerandoNota;
+    ui::Label *L_Documento, *L_Remetente, *L_Valor, *lblCategoria, *lbPreenchimento, *Label2, *Label8;
+    ui::DateEdit *edt_DataEmi, *edt_Data;
+    TNumEdit* edt_CategoriaEntrada;
+    ui::SpeedButton *b_Pesquisa, *btnPreview, *btnVisualizaRegrasImpostos, *B_OrdemCompra, *B_LimpaOC, *sbInserirTitulo,
+        *sbExcluirTitulo, *BIncluirDistribuicao, *BExcluirDistribuicao;
+    ui::Memo* Memo_OrdemCompra;
+    ui::GroupBox *grpDocReferenciados, *gbTitulos, *GBDistribuicao;
+    ui::DBGrid *cxGrid1DBBandedTableView1, *cxGrid2DBTableView1, *cxGridDBTableView1, *cxGridDBDistribuicaoFinanceira;
+    ui::PageControl* pgcItens = nullptr;  // the oldest form: "Itens Nota" and "Itens Compra"
+    ui::TabSheet *tsItensNota = nullptr, *tsItensCompra = nullptr;
+    ui::GridColumn *colAliquotaIcms = nullptr, *colAliquotaIPI = nullptr, *colAliquotaPis = nullptr, *colAliquotaCofins = nullptr;
+    std::vector<ui::GridColumn*> colunasImpostoAuto;  // in the order the tax-column step walks them
+
+    // ---- loading ----
+    // Fills the form from `Documento` (read by the layout's unit); stops when the issuer is unknown.
+    void carregaDocumento();
+    void geraTitulosAutomaticos();
+
+    // ---- the category and the mapping ----
+    void edt_CategoriaEntradaExit(QObject* Sender);
+    void edt_CategoriaEntradaChange(QObject* Sender);
+    void edt_DataPropertiesChange(QObject* Sender);
+    void edt_DataPropertiesEditValueChanged(QObject* Sender);
+    void buscaDeParaCategoria();
+    void HabilitaDesabilitaImpostoEntradaAutomatico();
+    void HabilitaDesabilitaColunasImpostoAuto();
+    // The CT-e import parameter of an item the save writes: once per (category, description),
+    // taken from the item's own line. `parametrosCteGravados` is cleared by each save.
+    void gravaParametrosCte(const QString& ProdutoDescricao, const TParametroCte& Item);
+    QSet<QString> parametrosCteGravados;
+
+    // ---- lines ----
+    void RxMemoryDataNewRecord();
+    void rxmDataProdutoChange();
+    void atualizaMateriaisItens();
+    void AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE);
+    void RxMemoryDataFatorConversaoChange(db::Field& Sender);
+    void RxMemoryDataCfopParaValidate(db::Field& Sender);
+    void RxMemoryDataIcmsParaValidate(db::Field& Sender);
+    void RxMemoryDataIpiParaValidate(db::Field& Sender);
+    void RxMemoryDataCofinsParaValidate(db::Field& Sender);
+    void RxMemoryDataIcmsParaChange(db::Field& Sender);
+    void RxMemoryDataIpiParaChange(db::Field& Sender);
+    void RxMemoryDataCofinsParaChange(db::Field& Sender);
+    void defineRegraCFOP();
+    void validaCfopPara();
+    bool verificaAlmoxarifadoMaterial(double Material, double Almoxarifado);
+    void validaUnidadeMedida(const QString& unidade_medida);
+    double retornaQtd(double codigoMaterial, double produtoQtde, double qtdeConvertida, const QString& unidade);
+
+    // ---- searches ----
+    QString montaPesquisa(int Tipo);
+    QString abrePesquisa(const QString& SQL, const std::vector<std::pair<QString, core::Variant>>& Parametros = {});
+    void b_PesquisaClick(QObject* Sender);
+    void btnVisualizaRegrasImpostosClick(QObject* Sender);
+    void btnPreviewClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1Column2PropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1Column8PropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1Column10PropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1Column12PropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1Column14PropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(QObject* Sender);
+    void cxGrid1DBBandedTableView1EditKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+    // ---- form ----
+    void FormCreate(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
+    // The save comes with its own issue: until then the button says so and writes nothing.
+    void B_GravaClick(QObject* Sender) override;
+
+    db::Field& linha(const QString& campo) const;
+
+protected:
+    // What each form takes from its creator: the company and its state, the access key and the
+    // HTTP client of the document manager.
+    virtual double empresa() const = 0;
+    virtual QString ufEmpresa() const = 0;
+    virtual QString chaveAcesso() const = 0;
+    virtual edoc::ClienteManager& clienteHttp() = 0;
+
+private:
+    void criaTabelas();
+    void criaConsultas();
+    void montaTela();
+    void montaGradeItens(QWidget* pai);
+    void ligaEventos();
+    void carregaEntidade();
+    void carregaTitulos();
+    void titulosCTe();
+    void carregaDocumentosReferenciados();
+    void mapeiaItensNFe();
+    void mapeiaItensCTe();
+    void aplicaRegras(bool nfe);
+    void mapeiaICMS(const QString& cst);
+    QString mapeia(const QString& sql, const char* parametroDe, const QString& de, const char* parametroCategoria,
+                   const char* campo) const;
+    void poeNumero(const QString& Campo, const QString& Texto);
+    bool emEdicao() const;
+    void voltaEdicao();
+    // A grid button's search into a field of the current line.
+    void escolhePara(int Tipo, const QString& Campo, bool Posta);
+    QString sqlNaturezas(bool selecionaUm);
+    bool mapeando_ = false;
+};

@@ -1,0 +1,64 @@
+// The import form of NF-e 3.10 and CT-e 2.00: binding and loading through those layouts' units.
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+
+#include "bindings/cte/procCTe_v200.h"
+#include "bindings/nfe310/procNFe_v310.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Rotinas.h"
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
+
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(QWidget* owner)
+    : TF_DE_PARA_Produtos_Anterior(owner, QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V2_Novo"), false) {
+    setCaption(QStringLiteral("Importação de XML CTe 2.00 e NFe 3.10"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie) {
+    XMLDocument1.SetOptions(xml::doNodeAutoCreate);
+    XMLDocument1.SetActive(true);
+    nEspecie = sEspecie;
+    QString id;
+    if (sEspecie != QLatin1String("NFE")) {
+        DocXMLCTe = procCTe_v200::CteProcFromDocument(XMLDocument1);
+        DocXML = nullptr;
+        auto* inf = DocXMLCTe->Get_CTe()->Get_InfCte();
+        CNPJDestinatario = inf->Get_Dest()->Get_CNPJ();
+        if (CNPJDestinatario.isEmpty()) CNPJDestinatario = inf->Get_Dest()->Get_CPF();
+        CNPJEmitente = inf->Get_Emit()->Get_CNPJ();
+        id = inf->Get_Id();
+    } else {
+        DocXML = procNFe_v310::NfeProcFromDocument(XMLDocument1);
+        DocXMLCTe = nullptr;
+        auto* inf = DocXML->Get_NFe()->Get_InfNFe();
+        CNPJDestinatario = inf->Get_Dest()->Get_CNPJ();
+        if (CNPJDestinatario.isEmpty()) CNPJDestinatario = inf->Get_Dest()->Get_CPF();
+        CNPJEmitente = inf->Get_Emit()->Get_CNPJ();
+        if (CNPJEmitente.isEmpty()) CNPJEmitente = inf->Get_Emit()->Get_CPF();
+        id = inf->Get_Id();
+    }
+    // The key is the Id's 44 digits; the company the session's, until a creator says otherwise.
+    if (nChaveAcesso.isEmpty()) nChaveAcesso = SomenteNumeros(id).right(44);
+    if (CodigoEmpresa == 0) CodigoEmpresa = core::VarToFloat(EmpresaAtual());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::CarregaDadosNotaFiscal() {
+    if (nEspecie == QLatin1String("NFE") ? !DocXML : !DocXMLCTe)
+        throw core::Exception(QStringLiteral("O documento XML não foi carregado (ExecutaWS não foi chamado)."));
+    Documento = nEspecie == QLatin1String("NFE") ? importacao_anterior::leNFe(DocXML, false) : importacao_anterior::leCTe(DocXMLCTe, false);
+    carregaDocumento();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormShow(QObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    HabilitaDesabilitaImpostoEntradaAutomatico();
+    CarregaDadosNotaFiscal();
+}
+
+edoc::ClienteManager& TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::clienteHttp() {
+    if (!F_Nota_Entrada_Novo) throw core::Exception(QStringLiteral("A lista de notas de entrada não está aberta."));
+    edoc::ClienteManager& http = F_Nota_Entrada_Novo->IdHTTP1;
+    if (!http.configurado()) F_Nota_Entrada_Novo->ConectaEDoc();
+    return http;
+}
