@@ -44,6 +44,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEdicaoFinanceira() {
     btnExcluiBO->OnClick = [this](QObject* s) { btnExcluiBOClick(s); };
     btnAdicionaOcAnimais->OnClick = [this](QObject* s) { btnAdicionaOcAnimaisClick(s); };
     btnExcluiOcAnimais->OnClick = [this](QObject* s) { btnExcluiOcAnimaisClick(s); };
+    RxMemoryOcAnimais->FieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(QStringLiteral(",0.00"));
     RxMemoryOrdemCompra->AfterPost = [this](db::DataSet&) { montaMemoOrdemCompra(); };
     RxMemoryOrdemCompra->AfterDelete = [this](db::DataSet&) { montaMemoOrdemCompra(); };
 

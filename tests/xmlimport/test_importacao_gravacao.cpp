@@ -11,6 +11,7 @@
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 
@@ -451,7 +452,7 @@ TEST_F(GravacaoImportacao, TheClientsOccurrenceReportIsTiedToTheReturnInvoice) {
     EXPECT_EQ(f.RxMemoryBO->FieldByName(QStringLiteral("TIPO_DEVOLUCAO")).AsString(), QStringLiteral("Parcial"));
     EXPECT_EQ(f.RxMemoryBO->FieldByName(QStringLiteral("DESC_RECEPCAO_FISICA")).AsString(), QStringLiteral("Sim"));
     EXPECT_TRUE(modal().allRun());
-    screen::snapshot(&f, QStringLiteral("importacao-xml-boletim"));
+    screen::snapshot(&f, QStringLiteral("importacao-xml-boletim-escolhido"));
 
     dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
     importa(f);
@@ -495,6 +496,7 @@ TEST_F(GravacaoImportacao, TheCattleOrderKeptIsTiedToTheInvoice) {
     EXPECT_EQ(o.FieldByName(QStringLiteral("PROPRIEDADE")).AsString(), QStringLiteral("Fazenda Boa Vista"));
     EXPECT_DOUBLE_EQ(o.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1500.5);
     EXPECT_TRUE(modal().allRun());
+    screen::snapshot(&f, QStringLiteral("importacao-xml-ordem-animais"));
 
     dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
     importa(f);
@@ -503,6 +505,113 @@ TEST_F(GravacaoImportacao, TheCattleOrderKeptIsTiedToTheInvoice) {
                                    "palun_mat.nota_entrada_ordem_compra_gado g JOIN palun_mat.nota_entrada n ON n.sequencial_nota_entrada = "
                                    "g.sequencial_nota_entrada WHERE n.nota_entrada = '47428'")),
               QStringLiteral("801"));
+}
+
+// The detail opened on the new invoice once the list holds it, after the success message.
+TEST_F(GravacaoImportacao, TheNewInvoiceIsHandedToTheListAndOpenedInTheDetail) {
+    // The states as the document gives them (the list's rules check them against the key and the
+    // company): the emitter in SP, the company in MG.
+    sql(QStringLiteral("UPDATE palun_ven.entidade SET uf = 'SP' WHERE id_entidade = 9001"));
+    sql(QStringLiteral("UPDATE palun_mat.fornecedor SET uf = 'SP' WHERE codigo_fornecedor = 9001"));
+    sql(QStringLiteral("UPDATE palun_fis.empresa SET uf = 'MG' WHERE codigo_empresa = 1"));
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    auto& f = abreDuasParcelas();
+    completa(f);
+    QString aberta;
+    bool somenteLeitura = true;
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& form) {
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(form);
+        aberta = d.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsString();
+        somenteLeitura = d.MainTable->State() == db::DataSetState::Browse && !d.B_Grava->isEnabled();
+        screen::click(d.B_Sair);
+    });
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().allRun());
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(aberta, nota);
+    EXPECT_FALSE(somenteLeitura);
+    EXPECT_TRUE(!form || !form->isVisible());  // the import form closed itself
+    EXPECT_FALSE(ImportandoXML);
+    EXPECT_FALSE(ImportadoComInconsistencia);
+    EXPECT_NE(valor(QStringLiteral("SELECT NVL2(arquivo_xml, 'xml', '-') FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("-"));
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
+// What the clerk edits beside the lines: the titles (an NF-e's stay as the document gives them,
+// an advance as taken) and the distribution of the line of direct application.
+TEST_F(GravacaoImportacao, TitlesAndTheDistributionOfTheCurrentLineAreEditedInTheirGrids) {
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (3101, 1, 3101, "
+                       "'Material de consumo')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (600, 'Linha de cereais')"));
+    auto& f = abreDuasParcelas();
+    completa(f);
+    db::MemTable& t = *f.RxMTitulos;
+    // An NF-e: "Inclui Titulo" and "Exclui Titulo" (hidden for it) do nothing.
+    f.sbInserirTituloClick(f.sbInserirTitulo);
+    f.sbExcluirTituloClick(f.sbExcluirTitulo);
+    EXPECT_EQ(t.RecordCount(), 2);
+    // The supplier's search fills the name; a code of no supplier is refused.
+    t.First();
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("9002"));
+    ui::GridColumn& fornecedor = *f.grdTitulos->columnByField(QStringLiteral("Fornecedor"));
+    fornecedor.OnButtonClick(fornecedor);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Outro Fornecedor"));
+    EXPECT_THROW(t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(7777), core::Exception);
+    t.Cancel();
+    // An advance taken into the invoice: drawn in blue and not editable.
+    t.Append();
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(9001);
+    t.FieldByName(QStringLiteral("Valor")).setAsFloat(10);
+    t.FieldByName(QStringLiteral("Adiantamento")).setAsInteger(1);
+    t.Post();
+    EXPECT_THROW(t.Edit(), core::EAbort);
+    int azuis = 0;
+    for (const ui::GridRow& r : f.grdTitulos->DisplayedRows()) {
+        ui::CellStyle estilo;
+        f.grdTitulos->OnGetCellStyle(r, nullptr, estilo);
+        if (estilo.fontColor == QColor(Qt::blue)) ++azuis;
+    }
+    EXPECT_EQ(azuis, 1);
+
+    // Material 9105 of direct application: its line shows the distribution, another line hides it.
+    sql(QStringLiteral("UPDATE palun_mat.material SET aplicacao_direta = 1 WHERE codigo_material = 9105"));
+    poe(f, 5, "ProdutoPara", QString());
+    poe(f, 5, "ProdutoPara", QStringLiteral("9105"));
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 1);
+    EXPECT_FALSE(f.GBDistribuicao->isVisible());
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 5);
+    ASSERT_TRUE(f.GBDistribuicao->isVisible());
+    screen::click(f.BIncluirDistribuicao);
+    db::MemTable& d = *f.RxMDistribuicaoCusto;
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ProdutoPara")).AsString(), QStringLiteral("9105"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).AsInteger(), 1);
+    d.Edit();
+    EXPECT_THROW(d.FieldByName(QStringLiteral("CodigoContaContabil")).setAsFloat(4999), core::Exception);
+    d.FieldByName(QStringLiteral("CodigoContaContabil")).setAsFloat(3101);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ContaContabil")).AsString(), QStringLiteral("Material de consumo"));
+    EXPECT_THROW(d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QStringLiteral("601")), core::Exception);
+    d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QStringLiteral("600"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ObjetoCusto")).AsString(), QStringLiteral("Linha de cereais"));
+    // An account needs a value.
+    try {
+        d.Post();
+        ADD_FAILURE() << "posted without a value";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("É necessário informar o Valor! "));
+    }
+    d.FieldByName(QStringLiteral("Valor")).setAsFloat(12.5);
+    d.Post();
+    screen::snapshot(&f, QStringLiteral("importacao-xml-distribuicao"));
+    screen::click(f.BExcluirDistribuicao);
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_TRUE(modal().allRun());
 }
 
 // The Multi CT-e feed's import of one CT-e, nobody at the screen.
@@ -591,6 +700,145 @@ TEST_F(MultiCTeImportacao, TheTransportedInvoicesAreLinkedByTheirKeys) {
                                                            "WITHIN GROUP (ORDER BY id_nota_entrada_documentos) FROM palun_mat.nota_entrada_documentos"))
                   .toString(),
               QStringLiteral("S:NFE:7001:") + saida + QStringLiteral(" I:-:-:-"));
+}
+
+// A CT-e's transported invoices must be entered and closed first: nothing is written otherwise.
+TEST_F(MultiCTeImportacao, ATransportedInvoiceNotEnteredOrNotClosedStopsTheImport) {
+    const QString chave = QStringLiteral("41120181639791000104550010000012341000012345");
+    TImportacaoMultiCTe d = dados();
+    d.XML = cteProc(inserido(documento("cte300", kCte300), "</infCarga>",
+                             "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe></infDoc>"),
+                    kChaveCte300);
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+    } casos[] = {
+        {"not entered", [] {},
+         QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\"!\r"
+                        "Chave de acesso: ") + chave + QStringLiteral("\rÉ necessário fazer a entrada dessa nota primeiro.")},
+        {"entered, still open",
+         [&] { testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 1234, .situacao = QStringLiteral("A"), .chave = chave}); },
+         QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\" não está \"FECHADA\"!\r"
+                        "Chave de acesso: ") + chave + QStringLiteral("\rÉ necessário fechar essa nota primeiro.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+        try {
+            ImportaMultiCTe(d);
+            ADD_FAILURE() << "imported";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+    }
+}
+
+// With the purchase-invoice list open the CT-e is handed over and closed; a close that fails
+// leaves the committed invoice, its text and the list on it, and ends the run with the reason.
+TEST_F(MultiCTeImportacao, AFailedCloseEndsTheRunAsImportedWithInconsistencies) {
+    // The feed runs from the list the host opened.
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    // An inventory of the freight's product finished after the entry date refuses the close.
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
+    sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
+                       "VALUES (901, 1, 1, 2, :1)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    QString mensagem;
+    try {
+        ImportaMultiCTe(dados());
+    } catch (const core::Exception& e) {
+        mensagem = e.Message();
+    }
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Multi CTe importado com inconsistências"))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Inventário 901"))) << mensagem.toStdString();
+    EXPECT_FALSE(ImportacaoAutomatica);
+    EXPECT_FALSE(ImportandoXML);
+    EXPECT_TRUE(ImportadoComInconsistencia);
+    // Committed once, open, with its text; the list holds it and the detail points at it.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);
+    const QString nota = db::selectValue(banco->conn(), QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada "
+                                                                      "WHERE nota_entrada = '4' AND especie = 'CTe'"))
+                             .toString();
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT situacao || '|' || NVL2(arquivo_xml, 'xml', '-') FROM palun_mat.nota_entrada "
+                                                           "WHERE sequencial_nota_entrada = ") + nota)
+                  .toString(),
+              QStringLiteral("A|xml"));
+    db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+    ASSERT_TRUE(lista.Active());
+    EXPECT_EQ(lista.RecordCount(), 1);
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsString(), nota);
+    EXPECT_EQ(QString::number(F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao, 'f', 0), nota);
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
+// The documents a category relates that have no key: a producer's paper note is matched by its
+// number, series, date and value; each row carries only its own document.
+TEST_F(MultiCTeImportacao, PaperNotesAreMatchedAmongTheProducersNotes) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET relacionar_documentos = 1 WHERE sequencial_categoria_entrada = 881"));
+    for (const auto& [id, numero, valor] : {std::tuple{61, 100, 250.0}, {62, 101, 80.0}})
+        sql(QStringLiteral("INSERT INTO palun_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, numero_nota_fiscal_produtor, serie, especie, "
+                           "data_emissao, valor_total) VALUES (:1, :2, '1', 'NFP', :3, :4)"),
+            {id, numero, core::VarFromDateTime(core::TDateTime::fromParts(2026, 2, 5)), valor});
+    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+    screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9100});
+    db::MemTable& r = *f.RxMemoryDocRelacionados;
+    r.EmptyTable();
+    // 100 of its value (found), 101 of another value (not found), a model 55 without key.
+    const struct {
+        const char* mod;
+        int numero;
+        const char* valor;
+    } docs[] = {{"04", 100, "250.00"}, {"04", 101, "99.00"}, {"55", 102, "10.00"}};
+    for (const auto& d : docs) {
+        r.Append();
+        r.FieldByName(QStringLiteral("Mod")).setAsString(QLatin1String(d.mod));
+        r.FieldByName(QStringLiteral("Nota")).setAsInteger(d.numero);
+        r.FieldByName(QStringLiteral("DataEmissao")).setAsString(QStringLiteral("05/02/2026"));
+        r.FieldByName(QStringLiteral("especie")).setAsString(QStringLiteral("NFP"));
+        r.FieldByName(QStringLiteral("serie")).setAsString(QStringLiteral("1"));
+        r.FieldByName(QStringLiteral("Valor")).setAsString(QLatin1String(d.valor));
+        r.Post();
+    }
+    f.gravaDocumentosReferenciados(nota);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT LISTAGG(NVL(tipo, '-') || ':' || NVL(modelo, '-') || ':' || "
+                                                           "NVL(TO_CHAR(id_nota_fiscal_produtor), '-') || ':' || NVL(numero_documento, '-') || ':' || "
+                                                           "NVL(serie, '-') || ':' || NVL(data_emissao, '-'), ' ') WITHIN GROUP (ORDER BY "
+                                                           "id_nota_entrada_documentos) FROM palun_mat.nota_entrada_documentos")),
+              QStringLiteral("R:NFP:61:-:-:- I:NFP:-:101:1:05/02/2026 -:-:-:-:-:-"));
+}
+
+// A CT-e's titles by hand: "Inclui Titulo" adds one of the carrier due on the issue date, "Exclui Titulo" takes it away.
+TEST_F(MultiCTeImportacao, ACTesTitleIsAddedAndDeletedByHand) {
+    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+    screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+    db::MemTable& t = *f.RxMTitulos;
+    const int antes = t.RecordCount();
+    screen::click(f.sbInserirTitulo);
+    ASSERT_EQ(t.RecordCount(), antes + 1);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Valor")).AsFloat(), 0);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NumeroDuplicata")).AsString(), QStringLiteral("0"));
+    EXPECT_EQ(core::VarToDateTime(t.FieldByName(QStringLiteral("DataVencimento")).Value()).toDate(), QDate(2012, 1, 6));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Fornecedor")).AsInteger(), 9001);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), f.L_Remetente->Caption());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Adiantamento")).AsInteger(), 0);
+    screen::click(f.sbExcluirTitulo);
+    EXPECT_EQ(t.RecordCount(), antes);
 }
 
 // The expense contract's instalment on the form, typed as the clerk does.
