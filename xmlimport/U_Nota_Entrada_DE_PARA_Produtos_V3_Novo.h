@@ -203,6 +203,31 @@ public:
     void edtParcelaExit(QObject* Sender);
     void edtDataVencimentoExit(QObject* Sender);
 
+    // ---- purchase orders, occurrence reports and cattle orders ----
+    ui::SpeedButton *b_add_ordem, *b_exclui_ordem, *btnAdicionaBO, *btnExcluiBO, *btnAdicionaOcAnimais, *btnExcluiOcAnimais;
+    void b_add_ordemClick(QObject* Sender);
+    void b_exclui_ordemClick(QObject* Sender);
+    void montaMemoOrdemCompra();
+    void btnAdicionaBOClick(QObject* Sender);
+    void btnExcluiBOClick(QObject* Sender);
+    void btnAdicionaOcAnimaisClick(QObject* Sender);
+    void btnExcluiOcAnimaisClick(QObject* Sender);
+
+    // ---- editing the titles and the cost distribution ----
+    ui::SpeedButton *BIncluirDistribuicao, *BExcluirDistribuicao;
+    void sbInserirTituloClick(QObject* Sender);
+    void sbExcluirTituloClick(QObject* Sender);
+    void cxGrid2DBTableView1FornedeorPropertiesButtonClick(QObject* Sender);
+    void RxMTitulosfornecedorChange(db::Field& Sender);
+    void RxMemoryDataAfterScroll();
+    void BIncluirDistribuicaoClick(QObject* Sender);
+    void BExcluirDistribuicaoClick(QObject* Sender);
+    void cxGrid5DBCodigoContaContabilPropertiesButtonClick(QObject* Sender);
+    void cxGrid5DBCodObjetoCustoPropertiesButtonClick(QObject* Sender);
+    void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& Sender);
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange(db::Field& Sender);
+    void RxMDistribuicaoCustoBeforePost();
+
     // ---- the save ----
     bool categoriaExigeOrdemCompra(double Categoria);
     bool boletimPedidoCartao(double SequencialNotaEntrada);
@@ -216,9 +241,9 @@ public:
     // ---- searches ----
     QString montaPesquisa(int Tipo);
     void abrePesquisa(const QString& SQL, core::Variant& Resultado, int CampoPadrao);
-    // The same with the codes the list is restricted to, bound by name.
+    // The same with the codes the list is restricted to, bound by name, and the default operator.
     void abrePesquisa(const QString& SQL, core::Variant& Resultado, int CampoPadrao,
-                      const std::vector<std::pair<QString, core::Variant>>& Parametros);
+                      const std::vector<std::pair<QString, core::Variant>>& Parametros, int Operador = 3);
     void b_PesquisaClick(QObject* Sender);
     void btnVisualizaRegrasImpostosClick(QObject* Sender);
     // The DANFE of the document from the document manager, through the purchase list's client.
@@ -251,6 +276,7 @@ private:
     void montaTela();
     void montaGradeItens();
     void ligaEventos();
+    void ligaEdicaoFinanceira();
     // Loading steps.
     void carregaCabecalhoCTe();
     void carregaCabecalhoNFe();
@@ -267,7 +293,8 @@ private:
     QString textoCategoria() const;
     // The material availability query: name, principal and purchase unit.
     std::unique_ptr<db::Query> materialDisponivel(const QString& Material, const QString& Unidade, bool ComBoletim);
-    void completaLinha(const QString& Material, db::Query& Disponivel);
+    // Steps 3 to 7 of completing a line; the walk over the lines restricts direct orders by their company.
+    void completaLinha(const QString& Material, db::Query& Disponivel, bool PelasOrdens = false);
     void voltaEdicao();
     bool emEdicao() const;
     bool temOrdens() const;

@@ -474,6 +474,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::limpaDadosCategoria() {
     edtDataVencimento->setText({});
     RxMemoryOrdemCompra->Close();
     RxMemoryOrdemCompra->Open();
+    Memo_OrdemCompra->setLines({});
     RxMemoryBO->Close();
     RxMemoryBO->Open();
     RxMemoryOcAnimais->Close();

@@ -41,23 +41,26 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::retiraDistribuicaoGerada() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::adicionaDistribuicao(const core::Variant& Conta, const QString& DescricaoConta,
                                                                     const core::Variant& Objeto, const QString& DescricaoObjeto,
                                                                     double Valor, bool Gerada) {
+    // The account and the cost object are described as typed ones are (an unknown one raises),
+    // and the row is posted through the same value check.
     db::MemTable& d = *RxMDistribuicaoCusto;
     d.Append();
-    d.FieldByName(QStringLiteral("id_item")).setValue(linha(QStringLiteral("id_item")).Value());
-    d.FieldByName(QStringLiteral("ProdutoPara")).setValue(linha(QStringLiteral("ProdutoPara")).Value());
-    d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).setValue(linha(QStringLiteral("CodigoAlmoxarifado")).Value());
-    if (!core::VarIsNull(Conta)) d.FieldByName(QStringLiteral("CodigoContaContabil")).setValue(Conta);
-    d.FieldByName(QStringLiteral("ContaContabil")).setAsString(DescricaoConta);
-    if (!core::VarIsNull(Objeto) && core::VarToFloat(Objeto) > 0)
-        d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QString::number(core::VarToFloat(Objeto), 'f', 0));
-    d.FieldByName(QStringLiteral("ObjetoCusto")).setAsString(DescricaoObjeto);
-    d.FieldByName(QStringLiteral("Valor")).setAsFloat(Valor);
-    if (Gerada) d.FieldByName(QStringLiteral("Gerada")).setAsString(kGerado);
-    if (Valor == 0 && !core::VarIsNull(Conta) && core::VarToFloat(Conta) > 0) {
-        d.Cancel();
-        throw core::Exception(QStringLiteral("É necessário informar o Valor! "));
+    try {
+        d.FieldByName(QStringLiteral("id_item")).setValue(linha(QStringLiteral("id_item")).Value());
+        d.FieldByName(QStringLiteral("ProdutoPara")).setValue(linha(QStringLiteral("ProdutoPara")).Value());
+        d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).setValue(linha(QStringLiteral("CodigoAlmoxarifado")).Value());
+        if (!core::VarIsNull(Conta)) d.FieldByName(QStringLiteral("CodigoContaContabil")).setValue(Conta);
+        if (!DescricaoConta.isEmpty() || core::VarIsNull(Conta)) d.FieldByName(QStringLiteral("ContaContabil")).setAsString(DescricaoConta);
+        if (!core::VarIsNull(Objeto) && core::VarToFloat(Objeto) > 0)
+            d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QString::number(core::VarToFloat(Objeto), 'f', 0));
+        if (!DescricaoObjeto.isEmpty()) d.FieldByName(QStringLiteral("ObjetoCusto")).setAsString(DescricaoObjeto);
+        d.FieldByName(QStringLiteral("Valor")).setAsFloat(Valor);
+        if (Gerada) d.FieldByName(QStringLiteral("Gerada")).setAsString(kGerado);
+        d.Post();
+    } catch (...) {
+        if (d.State() == db::DataSetState::Insert) d.Cancel();
+        throw;
     }
-    d.Post();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoOrdemCompra() {

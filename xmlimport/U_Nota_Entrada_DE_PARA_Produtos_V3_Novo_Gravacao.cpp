@@ -425,8 +425,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
                 try {
                     F_Nota_Entrada_Detalhe_Novo->b_conferir_notaClick(Sender);
                 } catch (const core::EAbort&) {
+                    // A silent refusal: on screen its dialog has already said why.
                     ImportadoComInconsistencia = true;
-                    motivo = QStringLiteral("Operation aborted");
+                    if (ImportacaoAutomatica) motivo = QStringLiteral("Operation aborted");
                 } catch (const std::exception& e) {
                     ImportadoComInconsistencia = true;
                     motivo = QString::fromUtf8(e.what());

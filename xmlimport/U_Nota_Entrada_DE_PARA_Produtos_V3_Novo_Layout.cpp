@@ -24,6 +24,22 @@ ui::DBGrid* grade(QWidget* pai, const QString& nome, db::DataSource* fonte) {
     return g;
 }
 
+// An add and a delete button under a panel's list.
+QWidget* botoes(QWidget* pai, ui::SpeedButton*& adiciona, const QString& nomeAdiciona, const QString& textoAdiciona,
+                ui::SpeedButton*& exclui, const QString& nomeExclui, const QString& textoExclui) {
+    auto* barra = new QWidget(pai);
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    adiciona = new ui::SpeedButton(barra, nomeAdiciona, textoAdiciona);
+    adiciona->setHint(QStringLiteral("Adiciona registro "));
+    exclui = new ui::SpeedButton(barra, nomeExclui, textoExclui);
+    exclui->setHint(QStringLiteral("Exclui registro"));
+    l->addWidget(adiciona);
+    l->addWidget(exclui);
+    l->addStretch(1);
+    return barra;
+}
+
 ui::GroupBox* caixa(QWidget* pai, const QString& nome, const QString& titulo) {
     auto* g = new ui::GroupBox(pai, nome, titulo);
     new QVBoxLayout(g);
@@ -102,7 +118,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     grdBO->addColumn(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"), 60);
     grdBO->addColumn(QStringLiteral("NF"), QStringLiteral("N.F."), 60);
     grdBO->addColumn(QStringLiteral("TIPO_DEVOLUCAO"), QStringLiteral("Tipo Devolução"), 80);
+    grdBO->setMaximumHeight(90);
     gbBoletimOcorrencia->layout()->addWidget(grdBO);
+    gbBoletimOcorrencia->layout()->addWidget(botoes(gbBoletimOcorrencia, btnAdicionaBO, QStringLiteral("btnAdicionaBO"), QStringLiteral("Adiciona"),
+                                                    btnExcluiBO, QStringLiteral("btnExcluiBO"), QStringLiteral("Exclui")));
     GRB_RegraFinanceira = caixa(gbBoletimOcorrencia, QStringLiteral("GRB_RegraFinanceira"), QString());
     cxDB_RegraFinanceira = new ui::RadioGroup(GRB_RegraFinanceira, QStringLiteral("cxDB_RegraFinanceira"),
                                               QStringLiteral("Regra Financeira"));
@@ -125,6 +144,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     lo->addWidget(grdOrdemCompra, 1);
     lo->addWidget(Memo_OrdemCompra);
     gbOrdemCompra->layout()->addWidget(ordens);
+    gbOrdemCompra->layout()->addWidget(botoes(gbOrdemCompra, b_add_ordem, QStringLiteral("b_add_ordem"), QStringLiteral("Adiciona"),
+                                              b_exclui_ordem, QStringLiteral("b_exclui_ordem"), QStringLiteral("Exclui")));
 
     gbOrdemCompraAnimais = caixa(pnTopoDireito, QStringLiteral("gbOrdemCompraAnimais"), QStringLiteral("Ordem Compra Animais"));
     grdOcAnimais = grade(gbOrdemCompraAnimais, QStringLiteral("grdOcAnimais"), DS_RxMemoryOcAnimais.get());
@@ -133,6 +154,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     grdOcAnimais->addColumn(QStringLiteral("PROPRIEDADE"), QStringLiteral("Propriedade"), 100);
     grdOcAnimais->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 80);
     gbOrdemCompraAnimais->layout()->addWidget(grdOcAnimais);
+    gbOrdemCompraAnimais->layout()->addWidget(botoes(gbOrdemCompraAnimais, btnAdicionaOcAnimais, QStringLiteral("btnAdicionaOcAnimais"),
+                                                     QStringLiteral("Adiciona"), btnExcluiOcAnimais, QStringLiteral("btnExcluiOcAnimais"),
+                                                     QStringLiteral("Exclui")));
 
     gbContratoDespesas = caixa(pnTopoDireito, QStringLiteral("gbContratoDespesas"), QStringLiteral("Contrato Despesas"));
     auto* contrato = new QWidget(gbContratoDespesas);
@@ -183,6 +207,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     grdTitulos->addColumn(QStringLiteral("DataVencimento"), QStringLiteral("Data Vencimento"), 90);
     grdTitulos->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 90).setSummary(ui::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
     grdTitulos->addColumn(QStringLiteral("AdiantamentoDescricao"), QStringLiteral("Observação"), 90).setReadOnly(true);
+    grdTitulos->setMinimumHeight(130);  // room for its rows and footer, whatever the boxes above take
     lt->addWidget(grdTitulos, 1);
     pTituloPagar = new ui::Panel(gbTitulos, QStringLiteral("pTituloPagar"));
     auto* lb = new QHBoxLayout(pTituloPagar);
@@ -204,6 +229,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     grdDistribuicao->addColumn(QStringLiteral("ObjetoCusto"), QStringLiteral("Descrição"), 120);
     grdDistribuicao->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 80);
     ld->addWidget(grdDistribuicao);
+    ld->addWidget(botoes(GBDistribuicao, BIncluirDistribuicao, QStringLiteral("BIncluirDistribuicao"), QStringLiteral("Inclui Distribuição Financeira"),
+                         BExcluirDistribuicao, QStringLiteral("BExcluirDistribuicao"), QStringLiteral("Exclui Distribuição Financeira")));
     GBDistribuicao->setVisible(false);
     lf->addWidget(GBDistribuicao, 1);
 

@@ -93,6 +93,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventos() {
     cxGrid1DBBandedTableView1->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) {
         cxGrid1DBBandedTableView1KeyDown(s, key, shift);
     };
+    ligaEdicaoFinanceira();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNewRecord() {
@@ -138,7 +139,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
 }
 
 // Steps 3 to 7 of completing a line from its material.
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::completaLinha(const QString& Material, db::Query& Disponivel) {
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::completaLinha(const QString& Material, db::Query& Disponivel, bool PelasOrdens) {
     db::Query* q = &Disponivel;
     voltaEdicao();
     linha(QStringLiteral("DescricaoProdutoPara")).setAsString(q->FieldByName(QStringLiteral("NOME")).AsString());
@@ -146,11 +147,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::completaLinha(const QString& Mate
     linha(QStringLiteral("UnidadeMaterial")).setAsString(q->FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).AsString());
     const QString unidade = linha(QStringLiteral("UnidadeMaterial")).AsString();
     if (!unidade.isEmpty()) AtualizaFatorConversao(Material, unidade);
-    verificaOrdemCompraDireta();
-    if (temOrdens())
-        throw core::Exception(QStringLiteral("O almoxarifado pelas ordens de compra ainda não está disponível nesta versão do sistema."));
-    auto almox = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
-    if (almox->IsEmpty()) almox = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    verificaOrdemCompraDireta();  // also lists the orders (scratch list 97)
+    std::unique_ptr<db::Query> almox;
+    if (temOrdens() && ordemCompraDireta != 0)
+        almox = abre(kAlmoxarifadoOrdemDireta + (PelasOrdens ? kEmpresaDaOrdem : kEmpresaDoAlmoxarifado),
+                     {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    else if (temOrdens())
+        almox = abre(kAlmoxarifadoOrdemSolicitacao, {{"CODIGO_MATERIAL", codigo(Material)}});
+    else {
+        almox = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+        if (almox->IsEmpty()) almox = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+    }
     voltaEdicao();
     if (almox->IsEmpty()) {
         linha(QStringLiteral("CodigoAlmoxarifado")).setAsFloat(0);
@@ -182,7 +189,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::revalidaMateriaisOrdemCompra() {
             continue;
         }
         const db::Bookmark esta = RxMemoryData->GetBookmark();
-        completaLinha(material, *q);
+        completaLinha(material, *q, true);
         RxMemoryData->GotoBookmark(esta);
         if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1) geraDistribuicaoCustoItem(material.toDouble());
     }

@@ -21,13 +21,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisa(const QString& SQL, 
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisa(const QString& SQL, core::Variant& Resultado, int CampoPadrao,
-                                                           const std::vector<std::pair<QString, core::Variant>>& Parametros) {
+                                                           const std::vector<std::pair<QString, core::Variant>>& Parametros, int Operador) {
     // The dialog's statement keeps parameters of the same names and their values.
     db::Query& q = *F_PesquisaGlobal5->Query;
     q.Close();
     q.SQL().setText(SQL);
     for (const auto& [nome, valor] : Parametros) q.ParamByName(nome).setValue(valor);
-    const core::Variant v = F_PesquisaGlobal5->Open(SQL, 1, CampoPadrao, 3, pgWordSearch, QString());
+    const core::Variant v = F_PesquisaGlobal5->Open(SQL, 1, CampoPadrao, Operador, pgWordSearch, QString());
     Resultado = core::VarIsNull(v) ? core::Variant(QString()) : v;
 }
 
@@ -134,8 +134,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1ProdutoP
     voltaEdicao();
     linha(QStringLiteral("ProdutoPara")).setAsString(codigo);
     // The validation set the direct-application flag; with purchase orders their requests may set it too.
-    if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 0 && !RxMemoryOrdemCompra->IsEmpty())
-        throw core::Exception(QStringLiteral("As ordens de compra da importação ainda não estão disponíveis nesta versão do sistema."));
+    if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 0 && !RxMemoryOrdemCompra->IsEmpty()) {
+        LimpaClausulaIn(97);
+        for (const QString& o : ordensListadas()) InsereClausulaIn(97, o);
+        db::Query s(QStringLiteral("Q_SolicitacaoDireta"));
+        s.setDatabaseName(QStringLiteral("Data_Base"));
+        s.SQL().setText(kSolicitacaoDiretaDaOrdem);
+        s.ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codFornec);
+        s.ParamByName(QStringLiteral("CODIGO_MATERIAL")).setValue(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::codigo(codigo));
+        s.Open();
+        if (s.Fields(0).AsInteger() > 0) {
+            voltaEdicao();
+            linha(QStringLiteral("AplicacaoDireta")).setAsInteger(1);
+        }
+    }
     const bool direta = linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1;
     if (direta && temOrdens()) geraDistribuicaoCustoItem(codigo.toDouble());
     if (direta) {

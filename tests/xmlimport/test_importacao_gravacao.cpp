@@ -4,15 +4,21 @@
 
 #include "tests/support/NotasEntrada.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "frame/forms/PesquisaForm.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -37,6 +43,7 @@ protected:
                 {m});
         for (int m : {9101, 9102, 9104, 9105, 9106})
             sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (:1, 1, 1)"), {m});
+        fornecedor(9002, QStringLiteral("11222333000181"), QStringLiteral("Outro Fornecedor"), QStringLiteral("SP"));
     }
 
     TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& abreDuasParcelas() {
@@ -76,6 +83,33 @@ protected:
 
     int linhas(const char* tabela) { return banco->conta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)); }
     QString valor(const QString& consulta) { return db::selectValue(banco->conn(), consulta).toString(); }
+
+    // The next search list (first or fifth generation): the values of its first column; the row
+    // whose first column reads `escolha` is confirmed, none cancels the list.
+    void escolhe(const QString& lista, const QString& escolha) {
+        auto valores = std::make_shared<QStringList>();
+        modal().expect(lista, [valores, escolha](ui::Form& form) {
+            db::Query* q = nullptr;
+            if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) q = p->Query.get();
+            if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) q = p->Query.get();
+            ASSERT_NE(q, nullptr);
+            bool achou = false;
+            for (q->First(); !q->Eof(); q->Next()) *valores << q->Fields(0).AsString();
+            for (q->First(); !q->Eof() && !escolha.isEmpty(); q->Next())
+                if (q->Fields(0).AsString() == escolha) {
+                    achou = true;
+                    break;
+                }
+            ui::SpeedButton* ok = nullptr;
+            if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
+            if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
+            screen::click(ok);
+        });
+        listas_.push_back(valores);
+    }
+    // The values the last search list offered (after the click that opened it).
+    QStringList oferecidos() const { return listas_.empty() ? QStringList() : *listas_.back(); }
+    std::vector<std::shared_ptr<QStringList>> listas_;
 };
 
 TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) {
@@ -186,6 +220,28 @@ TEST_F(GravacaoImportacao, EachRefusalLeavesTheDatabaseAsItWasAndACorrectedPress
         f.q_CategoriaEntrada->Close();
         f.q_CategoriaEntrada->Open();
     };
+    const auto poeFornecedor = [&](double fornecedor) {
+        f.RxMTitulos->First();
+        f.RxMTitulos->Edit();
+        f.RxMTitulos->FieldByName(QStringLiteral("Fornecedor")).setAsFloat(fornecedor);
+        f.RxMTitulos->Post();
+    };
+    // The category's freight generator, with an account of the category.
+    const auto frete = [&](int ligado, int conta) {
+        sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET frete = :1, empenho_frete = :2 WHERE sequencial_categoria_entrada = 700"),
+            {ligado, conta == 0 ? db::Variant() : db::Variant(conta)});
+        f.q_CategoriaEntrada->Close();
+        f.q_CategoriaEntrada->Open();
+    };
+    // Material 9105 of direct application, its line's own material set again.
+    const auto direta = [&](int aplicacao) {
+        sql(QStringLiteral("UPDATE palun_mat.material SET aplicacao_direta = :1 WHERE codigo_material = 9105"), {aplicacao});
+        poe(f, 5, "ProdutoPara", QString());
+        poe(f, 5, "ProdutoPara", QStringLiteral("9105"));
+        ASSERT_EQ(f.linha(QStringLiteral("AplicacaoDireta")).AsInteger(), aplicacao);
+    };
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 5);
+    const double liquido9105 = f.linha(QStringLiteral("ProdutoValorLiquido")).AsFloat() + f.linha(QStringLiteral("ValorIcmsST")).AsFloat();
     const auto poeValor = [&](double v) {
         f.RxMTitulos->First();
         f.RxMTitulos->Edit();
@@ -207,6 +263,42 @@ TEST_F(GravacaoImportacao, EachRefusalLeavesTheDatabaseAsItWasAndACorrectedPress
         {"A3 no issue date", [&] { f.edt_DataEmi->setText(QString()); },
          [&] { f.edt_DataEmi->setDate(QDate(2018, 8, 7)); },
          QStringLiteral(" - Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.")},
+        {"A4 the category emptied, not confirmed", [&] { f.edt_CategoriaEntrada->setText(QString()); },
+         [&] { f.edt_CategoriaEntrada->setText(QStringLiteral("700")); },
+         QStringLiteral(" - Operação não realizada! Categoria de Entrada deve ser informada.")},
+        {"A5 the category demands a purchase order",
+         [&] { sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET obrigatorio_ordem_compra = 1 WHERE sequencial_categoria_entrada = 700")); },
+         [&] { sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET obrigatorio_ordem_compra = 0 WHERE sequencial_categoria_entrada = 700")); },
+         QStringLiteral(" - Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria Informada é Obrigatório.")},
+        {"A6 an expense contract category without a contract", [&] { f.contrato_despesa = 1; }, [&] { f.contrato_despesa = 0; },
+         QStringLiteral(" - Operação não realizada! Contrato de Despesa deve ser preenchido, pois na Categoria Informada é Obrigatório.")},
+        {"A7 the instalment due before the entry",
+         [&] {
+             f.contrato_despesa = 1;
+             f.edtContrato->setText(QStringLiteral("501"));
+             f.edtDataVencimento->setDate(QDate(2026, 3, 9));
+         },
+         [&] {
+             f.contrato_despesa = 0;
+             f.edtContrato->setText(QString());
+             f.edtDataVencimento->setText(QString());
+         },
+         QStringLiteral(" - Operação não realizada! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!")},
+        {"A8 no cattle order where the category asks for one", [&] { f.ordem_compra_animais = 1; }, [&] { f.ordem_compra_animais = 0; },
+         QStringLiteral(" - Operação não realizada! Uma Ordem de Compra de Animais deve ser informada, pois na Categoria Informada é Obrigatório.")},
+        {"A9 no occurrence report where the category asks for one", [&] { f.solicita_boletim_ocorrencia = 1; },
+         [&] { f.solicita_boletim_ocorrencia = 0; },
+         QStringLiteral(" - Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na Categoria Informada é Obrigatório.")},
+        {"A10 a title of another supplier, not confirmed",
+         [&] {
+             poeFornecedor(9002);
+             dialogs().expect(QStringLiteral("O Fornecedor informado no Título a Pagar é diferente do Fornecedor da Nota de Entrada."), ui::mrNo);
+         },
+         [&] { poeFornecedor(9001); }, QStringLiteral(" - Operação não realizada!")},
+        {"B2 a freight category whose account does not exist", [&] { frete(1, 4999); }, [&] { frete(0, 0); },
+         erro + QStringLiteral("Conta Contábil não existe!")},
+        {"B3 a material of direct application without its distribution", [&] { direta(1); }, [&] { direta(0); },
+         erro + QStringLiteral(" - Valor da Distribuição Financeira 0 não confere com os itens da nota. Item:9105 = ") + core::FloatToStr(liquido9105)},
         {"B1 a line without its own CFOP", [&] { poe(f, 2, "CfopPara", QString()); }, [&] { poe(f, 2, "CfopPara", QStringLiteral("2101")); },
          erro + QStringLiteral(" - Existe campo Para do CFOP que deve ser informado.")},
         {"B4 titles short of the total", [&] { f.RxMTitulos->First(); titulo = f.RxMTitulos->FieldByName(QStringLiteral("Valor")).AsFloat(); poeValor(1); },
@@ -238,6 +330,288 @@ TEST_F(GravacaoImportacao, EachRefusalLeavesTheDatabaseAsItWasAndACorrectedPress
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(linhas("palun_mat.nota_entrada"), antes[0] + 1);
     EXPECT_EQ(linhas("palun_fin.titulo_pagar"), antes[2] + 2);
+    // Nothing of direct application and no generator left: the refused attempts left no cost row behind.
+    EXPECT_EQ(linhas("palun_mat.objeto_custo_item_entrada"), antes[5]);
+}
+
+// The purchase orders of the emitter's group: only the open ones of the company are offered, the
+// one chosen by its year and number is listed (also when its document number says otherwise),
+// and the save delivers it.
+TEST_F(GravacaoImportacao, TheChosenPurchaseOrderIsListedAndDeliveredByTheInvoice) {
+    // A branch of the supplier (same head office) and another company's supplier.
+    fornecedor(9003, QStringLiteral("34128745000233"), QStringLiteral("Alimentos Naturais Filial"), QStringLiteral("RJ"));
+    sql(QStringLiteral("UPDATE palun_mat.fornecedor SET cgc_matriz = '34128745000152' WHERE codigo_fornecedor = 9003"));
+    const struct {
+        int sequencial, numero, fornecedor, enviada, empresa;
+        double recebida;
+    } ordens[] = {{1, 15, 9001, 1, 1, 0}, {2, 16, 9003, 1, 1, 4},  {3, 17, 9002, 1, 1, 0},
+                  {4, 18, 9001, 0, 1, 0}, {5, 19, 9001, 1, 1, 10}, {6, 20, 9001, 1, 2, 0}};
+    for (const auto& o : ordens) {
+        sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra (sequencial_ordem_compra, codigo_empresa, ano_ordem_compra, numero_ordem_compra, "
+                           "numero_ordem, codigo_fornecedor, codigo_empenho, prazo_pagamento, direta, enviada, aprovado, valor_total, "
+                           "codigo_indice, data_emissao) VALUES (:1, :2, 2026, :3, :4, :5, 500, '30 dias', 1, :6, 'S', 50, 1, :7)"),
+            {o.sequencial, o.empresa, o.numero, QStringLiteral("OC-%1").arg(o.numero), o.fornecedor, o.enviada,
+             core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 1))});
+        sql(QStringLiteral("INSERT INTO palun_mat.item_compra (sequencial_ordem_compra, codigo_material, aprovado, id_item_compra, quantidade, "
+                           "quantidade_recebida, valor_unitario, valor_total, tipo_aplicacao) VALUES (:1, 9101, 1, :1, 10, :2, 5, 50, 'E')"),
+            {o.sequencial, o.recebida});
+    }
+    auto& f = abreDuasParcelas();
+    completa(f);
+    ASSERT_TRUE(f.gbOrdemCompra->isVisible());
+    escolhe(QStringLiteral("F_PesquisaGlobal"), QStringLiteral("2026/15"));
+    screen::click(f.b_add_ordem);
+    EXPECT_EQ(oferecidos(), (QStringList{QStringLiteral("2026/15"), QStringLiteral("2026/16")}));
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), QStringList{QStringLiteral("2026/15")});
+    EXPECT_EQ(f.RxMemoryOrdemCompra->FieldByName(QStringLiteral("PRAZO_PAGAMENTO")).AsString(), QStringLiteral("30 dias"));
+    // Cancelled: nothing added. The branch's order added, then deleted after No and Yes.
+    escolhe(QStringLiteral("F_PesquisaGlobal"), QString());
+    screen::click(f.b_add_ordem);
+    escolhe(QStringLiteral("F_PesquisaGlobal"), QStringLiteral("2026/16"));
+    screen::click(f.b_add_ordem);
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), (QStringList{QStringLiteral("2026/15"), QStringLiteral("2026/16")}));
+    dialogs().expect(QStringLiteral("Confirma exclusão do registro selecionado?"), ui::mrNo);
+    screen::click(f.b_exclui_ordem);
+    EXPECT_EQ(f.RxMemoryOrdemCompra->RecordCount(), 2);
+    dialogs().expect(QStringLiteral("Confirma exclusão do registro selecionado?"), ui::mrYes);
+    screen::click(f.b_exclui_ordem);
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), QStringList{QStringLiteral("2026/15")});
+    EXPECT_TRUE(modal().allRun());
+    // The lines were read again through the direct order: the item's kind "E" keeps 9101 out of direct application.
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 1);
+    EXPECT_EQ(f.linha(QStringLiteral("AplicacaoDireta")).AsInteger(), 0);
+    EXPECT_EQ(f.linha(QStringLiteral("CodigoAlmoxarifado")).AsInteger(), 1);
+    screen::snapshot(&f, QStringLiteral("importacao-xml-ordem-compra"));
+
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(sequencial_ordem_compra, ',') WITHIN GROUP (ORDER BY sequencial_ordem_compra) "
+                                   "FROM palun_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("1"));
+    // No settlement start configured: the order's item took what the invoice brought of it, up to what was open.
+    const double trazido = db::selectValue(banco->conn(), QStringLiteral("SELECT SUM(quantidade) FROM palun_mat.item_entrada WHERE "
+                                                                        "codigo_material = 9101 AND sequencial_nota_entrada = ") + nota)
+                               .toDouble();
+    EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT quantidade_recebida FROM palun_mat.item_compra WHERE id_item_compra = 1"))
+                         .toDouble(),
+                     std::min(10.0, trazido));
+}
+
+// A return category that asks for occurrence reports: the sending entity's client and its
+// branches' open reports are offered; the chosen one is tied to the invoice, and a card-paid
+// order makes the invoice's financial rule a refund.
+TEST_F(GravacaoImportacao, TheClientsOccurrenceReportIsTiedToTheReturnInvoice) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET solicitar_boletim_ocorrencia = 1, devolucao = 1, imprime_nota_devolucao = 0 "
+                       "WHERE sequencial_categoria_entrada = 700"));
+    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_nova_dev_financeira = :1"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 1, 1))});
+    auto& f = abreDuasParcelas();
+    completa(f);
+    ASSERT_TRUE(f.gbBoletimOcorrencia->isVisible());
+    ASSERT_TRUE(f.GRB_RegraFinanceira->isVisible());
+    dialogs().expect(QStringLiteral("Cliente não encontrado! "));
+    screen::click(f.btnAdicionaBO);
+    EXPECT_TRUE(f.RxMemoryBO->IsEmpty());
+
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc) VALUES (9001, 9001, 'Alimentos', '34128745000152')"));
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, cgc_matriz) VALUES (9011, 9011, "
+                       "'Alimentos Filial', '34128745000233', '34128745000152')"));
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc) VALUES (9012, 9012, 'Outro Cliente', "
+                       "'11222333000181')"));
+    sql(QStringLiteral("INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (1, 'Cartão', 'CT')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca) VALUES (7001, 1, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, codigo_cliente) "
+                       "VALUES (8001, 1, 555, 7001, 9001)"));
+    // 501 the client's, 502 a branch's without items; 503 kept ("R"), 504 already tied, 505 another client's, 506 another company's.
+    const struct {
+        int bo, cliente;
+        const char* operacao;
+        int empresa, ligado;
+        bool itens;
+    } boletins[] = {{501, 9001, "P", 1, 0, true}, {502, 9011, "I", 1, 0, false}, {503, 9001, "R", 1, 0, true},
+                    {504, 9001, "P", 1, 1, true}, {505, 9012, "P", 1, 0, true},  {506, 9001, "P", 2, 0, true}};
+    for (const auto& b : boletins) {
+        sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, codigo_cliente, operacao, "
+                           "codigo_empresa, nota_entrada, gera_recepcao_fisica, data) VALUES (:1, 7001, :2, :3, :4, :5, 1, :6)"),
+            {b.bo, b.cliente, QLatin1String(b.operacao), b.empresa, b.ligado, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
+        if (b.itens)
+            sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_produto) VALUES (:1, 3001)"),
+                {b.bo});
+    }
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("502"));
+    dialogs().expect(QStringLiteral("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. "));
+    screen::click(f.btnAdicionaBO);
+    EXPECT_EQ(oferecidos(), (QStringList{QStringLiteral("501"), QStringLiteral("502")}));
+    EXPECT_TRUE(f.RxMemoryBO->IsEmpty());
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("501"));
+    screen::click(f.btnAdicionaBO);
+    ASSERT_EQ(f.RxMemoryBO->RecordCount(), 1);
+    EXPECT_EQ(f.RxMemoryBO->FieldByName(QStringLiteral("NF")).AsInteger(), 555);
+    EXPECT_EQ(f.RxMemoryBO->FieldByName(QStringLiteral("TIPO_DEVOLUCAO")).AsString(), QStringLiteral("Parcial"));
+    EXPECT_EQ(f.RxMemoryBO->FieldByName(QStringLiteral("DESC_RECEPCAO_FISICA")).AsString(), QStringLiteral("Sim"));
+    EXPECT_TRUE(modal().allRun());
+    screen::snapshot(&f, QStringLiteral("importacao-xml-boletim-escolhido"));
+
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NVL(TO_CHAR(codigo_fornecedor), '-') || '|' || codigo_cliente || '|' || regra_financeira_devolucao "
+                                   "FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("-|9001|R"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(id_boletim_ocorrencia_dev || ':' || nota_entrada, ' ') WITHIN GROUP (ORDER BY 1) "
+                                   "FROM palun_ven.boletim_ocorrencia_dev WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("501:1"));
+}
+
+// A category that asks for a cattle purchase order: any rancher's order with a total is offered,
+// newest first; the one kept after a deletion is tied to the invoice.
+TEST_F(GravacaoImportacao, TheCattleOrderKeptIsTiedToTheInvoice) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET exige_ordem_compra_animais = 1 WHERE sequencial_categoria_entrada = 700"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES (9500, 'João Pecuarista', "
+                       "'F', '12345678909', 1, 'MS')"));
+    sql(QStringLiteral("INSERT INTO palun_pec.pecuarista (id_entidade, cpf_cnpj) VALUES (9500, '12345678909')"));
+    sql(QStringLiteral("INSERT INTO palun_pec.propriedade_rural (id_propriedade_rural, id_entidade, descricao) VALUES (9501, 9500, 'Fazenda Boa Vista')"));
+    for (const auto& [ordem, mes, total] : {std::tuple{801, 2, 1500.5}, {802, 3, 0.0}, {803, 1, 300.0}})
+        sql(QStringLiteral("INSERT INTO palun_pec.ordem_compra_gado (id_ordem_compra_gado, id_pecuarista, id_propriedade_rural, codigo_empresa, "
+                           "data_emissao, valor_total) VALUES (:1, 9500, 9501, 1, :2, :3)"),
+            {ordem, core::VarFromDateTime(core::TDateTime::fromParts(2026, mes, 1)), total});
+    auto& f = abreDuasParcelas();
+    completa(f);
+    ASSERT_TRUE(f.gbOrdemCompraAnimais->isVisible());
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("803"));
+    screen::click(f.btnAdicionaOcAnimais);
+    EXPECT_EQ(oferecidos(), (QStringList{QStringLiteral("801"), QStringLiteral("803")}));
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("801"));
+    screen::click(f.btnAdicionaOcAnimais);
+    ASSERT_TRUE(f.RxMemoryOcAnimais->Locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 803));
+    dialogs().expect(QStringLiteral("Confirma exclusão do registro selecionado?"), ui::mrYes);
+    screen::click(f.btnExcluiOcAnimais);
+    ASSERT_EQ(f.RxMemoryOcAnimais->RecordCount(), 1);
+    db::MemTable& o = *f.RxMemoryOcAnimais;
+    EXPECT_EQ(o.FieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).AsInteger(), 801);
+    EXPECT_EQ(o.FieldByName(QStringLiteral("PECUARISTA")).AsString(), QStringLiteral("João Pecuarista"));
+    EXPECT_EQ(o.FieldByName(QStringLiteral("PROPRIEDADE")).AsString(), QStringLiteral("Fazenda Boa Vista"));
+    EXPECT_DOUBLE_EQ(o.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 1500.5);
+    EXPECT_TRUE(modal().allRun());
+    screen::snapshot(&f, QStringLiteral("importacao-xml-ordem-animais"));
+
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(g.id_ordem_compra_animal, ',') WITHIN GROUP (ORDER BY 1) FROM "
+                                   "palun_mat.nota_entrada_ordem_compra_gado g JOIN palun_mat.nota_entrada n ON n.sequencial_nota_entrada = "
+                                   "g.sequencial_nota_entrada WHERE n.nota_entrada = '47428'")),
+              QStringLiteral("801"));
+}
+
+// The detail opened on the new invoice once the list holds it, after the success message.
+TEST_F(GravacaoImportacao, TheNewInvoiceIsHandedToTheListAndOpenedInTheDetail) {
+    // The states as the document gives them (the list's rules check them against the key and the
+    // company): the emitter in SP, the company in MG.
+    sql(QStringLiteral("UPDATE palun_ven.entidade SET uf = 'SP' WHERE id_entidade = 9001"));
+    sql(QStringLiteral("UPDATE palun_mat.fornecedor SET uf = 'SP' WHERE codigo_fornecedor = 9001"));
+    sql(QStringLiteral("UPDATE palun_fis.empresa SET uf = 'MG' WHERE codigo_empresa = 1"));
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    auto& f = abreDuasParcelas();
+    completa(f);
+    QString aberta;
+    bool somenteLeitura = true;
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& form) {
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(form);
+        aberta = d.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsString();
+        somenteLeitura = d.MainTable->State() == db::DataSetState::Browse && !d.B_Grava->isEnabled();
+        screen::click(d.B_Sair);
+    });
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().allRun());
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(aberta, nota);
+    EXPECT_FALSE(somenteLeitura);
+    EXPECT_TRUE(!form || !form->isVisible());  // the import form closed itself
+    EXPECT_FALSE(ImportandoXML);
+    EXPECT_FALSE(ImportadoComInconsistencia);
+    EXPECT_NE(valor(QStringLiteral("SELECT NVL2(arquivo_xml, 'xml', '-') FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("-"));
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
+// What the clerk edits beside the lines: the titles (an NF-e's stay as the document gives them,
+// an advance as taken) and the distribution of the line of direct application.
+TEST_F(GravacaoImportacao, TitlesAndTheDistributionOfTheCurrentLineAreEditedInTheirGrids) {
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (3101, 1, 3101, "
+                       "'Material de consumo')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (600, 'Linha de cereais')"));
+    auto& f = abreDuasParcelas();
+    completa(f);
+    db::MemTable& t = *f.RxMTitulos;
+    // An NF-e: "Inclui Titulo" and "Exclui Titulo" (hidden for it) do nothing.
+    f.sbInserirTituloClick(f.sbInserirTitulo);
+    f.sbExcluirTituloClick(f.sbExcluirTitulo);
+    EXPECT_EQ(t.RecordCount(), 2);
+    // The supplier's search fills the name; a code of no supplier is refused.
+    t.First();
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("9002"));
+    ui::GridColumn& fornecedor = *f.grdTitulos->columnByField(QStringLiteral("Fornecedor"));
+    fornecedor.OnButtonClick(fornecedor);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Outro Fornecedor"));
+    EXPECT_THROW(t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(7777), core::Exception);
+    t.Cancel();
+    // An advance taken into the invoice: drawn in blue and not editable.
+    t.Append();
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(9001);
+    t.FieldByName(QStringLiteral("Valor")).setAsFloat(10);
+    t.FieldByName(QStringLiteral("Adiantamento")).setAsInteger(1);
+    t.Post();
+    EXPECT_THROW(t.Edit(), core::EAbort);
+    int azuis = 0;
+    for (const ui::GridRow& r : f.grdTitulos->DisplayedRows()) {
+        ui::CellStyle estilo;
+        f.grdTitulos->OnGetCellStyle(r, nullptr, estilo);
+        if (estilo.fontColor == QColor(Qt::blue)) ++azuis;
+    }
+    EXPECT_EQ(azuis, 1);
+
+    // Material 9105 of direct application: its line shows the distribution, another line hides it.
+    sql(QStringLiteral("UPDATE palun_mat.material SET aplicacao_direta = 1 WHERE codigo_material = 9105"));
+    poe(f, 5, "ProdutoPara", QString());
+    poe(f, 5, "ProdutoPara", QStringLiteral("9105"));
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 1);
+    EXPECT_FALSE(f.GBDistribuicao->isVisible());
+    f.RxMemoryData->Locate(QStringLiteral("id_item"), 5);
+    ASSERT_TRUE(f.GBDistribuicao->isVisible());
+    screen::click(f.BIncluirDistribuicao);
+    db::MemTable& d = *f.RxMDistribuicaoCusto;
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ProdutoPara")).AsString(), QStringLiteral("9105"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).AsInteger(), 1);
+    d.Edit();
+    EXPECT_THROW(d.FieldByName(QStringLiteral("CodigoContaContabil")).setAsFloat(4999), core::Exception);
+    d.FieldByName(QStringLiteral("CodigoContaContabil")).setAsFloat(3101);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ContaContabil")).AsString(), QStringLiteral("Material de consumo"));
+    EXPECT_THROW(d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QStringLiteral("601")), core::Exception);
+    d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QStringLiteral("600"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ObjetoCusto")).AsString(), QStringLiteral("Linha de cereais"));
+    // An account needs a value.
+    try {
+        d.Post();
+        ADD_FAILURE() << "posted without a value";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("É necessário informar o Valor! "));
+    }
+    d.FieldByName(QStringLiteral("Valor")).setAsFloat(12.5);
+    d.Post();
+    screen::snapshot(&f, QStringLiteral("importacao-xml-distribuicao"));
+    screen::click(f.BExcluirDistribuicao);
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_TRUE(modal().allRun());
 }
 
 // The Multi CT-e feed's import of one CT-e, nobody at the screen.
@@ -247,6 +621,10 @@ protected:
         ImportacaoXML::SetUp();
         freteCTe(881, QStringLiteral("Fretes Multi CTe"), 0, QStringLiteral("FRETE"));
         sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (9201, 1, 1)"));
+        // The feed's account and cost object, described as a typed one is.
+        sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) "
+                           "VALUES (3101, 1, 3101, 'Fretes sobre compras')"));
+        sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (12, 'Logística')"));
     }
     TImportacaoMultiCTe dados() {
         TImportacaoMultiCTe d;
@@ -322,6 +700,145 @@ TEST_F(MultiCTeImportacao, TheTransportedInvoicesAreLinkedByTheirKeys) {
                                                            "WITHIN GROUP (ORDER BY id_nota_entrada_documentos) FROM palun_mat.nota_entrada_documentos"))
                   .toString(),
               QStringLiteral("S:NFE:7001:") + saida + QStringLiteral(" I:-:-:-"));
+}
+
+// A CT-e's transported invoices must be entered and closed first: nothing is written otherwise.
+TEST_F(MultiCTeImportacao, ATransportedInvoiceNotEnteredOrNotClosedStopsTheImport) {
+    const QString chave = QStringLiteral("41120181639791000104550010000012341000012345");
+    TImportacaoMultiCTe d = dados();
+    d.XML = cteProc(inserido(documento("cte300", kCte300), "</infCarga>",
+                             "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe></infDoc>"),
+                    kChaveCte300);
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+    } casos[] = {
+        {"not entered", [] {},
+         QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\"!\r"
+                        "Chave de acesso: ") + chave + QStringLiteral("\rÉ necessário fazer a entrada dessa nota primeiro.")},
+        {"entered, still open",
+         [&] { testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 1234, .situacao = QStringLiteral("A"), .chave = chave}); },
+         QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\" não está \"FECHADA\"!\r"
+                        "Chave de acesso: ") + chave + QStringLiteral("\rÉ necessário fechar essa nota primeiro.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+        try {
+            ImportaMultiCTe(d);
+            ADD_FAILURE() << "imported";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+    }
+}
+
+// With the purchase-invoice list open the CT-e is handed over and closed; a close that fails
+// leaves the committed invoice, its text and the list on it, and ends the run with the reason.
+TEST_F(MultiCTeImportacao, AFailedCloseEndsTheRunAsImportedWithInconsistencies) {
+    // The feed runs from the list the host opened.
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    // An inventory of the freight's product finished after the entry date refuses the close.
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
+    sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
+                       "VALUES (901, 1, 1, 2, :1)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    QString mensagem;
+    try {
+        ImportaMultiCTe(dados());
+    } catch (const core::Exception& e) {
+        mensagem = e.Message();
+    }
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Multi CTe importado com inconsistências"))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Inventário 901"))) << mensagem.toStdString();
+    EXPECT_FALSE(ImportacaoAutomatica);
+    EXPECT_FALSE(ImportandoXML);
+    EXPECT_TRUE(ImportadoComInconsistencia);
+    // Committed once, open, with its text; the list holds it and the detail points at it.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);
+    const QString nota = db::selectValue(banco->conn(), QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada "
+                                                                      "WHERE nota_entrada = '4' AND especie = 'CTe'"))
+                             .toString();
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT situacao || '|' || NVL2(arquivo_xml, 'xml', '-') FROM palun_mat.nota_entrada "
+                                                           "WHERE sequencial_nota_entrada = ") + nota)
+                  .toString(),
+              QStringLiteral("A|xml"));
+    db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+    ASSERT_TRUE(lista.Active());
+    EXPECT_EQ(lista.RecordCount(), 1);
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsString(), nota);
+    EXPECT_EQ(QString::number(F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao, 'f', 0), nota);
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
+// The documents a category relates that have no key: a producer's paper note is matched by its
+// number, series, date and value; each row carries only its own document.
+TEST_F(MultiCTeImportacao, PaperNotesAreMatchedAmongTheProducersNotes) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET relacionar_documentos = 1 WHERE sequencial_categoria_entrada = 881"));
+    for (const auto& [id, numero, valor] : {std::tuple{61, 100, 250.0}, {62, 101, 80.0}})
+        sql(QStringLiteral("INSERT INTO palun_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, numero_nota_fiscal_produtor, serie, especie, "
+                           "data_emissao, valor_total) VALUES (:1, :2, '1', 'NFP', :3, :4)"),
+            {id, numero, core::VarFromDateTime(core::TDateTime::fromParts(2026, 2, 5)), valor});
+    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+    screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9100});
+    db::MemTable& r = *f.RxMemoryDocRelacionados;
+    r.EmptyTable();
+    // 100 of its value (found), 101 of another value (not found), a model 55 without key.
+    const struct {
+        const char* mod;
+        int numero;
+        const char* valor;
+    } docs[] = {{"04", 100, "250.00"}, {"04", 101, "99.00"}, {"55", 102, "10.00"}};
+    for (const auto& d : docs) {
+        r.Append();
+        r.FieldByName(QStringLiteral("Mod")).setAsString(QLatin1String(d.mod));
+        r.FieldByName(QStringLiteral("Nota")).setAsInteger(d.numero);
+        r.FieldByName(QStringLiteral("DataEmissao")).setAsString(QStringLiteral("05/02/2026"));
+        r.FieldByName(QStringLiteral("especie")).setAsString(QStringLiteral("NFP"));
+        r.FieldByName(QStringLiteral("serie")).setAsString(QStringLiteral("1"));
+        r.FieldByName(QStringLiteral("Valor")).setAsString(QLatin1String(d.valor));
+        r.Post();
+    }
+    f.gravaDocumentosReferenciados(nota);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT LISTAGG(NVL(tipo, '-') || ':' || NVL(modelo, '-') || ':' || "
+                                                           "NVL(TO_CHAR(id_nota_fiscal_produtor), '-') || ':' || NVL(numero_documento, '-') || ':' || "
+                                                           "NVL(serie, '-') || ':' || NVL(data_emissao, '-'), ' ') WITHIN GROUP (ORDER BY "
+                                                           "id_nota_entrada_documentos) FROM palun_mat.nota_entrada_documentos")),
+              QStringLiteral("R:NFP:61:-:-:- I:NFP:-:101:1:05/02/2026 -:-:-:-:-:-"));
+}
+
+// A CT-e's titles by hand: "Inclui Titulo" adds one of the carrier due on the issue date, "Exclui Titulo" takes it away.
+TEST_F(MultiCTeImportacao, ACTesTitleIsAddedAndDeletedByHand) {
+    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+    screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+    db::MemTable& t = *f.RxMTitulos;
+    const int antes = t.RecordCount();
+    screen::click(f.sbInserirTitulo);
+    ASSERT_EQ(t.RecordCount(), antes + 1);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Valor")).AsFloat(), 0);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NumeroDuplicata")).AsString(), QStringLiteral("0"));
+    EXPECT_EQ(core::VarToDateTime(t.FieldByName(QStringLiteral("DataVencimento")).Value()).toDate(), QDate(2012, 1, 6));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Fornecedor")).AsInteger(), 9001);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), f.L_Remetente->Caption());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Adiantamento")).AsInteger(), 0);
+    screen::click(f.sbExcluirTitulo);
+    EXPECT_EQ(t.RecordCount(), antes);
 }
 
 // The expense contract's instalment on the form, typed as the clerk does.

@@ -27,6 +27,7 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao, ativo, codigo_grupo_empenho) VALUES (500, 'Insumos', 1, 1)"));
         sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao, ativo, codigo_grupo_empenho) VALUES (501, 'Outra', 1, 1)"));
         sql(QStringLiteral("INSERT INTO palun_mat.grupo VALUES (1, 4, 'Cereais', 500, 0)"));
+        sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (500, 1, 500, 'Insumos')"));
         sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (600, 'Linha de cereais', 1)"));
         sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (601, 'Encerrado', 0)"));
         sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo_funcionario SELECT 600, codigo_funcionario FROM palun_rh.funcionario "
@@ -70,6 +71,7 @@ TEST_F(PesquisasImportacao, EveryKindListsWhatTheLineMayTake) {
     f.RxMDistribuicaoCusto->Append();
     f.RxMDistribuicaoCusto->FieldByName(QStringLiteral("ProdutoPara")).setAsString(QStringLiteral("9101"));
     f.RxMDistribuicaoCusto->FieldByName(QStringLiteral("CodigoContaContabil")).setAsFloat(500);
+    f.RxMDistribuicaoCusto->FieldByName(QStringLiteral("Valor")).setAsFloat(10);  // a row with an account needs one
     f.RxMDistribuicaoCusto->Post();
     const struct {
         int tipo;
