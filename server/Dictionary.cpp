@@ -78,7 +78,13 @@ Change changeOf(const QString& statement) {
         c.kind = Change::Kind::Create;
         c.columns = definitions(sig, i + 1, true, c.owner, c.table);
     } else if (sig[0].isWord("ALTER") && sig[1].isWord("TABLE")) {
-        if (!qualifiedName(sig, i, c.owner, c.table) || i >= sig.size() || !sig[i].isWord("ADD")) return c;
+        if (!qualifiedName(sig, i, c.owner, c.table) || i >= sig.size()) return c;
+        if (sig[i].isWord("DROP") && i + 2 < sig.size() && sig[i + 1].isWord("COLUMN") && isName(sig[i + 2])) {
+            c.kind = Change::Kind::DropColumn;
+            c.columns = {Column{c.owner, c.table, sig[i + 2].identifier(), QString()}};
+            return c;
+        }
+        if (!sig[i].isWord("ADD")) return c;
         ++i;
         if (i < sig.size() && sig[i].isWord("COLUMN")) ++i;
         const bool parenthesised = i < sig.size() && sig[i].isOp("(");
@@ -100,6 +106,10 @@ QList<Column> columnsAfter(const QStringList& statements) {
         switch (c.kind) {
         case Change::Kind::None: break;
         case Change::Kind::Drop: dropTable(c.owner, c.table); break;
+        case Change::Kind::DropColumn:
+            for (const Column& k : c.columns)
+                out.removeIf([&](const Column& o) { return o.owner == k.owner && o.table == k.table && o.column == k.column; });
+            break;
         case Change::Kind::Create:
             dropTable(c.owner, c.table);
             out << c.columns;

@@ -70,7 +70,7 @@ ALTER TABLE palun_mat.nota_entrada ADD codigo_grupo_tensao VARCHAR2(5);
 ALTER TABLE palun_mat.nota_entrada ADD id_conta_corrente_entidade NUMBER(10);
 ALTER TABLE palun_mat.nota_entrada ADD voucher NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_mat.nota_entrada ADD voucher_utilizado NUMBER(1) DEFAULT 0;
-ALTER TABLE palun_mat.nota_entrada ADD regra_financeira_devolucao VARCHAR2(1);
+ALTER TABLE palun_mat.nota_entrada ADD regra_financeira_devolucao NUMBER(5);
 ALTER TABLE palun_mat.nota_entrada ADD uso_interno VARCHAR2(1);
 CREATE INDEX palun_mat.ix_nota_entrada_empresa_data ON palun_mat.nota_entrada (codigo_empresa, data_entrada);
 CREATE INDEX palun_mat.ix_nota_entrada_chave ON palun_mat.nota_entrada (chave_acesso_nfe);

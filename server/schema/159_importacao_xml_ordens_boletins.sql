@@ -19,3 +19,8 @@ CREATE TABLE palun_fin.especie_cobranca (
   CONSTRAINT pk_especie_cobranca PRIMARY KEY (id_especie_cobranca)
 );
 ALTER TABLE palun_ven.pedido ADD id_especie_cobranca NUMBER(10);
+
+-- The return's financial rule holds a letter ("R" refund, "C" credit): the number column
+-- could never store it. No value was ever stored in it, so it is dropped and added again.
+ALTER TABLE palun_mat.nota_entrada DROP COLUMN regra_financeira_devolucao;
+ALTER TABLE palun_mat.nota_entrada ADD regra_financeira_devolucao VARCHAR2(1);
