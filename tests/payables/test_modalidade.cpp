@@ -353,7 +353,7 @@ TEST_F(TelaModalidade, AValueCorrectedInTheFieldGridReachesTheSavedRow) {
         screen::type(f.edtCodBarBB, cb);
         screen::press(Qt::Key_Return);
         ASSERT_TRUE(f.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("FATOR_VENCIMENTO")));
-        substitui(w(f, "dbeCampo_edtCodBarBB"), QStringLiteral("2000"));
+        substitui(w(f, "dbeCampoBoletoBB"), QStringLiteral("2000"));
         EXPECT_EQ(campo("FATOR_VENCIMENTO").AsInteger(), 2000);
         f.edtCodBarBB->Clear();
         screen::click(f.B_Grava);
@@ -383,6 +383,18 @@ public:
     QString name;
 };
 
+// Every reader lamp of the form and the label beside it.
+const std::pair<const char*, const char*> kLeitores[] = {
+    {"ComLed1", "lblCodBarBrd"},       {"ComLed2", "lblCodBarHSBC"},
+    {"ComLed3", "lblCodBarBrasil"},    {"ComLed4", "lblCodBarraReal"},
+    {"ComLed5", "lblCodBarraUnb"},     {"ComLed6", "lblCodBarraCtb"},
+    {"ComLed7", "lblCodBarraItau"},    {"ComLed8", "lblCodBarraSantander"},
+    {"ComLed9", "Label235"},           {"ComLed10", "Label263"},
+    {"ComLed11", "Label269"},          {"ComLed12", "lblSofisaLeitorCodBarraDesativado"},
+    {"ComLed13", "lblBanrisulLeitorCodBarraDesativado"}, {"ComLed14", "lblSafraLeitorCodBarraDesativado"},
+    {"ComLedSicoob", "LblCodBarSicoob"}, {"ComLedCtoSicoob", "LblCodBarCtoSicoob"},
+};
+
 class LeitorModalidade : public TelaModalidade {
 protected:
     void configura(const QString& porta, double paradas = 1) {
@@ -400,7 +412,10 @@ TEST_F(LeitorModalidade, AReadCodeLandsTrimmedInTheEditOfTheTabShown) {
     abre();
     novo([&](F& f) {
         ASSERT_TRUE(f.ComPortLeitor->Connected());
-        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar ativado"));
+        for (const auto& [lampada, rotulo] : kLeitores) {
+            EXPECT_TRUE(w<serial::ComLed>(f, lampada)->Lit()) << lampada;
+            EXPECT_EQ(w<ui::Label>(f, rotulo)->Caption(), QStringLiteral("Leitor CodBar ativado")) << rotulo;
+        }
         QSignalSpy pacotes(f.ComDataPacketLeitor, &serial::PacketSplitter::packet);
         // No paying bank yet: the reader says so.
         dialogs().expect(QStringLiteral("Informe o Banco da Modalidade para Ler o Codbar!"));
@@ -430,7 +445,14 @@ TEST_F(LeitorModalidade, WithoutAReaderConfiguredThePortStaysClosedSilently) {
     abre();
     novo([&](F& f) {
         EXPECT_FALSE(f.ComPortLeitor->Connected());
-        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar desativado"));
+        // Dark lamps; only the Bradesco slip's label says the reader is off until the port changes.
+        for (const auto& [lampada, rotulo] : kLeitores) {
+            EXPECT_FALSE(w<serial::ComLed>(f, lampada)->Lit()) << lampada;
+            EXPECT_EQ(w<ui::Label>(f, rotulo)->Caption(), QLatin1String(rotulo) == QLatin1String("lblCodBarBrd")
+                                                              ? QStringLiteral("Leitor CodBar desativado")
+                                                              : QStringLiteral("Leitor CodBar"))
+                << rotulo;
+        }
         EXPECT_TRUE(dialogs().messages().isEmpty());
         sai(f);
     });
