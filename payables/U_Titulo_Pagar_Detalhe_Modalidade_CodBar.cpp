@@ -213,7 +213,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
     auto escreve = [this] {
         const QString nome = Q_Grid->FieldByName(QStringLiteral("NOME_CAMPO")).AsString();
         if (nome.isEmpty()) return;
-        if (db::Field* f = MainTable->FindField(nome)) f->setAsString(Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString());
+        db::Field* f = MainTable->FindField(nome);
+        if (!f) return;
+        // The grid shows an empty column as one blank: a blank value empties the column.
+        const QString valor = Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString();
+        if (valor.trimmed().isEmpty()) f->Clear();
+        else f->setAsString(valor);
     };
     if (Q_Grid->State() == db::DataSetState::Edit) Q_Grid->Post();
     if (!todosCampos) {
@@ -381,7 +386,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, const QString& Str) {
     const QString codigo = Str.trimmed();
-    const int banco = MainTable && MainTable->Active() ? bancoModalidade() : 0;
+    if (!MainTable || !MainTable->Active()) return;
+    const int banco = bancoModalidade();
     const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
     if (codigoModalidade() == QLatin1String("11")) {
         ui::DBEdit* contas = banco == 33                ? edtCodBarraSantanderCtaTriComCodigoBarra
@@ -391,7 +397,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, con
                              : banco == 756             ? EdtCodBarraSicoobCtaTriComCodigoBarra
                                                         : nullptr;
         if (contas) {
+            // The bills' edit shows the row's code; out of edit state only the edit takes it.
             if (emEdicao()) campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
+            else contas->setText(codigo);
             return;
         }
     }
