@@ -5,6 +5,7 @@
 #include "tests/payables/test_modalidade_fixture.h"
 
 #include "frame/U_Global_Library_Servicos.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/MemTable.h"
 #include "platform/serial/PacketSplitter.h"
@@ -431,6 +432,22 @@ TEST_F(CodBarModalidade, TheSupplierBankBringsItsDefaultBarCodeType) {
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs().allAnswered());
+}
+
+// The database keeps one default bar-code type per bank, whoever writes the rows.
+TEST_F(CodBarModalidade, ABankHasOneDefaultBarCodeTypeAtMost) {
+    auto insere = [this](int id, int banco, int padrao) {
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) "
+                           "VALUES (:1, :2, 'Outro', :3)"),
+            {id, banco, padrao});
+    };
+    EXPECT_NO_THROW(insere(9001, 237, 0));
+    EXPECT_NO_THROW(insere(9002, 341, 1));
+    EXPECT_THROW(insere(9003, 237, 1), core::Exception);
+    EXPECT_THROW(sql(QStringLiteral("UPDATE PALUN_FIN.TIPO_CODBAR SET CODIGO_BARRA_PADRAO = 1 WHERE ID_TIPO_CODBAR = 9001")),
+                 core::Exception);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 237 AND CODIGO_BARRA_PADRAO = 1")),
+              QStringLiteral("1"));
 }
 
 // A pseudo-terminal pair stands in for the reader: each line lands in the edit of the tab shown.
