@@ -13,6 +13,7 @@
 //   U_Titulo_Pagar_Detalhe_Modalidade_Pix.cpp     the PIX key family
 //   U_Titulo_Pagar_Detalhe_Modalidade_Bancos.cpp  the payment-form lists and the per-bank families
 #include "frame/forms/C_DetailGrid2.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
 
 #include <QStringList>
@@ -47,6 +48,32 @@ class ComLed;
 class PacketSplitter;
 class SerialPort;
 }  // namespace serial
+
+// A 44-digit collection bar code of a utility or tax bill, split: its four typed-line blocks
+// (eleven digits and their own check digit each), the due date found in its free field (0 when
+// none) and its value.
+struct TCodBarFEBRABAN {
+    QString codigoBarra;
+    QString linhaDigitavelBloco1, linhaDigitavelBloco2, linhaDigitavelBloco3, linhaDigitavelBloco4;
+    core::TDateTime DataVencimento{0.0};
+    double Valor = 0;
+};
+
+// A "Contas e Tributos com Código de Barras" sub-tab: its paying bank and the names of its bar
+// code, four blocks, layout group, due date, value, clear buttons and reader lamp (empty: none).
+struct AbaContasTributos {
+    int banco;
+    const char* codbar;
+    const char* blocos[4];
+    const char* grupo;
+    const char* vencimento;
+    const char* valor;
+    const char* limpaCodBar;
+    const char* limpaBlocos;
+    const char* lampada;
+    const char* rotulo;
+};
+const std::vector<AbaContasTributos>& AbasContasTributos();
 
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
 public:
@@ -84,8 +111,8 @@ public:
         *rgTipoLayoutItau, *rgTipoLayoutReal, *rgTipoLayoutHSBC, *rgTipoLayoutUnb, *rgpSafraTipoLayout, *rgpSofisaTipoLayout,
         *rgTipoLayoutCtb, *RdGTipoLayoutSicoob;
     // Utility-bill bar-code edits (code "11").
-    ui::DBEdit *edtCodBarSantanderCtaTriComCodigoBarra, *EdtCodBarraBanrisulCtaTriComCodigoBarra,
-        *edtCodBarBradescoCtaTriComCodigoBarra, *EdtCodBarraSofisaCtaTriComCodigoBarra,
+    ui::DBEdit *edtCodBarraSantanderCtaTriComCodigoBarra, *EdtCodBarraBanrisulCtaTriComCodigoBarra,
+        *edtCodBarraBradescoCtaTriComCodigoBarra, *EdtCodBarraSofisaCtaTriComCodigoBarra,
         *EdtCodBarraSicoobCtaTriComCodigoBarra;
 
     // PIX groups.
@@ -132,11 +159,18 @@ public:
     void SetaValorCampoBoleto(bool todosCampos);
     void SetarCodBarraBoleto();
     // Rebuilds the bar-code field grid for the row's bar-code type and the bank's layout.
-    void CarregaCamposCodBar();
+    void MontaGridCamposBoleto();
     // Reopens the four lists of the banks whose codes come from the database (41, 422, 637, 756).
     void AbreListasBanco();
     double TipoCodBarPadrao(double CodigoBanco);
-    void ModoCodBarTributos(const QString& Modo);
+    // The utility-bill tab of the paying bank: "B" the bar code is typed, any other the four blocks.
+    void AjustaLayoutContasTributos(const QString& Layout);
+    // Splits a collection bar code; refuses (message, silent abort) one that is not 44 digits or
+    // whose general check digit is wrong.
+    void DecompoeCodBarArrecadacao(const QString& CodBarra, TCodBarFEBRABAN& Dados);
+    bool CodBarTemVencimento(const QString& CodBarra);
+    // The 44-digit bar code of a bank slip's 47-digit typed line (checked by the caller).
+    static void LinhaDigitavelParaCodBarra(const QString& Linha, QString& CodBarra);
 
     // Paying bank and tool bar.
     void DBEdit2Exit(QObject* Sender);
@@ -168,8 +202,10 @@ public:
     void BancoFornecedorBoletoExit(QObject* Sender);
     void TipoCodBarExit(QObject* Sender);
     void BancoFornecedorCreditoExit(QObject* Sender);
-    void EdtLinDig1BanrisulCtaTriComCodigoBarraExit(QObject* Sender);
-    void EdtCodBarraBanrisulCtaTriComCodigoBarraExit(QObject* Sender);
+    // The utility-bill tabs: leaving the bar code splits it, leaving a block checks it.
+    void CodBarContasTributosExit(QObject* Sender);
+    void BlocoContasTributosExit(QObject* Sender);
+    void psqTipoCodBarBBClick(QObject* Sender);
     void DBEdit11Exit(QObject* Sender);
 
     // PIX.
@@ -235,6 +271,8 @@ private:
     bool inserindo() const;
     int bancoModalidade() const;
     QString codigoModalidade() const;
+    // The due date in the free field of a collection bar code (0 when none or before the title's issue).
+    core::TDateTime VencimentoCodBar(const QString& CodBarra) const;
     // The bar-code edit and the layout groups (cut, grid) of the paying bank; nullptr for none.
     ui::Edit* editCodBarBanco() const;
     ui::RadioGroup* grupoCorteBanco() const;

@@ -163,10 +163,10 @@ struct ArranjoModalidade {
                 w((s == QLatin1String("Real") ? QStringLiteral("pnlDataExercicio") : QStringLiteral("pnlDataExercicio") + s))->setVisible(false);
                 w(QStringLiteral("pnlFGTS") + s)->setVisible(comFgts);
                 if (!comFgts && m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
-                m.CarregaCamposCodBar();
+                m.MontaGridCamposBoleto();
             };
         };
-        auto grade = [](M& m, const QString&) { m.CarregaCamposCodBar(); };
+        auto grade = [](M& m, const QString&) { m.MontaGridCamposBoleto(); };
         auto tributo = [this](const char* suf, bool escondeFgts, bool escondeServico) {
             return [this, suf, escondeFgts, escondeServico](M&, const QString& codigo) {
                 const QString s = QLatin1String(suf);
@@ -211,7 +211,7 @@ struct ArranjoModalidade {
             {237, true, "pgFormaLancBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
              {{"01,02,03,04,05,10,41,43", "TabCreditoCCBradesco", "TabCreditoCCBradesco", Favorecido::Ambos, {}},
               {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
-               [](M& m, const QString&) { m.ModoCodBarTributos(QStringLiteral("B")); }},
+               [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
               {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
               {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo("Bradesco", false, false)},
               {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
@@ -241,7 +241,7 @@ struct ArranjoModalidade {
               {"13,19,28,30,31", "TabDupBancariaItau", "TabDupBancariaItau", Favorecido::Ambos,
                [this](M& m, const QString& codigo) {
                    mostra("pnlPagadorItau", CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")}));
-                   m.CarregaCamposCodBar();
+                   m.MontaGridCamposBoleto();
                }},
               {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
                [this, tributo](M& m, const QString& codigo) {
@@ -310,14 +310,14 @@ struct ArranjoModalidade {
               {"11", "TabContasTributosComCodigoBarrasSantander", "TabContasTributosComCodigoBarrasSantander", Favorecido::Ambos,
                [santander](M& m, const QString& codigo) {
                    santander(false, false, -1, -1, -1, false)(m, codigo);
-                   m.ModoCodBarTributos(QStringLiteral("B"));
+                   m.AjustaLayoutContasTributos(QStringLiteral("B"));
                    if (m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
-                   m.CarregaCamposCodBar();
+                   m.MontaGridCamposBoleto();
                }},
               {"30,31", "TabDupBancariaSantander", "TabDupBancariaSantander", Favorecido::Ambos,
                [santander](M& m, const QString& codigo) {
                    santander(false, false, -1, -1, -1, false)(m, codigo);
-                   m.CarregaCamposCodBar();
+                   m.MontaGridCamposBoleto();
                }},
               {"16,17,18,22,23,24", "TabTributoSantander", "TabTributoSantander", Favorecido::Nenhum, santander(true, false, -1, -1, -1, false)},
               {"25,26,27", "TabIpvaSantander", "TabIpvaSantander", Favorecido::Nenhum, santander(true, false, -1, -1, -1, false)}},
@@ -526,27 +526,4 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DefineModalidadeBB() {
     if (i < 0 || i >= int(itens.size())) return;
     campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(itens[i].codigo));
     itens[i].tambem(*this, novo);
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::ModoCodBarTributos(const QString& Modo) {
-    struct Aba {
-        int banco;
-        const char* codbar;
-        const char* sufixo;
-    };
-    static const Aba abas[] = {{33, "edtCodBarSantanderCtaTriComCodigoBarra", "SantanderCtaTriComCodigoBarra"},
-                               {41, "EdtCodBarraBanrisulCtaTriComCodigoBarra", "BanrisulCtaTriComCodigoBarra"},
-                               {237, "edtCodBarBradescoCtaTriComCodigoBarra", "BradescoCtaTriComCodigoBarra"},
-                               {637, "EdtCodBarraSofisaCtaTriComCodigoBarra", "SofisaCtaTriComCodigoBarra"},
-                               {756, "EdtCodBarraSicoobCtaTriComCodigoBarra", "SicoobCtaTriComCodigoBarra"}};
-    const bool barra = Modo == QLatin1String("B");
-    for (const Aba& a : abas) {
-        if (a.banco != bancoModalidade()) continue;
-        const QString s = QLatin1String(a.sufixo);
-        static_cast<ui::DBEdit*>(Controle(QLatin1String(a.codbar)))->setReadOnly(!barra);
-        for (const char* b : {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"})
-            static_cast<ui::DBEdit*>(Controle(QLatin1String(b) + s))->setReadOnly(barra);
-        static_cast<ui::DBEdit*>(Controle(QStringLiteral("dbeVencimento") + s))->setReadOnly(!texto("CODIGO_BARRA_BOLETO").isEmpty());
-        static_cast<ui::DBEdit*>(Controle(QStringLiteral("dbeValor") + s))->setReadOnly(true);
-    }
 }

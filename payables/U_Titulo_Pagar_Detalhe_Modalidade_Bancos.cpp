@@ -243,34 +243,67 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
         {"btnApagaCodBarBB", edtCodBarBB}, {"SpeedButton16", edtCodBarReal}, {"SpeedButton18", edtCodBarUnb},
         {"SpeedButton12", edtCodBarHSBC}, {"SpeedButton1", ed_Codigo_Barra}, {"SpBCodigoBarraSicoob", EdtCodBarraSicoob},
         {"btnBanrisulCodBarraLimpa", edtBanrisulCodBarraTT}, {"btnSafraCodBarraLimpa", edtSafraCodBarraTT},
-        {"btnSofisaCodBarraLimpa", edtSofisaCodBarraTT}};
+        {"btnSofisaCodBarraLimpa", edtSofisaCodBarraTT}, {"SpeedButton20", edtCodBarCtb}, {"SpeedButton22", edtCodBarItau},
+        {"SpeedButton23", edtCodBarSantander}, {"SpeedButton26", edtCodBarBradesco}};
     for (const auto& [b, e] : limpas)
         static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [e](QObject*) {
             e->Clear();
             e->SetFocus();
         };
-    const std::pair<const char*, ui::DBEdit*> limpasContas[] = {{"SpeedButton39", EdtCodBarraBanrisulCtaTriComCodigoBarra},
-                                                                 {"btnCodBarraSofisaCtaTriComCodigoBarra", EdtCodBarraSofisaCtaTriComCodigoBarra},
-                                                                 {"SpeedButton30", EdtCodBarraSicoobCtaTriComCodigoBarra}};
-    for (const auto& [b, e] : limpasContas)
-        static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [this, e](QObject*) {
-            e->SetFocus();
+    // The utility-bill tabs: bar code, blocks, layout group and clear buttons.
+    for (const AbaContasTributos& a : AbasContasTributos()) {
+        auto* codbar = static_cast<ui::DBEdit*>(Controle(QLatin1String(a.codbar)));
+        codbar->OnExit = [this](QObject* s) { CodBarContasTributosExit(s); };
+        QList<ui::DBEdit*> blocos;
+        for (const char* b : a.blocos) {
+            blocos << static_cast<ui::DBEdit*>(Controle(QLatin1String(b)));
+            blocos.last()->OnExit = [this](QObject* s) { BlocoContasTributosExit(s); };
+        }
+        auto* grupo = static_cast<ui::RadioGroup*>(Controle(QLatin1String(a.grupo)));
+        grupo->OnClick = [this, grupo](QObject*) { AjustaLayoutContasTributos(grupo->ItemIndex() == 0 ? QStringLiteral("B") : QStringLiteral("L")); };
+        static_cast<ui::SpeedButton*>(Controle(QLatin1String(a.limpaCodBar)))->OnClick = [this, codbar](QObject*) {
+            codbar->SetFocus();
             if (emEdicao()) campo("CODIGO_BARRA_BOLETO").Clear();
         };
+        if (*a.limpaBlocos)
+            static_cast<ui::SpeedButton*>(Controle(QLatin1String(a.limpaBlocos)))->OnClick = [this](QObject*) {
+                if (!emEdicao()) return;
+                campo("LINHA_DIGITAVEL_BOLETO").Clear();
+                for (int i = 1; i <= 4; ++i)
+                    if (db::Field* f = MainTable->FindField(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i))) f->Clear();
+            };
+    }
 
     for (const char* e : {"dbtCodBancoFornBB", "dbtCodBancoFornReal", "dbtCodBancoFornUnb", "DBEdit13", "DBEdtCodBancoFornSicoob", "edBanco",
-                          "edtBanrisulBancoFornecedorTT", "edtSafraBancoFornecedorTT", "edtSofisaBancoFornecedorTT"})
+                          "edtBanrisulBancoFornecedorTT", "edtSafraBancoFornecedorTT", "edtSofisaBancoFornecedorTT", "dbtCodBancoFornCtb",
+                          "dbtCodBancoFornItau", "dbtCodBancoFornSantander", "dbtCodBancoFornBradesco"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorBoletoExit(s); };
     for (const char* e : {"dbtTipoCodBarBB", "dbtTipoCodBarReal", "dbtTipoCodBarUnb", "dbtTipoCodBarHSBC", "DBEdTipoCodBarSicoob",
-                          "dbtTipoCodBar", "edtBanrisulTipoCodBarraTT", "edtSafraTipoCodBarraTT", "edtSofisaTipoCodBarraTT"})
+                          "dbtTipoCodBar", "edtBanrisulTipoCodBarraTT", "edtSafraTipoCodBarraTT", "edtSofisaTipoCodBarraTT", "dbtTipoCodBarCtb",
+                          "dbtTipoCodBarItau", "dbtTipoCodBarSantander", "dbtTipoCodBarBradesco"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { TipoCodBarExit(s); };
     // Bar-code type searches: the payee bank's types; the choice is left through the edit's exit.
     const std::pair<const char*, const char*> tipos[] = {
         {"btnBanrisulTipoCodigoBarra", "edtBanrisulTipoCodBarraTT"}, {"btnSafraTipoCodigoBarra", "edtSafraTipoCodBarraTT"},
-        {"btnSofisaTipoCodigoBarra", "edtSofisaTipoCodBarraTT"}, {"SpBTipoCodigoBarraSicoob", "DBEdTipoCodBarSicoob"}};
+        {"btnSofisaTipoCodigoBarra", "edtSofisaTipoCodBarraTT"}, {"SpBTipoCodigoBarraSicoob", "DBEdTipoCodBarSicoob"},
+        {"psqTipoCodBar", "dbtTipoCodBar"}, {"psqTipoCodBarHSBC", "dbtTipoCodBarHSBC"}, {"psqTipoCodBarBB", "dbtTipoCodBarBB"},
+        {"psqTipoCodBarReal", "dbtTipoCodBarReal"}, {"psqTipoCodBarUnb", "dbtTipoCodBarUnb"}, {"psqTipoCodBarCtb", "dbtTipoCodBarCtb"},
+        {"psqTipoCodBarItau", "dbtTipoCodBarItau"}, {"psqTipoCodBarSantander", "dbtTipoCodBarSantander"},
+        {"psqTipoCodBarbradesco", "dbtTipoCodBarBradesco"}};
     for (const auto& [b, e] : tipos) {
         QWidget* edit = Controle(QLatin1String(e));
-        static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [this, edit](QObject*) {
+        QWidget* botao = Controle(QLatin1String(b));
+        // Safra's and Sofisa's F3 searches only while their button is on show.
+        if (edit->objectName().startsWith(QLatin1String("edtSafra")) || edit->objectName().startsWith(QLatin1String("edtSofisa")))
+            ui::controlOf(edit)->OnKeyDown = [botao](QObject*, int& k, Qt::KeyboardModifiers) {
+                if (k == Qt::Key_F3 && !botao->isVisible()) k = 0;
+            };
+        static_cast<ui::SpeedButton*>(botao)->OnClick = [this, edit](QObject*) {
+            // Banco do Brasil searches nothing without the supplier bank.
+            if (edit->objectName() == QLatin1String("dbtTipoCodBarBB") && texto("CODIGO_BANCO_FORNECEDOR").isEmpty()) {
+                ui::controlOf(Controle(QStringLiteral("dbtCodBancoFornBB")))->SetFocus();
+                throw core::EAbort();
+            }
             const core::Variant v = Pesquisa(edit, modalidade_sql::PesquisaTipoCodBar, 2, true, [this](db::Query& q) {
                 q.ParamByName(QStringLiteral("codigo_banco")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
             });
@@ -280,7 +313,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
         };
     }
     for (const char* e : {"DBEdit19", "dbeCodBancoForn", "dbeCodBancoFornReal", "dbeCodBancoFornUnb", "DBEdit6", "edtBanrisulBancoFornecedor",
-                          "DBEdit156"})
+                          "DBEdit156", "dbeCodBancoFornCtb", "dbeCodBancoFornItau", "dbeCodBancoFornSantander", "dbeCodBancoFornBradesco",
+                          "edtSafraBancoFornecedor", "edtSofisaBancoFornecedor"})
         ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorCreditoExit(s); };
     // Bank searches: the button focuses its edit, writes the chosen bank and runs the edit's exit.
     const std::pair<const char*, const char*> buscas[] = {
@@ -291,7 +325,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
         {"btnBanrisulBancoFornecedor", "edtBanrisulBancoFornecedor"}, {"btnBanrisulBancoTT", "edtBanrisulBancoFornecedorTT"},
         {"btnSafraBancoFornecedor", "edtSafraBancoFornecedor"}, {"btnSafraBancoTT", "edtSafraBancoFornecedorTT"},
         {"btnSofisaBancoFornecedor", "edtSofisaBancoFornecedor"}, {"btnSofisaBancoTT", "edtSofisaBancoFornecedorTT"},
-        {"SpeedButton29", "DBEdit156"}};
+        {"SpeedButton29", "DBEdit156"}, {"psqBancoCtb", "dbtCodBancoFornCtb"}, {"psqBancoItau", "dbtCodBancoFornItau"},
+        {"psqBancoSantander", "dbtCodBancoFornSantander"}, {"psqBancoBradesco1", "dbtCodBancoFornBradesco"},
+        {"psqBancoCtb1", "dbeCodBancoFornCtb"}, {"psqBancoItau1", "dbeCodBancoFornItau"}, {"psqBancoSantander1", "dbeCodBancoFornSantander"},
+        {"psqBancoBradesco", "dbeCodBancoFornBradesco"}};
     for (const auto& [b, e] : buscas) {
         QWidget* edit = Controle(QLatin1String(e));
         static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [this, edit](QObject*) {
@@ -334,11 +371,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
         const QString livre = texto("CAMPO_LIVRE");
         if (emEdicao() && livre != QLatin1String("C") && livre != QLatin1String("D")) campo("CAMPO_LIVRE").setAsString(QStringLiteral("C"));
     };
-    EdtCodBarraBanrisulCtaTriComCodigoBarra->OnExit = [this](QObject* s) { EdtCodBarraBanrisulCtaTriComCodigoBarraExit(s); };
-    for (const char* b : {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"})
-        static_cast<ui::DBEdit*>(Controle(QLatin1String(b) + QStringLiteral("BanrisulCtaTriComCodigoBarra")))->OnExit =
-            [this](QObject* s) { EdtLinDig1BanrisulCtaTriComCodigoBarraExit(s); };
-
     for (serial::ComLed* l : lampadas) {
         l->OnChange = [this](QObject* s) { ComLed1Change(s); };
         l->setPort(ComPortLeitor);
@@ -546,6 +578,9 @@ const BancoBoleto kBancosBoleto[] = {
     {"edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT"},
     {"edtSafraBancoFornecedorTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT"},
     {"edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT"},
+    {"dbtCodBancoFornCtb", "lblBancoFornCtb", "dbtTipoCodBarCtb"}, {"dbtCodBancoFornItau", "lblBancoFornItau", "dbtTipoCodBarItau"},
+    {"dbtCodBancoFornSantander", "lblBancoFornSantander", "dbtTipoCodBarSantander"},
+    {"dbtCodBancoFornBradesco", "lblBancoFornBradesco", "dbtTipoCodBarBradesco"},
 };
 
 struct TipoBoleto {
@@ -560,6 +595,9 @@ const TipoBoleto kTiposBoleto[] = {
     {"edtBanrisulTipoCodBarraTT", "LblTipoCodigoBarraBanrisul", "edtBanrisulBancoFornecedorTT"},
     {"edtSafraTipoCodBarraTT", "LblTipoCodigoBarraSafra", "edtSafraBancoFornecedorTT"},
     {"edtSofisaTipoCodBarraTT", "LblTipoCodigoBarraSofisa", "edtSofisaBancoFornecedorTT"},
+    {"dbtTipoCodBarCtb", "lblTipoCodBarCtb", "dbtCodBancoFornCtb"}, {"dbtTipoCodBarItau", "lblTipoCodBarItau", "dbtCodBancoFornItau"},
+    {"dbtTipoCodBarSantander", "lblTipoCodBarSantander", "dbtCodBancoFornSantander"},
+    {"dbtTipoCodBarBradesco", "lblTipoCodBarBradesco", "dbtCodBancoFornBradesco"},
 };
 
 }  // namespace
@@ -575,6 +613,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorBoletoExit(QObject* Send
                                                          {}, campo("CODIGO_BANCO_FORNECEDOR").Value())));
         } catch (const core::Exception&) {
             rotulo->setCaption({});
+        }
+        if (edit->objectName() == QLatin1String("dbtCodBancoFornBradesco") && rotulo->Caption().isEmpty() &&
+            !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
+            ui::MessageDlg(QStringLiteral("Banco não encontrado. Verifique!"), ui::mtError, ui::mbOK);
+            edit->SetFocus();
         }
         QWidget* tipo = Controle(QLatin1String(b.tipo));
         const bool mudou = !edit->text().trimmed().isEmpty() && campo("CODIGO_BANCO_FORNECEDOR").AsFloat() != NovoCodBanco;
@@ -607,7 +650,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
         q.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
         q.Open();
         static_cast<ui::Label*>(Controle(QLatin1String(t.rotulo)))->setCaption(q.IsEmpty() ? QString() : q.Fields(0).AsString());
-        CarregaCamposCodBar();
+        MontaGridCamposBoleto();
         return;
     }
 }
@@ -621,7 +664,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCreditoExit(QObject* Sen
     auto nomeBanco = [&] {
         return BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), {}, banco.Value());
     };
-    if (nome == QLatin1String("edtBanrisulBancoFornecedor") || nome == QLatin1String("DBEdit156")) {
+    if (nome == QLatin1String("edtBanrisulBancoFornecedor") || nome == QLatin1String("DBEdit156") ||
+        nome == QLatin1String("edtSafraBancoFornecedor") || nome == QLatin1String("edtSofisaBancoFornecedor")) {
         if (edit->text().trimmed().isEmpty()) return;
         const db::Variant n = nomeBanco();
         if (core::VarIsNull(n)) {
@@ -644,6 +688,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCreditoExit(QObject* Sen
         } else {
             if (banco.IsNull()) campo("BANCO_CREDITO").Clear();
             else campo("BANCO_CREDITO").setValue(nomeBanco());
+            if (nome == QLatin1String("dbeCodBancoFornBradesco") && !banco.IsNull() && texto("BANCO_CREDITO").isEmpty()) {
+                ui::MessageDlg(QStringLiteral("Banco não encontrado. Verifique!"), ui::mtError, ui::mbOK);
+                edit->SetFocus();
+            }
         }
     } catch (const core::EDatabaseError&) {
         // The name is only shown; the code stays as typed.

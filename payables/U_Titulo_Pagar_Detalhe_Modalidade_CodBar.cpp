@@ -6,6 +6,7 @@
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -105,7 +107,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
                                    QString::number(maxima) + QStringLiteral(" e o código de barras informado possui apenas ") +
                                    QString::number(codigo.size()) + QStringLiteral(" posições."),
                                ui::mtError, ui::mbOK);
-                CarregaCamposCodBar();
+                MontaGridCamposBoleto();
                 return;
             }
             for (q.First(); !q.Eof(); q.Next()) {
@@ -160,10 +162,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
             f.setAsString(f.AsString() + core::VarToStr(e.valor));
         }
     }
-    CarregaCamposCodBar();
+    MontaGridCamposBoleto();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::CarregaCamposCodBar() {
+void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGridCamposBoleto() {
     ui::RadioGroup* grupo = grupoGradeBanco();
     if (!grupo || !MainTable || campo("ID_TIPO_CODBAR").IsNull()) return;
     auto consultaGrade = consulta(modalidade_sql::LayoutGrade);
@@ -211,7 +213,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
     auto escreve = [this] {
         const QString nome = Q_Grid->FieldByName(QStringLiteral("NOME_CAMPO")).AsString();
         if (nome.isEmpty()) return;
-        if (db::Field* f = MainTable->FindField(nome)) f->setAsString(Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString());
+        db::Field* f = MainTable->FindField(nome);
+        if (!f) return;
+        // The grid shows an empty column as one blank: a blank value empties the column.
+        const QString valor = Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString();
+        if (valor.trimmed().isEmpty()) f->Clear();
+        else f->setAsString(valor);
     };
     if (Q_Grid->State() == db::DataSetState::Edit) Q_Grid->Post();
     if (!todosCampos) {
@@ -227,22 +234,61 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarKeyDown(QObject* Sender, int& Key
     if (e && !e->Text().isEmpty() && e->Text() != QLatin1String("!") && e == editCodBarBanco()) SetarCodBarraBoleto();
 }
 
+namespace {
+
+// The slip sub-tabs: which payment codes have their code checked (whole codes, or a substring of
+// the list text), and the supplier-bank edit that must be filled first.
+struct ChecagemBoleto {
+    const char* edit;
+    const char* modalidades;
+    bool contido;
+    const char* bancoFornecedor;
+};
+const ChecagemBoleto kChecagensBoleto[] = {
+    {"edtCodBarCtb", "081", false, nullptr},
+    {"edtCodBarItau", "13,19,28,30,31", false, nullptr},
+    {"edtCodBarSantander", "11,30,31", false, nullptr},
+    {"edtCodBarBradesco", "19,30,31", false, nullptr},
+    {"ed_Codigo_Barra", "31", false, nullptr},
+    {"edtCodBarHSBC", "31", false, nullptr},
+    {"edtCodBarBB", "30,31", false, nullptr},
+    {"edtCodBarReal", "30,31", false, nullptr},
+    {"edtCodBarUnb", "30,31", false, nullptr},
+    {"EdtCodBarraSicoob", "30, 31", true, "DBEdtCodBancoFornSicoob"},
+    {"edtSafraCodBarraTT", "CAB, COB", true, "edtSafraBancoFornecedorTT"},
+    {"edtSofisaCodBarraTT", "30, 31", true, "edtSofisaBancoFornecedorTT"},
+    {"edtBanrisulCodBarraTT", "30, 31", true, "edtBanrisulBancoFornecedorTT"},
+};
+
+bool modalidadeChecada(const ChecagemBoleto& c, const QString& codigo) {
+    if (codigo.isEmpty()) return false;
+    const QString lista = QLatin1String(c.modalidades);
+    return c.contido ? lista.contains(codigo) : lista.split(QLatin1Char(',')).contains(codigo);
+}
+
+}  // namespace
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
     auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
     if (!e || e != editCodBarBanco() || !MainTable) return;
-    const int banco = bancoModalidade();
+    const ChecagemBoleto* c = nullptr;
+    for (const ChecagemBoleto& x : kChecagensBoleto)
+        if (e->objectName() == QLatin1String(x.edit)) c = &x;
+    if (!c) return;
     auto* grupo = grupoCorteBanco();
-    if (banco == 41 && static_cast<ui::DBEdit*>(Controle(QStringLiteral("edtBanrisulBancoFornecedorTT")))->text().trimmed().isEmpty() &&
-        !e->Text().trimmed().isEmpty()) {
-        ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
-                       ui::MB_OK | ui::MB_ICONWARNING);
-        throw core::EAbort();
+    if (c->bancoFornecedor) {
+        auto* banco = static_cast<ui::DBEdit*>(Controle(QLatin1String(c->bancoFornecedor)));
+        if (banco->text().trimmed().isEmpty() && !e->Text().trimmed().isEmpty()) {
+            ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
+                           ui::MB_OK | ui::MB_ICONWARNING);
+            banco->SetFocus();
+            return;
+        }
     }
-    QStringList boletos{QStringLiteral("31")};
-    if (banco == 1 || banco == 356 || banco == 409 || banco == 41) boletos << QStringLiteral("30");
-    if (CodigoEm(codigoModalidade(), boletos) && !e->Text().isEmpty()) {
+    const bool linha = grupo->ItemIndex() == 1;
+    if (modalidadeChecada(*c, codigoModalidade()) && !e->Text().isEmpty()) {
         QString erro;
-        if (grupo->ItemIndex() == 1) {
+        if (linha) {
             if (e->Text().size() > 47) erro = QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
             else if (!ValidaLinhaDigitavel(e->Text()))
                 erro = QStringLiteral("Atenção! Linha Digitável Incorreta!") + kCR + QStringLiteral("Dac´s da Linha Digitável não conferem!");
@@ -256,8 +302,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
             ui::MessageDlg(erro, ui::mtError, ui::mbOK);
             throw core::EAbort();
         }
+        // Santander keeps the bar code of the slip in the row.
+        if (bancoModalidade() == 33 && emEdicao()) {
+            QString codbar = e->Text();
+            if (linha) LinhaDigitavelParaCodBarra(e->Text(), codbar);
+            campo("CODIGO_BARRA_BOLETO").setAsString(codbar);
+        }
     }
-    if (grupo->ItemIndex() == 1) {
+    if (linha) {
         int enter = Qt::Key_Return;
         CodBarKeyDown(Sender, enter);
     }
@@ -269,9 +321,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLayoutClick(QObject* Sender) {
     static const std::pair<const char*, const char*> rotulos[] = {
         {"rgTipoLayoutBB", "lblCodBarBB"}, {"rgTipoLayoutReal", "lblCodBarReal"}, {"rgTipoLayoutUnb", "lblCodBarUnb"},
         {"rgTipoLayoutHSBC", "Label20"},   {"rg_Linha_Barra", "lb_Linha_Barra"},  {"rgTipoLayoutSantander", "lblCodBarSantander"},
-        {"rgTipoLayoutBradesco", "lblCodBarBradesco"}, {"rgTipoLayoutItau", "lblCodBarItau"}, {"rgTipoLayoutCtb", "lblCodBarCtb"},
-        {"rgpBanrisulTipoLayout", "lblBanrisulCodBarra"}, {"rgpSafraTipoLayout", "lblSafraCodBarra"},
-        {"rgpSofisaTipoLayout", "lblSofisaCodBarra"}, {"RdGTipoLayoutSicoob", "lblSicoobCodBarra"}};
+        {"rgTipoLayoutBradesco", "Label230"}, {"rgTipoLayoutItau", "lblCodBarItau"}, {"rgTipoLayoutCtb", "lblCodBarCtb"},
+        {"rgpBanrisulTipoLayout", "lblBanrisulCodBarras"}, {"rgpSafraTipoLayout", "lblSafraCodBarras"},
+        {"rgpSofisaTipoLayout", "lblSofisaCodBarras"}, {"RdGTipoLayoutSicoob", "Label296"}};
     for (const auto& [grupo, rotulo] : rotulos)
         if (g->objectName() == QLatin1String(grupo) && g->ItemIndex() >= 0)
             static_cast<ui::Label*>(Controle(QLatin1String(rotulo)))->setCaption(g->Items().at(g->ItemIndex()));
@@ -280,7 +332,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLayoutClick(QObject* Sender) {
         BancoFornecedorBoletoExit(Controle(QStringLiteral("edBanco")));
         return;
     }
-    CarregaCamposCodBar();
+    MontaGridCamposBoleto();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AbreLeitorCodBar() {
@@ -334,17 +386,20 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, const QString& Str) {
     const QString codigo = Str.trimmed();
-    const int banco = MainTable && MainTable->Active() ? bancoModalidade() : 0;
+    if (!MainTable || !MainTable->Active()) return;
+    const int banco = bancoModalidade();
     const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
     if (codigoModalidade() == QLatin1String("11")) {
-        ui::DBEdit* contas = banco == 33                ? edtCodBarSantanderCtaTriComCodigoBarra
+        ui::DBEdit* contas = banco == 33                ? edtCodBarraSantanderCtaTriComCodigoBarra
                              : banco == 41              ? EdtCodBarraBanrisulCtaTriComCodigoBarra
-                             : banco == 237 && cnab240  ? edtCodBarBradescoCtaTriComCodigoBarra
+                             : banco == 237 && cnab240  ? edtCodBarraBradescoCtaTriComCodigoBarra
                              : banco == 637             ? EdtCodBarraSofisaCtaTriComCodigoBarra
                              : banco == 756             ? EdtCodBarraSicoobCtaTriComCodigoBarra
                                                         : nullptr;
         if (contas) {
+            // The bills' edit shows the row's code; out of edit state only the edit takes it.
             if (emEdicao()) campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
+            else contas->setText(codigo);
             return;
         }
     }
@@ -361,54 +416,166 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComLed1Change(QObject* Sender) {
             rotulosLeitor[i]->setCaption(lampadas[i]->Lit() ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado"));
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::EdtCodBarraBanrisulCtaTriComCodigoBarraExit(QObject*) {
-    if (!emEdicao()) return;
-    const QString codigo = texto("CODIGO_BARRA_BOLETO").trimmed();
-    if (codigo.isEmpty()) return;
-    if (codigo.size() != 44) {
+const std::vector<AbaContasTributos>& AbasContasTributos() {
+    static const std::vector<AbaContasTributos> abas = {
+        {33, "edtCodBarraSantanderCtaTriComCodigoBarra",
+         {"edtLinDig1SantanderCtaTriComCodigoBarra", "edtLinDig2SantanderCtaTriComCodigoBarra", "edtLinDig3SantanderCtaTriComCodigoBarra",
+          "edtLinDig4SantanderCtaTriComCodigoBarra"},
+         "rgTipoLayoutSantanderCtaTriComCodigoBarra", "edtDataVencimentoSantanderCtaTriComCodigoBarra",
+         "edtValorSantanderCtaTriComCodigoBarra", "SpeedButton24", "SpeedButton28", "ComLed11", "Label269"},
+        {41, "EdtCodBarraBanrisulCtaTriComCodigoBarra",
+         {"EdtLinDig1BanrisulCtaTriComCodigoBarra", "edtLinDig2BanrisulCtaTriComCodigoBarra", "edtLinDig3BanrisulCtaTriComCodigoBarra",
+          "edtLinDig4BanrisulCtaTriComCodigoBarra"},
+         "RdGTipoLayoutTributosBanrisul", "edtDataVencimentoBanrisulCtaTriComCodigoBarra", "edtValorBanrisulCtaTriComCodigoBarra",
+         "SpeedButton39", "btnBanrisulCodBrrasLimpaLinhaDigitavel", "", ""},
+        {237, "edtCodBarraBradescoCtaTriComCodigoBarra",
+         {"edtLinDig1BradescoCtaTriComCodigoBarra", "edtLinDig2BradescoCtaTriComCodigoBarra", "edtLinDig3BradescoCtaTriComCodigoBarra",
+          "edtLinDig4BradescoCtaTriComCodigoBarra"},
+         "rgTipoLayoutBradescoCtaTriComCodigoBarra", "edtDataVencimentoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra",
+         "SpeedButton27", "SpeedButton13", "ComLed10", "Label263"},
+        {637, "EdtCodBarraSofisaCtaTriComCodigoBarra",
+         {"EdtLinDig1SofisaCtaTriComCodigoBarra", "EdtLinDig2SofisaCtaTriComCodigoBarra", "EdtLinDig3SofisaCtaTriComCodigoBarra",
+          "EdtLinDig4SofisaCtaTriComCodigoBarra"},
+         "RdGTipoLayoutTributosSofisa", "EdtDataVencimentoSofisaCtaTriComCodigoBarra", "edtValorSofisaCtaTriComCodigoBarra",
+         "btnCodBarraSofisaCtaTriComCodigoBarra", "", "", ""},
+        {756, "EdtCodBarraSicoobCtaTriComCodigoBarra",
+         {"EdtLinDig1SicoobCtaTriComCodigoBarra", "EdtLinDig2SicoobCtaTriComCodigoBarra", "EdtLinDig3SicoobCtaTriComCodigoBarra",
+          "EdtLinDig4SicoobCtaTriComCodigoBarra"},
+         "RdGTipoLayoutTributosSicoob", "EdtDataVencimentoSicoobCtaTriComCodigoBarra", "edtValorSicoobCtaTriComCodigoBarra",
+         "SpeedButton30", "", "ComLedCtoSicoob", "LblCodBarCtoSicoob"},
+    };
+    return abas;
+}
+
+namespace {
+
+const AbaContasTributos* abaContas(int banco) {
+    for (const AbaContasTributos& a : AbasContasTributos())
+        if (a.banco == banco) return &a;
+    return nullptr;
+}
+
+bool soDigitos(const QString& s) {
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// Value types 6 and 7 check by modulo 10, the others by modulo 11.
+int moduloArrecadacao(QChar tipoValor) { return tipoValor == QLatin1Char('6') || tipoValor == QLatin1Char('7') ? 10 : 11; }
+
+}  // namespace
+
+core::TDateTime TF_Titulo_Pagar_Detalhe_Modalidade::VencimentoCodBar(const QString& CodBarra) const {
+    // The free field starts at 20, or at 24 for segment 6; its first eight characters are yyyymmdd.
+    const QString livre = CodBarra.mid(CodBarra.mid(1, 1) == QLatin1String("6") ? 23 : 19, 8);
+    if (livre.size() != 8) return core::TDateTime(0.0);
+    core::TDateTime data(0.0);
+    const QString texto = livre.mid(6, 2) + QLatin1Char('/') + livre.mid(4, 2) + QLatin1Char('/') + livre.left(4);
+    if (!core::TryStrToDate(texto, data)) return core::TDateTime(0.0);
+    if (F_Titulo_Pagar && F_Titulo_Pagar->Q_TituloPagar->Active()) {
+        const db::Field& emissao = F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("DATA_EMISSAO"));
+        if (!emissao.IsNull() && data.value < std::floor(emissao.AsDateTime().value)) return core::TDateTime(0.0);
+    }
+    return data;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DecompoeCodBarArrecadacao(const QString& CodBarra, TCodBarFEBRABAN& Dados) {
+    Dados = TCodBarFEBRABAN{};
+    // Only the 44 digits are read: a shorter code would be read past its end.
+    if (CodBarra.size() != 44 || !soDigitos(CodBarra)) {
         ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"), ui::mtError, ui::mbOK);
         throw core::EAbort();
     }
-    // Four blocks of eleven digits, each with its digit by the value type's modulus.
-    const int modulo = (codigo.at(2) == QLatin1Char('6') || codigo.at(2) == QLatin1Char('7')) ? 10 : 11;
-    QString linha;
-    for (int i = 0; i < 4; ++i) {
-        const QString bloco = codigo.mid(i * 11, 11);
-        linha += bloco + QString::number(DigitoArrecadacao(bloco, modulo));
+    Dados.codigoBarra = CodBarra;
+    Dados.Valor = CodBarra.mid(4, 11).toDouble() / 100.0;
+    Dados.DataVencimento = VencimentoCodBar(CodBarra);
+    const int modulo = moduloArrecadacao(CodBarra.at(2));
+    if (DigitoArrecadacao(CodBarra.left(3) + CodBarra.mid(4), modulo) != CodBarra.mid(3, 1).toInt()) {
+        ui::MessageDlg(QStringLiteral("Atenção! Dígito Verificador não confere!"), ui::mtError, ui::mbOK);
+        throw core::EAbort();
     }
-    campo("LINHA_DIGITAVEL_BOLETO").setAsString(linha);
-    for (int i = 0; i < 4; ++i)
-        if (db::Field* f = MainTable->FindField(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1))) f->setAsString(linha.mid(i * 12, 12));
-    bool ok = false;
-    const double valor = codigo.mid(4, 11).toDouble(&ok);
-    if (ok) campo("VALOR").setAsFloat(valor / 100.0);
+    QString* blocos[] = {&Dados.linhaDigitavelBloco1, &Dados.linhaDigitavelBloco2, &Dados.linhaDigitavelBloco3,
+                         &Dados.linhaDigitavelBloco4};
+    for (int i = 0; i < 4; ++i) {
+        const QString bloco = CodBarra.mid(i * 11, 11);
+        *blocos[i] = bloco + QString::number(DigitoArrecadacao(bloco, modulo));
+    }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::EdtLinDig1BanrisulCtaTriComCodigoBarraExit(QObject* Sender) {
-    auto* rg = static_cast<ui::RadioGroup*>(Controle(QStringLiteral("RdGTipoLayoutTributosBanrisul")));
+bool TF_Titulo_Pagar_Detalhe_Modalidade::CodBarTemVencimento(const QString& CodBarra) {
+    return CodBarra.size() == 44 && VencimentoCodBar(CodBarra).value > 0;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(const QString& Linha, QString& CodBarra) {
+    CodBarra = Linha.mid(0, 3) + Linha.mid(3, 1) + Linha.mid(32, 1) + Linha.mid(33, 14) + Linha.mid(4, 5) + Linha.mid(10, 10) +
+               Linha.mid(21, 10);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutContasTributos(const QString& Layout) {
+    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
+    if (!a) return;
+    const bool barra = Layout == QLatin1String("B");
+    static_cast<ui::DBEdit*>(Controle(QLatin1String(a->codbar)))->setReadOnly(!barra);
+    for (const char* b : a->blocos) static_cast<ui::DBEdit*>(Controle(QLatin1String(b)))->setReadOnly(barra);
+    static_cast<ui::DBEdit*>(Controle(QLatin1String(a->vencimento)))->setReadOnly(CodBarTemVencimento(texto("CODIGO_BARRA_BOLETO")));
+    static_cast<ui::DBEdit*>(Controle(QLatin1String(a->valor)))->setReadOnly(true);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarContasTributosExit(QObject* Sender) {
+    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
+    auto* edit = a ? static_cast<ui::DBEdit*>(Controle(QLatin1String(a->codbar))) : nullptr;
+    if (!edit || (Sender && Sender != edit)) return;
+    // Left by the user: what the edit shows; rebuilt from the blocks: the row's code.
+    const QString codigo = Sender ? edit->text() : texto("CODIGO_BARRA_BOLETO");
+    if (codigo.isEmpty()) return;
+    TCodBarFEBRABAN dados;
+    DecompoeCodBarArrecadacao(codigo, dados);
+    if (!emEdicao()) return;
+    if (dados.DataVencimento.value > 0) campo("DATA_VENCIMENTO_BOLETO").setAsDateTime(dados.DataVencimento);
+    const QString blocos[] = {dados.linhaDigitavelBloco1, dados.linhaDigitavelBloco2, dados.linhaDigitavelBloco3, dados.linhaDigitavelBloco4};
+    for (int i = 0; i < 4; ++i)
+        if (db::Field* f = MainTable->FindField(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1))) f->setAsString(blocos[i]);
+    campo("LINHA_DIGITAVEL_BOLETO").setAsString(blocos[0] + blocos[1] + blocos[2] + blocos[3]);
+    campo("VALOR").setAsFloat(dados.Valor);
+    if (a->banco == 33) campo("VALOR_DOCUMENTO").setAsFloat(dados.Valor);
+    static_cast<ui::DBEdit*>(Controle(QLatin1String(a->vencimento)))->setReadOnly(dados.DataVencimento.value > 0);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoContasTributosExit(QObject* Sender) {
+    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
     auto* bloco = static_cast<ui::DBEdit*>(qobject_cast<QWidget*>(Sender));
-    if (rg->ItemIndex() != 1 || !bloco || bloco->text().isEmpty() || !emEdicao()) return;
+    if (!a || !bloco) return;
+    auto* grupo = static_cast<ui::RadioGroup*>(Controle(QLatin1String(a->grupo)));
+    if (grupo->ItemIndex() != 1 || bloco->text().isEmpty()) return;
     if (bloco->text().size() != 12) {
         ui::MessageDlg(QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique."), ui::mtWarning,
                        ui::mbOK);
         throw core::EAbort();
     }
-    const QString suf = QStringLiteral("BanrisulCtaTriComCodigoBarra");
     QStringList blocos;
-    for (const char* n : {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"})
-        blocos << static_cast<ui::DBEdit*>(Controle(QLatin1String(n) + suf))->text();
-    if (blocos[0].size() != 12) {
+    for (const char* b : a->blocos) blocos << static_cast<ui::DBEdit*>(Controle(QLatin1String(b)))->text();
+    // Sofisa sends the focus elsewhere; the other tabs keep it in the block left.
+    const bool sofisa = a->banco == 637;
+    auto recusa = [&](QWidget* destino) {
+        if (sofisa) {
+            destino->setFocus();
+            return;
+        }
+        throw core::EAbort();
+    };
+    if (blocos[0].size() < 12) {
         ui::MessageDlg(QStringLiteral("Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por favor verifique."),
                        ui::mtWarning, ui::mbOK);
-        throw core::EAbort();
+        return recusa(Controle(QLatin1String(a->codbar)));
     }
-    const int modulo = (blocos[0].at(2) == QLatin1Char('6') || blocos[0].at(2) == QLatin1Char('7')) ? 10 : 11;
+    const int modulo = moduloArrecadacao(blocos[0].at(2));
     if (QString::number(DigitoArrecadacao(bloco->text().left(11), modulo)) != bloco->text().mid(11, 1)) {
         ui::MessageDlg(QStringLiteral("Atenção! Dígito Verificardo não confere!"), ui::mtError, ui::mbOK);
-        throw core::EAbort();
+        return recusa(Controle(QLatin1String(a->blocos[0])));
     }
-    if (blocos.join(QString()).size() == 48) {
+    if (blocos.join(QString()).size() == 48 && emEdicao()) {
         campo("CODIGO_BARRA_BOLETO").setAsString(blocos[0].left(11) + blocos[1].left(11) + blocos[2].left(11) + blocos[3].left(11));
-        EdtCodBarraBanrisulCtaTriComCodigoBarraExit(EdtCodBarraBanrisulCtaTriComCodigoBarra);
+        CodBarContasTributosExit(nullptr);
     }
 }

@@ -73,7 +73,7 @@ const Aba kAbas[] = {
     {756, "PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob",
      "TbSTributoSicoob", nullptr, "DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob", "EdtCodBarraSicoob",
      "SicoobTributo", {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25"},
-     {"DBEdit156", "DBEdit157", "DBEdit158", "DBEdit159", "DBEdit160", "SpeedButton29"}},
+     {"DBEdit156", "edtAgenciaFornSicoob", "edtDigitoAgenciaFornSicoob", "edtContaFornSicoob", "edtDigitoContaFornSicoob", "SpeedButton29"}},
 };
 
 const Aba& aba(int banco) {
@@ -124,13 +124,13 @@ struct Lista {
     }
     void cobranca() const {
         mostra(a.cobranca);
-        f.CarregaCamposCodBar();
+        f.MontaGridCamposBoleto();
         auto* banco = static_cast<ui::DBEdit*>(w(a.bancoTT));
         if (!banco->text().trimmed().isEmpty()) f.BancoFornecedorBoletoExit(banco);
     }
     void contas(ui::RadioGroup* layout) const {
         mostra(a.contas);
-        f.ModoCodBarTributos(layout->ItemIndex() == 0 ? QStringLiteral("B") : QStringLiteral("L"));
+        f.AjustaLayoutContasTributos(layout->ItemIndex() == 0 ? QStringLiteral("B") : QStringLiteral("L"));
     }
     void tributo(const QString& codigo) const {
         mostra(a.tributo);

@@ -13,6 +13,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>
+#include <stdexcept>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -50,6 +51,37 @@ private:
 };
 
 const QStringList kLayouts{QStringLiteral("Código de Barra"), QStringLiteral("Linha Digitável")};
+
+// What a slip sub-tab names beside its bar-code edit: the bar-code type search, the reader lamp
+// with its label, and the value edit of the field grid.
+struct ExtrasBoleto {
+    const char* codbar;
+    const char* psqTipo;
+    const char* lampada;
+    const char* rotulo;
+    const char* campoGrade;
+};
+const ExtrasBoleto kExtrasBoleto[] = {
+    {"ed_Codigo_Barra", "psqTipoCodBar", "ComLed1", "lblCodBarBrd", "dbeCampoBoletoBrd"},
+    {"edtCodBarHSBC", "psqTipoCodBarHSBC", "ComLed2", "lblCodBarHSBC", "dbeCampoBoletoHSBC"},
+    {"edtCodBarBB", "psqTipoCodBarBB", "ComLed3", "lblCodBarBrasil", "dbeCampoBoletoBB"},
+    {"edtCodBarReal", "psqTipoCodBarReal", "ComLed4", "lblCodBarraReal", "dbeCampoBoletoReal"},
+    {"edtCodBarUnb", "psqTipoCodBarUnb", "ComLed5", "lblCodBarraUnb", "dbeCampoBoletoUnb"},
+    {"edtCodBarCtb", "psqTipoCodBarCtb", "ComLed6", "lblCodBarraCtb", "dbeCampoBoletouCtb"},
+    {"edtCodBarItau", "psqTipoCodBarItau", "ComLed7", "lblCodBarraItau", "dbeCampoBoletoItau"},
+    {"edtCodBarSantander", "psqTipoCodBarSantander", "ComLed8", "lblCodBarraSantander", "dbeCampoBoletoSantander"},
+    {"edtCodBarBradesco", "psqTipoCodBarbradesco", "ComLed9", "Label235", "DBEdit157"},
+    {"edtSofisaCodBarraTT", "btnSofisaTipoCodigoBarra", "ComLed12", "lblSofisaLeitorCodBarraDesativado", "edtSofisaCampoCodBarraTT"},
+    {"edtBanrisulCodBarraTT", "btnBanrisulTipoCodigoBarra", "ComLed13", "lblBanrisulLeitorCodBarraDesativado",
+     "edtBanrisulCampoCodBarraTT"},
+    {"edtSafraCodBarraTT", "btnSafraTipoCodigoBarra", "ComLed14", "lblSafraLeitorCodBarraDesativado", "edtSafraCampoCodBarraTT"},
+    {"EdtCodBarraSicoob", "SpBTipoCodigoBarraSicoob", "ComLedSicoob", "LblCodBarSicoob", "DBEdit184"},
+};
+const ExtrasBoleto& extrasBoleto(const QString& codbar) {
+    for (const ExtrasBoleto& x : kExtrasBoleto)
+        if (codbar == QLatin1String(x.codbar)) return x;
+    throw std::logic_error("slip sub-tab without its names");
+}
 
 }  // namespace
 
@@ -210,19 +242,13 @@ struct ConstrutorModalidade {
             g.poe({}, new ui::Label(pai, lblBanco));
             g.quebra();
         }
+        const ExtrasBoleto& x = extrasBoleto(nomeCodbar);
         if (!tipo.isEmpty()) {
             auto* t = edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR"));
             g.poe(QStringLiteral("Tipo Cód. Barra"), t);
-            // The banks whose codes come from the database search their bank's bar-code types.
-            static const std::pair<const char*, const char*> buscas[] = {
-                {"edtBanrisulTipoCodBarraTT", "btnBanrisulTipoCodigoBarra"}, {"edtSafraTipoCodBarraTT", "btnSafraTipoCodigoBarra"},
-                {"edtSofisaTipoCodBarraTT", "btnSofisaTipoCodigoBarra"}, {"DBEdTipoCodBarSicoob", "SpBTipoCodigoBarraSicoob"}};
-            for (const auto& [e, b] : buscas)
-                if (tipo == QLatin1String(e)) {
-                    auto* s = botao(pai, QLatin1String(b), QStringLiteral("Pesquisa Tipo de Código de Barras"));
-                    t->setSearchButton(s);
-                    g.poe({}, s);
-                }
+            auto* s = botao(pai, QLatin1String(x.psqTipo), QStringLiteral("Pesquisa Banco"));
+            t->setSearchButton(s);
+            g.poe({}, s);
             g.poe({}, new ui::Label(pai, lblTipo), 2);
         }
         layout = new ui::RadioGroup(pai, nomeLayout, QStringLiteral(" Tipo Lay-Out "));
@@ -230,15 +256,7 @@ struct ConstrutorModalidade {
         layout->setColumns(2);
         layout->setItemIndex(0);
         g.poe({}, layout, 2);
-        auto* lamp = new serial::ComLed(pai, QStringLiteral("ComLed%1").arg(f.lampadas.size() + 1));
-        auto* rotulo = new ui::Label(pai, QStringLiteral("lblLeitor%1").arg(f.lampadas.size() + 1),
-                                     QStringLiteral("Leitor CodBar desativado"));
-        f.lampadas.push_back(lamp);
-        f.rotulosLeitor.push_back(rotulo);
-        g.poe({}, lamp);
-        g.quebra();
-        g.poe({}, rotulo);
-        g.quebra();
+        leitor(pai, g, QLatin1String(x.lampada), QLatin1String(x.rotulo));
         auto* lb = new ui::Label(pai, lblCodBar, kLayouts[0]);
         g.poe({}, lb);
         codbar = new ui::Edit(pai, nomeCodbar);
@@ -252,7 +270,7 @@ struct ConstrutorModalidade {
         grade->setAllowDelete(false);
         auto* desc = new ui::DBText(grade->CurrentRow(), QStringLiteral("lblCampo_") + nomeCodbar);
         desc->setDataField(QStringLiteral("DESCRICAO_CAMPO"));
-        auto* val = new ui::DBEdit(grade->CurrentRow(), QStringLiteral("dbeCampo_") + nomeCodbar);
+        auto* val = new ui::DBEdit(grade->CurrentRow(), QLatin1String(x.campoGrade));
         val->setDataField(QStringLiteral("VALOR_CAMPO"));
         grade->addControl(desc, QStringLiteral("DESCRICAO_CAMPO"), 200);
         grade->addControl(val, QStringLiteral("VALOR_CAMPO"), 220);
@@ -263,6 +281,20 @@ struct ConstrutorModalidade {
         val->OnExit = [form](QObject*) { form->SetaValorCampoBoleto(false); };
         g.linhaInteira(grade);
         g.fim();
+    }
+
+    // The reader's lamp and the label beside it; the Bradesco slip label says it is off, the others only name the reader.
+    void leitor(QWidget* pai, Grade& g, const QString& lampada, const QString& rotulo) {
+        auto* lamp = new serial::ComLed(pai, lampada);
+        auto* lbl = new ui::Label(pai, rotulo,
+                                  rotulo == QLatin1String("lblCodBarBrd") ? QStringLiteral("Leitor CodBar desativado")
+                                                                          : QStringLiteral("Leitor CodBar"));
+        f.lampadas.push_back(lamp);
+        f.rotulosLeitor.push_back(lbl);
+        g.poe({}, lamp);
+        g.quebra();
+        g.poe({}, lbl);
+        g.quebra();
     }
 
     // The social-security payment code: its edit, search button and description.
@@ -384,29 +416,33 @@ struct ConstrutorModalidade {
     }
 
     // A utility-bill sub-tab: the bar code, the four typed-line blocks, due date and amount.
-    void contas(QWidget* pai, ui::DBEdit*& codbar, const QString& nomeCodbar, const QString& sufBlocos,
-                const QString& grupoLayout, const QString& limpa) {
+    void contas(QWidget* pai, ui::DBEdit*& codbar, int banco) {
+        const AbaContasTributos* a = nullptr;
+        for (const AbaContasTributos& x : AbasContasTributos())
+            if (x.banco == banco) a = &x;
         Grade g(pai);
-        auto* rg = new ui::RadioGroup(pai, grupoLayout, QStringLiteral(" Tipo Lay-Out "));
+        auto* rg = new ui::RadioGroup(pai, QLatin1String(a->grupo), QStringLiteral(" Tipo Lay-Out "));
         rg->setItems(kLayouts);
         rg->setColumns(2);
         rg->setItemIndex(0);
         g.poe({}, rg, 2);
+        if (*a->lampada) leitor(pai, g, QLatin1String(a->lampada), QLatin1String(a->rotulo));
         g.quebra();
-        codbar = edit(pai, nomeCodbar, QStringLiteral("CODIGO_BARRA_BOLETO"));
+        codbar = edit(pai, QLatin1String(a->codbar), QStringLiteral("CODIGO_BARRA_BOLETO"));
+        codbar->setMaxLength(48);
         codbar->setMinimumWidth(380);
         g.poe(QStringLiteral("Código de Barras"), codbar, 2);
-        if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
+        if (*a->limpaCodBar) g.poe({}, new ui::SpeedButton(pai, QLatin1String(a->limpaCodBar), QStringLiteral("X")));
         g.quebra();
-        const char* nomes[] = {"EdtLinDig1", "edtLinDig2", "edtLinDig3", "edtLinDig4"};
         for (int i = 0; i < 4; ++i) {
-            auto* b = edit(pai, QLatin1String(nomes[i]) + sufBlocos, QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1));
+            auto* b = edit(pai, QLatin1String(a->blocos[i]), QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1));
             b->setMaxLength(12);
             g.poe(i == 0 ? QStringLiteral("Linha Digitável") : QString(), b);
         }
+        if (*a->limpaBlocos) g.poe({}, new ui::SpeedButton(pai, QLatin1String(a->limpaBlocos), QStringLiteral("X")));
         g.quebra();
-        g.poe(QStringLiteral("Vencimento"), edit(pai, QStringLiteral("dbeVencimento") + sufBlocos, QStringLiteral("DATA_VENCIMENTO_BOLETO")));
-        g.poe(QStringLiteral("Valor"), edit(pai, QStringLiteral("dbeValor") + sufBlocos, QStringLiteral("VALOR")));
+        g.poe(QStringLiteral("Vencimento"), edit(pai, QLatin1String(a->vencimento), QStringLiteral("DATA_VENCIMENTO_BOLETO")));
+        g.poe(QStringLiteral("Valor"), edit(pai, QLatin1String(a->valor), QStringLiteral("VALOR")));
         g.fim();
     }
 
@@ -562,16 +598,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         }
         g.fim();
         c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")),
-                 QStringLiteral("dbtCodBancoFornSantander"), {}, QStringLiteral("lblBancoFornSantander"),
+                 QStringLiteral("dbtCodBancoFornSantander"), QStringLiteral("psqBancoSantander"), QStringLiteral("lblBancoFornSantander"),
                  QStringLiteral("dbtTipoCodBarSantander"), QStringLiteral("lblTipoCodBarSantander"), edtCodBarSantander,
                  QStringLiteral("edtCodBarSantander"), rgTipoLayoutSantander, QStringLiteral("rgTipoLayoutSantander"),
-                 QStringLiteral("lblCodBarSantander"), {});
+                 QStringLiteral("lblCodBarSantander"), QStringLiteral("SpeedButton23"));
         c.tributo(c.sub(pc, QStringLiteral("TabTributoSantander"), QStringLiteral("Tributos")), QStringLiteral("Santander"), false,
                   false, {}, false);
         c.ipva(c.sub(pc, QStringLiteral("TabIpvaSantander"), QStringLiteral("IPVA")), {});
-        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarrasSantander"), QStringLiteral("Contas e Tributos com Código de Barras")),
-                 edtCodBarSantanderCtaTriComCodigoBarra, QStringLiteral("edtCodBarSantanderCtaTriComCodigoBarra"),
-                 QStringLiteral("SantanderCtaTriComCodigoBarra"), QStringLiteral("rgTipoLayoutSantanderCtaTriComCodigoBarra"), {});
+        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarrasSantander"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraSantanderCtaTriComCodigoBarra, 33);
     }
 
     // Banrisul.
@@ -603,10 +637,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("edtBanrisulBancoFornecedorTT"), QStringLiteral("btnBanrisulBancoTT"), QStringLiteral("LblBancoFornBanrisul"),
                  QStringLiteral("edtBanrisulTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraBanrisul"), edtBanrisulCodBarraTT,
                  QStringLiteral("edtBanrisulCodBarraTT"), rgpBanrisulTipoLayout, QStringLiteral("rgpBanrisulTipoLayout"),
-                 QStringLiteral("lblBanrisulCodBarra"), QStringLiteral("btnBanrisulCodBarraLimpa"));
-        c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
-                 EdtCodBarraBanrisulCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraBanrisulCtaTriComCodigoBarra"),
-                 QStringLiteral("BanrisulCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosBanrisul"), QStringLiteral("SpeedButton39"));
+                 QStringLiteral("lblBanrisulCodBarras"), QStringLiteral("btnBanrisulCodBarraLimpa"));
+        c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraBanrisulCtaTriComCodigoBarra, 41);
         c.tributoLista(c.sub(pc, QStringLiteral("tabBanrisulTributo"), QStringLiteral("Tributo")), QStringLiteral("BanrisulTributo"),
                        {QStringLiteral("edtBanrisulTributoCodPagamento"), QStringLiteral("btnBanrisulTributoCodPagamento"),
                         QStringLiteral("ettBanrisulTributoCodPagamento")});
@@ -703,17 +735,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                                kServicoItau, kServicoItauValores, 4));
         g.fim();
-        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarras"), QStringLiteral("Contas e Tributos com Código de Barras")),
-                 edtCodBarBradescoCtaTriComCodigoBarra, QStringLiteral("edtCodBarBradescoCtaTriComCodigoBarra"),
-                 QStringLiteral("BradescoCtaTriComCodigoBarra"), QStringLiteral("rgTipoLayoutBradescoCtaTriComCodigoBarra"), {});
+        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarras"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraBradescoCtaTriComCodigoBarra, 237);
         auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBradesco"), QStringLiteral("Pagamento de Títulos"));
         auto* dl = new QVBoxLayout(dup);
         auto* dupTopo = c.painel(dup, {});
         dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBradesco"), {}, QStringLiteral("lblBancoFornBradesco"),
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco1"), QStringLiteral("lblBancoFornBradesco"),
                  QStringLiteral("dbtTipoCodBarBradesco"), QStringLiteral("lblTipoCodBarBradesco"), edtCodBarBradesco,
                  QStringLiteral("edtCodBarBradesco"), rgTipoLayoutBradesco, QStringLiteral("rgTipoLayoutBradesco"),
-                 QStringLiteral("lblCodBarBradesco"), {});
+                 QStringLiteral("Label230"), QStringLiteral("SpeedButton26"));
         dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                               kServicoDup, kServicoDupValores, 3));
         c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributo ")), QStringLiteral("Bradesco"), false, true,
@@ -755,9 +785,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         dl->addWidget(pag);
         auto* dupTopo = c.painel(dup, {});
         dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornItau"), {}, QStringLiteral("lblBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
+        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornItau"), QStringLiteral("psqBancoItau"), QStringLiteral("lblBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
                  QStringLiteral("lblTipoCodBarItau"), edtCodBarItau, QStringLiteral("edtCodBarItau"), rgTipoLayoutItau,
-                 QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), {});
+                 QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), QStringLiteral("SpeedButton22"));
         dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                               kServicoDup, kServicoDupValores, 3));
         c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributo ")), QStringLiteral("Itau"), false, true,
@@ -909,7 +939,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("edtSafraBancoFornecedorTT"), QStringLiteral("btnSafraBancoTT"), QStringLiteral("LblBancoFornSafra"),
                  QStringLiteral("edtSafraTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSafra"), edtSafraCodBarraTT,
                  QStringLiteral("edtSafraCodBarraTT"), rgpSafraTipoLayout, QStringLiteral("rgpSafraTipoLayout"),
-                 QStringLiteral("lblSafraCodBarra"), QStringLiteral("btnSafraCodBarraLimpa"));
+                 QStringLiteral("lblSafraCodBarras"), QStringLiteral("btnSafraCodBarraLimpa"));
     }
     {
         auto* pc = bancoLookup(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
@@ -928,11 +958,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("edtSofisaBancoFornecedorTT"), QStringLiteral("btnSofisaBancoTT"), QStringLiteral("LblBancoFornSofisa"),
                  QStringLiteral("edtSofisaTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
                  QStringLiteral("edtSofisaCodBarraTT"), rgpSofisaTipoLayout, QStringLiteral("rgpSofisaTipoLayout"),
-                 QStringLiteral("lblSofisaCodBarra"), QStringLiteral("btnSofisaCodBarraLimpa"));
-        c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")),
-                 EdtCodBarraSofisaCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraSofisaCtaTriComCodigoBarra"),
-                 QStringLiteral("SofisaCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosSofisa"),
-                 QStringLiteral("btnCodBarraSofisaCtaTriComCodigoBarra"));
+                 QStringLiteral("lblSofisaCodBarras"), QStringLiteral("btnSofisaCodBarraLimpa"));
+        c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSofisaCtaTriComCodigoBarra, 637);
         auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
         c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
               QStringLiteral("edt_Sofisa_chave_pix"), &edt_sofisa_pix_qrcode, QStringLiteral("edt_sofisa_pix_qrcode"),
@@ -966,8 +993,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
         g.linhaInteira(fil);
         g.fim();
         c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornCtb"),
-                 {}, QStringLiteral("lblBancoFornCtb"), QStringLiteral("dbtTipoCodBarCtb"), QStringLiteral("lblTipoCodBarCtb"), edtCodBarCtb,
-                 QStringLiteral("edtCodBarCtb"), rgTipoLayoutCtb, QStringLiteral("rgTipoLayoutCtb"), QStringLiteral("lblCodBarCtb"), {});
+                 QStringLiteral("psqBancoCtb"), QStringLiteral("lblBancoFornCtb"), QStringLiteral("dbtTipoCodBarCtb"), QStringLiteral("lblTipoCodBarCtb"), edtCodBarCtb,
+                 QStringLiteral("edtCodBarCtb"), rgTipoLayoutCtb, QStringLiteral("rgTipoLayoutCtb"), QStringLiteral("lblCodBarCtb"), QStringLiteral("SpeedButton20"));
     }
     // Sicoob.
     {
@@ -975,8 +1002,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                                QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
         auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
         Grade g(cc);
-        c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("DBEdit157"), QStringLiteral("DBEdit158"),
-                QStringLiteral("DBEdit159"), QStringLiteral("DBEdit160"));
+        c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),
+                QStringLiteral("edtDigitoAgenciaFornSicoob"), QStringLiteral("edtContaFornSicoob"), QStringLiteral("edtDigitoContaFornSicoob"));
         g.quebra();
         rgpSicoobCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSicoobCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
                                              QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
@@ -987,10 +1014,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
                  QStringLiteral("DBEdtCodBancoFornSicoob"), QStringLiteral("SpBBancoFornSicoob"), QStringLiteral("LblBancoFornSicoob"),
                  QStringLiteral("DBEdTipoCodBarSicoob"), QStringLiteral("LblTipoCodigoBarraSicoob"), EdtCodBarraSicoob,
                  QStringLiteral("EdtCodBarraSicoob"), RdGTipoLayoutSicoob, QStringLiteral("RdGTipoLayoutSicoob"),
-                 QStringLiteral("lblSicoobCodBarra"), QStringLiteral("SpBCodigoBarraSicoob"));
-        c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")),
-                 EdtCodBarraSicoobCtaTriComCodigoBarra, QStringLiteral("EdtCodBarraSicoobCtaTriComCodigoBarra"),
-                 QStringLiteral("SicoobCtaTriComCodigoBarra"), QStringLiteral("RdGTipoLayoutTributosSicoob"), QStringLiteral("SpeedButton30"));
+                 QStringLiteral("Label296"), QStringLiteral("SpBCodigoBarraSicoob"));
+        c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSicoobCtaTriComCodigoBarra, 756);
         c.tributoLista(c.sub(pc, QStringLiteral("TbSTributoSicoob"), QStringLiteral("Tributo ")), QStringLiteral("SicoobTributo"),
                        {QStringLiteral("Edt_CodigoPagamentoSicoob"), QStringLiteral("SpBCodigoPagamentoSicoob"), QStringLiteral("DBText25")});
     }

@@ -20,35 +20,8 @@ namespace {
 using testing_payables::TelaModalidade;
 using F = TF_Titulo_Pagar_Detalhe_Modalidade;
 
-// The public FEBRABAN rules for a bank slip: the bar code's general digit (modulo 11, weights
-// 2 to 9 from the right; 0, 10 and 11 become 1) and the typed line's field digits (modulo 10).
-QString febraban11(const QString& s) {
-    int soma = 0, peso = 2;
-    for (int i = int(s.size()) - 1; i >= 0; --i) {
-        soma += s.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = 11 - soma % 11;
-    return QString::number(r == 0 || r == 10 || r == 11 ? 1 : r);
-}
-QString febraban10(const QString& s) {
-    int soma = 0, peso = 2;
-    for (int i = int(s.size()) - 1; i >= 0; --i) {
-        const int p = s.at(i).digitValue() * peso;
-        soma += p / 10 + p % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    return QString::number((10 - soma % 10) % 10);
-}
-QString codigoBarras(const QString& banco, const QString& fator, const QString& valor, const QString& livre) {
-    const QString s = banco + QStringLiteral("9") + fator + valor + livre;
-    return s.left(4) + febraban11(s) + s.mid(4);
-}
-QString linhaDigitavel(const QString& cb) {
-    const QString f1 = cb.left(4) + cb.mid(19, 5), f2 = cb.mid(24, 10), f3 = cb.mid(34, 10);
-    return f1 + febraban10(f1) + f2 + febraban10(f2) + f3 + febraban10(f3) + cb.mid(4, 1) + cb.mid(5, 14);
-}
-
+using testing_payables::codigoBarras;
+using testing_payables::linhaDigitavel;
 const QString kLivre = QStringLiteral("1234567890123456789012345");
 
 TEST_F(TelaModalidade, EveryNamedControlIsNamedOnce) {
@@ -353,7 +326,7 @@ TEST_F(TelaModalidade, AValueCorrectedInTheFieldGridReachesTheSavedRow) {
         screen::type(f.edtCodBarBB, cb);
         screen::press(Qt::Key_Return);
         ASSERT_TRUE(f.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("FATOR_VENCIMENTO")));
-        substitui(w(f, "dbeCampo_edtCodBarBB"), QStringLiteral("2000"));
+        substitui(w(f, "dbeCampoBoletoBB"), QStringLiteral("2000"));
         EXPECT_EQ(campo("FATOR_VENCIMENTO").AsInteger(), 2000);
         f.edtCodBarBB->Clear();
         screen::click(f.B_Grava);
@@ -383,6 +356,18 @@ public:
     QString name;
 };
 
+// Every reader lamp of the form and the label beside it.
+const std::pair<const char*, const char*> kLeitores[] = {
+    {"ComLed1", "lblCodBarBrd"},       {"ComLed2", "lblCodBarHSBC"},
+    {"ComLed3", "lblCodBarBrasil"},    {"ComLed4", "lblCodBarraReal"},
+    {"ComLed5", "lblCodBarraUnb"},     {"ComLed6", "lblCodBarraCtb"},
+    {"ComLed7", "lblCodBarraItau"},    {"ComLed8", "lblCodBarraSantander"},
+    {"ComLed9", "Label235"},           {"ComLed10", "Label263"},
+    {"ComLed11", "Label269"},          {"ComLed12", "lblSofisaLeitorCodBarraDesativado"},
+    {"ComLed13", "lblBanrisulLeitorCodBarraDesativado"}, {"ComLed14", "lblSafraLeitorCodBarraDesativado"},
+    {"ComLedSicoob", "LblCodBarSicoob"}, {"ComLedCtoSicoob", "LblCodBarCtoSicoob"},
+};
+
 class LeitorModalidade : public TelaModalidade {
 protected:
     void configura(const QString& porta, double paradas = 1) {
@@ -400,7 +385,10 @@ TEST_F(LeitorModalidade, AReadCodeLandsTrimmedInTheEditOfTheTabShown) {
     abre();
     novo([&](F& f) {
         ASSERT_TRUE(f.ComPortLeitor->Connected());
-        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar ativado"));
+        for (const auto& [lampada, rotulo] : kLeitores) {
+            EXPECT_TRUE(w<serial::ComLed>(f, lampada)->Lit()) << lampada;
+            EXPECT_EQ(w<ui::Label>(f, rotulo)->Caption(), QStringLiteral("Leitor CodBar ativado")) << rotulo;
+        }
         QSignalSpy pacotes(f.ComDataPacketLeitor, &serial::PacketSplitter::packet);
         // No paying bank yet: the reader says so.
         dialogs().expect(QStringLiteral("Informe o Banco da Modalidade para Ler o Codbar!"));
@@ -430,7 +418,14 @@ TEST_F(LeitorModalidade, WithoutAReaderConfiguredThePortStaysClosedSilently) {
     abre();
     novo([&](F& f) {
         EXPECT_FALSE(f.ComPortLeitor->Connected());
-        EXPECT_EQ(f.rotulosLeitor.front()->Caption(), QStringLiteral("Leitor CodBar desativado"));
+        // Dark lamps; only the Bradesco slip's label says the reader is off until the port changes.
+        for (const auto& [lampada, rotulo] : kLeitores) {
+            EXPECT_FALSE(w<serial::ComLed>(f, lampada)->Lit()) << lampada;
+            EXPECT_EQ(w<ui::Label>(f, rotulo)->Caption(), QLatin1String(rotulo) == QLatin1String("lblCodBarBrd")
+                                                              ? QStringLiteral("Leitor CodBar desativado")
+                                                              : QStringLiteral("Leitor CodBar"))
+                << rotulo;
+        }
         EXPECT_TRUE(dialogs().messages().isEmpty());
         sai(f);
     });

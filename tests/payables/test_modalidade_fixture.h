@@ -24,6 +24,35 @@
 
 namespace testing_payables {
 
+// The public FEBRABAN rules for a bank slip: the bar code's general digit (modulo 11, weights
+// 2 to 9 from the right; 0, 10 and 11 become 1) and the typed line's field digits (modulo 10).
+inline QString febraban11(const QString& s) {
+    int soma = 0, peso = 2;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        soma += s.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = 11 - soma % 11;
+    return QString::number(r == 0 || r == 10 || r == 11 ? 1 : r);
+}
+inline QString febraban10(const QString& s) {
+    int soma = 0, peso = 2;
+    for (int i = int(s.size()) - 1; i >= 0; --i) {
+        const int p = s.at(i).digitValue() * peso;
+        soma += p / 10 + p % 10;
+        peso = peso == 2 ? 1 : 2;
+    }
+    return QString::number((10 - soma % 10) % 10);
+}
+inline QString codigoBarras(const QString& banco, const QString& fator, const QString& valor, const QString& livre) {
+    const QString s = banco + QStringLiteral("9") + fator + valor + livre;
+    return s.left(4) + febraban11(s) + s.mid(4);
+}
+inline QString linhaDigitavel(const QString& cb) {
+    const QString f1 = cb.left(4) + cb.mid(19, 5), f2 = cb.mid(24, 10), f3 = cb.mid(34, 10);
+    return f1 + febraban10(f1) + f2 + febraban10(f2) + f3 + febraban10(f3) + cb.mid(4, 1) + cb.mid(5, 14);
+}
+
 inline const QStringList& colunasModalidade() { return modalidade_sql::ColunasTituloModalidade(); }
 
 struct LiberaForm {
