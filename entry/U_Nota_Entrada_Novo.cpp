@@ -617,18 +617,6 @@ void TF_Nota_Entrada_Novo::notaNumerada(double sequencial) {
     Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
 }
 
-void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
-    if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
-    // The name is looked up among the library's own print exports only.
-    const impressao::RotinaImpressao exportacao =
-        impressao::exportacaoImpressao(core::VarToStr(BuscaConfiguracao(QStringLiteral("imprime_nota_entrada"))));
-    if (!exportacao) {
-        ui::dialogs().MessageDlg(QStringLiteral("Não foi possível executar a impressão da nota!"), ui::mtWarning, ui::mbOK);
-        return;
-    }
-    exportacao(this, RDprint, Q_Nota_Entrada->FieldByName(QStringLiteral("sequencial_nota_entrada")).AsFloat());
-}
-
 void TF_Nota_Entrada_Novo::btn_ExportaExcelNotaEntradaClick(QObject*) {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
     ExportaGridExcel(*view_NotasEntrada);

@@ -104,6 +104,8 @@ IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia);
 // When the file exists, hands it to the desktop ("xdg-open") / the print spooler ("lp");
 // true when the program was started.
 bool AbreArquivo(const QString& Arquivo);
+// Hands an http or https address to the desktop's browser ("xdg-open"); false for any other text.
+bool AbreEndereco(const QString& Endereco);
 bool ImprimeArquivo(const QString& Arquivo);
 
 // The session's own temporary folder (mode 0700), made on first use; what is written there stays.

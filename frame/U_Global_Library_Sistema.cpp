@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,6 +50,13 @@ IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia) {
 }
 
 bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo); }
+
+bool AbreEndereco(const QString& Endereco) {
+    const QUrl url(Endereco, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
+        return false;
+    return iniciaPrograma()(QStringLiteral("xdg-open"), {url.toString()});
+}
 
 bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
 

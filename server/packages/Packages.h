@@ -27,6 +27,7 @@ void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RA
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
+void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -50,6 +51,7 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
     registerPkgOcorrenciaPagar(r);
+    registerNfeEmissao(r);
 }
 
 // A package variable of the calling session (Null when never set).

@@ -178,10 +178,11 @@ TEST_F(BaixaDivergencia, TheConfirmationLogInOfAUserOutsideTheListIsRefused) {
     auto login = [this](const QString& senha) {
         modal().expect(QStringLiteral("F_Login_Confirmacao"), [this, senha](ui::Form& f) {
             auto& l = static_cast<TF_Login_Confirmacao&>(f);
+            l.Usuario->Clear();  // it shows the session's user
             screen::type(l.Usuario, QStringLiteral("compras"));
             screen::type(l.Senha, senha);
             if (senha != testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))) {
-                dialogs().expect(QStringLiteral("Usuário ou senha inválidos!"));
+                dialogs().expect(QStringLiteral("Senha e usuário não combinam !"));
                 screen::click(l.B_OK);
                 EXPECT_TRUE(l.isVisible());
                 EXPECT_TRUE(l.Senha->Text().isEmpty());

@@ -1,5 +1,7 @@
-// The invoice list's print button: the configured export prints the current invoice.
+// The invoice list's print button: after the print options, the configured export prints the
+// current invoice of a company that issues no NF-e.
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/forms/C_Filter.h"
 #include "platform/db/Query.h"
 #include "tests/printing/NotaImpressa.h"
 
@@ -16,6 +18,13 @@ protected:
     void SetUp() override {
         ImpressaoNota::SetUp();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        sql(QStringLiteral("UPDATE PALUN_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+        sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET CALCULO_FATURAMENTO = 'METODO_C'"));
+    }
+    // The print button, its options confirmed as they are.
+    void imprime() {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [](ui::Form& f) { screen::click(static_cast<TFilter&>(f).B_OK); });
+        screen::click(lista->B_Print);
     }
     void TearDown() override {
         lista.reset();
@@ -36,7 +45,7 @@ TEST_F(ListaImprime, TheConfiguredExportPrintsTheCurrentInvoiceOnTheListsObject)
     ASSERT_TRUE(lista->B_Print->isVisible());
     dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
     dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
-    screen::click(lista->B_Print);
+    imprime();
     EXPECT_TRUE(dialogs().allAnswered());
     ASSERT_EQ(gravada().envios.size(), 1u);
     confereGolden(QStringLiteral("ximbela"), dotmatrix::despejo(gravada().envios[0].job));
@@ -44,7 +53,7 @@ TEST_F(ListaImprime, TheConfiguredExportPrintsTheCurrentInvoiceOnTheListsObject)
     EXPECT_EQ(usoInterno(), QStringLiteral("I"));
     // The same object again: the set-up only once more, as Ximbela shows it on every print.
     dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
-    screen::click(lista->B_Print);
+    imprime();
     EXPECT_TRUE(dialogs().allAnswered());
     EXPECT_EQ(gravada().envios.size(), 2u);
 }
@@ -55,7 +64,7 @@ TEST_F(ListaImprime, ANumberingFormLeavesTheListOnTheInvoiceWithItsNewNumber) {
     sql(QStringLiteral("DELETE FROM PALUN_MAT.NOTA_SAIDA_SEQUENCIA"));
     sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 1000)"));
     abreListaNaNota();
-    screen::click(lista->B_Print);
+    imprime();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     ASSERT_EQ(gravada().envios.size(), 1u);
     EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), kNota);
@@ -70,7 +79,7 @@ TEST_F(ListaImprime, ANameThatIsNoPrintExportShowsTheMessageAndPrintsNothing) {
         abreListaNaNota();
         dialogs().clear();
         dialogs().expect(QStringLiteral("Não foi possível executar a impressão da nota!"));
-        screen::click(lista->B_Print);
+        imprime();
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_TRUE(gravada().envios.empty());
         EXPECT_TRUE(usoInterno().isEmpty());

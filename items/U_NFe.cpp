@@ -1,0 +1,540 @@
+#include "items/U_NFe.h"
+
+#include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/U_Preview.h"
+#include "items/U_NFe_Arquivo.h"
+#include "items/U_NFe_Msg.h"
+#include "items/U_NFe_SQL.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdControls.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <vector>
+
+TF_NFe* F_NFe = nullptr;
+
+namespace {
+
+// How a staged column is read from its source column.
+enum class Tipo { Texto, TextoBruto, Numero, Data };
+
+struct Coluna {
+    const char* destino;
+    const char* origem;
+    Tipo tipo;
+    bool soNaInclusao = false;
+};
+
+// PALUN_NFE.NOTA_FISCAL from the header query (the id, number, situation, origin and the
+// complementary text are set by the staging itself).
+const Coluna kColunasNota[] = {
+    {"sequencial_nota", "sequencial_nota", Tipo::Numero},
+    {"emitente", "EMITENTE", Tipo::Numero, true},
+    {"serie", "serie", Tipo::Texto},
+    {"data_emissao", "dtEmi", Tipo::Data},
+    {"data_saida_entrada", "dtSaiEnt", Tipo::Data},
+    {"tipo_documento", "tpNF", Tipo::Numero},
+    {"uf", "cUF", Tipo::Numero},
+    {"natureza_operacao", "natOp", Tipo::Texto},
+    {"forma_pagamento", "indPag", Tipo::Numero},
+    {"forma_emissao", "tpEmis", Tipo::Numero},
+    {"finalidade_emissao", "finNFe", Tipo::Numero},
+    {"id_entidade_dest", "id_entidade", Tipo::Numero},
+    {"tipo_dest", "tipo_dest", Tipo::Texto},
+    {"nome_dest", "xNomedest", Tipo::Texto},
+    {"inscricao_estadual_dest", "IEdest", Tipo::Texto},
+    {"suframa_dest", "ISUF", Tipo::Texto},
+    {"cnpj_cpf_dest", "CNPJdest", Tipo::Texto},
+    {"logradouro_dest", "xLgrdest", Tipo::Texto},
+    {"numero_dest", "nrodest", Tipo::Texto},
+    {"bairro_dest", "xBairrodest", Tipo::Texto},
+    {"codigo_municipio_dest", "cMundest", Tipo::Numero},
+    {"municipio_dest", "xMundest", Tipo::Texto},
+    {"uf_dest", "UFdest", Tipo::Texto},
+    {"cep_dest", "CEPdest", Tipo::Texto},
+    {"codigo_pais_dest", "cPaisdest", Tipo::Numero},
+    {"pais_dest", "xPaisdest", Tipo::Texto},
+    {"telefone_dest", "fonedest", Tipo::Texto},
+    {"codigo_empresa", "codigo_empresa", Tipo::Numero},
+    {"sequencial_transportadora", "sequencial_transportadora", Tipo::Numero},
+    {"modalidade_frete", "modFrete", Tipo::Numero},
+    {"placa", "placa", Tipo::Texto},
+    {"uf_placa", "UF_placa", Tipo::Texto},
+    {"base_calculo_icms", "vBC_ICMS", Tipo::Numero},
+    {"valor_icms", "vICMS", Tipo::Numero},
+    {"total_produtos", "vProd", Tipo::Numero},
+    {"valor_frete", "vFrete", Tipo::Numero},
+    {"valor_desconto", "vDesc", Tipo::Numero},
+    {"valor_ipi", "vIPI", Tipo::Numero},
+    {"valor_pis", "vPIS", Tipo::Numero},
+    {"valor_cofins", "vCOFINS", Tipo::Numero},
+    {"despesas_acessorias", "vOutro", Tipo::Numero},
+    {"valor_total", "vNF", Tipo::Numero},
+    {"quantidade_volumes", "qVol", Tipo::Numero},
+    {"especie_volumes", "esp", Tipo::Texto},
+    {"marca", "marca", Tipo::Texto},
+    {"peso_liquido", "pesoL", Tipo::Numero},
+    {"peso_bruto", "pesoB", Tipo::Numero},
+    {"numero_lacre", "nLacre", Tipo::Texto},
+    {"informacoes_adicionais_fisco", "infAdFisco", Tipo::Texto},
+    {"especie", "ESPECIE", Tipo::Texto, true},
+    {"categoria", "CATEGORIA", Tipo::Numero, true},
+    {"base_calculo_icms_st", "vBCST_ICMS", Tipo::Numero},
+    {"valor_icms_st", "vST", Tipo::Numero},
+};
+
+// PALUN_NFE.ITEM_NOTA from the item query.
+const Coluna kColunasItem[] = {
+    {"codigo_produto", "cProd", Tipo::Texto},          {"codigo_material", "CODIGO_MATERIAL", Tipo::Numero},
+    {"descricao", "xProd", Tipo::Texto},               {"ncm", "NCM", Tipo::Texto},
+    {"cfop", "CFOP", Tipo::Numero},                    {"unidade_medida", "uCom", Tipo::Texto},
+    {"quantidade", "qCom", Tipo::Numero},              {"valor_unitario", "vUnCom", Tipo::Numero},
+    {"total_item", "vProd", Tipo::Numero},             {"valor_frete", "vFrete", Tipo::Numero},
+    {"valor_seguro", "vSeg", Tipo::Numero},            {"valor_desconto", "vDesc", Tipo::Numero},
+    {"cst_icms", "CST", Tipo::Texto},                  {"origem", "orig", Tipo::Numero},
+    {"modalidade_icms", "modBC", Tipo::Numero},        {"base_calculo_icms", "vBC", Tipo::Numero},
+    {"aliquota_reducao", "pRedBC", Tipo::Numero},      {"aliquota_icms", "pICMS", Tipo::Numero},
+    {"valor_icms", "vICMS", Tipo::Numero},             {"modalidade_icms_st", "modBCST", Tipo::Numero},
+    {"reducao_base_calculo_st", "pRedBCST", Tipo::Numero}, {"base_calculo_st", "vBCST", Tipo::Numero},
+    {"aliquota_icms_st", "pICMSST", Tipo::Numero},     {"valor_icms_st", "vICMSST", Tipo::Numero},
+    {"aliquota_reducao_st", "pRedBCST", Tipo::Numero}, {"cst_ipi", "CST_IPI", Tipo::Texto},
+    {"valor_ipi", "vIPI", Tipo::Numero},               {"base_calculo_ipi", "vBCIPI", Tipo::Numero},
+    {"aliquota_ipi", "pIPI", Tipo::Numero},            {"cst_pis", "CST_PIS", Tipo::Texto},
+    {"base_calculo_pis", "vBC_PIS", Tipo::Numero},     {"aliquota_pis", "pPIS", Tipo::Numero},
+    {"valor_pis", "vPIS", Tipo::Numero},               {"cst_cofins", "CST_CONFINS", Tipo::Texto},
+    {"base_calculo_cofins", "vBC_COFINS", Tipo::Numero}, {"aliquota_cofins", "pCOFINS", Tipo::Numero},
+    {"valor_cofins", "vCOFINS", Tipo::Numero},         {"informacoes_adicionais", "infAdProd", Tipo::TextoBruto},
+};
+
+// A source value as the column takes it: texts trimmed, blanks as null, numbers from the
+// decimal-point text.
+core::Variant converte(const db::DataSet& ds, const Coluna& c) {
+    const db::Field& f = ds.FieldByName(QLatin1String(c.origem));
+    if (f.IsNull()) return {};
+    if (c.tipo == Tipo::Data) return f.Value();
+    if (c.tipo == Tipo::TextoBruto) return f.AsString().trimmed().isEmpty() ? core::Variant() : core::Variant(f.AsString());
+    const QString t = f.AsString().trimmed();
+    if (t.isEmpty()) return {};
+    if (c.tipo == Tipo::Texto) return t;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido (%2)").arg(t, QLatin1String(c.origem)));
+    return v;
+}
+
+template <size_t N>
+QString insercao(const char* tabela, const Coluna (&colunas)[N], const QString& extrasNomes, const QString& extrasValores) {
+    QString nomes = extrasNomes, valores = extrasValores;
+    for (size_t i = 0; i < N; ++i) {
+        nomes += QStringLiteral(", ") + QLatin1String(colunas[i].destino);
+        valores += QStringLiteral(", :C%1").arg(i);
+    }
+    return QStringLiteral("INSERT /*PRG #8110*/ INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabela), nomes, valores);
+}
+
+template <size_t N>
+void atribui(db::Query& q, const Coluna (&colunas)[N], const db::DataSet& origem, bool inclusao) {
+    for (size_t i = 0; i < N; ++i) {
+        if (!inclusao && colunas[i].soNaInclusao) continue;
+        db::Param& p = q.ParamByName(QStringLiteral("C%1").arg(i));
+        const core::Variant v = converte(origem, colunas[i]);
+        if (colunas[i].tipo == Tipo::Numero) {
+            p.setDataType(db::FieldType::Float);
+            p.setValue(v);
+        } else if (colunas[i].tipo == Tipo::Data) {
+            p.setDataType(db::FieldType::DateTime);
+            p.setValue(v);
+        } else {
+            p.setDataType(db::FieldType::String);
+            p.setValue(v);
+        }
+    }
+}
+
+QString atualizacaoNota() {
+    QString sets = QStringLiteral("situacao = 'D', numero_documento = :NUMERO, inf_complementares = :INF");
+    for (size_t i = 0; i < std::size(kColunasNota); ++i)
+        if (!kColunasNota[i].soNaInclusao) sets += QStringLiteral(", %1 = :C%2").arg(QLatin1String(kColunasNota[i].destino)).arg(i);
+    return QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET ") + sets + QStringLiteral(" WHERE id_nota_fiscal = :ID");
+}
+
+std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql = {}) {
+    auto q = std::make_unique<db::Query>(nome);
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    if (!sql.isEmpty()) q->SQL().setText(sql);
+    return q;
+}
+
+// The failure of a step, with its fixed prefix before the database's message.
+[[noreturn]] void falha(const QString& prefixo, const std::exception& e) {
+    const auto* ex = dynamic_cast<const core::Exception*>(&e);
+    throw core::Exception(prefixo + (ex ? ex->Message() : QString::fromUtf8(e.what())));
+}
+
+template <class F>
+void passo(const QString& prefixo, F&& f) {
+    try {
+        f();
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        falha(prefixo, e);
+    }
+}
+
+const QString kErroNotas = QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s):  ");
+const QString kErroReferenciadas = QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s):  ");
+const QString kErroItens = QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota:  ");
+const QString kErroInclusao = QStringLiteral(" - Erro ao gerar registro de Nota Fiscal Eletrônica:  ");
+const QString kErroAtualizacao = QStringLiteral(" - Erro ao atualizar dados da(s) nota(s):  ");
+const QString kErroItensInclusao = QStringLiteral(" - Erro ao gerar registro(s) de item(ns) da(s) nota(s):  ");
+
+// The tables of the list that this database does not have.
+QStringList tabelasAusentes(const QStringList& tabelas) {
+    QStringList ausentes;
+    for (const QString& t : tabelas) {
+        const int ponto = int(t.indexOf(QLatin1Char('.')));
+        auto q = consulta(QStringLiteral("Q_Tabela"), QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :DONO AND TABLE_NAME = :TABELA"));
+        q->ParamByName(QStringLiteral("DONO")).setAsString(t.left(ponto));
+        q->ParamByName(QStringLiteral("TABELA")).setAsString(t.mid(ponto + 1));
+        q->Open();
+        if (q->Fields(0).AsInteger() == 0) ausentes << t;
+    }
+    return ausentes;
+}
+
+}  // namespace
+
+struct TF_NFe::Parametros {
+    QString pasta;
+    int ambiente = 2;
+    QString ip, porta;
+    int tipoEmissor = 0;
+    int imprimeConferencia = 0;
+};
+
+TF_NFe::TF_NFe(QWidget* owner) : ui::Form(owner, QStringLiteral("F_NFe")) {
+    F_NFe = this;
+    setCaption(QStringLiteral(" Nota Fiscal Eletrônica"));
+    auto* l = new QVBoxLayout(this);
+    lblBuscandoNFs = new ui::Label(this, QStringLiteral("lblBuscandoNFs"), QStringLiteral("Buscando dados da Nota Fiscal"));
+    lblMontandoNFe = new ui::Label(this, QStringLiteral("lblMontandoNFe"), QStringLiteral("Montando estrutura do arquivo NFe"));
+    lblGravandoNFe = new ui::Label(this, QStringLiteral("lblGravandoNFe"), QStringLiteral("Gravando arquivo NFe"));
+    GaugeProgressao = new QProgressBar(this);
+    GaugeProgressao->setObjectName(QStringLiteral("GaugeProgressao"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lblBuscandoNFs, lblMontandoNFe, lblGravandoNFe, GaugeProgressao}) l->addWidget(w);
+    for (ui::Label* lb : {lblBuscandoNFs, lblMontandoNFe, lblGravandoNFe}) lb->setVisible(false);
+    setBorderStyle(ui::bsDialog);
+    resize(380, 130);
+
+    q_nf_ = consulta(QStringLiteral("Q_NF"));
+    q_nfitem_ = consulta(QStringLiteral("Q_NFItem"));
+    q_ref_ = consulta(QStringLiteral("Q_NF_Referenciadas"));
+    Q_NF = q_nf_.get();
+    Q_NFItem = q_nfitem_.get();
+    Q_NF_Referenciadas = q_ref_.get();
+    montaRelatorio();
+}
+
+TF_NFe::~TF_NFe() {
+    if (F_NFe == this) F_NFe = nullptr;
+}
+
+void TF_NFe::estado(ui::Label* label, bool negrito) {
+    QFont f = label->font();
+    f.setBold(negrito);
+    label->setFont(f);
+    label->setVisible(true);
+    ui::Application::instance().processMessages();
+}
+
+void TF_NFe::GravaNotasReferenciadas(const QString& tpnf, int sequencial, double id) {
+    if (tpnf != QLatin1String("DE") && tpnf != QLatin1String("DS") && tpnf != QLatin1String("A")) return;
+    passo(kErroReferenciadas, [&] {
+        Q_NF_Referenciadas->Close();
+        Q_NF_Referenciadas->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+        Q_NF_Referenciadas->Open();
+    });
+    auto ins = consulta(QStringLiteral("Q_Insere"), QStringLiteral("INSERT /*PRG #8110*/ INTO PALUN_NFE.NOTA_FISCAL_DEVOLUCAO "
+                                                                    "(ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (:ID, :REF)"));
+    for (Q_NF_Referenciadas->First(); !Q_NF_Referenciadas->Eof(); Q_NF_Referenciadas->Next()) {
+        const db::Field& ref = Q_NF_Referenciadas->FieldByName(QStringLiteral("ID_NOTA_FISCAL"));
+        if (ref.IsNull() || ref.AsString().trimmed().isEmpty()) continue;
+        try {
+            ins->ParamByName(QStringLiteral("ID")).setAsFloat(id);
+            ins->ParamByName(QStringLiteral("REF")).setAsFloat(ref.AsFloat());
+            ins->ExecSQL();
+        } catch (const core::EDatabaseError&) {
+            // a link already there, or one the database refuses: the next one is tried
+        }
+    }
+}
+
+void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini, int funcaoEmissor) {
+    if (count < 1 || count > 200) throw core::Exception(QStringLiteral("Atenção! Informe de 1 a 200 notas para gerar a NF-e."));
+    const nfe_sql::ConsultasTipo* tipo = nfe_sql::consultas(tpnf);
+    if (!tipo) throw core::Exception(QStringLiteral("Atenção! Tipo de nota \"%1\" desconhecido para a NF-e.").arg(tpnf));
+    if (tipo->cabecalho.isEmpty()) {
+        const QStringList ausentes = tabelasAusentes(tipo->tabelas);
+        throw core::Exception(
+            ausentes.isEmpty()
+                ? QStringLiteral("Atenção! A geração da NF-e de notas do tipo \"%1\" não está disponível nesta instalação.").arg(tpnf)
+                : QStringLiteral("Atenção! A geração da NF-e de notas do tipo \"%1\" não está disponível: as tabelas %2 não existem neste "
+                                 "banco de dados.")
+                      .arg(tpnf, ausentes.join(QStringLiteral(", "))));
+    }
+
+    // 1. start
+    GaugeProgressao->setMaximum(count);
+    GaugeProgressao->setValue(0);
+    lblBuscandoNFs->setCaption(count < 2 ? QStringLiteral("Buscando dados da Nota Fiscal") : QStringLiteral("Buscando dados das Notas Fiscais"));
+    for (ui::Label* lb : {lblBuscandoNFs, lblMontandoNFe, lblGravandoNFe}) lb->setVisible(false);
+    Parametros par;
+    {
+        auto p = consulta(QStringLiteral("Q_Parametros"),
+                          QStringLiteral("SELECT /*PRG #8110*/ PASTA_DESTINO_NFE, IDENTIFICACAO_AMBIENTE_NFE, TRIM(IP_NFE) IP_NFE, "
+                                         "TRIM(PORTA_NFE) PORTA_NFE, TIPO_EMISSOR, IMPRIME_DANFE_CONFERENCIA FROM PALUN_VEN.PARAMETROS "
+                                         "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+        p->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(EmpresaAtual());
+        p->Open();
+        if (!p->IsEmpty()) {
+            par.pasta = p->FieldByName(QStringLiteral("PASTA_DESTINO_NFE")).AsString();
+            par.ambiente = int(p->FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")).AsInteger());
+            par.ip = p->FieldByName(QStringLiteral("IP_NFE")).AsString();
+            par.porta = p->FieldByName(QStringLiteral("PORTA_NFE")).AsString();
+            par.tipoEmissor = int(p->FieldByName(QStringLiteral("TIPO_EMISSOR")).AsInteger());
+            par.imprimeConferencia = int(p->FieldByName(QStringLiteral("IMPRIME_DANFE_CONFERENCIA")).AsInteger());
+        }
+    }
+    const bool arquivoTexto = par.tipoEmissor == 2;
+    if (arquivoTexto && par.pasta.trimmed().isEmpty())
+        throw core::Exception(QStringLiteral("Atenção! A pasta de destino do arquivo NF-e não está configurada nos parâmetros da empresa."));
+
+    // 2. the requested notes
+    struct Pedida {
+        QString sequencial, nota, serie, destinatario;
+    };
+    std::vector<Pedida> pedidas;
+    LimpaClausulaIn(1);
+    {
+        auto ident = consulta(QStringLiteral("Q_Identificacao"), nfe_sql::identificacao(tpnf));
+        for (int i = 0; i < count; ++i) {
+            InsereClausulaIn(1, double(nronf[size_t(i)]));
+            ident->Close();
+            ident->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(nronf[size_t(i)]);
+            ident->Open();
+            if (!ident->IsEmpty())
+                pedidas.push_back({QString::number(nronf[size_t(i)]), ident->FieldByName(QStringLiteral("NOTA")).AsString(),
+                                   ident->FieldByName(QStringLiteral("SERIE")).AsString(),
+                                   ident->FieldByName(QStringLiteral("DESTINATARIO")).AsString()});
+        }
+    }
+
+    // 3. the type's queries
+    Q_NF->Close();
+    Q_NF->SQL().setText(tipo->cabecalho);
+    Q_NFItem->Close();
+    Q_NFItem->SQL().setText(tipo->itens);
+    Q_NF_Referenciadas->Close();
+    if (!tipo->referenciadas.isEmpty()) Q_NF_Referenciadas->SQL().setText(tipo->referenciadas);
+
+    // 4. the headers
+    estado(lblBuscandoNFs, true);
+    passo(kErroNotas, [&] { Q_NF->Open(); });
+    Q_NF->First();
+
+    QStringList tratadas;
+    qint64 menor = 999999999, maior = 0;
+    QString textoArquivo;
+    if (!Q_NF->IsEmpty()) {
+        // 5. the notes
+        if (funcaoEmissor == 1) {
+            Show();
+            estado(lblBuscandoNFs, false);
+            estado(lblMontandoNFe, true);
+        }
+        LimpaClausulaIn(2);
+        if (par.tipoEmissor == 1) {
+            for (; !Q_NF->Eof(); Q_NF->Next()) {
+                const db::Field& id = Q_NF->FieldByName(QStringLiteral("ID_NOTA_FISCAL"));
+                InsereClausulaIn(2, id.IsNull() ? 0.0 : id.AsFloat());
+            }
+        } else {
+            auto qInsere = consulta(QStringLiteral("Q_InsereNota"),
+                                    insercao("PALUN_NFE.NOTA_FISCAL", kColunasNota,
+                                             QStringLiteral("id_nota_fiscal, numero_documento, inf_complementares, origem, situacao"),
+                                             QStringLiteral(":ID, :NUMERO, :INF, :ORIGEM, 'D'")));
+            auto qAtualiza = consulta(QStringLiteral("Q_AtualizaNota"), atualizacaoNota());
+            auto qItem = consulta(QStringLiteral("Q_InsereItem"), insercao("PALUN_NFE.ITEM_NOTA", kColunasItem,
+                                                                           QStringLiteral("id_item_nota, id_nota_fiscal"),
+                                                                           QStringLiteral("PALUN_NFE.SQ_ITEM_NOTA.NEXTVAL, :ID")));
+            auto qSituacao = consulta(QStringLiteral("Q_Situacao"), QStringLiteral("SELECT SITUACAO, NVL(DANFE_IMPRESSO, 0) DANFE_IMPRESSO "
+                                                                                   "FROM PALUN_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"));
+            auto qVinculo = consulta(QStringLiteral("Q_Vinculo"),
+                                     QStringLiteral("UPDATE /*PRG #8110*/ %1 SET ID_NOTA_FISCAL = :ID WHERE %2 = :SEQUENCIAL_NOTA")
+                                         .arg(tipo->saida ? QStringLiteral("PALUN_MAT.NOTA_SAIDA") : QStringLiteral("PALUN_MAT.NOTA_ENTRADA"),
+                                              tipo->saida ? QStringLiteral("SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
+            db::Database& base = BaseDeDados();
+            for (; !Q_NF->Eof(); Q_NF->Next()) {
+                GaugeProgressao->setValue(GaugeProgressao->value() + 1);
+                const double sequencial = Q_NF->FieldByName(QStringLiteral("sequencial_nota")).AsFloat();
+                tratadas << QString::number(qRound64(sequencial));
+                QString adicional;
+                // the number
+                QString numero = Q_NF->FieldByName(QStringLiteral("nNF")).AsString().trimmed();
+                if (tpnf == QLatin1String("F") && nfini > -1 && par.ambiente == 2) {
+                    numero = QString::number(qRound64(nfini));
+                    nfini += 1;
+                }
+                const qint64 n = numero.toLongLong();
+                if (!tipo->referenciadas.isEmpty())
+                    passo(kErroReferenciadas, [&] {
+                        Q_NF_Referenciadas->Close();
+                        Q_NF_Referenciadas->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                        Q_NF_Referenciadas->Open();
+                    });
+                passo(kErroItens, [&] {
+                    Q_NFItem->Close();
+                    Q_NFItem->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                    Q_NFItem->Open();
+                });
+                if (arquivoTexto) {
+                    menor = std::min(menor, n);
+                    maior = std::max(maior, n);
+                    const QString texto = nfe_arquivo::textoNota(*Q_NF, *Q_NFItem, tipo->referenciadas.isEmpty() ? nullptr : Q_NF_Referenciadas,
+                                                                 tpnf, numero, adicional);
+                    nfe_arquivo::gravaCopiaBanco(tpnf, sequencial, texto);
+                    textoArquivo += texto;
+                }
+                Q_NFItem->First();
+
+                // 6. the record, in a transaction of its own
+                base.StartTransaction();
+                try {
+                    const db::Field& existente = Q_NF->FieldByName(QStringLiteral("ID_NOTA_FISCAL"));
+                    double id = 0;
+                    bool grava = true;
+                    const QString inf = (Q_NF->FieldByName(QStringLiteral("infCpl")).AsString().trimmed() + adicional.trimmed());
+                    auto comuns = [&](db::Query& q) {
+                        q.ParamByName(QStringLiteral("ID")).setAsFloat(id);
+                        q.ParamByName(QStringLiteral("NUMERO")).setAsFloat(double(n));
+                        if (inf.isEmpty()) {
+                            q.ParamByName(QStringLiteral("INF")).setDataType(db::FieldType::String);
+                            q.ParamByName(QStringLiteral("INF")).Clear();
+                        } else {
+                            q.ParamByName(QStringLiteral("INF")).setAsString(inf);
+                        }
+                    };
+                    if (!existente.IsNull() && existente.AsFloat() != 0) {
+                        id = existente.AsFloat();
+                        passo(kErroAtualizacao, [&] {
+                            qSituacao->Close();
+                            qSituacao->ParamByName(QStringLiteral("ID")).setAsFloat(id);
+                            qSituacao->Open();
+                        });
+                        const QString situacao = qSituacao->IsEmpty() ? QString() : qSituacao->FieldByName(QStringLiteral("SITUACAO")).AsString();
+                        grava = !qSituacao->IsEmpty() && (situacao == QLatin1String("D") || situacao == QLatin1String("R")) &&
+                                qSituacao->FieldByName(QStringLiteral("DANFE_IMPRESSO")).AsInteger() == 0;
+                        if (grava)
+                            passo(kErroAtualizacao, [&] {
+                                atribui(*qAtualiza, kColunasNota, *Q_NF, false);
+                                comuns(*qAtualiza);
+                                qAtualiza->ExecSQL();
+                                if (tpnf == QLatin1String("DE") || tpnf == QLatin1String("DS"))
+                                    db::execSql(base.connection(),
+                                                QStringLiteral("DELETE FROM PALUN_NFE.NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO = :1"), {id});
+                                db::execSql(base.connection(), QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1"), {id});
+                            });
+                    } else {
+                        id = ProximaSequencia(QStringLiteral("PALUN_NFE.SQ_NOTA_FISCAL"));
+                        passo(kErroInclusao, [&] {
+                            atribui(*qInsere, kColunasNota, *Q_NF, true);
+                            comuns(*qInsere);
+                            qInsere->ParamByName(QStringLiteral("ORIGEM")).setAsString(tpnf);
+                            qInsere->ExecSQL();
+                        });
+                        passo(kErroAtualizacao, [&] {
+                            qVinculo->ParamByName(QStringLiteral("ID")).setAsFloat(id);
+                            qVinculo->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                            qVinculo->ExecSQL();
+                        });
+                    }
+                    if (grava) {
+                        if (tpnf == QLatin1String("DS") || tpnf == QLatin1String("A")) GravaNotasReferenciadas(tpnf, int(sequencial), id);
+                        passo(kErroItensInclusao, [&] {
+                            for (Q_NFItem->First(); !Q_NFItem->Eof(); Q_NFItem->Next()) {
+                                atribui(*qItem, kColunasItem, *Q_NFItem, true);
+                                qItem->ParamByName(QStringLiteral("ID")).setAsFloat(id);
+                                qItem->ExecSQL();
+                            }
+                        });
+                        InsereClausulaIn(2, id);
+                    }
+                    base.Commit();
+                } catch (...) {
+                    if (base.InTransaction()) base.Rollback();
+                    throw;
+                }
+            }
+        }
+        // 7. the file
+        estado(lblMontandoNFe, false);
+        estado(lblGravandoNFe, true);
+        if (arquivoTexto && !tratadas.isEmpty()) {
+            const QString nome = nfe_arquivo::nomeArquivo(menor, maior, UsuarioBanco(), DataHoraServidor());
+            const QString conteudo = QStringLiteral("NOTA FISCAL|%1|").arg(tratadas.size()) + QChar(13) + textoArquivo;
+            arquivoGerado_ = nfe_arquivo::gravaArquivo(par.pasta, nome, conteudo);
+            ui::MessageDlg(QStringLiteral("Arquivo ") + nome + QStringLiteral(" gerado com sucesso!") + QChar(13) + QStringLiteral("Salvo em: ") +
+                               par.pasta,
+                           ui::mtInformation, ui::mbOK);
+        }
+        estado(lblGravandoNFe, false);
+    }
+
+    // 8. the notes without text
+    if (arquivoTexto) {
+        TMatrizNotas matriz{};
+        int linhas = 0;
+        for (const Pedida& p : pedidas) {
+            if (tratadas.contains(p.sequencial) || linhas >= 200) continue;
+            matriz[size_t(linhas)] = {p.sequencial, QStringLiteral("Nota: ") + p.nota, QStringLiteral("Série: ") + p.serie,
+                                      QStringLiteral("Destinatário: ") + p.destinatario};
+            ++linhas;
+        }
+        if (linhas > 0) {
+            TF_NFe_Msg msg(this);
+            msg.preencher_grid(matriz, linhas);
+            msg.ShowModal();
+        }
+    }
+
+    // 9. to 12.
+    Hide();
+    if (funcaoEmissor == 1 && par.imprimeConferencia == 1) {
+        Relatorio->device = report::Device::Screen;
+        ExecutaPreview(*Relatorio);
+        if (par.tipoEmissor == 1) {
+            Q_Relatorio->Close();
+            Q_Relatorio->Open();
+            if (!Q_Relatorio->IsEmpty() &&
+                ui::MessageDlg(QStringLiteral("NF-e(s) gerada(s) com sucesso!") + QChar(13) + QStringLiteral("Deseja transmití-la(s)?"),
+                               ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+                const QString endereco = QStringLiteral("http://") + par.ip + (par.porta.isEmpty() ? QString() : QLatin1Char(':') + par.porta) +
+                                         QStringLiteral("/palun-nfe/");
+                if (!AbreEndereco(endereco))
+                    ui::MessageDlg(QStringLiteral("Não foi possível abrir o emissor de NF-e no endereço ") + endereco + QStringLiteral(" !"),
+                                   ui::mtWarning, ui::mbOK);
+            }
+        }
+    }
+    LimpaClausulaIn(2);
+}
