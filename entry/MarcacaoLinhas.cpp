@@ -29,7 +29,7 @@ void percorre(db::DataSet& q, const std::function<void()>& passo) {
 }  // namespace
 
 ui::GridColumn& ColunaMarca(ui::DBGrid& Grade, const QString& Campo) {
-    ui::GridColumn& c = Grade.addColumn(Campo, {}, 24);
+    ui::GridColumn& c = Grade.addColumn(Campo, QStringLiteral(" "), 24);
     c.setKind(ui::ColumnKind::CheckBox);
     c.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
     c.setImmediatePost(true);
