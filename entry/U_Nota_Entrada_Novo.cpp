@@ -3,8 +3,10 @@
 #include "edoc/U_eDoc.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
+#include "entry/MarcacaoLinhas.h"
 #include "entry/U_Nota_Entrada_Novo_Detalhe.h"
 #include "entry/U_Nota_Entrada_Novo_SQL.h"
+#include "entry/U_Nota_Entrada_Novo_Documentos_SQL.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/core/Exceptions.h"
@@ -37,8 +39,6 @@ bool ImportandoXML = false;
 bool ImportadoComInconsistencia = false;
 
 namespace {
-
-const QString kFuncaoIndisponivel = QStringLiteral("Função ainda não disponível nesta versão do sistema: %1.");
 
 // Colour names the server answers for the situation captions.
 QColor corPorNome(const QString& nome) {
@@ -97,9 +97,19 @@ void TF_Nota_Entrada_Novo::criaConsultas() {
     Q_ConfigPalun = consulta(q_config_, QStringLiteral("Q_ConfigPalun"), nota_entrada_sql::ConfigPalun);
     qryFluxoEntrada = consulta(q_fluxo_, QStringLiteral("qryFluxoEntrada"), nota_entrada_sql::FluxoEntrada);
     Q_BuscaNFOrigem = consulta(q_origem_, QStringLiteral("Q_BuscaNFOrigem"), nota_entrada_sql::BuscaNFOrigem);
-    // The document and freight tabs get their queries with their own searches.
-    Q_ImportaXML = consulta(q_xml_, QStringLiteral("Q_ImportaXML"), {});
-    Q_MultiCTE = consulta(q_cte_, QStringLiteral("Q_MultiCTE"), {});
+    Q_ImportaXML = consulta(q_xml_, QStringLiteral("Q_ImportaXML"), documentos_sql::ImportaXML);
+    Q_MultiCTE = consulta(q_cte_, QStringLiteral("Q_MultiCTE"), documentos_sql::MultiCTE);
+    Q_ParametrosEDoc = consulta(q_parametros_edoc_, QStringLiteral("Q_ParametrosEDoc"), documentos_sql::ParametrosEDoc);
+    Q_ResultadoCiencia = consulta(q_resultado_ciencia_, QStringLiteral("Q_ResultadoCiencia"), documentos_sql::ResultadoCiencia);
+    Q_ConsultaNota = consulta(q_consulta_nota_, QStringLiteral("Q_ConsultaNota"), documentos_sql::ConsultaNota);
+    Q_ParametroMultiCte = consulta(q_parametro_multicte_, QStringLiteral("Q_ParametroMultiCte"), documentos_sql::ParametroMultiCte);
+    // Ticks live in the cached rows only: nothing of these two is ever applied.
+    Q_ImportaXML->setCachedUpdates(true);
+    Q_MultiCTE->setCachedUpdates(true);
+    ds_xml_ = std::make_unique<db::DataSource>(QStringLiteral("DS"), Q_ImportaXML);
+    DS = ds_xml_.get();
+    ds_cte_ = std::make_unique<db::DataSource>(QStringLiteral("DS_MultiCTE"), Q_MultiCTE);
+    DS_MultiCTE = ds_cte_.get();
     upd_nota_entrada_ = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Nota_Entrada"));
     Upd_Nota_Entrada = upd_nota_entrada_.get();
     Upd_Nota_Entrada->InsertSQL().setText(nota_entrada_sql::Inclusao);
@@ -240,18 +250,7 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
                                                       QStringLiteral("Excel"));
     btn_ExportaExcelNotaEntrada->setHint(QStringLiteral("Exportar para Excel"));
 
-    lbPeriodoEmissaoXML = new ui::Label(tsImportacaoXML, QStringLiteral("lbPeriodoEmissaoXML"), QStringLiteral("Período Emissão"));
-    DataInicialXML = new ui::DateEdit(tsImportacaoXML, QStringLiteral("DataInicialXML"));
-    DataFinalXML = new ui::DateEdit(tsImportacaoXML, QStringLiteral("DataFinalXML"));
-    ChkIgnorados = new ui::CheckBox(tsImportacaoXML, QStringLiteral("ChkIgnorados"),
-                                    QStringLiteral("Exibir documentos com importação de XML ignorada"));
-    btnIgnorarImportacao = new ui::SpeedButton(tsImportacaoXML, QStringLiteral("btnIgnorarImportacao"),
-                                               QStringLiteral("Ignorar Importação"));
-    btnDesfazerIgnorarImportacao = new ui::SpeedButton(tsImportacaoXML, QStringLiteral("btnDesfazerIgnorarImportacao"),
-                                                       QStringLiteral("Desfazer Ignorar"));
-    lbPeriodoEmissaoCTe = new ui::Label(tsMultiCte, QStringLiteral("lbPeriodoEmissaoCTe"), QStringLiteral("Período Emissão"));
-    DataInicialCTe = new ui::DateEdit(tsMultiCte, QStringLiteral("DataInicialCTe"));
-    DataFinalCTe = new ui::DateEdit(tsMultiCte, QStringLiteral("DataFinalCTe"));
+    criaDocumentos();
 
     // Events.
     B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
@@ -277,20 +276,7 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     pgPrincipal->OnChange = [this](QObject* s) { pgPrincipalChange(s); };
     view_NotasEntrada->OnDblClick = [this](QObject* s) { B_AlteraClick(s); };
     view_NotasEntrada->OnGetCellStyle = [this](const ui::GridRow& row, ui::GridColumn*, ui::CellStyle& estilo) {
-        if (row.isGroup()) return;
-        if (Q_Nota_Entrada->Active() && row.bookmark() == Q_Nota_Entrada->GetBookmark()) {
-            estilo.fontColor = ui::clWhite;
-            estilo.color = ui::clNavy;
-            return;
-        }
-        estilo.fontColor = corDaSituacao(row.value(QStringLiteral("SITUACAO")).toString());
-    };
-    auto indisponivel = [this](const QString& funcao) { return [this, funcao](QObject*) { avisoIndisponivel(funcao); }; };
-    btnIgnorarImportacao->OnClick = indisponivel(QStringLiteral("Ignorar importação de XML"));
-    btnDesfazerIgnorarImportacao->OnClick = indisponivel(QStringLiteral("Desfazer ignorar importação de XML"));
-    ChkIgnorados->OnClick = [this](QObject*) {
-        btnIgnorarImportacao->setVisible(!ChkIgnorados->Checked());
-        btnDesfazerIgnorarImportacao->setVisible(ChkIgnorados->Checked());
+        if (!row.isGroup()) marcacao::EstiloSituacao(row, *Q_Nota_Entrada, corDaSituacao(row.value(QStringLiteral("SITUACAO")).toString()), estilo);
     };
 }
 
@@ -313,7 +299,7 @@ void TF_Nota_Entrada_Novo::montaTela() {
     Combo_Empresa->setMinimumWidth(330);
     ComboCampo->setMinimumWidth(130);
     Word_Search->setFixedWidth(280);
-    for (ui::DateEdit* d : {DataInicialEd, DataFinalEd, DataInicialXML, DataFinalXML, DataInicialCTe, DataFinalCTe})
+    for (ui::DateEdit* d : {DataInicialEd, DataFinalEd, cxDataInicial, cxDataFinal, cxDataInicialMultiCTE, cxDataFinalMultiCTE})
         d->setMinimumWidth(96);
 
     auto* notas = new QVBoxLayout(tsNotasEntrada);
@@ -334,21 +320,7 @@ void TF_Nota_Entrada_Novo::montaTela() {
     rodape->addStretch(1);
     notas->addLayout(rodape);
 
-    auto* xml = new QVBoxLayout(tsImportacaoXML);
-    auto* xmlFiltros = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lbPeriodoEmissaoXML, DataInicialXML, DataFinalXML, ChkIgnorados,
-                                                     btnIgnorarImportacao, btnDesfazerIgnorarImportacao})
-        xmlFiltros->addWidget(w);
-    xmlFiltros->addStretch(1);
-    xml->addLayout(xmlFiltros);
-    xml->addStretch(1);
-    auto* cte = new QVBoxLayout(tsMultiCte);
-    auto* cteFiltros = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lbPeriodoEmissaoCTe, DataInicialCTe, DataFinalCTe})
-        cteFiltros->addWidget(w);
-    cteFiltros->addStretch(1);
-    cte->addLayout(cteFiltros);
-    cte->addStretch(1);
+    montaDocumentos();
 
     Corpo->addWidget(Panel1);
     Corpo->addWidget(pgPrincipal, 1);
@@ -413,10 +385,10 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
         const core::TDateTime hoje = DataHoraServidor().datePart();
         DataInicialEd->setDate((hoje - 60).toDate());
         DataFinalEd->setDate(hoje.toDate());
-        DataInicialXML->setDate(hoje.toDate());
-        DataFinalXML->setDate(hoje.toDate());
-        DataInicialCTe->setDate(hoje.toDate());
-        DataFinalCTe->setDate(hoje.toDate());
+        cxDataInicial->setDate(hoje.toDate());
+        cxDataFinal->setDate(hoje.toDate());
+        cxDataInicialMultiCTE->setDate(hoje.toDate());
+        cxDataFinalMultiCTE->setDate(hoje.toDate());
         ComboCampo->setItemIndex(0);
 
         Q_ConfigPalun->Close();
@@ -463,8 +435,8 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
         tipo_ambiente = ven->IsEmpty() ? 0 : int(ven->FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")).AsInteger());
         tsMultiCte->setTabVisible(!ven->IsEmpty() && ven->FieldByName(QStringLiteral("ATIVAR_INTEGRACAO_MULTI_CTE")).AsInteger() == 1);
     }
-    btnIgnorarImportacao->setVisible(!ChkIgnorados->Checked());
-    btnDesfazerIgnorarImportacao->setVisible(ChkIgnorados->Checked());
+    btnIgnorarImportacao->setVisible(!cbExibiDocumentosImportacaoXmllgnorada->Checked());
+    btnDesfazerIgnorarImportacao->setVisible(cbExibiDocumentosImportacaoXmllgnorada->Checked());
 }
 
 void TF_Nota_Entrada_Novo::FormDestroy(QObject* Sender) {
@@ -514,10 +486,6 @@ std::unique_ptr<db::Query> TF_Nota_Entrada_Novo::consultaAvulsa(const QString& s
     q->setDatabaseName(QStringLiteral("Data_Base"));
     q->SQL().setText(sql);
     return q;
-}
-
-void TF_Nota_Entrada_Novo::avisoIndisponivel(const QString& funcao) {
-    ui::MessageDlg(kFuncaoIndisponivel.arg(funcao), ui::mtInformation, ui::mbOK);
 }
 
 // ---- hand-over to the detail ----
@@ -591,21 +559,6 @@ void TF_Nota_Entrada_Novo::DadosXML1Click(QObject*) {
     if (!F_Dados_XML_Novo) return;
     const double empresa = EmpresaSelecionada();
     F_Dados_XML_Novo->ImportaXML(this, empresa > 0 ? core::Variant(empresa) : EmpresaAtual());
-}
-
-void TF_Nota_Entrada_Novo::ConectaEDoc() {
-    auto q = consultaAvulsa(QStringLiteral(
-        "SELECT p.xml_usuario, p.xml_host, p.xml_porta, p.xml_grupo, p.xml_senha, p.edoc_delimitador, palun.so_numero(e.cgc) cnpj "
-        "FROM palun_nfe.parametros p, palun_fis.empresa e "
-        "WHERE p.codigo_empresa = e.codigo_empresa AND p.codigo_empresa = palun.pkg_palun.get_empresa"));
-    q->Open();
-    auto valor = [&q](const char* coluna) { return q->IsEmpty() ? QString() : q->FieldByName(QLatin1String(coluna)).AsString().trimmed(); };
-    e_delimitador = valor("edoc_delimitador").isEmpty() ? QStringLiteral("|") : valor("edoc_delimitador");
-    for (const char* coluna : {"xml_host", "xml_porta", "xml_grupo", "xml_usuario", "xml_senha", "edoc_delimitador"})
-        if (valor(coluna).isEmpty()) throw core::Exception(QStringLiteral("Atenção! Host não configurado para CNPJ ") + valor("cnpj"));
-    ServerURL = edoc::enderecoManager(valor("xml_host"), valor("xml_porta"));
-    IdHTTP1.configurarBasica(ServerURL, valor("cnpj"), valor("xml_grupo"), valor("xml_usuario"),
-                             q->FieldByName(QStringLiteral("xml_senha")).AsString());
 }
 
 const db::DataSet* TF_Nota_Entrada_Novo::notaCorrente() const { return Q_Nota_Entrada; }

@@ -5,6 +5,7 @@
 #include "edoc/ManagerEDoc.h"
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/core/Variant.h"
+#include "platform/xml/XmlDocument.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
 
 #include <QColor>
@@ -25,6 +26,8 @@ namespace ui {
 class CheckBox;
 class ComboBox;
 class DateEdit;
+class ProgressBar;
+class RichLog;
 class DBGrid;
 class DBLookupComboBox;
 class Edit;
@@ -37,6 +40,9 @@ class TabSheet;
 }  // namespace ui
 
 class TF_Nota_Entrada_Detalhe_Novo;
+namespace procCTe_v200 {
+class TXMLCteProc;
+}
 
 // Origin of a complement invoice.
 struct TRetornoNFOrigem {
@@ -102,16 +108,44 @@ public:
     ui::DBGrid* view_NotasEntrada;
     ui::SpeedButton* btn_ExportaExcelNotaEntrada;
 
-    // Tab "Importação XML" and "Multi CTe": their own searches come later.
+    // Tab "Importação XML": the documents addressed to the company.
     ui::Label* lbPeriodoEmissaoXML;
-    ui::DateEdit* DataInicialXML;
-    ui::DateEdit* DataFinalXML;
-    ui::CheckBox* ChkIgnorados;
+    ui::DateEdit* cxDataInicial;
+    ui::DateEdit* cxDataFinal;
+    ui::CheckBox* cbExibiDocumentosImportacaoXmllgnorada;
+    ui::SpeedButton* b_importa_nota;
+    ui::DBGrid* grd_ImportacaoXml;
+    ui::DBGrid* view_ImportacaoXml;  // the grid's view: the same control
+    ui::SpeedButton* b_mde;
+    ui::SpeedButton* b_download;
     ui::SpeedButton* btnIgnorarImportacao;
     ui::SpeedButton* btnDesfazerIgnorarImportacao;
+    ui::SpeedButton* cxButton1;
+    ui::SpeedButton* cxButton2;
+    ui::SpeedButton* btnForcarDownloadXML;
+    ui::Label* lbPendente;
+    ui::Label* lbManifestado;
+    ui::Label* lbManifestadoConfirmado;
+    ui::Label* lbManifestadoDesconhecimento;
+    ui::Label* lbXmlBaixado;
+    ui::SpeedButton* b_SelecionarTodos;
+    ui::SpeedButton* b_DesmarcarTodos;
+    ui::SpeedButton* b_InverterSelecao;
+    ui::SpeedButton* btnExportaExcel;
+    ui::RichLog* redtResultado;
+    ui::ProgressBar* ProgressBar1;
+
+    // Tab "Multi CTe": the freight feed.
+    ui::Panel* pnPeriodoMultiCTE;
     ui::Label* lbPeriodoEmissaoCTe;
-    ui::DateEdit* DataInicialCTe;
-    ui::DateEdit* DataFinalCTe;
+    ui::DateEdit* cxDataInicialMultiCTE;
+    ui::DateEdit* cxDataFinalMultiCTE;
+    ui::Panel* pnRightMultiCTE;
+    ui::SpeedButton* btnPosicinarInconcistencia;
+    ui::SpeedButton* btnImportarMultiCTE;
+    ui::DBGrid* grd_MultiCTE;
+    ui::DBGrid* view_MultiCTE;  // the grid's view: the same control
+    ui::Panel* pnlGerandoNota;
 
     // Data.
     db::Query* Q_Nota_Entrada;
@@ -125,6 +159,15 @@ public:
     db::Query* Q_BuscaNFOrigem;
     db::Query* Q_ImportaXML;
     db::Query* Q_MultiCTE;
+    db::DataSource* DS;  // of Q_ImportaXML
+    db::DataSource* DS_MultiCTE;
+    db::Query* Q_ParametrosEDoc;
+    db::Query* Q_ResultadoCiencia;
+    db::Query* Q_ConsultaNota;
+    db::Query* Q_ParametroMultiCte;
+    // Reads a CT-e's layout version.
+    xml::TXMLDocument XMLDocument1;
+    procCTe_v200::TXMLCteProc* DocXMLCTe = nullptr;
     db::StoredProc* SP_DESCRICAO_SITUACAO_TELAS;
 
     // State kept between events.
@@ -159,8 +202,46 @@ public:
     void btnLocalizaClick(QObject* Sender);
     void BtneDocClick(QObject* Sender);
     void DadosXML1Click(QObject* Sender);
-    // Sets IdHTTP1 up for the session company's document manager; raises when a value is missing.
+    // Sets IdHTTP1 up for the selected company's document manager; every missing setting is a red
+    // line of the result panel, then it raises.
     void ConectaEDoc();
+
+    // ---- tab "Importação XML" ----
+    // One line of the result panel, in the colour and style given; the window keeps painting.
+    void EscreveResultado(const QString& Texto, const QColor& Cor, ui::TFontStyles Estilo = 0);
+    void ManifestaChaves(const QString& Especie, int ArquivoInvalido = 0, const QString& CienciaConfirmada = {});
+    int QtdeSelecionadas();
+    int QtdeSelecionadasAutorizadas();
+    void ValidaEspecieSelecionada(const QString& Especie);
+    void b_mdeClick(QObject* Sender);
+    void btnIgnorarImportacaoClick(QObject* Sender);
+    void btnDesfazerIgnorarImportacaoClick(QObject* Sender);
+    void btnForcarDownloadXMLClick(QObject* Sender);
+    void cxButton2Click(QObject* Sender);
+    void btnExportaExcelClick(QObject* Sender);
+    void cbExibiDocumentosImportacaoXmllgnoradaClick(QObject* Sender);
+    void Q_ImportaXMLAfterScroll(db::DataSet& DataSet);
+    // The manifest history of a key (the "MDe" columns of both tabs).
+    void AbreHistoricoManifesto(const QString& Chave, bool Sincronizar, const QString& Especie = {}, const QString& Empresa = {});
+    // The legend colour of a document row; false when the row is drawn struck out.
+    bool CorDocumento(const core::Variant& Situacao, const core::Variant& MDe, const core::Variant& XML, const core::Variant& Cadastrado,
+                      const core::Variant& Evento, const core::Variant& Ciencia, QColor& Cor) const;
+
+    // ---- an invoice from one document's XML ----
+    void b_importa_notaClick(QObject* Sender);
+    // false when the import stopped with its red line.
+    bool ImportaXMLChave(const core::Variant& Empresa, const QString& Chave, const QString& Especie, const QString& Numero);
+    void VersaoXML(const QStringList& Linhas, const QString& Especie, QString& Versao);
+    // Refuses a CT-e layout other than 3.00 and 4.00; loads the document into a new importer form.
+    void CarregaCTe(const QStringList& Linhas, const QString& Especie);
+    void VerificaNotaCancelada(const QString& Situacao, QString& Mensagem);
+
+    // ---- tab "Multi CTe" ----
+    void btnImportarMultiCTEClick(QObject* Sender);
+    void ImportaMultiCTe(const core::Variant& Empresa, const QString& Chave, const QString& Numero);
+    void GravaLogErroMultiCTE(const core::Variant& FProtocoloIntegracao, const QString& FMessage);
+    void NotificarErroMultiCTE(QObject* Sender, const std::exception& E);
+    void btnPosicinarInconcistenciaClick(QObject* Sender);
     void btnPesquisaEmitenteClick(QObject* Sender);
     void btn_ExportaExcelNotaEntradaClick(QObject* Sender);
     // Prints the current invoice through the print export the configuration names.
@@ -195,6 +276,12 @@ private:
     void montaTela();
     void criaRegistro();
     void pesquisaNotasEntrada();
+    void pesquisaImportacaoXML(QObject* Sender);
+    void pesquisaMultiCTe();
+    void criaDocumentos();
+    void montaDocumentos();
+    // Reopens Q_ParametrosEDoc for the company.
+    void abreParametrosEDoc(double Empresa);
     // The search panel's condition for the tab's column; false (after telling the user) when the
     // typed value does not suit the field. The value goes in as the bound parameter PESQUISA.
     bool condicaoPesquisa(const QString& coluna, QString& condicao, core::Variant& valor);
@@ -203,7 +290,6 @@ private:
     bool empresaNaoSelecionada();
     void atualizaSituacoes();
     QColor corDaSituacao(const QString& situacao) const;
-    void avisoIndisponivel(const QString& funcao);
     void execBloco(const QString& bloco);
     std::unique_ptr<db::Query> consultaAvulsa(const QString& sql) const;
     // Rules of the header's post, in their order (the record file).
@@ -213,8 +299,13 @@ private:
     void regraContaContabil(db::DataSet& q);
     void regraRecepcaoFisicaEFrete(db::DataSet& q);
 
-    bool recepcaoFisica_ = false;  // the category has a physical reception (read by the post rules)
-    std::unique_ptr<db::Query> q_nota_entrada_, q_empresa_, q_parametro_, q_config_, q_fluxo_, q_origem_, q_xml_, q_cte_;
+    // The search panel's condition into a tab's query at "/*FILTRO*/", its value bound.
+    void poeCondicao(db::Query& q, const QString& condicao, const core::Variant& valor);
+    bool recepcaoFisica_ = false;
+    bool marcandoTodos_ = false;  // ticks set by code: no species check per row  // the category has a physical reception (read by the post rules)
+    std::unique_ptr<db::Query> q_nota_entrada_, q_empresa_, q_parametro_, q_config_, q_fluxo_, q_origem_, q_xml_, q_cte_,
+        q_parametros_edoc_, q_resultado_ciencia_, q_consulta_nota_, q_parametro_multicte_;
+    std::unique_ptr<db::DataSource> ds_xml_, ds_cte_;
     std::unique_ptr<db::UpdateSql> upd_nota_entrada_;
     std::unique_ptr<db::DataSource> ds_nota_entrada_, ds_empresa_;
     std::unique_ptr<db::StoredProc> sp_situacao_;

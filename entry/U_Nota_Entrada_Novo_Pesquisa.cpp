@@ -66,14 +66,22 @@ bool TF_Nota_Entrada_Novo::condicaoPesquisa(const QString& coluna, QString& cond
     return true;
 }
 
-void TF_Nota_Entrada_Novo::btnLocalizaClick(QObject*) {
+void TF_Nota_Entrada_Novo::poeCondicao(db::Query& q, const QString& condicao, const core::Variant& valor) {
+    TrocaTextoSQL(q, QStringLiteral("/*FILTRO*/"), condicao);
+    if (condicao.isEmpty()) return;
+    db::Param& p = q.ParamByName(QStringLiteral("PESQUISA"));
+    if (valor.typeId() == QMetaType::Double) p.setAsFloat(valor.toDouble());
+    else p.setAsString(valor.toString());
+}
+
+void TF_Nota_Entrada_Novo::btnLocalizaClick(QObject* Sender) {
     if (pgPrincipal->ActivePage() == tsNotasEntrada) {
         pesquisaNotasEntrada();
         return;
     }
     if (empresaNaoSelecionada()) return;
-    avisoIndisponivel(pgPrincipal->ActivePage() == tsImportacaoXML ? QStringLiteral("pesquisa de documentos para importação XML")
-                                                                   : QStringLiteral("pesquisa do Multi CTe"));
+    if (pgPrincipal->ActivePage() == tsImportacaoXML) pesquisaImportacaoXML(Sender);
+    else pesquisaMultiCTe();
 }
 
 // The entry period as typed: a date that does not exist, or a start after the end, stops the
@@ -106,12 +114,7 @@ void TF_Nota_Entrada_Novo::pesquisaNotasEntrada() {
     q.Close();
     q.SQL().setText(SQLOriginalNotaEntrada);
     q.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(EmpresaSelecionada());
-    TrocaTextoSQL(q, QStringLiteral("/*FILTRO*/"), condicao);
-    if (!condicao.isEmpty()) {
-        db::Param& p = q.ParamByName(QStringLiteral("PESQUISA"));
-        if (valor.typeId() == QMetaType::Double) p.setAsFloat(valor.toDouble());
-        else p.setAsString(valor.toString());
-    }
+    poeCondicao(q, condicao, valor);
     const bool porChave = campo == cChaveAcesso && !Word_Search->Text().trimmed().isEmpty();
     q.ParamByName(QStringLiteral("eliminar_filtro_data")).setAsInteger(porChave ? 1 : 0);
     const std::pair<const char*, ui::CheckBox*> situacoes[] = {
@@ -150,7 +153,7 @@ void TF_Nota_Entrada_Novo::Word_SearchChange(QObject*) {
     for (QWidget* w : std::initializer_list<QWidget*>{CkbAbertas, CkbAdvertencia, CkbDivergentes, CkbCanceladas,
                                                      CkbDenegadas, CkbFechadas, ChkAgAnalise, ChkAnalisado,
                                                      DataInicialEd, DataFinalEd,
-                                                     DataInicialXML, DataFinalXML, DataInicialCTe, DataFinalCTe,
+                                                     cxDataInicial, cxDataFinal, cxDataInicialMultiCTE, cxDataFinalMultiCTE,
                                                      lbPeriodoEmissaoXML, lbPeriodoEmissaoCTe, lbSituacao, lbPeriodoEntrada})
         w->setEnabled(!porChave);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/OracleNumber.h"
 #include "platform/db/OracleStore.h"
 #include "platform/db/OracleText.h"
+#include "platform/db/OracleXml.h"
 #include "platform/db/ServerHooks.h"
 
 #include "platform/core/Exceptions.h"
@@ -399,6 +400,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         }
     }
     installStoreFunction(handle);
+    installXmlFunctions(handle);
     installOracleAggregates(handle, connection);
 }
 

@@ -87,6 +87,17 @@ QStringList RichLog::Lines() const {
     return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 
+ProgressBar::ProgressBar(QWidget* parent, const QString& name) : Focusable<QProgressBar>(parent, name) {
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void ProgressBar::setPosition(int v) {
+    setValue(qBound(minimum(), v, maximum()));
+    repaint();
+}
+
 Timer::Timer(QObject* owner, const QString& name) : QObject(owner) {
     setObjectName(name);
     connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });

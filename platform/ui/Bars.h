@@ -1,9 +1,10 @@
 #pragma once
-// Status bar with panels, tool bar holding speed buttons, rich log, timer.
+// Status bar with panels, tool bar holding speed buttons, rich log, progress bar, timer.
 #include "platform/ui/Control.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -56,6 +57,25 @@ public:
     void addLine(const QString& text, const QColor& color = QColor(0, 0, 0), bool bold = false);
     QStringList Lines() const;
     void Clear() { clear(); }
+};
+
+// Progress of a long task: Position between Min and Max, StepIt moves by Step.
+class ProgressBar : public Focusable<QProgressBar> {
+    Q_OBJECT
+public:
+    explicit ProgressBar(QWidget* parent, const QString& name = {});
+    int Min() const { return minimum(); }
+    int Max() const { return maximum(); }
+    void setMin(int v) { setMinimum(v); }
+    void setMax(int v) { setMaximum(v < minimum() ? minimum() : v); }
+    int Position() const { return value(); }
+    void setPosition(int v);
+    int Step() const { return step_; }
+    void setStep(int v) { step_ = v; }
+    void StepIt() { setPosition(value() + step_); }
+
+private:
+    int step_ = 10;
 };
 
 class Timer : public QObject {

@@ -174,4 +174,27 @@ void DateEdit::exitHook() {
     if (!Date().isValid()) throw core::EConvertError(QStringLiteral("'%1' não é uma data válida").arg(Text()));
 }
 
+DateTimeEdit::DateTimeEdit(QWidget* parent, const QString& name) : MaskEdit(parent, name, QStringLiteral("!99/99/0000 99:99;1;_")) {}
+
+bool DateTimeEdit::Empty() const {
+    QString t = Text();
+    t.remove(QLatin1Char('/')).remove(QLatin1Char(':'));
+    return t.trimmed().isEmpty();
+}
+
+QDateTime DateTimeEdit::DateTime() const {
+    if (Empty()) return {};
+    return QDateTime::fromString(Text().trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+void DateTimeEdit::setDateTime(const QDateTime& value) {
+    setText(value.isValid() ? value.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString());
+}
+
+void DateTimeEdit::exitHook() {
+    MaskEdit::exitHook();
+    if (Empty()) return;
+    if (!DateTime().isValid()) throw core::EConvertError(QStringLiteral("'%1' não é uma data e hora válida").arg(Text()));
+}
+
 }  // namespace ui

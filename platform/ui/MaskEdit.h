@@ -7,6 +7,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace ui {
 
@@ -59,6 +60,19 @@ public:
     explicit DateEdit(QWidget* parent, const QString& name = {});
     QDate Date() const;
     void setDate(const QDate& date);
+    bool Empty() const;
+
+protected:
+    void exitHook() override;
+};
+
+// A date and time in a "dd/mm/yyyy hh:nn" mask; empty is none; an impossible value raises on exit.
+class DateTimeEdit : public MaskEdit {
+    Q_OBJECT
+public:
+    explicit DateTimeEdit(QWidget* parent, const QString& name = {});
+    QDateTime DateTime() const;
+    void setDateTime(const QDateTime& value);
     bool Empty() const;
 
 protected:

@@ -25,7 +25,8 @@ void registerPkgTributacaoEntrada(Registry& r);       // PALUN_MAT.PKG_TRIBUTACA
 void registerPkgContaCorrenteEstoque(Registry& r);    // PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE
 void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RATEIO_ITEM
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
-void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines, PKG_MDE
+void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines
+void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 
@@ -50,6 +51,7 @@ inline void registerAll(Registry& r) {
     registerPkgTabelaRateioItem(r);
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
+    registerPkgMde(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
 }

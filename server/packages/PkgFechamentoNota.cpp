@@ -9,14 +9,6 @@
 //   an earlier block; the observation is cut to its 2000 characters at the end of the block's text.
 // PALUN_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(invoice): removes that block (and the line
 //   break before it) from the same titles; text outside the block stays, a marker typed in it too.
-// PALUN_FIS.PKG_MDE.FN_SITUACAO_CHAVE(company, kind, key): the fiscal authority's answer for the
-//   key as the documents addressed to the company hold it (palun_fis.mde_consultaretorno):
-//   situation "1"/"AUTORIZADA" gives "100|AUTORIZADA", "2"/"DENEGADA" "110|DENEGADA",
-//   "3"/"CANCELADA" "101|CANCELADA"; any other stored text "999|" + that text; no row for the
-//   key "217|NAO LOCALIZADA".
-// PALUN_FIS.PKG_MDE.MANIFESTO_MDE_INDIVIDUAL(event, kind, key, company, justification): records
-//   the recipient's manifest event of the key in palun_nfe.historico_manifesto (the session's
-//   user, the server's time). No commit of its own.
 #include "server/packages/Packages.h"
 
 #include "platform/core/Variant.h"
@@ -102,25 +94,6 @@ void registerFechamentoNota(Registry& r) {
     r.addProcedure(QStringLiteral("PALUN_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO"), 1,
                    [](CallContext& cc, QList<Variant>& a) { reescreveObservacoes(cc.connection, a[0], {}); });
 
-    r.addFunction(QStringLiteral("PALUN_FIS.PKG_MDE.FN_SITUACAO_CHAVE"), 3, [](CallContext& cc, const QList<Variant>& a) -> Variant {
-        auto st = cc.connection.prepare(
-            QStringLiteral("SELECT SITUACAO_NFE FROM PALUN_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :1"));
-        st->bind(0, a[2]);
-        st->execute();
-        if (!st->fetch()) return QStringLiteral("217|NAO LOCALIZADA");
-        const QString s = core::VarToStr(st->value(0)).trimmed().toUpper();
-        if (s == QLatin1String("1") || s == QLatin1String("AUTORIZADA")) return QStringLiteral("100|AUTORIZADA");
-        if (s == QLatin1String("2") || s == QLatin1String("DENEGADA")) return QStringLiteral("110|DENEGADA");
-        if (s == QLatin1String("3") || s == QLatin1String("CANCELADA")) return QStringLiteral("101|CANCELADA");
-        return QStringLiteral("999|") + s;
-    });
-    r.addProcedure(QStringLiteral("PALUN_FIS.PKG_MDE.MANIFESTO_MDE_INDIVIDUAL"), 5, [](CallContext& cc, QList<Variant>& a) {
-        const Variant id = db::selectValue(cc.connection, QStringLiteral("SELECT PALUN_NFE.SQ_HISTORICO_MANIFESTO.NEXTVAL FROM DUAL"));
-        db::execSql(cc.connection,
-                    QStringLiteral("INSERT INTO PALUN_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, "
-                                   "DATA_EVENTO, USUARIO) VALUES (:1, :2, :3, SYSDATE, USER)"),
-                    {id, a[2], a[0]});
-    });
 }
 
 }  // namespace server::packages

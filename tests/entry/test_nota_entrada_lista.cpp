@@ -160,11 +160,11 @@ TEST_F(ListaNotasEntrada, NovoWithEveryCompanyRefusesAndGoesBackToTheSessionsCom
     EXPECT_EQ(q().State(), db::DataSetState::Browse);
 }
 
-TEST_F(ListaNotasEntrada, LaterTabsSayTheyAreNotAvailableYet) {
+TEST_F(ListaNotasEntrada, TheXmlTabSearchesOnceAndKeepsTheRecordButtonsToTheInvoices) {
     abreLista();
-    dialogs().expect(QStringLiteral("ainda não disponível"));
     // As a click on the tab does.
     lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    EXPECT_TRUE(lista->Q_ImportaXML->Active());
     EXPECT_FALSE(lista->B_Novo->isEnabled());
     lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
     EXPECT_TRUE(lista->B_Novo->isEnabled());
