@@ -32,7 +32,7 @@ CREATE TABLE palun_fis.mde_consultaretorno (
   nome_emitente        VARCHAR2(100),
   data_emissao         DATE,
   valor_total          NUMBER(15,2),
-  situacao_nfe         VARCHAR2(20),
+  situacao_nfe         VARCHAR2(2),
   tipo_consulta        VARCHAR2(5),
   arquivo_xml_invalido NUMBER(1)     DEFAULT 0,
   importacao_ignorada  NUMBER(1)     DEFAULT 0,

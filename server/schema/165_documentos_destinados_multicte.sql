@@ -10,6 +10,14 @@ ALTER TABLE palun_fis.mde_consultaretorno ADD nsu NUMBER(15);
 ALTER TABLE palun_fis.mde_consultaretorno ADD xml_download VARCHAR2(1) DEFAULT 'N';
 ALTER TABLE palun_fis.mde_consultaretorno ADD cienciaoperacao_confirmada VARCHAR2(1) DEFAULT 'N';
 ALTER TABLE palun_fis.mde_consultaretorno ADD ignorar_importacao NUMBER(1) DEFAULT 0;
+-- The document's situation is a word ("AUTORIZADA", "CANCELADA"): widened through a copy,
+-- keeping what each row held.
+ALTER TABLE palun_fis.mde_consultaretorno ADD situacao_nfe_anterior VARCHAR2(2);
+UPDATE palun_fis.mde_consultaretorno SET situacao_nfe_anterior = situacao_nfe;
+ALTER TABLE palun_fis.mde_consultaretorno DROP COLUMN situacao_nfe;
+ALTER TABLE palun_fis.mde_consultaretorno ADD situacao_nfe VARCHAR2(20);
+UPDATE palun_fis.mde_consultaretorno SET situacao_nfe = situacao_nfe_anterior;
+ALTER TABLE palun_fis.mde_consultaretorno DROP COLUMN situacao_nfe_anterior;
 CREATE INDEX palun_fis.ix_mde_consultaretorno_id ON palun_fis.mde_consultaretorno (id_mdeconsultaretorno);
 CREATE INDEX palun_fis.ix_mde_consultaretorno_emp ON palun_fis.mde_consultaretorno (codigo_empresa, dhemi);
 
