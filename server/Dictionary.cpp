@@ -78,7 +78,17 @@ Change changeOf(const QString& statement) {
         c.kind = Change::Kind::Create;
         c.columns = definitions(sig, i + 1, true, c.owner, c.table);
     } else if (sig[0].isWord("ALTER") && sig[1].isWord("TABLE")) {
-        if (!qualifiedName(sig, i, c.owner, c.table) || i >= sig.size() || !sig[i].isWord("ADD")) return c;
+        if (!qualifiedName(sig, i, c.owner, c.table) || i >= sig.size()) return c;
+        // DROP COLUMN c / RENAME COLUMN c TO d
+        if ((sig[i].isWord("DROP") || sig[i].isWord("RENAME")) && i + 2 < sig.size() && sig[i + 1].isWord("COLUMN")) {
+            const bool renomeia = sig[i].isWord("RENAME");
+            c.column = sig[i + 2].identifier().toUpper();
+            if (renomeia && (i + 4 >= sig.size() || !sig[i + 3].isWord("TO"))) return c;
+            if (renomeia) c.newName = sig[i + 4].identifier().toUpper();
+            c.kind = renomeia ? Change::Kind::RenameColumn : Change::Kind::DropColumn;
+            return c;
+        }
+        if (!sig[i].isWord("ADD")) return c;
         ++i;
         if (i < sig.size() && sig[i].isWord("COLUMN")) ++i;
         const bool parenthesised = i < sig.size() && sig[i].isOp("(");
@@ -100,6 +110,13 @@ QList<Column> columnsAfter(const QStringList& statements) {
         switch (c.kind) {
         case Change::Kind::None: break;
         case Change::Kind::Drop: dropTable(c.owner, c.table); break;
+        case Change::Kind::DropColumn:
+            out.removeIf([&](const Column& k) { return k.owner == c.owner && k.table == c.table && k.column == c.column; });
+            break;
+        case Change::Kind::RenameColumn:
+            for (Column& k : out)
+                if (k.owner == c.owner && k.table == c.table && k.column == c.column) k.column = c.newName;
+            break;
         case Change::Kind::Create:
             dropTable(c.owner, c.table);
             out << c.columns;

@@ -20,8 +20,9 @@ struct Column {
 };
 
 struct Change {
-    enum class Kind { None, Create, Add, Drop } kind = Kind::None;
+    enum class Kind { None, Create, Add, Drop, DropColumn, RenameColumn } kind = Kind::None;
     QString owner, table;
+    QString column, newName;  // a dropped or renamed column, and its new name
     QList<Column> columns;  // in their order
 };
 
