@@ -116,7 +116,19 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
     grd_BoletimOcorrencia = gradeLista(GroupBox6, QStringLiteral("grd_BoletimOcorrencia"), DS_BO.get(),
                                        {{"ID_BOLETIM_OCORRENCIA_DEV", "B.O.", 60}, {"DATA", "Data", 80}, {"SEQUENCIAL_PEDIDO", "Pedido", 70},
                                         {"NF", "N.F.", 70}, {"TIPO_DEVOLUCAO", "Tipo Devolução", 100}});
-    static_cast<QBoxLayout*>(GroupBox6->layout())->insertWidget(0, grd_BoletimOcorrencia, 2);
+    // The list with its buttons at the right, the financial rule below.
+    delete GroupBox6->layout();
+    auto* lBo = new QVBoxLayout(GroupBox6);
+    lBo->setContentsMargins(4, 4, 4, 4);
+    auto* lLista = new QHBoxLayout;
+    auto* lBotoes = new QVBoxLayout;
+    lBotoes->addWidget(SpeedButton8);
+    lBotoes->addWidget(SpeedButton9);
+    lBotoes->addStretch(1);
+    lLista->addWidget(grd_BoletimOcorrencia, 1);
+    lLista->addLayout(lBotoes);
+    lBo->addLayout(lLista, 1);
+    lBo->addWidget(GRB_RegraFinanceira);
     menuLista(this, grd_BoletimOcorrencia, QStringLiteral("PopupMenu10"), {&MenuBOAdiciona, &MenuBOModifica, &MenuBOExclui},
               {{"Adiciona", kInsert}, {"Modifica", kModifica}, {"Exclui", kExclui}});
     MenuBOModifica->setVisible(false);
