@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
@@ -90,6 +91,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaSefaz();
     criaConferencia();
     criaVinculos();
+    criaOrdens();
     criaFinanceiro();
     criaRecepcaoFisica();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
@@ -216,6 +218,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Consulta_Divergencia_Detalhe_Novo = ui::CreateForm<TF_Consulta_Divergencia_Detalhe_Novo>(this);
     F_Nota_Entrada_Frete_Novo = ui::CreateForm<TF_Nota_Entrada_Frete_Novo>(nullptr);
     F_Nota_Entrada_Frete_Novo->LigaDados(DS_Frete_Nota.get());
+    F_Nota_Entrada_Detalhe_Ordem_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Ordem_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_Ordem_Novo->LigaDados(DS_Ordem_Compra_Entregue.get());
     F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo->LigaDados(DS_HistoricoEquip.get());
     F_Nota_Entrada_Detalhe_Anexos_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Anexos_Novo>(nullptr);
@@ -230,6 +234,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
+    if (TF_Nota_Entrada_Detalhe_Ordem_Novo* ordem = F_Nota_Entrada_Detalhe_Ordem_Novo) {
+        F_Nota_Entrada_Detalhe_Ordem_Novo = nullptr;
+        ordem->LigaDados(nullptr);
+        ui::Free(ordem);
+    }
     if (TF_Nota_Entrada_Frete_Novo* frete = F_Nota_Entrada_Frete_Novo) {
         F_Nota_Entrada_Frete_Novo = nullptr;
         frete->LigaDados(nullptr);

@@ -699,6 +699,54 @@ public:
     void b_comissaoentidadeClick(QObject* Sender);
     void DBE_ComissaoEntidadeExit(QObject* Sender);
 
+    // ---- purchase orders delivered with the invoice ----
+    ui::DBGrid* view_OC = nullptr;
+    ui::MenuItem *MenuOCAdiciona = nullptr, *MenuOCModifica = nullptr, *MenuOCExclui = nullptr;
+    std::unique_ptr<db::UpdateSql> Upd_Ordem_Compra_Entregue;
+    std::unique_ptr<db::Query> Q_ItensOrdemCompra;
+    std::unique_ptr<db::DataSource> DS_Ordem_Compra_Entregue, DS_ItensOrdemCompra;
+    void b_add_ordemClick(QObject* Sender);
+    void b_exclui_ordemClick(QObject* Sender);
+    void Q_Ordem_Compra_EntregueAfterInsert(db::DataSet& DataSet);
+    void Q_Ordem_Compra_EntregueBeforePost(db::DataSet& DataSet);
+    void Q_Ordem_Compra_EntregueAfterOpen(db::DataSet& DataSet);
+    void atualizaBotaoHistoricoOC();
+    void b_Historico_OCClick(QObject* Sender);
+    // The supplier family of the invoice: its supplier's head-office CNPJ, else its CNPJ.
+    QString fornecedorFamilia() const;
+    void reabreOrdens();
+    // ---- origin invoice and occurrence bulletins ----
+    ui::DBGrid* grd_BoletimOcorrencia = nullptr;
+    ui::MenuItem *MenuBOAdiciona = nullptr, *MenuBOModifica = nullptr, *MenuBOExclui = nullptr;
+    std::unique_ptr<db::Query> Q_BO;
+    std::unique_ptr<db::DataSource> DS_BO;
+    void b_NF_OrigemClick(QObject* Sender);
+    void SpeedButton8Click(QObject* Sender);
+    void SpeedButton9Click(QObject* Sender);
+    bool ExisteBOPedidoCartao(double SequencialNota);
+    void PesquisaBO(double BO);
+    void reabreBO();
+    // The financial rule follows the linked bulletins: refunded and locked for a card-paid order.
+    void travaRegraFinanceira();
+    // ---- cattle purchase orders and supply orders ----
+    ui::DBGrid *grd_OrdCompAnimais = nullptr, *grd_OrdemAbastecimento = nullptr;
+    ui::Panel* pnlOcAnimais = nullptr;
+    ui::Panel* Panel23 = nullptr;
+    ui::SpeedButton *btnAdicionaOrdemAbastecimento = nullptr, *btnExcluiOrdemAbastecimento = nullptr;
+    ui::MenuItem *MenuOcaAdiciona = nullptr, *MenuOcaModifica = nullptr, *MenuOcaExclui = nullptr;
+    ui::MenuItem *MenuAbastAdiciona = nullptr, *MenuAbastExclui = nullptr;
+    std::unique_ptr<db::Query> qryOrdCompAnimais, Q_OrdemAbastecimento;
+    std::unique_ptr<db::UpdateSql> updOrdCompAnimais;
+    std::unique_ptr<db::DataSource> dsOrdCompAnimais, DS_OrdemAbastecimento;
+    void btnAdicionaOcClick(QObject* Sender);
+    void btnExcluiOcClick(QObject* Sender);
+    void qryOrdCompAnimaisAfterInsert(db::DataSet& DataSet);
+    void btnAdicionaOrdemAbastecimentoClick(QObject* Sender);
+    void btnExcluiOrdemAbastecimentoClick(QObject* Sender);
+    void criaOrdens();  // queries, grids and handlers of the order groups (the constructor calls it)
+    void ligaBotoesOrdens();  // the add and remove handlers of the order and cattle-order buttons
+    void abreOrdens();  // the show's reopening of the bulletins, cattle and supply orders
+
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;
     bool v_atualiza_boletim = false;

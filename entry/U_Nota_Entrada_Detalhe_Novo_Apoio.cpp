@@ -37,6 +37,14 @@ void Executa(const QString& SQL, Valores Parametros) {
     q->ExecSQL();
 }
 
+std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui) {
+    auto u = std::make_unique<db::UpdateSql>(Nome);
+    u->InsertSQL().setText(Insere);
+    u->ModifySQL().setText(Modifica);
+    u->DeleteSQL().setText(Exclui);
+    return u;
+}
+
 core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();

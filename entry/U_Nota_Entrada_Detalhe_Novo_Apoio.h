@@ -1,6 +1,7 @@
 #pragma once
 // Small tools the header rules of the invoice detail share.
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Control.h"
 
 #include "platform/core/Variant.h"
@@ -17,6 +18,8 @@ std::unique_ptr<db::Query> Consulta(const QString& SQL);
 // A query of a form on Data_Base under its name, made with the form (the database need not be
 // attached yet).
 std::unique_ptr<db::Query> ConsultaNomeada(const QString& Nome, const QString& SQL);
+// The update object of a cached query with its insert, modify and delete statements.
+std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui);
 using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
 // The statement with its values bound by name, opened; and the same run for a statement
 // that returns no rows.

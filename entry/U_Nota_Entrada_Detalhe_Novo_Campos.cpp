@@ -65,9 +65,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventos() {
     // What the later work brings: the same message everywhere, nothing done.
     auto indisponivel = [this](QObject* s) { FuncaoIndisponivel(s); };
     for (ui::SpeedButton* b :
-         {btnProtocolo, b_NF_Origem,
-          btnContrato, btnParcela, SpeedButton8, SpeedButton9, btnAdicionaOc, btnExcluiOc, b_add_ordem, b_exclui_ordem,
-          b_add_item, b_modifica_item, b_exclui_item, b_adiciona_tributacao, b_exclui_tributacao, b_add_tributacao,
+         {btnProtocolo, btnContrato, btnParcela, b_add_item, b_modifica_item, b_exclui_item, b_adiciona_tributacao, b_exclui_tributacao, b_add_tributacao,
           b_modifica_tributacao, b_del_tributacao, b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto, b_add_vencimento,
           b_modifica_vencimento, b_exclui_vencimento, b_addDocumentosRelacionados, b_delDocumentosRelacionados,
           B_modificaRef})

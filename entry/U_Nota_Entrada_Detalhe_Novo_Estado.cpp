@@ -72,6 +72,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     // The other-tax lines come with their tab; automatic lines will lock their buttons there.
 
     if (campo(QStringLiteral("IMPORTADA")).AsInteger() != 1 || emInsercao()) {
+        ligaBotoesOrdens();
         b_add_ordem->setEnabled(aberta);
     } else {
         // What came from the document stays as the document says.
@@ -91,12 +92,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
 
     const bool animais = groupOrdemCompraAnimais->isEnabledTo(this);
     habilita({btnAdicionaOc, btnExcluiOc}, animais);
-    auto indisponivel = [this](QObject* s) { FuncaoIndisponivel(s); };
-    if (GroupBox1->isEnabledTo(this))
-        for (ui::SpeedButton* b : {b_add_ordem, b_exclui_ordem}) b->OnClick = indisponivel;
-    if (animais)
-        for (ui::SpeedButton* b : {btnAdicionaOc, btnExcluiOc}) b->OnClick = indisponivel;
-    // The card-payment check of the financial rule comes with the occurrence bulletins.
+    if (GRB_RegraFinanceira->isVisibleTo(this) && cxDB_RegraFinanceira->isEnabled())
+        cxDB_RegraFinanceira->setEnabled(!ExisteBOPedidoCartao(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos() {

@@ -147,11 +147,6 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFinanceiro() {
                        "WHERE n.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY p.numero"));
     Q_Empenho = ConsultaNomeada(QStringLiteral("Q_Empenho"),
                                 QStringLiteral("SELECT /*PRG #1754*/ CODIGO_EMPENHO FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
-    Q_Ordem_Compra_Entregue = ConsultaNomeada(
-        QStringLiteral("Q_Ordem_Compra_Entregue"),
-        QStringLiteral("SELECT OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, OC.SEQUENCIAL_ORDEM_COMPRA FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE OE "
-                       "JOIN PALUN_MAT.ORDEM_COMPRA OC ON OC.SEQUENCIAL_ORDEM_COMPRA = OE.SEQUENCIAL_ORDEM_COMPRA WHERE "
-                       "OE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA"));
     Q_Titulo_Compensacao = ConsultaNomeada(QStringLiteral("Q_Titulo_Compensacao"), kCompensados);
     Q_Titulo_Compensacao->AfterOpen = [](db::DataSet& d) {
         for (const char* c : {"VALOR", "VALOR_ABERTO", "MULTA", "MORA_DIARIA", "VALOR_COMPENSADO"})

@@ -82,6 +82,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     }
     vSelecao = false;
     abreVinculos();
+    reabreOrdens();
     abreInvoices();
     reabre(*qryTipoLigacao);
     reabre(*qryGrupoTensao);
@@ -212,7 +213,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
 
     exibePaineisComissao();
 
-    valida_ordem_compra_animais = true;
+    abreOrdens();
 
     new_despesas_acessorias = old_despesas_acessorias = campo(QStringLiteral("DESPESAS_ACESSORIAS")).AsFloat();
     new_total_produtos = old_total_produtos = campo(QStringLiteral("TOTAL_PRODUTOS")).AsFloat();
@@ -248,6 +249,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     exibePageControlInferior();
 
     reabreEspecieSerie();
+    if (GRB_RegraFinanceira->isVisibleTo(this))
+        cxDB_RegraFinanceira->setEnabled(!ExisteBOPedidoCartao(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()));
 
     v_codigo_modelo_documento_old = campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString();
     v_sequencial_categoria_entrada_old = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
@@ -259,8 +262,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     SBSinconizaSEFAZ->setEnabled(false);
     SBConsultaSEFAZ->setEnabled(false);
 
-    VerificaPropriedadeRural();
     atualizaPainelSefaz();
+    atualizaBotaoHistoricoOC();
+    VerificaPropriedadeRural();
 
     if (encontrouDivergencia) {
         PageControl1->setActivePage(TabSheetConferencia);

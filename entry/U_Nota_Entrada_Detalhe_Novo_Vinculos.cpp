@@ -39,14 +39,6 @@ void colunas(ui::DBGrid* grade, std::initializer_list<Coluna> lista) {
     for (const Coluna& c : lista) grade->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
 }
 
-std::unique_ptr<db::UpdateSql> atualizacao(const QString& nome, const QString& insere, const QString& modifica, const QString& exclui) {
-    auto u = std::make_unique<db::UpdateSql>(nome);
-    u->InsertSQL().setText(insere);
-    u->ModifySQL().setText(modifica);
-    u->DeleteSQL().setText(exclui);
-    return u;
-}
-
 std::unique_ptr<db::Query> cacheada(const QString& nome, const QString& sql, db::UpdateSql* atualiza) {
     auto q = ConsultaNomeada(nome, sql);
     q->setCachedUpdates(true);
@@ -62,7 +54,7 @@ QString dataDe(const db::Field& f) { return f.IsNull() ? QString() : core::Forma
 
 void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
     // ---- freight apportionment ----
-    Upd_Frete_Nota = atualizacao(
+    Upd_Frete_Nota = Atualizacao(
         QStringLiteral("Upd_Frete_Nota"),
         QStringLiteral("insert into palun_mat.frete_nota_entrada (SEQUENCIAL_FRETE_NOTA_ENTRADA, SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA) "
                        "values (:SEQUENCIAL_FRETE_NOTA_ENTRADA, :SEQUENCIAL_NOTA_FRETE, :SEQUENCIAL_NOTA_ENTRADA)"),
@@ -89,7 +81,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
     MenuFreteExclui->OnClick = [this](QObject*) { B_Exclui_Nota->Click(); };
 
     // ---- invoices of sales orders ----
-    Upd_NotaEntradaInvoice = atualizacao(
+    Upd_NotaEntradaInvoice = Atualizacao(
         QStringLiteral("Upd_NotaEntradaInvoice"),
         QStringLiteral("insert into PALUN_MAT.NOTA_ENTRADA_INVOICE (ID_NOTA_ENTRADA_INVOICE, SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE, VALOR) "
                        "values (:ID_NOTA_ENTRADA_INVOICE, :SEQUENCIAL_NOTA_ENTRADA, :ID_INVOICE, :VALOR)"),
@@ -135,7 +127,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
     MenuInvoiceExclui->OnClick = [this](QObject*) { SpeedButton6->Click(); };
 
     // ---- equipment history ----
-    Upd_HistoricoEquip = atualizacao(
+    Upd_HistoricoEquip = Atualizacao(
         QStringLiteral("Upd_HistoricoEquip"),
         QStringLiteral("insert into palun_mat.historico_nota_equipamento (id_historico_nota_equipamento, id_bem, sequencial_nota_entrada, "
                        "observacoes) values (:id_historico_nota_equipamento, :id_bem, :sequencial_nota_entrada, :observacoes)"),
@@ -163,7 +155,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
     MenuHistoricoExclui->OnClick = [this](QObject*) { b_ExcluiHistorico->Click(); };
 
     // ---- attachments ----
-    UPD_NotaEntradaAnexos = atualizacao(
+    UPD_NotaEntradaAnexos = Atualizacao(
         QStringLiteral("UPD_NotaEntradaAnexos"),
         QStringLiteral("insert into PALUN_MAT.NOTA_ENTRADA_ANEXOS (DESCRICAO, NOME_ARQUIVO, ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA) "
                        "values (:DESCRICAO, :NOME_ARQUIVO, :ID_NOTA_ENTRADA_ANEXOS, :SEQUENCIAL_NOTA_ENTRADA)"),

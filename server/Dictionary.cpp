@@ -79,9 +79,13 @@ Change changeOf(const QString& statement) {
         c.columns = definitions(sig, i + 1, true, c.owner, c.table);
     } else if (sig[0].isWord("ALTER") && sig[1].isWord("TABLE")) {
         if (!qualifiedName(sig, i, c.owner, c.table) || i >= sig.size()) return c;
-        if (sig[i].isWord("DROP") && i + 2 < sig.size() && sig[i + 1].isWord("COLUMN") && isName(sig[i + 2])) {
-            c.kind = Change::Kind::DropColumn;
-            c.columns = {Column{c.owner, c.table, sig[i + 2].identifier(), QString()}};
+        // DROP COLUMN c / RENAME COLUMN c TO d
+        if ((sig[i].isWord("DROP") || sig[i].isWord("RENAME")) && i + 2 < sig.size() && sig[i + 1].isWord("COLUMN")) {
+            const bool renomeia = sig[i].isWord("RENAME");
+            c.column = sig[i + 2].identifier().toUpper();
+            if (renomeia && (i + 4 >= sig.size() || !sig[i + 3].isWord("TO"))) return c;
+            if (renomeia) c.newName = sig[i + 4].identifier().toUpper();
+            c.kind = renomeia ? Change::Kind::RenameColumn : Change::Kind::DropColumn;
             return c;
         }
         if (!sig[i].isWord("ADD")) return c;
@@ -107,8 +111,11 @@ QList<Column> columnsAfter(const QStringList& statements) {
         case Change::Kind::None: break;
         case Change::Kind::Drop: dropTable(c.owner, c.table); break;
         case Change::Kind::DropColumn:
-            for (const Column& k : c.columns)
-                out.removeIf([&](const Column& o) { return o.owner == k.owner && o.table == k.table && o.column == k.column; });
+            out.removeIf([&](const Column& k) { return k.owner == c.owner && k.table == c.table && k.column == c.column; });
+            break;
+        case Change::Kind::RenameColumn:
+            for (Column& k : out)
+                if (k.owner == c.owner && k.table == c.table && k.column == c.column) k.column = c.newName;
             break;
         case Change::Kind::Create:
             dropTable(c.owner, c.table);

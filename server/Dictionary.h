@@ -1,8 +1,7 @@
 #pragma once
 // The server's dictionary of table columns (the view ALL_TAB_COLUMNS over SYS.COLUNAS_TABELAS),
 // filled from the DDL the schema applier installs: every CREATE TABLE and ALTER TABLE ... ADD of
-// the applied scripts, replayed in order, DROP TABLE removing a table again and ALTER TABLE ...
-// DROP COLUMN a column. Names are kept in
+// the applied scripts, replayed in order, DROP TABLE removing a table again. Names are kept in
 // upper case as the dictionary of the server spells them; a quoted name keeps its spelling.
 #include <QList>
 #include <QString>
@@ -21,8 +20,9 @@ struct Column {
 };
 
 struct Change {
-    enum class Kind { None, Create, Add, Drop, DropColumn } kind = Kind::None;
+    enum class Kind { None, Create, Add, Drop, DropColumn, RenameColumn } kind = Kind::None;
     QString owner, table;
+    QString column, newName;  // a dropped or renamed column, and its new name
     QList<Column> columns;  // in their order
 };
 

@@ -18,6 +18,7 @@ void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSIST
 void registerPkgNotaEntrada(Registry& r);             // PALUN_MAT.PKG_NOTA_ENTRADA
 void registerPkgNotaEntradaCusto(Registry& r);        // PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO
 void registerPkgItemEntrada(Registry& r);             // PALUN_MAT.PKG_ITEM_ENTRADA
+void registerPkgOrdemCompra(Registry& r);             // PALUN_MAT.PKG_ORDEM_COMPRA
 void registerPkgItemEntradaBem(Registry& r);          // PALUN_MAT.PKG_ITEM_ENTRADA, the item's assets
 void registerPkgItemEntradaBemCiap(Registry& r);      // PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP
 void registerPkgLoteValidade(Registry& r);            // PALUN_MAT.PKG_LOTE_VALIDADE, PALUN_VEN.PKG_CONTA_CORRENTE_PRODUTO
@@ -43,6 +44,7 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntrada(r);
     registerPkgNotaEntradaCusto(r);
     registerPkgItemEntrada(r);
+    registerPkgOrdemCompra(r);
     registerPkgItemEntradaBem(r);
     registerPkgItemEntradaBemCiap(r);
     registerPkgLoteValidade(r);

@@ -6,6 +6,8 @@
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -43,6 +45,38 @@ void espalhaNasLinhas(CallContext& cc, const Variant& item, double mudanca) {
                     QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR,0) + :1 "
                                    "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
                     {core::RoundTo(parte, -2), linhas[i].first});
+    }
+}
+
+// One item per approved order item of the rows that Origem (its FROM and first conditions, the
+// invoice as :1, further values :2, :3 …) gives, with a quantity still to receive and a material not on the invoice yet:
+// that quantity in the material's unit at the order's unit price, in the material's own
+// warehouse or else the first one where it has an active stock row; no warehouse, no item.
+void geraItens(CallContext& cc, const Variant& nota, const QString& origem, const QList<Variant>& valores) {
+    auto st = cc.connection.prepare(QStringLiteral(
+        "SELECT ic.codigo_material, m.codigo_unidade_medida, ic.quantidade - NVL(ic.quantidade_recebida,0), NVL(ic.valor_unitario,0), "
+        "NVL(m.codigo_almoxarifado, (SELECT MIN(e.codigo_almoxarifado) FROM palun_mat.estoque e "
+        "WHERE e.codigo_material = m.codigo_material AND e.ativo = 1)) ") + origem +
+        QStringLiteral("AND ic.aprovado = 1 AND ic.quantidade - NVL(ic.quantidade_recebida,0) > 0 AND m.codigo_material = ic.codigo_material "
+                       "AND NOT EXISTS (SELECT 1 FROM palun_mat.item_entrada ie WHERE ie.sequencial_nota_entrada = :1 "
+                       "AND ie.codigo_material = ic.codigo_material) ORDER BY ic.sequencial_ordem_compra, ic.codigo_material"));
+    for (int i = 0; i < valores.size(); ++i) st->bind(QString::number(i + 1), valores[i]);
+    st->execute();
+    std::vector<QList<Variant>> itens;
+    while (st->fetch()) itens.push_back({st->value(0), st->value(1), st->value(2), st->value(3), st->value(4)});
+    st.reset();
+    QSet<QString> vistos;
+    for (const QList<Variant>& i : itens) {
+        if (core::VarIsNull(i[4]) || vistos.contains(core::VarToStr(i[0]))) continue;
+        vistos.insert(core::VarToStr(i[0]));
+        const double quantidade = i[2].toDouble(), unitario = i[3].toDouble();
+        const double total = core::SimpleRoundTo(quantidade * unitario, -2);
+        db::execSql(cc.connection,
+                    QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                                   "codigo_material, codigo_unidade_medida, unidade_entrada, codigo_almoxarifado, quantidade, "
+                                   "quantidade_conversao, quantidade_und, valor_unitario_item, valor_mercadoria, valor_total) "
+                                   "VALUES (palun_mat.sq_item_entrada.nextval, :1, :2, :3, :3, :4, :5, :5, :5, :6, :7, :7)"),
+                    {nota, i[0], i[1], i[4], quantidade, unitario, total});
     }
 }
 
@@ -98,30 +132,24 @@ void registerPkgItemEntrada(Registry& r) {
     // in the material's own warehouse or else the first one where it has an active stock row.
     // Order items of a material without a warehouse give no item. No commit of its own.
     r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 1, [](CallContext& cc, QList<Variant>& a) {
-        auto st = cc.connection.prepare(QStringLiteral(
-            "SELECT ic.codigo_material, m.codigo_unidade_medida, ic.quantidade - NVL(ic.quantidade_recebida,0), NVL(ic.valor_unitario,0), "
-            "NVL(m.codigo_almoxarifado, (SELECT MIN(e.codigo_almoxarifado) FROM palun_mat.estoque e "
-            "WHERE e.codigo_material = m.codigo_material AND e.ativo = 1)) "
-            "FROM palun_mat.ordem_compra_entregue oce, palun_mat.item_compra ic, palun_mat.material m "
-            "WHERE oce.sequencial_nota_entrada = :1 AND ic.sequencial_ordem_compra = oce.sequencial_ordem_compra "
-            "AND ic.aprovado = 1 AND ic.quantidade - NVL(ic.quantidade_recebida,0) > 0 AND m.codigo_material = ic.codigo_material "
-            "AND NOT EXISTS (SELECT 1 FROM palun_mat.item_entrada ie WHERE ie.sequencial_nota_entrada = :1 "
-            "AND ie.codigo_material = ic.codigo_material) ORDER BY oce.sequencial_ordem_compra, ic.codigo_material"));
-        st->bind(0, a[0]);
-        st->execute();
-        std::vector<QList<Variant>> itens;
-        while (st->fetch()) itens.push_back({st->value(0), st->value(1), st->value(2), st->value(3), st->value(4)});
-        for (const QList<Variant>& i : itens) {
-            if (core::VarIsNull(i[4])) continue;
-            const double quantidade = i[2].toDouble(), unitario = i[3].toDouble();
-            const double total = core::SimpleRoundTo(quantidade * unitario, -2);
-            db::execSql(cc.connection,
-                        QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
-                                       "codigo_material, codigo_unidade_medida, unidade_entrada, codigo_almoxarifado, quantidade, "
-                                       "quantidade_conversao, quantidade_und, valor_unitario_item, valor_mercadoria, valor_total) "
-                                       "VALUES (palun_mat.sq_item_entrada.nextval, :1, :2, :3, :3, :4, :5, :5, :5, :6, :7, :7)"),
-                        {a[0], i[0], i[1], i[4], quantidade, unitario, total});
-        }
+        geraItens(cc, a[0],
+                  QStringLiteral("FROM palun_mat.ordem_compra_entregue oce, palun_mat.item_compra ic, palun_mat.material m "
+                                 "WHERE oce.sequencial_nota_entrada = :1 AND ic.sequencial_ordem_compra = oce.sequencial_ordem_compra "),
+                  {a[0]});
+    });
+    // GERA_ITEM_ENTRADA(invoice, year, order): the same for the open items of one order (by its year
+    // and number), whether or not the order is linked yet. An unknown invoice raises ORA-20001;
+    // an order without open items creates nothing. No commit of its own.
+    r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"), 3, [](CallContext& cc, QList<Variant>& a) {
+        const Variant existe = db::selectValue(
+            cc.connection, QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {a[0]});
+        if (existe.toLongLong() == 0)
+            throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: Nota de entrada %1 não encontrada.").arg(core::VarToStr(a[0])));
+        geraItens(cc, a[0],
+                  QStringLiteral("FROM palun_mat.ordem_compra oc, palun_mat.item_compra ic, palun_mat.material m "
+                                 "WHERE oc.ano_ordem_compra = :2 AND oc.numero_ordem_compra = :3 "
+                                 "AND ic.sequencial_ordem_compra = oc.sequencial_ordem_compra "),
+                  {a[0], a[1], a[2]});
     });
 
     // The rate difference (DIFAL) of an entry item, by calculation form: "U" (also an empty form)

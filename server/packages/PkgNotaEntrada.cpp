@@ -27,7 +27,9 @@ void registerPkgNotaEntrada(Registry& r) {
                   [](CallContext& cc, const QList<Variant>&) {
                       return packageVariable(cc, QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO"));
                   });
-    // 1 when the invoice refers to other invoices through its related documents; 0 otherwise.
+    // 1 when the invoice refers to other invoices through its related documents; else 2 when it
+    // is tied to material groups: a purchase order delivered with it has an item whose material
+    // belongs to a group; 0 otherwise.
     r.addFunction(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA"), 1,
                   [](CallContext& cc, const QList<Variant>& a) -> Variant {
                       const Variant n = db::selectValue(cc.connection,
@@ -35,7 +37,14 @@ void registerPkgNotaEntrada(Registry& r) {
                                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 "
                                                                        "AND NOTA_ENTRADA_RELACIONADA IS NOT NULL"),
                                                         {a[0]});
-                      return n.toLongLong() > 0 ? 1 : 0;
+                      if (n.toLongLong() > 0) return 1;
+                      const Variant g = db::selectValue(
+                          cc.connection,
+                          QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE E, PALUN_MAT.ITEM_COMPRA I, PALUN_MAT.MATERIAL M "
+                                         "WHERE E.SEQUENCIAL_NOTA_ENTRADA = :1 AND I.SEQUENCIAL_ORDEM_COMPRA = E.SEQUENCIAL_ORDEM_COMPRA "
+                                         "AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND M.CODIGO_GRUPO IS NOT NULL"),
+                          {a[0]});
+                      return g.toLongLong() > 0 ? 2 : 0;
                   });
     r.addProcedure(QStringLiteral("PALUN_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA"), 1, [](CallContext& cc, QList<Variant>& a) {
         db::Connection& c = cc.connection;
