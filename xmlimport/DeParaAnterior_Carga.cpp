@@ -151,24 +151,6 @@ void TF_DE_PARA_Produtos_Anterior::carregaEntidade() {
     EnquadramentoFornecedorDescricao = importacao::descricaoEnquadramento(EnquadramentoFornecedor);
 }
 
-namespace {
-
-void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
-                const std::optional<core::TDateTime>& vencimento, double fornecedor, const QString& razao, int sequencial,
-                int aprovado) {
-    t.Append();
-    if (valor) t.FieldByName(QStringLiteral("Valor")).setAsFloat(*valor);
-    t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(numero.left(7));
-    if (vencimento) t.FieldByName(QStringLiteral("DataVencimento")).setAsDateTime(*vencimento);
-    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(fornecedor);
-    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(razao);
-    t.FieldByName(QStringLiteral("Sequencial")).setAsInteger(sequencial);
-    t.FieldByName(QStringLiteral("Aprovado")).setAsInteger(aprovado);
-    t.Post();
-}
-
-}  // namespace
-
 void TF_DE_PARA_Produtos_Anterior::carregaTitulos() {
     RxMTitulos->EmptyTable();
     if (Documento.cte) {
@@ -182,7 +164,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaTitulos() {
             vencimento = dataBR(importacao::dataXML(dup.vencimento));
             if (!vencimento) throw core::Exception(QStringLiteral("Data de vencimento inválida no XML: ") + dup.vencimento.left(20));
         }
-        novoTitulo(*RxMTitulos, valor(dup.valor, "vDup"), dup.numero, vencimento, codFornec, NomeRemetente, sequencial++, 0);
+        importacao::novoTitulo(*RxMTitulos, valor(dup.valor, "vDup"), dup.numero, vencimento, codFornec, NomeRemetente, sequencial++, 0);
     }
 }
 
@@ -200,27 +182,13 @@ void TF_DE_PARA_Produtos_Anterior::titulosCTe() {
     if (q.IsEmpty() || q.FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 1) {
         // One title from the invoice group; its instalments carry no value of their own here.
         if (Documento.temFatura)
-            novoTitulo(*RxMTitulos, valor(Documento.valorFatura, "vOrig"), NumeroNota, emissao, codFornec, NomeRemetente, sequencial, 0);
+            importacao::novoTitulo(*RxMTitulos, valor(Documento.valorFatura, "vOrig"), NumeroNota, emissao, codFornec, NomeRemetente, sequencial, 0);
         return;
     }
     sbInserirTitulo->setEnabled(false);
     sbExcluirTitulo->setEnabled(false);
-    std::vector<importacao::RegraParcela> regras;
-    const QString criterio = q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString();
-    const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
-    for (q.First(); !q.Eof(); q.Next())
-        regras.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()), q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),
-                          int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
-    const double total = valor(ValorTotal, "vTPrest").value_or(0);
-    const std::vector<double> valores = importacao::parcelasTransportadora(regras, total, criterio, ultima);
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        if (valores[i] <= 0) continue;
-        const auto& r = regras[i];
-        std::optional<core::TDateTime> vencimento;
-        if (emissao) vencimento = emissao->addDays(r.diasVencimento);
-        const int aprovado = criterio == QLatin1String("S") && r.numero == 1 && ultima > 1 ? 1 : 0;
-        novoTitulo(*RxMTitulos, valores[i], NumeroNota, vencimento, codFornec, NomeRemetente, sequencial++, aprovado);
-    }
+    importacao::titulosTransportadora(q, *RxMTitulos, valor(ValorTotal, "vTPrest").value_or(0), emissao, NumeroNota, codFornec,
+                                      NomeRemetente, sequencial);
 }
 
 void TF_DE_PARA_Produtos_Anterior::geraTitulosAutomaticos() {

@@ -10,6 +10,8 @@
 #include "items/CalculoItemEntrada.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Field.h"
 #include "platform/core/Rounding.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -91,6 +93,40 @@ std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regr
         valores.push_back(v);
     }
     return valores;
+}
+
+void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
+                const std::optional<core::TDateTime>& vencimento, double fornecedor, const QString& razao, int sequencial,
+                int aprovado) {
+    t.Append();
+    if (valor) t.FieldByName(QStringLiteral("Valor")).setAsFloat(*valor);
+    t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(numero);
+    if (vencimento) t.FieldByName(QStringLiteral("DataVencimento")).setAsDateTime(*vencimento);
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(fornecedor);
+    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(razao);
+    t.FieldByName(QStringLiteral("Sequencial")).setAsInteger(sequencial);
+    t.FieldByName(QStringLiteral("Aprovado")).setAsInteger(aprovado);
+    if (db::Field* adiantamento = t.FindField(QStringLiteral("Adiantamento"))) adiantamento->setAsInteger(0);
+    t.Post();
+}
+
+void titulosTransportadora(db::DataSet& q, db::MemTable& titulos, double base,
+                           const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
+                           const QString& razao, int& sequencial) {
+    std::vector<RegraParcela> regras;
+    const QString criterio = q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString();
+    const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
+    for (q.First(); !q.Eof(); q.Next())
+        regras.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()), q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),
+                          int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
+    const std::vector<double> valores = parcelasTransportadora(regras, base, criterio, ultima);
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (valores[i] <= 0) continue;
+        std::optional<core::TDateTime> vencimento;
+        if (emissao) vencimento = emissao->addDays(regras[i].diasVencimento);
+        const int aprovado = criterio == QLatin1String("S") && regras[i].numero == 1 && ultima > 1 ? 1 : 0;
+        novoTitulo(titulos, valores[i], numero, vencimento, fornecedor, razao, sequencial++, aprovado);
+    }
 }
 
 double quantidadeConvertida(double quantidade, double fator) { return core::RoundHalfEven(quantidade * fator, 3); }

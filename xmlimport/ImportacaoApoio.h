@@ -13,8 +13,10 @@
 #include <vector>
 
 namespace db {
+class DataSet;
+class MemTable;
 class Query;
-}
+}  // namespace db
 namespace ui {
 class DBGrid;
 class DateEdit;
@@ -72,6 +74,20 @@ struct RegraParcela {
 // criterion "S" the last rule (numero == ultima) takes what is left.
 std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
                                            int ultima);
+
+// One row of an import form's title table (its value only when known); a table with an advance
+// column gets 0 there.
+void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
+                const std::optional<core::TDateTime>& vencimento, double fornecedor, const QString& razao, int sequencial,
+                int aprovado);
+
+// The carrier's instalment titles over the base, from the rules of the open carrier query (its rows
+// NUMERO, PERCENTUAL, DIAS_VENCIMENTO; CRITERIO_APROVACAO_PARCELAS and ULTIMA_PARCELA): each due its
+// days after the emission, the first born approved under criterion "S" when more follow, instalments
+// of no value left out; sequencial counts on.
+void titulosTransportadora(db::DataSet& regras, db::MemTable& titulos, double base,
+                           const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
+                           const QString& razao, int& sequencial);
 
 // The stock quantity of a line: quantity × factor at three decimals, halves to even.
 double quantidadeConvertida(double quantidade, double fator);

@@ -204,21 +204,6 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::totalTitulosAdiantamento() {
 
 namespace {
 
-void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
-                const std::optional<core::TDateTime>& vencimento, double fornecedor, const QString& razao, int sequencial,
-                int aprovado) {
-    t.Append();
-    if (valor) t.FieldByName(QStringLiteral("Valor")).setAsFloat(*valor);
-    t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(numero);
-    if (vencimento) t.FieldByName(QStringLiteral("DataVencimento")).setAsDateTime(*vencimento);
-    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(fornecedor);
-    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(razao);
-    t.FieldByName(QStringLiteral("Sequencial")).setAsInteger(sequencial);
-    t.FieldByName(QStringLiteral("Aprovado")).setAsInteger(aprovado);
-    t.FieldByName(QStringLiteral("Adiantamento")).setAsInteger(0);
-    t.Post();
-}
-
 // Instalments of the document with the advances taken off once; a text without a value
 // gives a title without one, an instalment the advances cover gives none.
 struct TituloDocumento {
@@ -238,7 +223,7 @@ void gravaTitulosDocumento(db::MemTable& t, const std::vector<TituloDocumento>& 
             if (*valor > 0 && resto[i] <= 0) continue;
             valor = resto[i];
         }
-        novoTitulo(t, valor, titulos[i].numero, titulos[i].vencimento, fornecedor, razao, sequencial++, 0);
+        importacao::novoTitulo(t, valor, titulos[i].numero, titulos[i].vencimento, fornecedor, razao, sequencial++, 0);
     }
 }
 
@@ -356,25 +341,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::titulosCTe(int PrimeiroSequencial
     // The carrier's instalment rules: fixed, born approved when the criterion asks for it.
     sbInserirTitulo->setEnabled(false);
     sbExcluirTitulo->setEnabled(false);
-    std::vector<importacao::RegraParcela> regrasParcela;
-    db::Query& q = *Q_VerificaTransportadora;
-    const QString criterio = q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString();
-    const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
-    for (q.First(); !q.Eof(); q.Next())
-        regrasParcela.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()),
-                                 q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),
-                                 int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
-    const double base = numeroXML(ValorTotal).value_or(0) - Adiantamentos;
-    const std::vector<double> valores = importacao::parcelasTransportadora(regrasParcela, base, criterio, ultima);
-    const auto emissao = dataBR(DataEmissao);
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        if (valores[i] <= 0) continue;
-        const auto& r = regrasParcela[i];
-        std::optional<core::TDateTime> vencimento;
-        if (emissao) vencimento = emissao->addDays(r.diasVencimento);
-        const int aprovado = criterio == QLatin1String("S") && r.numero == 1 && ultima > 1 ? 1 : 0;
-        novoTitulo(*RxMTitulos, valores[i], NumeroNota, vencimento, codFornec, RazaoSocial, sequencial++, aprovado);
-    }
+    importacao::titulosTransportadora(*Q_VerificaTransportadora, *RxMTitulos, numeroXML(ValorTotal).value_or(0) - Adiantamentos,
+                                      dataBR(DataEmissao), NumeroNota, codFornec, RazaoSocial, sequencial);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraTitulosAutomaticos() {
