@@ -139,6 +139,7 @@ TF_DE_PARA_Produtos_Anterior::TF_DE_PARA_Produtos_Anterior(QWidget* owner, const
     criaConsultas();
     montaTela();
     ligaEventos();
+    ligaEdicao();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     resize(1280, 800);
 }
@@ -268,6 +269,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
         new QVBoxLayout(tsItensNota);
         tsItensCompra = new ui::TabSheet(pgcItens, QStringLiteral("tsItensCompra"), QStringLiteral("Itens Compra"));
         new QVBoxLayout(tsItensCompra);
+        montaItensCompra();
         montaGradeItens(tsItensNota);
         tsItensNota->layout()->addWidget(cxGrid1DBBandedTableView1);
         vertical->addWidget(pgcItens, 1);
@@ -415,10 +417,6 @@ void TF_DE_PARA_Produtos_Anterior::ligaEventos() {
         campo("IcmsPara").OnChange = [this](db::Field& f) { RxMemoryDataIcmsParaChange(f); };
         campo("CofinsPara").OnChange = [this](db::Field& f) { RxMemoryDataCofinsParaChange(f); };
         RxMemoryData->OnNewRecord = [this](db::DataSet&) { RxMemoryDataNewRecord(); };
-        RxMemoryData->AfterScroll = [this](db::DataSet&) {
-            // The distribution panel follows the line's direct application.
-            if (GBDistribuicao) GBDistribuicao->setVisible(!RxMemoryData->IsEmpty() && linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1);
-        };
     }
 
     edt_CategoriaEntrada->OnExit = [this](QObject* s) { edt_CategoriaEntradaExit(s); };
