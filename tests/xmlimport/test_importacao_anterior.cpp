@@ -837,6 +837,25 @@ TEST_F(TitulosAnterior, TheCarriersRulesMakeTheInstalments) {
     }
 }
 
+// A form shown with the freight category already known loads its titles by the same rule.
+TEST_F(TitulosAnterior, TheLoadFollowsTheGenerationsInstalmentRule) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET utiliza_fechamento_fin_frete = 1"));
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET frete = 1 WHERE sequencial_categoria_entrada = 830"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, criterio_aprovacao_parcelas) "
+                       "VALUES (81, 9401, 'Invioseg Transportes', 'T')"));
+    for (const auto& [n, d] : {std::pair{1, 10}, {2, 40}, {3, 70}})
+        sql(QStringLiteral("INSERT INTO palun_ven.transp_parametros_parcelas (sequencial_transportadora, numero, percentual, dias_vencimento) "
+                           "VALUES (81, :1, 33.33, :2)"),
+            {n, d});
+    auto& f = criaV2(cteDeMil(), QStringLiteral("CTE"));
+    f.SeqCategoriaEntrada = 830;
+    screen::show(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // Criterion "T" once gave 333.30 for the last and no approval here; the load counts from 1.
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{333.30, 10, 1, 1}, {333.30, 40, 0, 2}, {333.40, 70, 0, 3}}));
+    EXPECT_FALSE(f.sbInserirTitulo->isEnabled());
+}
+
 // Without carrier rules a CT-e's titles are the user's: added, given a supplier, deleted; the
 // next exit of the category rebuilds them from the document.
 TEST_F(TitulosAnterior, TitlesAreAddedGivenASupplierAndDeleted) {
