@@ -16,6 +16,15 @@ namespace {
 
 bool editando(const db::DataSet& t) { return t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert; }
 
+// F3 in a grid clicks the button of its selected column.
+void botaoPorF3(ui::DBGrid* grade) {
+    grade->OnKeyDown = [grade](QObject*, int& Key, Qt::KeyboardModifiers) {
+        if (Key != Qt::Key_F3) return;
+        ui::GridColumn* c = grade->SelectedColumn();
+        if (c && c->Kind() == ui::ColumnKind::Button && c->OnButtonClick) c->OnButtonClick(*c);
+    };
+}
+
 }  // namespace
 
 void TF_DE_PARA_Produtos_Anterior::ligaEdicao() {
@@ -33,6 +42,7 @@ void TF_DE_PARA_Produtos_Anterior::ligaEdicao() {
         cxGrid2DBTableView1FornedeorPropertiesButtonClick(cxGrid2DBTableView1);
     };
     RxMTitulos->FieldByName(QStringLiteral("Fornecedor")).OnChange = [this](db::Field& f) { RxMTitulosfornecedorChange(f); };
+    botaoPorF3(cxGrid2DBTableView1);
 
     if (Antiga) return;
     RxMemoryData->AfterScroll = [this](db::DataSet&) { RxMemoryDataAfterScroll(); };
@@ -45,6 +55,7 @@ void TF_DE_PARA_Produtos_Anterior::ligaEdicao() {
     g->columnByField(QStringLiteral("CodigoObjetoCusto"))->OnButtonClick = [this, g](ui::GridColumn&) {
         cxGrid5DBCodObjetoCustoPropertiesButtonClick(g);
     };
+    botaoPorF3(g);
     g->columnByField(QStringLiteral("Valor"))->setDisplayFormat(QStringLiteral(",0.00"));
     db::MemTable& d = *RxMDistribuicaoCusto;
     d.FieldByName(QStringLiteral("CodigoContaContabil")).OnChange = [this](db::Field& f) { RxMDistribuicaoCustoCodigoContaContabilChange(f); };

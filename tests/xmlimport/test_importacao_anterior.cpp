@@ -886,9 +886,11 @@ TEST_F(TitulosAnterior, TitlesAreAddedGivenASupplierAndDeleted) {
     EXPECT_EQ(campo("RazaoSocial"), QStringLiteral("Invioseg Filial"));
     EXPECT_TRUE(digita(1, "Valor", QStringLiteral("250,00")));
     if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
-    // The supplier button searches (kind 6) and takes the chosen code.
+    // F3 on the supplier's column searches (kind 6) and takes the chosen code.
     escolheNaLista(modal(), QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("9401"));
-    f.cxGrid2DBTableView1FornedeorPropertiesButtonClick(g);
+    g->setSelectedIndex(g->columnByField(QStringLiteral("Fornecedor"))->Index());
+    screen::focus(g);
+    screen::press(Qt::Key_F3);
     EXPECT_TRUE(modal().allRun());
     if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
     EXPECT_EQ(campo("RazaoSocial"), QStringLiteral("Invioseg Segurança Privada"));
