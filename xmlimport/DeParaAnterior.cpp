@@ -295,7 +295,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     auto* lt = new QHBoxLayout(gbTitulos);
     cxGrid2DBTableView1 = grade(gbTitulos, QStringLiteral("cxGrid2DBTableView1"), Ds_Titulos.get());
     cxGrid2DBTableView1->addColumn(QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"), 70).setKind(ui::ColumnKind::Button);
-    cxGrid2DBTableView1->addColumn(QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 180);
+    cxGrid2DBTableView1->addColumn(QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 180).setReadOnly(true);
     cxGrid2DBTableView1->addColumn(QStringLiteral("DataVencimento"), QStringLiteral("Data Vencimento"), 85);
     cxGrid2DBTableView1->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 80)
         .setSummary(ui::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
@@ -319,9 +319,9 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     if (!Antiga) {
         cxGridDBDistribuicaoFinanceira = grade(GBDistribuicao, QStringLiteral("cxGridDBDistribuicaoFinanceira"), DS_DistribuicaoCusto.get());
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("CodigoContaContabil"), QStringLiteral("Código"), 60).setKind(ui::ColumnKind::Button);
-        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ContaContabil"), QStringLiteral("Conta Contábil"), 140);
+        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ContaContabil"), QStringLiteral("Conta Contábil"), 140).setReadOnly(true);
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("CodigoObjetoCusto"), QStringLiteral("Código"), 60).setKind(ui::ColumnKind::Button);
-        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ObjetoCusto"), QStringLiteral("Objeto Custo"), 120);
+        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ObjetoCusto"), QStringLiteral("Objeto Custo"), 120).setReadOnly(true);
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 70)
             .setSummary(ui::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
         ld->addWidget(cxGridDBDistribuicaoFinanceira, 1);

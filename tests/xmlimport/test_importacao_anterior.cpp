@@ -884,6 +884,8 @@ TEST_F(TitulosAnterior, TitlesAreAddedGivenASupplierAndDeleted) {
     EXPECT_TRUE(digita(1, "Fornecedor", QStringLiteral("9402")));
     if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
     EXPECT_EQ(campo("RazaoSocial"), QStringLiteral("Invioseg Filial"));
+    // The name is the supplier's: its cell takes no typing.
+    EXPECT_FALSE(g->model().flags(g->model().index(1, g->columnByField(QStringLiteral("RazaoSocial"))->Index())) & Qt::ItemIsEditable);
     EXPECT_TRUE(digita(1, "Valor", QStringLiteral("250,00")));
     if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
     // F3 on the supplier's column searches (kind 6) and takes the chosen code.
