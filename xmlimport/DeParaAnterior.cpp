@@ -139,6 +139,7 @@ TF_DE_PARA_Produtos_Anterior::TF_DE_PARA_Produtos_Anterior(QWidget* owner, const
     criaConsultas();
     montaTela();
     ligaEventos();
+    ligaEdicao();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     resize(1280, 800);
 }
@@ -268,6 +269,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
         new QVBoxLayout(tsItensNota);
         tsItensCompra = new ui::TabSheet(pgcItens, QStringLiteral("tsItensCompra"), QStringLiteral("Itens Compra"));
         new QVBoxLayout(tsItensCompra);
+        montaItensCompra();
         montaGradeItens(tsItensNota);
         tsItensNota->layout()->addWidget(cxGrid1DBBandedTableView1);
         vertical->addWidget(pgcItens, 1);
@@ -293,7 +295,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     auto* lt = new QHBoxLayout(gbTitulos);
     cxGrid2DBTableView1 = grade(gbTitulos, QStringLiteral("cxGrid2DBTableView1"), Ds_Titulos.get());
     cxGrid2DBTableView1->addColumn(QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"), 70).setKind(ui::ColumnKind::Button);
-    cxGrid2DBTableView1->addColumn(QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 180);
+    cxGrid2DBTableView1->addColumn(QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 180).setReadOnly(true);
     cxGrid2DBTableView1->addColumn(QStringLiteral("DataVencimento"), QStringLiteral("Data Vencimento"), 85);
     cxGrid2DBTableView1->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 80)
         .setSummary(ui::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
@@ -317,9 +319,9 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     if (!Antiga) {
         cxGridDBDistribuicaoFinanceira = grade(GBDistribuicao, QStringLiteral("cxGridDBDistribuicaoFinanceira"), DS_DistribuicaoCusto.get());
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("CodigoContaContabil"), QStringLiteral("Código"), 60).setKind(ui::ColumnKind::Button);
-        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ContaContabil"), QStringLiteral("Conta Contábil"), 140);
+        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ContaContabil"), QStringLiteral("Conta Contábil"), 140).setReadOnly(true);
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("CodigoObjetoCusto"), QStringLiteral("Código"), 60).setKind(ui::ColumnKind::Button);
-        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ObjetoCusto"), QStringLiteral("Objeto Custo"), 120);
+        cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("ObjetoCusto"), QStringLiteral("Objeto Custo"), 120).setReadOnly(true);
         cxGridDBDistribuicaoFinanceira->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 70)
             .setSummary(ui::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
         ld->addWidget(cxGridDBDistribuicaoFinanceira, 1);
@@ -415,10 +417,6 @@ void TF_DE_PARA_Produtos_Anterior::ligaEventos() {
         campo("IcmsPara").OnChange = [this](db::Field& f) { RxMemoryDataIcmsParaChange(f); };
         campo("CofinsPara").OnChange = [this](db::Field& f) { RxMemoryDataCofinsParaChange(f); };
         RxMemoryData->OnNewRecord = [this](db::DataSet&) { RxMemoryDataNewRecord(); };
-        RxMemoryData->AfterScroll = [this](db::DataSet&) {
-            // The distribution panel follows the line's direct application.
-            if (GBDistribuicao) GBDistribuicao->setVisible(!RxMemoryData->IsEmpty() && linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1);
-        };
     }
 
     edt_CategoriaEntrada->OnExit = [this](QObject* s) { edt_CategoriaEntradaExit(s); };

@@ -8,7 +8,8 @@
 //
 // Files: DeParaAnterior.cpp (tables, queries, controls, events), _Carga (the loader),
 // _Categoria (the category and the mapping), _Linhas (line handlers and checks), _Pesquisa
-// (search lists, the DANFE and the divergence report).
+// (search lists, the DANFE and the divergence report), _Ordens (purchase orders), _Titulos
+// (the titles grid) and _Distribuicao (the cost-distribution grid).
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/core/Variant.h"
 #include "platform/xml/XmlDocument.h"
@@ -22,6 +23,7 @@
 
 class TNumEdit;
 namespace db {
+class DataSet;
 class DataSource;
 class Field;
 class MemTable;
@@ -155,6 +157,40 @@ public:
     void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(QObject* Sender);
     void cxGrid1DBBandedTableView1EditKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
+    // Orders, titles and distribution grid
+    // ---- purchase orders (DeParaAnterior_Ordens) ----
+    void B_OrdemCompraClick(QObject* Sender);
+    void B_LimpaOCClick(QObject* Sender);
+    // Brings the orders the lines name (RxMemoryOrdemCompra) into the memo, each once.
+    void consolidaOrdensCompra();
+    // The document number of the order "year/number"; "" when there is none.
+    QString buscaNumeroOrdem(const QString& Ordem);
+    // The oldest form's "Itens Compra": the items of the memo's orders.
+    void carregaItensCompra();
+    std::unique_ptr<db::Query> qryItensCompra;
+    std::unique_ptr<db::DataSource> DS_ItensCompra;
+    ui::DBGrid* cxGridItensCompra = nullptr;
+    // ---- payable titles (DeParaAnterior_Titulos) ----
+    void sbInserirTituloClick(QObject* Sender);
+    void sbExcluirTituloClick(QObject* Sender);
+    void Adiciona1Click(QObject* Sender);
+    void Exclui1Click(QObject* Sender);
+    void cxGrid2DBTableView1FornedeorPropertiesButtonClick(QObject* Sender);
+    void RxMTitulosfornecedorChange(db::Field& Sender);
+    // ---- cost distribution grid (DeParaAnterior_Distribuicao; the V2 form only) ----
+    void RxMemoryDataAfterScroll();
+    void BIncluirDistribuicaoClick(QObject* Sender);
+    void BExcluirDistribuicaoClick(QObject* Sender);
+    void cxGrid5DBCodigoContaContabilPropertiesButtonClick(QObject* Sender);
+    void cxGrid5DBCodObjetoCustoPropertiesButtonClick(QObject* Sender);
+    void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& Sender);
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange(db::Field& Sender);
+    void RxMDistribuicaoCustoBeforePost();
+    void RxMDistribuicaoCustoFilterRecord(db::DataSet& DataSet, bool& Accept);
+    void RxMDistribuicaoCustoAuxFilterRecord(db::DataSet& DataSet, bool& Accept);
+    // The material of the aggregated line while the save walks them (filters the Aux copy).
+    double CodigoProdutoAux = 0;
+
     // ---- form ----
     void FormCreate(QObject* Sender) override;
     void B_NovoClick(QObject* Sender) override;
@@ -177,9 +213,14 @@ private:
     void montaTela();
     void montaGradeItens(QWidget* pai);
     void ligaEventos();
+    // Orders, titles and distribution grid
+    void montaItensCompra();
+    void ligaEdicao();
     void carregaEntidade();
     void carregaTitulos();
-    void titulosCTe();
+    // A CT-e's titles: from the billing group or by the carrier's rules for the category, counted
+    // from Sequencial; Geracao names them after the carrier's row instead of the issuer.
+    void titulosCTe(double Categoria, int Sequencial, bool Geracao);
     void carregaDocumentosReferenciados();
     void mapeiaItensNFe();
     void mapeiaItensCTe();

@@ -78,7 +78,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
         ValorFrete = d.vFrete;
         SubstituicaoICMS = d.vST;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Label2, Memo_OrdemCompra, B_OrdemCompra, B_LimpaOC}) w->setVisible(nfe && !Antiga);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2, Memo_OrdemCompra, B_OrdemCompra, B_LimpaOC}) w->setVisible(nfe);
     btnPreview->setVisible(nfe);
     grpDocReferenciados->setVisible(d.cte);
 
@@ -154,7 +154,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaEntidade() {
 void TF_DE_PARA_Produtos_Anterior::carregaTitulos() {
     RxMTitulos->EmptyTable();
     if (Documento.cte) {
-        titulosCTe();
+        titulosCTe(core::VarIsNull(SeqCategoriaEntrada) ? 0 : core::VarToStr(SeqCategoriaEntrada).toDouble(), 1, false);
         return;
     }
     int sequencial = 1;
@@ -168,33 +168,38 @@ void TF_DE_PARA_Produtos_Anterior::carregaTitulos() {
     }
 }
 
-void TF_DE_PARA_Produtos_Anterior::titulosCTe() {
+void TF_DE_PARA_Produtos_Anterior::titulosCTe(double Categoria, int Sequencial, bool Geracao) {
     Q_VerificaTransportadora->Close();
     Q_VerificaTransportadora->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codFornec);
-    Q_VerificaTransportadora->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
-        .setAsFloat(core::VarIsNull(SeqCategoriaEntrada) ? 0 : core::VarToStr(SeqCategoriaEntrada).toDouble());
+    Q_VerificaTransportadora->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsFloat(Categoria);
     Q_VerificaTransportadora->Open();
-    sbInserirTitulo->setEnabled(true);
-    sbExcluirTitulo->setEnabled(true);
+    const auto editaveis = [this](bool sim) {
+        sbInserirTitulo->setEnabled(sim);
+        sbExcluirTitulo->setEnabled(sim);
+        cxGrid2DBTableView1->setReadOnly(!sim);
+    };
+    editaveis(true);
     db::Query& q = *Q_VerificaTransportadora;
     const auto emissao = dataBR(DataEmissao);
-    int sequencial = 1;
+    // The load names the titles after the issuer, the generation after the carrier's row.
+    const QString razao = Geracao ? q.FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString() : NomeRemetente;
     if (q.IsEmpty() || q.FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 1) {
         // One title from the invoice group; its instalments carry no value of their own here.
         if (Documento.temFatura)
-            importacao::novoTitulo(*RxMTitulos, valor(Documento.valorFatura, "vOrig"), NumeroNota, emissao, codFornec, NomeRemetente, sequencial, 0);
+            importacao::novoTitulo(*RxMTitulos, valor(Documento.valorFatura, "vOrig"), NumeroNota, emissao, codFornec, razao, Sequencial, 0);
         return;
     }
-    sbInserirTitulo->setEnabled(false);
-    sbExcluirTitulo->setEnabled(false);
-    importacao::titulosTransportadora(q, *RxMTitulos, valor(ValorTotal, "vTPrest").value_or(0), emissao, NumeroNota, codFornec,
-                                      NomeRemetente, sequencial);
+    editaveis(false);
+    // Load and generation follow one rule: the last instalment takes the rest.
+    importacao::titulosTransportadora(q, *RxMTitulos, valor(ValorTotal, "vTPrest").value_or(0), emissao, NumeroNota, codFornec, razao,
+                                      Sequencial, importacao::kCriterioParcelasAnterior);
 }
 
 void TF_DE_PARA_Produtos_Anterior::geraTitulosAutomaticos() {
     if (TipoDocumentoXML != QLatin1String("CTe")) return;
-    RxMTitulos->EmptyTable();
-    titulosCTe();
+    RxMTitulos->Close();
+    RxMTitulos->Open();
+    titulosCTe(edt_CategoriaEntrada->Value(), 0, true);
 }
 
 void TF_DE_PARA_Produtos_Anterior::carregaDocumentosReferenciados() {

@@ -62,6 +62,7 @@ void TF_DE_PARA_Produtos_Anterior::edt_CategoriaEntradaExit(QObject*) {
             // The entry date may have been typed since the form was shown.
             if (!Antiga) HabilitaDesabilitaImpostoEntradaAutomatico();
             buscaDeParaCategoria();
+            if (!Antiga) consolidaOrdensCompra();
         }
         geraTitulosAutomaticos();
     }

@@ -34,9 +34,8 @@ QString TF_DE_PARA_Produtos_Anterior::montaPesquisa(int Tipo) {
     switch (Tipo) {
     case 0: {
         QStringList ordens;
-        if (!Antiga)
-            for (const QString& o : Memo_OrdemCompra->Text().split(QLatin1Char('\n')))
-                if (!o.trimmed().isEmpty()) ordens << o.trimmed();
+        for (const QString& o : Memo_OrdemCompra->Text().split(QLatin1Char('\n')))
+            if (!o.trimmed().isEmpty()) ordens << o.trimmed();
         if (ordens.isEmpty())
             return abrePesquisa(QStringLiteral("SELECT CODIGO_MATERIAL \"Código\", NOME \"Descrição\" FROM PALUN_MAT.V_MATERIAL WHERE "
                                                "SITUACAO = 'D' ORDER BY 1"));

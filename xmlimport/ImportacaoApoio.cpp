@@ -1,6 +1,7 @@
 #include "xmlimport/ImportacaoApoio.h"
 
 #include "edoc/ManagerEDoc.h"
+#include "frame/GrupoFornecedor.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_ListagemColunas.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "items/CalculoItemEntrada.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/Query.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Field.h"
@@ -95,6 +97,52 @@ std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regr
     return valores;
 }
 
+// The index factor of an order at the entry date; 1 when the index has no value there.
+const QString kFatorIndice = QStringLiteral(
+    "NVL(NULLIF((SELECT MAX(VI.VALOR) FROM PALUN_FIN.VALOR_INDICE VI WHERE VI.CODIGO_INDICE = OC.CODIGO_INDICE AND "
+    "TRUNC(VI.DATA) = TRUNC(:DATA_ENTRADA)), 0), 1)");
+
+QString pesquisaOrdensAbertas() {
+    return QStringLiteral(
+               "SELECT SUBSTR(OC.ANO_ORDEM_COMPRA || '/' || OC.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\", OC.NUMERO_ORDEM \"Documento\", "
+               "OC.DATA_EMISSAO \"Data\", CASE WHEN OC.NUMERO_PROCESSO IS NULL THEN '' ELSE P.ANO_PROCESSO || '/' || P.NUMERO_PROCESSO END "
+               "\"Processo Compra\", OC.PREVISAO_ENTREGA \"Previsão Entrega\", TRUNC(SYSDATE) - TRUNC(OC.PREVISAO_ENTREGA) \"Atraso\", "
+               "TO_CHAR(NVL(OC.VALOR_TOTAL, 0) * ") + kFatorIndice + QStringLiteral(", '999G999G999G999D99') \"Valor\", "
+               "TO_CHAR(SUM((NVL(I.QUANTIDADE, 0) - NVL(I.QUANTIDADE_RECEBIDA, 0)) * NVL(I.VALOR_UNITARIO, 0)) * ") + kFatorIndice +
+           QStringLiteral(", '999G999G999G999D99') \"Vr.Pendente\", IX.DESCRICAO \"Índice\", "
+                          "TO_CHAR(NVL(OC.VALOR_TOTAL, 0), '999G999G999G999D99') \"Valor Índice\" "
+                          "FROM PALUN_MAT.ORDEM_COMPRA OC JOIN PALUN_MAT.ITEM_COMPRA I ON I.SEQUENCIAL_ORDEM_COMPRA = OC.SEQUENCIAL_ORDEM_COMPRA "
+                          "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                          "LEFT JOIN PALUN_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
+                          "LEFT JOIN PALUN_MAT.PROCESSO_COMPRA P ON P.ANO_PROCESSO = OC.ANO_PROCESSO AND P.NUMERO_PROCESSO = OC.NUMERO_PROCESSO "
+                          "LEFT JOIN PALUN_FIN.INDICE IX ON IX.CODIGO_INDICE = OC.CODIGO_INDICE "
+                          "WHERE NVL(I.QUANTIDADE_RECEBIDA, 0) < NVL(I.QUANTIDADE, 0) AND OC.ENVIADA = 1 AND I.APROVADO = 1 "
+                          "AND OC.DATA_BAIXA IS NULL AND OC.APROVADO = 'S' AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND ") +
+           CondicaoCodigoGrupoFornecedor(QStringLiteral("OC.CODIGO_FORNECEDOR"), QStringLiteral("CGC")) +
+           QStringLiteral(" GROUP BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, OC.NUMERO_ORDEM, OC.DATA_EMISSAO, OC.NUMERO_PROCESSO, "
+                          "P.ANO_PROCESSO, P.NUMERO_PROCESSO, OC.PREVISAO_ENTREGA, OC.VALOR_TOTAL, OC.CODIGO_INDICE, IX.DESCRICAO "
+                          "ORDER BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA");
+}
+
+void incluiTitulo(db::MemTable& t, const QString& dataEmissao, double fornecedor, const QString& razao) {
+    t.Append();
+    t.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
+    t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(QStringLiteral("0"));
+    core::TDateTime emissao;
+    if (core::TryStrToDate(dataEmissao, emissao)) t.FieldByName(QStringLiteral("DataVencimento")).setValue(core::VarFromDateTime(emissao));
+    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(fornecedor);
+    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(razao);
+    t.Post();
+}
+
+void novaDistribuicao(db::MemTable& d, db::DataSet& linhas) {
+    d.Append();
+    d.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
+    for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado"})
+        d.FieldByName(QLatin1String(c)).setValue(linhas.FieldByName(QLatin1String(c)).Value());
+    d.Post();
+}
+
 void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
                 const std::optional<core::TDateTime>& vencimento, double fornecedor, const QString& razao, int sequencial,
                 int aprovado) {
@@ -112,9 +160,9 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 
 void titulosTransportadora(db::DataSet& q, db::MemTable& titulos, double base,
                            const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
-                           const QString& razao, int& sequencial) {
+                           const QString& razao, int& sequencial, const QString& criterioFixo) {
     std::vector<RegraParcela> regras;
-    const QString criterio = q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString();
+    const QString criterio = criterioFixo.isEmpty() ? q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString() : criterioFixo;
     const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
     for (q.First(); !q.Eof(); q.Next())
         regras.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()), q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),

@@ -84,10 +84,28 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 // The carrier's instalment titles over the base, from the rules of the open carrier query (its rows
 // NUMERO, PERCENTUAL, DIAS_VENCIMENTO; CRITERIO_APROVACAO_PARCELAS and ULTIMA_PARCELA): each due its
 // days after the emission, the first born approved under criterion "S" when more follow, instalments
-// of no value left out; sequencial counts on.
+// of no value left out; sequencial counts on. A criterioFixo stands for the query's criterion.
 void titulosTransportadora(db::DataSet& regras, db::MemTable& titulos, double base,
                            const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
-                           const QString& razao, int& sequencial);
+                           const QString& razao, int& sequencial, const QString& criterioFixo = {});
+// The older forms' instalment rule, for the load and the generation alike: the last instalment
+// takes the rest and the first is approved when more follow, whatever the carrier's criterion.
+inline const QString kCriterioParcelasAnterior = QStringLiteral("S");
+
+// A title typed by hand: value 0, number "0", due at the emission date (when it reads as a
+// date), the given supplier and name; posted at once.
+void incluiTitulo(db::MemTable& t, const QString& dataEmissao, double fornecedor, const QString& razao);
+
+// A distribution row of the current import line (its item, material and warehouse), value 0,
+// posted at once.
+void novaDistribuicao(db::MemTable& distribuicao, db::DataSet& linhas);
+
+// The open purchase orders of the company from the emitter's supplier group (sent, approved,
+// not closed by hand, an approved item not fully received), one row per order: "Ordem Compra"
+// (year/number), "Documento", "Data", "Processo Compra", "Previsão Entrega", "Atraso", "Valor"
+// and "Vr.Pendente" at the index factor of :DATA_ENTRADA (1 when the index has no value),
+// "Índice", "Valor Índice". Parameters :DATA_ENTRADA, :CODIGO_EMPRESA and the emitter's :CGC.
+QString pesquisaOrdensAbertas();
 
 // The stock quantity of a line: quantity × factor at three decimals, halves to even.
 double quantidadeConvertida(double quantidade, double fator);

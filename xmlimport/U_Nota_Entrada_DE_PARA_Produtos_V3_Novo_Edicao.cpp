@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
 
 namespace {
 
@@ -89,15 +90,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEdicaoFinanceira() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbInserirTituloClick(QObject*) {
     if (TipoDocumentoXML != QLatin1String("CTe")) return;
-    db::MemTable& t = *RxMTitulos;
-    t.Append();
-    t.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
-    t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(QStringLiteral("0"));
-    core::TDateTime emissao;
-    if (core::TryStrToDate(DataEmissao, emissao)) t.FieldByName(QStringLiteral("DataVencimento")).setValue(core::VarFromDateTime(emissao));
-    t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(codFornec);
-    t.FieldByName(QStringLiteral("RazaoSocial")).setAsString(L_Remetente->Caption());
-    t.Post();
+    importacao::incluiTitulo(*RxMTitulos, DataEmissao, codFornec, L_Remetente->Caption());
     FocaControle(grdTitulos);
     grdTitulos->setSelectedIndex(0);
 }
@@ -136,12 +129,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataAfterScroll() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick(QObject*) {
     if (RxMemoryData->IsEmpty()) return;
-    db::MemTable& d = *RxMDistribuicaoCusto;
-    d.Append();
-    d.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
-    for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado"})
-        d.FieldByName(QLatin1String(c)).setValue(linha(QLatin1String(c)).Value());
-    d.Post();
+    importacao::novaDistribuicao(*RxMDistribuicaoCusto, *RxMemoryData);
     FocaControle(grdDistribuicao);
     grdDistribuicao->setSelectedIndex(0);
 }

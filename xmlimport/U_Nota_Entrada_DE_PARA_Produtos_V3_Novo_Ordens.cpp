@@ -3,7 +3,6 @@
 // search list and deleted after a confirmation.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
-#include "frame/GrupoFornecedor.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
@@ -13,39 +12,11 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
 
 namespace {
 
 using V = core::Variant;
-
-// The index factor of an order at the entry date; 1 when the index has no value there.
-const QString kFator = QStringLiteral(
-    "NVL(NULLIF((SELECT MAX(VI.VALOR) FROM PALUN_FIN.VALOR_INDICE VI WHERE VI.CODIGO_INDICE = OC.CODIGO_INDICE AND "
-    "TRUNC(VI.DATA) = TRUNC(:DATA_ENTRADA)), 0), 1)");
-
-// Open orders of the company from the emitter's supplier group: sent, approved, not closed by
-// hand, with an approved item not fully received.
-QString pesquisaOrdens() {
-    return QStringLiteral(
-               "SELECT SUBSTR(OC.ANO_ORDEM_COMPRA || '/' || OC.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\", OC.NUMERO_ORDEM \"Documento\", "
-               "OC.DATA_EMISSAO \"Data\", CASE WHEN OC.NUMERO_PROCESSO IS NULL THEN '' ELSE P.ANO_PROCESSO || '/' || P.NUMERO_PROCESSO END "
-               "\"Processo Compra\", OC.PREVISAO_ENTREGA \"Previsão Entrega\", TRUNC(SYSDATE) - TRUNC(OC.PREVISAO_ENTREGA) \"Atraso\", "
-               "TO_CHAR(NVL(OC.VALOR_TOTAL, 0) * ") + kFator + QStringLiteral(", '999G999G999G999D99') \"Valor\", "
-               "TO_CHAR(SUM((NVL(I.QUANTIDADE, 0) - NVL(I.QUANTIDADE_RECEBIDA, 0)) * NVL(I.VALOR_UNITARIO, 0)) * ") + kFator +
-           QStringLiteral(", '999G999G999G999D99') \"Vr.Pendente\", IX.DESCRICAO \"Índice\", "
-                          "TO_CHAR(NVL(OC.VALOR_TOTAL, 0), '999G999G999G999D99') \"Valor Índice\" "
-                          "FROM PALUN_MAT.ORDEM_COMPRA OC JOIN PALUN_MAT.ITEM_COMPRA I ON I.SEQUENCIAL_ORDEM_COMPRA = OC.SEQUENCIAL_ORDEM_COMPRA "
-                          "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-                          "LEFT JOIN PALUN_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
-                          "LEFT JOIN PALUN_MAT.PROCESSO_COMPRA P ON P.ANO_PROCESSO = OC.ANO_PROCESSO AND P.NUMERO_PROCESSO = OC.NUMERO_PROCESSO "
-                          "LEFT JOIN PALUN_FIN.INDICE IX ON IX.CODIGO_INDICE = OC.CODIGO_INDICE "
-                          "WHERE NVL(I.QUANTIDADE_RECEBIDA, 0) < NVL(I.QUANTIDADE, 0) AND OC.ENVIADA = 1 AND I.APROVADO = 1 "
-                          "AND OC.DATA_BAIXA IS NULL AND OC.APROVADO = 'S' AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA AND ") +
-           CondicaoCodigoGrupoFornecedor(QStringLiteral("OC.CODIGO_FORNECEDOR"), QStringLiteral("CGC")) +
-           QStringLiteral(" GROUP BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, OC.NUMERO_ORDEM, OC.DATA_EMISSAO, OC.NUMERO_PROCESSO, "
-                          "P.ANO_PROCESSO, P.NUMERO_PROCESSO, OC.PREVISAO_ENTREGA, OC.VALOR_TOTAL, OC.CODIGO_INDICE, IX.DESCRICAO "
-                          "ORDER BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA");
-}
 
 const QString kConfirmaExclusao = QStringLiteral("Confirma exclusão do registro selecionado?");
 
@@ -63,7 +34,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick(QObject*) {
     TF_PesquisaGlobal& p = *F_PesquisaGlobal;
     db::Query& q = *p.Query;
     q.Close();
-    q.SQL().setText(pesquisaOrdens());
+    q.SQL().setText(importacao::pesquisaOrdensAbertas());
     q.ParamByName(QStringLiteral("DATA_ENTRADA")).setValue(core::VarFromDateTime(core::TDateTime::fromDate(edt_Data->Date())));
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(CodigoEmpresa);
     q.ParamByName(QStringLiteral("CGC")).setAsString(CNPJEmitente);

@@ -3,10 +3,13 @@
 // suppliers, materials and mapping rows a test names.
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
+#include "frame/forms/PesquisaForm.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
+#include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -41,6 +44,35 @@ inline QByteArray inserido(QByteArray texto, const char* marca, const char* trec
 
 inline constexpr const char* kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
 inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000047";
+
+// The next search list (first or fifth generation): its rows, each as its columns joined by
+// " | ", go to the list handed back; the row whose first column reads `escolha` is confirmed,
+// none cancels the list.
+inline std::shared_ptr<QStringList> escolheNaLista(ui::ScriptedModalRunner& modal, const QString& lista, const QString& escolha) {
+    auto valores = std::make_shared<QStringList>();
+    modal.expect(lista, [valores, escolha](ui::Form& form) {
+        db::Query* q = nullptr;
+        if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) q = p->Query.get();
+        if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) q = p->Query.get();
+        ASSERT_NE(q, nullptr);
+        bool achou = false;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList colunas;
+            for (int i = 0; i < q->FieldCount(); ++i) colunas << q->Fields(i).AsString().trimmed();
+            *valores << colunas.join(QStringLiteral(" | "));
+        }
+        for (q->First(); !q->Eof() && !escolha.isEmpty(); q->Next())
+            if (q->Fields(0).AsString() == escolha) {
+                achou = true;
+                break;
+            }
+        ui::SpeedButton* ok = nullptr;
+        if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
+        if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
+        screen::click(ok);
+    });
+    return valores;
+}
 
 class ImportacaoXML : public screen::ScreenTest {
 protected:

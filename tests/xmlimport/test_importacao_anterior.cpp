@@ -13,6 +13,7 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
@@ -20,6 +21,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 namespace {
@@ -616,6 +618,379 @@ TEST_F(ImportacaoAnterior, TheDanfeComesFromTheManagersPrintPathIntoAFileOfItsOw
     EXPECT_EQ(QDir(edoc::GetNomeDiretorioTemp()).entryList(QDir::Files).size(), antes);
     DefineIniciaPrograma(std::move(anterior));
     fake.stop();
+}
+
+}  // namespace
+
+// ---- purchase orders, titles and the distribution grid ----
+
+namespace {
+
+// The emitter of the 3.10 document in a supplier group: its head office, another branch of that
+// head office, an older row with the emitter's CNPJ under another head office, and an outsider;
+// one open order each (the outsider's and a fully received one are not offered).
+class OrdensAnterior : public ImportacaoV2NFe {
+protected:
+    void SetUp() override {
+        ImportacaoV2NFe::SetUp();
+        fornecedor(9302, QStringLiteral("00822602000043"), QStringLiteral("Plotag Matriz"), QStringLiteral("SP"));
+        fornecedor(9303, QStringLiteral("00822602000205"), QStringLiteral("Plotag Filial Rio"), QStringLiteral("RJ"));
+        fornecedor(9304, QStringLiteral("00822602000124"), QStringLiteral("Plotag (cadastro antigo)"), QStringLiteral("SP"));
+        fornecedor(9305, QStringLiteral("11222333000181"), QStringLiteral("Antiga Matriz"), QStringLiteral("SP"));
+        fornecedor(9306, QStringLiteral("99888777000166"), QStringLiteral("Outra Empresa"), QStringLiteral("SP"));
+        sql(QStringLiteral("UPDATE palun_mat.fornecedor SET cgc_matriz = '00822602000043' WHERE codigo_fornecedor IN (9301, 9303)"));
+        sql(QStringLiteral("UPDATE palun_mat.fornecedor SET cgc_matriz = '11222333000181' WHERE codigo_fornecedor = 9304"));
+        // The dollar is worth 2 on the entry date; the real has the value 0 there.
+        sql(QStringLiteral("INSERT INTO palun_fin.valor_indice (codigo_indice, data, valor) VALUES (1, :1, 0)"), {entrada()});
+        sql(QStringLiteral("INSERT INTO palun_fin.valor_indice (codigo_indice, data, valor) VALUES (2, :1, 2)"), {entrada()});
+        const struct {
+            int numero, fornecedor, indice;
+            double total, recebida;
+        } ordens[] = {{145, 9301, 1, 1250, 0}, {146, 9302, 2, 600, 0}, {147, 9303, 1, 300, 0},
+                      {148, 9305, 1, 100, 0},  {149, 9306, 1, 900, 0}, {45, 9301, 1, 50, 10}};
+        int sequencial = 0;
+        for (const auto& o : ordens) {
+            ++sequencial;
+            sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra (sequencial_ordem_compra, codigo_empresa, ano_ordem_compra, "
+                               "numero_ordem_compra, numero_ordem, codigo_fornecedor, direta, enviada, aprovado, valor_total, codigo_indice, "
+                               "data_emissao) VALUES (:1, 1, 2023, :2, :3, :4, 0, 1, 'S', :5, :6, :7)"),
+                {sequencial, o.numero, QStringLiteral("2023/%1").arg(o.numero), o.fornecedor, o.total, o.indice,
+                 core::VarFromDateTime(core::TDateTime::fromParts(2015, 3, 20))});
+            sql(QStringLiteral("INSERT INTO palun_mat.item_compra (sequencial_ordem_compra, codigo_material, aprovado, id_item_compra, "
+                               "quantidade, quantidade_recebida, valor_unitario, valor_total) VALUES (:1, 9311, 1, :1, 10, :2, :3, :4)"),
+                {sequencial, o.recebida, o.total / 10, o.total});
+        }
+    }
+    static core::Variant entrada() { return core::VarFromDateTime(core::TDateTime::fromParts(2015, 3, 30)); }
+    // The row of the last list whose first column is `ordem`, as its columns.
+    QStringList linhaOferecida(const QStringList& lista, const QString& ordem) {
+        for (const QString& l : lista)
+            if (l.section(QStringLiteral(" | "), 0, 0) == ordem) return l.split(QStringLiteral(" | "));
+        return {};
+    }
+};
+
+TEST_F(OrdensAnterior, TheSearchOffersTheSupplierGroupsOpenOrdersAndTheMergeListsEachOnce) {
+    // Every item names order 2023/146, one of them an order nobody knows.
+    QByteArray xml = documento("nfe310", kNFe310);
+    xml.replace("<indTot>1</indTot>", "<indTot>1</indTot><xPed>2023/146</xPed>");
+    xml = inserido(xml, "<indTot>1</indTot>", "<xPed>2023/999</xPed>");
+    auto& f = criaV2(xml, QStringLiteral("NFE"));
+    screen::show(f);
+    ASSERT_TRUE(f.B_OrdemCompra->isVisible());
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("30032015"));
+
+    auto lista = escolheNaLista(modal(), QStringLiteral("F_PesquisaGlobal"), QStringLiteral("2023/145"));
+    screen::click(f.B_OrdemCompra);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    QStringList oferecidas;
+    for (const QString& l : *lista) oferecidas << l.section(QStringLiteral(" | "), 0, 0);
+    // The emitter's, its head office's, the other branch's, and the head office of the older row.
+    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("2023/145"), QStringLiteral("2023/146"), QStringLiteral("2023/147"),
+                                       QStringLiteral("2023/148")}));
+    // Columns: order, document, date, process, forecast, delay, value, pending, index, index value.
+    const QStringList real = linhaOferecida(*lista, QStringLiteral("2023/145"));
+    const QStringList dolar = linhaOferecida(*lista, QStringLiteral("2023/146"));
+    ASSERT_EQ(real.size(), 10);
+    ASSERT_EQ(dolar.size(), 10);
+    EXPECT_EQ(real[6], real[9]);  // index value 0: the plain total
+    EXPECT_EQ(real[7], real[9]);  // nothing received yet
+    const auto digitos = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("[^0-9]"))); };
+    EXPECT_EQ(digitos(real[9]), QStringLiteral("125000"));
+    EXPECT_EQ(digitos(dolar[9]), QStringLiteral("60000"));
+    EXPECT_EQ(digitos(dolar[6]), QStringLiteral("120000"));  // twice the total at the dollar's value
+    EXPECT_EQ(dolar[8], QStringLiteral("DÓLAR"));
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), QStringList{QStringLiteral("2023/145")});
+    // The same order again is listed twice; a cancelled search adds nothing.
+    escolheNaLista(modal(), QStringLiteral("F_PesquisaGlobal"), QStringLiteral("2023/145"));
+    screen::click(f.B_OrdemCompra);
+    modal().expect(QStringLiteral("F_PesquisaGlobal"), [](ui::Form& form) {
+        screen::snapshot(&form, QStringLiteral("importacao-xml-v2-pesquisa-ordens"));
+        screen::click(static_cast<TF_PesquisaGlobal&>(form).B_Cancela);
+    });
+    screen::click(f.B_OrdemCompra);
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), QStringList(2, QStringLiteral("2023/145")));
+    EXPECT_TRUE(modal().allRun());
+
+    // The category merges the lines' orders with the memo's: each known order once.
+    confirma(f, {}, QStringLiteral("820"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), (QStringList{QStringLiteral("2023/145"), QStringLiteral("2023/146")}));
+    screen::snapshot(&f, QStringLiteral("importacao-xml-v2-ordens"));
+    screen::click(f.B_LimpaOC);
+    EXPECT_TRUE(f.Memo_OrdemCompra->Lines().isEmpty());
+    EXPECT_EQ(f.RxMemoryData->RecordCount(), 5);  // the lines stay
+
+    // The order's number by year and number: the year is the text's first four characters.
+    const struct {
+        const char* texto;
+        const char* numero;
+    } casos[] = {{"2023/145", "2023/145"}, {"23/145", ""}, {"2023/45", "2023/45"}, {"2023/999", ""}};
+    for (const auto& c : casos) EXPECT_EQ(f.buscaNumeroOrdem(QLatin1String(c.texto)), QLatin1String(c.numero)) << c.texto;
+}
+
+// The oldest form lists its chosen orders' items on the page "Itens Compra".
+TEST_F(OrdensAnterior, TheOldestFormShowsTheItemsOfItsOrders) {
+    fornecedor(9501, QStringLiteral("12323434322222"), QStringLiteral("Square Enix Ltd"), QStringLiteral("RS"));
+    sql(QStringLiteral("UPDATE palun_mat.ordem_compra SET codigo_fornecedor = 9501 WHERE numero_ordem_compra = 147"));
+    sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, codigo_almoxarifado, "
+                       "aplicacao_direta, id_classificacao_fiscal) VALUES (9312, 'Tinta plotter', 'UN', 'D', 1, 0, 50)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_compra (sequencial_ordem_compra, codigo_material, aprovado, id_item_compra, quantidade, "
+                       "quantidade_recebida, valor_unitario, valor_total) VALUES (3, 9312, 1, 30, 4, 0, 12.5, 50)"));
+    auto& f = criaAntiga(documento("nfe200", kNFe200), 0);
+    screen::show(f);
+    ASSERT_TRUE(f.B_OrdemCompra->isVisible());
+    EXPECT_TRUE(f.tsItensCompra->TabVisible());
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("30032015"));
+    auto lista = escolheNaLista(modal(), QStringLiteral("F_PesquisaGlobal"), QStringLiteral("2023/147"));
+    screen::click(f.B_OrdemCompra);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(lista->size(), 1);
+    EXPECT_EQ(f.Memo_OrdemCompra->Lines(), QStringList{QStringLiteral("2023/147")});
+    QStringList itens;
+    db::Query& q = *f.qryItensCompra;
+    for (q.First(); !q.Eof(); q.Next())
+        itens << q.FieldByName(QStringLiteral("ORDEM_COMPRA")).AsString() + QLatin1Char(' ') + q.FieldByName(QStringLiteral("NOME")).AsString() +
+                     QLatin1Char(' ') + q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsString();
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("2023/147 Papel plotter 170 m 300"), QStringLiteral("2023/147 Tinta plotter 50")}));
+    f.pgcItens->setActivePage(f.tsItensCompra);
+    screen::snapshot(&f, QStringLiteral("importacao-xml-antiga-itens-compra"));
+    screen::click(f.B_LimpaOC);
+    f.qryItensCompra->First();
+    EXPECT_TRUE(f.qryItensCompra->IsEmpty());
+}
+
+// ---- titles ----
+
+// The CT-e 2.00 of the carrier Invioseg, its total made 1000.00.
+class TitulosAnterior : public ImportacaoV2CTe {
+protected:
+    QByteArray cteDeMil(const char* cobr = nullptr) {
+        QByteArray texto = cte();
+        texto.replace("<vTPrest>50635.27</vTPrest>", "<vTPrest>1000.00</vTPrest>");
+        return cobr ? inserido(texto, "<infCTeNorm>", cobr) : texto;
+    }
+    struct Titulo {
+        double valor;
+        int dias, aprovado, sequencial;
+        bool operator==(const Titulo&) const = default;
+        friend void PrintTo(const Titulo& t, std::ostream* os) {
+            *os << '{' << t.valor << ", +" << t.dias << "d, aprovado " << t.aprovado << ", seq " << t.sequencial << '}';
+        }
+    };
+    std::vector<Titulo> titulos(TF_DE_PARA_Produtos_Anterior& f) {
+        std::vector<Titulo> lista;
+        db::MemTable& t = *f.RxMTitulos;
+        const QDate emissao(2012, 10, 2);
+        for (t.First(); !t.Eof(); t.Next())
+            lista.push_back({t.FieldByName(QStringLiteral("Valor")).AsFloat(),
+                             int(emissao.daysTo(t.FieldByName(QStringLiteral("DataVencimento")).AsDateTime().toDate())),
+                             int(t.FieldByName(QStringLiteral("Aprovado")).AsInteger()), int(t.FieldByName(QStringLiteral("Sequencial")).AsInteger())});
+        return lista;
+    }
+};
+
+// The carrier's rules make the titles when the freight category is left: the last instalment
+// takes the rest and the first is approved when more follow, whatever the carrier's criterion.
+TEST_F(TitulosAnterior, TheCarriersRulesMakeTheInstalments) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET utiliza_fechamento_fin_frete = 1"));
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET frete = 1 WHERE sequencial_categoria_entrada = 830"));
+    const struct Caso {
+        const char* nome;
+        const char* criterio;
+        std::vector<std::tuple<int, double, int>> regras;  // numero, percentual, dias
+        std::vector<Titulo> esperados;
+    } casos[] = {
+        {"three of 33.33 %", "T", {{1, 33.33, 10}, {2, 33.33, 40}, {3, 33.33, 70}}, {{333.30, 10, 1, 0}, {333.30, 40, 0, 1}, {333.40, 70, 0, 2}}},
+        {"the same under criterion S", "S", {{1, 33.33, 10}, {2, 33.33, 40}, {3, 33.33, 70}}, {{333.30, 10, 1, 0}, {333.30, 40, 0, 1}, {333.40, 70, 0, 2}}},
+        {"a single instalment", "S", {{1, 100, 30}}, {{1000, 30, 0, 0}}},
+        {"nothing left for the last", "T", {{1, 100, 15}, {2, 10, 45}}, {{1000, 15, 1, 0}}},
+        {"a share of 0", "T", {{1, 0, 15}, {2, 100, 45}}, {{1000, 45, 0, 0}}},
+    };
+    int transportadora = 70;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM palun_ven.transportadora"));
+        ++transportadora;
+        sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, criterio_aprovacao_parcelas) "
+                           "VALUES (:1, 9401, 'Invioseg Transportes', :2)"),
+            {transportadora, QString::fromLatin1(c.criterio)});
+        for (const auto& [n, p, d] : c.regras)
+            sql(QStringLiteral("INSERT INTO palun_ven.transp_parametros_parcelas (sequencial_transportadora, numero, percentual, dias_vencimento) "
+                               "VALUES (:1, :2, :3, :4)"),
+                {transportadora, n, p, d});
+        if (v2) ui::Free(v2), v2 = nullptr;
+        auto& f = criaV2(cteDeMil(), QStringLiteral("CTE"));
+        screen::show(f);
+        confirma(f, QStringLiteral("03102012"), QStringLiteral("830"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(titulos(f), c.esperados);
+        f.RxMTitulos->First();
+        EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Invioseg Transportes"));
+        EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("NumeroDuplicata")).AsString(), f.NumeroNota);
+        // Under the carrier's rules the titles stay as they are.
+        EXPECT_FALSE(f.sbInserirTitulo->isEnabled());
+        EXPECT_TRUE(f.cxGrid2DBTableView1->ReadOnly());
+        f.Adiciona1Click(nullptr);
+        EXPECT_EQ(f.RxMTitulos->RecordCount(), int(c.esperados.size()));
+        if (c.regras.size() == 3) screen::snapshot(&f, QStringLiteral("importacao-xml-v2-titulos-transportadora"));
+    }
+}
+
+// A form shown with the freight category already known loads its titles by the same rule.
+TEST_F(TitulosAnterior, TheLoadFollowsTheGenerationsInstalmentRule) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET utiliza_fechamento_fin_frete = 1"));
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET frete = 1 WHERE sequencial_categoria_entrada = 830"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, criterio_aprovacao_parcelas) "
+                       "VALUES (81, 9401, 'Invioseg Transportes', 'T')"));
+    for (const auto& [n, d] : {std::pair{1, 10}, {2, 40}, {3, 70}})
+        sql(QStringLiteral("INSERT INTO palun_ven.transp_parametros_parcelas (sequencial_transportadora, numero, percentual, dias_vencimento) "
+                           "VALUES (81, :1, 33.33, :2)"),
+            {n, d});
+    auto& f = criaV2(cteDeMil(), QStringLiteral("CTE"));
+    f.SeqCategoriaEntrada = 830;
+    screen::show(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // Criterion "T" once gave 333.30 for the last and no approval here; the load counts from 1.
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{333.30, 10, 1, 1}, {333.30, 40, 0, 2}, {333.40, 70, 0, 3}}));
+    EXPECT_FALSE(f.sbInserirTitulo->isEnabled());
+}
+
+// Without carrier rules a CT-e's titles are the user's: added, given a supplier, deleted; the
+// next exit of the category rebuilds them from the document.
+TEST_F(TitulosAnterior, TitlesAreAddedGivenASupplierAndDeleted) {
+    fornecedor(9402, QStringLiteral("06145774000278"), QStringLiteral("Invioseg Filial"), QStringLiteral("MT"));
+    auto& f = criaV2(cteDeMil("<cobr><fat><nFat>13</nFat><vOrig>1000.00</vOrig></fat></cobr>"), QStringLiteral("CTE"));
+    screen::show(f);
+    confirma(f, QStringLiteral("03102012"), QStringLiteral("830"));
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{1000, 0, 0, 0}}));
+    ASSERT_TRUE(f.sbInserirTitulo->isEnabled());
+    screen::click(f.sbInserirTitulo);
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{1000, 0, 0, 0}, {0, 0, 0, 0}}));
+    f.RxMTitulos->Last();
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("NumeroDuplicata")).AsString(), QStringLiteral("0"));
+    EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Invioseg Segurança Privada"));
+
+    ui::DBGrid* g = f.cxGrid2DBTableView1;
+    const auto digita = [&](int linha, const char* campo, const QString& texto) {
+        return g->model().setData(g->model().index(linha, g->columnByField(QLatin1String(campo))->Index()), texto, Qt::EditRole);
+    };
+    const auto campo = [&](const char* c) { return f.RxMTitulos->FieldByName(QLatin1String(c)).AsString(); };
+    // An unknown supplier is refused and the title keeps its own; a known one brings its name.
+    dialogs().expect(QStringLiteral(" - Fornecedor não existe!"));
+    digita(1, "Fornecedor", QStringLiteral("9999"));
+    if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
+    EXPECT_EQ(campo("Fornecedor"), QStringLiteral("9401"));
+    EXPECT_TRUE(digita(1, "Fornecedor", QStringLiteral("9402")));
+    if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
+    EXPECT_EQ(campo("RazaoSocial"), QStringLiteral("Invioseg Filial"));
+    // The name is the supplier's: its cell takes no typing.
+    EXPECT_FALSE(g->model().flags(g->model().index(1, g->columnByField(QStringLiteral("RazaoSocial"))->Index())) & Qt::ItemIsEditable);
+    EXPECT_TRUE(digita(1, "Valor", QStringLiteral("250,00")));
+    if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
+    // F3 on the supplier's column searches (kind 6) and takes the chosen code.
+    escolheNaLista(modal(), QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("9401"));
+    g->setSelectedIndex(g->columnByField(QStringLiteral("Fornecedor"))->Index());
+    screen::focus(g);
+    screen::press(Qt::Key_F3);
+    EXPECT_TRUE(modal().allRun());
+    if (f.RxMTitulos->State() != db::DataSetState::Browse) f.RxMTitulos->Post();
+    EXPECT_EQ(campo("RazaoSocial"), QStringLiteral("Invioseg Segurança Privada"));
+    EXPECT_TRUE(dialogs().allAnswered());
+    screen::snapshot(&f, QStringLiteral("importacao-xml-v2-titulos"));
+    // Ctrl+Del in the grid deletes through the menu.
+    screen::focus(g);
+    screen::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{1000, 0, 0, 0}}));
+    screen::click(f.sbInserirTitulo);
+    EXPECT_EQ(f.RxMTitulos->RecordCount(), 2);
+    // Leaving the category again rebuilds the document's titles.
+    confirma(f, {}, QStringLiteral("830"));
+    EXPECT_EQ(titulos(f), (std::vector<Titulo>{{1000, 0, 0, 0}}));
+}
+
+TEST_F(ImportacaoV2NFe, AnNfesTitlesCannotBeAddedOrDeleted) {
+    auto& f = mostra();
+    confirma(f, QStringLiteral("30032015"), QStringLiteral("820"));
+    f.sbInserirTituloClick(nullptr);
+    f.sbExcluirTituloClick(nullptr);
+    EXPECT_EQ(f.RxMTitulos->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Valor")).AsFloat(), 689.91);
+    EXPECT_TRUE(f.pTituloPagar->isHidden());
+}
+
+// ---- the distribution grid ----
+
+TEST_F(ImportacaoV2NFe, TheDistributionGridFollowsTheLineAndRefusesUnknownCodes) {
+    sql(QStringLiteral("UPDATE palun_mat.material SET aplicacao_direta = 1 WHERE codigo_material = 9311"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (901, 1, 3101, 'Material de consumo')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (902, 2, 3102, 'Conta da outra empresa')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (9010, 'Manutenção')"));
+    auto& f = mostra();
+    confirma(f, QStringLiteral("30032015"), QStringLiteral("820"));
+    ASSERT_TRUE(f.RxMemoryData->Locate(QStringLiteral("ProdutoPara"), QStringLiteral("9311")));
+    ASSERT_EQ(f.linha(QStringLiteral("AplicacaoDireta")).AsInteger(), 1);
+    ASSERT_FALSE(f.GBDistribuicao->isHidden());
+    // A row of another material stays out of this line's grid.
+    db::MemTable& d = *f.RxMDistribuicaoCusto;
+    d.setFiltered(false);
+    d.Append();
+    d.FieldByName(QStringLiteral("ProdutoPara")).setAsString(QStringLiteral("9999"));
+    d.FieldByName(QStringLiteral("Valor")).setAsFloat(5);
+    d.Post();
+    f.RxMemoryDataAfterScroll();
+    EXPECT_TRUE(d.IsEmpty());
+
+    screen::click(f.BIncluirDistribuicao);
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ProdutoPara")).AsString(), QStringLiteral("9311"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("id_item")).AsString(), f.linha(QStringLiteral("id_item")).AsString());
+    EXPECT_EQ(d.FieldByName(QStringLiteral("Valor")).AsFloat(), 0);
+    ui::DBGrid* g = f.cxGridDBDistribuicaoFinanceira;
+    const auto digita = [&](const char* campo, const QString& texto) {
+        return g->model().setData(g->model().index(0, g->columnByField(QLatin1String(campo))->Index()), texto, Qt::EditRole);
+    };
+    const auto campo = [&](const char* c) { return d.FieldByName(QLatin1String(c)).AsString(); };
+    // Unknown codes, and an account of another company, are refused and the row keeps what it had.
+    const struct {
+        const char* campo;
+        const char* codigo;
+        const char* mensagem;
+    } recusados[] = {{"CodigoContaContabil", "9999", " - Conta Contábil não existe!"},
+                     {"CodigoContaContabil", "3102", " - Conta Contábil não existe!"},
+                     {"CodigoObjetoCusto", "77", " - Objeto de Custo não existe!"}};
+    for (const auto& r : recusados) {
+        SCOPED_TRACE(r.codigo);
+        dialogs().expect(QString::fromUtf8(r.mensagem));
+        digita(r.campo, QString::fromLatin1(r.codigo));
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(campo(r.campo), QString());
+    }
+    EXPECT_TRUE(digita("CodigoContaContabil", QStringLiteral("3101")));
+    EXPECT_EQ(campo("ContaContabil"), QStringLiteral("Material de consumo"));
+    EXPECT_TRUE(digita("CodigoObjetoCusto", QStringLiteral("9010")));
+    EXPECT_EQ(campo("ObjetoCusto"), QStringLiteral("Manutenção"));
+    // With an account, no value cannot be posted.
+    dialogs().expect(QStringLiteral("É necessário informar o Valor! "));
+    EXPECT_THROW(d.Post(), core::EAbort);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(digita("Valor", QStringLiteral("689,91")));
+    if (d.State() != db::DataSetState::Browse) d.Post();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    screen::snapshot(&f, QStringLiteral("importacao-xml-v2-distribuicao"));
+    // A line of no direct application hides the group; coming back shows the row again.
+    for (f.RxMemoryData->First(); !f.RxMemoryData->Eof(); f.RxMemoryData->Next())
+        if (f.linha(QStringLiteral("ProdutoPara")).AsString().isEmpty()) break;
+    ASSERT_FALSE(f.RxMemoryData->Eof());
+    EXPECT_TRUE(f.GBDistribuicao->isHidden());
+    f.RxMemoryData->Locate(QStringLiteral("ProdutoPara"), QStringLiteral("9311"));
+    EXPECT_FALSE(f.GBDistribuicao->isHidden());
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("Valor")).AsFloat(), 689.91);
+    screen::click(f.BExcluirDistribuicao);
+    EXPECT_TRUE(d.IsEmpty());
+    d.setFiltered(false);
+    EXPECT_EQ(d.RecordCount(), 1);  // the other material's row
 }
 
 }  // namespace

@@ -86,29 +86,14 @@ protected:
 
     // The next search list (first or fifth generation): the values of its first column; the row
     // whose first column reads `escolha` is confirmed, none cancels the list.
-    void escolhe(const QString& lista, const QString& escolha) {
-        auto valores = std::make_shared<QStringList>();
-        modal().expect(lista, [valores, escolha](ui::Form& form) {
-            db::Query* q = nullptr;
-            if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) q = p->Query.get();
-            if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) q = p->Query.get();
-            ASSERT_NE(q, nullptr);
-            bool achou = false;
-            for (q->First(); !q->Eof(); q->Next()) *valores << q->Fields(0).AsString();
-            for (q->First(); !q->Eof() && !escolha.isEmpty(); q->Next())
-                if (q->Fields(0).AsString() == escolha) {
-                    achou = true;
-                    break;
-                }
-            ui::SpeedButton* ok = nullptr;
-            if (auto* p = dynamic_cast<TF_PesquisaGlobal*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
-            if (auto* p = dynamic_cast<TPesquisaForm*>(&form)) ok = achou ? p->B_OK : p->B_Cancela;
-            screen::click(ok);
-        });
-        listas_.push_back(valores);
-    }
+    void escolhe(const QString& lista, const QString& escolha) { listas_.push_back(escolheNaLista(modal(), lista, escolha)); }
     // The values the last search list offered (after the click that opened it).
-    QStringList oferecidos() const { return listas_.empty() ? QStringList() : *listas_.back(); }
+    QStringList oferecidos() const {
+        QStringList primeiras;
+        if (!listas_.empty())
+            for (const QString& l : *listas_.back()) primeiras << l.section(QStringLiteral(" | "), 0, 0);
+        return primeiras;
+    }
     std::vector<std::shared_ptr<QStringList>> listas_;
 };
 
