@@ -108,6 +108,22 @@ TEST_F(DocumentosRelacionados, ALoadingListLeavesOneRowPerOutgoingInvoiceAndKeep
         EXPECT_EQ(linhas(seq, QStringLiteral("tipo = 'I'")), 1);     // the import's row stays
         EXPECT_EQ(tiposNaGrade(d), (QStringList{QStringLiteral("Inconsistência"), QStringLiteral("Saída"), QStringLiteral("Saída")}));
         screen::snapshot(&d, QStringLiteral("nota-documentos-relacionados"));
+        // An outgoing-invoice reference is only deleted, never changed; the import's row is not changed either.
+        db::Query& q = *d.q_DocumentosRelacionados;
+        ASSERT_TRUE(q.Locate(QStringLiteral("NOTA_SAIDA_RELACIONADA"), 8001));
+        modal().expect(QStringLiteral("F_Nota_entrada_Detalhe_Documento_Referenciados_Novo"), [&](ui::Form& f) {
+            auto& r = static_cast<Dialogo&>(f);
+            EXPECT_TRUE(r.ts_nota_saida->TabVisible());
+            EXPECT_FALSE(r.B_Grava->isEnabled());
+            EXPECT_FALSE(r.B_Novo->isEnabled());
+            EXPECT_FALSE(r.edt_romaneio_ns->isEnabled());
+            screen::click(r.B_Sair);
+        });
+        screen::click(d.B_modificaRef);
+        ASSERT_TRUE(q.Locate(QStringLiteral("TIPO"), QStringLiteral("Inconsistência")));
+        dialogs().expect(QStringLiteral("Operação Não Permitida! Não é possível alterar este registro pois não foi encontrado no sistema"));
+        screen::click(d.B_modificaRef);
+        EXPECT_TRUE(dialogs().allAnswered());
 
         // The same loading list again: nothing is left to refer to.
         adiciona(d, [&](Dialogo& r) {
