@@ -2,6 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Documentos_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
@@ -91,6 +92,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaSefaz();
     criaConferencia();
     criaVinculos();
+    criaDocumentosRelacionados();
     criaOrdens();
     criaFinanceiro();
     criaRecepcaoFisica();
@@ -103,7 +105,7 @@ TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
     // The controls go before the data sources they look at.
     for (QWidget* w : controlesCabecalho_)
         if (auto* c = ui::dbControlOf(w)) c->setDataSource(nullptr);
-    for (auto* lk : {DBLookupComboBox1, DBLookupComboBox2, cmbGrupoTensao, cmbTipoLigacao}) lk->setListSource(nullptr);
+    for (auto* lk : {DBLookupComboBox1, DBLookupComboBox2, cmbGrupoTensao, cmbTipoLigacao, dbcomboTipo}) lk->setListSource(nullptr);
     for (auto* g : findChildren<ui::DBGrid*>()) g->setDataSource(nullptr);
     if (F_Consulta_Divergencia_Detalhe_Novo && F_Consulta_Divergencia_Detalhe_Novo->parent() == this)
         F_Consulta_Divergencia_Detalhe_Novo = nullptr;
@@ -208,7 +210,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
     LblResultadoSefaz->setCaption({});
     // The item screen; the sub-dialogs of the taxes, freight, orders, costs, equipment,
-    // documents, attachments and conference come with their tabs.
+    // attachments and conference come with their tabs.
     F_Nota_Entrada_Detalhe_Item_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Item_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Item_Novo->LigaDadosItem(DS_Item_Entrada.get());
     F_Nota_Entrada_Detalhe_Tributacao_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Tributacao_Novo>(nullptr);
@@ -222,6 +224,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(QObject* Sender) {
     F_Nota_Entrada_Detalhe_Ordem_Novo->LigaDados(DS_Ordem_Compra_Entregue.get());
     F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo->LigaDados(DS_HistoricoEquip.get());
+    F_Nota_Entrada_Detalhe_Documentos_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Documentos_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Anexos_Novo = ui::CreateForm<TF_Nota_Entrada_Detalhe_Anexos_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_Anexos_Novo->LigaDados(DS_NotaEntradaAnexos.get());
     F_Nota_Entrada_Detalhe_Anexos_Novo->OnCommit = [this](bool Exclusao) {
@@ -248,6 +251,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(QObject*) {
         F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = nullptr;
         historico->LigaDados(nullptr);
         ui::Free(historico);
+    }
+    if (TF_Nota_Entrada_Detalhe_Documentos_Novo* documentos = F_Nota_Entrada_Detalhe_Documentos_Novo) {
+        F_Nota_Entrada_Detalhe_Documentos_Novo = nullptr;
+        ui::Free(documentos);
     }
     if (TF_Nota_Entrada_Detalhe_Anexos_Novo* anexos = F_Nota_Entrada_Detalhe_Anexos_Novo) {
         F_Nota_Entrada_Detalhe_Anexos_Novo = nullptr;

@@ -214,7 +214,7 @@ public:
     ui::DBGrid* grd_Invoice;
     ui::TabSheet* tsDocumentosRelacionados;
     ui::DBLookupComboBox* dbcomboTipo;
-    ui::CheckBox* checkRateioManual;
+    ui::DBCheckBox* checkRateioManual;
     ui::DBGrid* grd_DocumentosRelacionados;
     ui::Panel* Panel22;
     ui::SpeedButton *b_addDocumentosRelacionados, *b_delDocumentosRelacionados, *B_modificaRef;
@@ -746,6 +746,33 @@ public:
     void criaOrdens();  // queries, grids and handlers of the order groups (the constructor calls it)
     void ligaBotoesOrdens();  // the add and remove handlers of the order and cattle-order buttons
     void abreOrdens();  // the show's reopening of the bulletins, cattle and supply orders
+
+    // ---- related documents ----
+    enum TTipo_Nota { tn_Entrada, tn_Saida };
+    ui::MenuItem *MenuDocAdiciona = nullptr, *MenuDocModifica = nullptr, *MenuDocExclui = nullptr;
+    std::unique_ptr<db::Query> q_DocumentosRelacionados, Q_TipoDocRelacionados, Q_InsereNotasRomaneioRef;
+    std::unique_ptr<db::UpdateSql> UPD_DocumentosRelacionados;
+    std::unique_ptr<db::DataSource> ds_DocumentosRelacionados, DS_TipoDocRelacionados;
+    void b_addDocumentosRelacionadosClick(QObject* Sender);
+    void B_modificaRefClick(QObject* Sender);
+    void b_delDocumentosRelacionadosClick(QObject* Sender);
+    void dbcomboTipoCloseUp(QObject* Sender);
+    void checkRateioManualClick(QObject* Sender);
+    void q_DocumentosRelacionadosAfterOpen(db::DataSet& DataSet);
+    void q_DocumentosRelacionadosAfterInsert(db::DataSet& DataSet);
+    void q_DocumentosRelacionadosBeforePost(db::DataSet& DataSet);
+    // The invoice the row names by number, series and kind; -1 after a refusal was shown.
+    double sequencial_nota(TTipo_Nota tipo_nota);
+    bool verificaNotaRelacionada(const core::Variant& nota_relacionada);
+    bool verificaRomaneioRelacionado(const core::Variant& nota_relacionada, const core::Variant& romaneio);
+    double retornaValorPendenteRel();
+    void validaValorRateioDocRel();
+    void criaDocumentosRelacionados();  // queries, grid and handlers of the tab (the constructor calls it)
+    void abreDocumentosRelacionados();  // the show's reopening and type controls
+    void entraDocumentosRelacionados();  // entering the tab
+    // The type combo and the manual box follow whether the invoice has documents.
+    void atualizaTipoDocumentos();
+    void reabreDocumentosRelacionados();
 
     // Switches the category copies into the form (the other header rules read them).
     int FsolicitarBoletimOcorrencia = 0;

@@ -111,7 +111,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*) {
         reabre(*Q_Titulo_Pagar);
         controlaBotoesTitulosPagar();
     }
-    // The related documents and attachments come with their own work.
+    // After the screen's state: the type controls stay locked while documents exist.
+    if (aba == tsDocumentosRelacionados) entraDocumentosRelacionados();
     verificaWorkflow();
 }
 

@@ -67,8 +67,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventos() {
     for (ui::SpeedButton* b :
          {btnProtocolo, btnContrato, btnParcela, b_add_item, b_modifica_item, b_exclui_item, b_adiciona_tributacao, b_exclui_tributacao, b_add_tributacao,
           b_modifica_tributacao, b_del_tributacao, b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto, b_add_vencimento,
-          b_modifica_vencimento, b_exclui_vencimento, b_addDocumentosRelacionados, b_delDocumentosRelacionados,
-          B_modificaRef})
+          b_modifica_vencimento, b_exclui_vencimento})
         b->OnClick = indisponivel;
     for (ui::MenuItem* m : {Protocolo1, MenuItem1, MenuItem3,
                             MenuItem5, Adiciona2, Modifica2, Exclui2})

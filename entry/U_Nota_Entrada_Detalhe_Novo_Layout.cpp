@@ -667,7 +667,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         auto* lTipo = new QHBoxLayout;
         dbcomboTipo = new ui::DBLookupComboBox(esquerda, QStringLiteral("dbcomboTipo"));
         dbcomboTipo->setFixedWidth(220);
-        checkRateioManual = new ui::CheckBox(esquerda, QStringLiteral("checkRateioManual"), QStringLiteral("Rateio Manual"));
+        checkRateioManual = new ui::DBCheckBox(esquerda, QStringLiteral("checkRateioManual"), QStringLiteral("Rateio Manual"));
         lTipo->addWidget(new ui::Label(esquerda, {}, QStringLiteral("Tipo")));
         lTipo->addWidget(dbcomboTipo);
         lTipo->addWidget(checkRateioManual);

@@ -83,6 +83,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     vSelecao = false;
     abreVinculos();
     reabreOrdens();
+    abreDocumentosRelacionados();
     abreInvoices();
     reabre(*qryTipoLigacao);
     reabre(*qryGrupoTensao);

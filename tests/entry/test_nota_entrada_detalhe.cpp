@@ -277,19 +277,6 @@ TEST_F(DetalheNotaEntrada, TheCloseQuestionKeepsTheFormOnCancelAndDiscardsOnNo) 
     EXPECT_EQ(nota().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
 }
 
-TEST_F(DetalheNotaEntrada, ActionsOfLaterTabsSayTheyAreNotAvailableYet) {
-    abreLista();
-    posiciona(notaGravada(1956));
-    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        for (ui::SpeedButton* b : {d.b_addDocumentosRelacionados}) {
-            dialogs().expect(MensagemFuncaoIndisponivel);
-            b->Click();
-        }
-        EXPECT_EQ(dialogs().messages().size(), 1);
-        screen::click(d.B_Sair);
-    });
-}
-
 TEST_F(DetalheNotaEntrada, Screenshots) {
     abreLista();
     posiciona(notaGravada(1956));

@@ -256,7 +256,8 @@ TEST_F(StagingNFe, TypesOfModulesNotInstalledAreRefusedBeforeAnythingIsWritten) 
         f->gerarNFe(n, 1, QStringLiteral("F"), -1, 1);
         FAIL() << "staged";
     } catch (const core::Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("PALUN_VEN.ROMANEIO"))) << e.Message().toStdString();
+        // The sales tables are there now; the staging of an outgoing invoice is still not.
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("do tipo \"F\" não está disponível"))) << e.Message().toStdString();
     }
     EXPECT_THROW(f->gerarNFe(n, 0, QStringLiteral("ES"), -1, 1), core::Exception);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in")), 0);
