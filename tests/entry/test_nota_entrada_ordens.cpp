@@ -422,6 +422,11 @@ TEST_F(HistoricoOrdemNotaEntrada, TheButtonShowsOnlyOnAnItemWhoseMaterialIsOnALi
         ASSERT_EQ(material(d), 4);
         EXPECT_TRUE(historicoVisivel(d));
         EXPECT_EQ(d.b_Historico_OC->Hint(), QStringLiteral("Histórico OC"));
+        // The first item's level holds its order item as the detail opens, before any scroll.
+        clicaMarca(d.grd_ItensEntrada, 0);
+        ASSERT_NE(d.grd_ItensEntrada->DetailGrid(0), nullptr);
+        EXPECT_EQ(d.grd_ItensEntrada->DetailGrid(0)->RowCount(), 1);
+        clicaMarca(d.grd_ItensEntrada, 0);
         // The next item's material is on no order.
         screen::focus(d.grd_ItensEntrada);
         d.grd_ItensEntrada->setCurrentIndex(d.grd_ItensEntrada->model().index(0, 1));
