@@ -712,6 +712,11 @@ public:
     void Q_Ordem_Compra_EntregueAfterOpen(db::DataSet& DataSet);
     void atualizaBotaoHistoricoOC();
     void b_Historico_OCClick(QObject* Sender);
+    // The item grid's level of the current item's order items; Q_ItensOrdemCompra follows the
+    // current item.
+    ui::GridLevel* view_ItensOrdemCompra = nullptr;
+    void reabreItensOrdemCompra();
+    void view_ItensEntradaGroupRowCollapsed();
     // The supplier family of the invoice: its supplier's head-office CNPJ, else its CNPJ.
     QString fornecedorFamilia() const;
     void reabreOrdens();

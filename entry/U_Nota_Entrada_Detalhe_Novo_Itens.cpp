@@ -91,6 +91,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventosItens() {
     q.AfterPost = [this](db::DataSet& d) { Q_Item_EntradaAfterPost(d); };
     q.BeforeDelete = [this](db::DataSet& d) { Q_Item_EntradaBeforeDelete(d); };
     q.AfterDelete = [this](db::DataSet& d) { Q_Item_EntradaAfterDelete(d); };
+    // Only the current item's order items are at hand: another row's level closes first.
+    q.BeforeScroll = [this](db::DataSet&) { grd_ItensEntrada->CollapseAllRows(); };
     q.AfterScroll = [this](db::DataSet& d) { Q_Item_EntradaAfterScroll(d); };
     q.AfterOpen = [this](db::DataSet& d) { Q_Item_EntradaAfterOpen(d); };
 
@@ -145,6 +147,7 @@ void TF_Nota_Entrada_Detalhe_Novo::abreItens() {
     Q_Item_Entrada->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
     Q_Item_Entrada->Open();
     vSelecao = antes;
+    reabreItensOrdemCompra();
 }
 
 // ---- buttons ----
@@ -402,9 +405,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterDelete(db::DataSet& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterScroll(db::DataSet& d) {
-    if (vSelecao || !F_Nota_Entrada_Detalhe_Item_Novo) return;
-    F_Nota_Entrada_Detalhe_Item_Novo->Edit1->setText(d.FieldByName(QStringLiteral("Codigo_Material_Fornecedor")).AsString());
-    // The purchase-order level of the grid comes with the purchase orders.
+    if (vSelecao) return;
+    if (F_Nota_Entrada_Detalhe_Item_Novo)
+        F_Nota_Entrada_Detalhe_Item_Novo->Edit1->setText(d.FieldByName(QStringLiteral("Codigo_Material_Fornecedor")).AsString());
+    reabreItensOrdemCompra();  // its scroll shows or hides the history button
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterOpen(db::DataSet& d) {

@@ -505,10 +505,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         l7->addWidget(GroupBox2);
         l7->addWidget(grd_ItensEntrada, 1);
         l->addWidget(Panel7, 1);
-        l->addWidget(botoesLado(TabSheetItens, QStringLiteral("PanelBotoesItens"), {&b_add_item, &b_modifica_item, &b_exclui_item},
+        l->addWidget(botoesLado(TabSheetItens, QStringLiteral("PanelBotoesItens"),
+                                {&b_add_item, &b_modifica_item, &b_exclui_item, &b_Historico_OC},
                                 {{QStringLiteral("b_add_item"), QStringLiteral("Adiciona registro ")},
                                  {QStringLiteral("b_modifica_item"), QStringLiteral("Modifica registro ")},
-                                 {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")}}));
+                                 {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")},
+                                 {QStringLiteral("b_Historico_OC"), QStringLiteral("Histórico OC")}}));
+        b_Historico_OC->hide();
     }
 
     // Impostos

@@ -17,5 +17,12 @@ QString SQLOrdemFamilia();
 QString SQLOrdensEntregues();
 // Discounts, IPI, expenses, goods and services of the order :ano / :ordem.
 QString SQLTotaisOrdem();
+// The material :codigo_material on an order delivered with the invoice :sequencial_nota_entrada.
+QString SQLMaterialNasOrdens();
+// The items of that material on those orders, with their values and what is still to come.
+QString SQLItensOrdemCompra();
+// Every invoice delivered against the order :ANO_ORDEM_COMPRA / :NUMERO_ORDEM_COMPRA, with its
+// item of :CODIGO_MATERIAL, the latest number first.
+QString SQLNotasItemOrdem();
 
 }  // namespace ordens_compra

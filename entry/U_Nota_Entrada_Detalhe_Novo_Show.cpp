@@ -81,6 +81,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         throw;
     }
     vSelecao = false;
+    reabreItensOrdemCompra();  // the item grid's order level follows the first item
     abreVinculos();
     reabreOrdens();
     abreDocumentosRelacionados();

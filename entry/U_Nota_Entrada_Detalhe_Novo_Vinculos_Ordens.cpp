@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
+#include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -101,6 +102,28 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
     MenuOCModifica->setEnabled(false);
     MenuOCAdiciona->OnClick = [this](QObject*) { b_add_ordem->Click(); };
     MenuOCExclui->OnClick = [this](QObject*) { b_exclui_ordem->Click(); };
+
+    // ---- the order items of the current invoice item: the item grid's level and the history ----
+    Q_ItensOrdemCompra = ConsultaNomeada(QStringLiteral("Q_ItensOrdemCompra"), ordens_compra::SQLItensOrdemCompra());
+    Q_ItensOrdemCompra->setCachedUpdates(true);
+    Q_ItensOrdemCompra->AfterScroll = [this](db::DataSet&) { atualizaBotaoHistoricoOC(); };
+    DS_ItensOrdemCompra = std::make_unique<db::DataSource>(QStringLiteral("DS_ItensOrdemCompra"), Q_ItensOrdemCompra.get());
+    view_ItensOrdemCompra = &grd_ItensEntrada->addLevel(QStringLiteral("view_ItensOrdemCompra"));
+    view_ItensOrdemCompra->setDataSource(DS_ItensOrdemCompra.get());
+    view_ItensOrdemCompra->setKeyFields(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_MATERIAL"));
+    view_ItensOrdemCompra->setReadOnly(true);
+    view_ItensOrdemCompra->setMaxVisibleRows(4);
+    AdicionaColunasItemOrdem(
+        *view_ItensOrdemCompra,
+        {{"ANO_NUMERO_ORDEM_COMPRA", "Ano/OC", 80, nullptr}, {"ID_ITEM_COMPRA", "Ítem OC", 60, nullptr},
+         {"CODIGO_MATERIAL", "Material", 60, nullptr},       {"DESCR_MATERIAL", "Nome", 200, nullptr},
+         {"QUANTIDADE", "Qtd. Solicitada", 90, ",0.0000"},   {"QUANTIDADE_RECEBIDA", "Qtd. Recebida", 90, ",0.0000"},
+         {"CODIGO_UNIDADE_MEDIDA", "Und.", 40, nullptr},     {"VALOR_UNITARIO", "Vl. Unitário", 95, ",0.0000000"},
+         {"FRETE", "Frete", 70, ",0.00"},                    {"VALOR_IMPOSTOS", "Impostos", 70, ",0.00"},
+         {"DESCONTO_VALOR", "Desconto", 70, ",0.00"},        {"ACRESCIMO_VALOR", "Acréscimo", 70, ",0.00"},
+         {"VALOR_TOTAL", "Total", 85, ",0.00"}});
+    grd_ItensEntrada->OnRowCollapsed = [this](const ui::GridRow&) { view_ItensEntradaGroupRowCollapsed(); };
+    b_Historico_OC->OnClick = [this](QObject* s) { b_Historico_OCClick(s); };
 
     // ---- occurrence bulletins ----
     const QString bo = QStringLiteral(
@@ -332,15 +355,48 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaBotaoHistoricoOC() {
         b_Historico_OC->setVisible(false);
         return;
     }
-    auto q = Abre(QStringLiteral("select ic.codigo_material from palun_mat.ordem_compra_entregue oc, palun_mat.item_compra ic where "
-                                 "ic.sequencial_ordem_compra = oc.sequencial_ordem_compra and ic.codigo_material = :codigo_material and "
-                                 "oc.sequencial_nota_entrada = :sequencial_nota_entrada"),
+    auto q = Abre(ordens_compra::SQLMaterialNasOrdens(),
                   {{QStringLiteral("codigo_material"), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()},
                    {QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     b_Historico_OC->setVisible(!q->IsEmpty());
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::b_Historico_OCClick(QObject*) { FuncaoIndisponivel(b_Historico_OC); }
+// The order items of the current invoice item's material on the invoice's orders; none without an item.
+void TF_Nota_Entrada_Detalhe_Novo::reabreItensOrdemCompra() {
+    db::Query& q = *Q_ItensOrdemCompra;
+    q.Close();
+    const bool comItem = Q_Item_Entrada->Active() && !Q_Item_Entrada->IsEmpty();
+    q.ParamByName(QStringLiteral("codigo_material"))
+        .setValue(comItem ? Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value() : core::Variant());
+    q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
+    q.Open();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::view_ItensEntradaGroupRowCollapsed() {
+    if (b_Historico_OC) b_Historico_OC->setVisible(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_Historico_OCClick(QObject*) {
+    if (!Q_Item_Entrada->Active() || Q_Item_Entrada->IsEmpty()) return;
+    reabreItensOrdemCompra();
+    db::Query& itens = *Q_ItensOrdemCompra;
+    if (itens.IsEmpty()) return;
+    auto* f = ui::CreateForm<TF_Nota_Entrada_Detalhe_OC_Novo>(nullptr);
+    F_Nota_Entrada_Detalhe_OC_Novo = f;
+    struct Libera {
+        TF_Nota_Entrada_Detalhe_OC_Novo* f;
+        ~Libera() { ui::Free(f); }
+    } libera{f};
+    f->AbreNotas(itens.FieldByName(QStringLiteral("ANO_ORDEM_COMPRA")).Value(), itens.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).Value(),
+                 itens.FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value());
+    for (const char* c : {"VALOR_UNITARIO", "FRETE", "VALOR_IMPOSTOS", "ACRESCIMO_VALOR", "DESCONTO_VALOR", "VALOR_TOTAL"})
+        itens.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    for (const char* c : {"QUANTIDADE", "QUANTIDADE_RECEBIDA", "QUANTIDADE_SALDO"})
+        itens.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral("#,###,###,##0.0000 UN"));
+    f->LigaDados(DS_ItensOrdemCompra.get());
+    f->DBText3->setCaption(itens.FieldByName(QStringLiteral("CODIGO_DESCRICAO_MATERIAL")).AsString());
+    f->ShowModal();
+}
 
 // ---- origin invoice ----
 

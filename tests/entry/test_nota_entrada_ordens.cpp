@@ -2,13 +2,17 @@
 // orders and supply orders, driven from the list as a clerk does.
 #include "test_nota_entrada_detalhe_fixture.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "frame/forms/PesquisaForm.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
+
+#include <QHeaderView>
 
 namespace {
 
@@ -366,6 +370,153 @@ TEST_F(OrdensNotaEntrada, TyingASupplyOrderMovesOnlyTheSuppliersFreeRowAndAClose
         screen::click(d.B_Sair);
     });
     EXPECT_EQ(tiradas()[3], QStringLiteral("4:") + outra);
+}
+
+// ---- the history of an order item ----
+
+class HistoricoOrdemNotaEntrada : public OrdensNotaEntrada {
+protected:
+    // Links the order "OC-<numero>" to the invoice as the order dialog does.
+    void vincula(double nota, int numero) {
+        sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra_entregue (sequencial_ordem_compra, sequencial_nota_entrada, "
+                           "ano_ordem_compra, numero_ordem_compra) VALUES (:1, :2, 2026, :1)"),
+            {numero, nota});
+    }
+    static testing_support::ItemEntrada sal(double sequencial) {
+        testing_support::ItemEntrada i = testing_detalhe::suprimento(sequencial);
+        i.material = 5;
+        i.unidade = QStringLiteral("KG");
+        return i;
+    }
+    static int material(TF_Nota_Entrada_Detalhe_Novo& d) {
+        return d.Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsInteger();
+    }
+    static bool historicoVisivel(TF_Nota_Entrada_Detalhe_Novo& d) { return d.b_Historico_OC->isVisibleTo(&d); }
+    // The user clicks the expand mark in front of a row of the item grid.
+    static void clicaMarca(ui::DBGrid* g, int linha) {
+        QHeaderView* h = g->verticalHeader();
+        ASSERT_TRUE(h->isVisible());
+        screen::clickAt(h->viewport(), {h->width() / 2, h->sectionViewportPosition(linha) + h->sectionSize(linha) / 2});
+    }
+    static QString celula(ui::DBGrid* g, int linha, const char* campo) {
+        ui::GridColumn* c = g->columnByField(QLatin1String(campo));
+        return c ? ui::GridRow(g, linha).text(*c) : QStringLiteral("(sem coluna)");
+    }
+};
+
+TEST_F(HistoricoOrdemNotaEntrada, TheButtonShowsOnlyOnAnItemWhoseMaterialIsOnALinkedOrderAndTheLevelListsTheOrderItem) {
+    ordem({.numero = 521});
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9531, .numero = 5311},
+                                              {testing_detalhe::suprimento(95311), sal(95312)});
+    abreLista();
+    posiciona(seq);
+    // No order linked: hidden.
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_EQ(d.Q_Item_Entrada->RecordCount(), 2);
+        EXPECT_FALSE(historicoVisivel(d));
+        screen::click(d.B_Sair);
+    });
+    vincula(seq, 521);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_EQ(d.PageControl1->ActivePage(), d.TabSheetItens);
+        ASSERT_EQ(material(d), 4);
+        EXPECT_TRUE(historicoVisivel(d));
+        EXPECT_EQ(d.b_Historico_OC->Hint(), QStringLiteral("Histórico OC"));
+        // The first item's level holds its order item as the detail opens, before any scroll.
+        clicaMarca(d.grd_ItensEntrada, 0);
+        ASSERT_NE(d.grd_ItensEntrada->DetailGrid(0), nullptr);
+        EXPECT_EQ(d.grd_ItensEntrada->DetailGrid(0)->RowCount(), 1);
+        clicaMarca(d.grd_ItensEntrada, 0);
+        // The next item's material is on no order.
+        screen::focus(d.grd_ItensEntrada);
+        d.grd_ItensEntrada->setCurrentIndex(d.grd_ItensEntrada->model().index(0, 1));
+        screen::press(Qt::Key_Down);
+        ASSERT_EQ(material(d), 5);
+        EXPECT_FALSE(historicoVisivel(d));
+        screen::press(Qt::Key_Up);
+        ASSERT_EQ(material(d), 4);
+        EXPECT_TRUE(historicoVisivel(d));
+        // The row's level lists the order item; closing it hides the button.
+        clicaMarca(d.grd_ItensEntrada, 0);
+        ASSERT_TRUE(d.grd_ItensEntrada->RowExpanded(0));
+        ui::DBGrid* nivel = d.grd_ItensEntrada->DetailGrid(0);
+        ASSERT_NE(nivel, nullptr);
+        ASSERT_EQ(nivel->RowCount(), 1);
+        EXPECT_EQ(celula(nivel, 0, "ANO_NUMERO_ORDEM_COMPRA"), QStringLiteral("2026/521"));
+        EXPECT_EQ(celula(nivel, 0, "QUANTIDADE"), QStringLiteral("10,0000"));
+        EXPECT_EQ(celula(nivel, 0, "QUANTIDADE_RECEBIDA"), QStringLiteral("2,0000"));
+        EXPECT_EQ(celula(nivel, 0, "VALOR_UNITARIO"), QStringLiteral("5,0000000"));
+        EXPECT_EQ(celula(nivel, 0, "VALOR_TOTAL"), QStringLiteral("50,00"));
+        EXPECT_TRUE(historicoVisivel(d));
+        screen::snapshot(&d, QStringLiteral("nota-itens-ordem-compra"));
+        clicaMarca(d.grd_ItensEntrada, 0);
+        EXPECT_FALSE(d.grd_ItensEntrada->RowExpanded(0));
+        EXPECT_FALSE(historicoVisivel(d));
+        // The item without an order opens an empty level.
+        clicaMarca(d.grd_ItensEntrada, 1);
+        ASSERT_EQ(material(d), 5);
+        ASSERT_NE(d.grd_ItensEntrada->DetailGrid(1), nullptr);
+        EXPECT_EQ(d.grd_ItensEntrada->DetailGrid(1)->RowCount(), 0);
+        screen::click(d.B_Sair);
+    });
+}
+
+TEST_F(HistoricoOrdemNotaEntrada, TheDialogShowsTheOrderItemAndEveryInvoiceThatReceivedItAndEscClosesIt) {
+    ordem({.numero = 522, .quantidade = 10, .recebida = 6, .unitario = 5});
+    sql(QStringLiteral("UPDATE palun_mat.item_compra SET frete = 1.5, valor_icms_st = 2, valor_ipi = 1, desconto_valor = 0.5, "
+                       "acrescimo_valor = 0.25, codigo_unidade_medida = 'GL' WHERE sequencial_ordem_compra = 522"));
+    const double primeira = testing_support::grava(banco->conn(), {.sequencial = 9532, .numero = 5321, .situacao = QStringLiteral("F")},
+                                                   {testing_detalhe::suprimento(95321)});
+    const double segunda = testing_support::grava(banco->conn(), {.sequencial = 9533, .numero = 5322}, {testing_detalhe::suprimento(95331)});
+    vincula(primeira, 522);
+    vincula(segunda, 522);
+    abreLista();
+    posiciona(segunda);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        ASSERT_TRUE(historicoVisivel(d));
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_OC_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& h = static_cast<TF_Nota_Entrada_Detalhe_OC_Novo&>(f);
+            EXPECT_EQ(h.Caption(), QStringLiteral("Notas de Entrada vinculadas ao Item da Ordem de Compra"));
+            EXPECT_FALSE(h.B_Novo->isVisibleTo(&h));
+            EXPECT_FALSE(h.B_Grava->isVisibleTo(&h));
+            EXPECT_EQ(h.DBText3->Caption(), QStringLiteral("4 - Detergente alcalino clorado 50 L"));
+            const std::pair<const char*, const char*> painel[] = {
+                {"ANO_NUMERO_ORDEM_COMPRA", "2026/522"}, {"VALOR_UNITARIO", "5,00"},  {"VALOR_IMPOSTOS", "3,00"},
+                {"FRETE", "1,50"},                       {"ACRESCIMO_VALOR", "0,25"}, {"DESCONTO_VALOR", "0,50"},
+                {"VALOR_TOTAL", "50,00"},                {"QUANTIDADE", "10,0000 UN"}, {"QUANTIDADE_RECEBIDA", "6,0000 UN"},
+                {"QUANTIDADE_SALDO", "4,0000 UN"}};
+            for (const auto& [campo, texto] : painel) {
+                ui::DBText* t = h.DBTextValor(QLatin1String(campo));
+                ASSERT_NE(t, nullptr) << campo;
+                EXPECT_EQ(t->text(), QString::fromUtf8(texto)) << campo;
+            }
+            // Both invoices, the latest number first, with the order item's quantity and value summed.
+            ui::DBGrid* g = h.view_HistoricoOC;
+            ASSERT_EQ(g->RowCount(), 2);
+            EXPECT_EQ(celula(g, 0, "DOCUMENTO"), QStringLiteral("5322"));
+            EXPECT_EQ(celula(g, 0, "DESCRICAO_SITUACAO"), QStringLiteral("ABERTA"));
+            EXPECT_EQ(celula(g, 1, "DOCUMENTO"), QStringLiteral("5321"));
+            EXPECT_EQ(celula(g, 1, "DESCRICAO_SITUACAO"), QStringLiteral("FECHADA"));
+            EXPECT_EQ(celula(g, 0, "REMETENTE"), QStringLiteral("1"));
+            EXPECT_EQ(celula(g, 0, "QUANTIDADE"), QStringLiteral("10,0000"));
+            EXPECT_EQ(celula(g, 0, "CODIGO_UNIDADE_MEDIDA"), QStringLiteral("GL"));
+            EXPECT_EQ(celula(g, 0, "VALOR_TOTAL"), QStringLiteral("50,00"));
+            EXPECT_FALSE(celula(g, 0, "CODIGO_MODELO_DOCUMENTO").isEmpty());
+            EXPECT_EQ(g->FooterText(*g->columnByField(QStringLiteral("QUANTIDADE"))), QStringLiteral("20,0000"));
+            EXPECT_EQ(g->FooterText(*g->columnByField(QStringLiteral("VALOR_TOTAL"))), QStringLiteral("100,00"));
+            screen::snapshot(&h, QStringLiteral("historico-item-ordem-compra"));
+            // Esc closes it from the grid.
+            screen::focus(g);
+            screen::press(Qt::Key_Escape);
+        });
+        screen::click(d.b_Historico_OC);
+        EXPECT_TRUE(mostrou);
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_EQ(F_Nota_Entrada_Detalhe_OC_Novo, nullptr);  // released after use
+        screen::click(d.B_Sair);
+    });
 }
 
 }  // namespace
