@@ -319,8 +319,9 @@ void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
     }
     const auto cidade = [&](const QString& ibge) -> V {
         if (Antiga || ibge.trimmed().isEmpty()) return {};
-        auto c = consulta(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_municipio_ibge = :codigo_municipio_ibge "),
-                         {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}});
+        // The schema keeps the city's IBGE code as codigo_ibge.
+        auto c = consulta(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_ibge = :codigo_municipio_ibge "),
+                          {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}});
         return c->IsEmpty() ? V() : c->FieldByName(QStringLiteral("ID_CIDADE")).Value();
     };
     QString chave = ChaveAcessoNFe;

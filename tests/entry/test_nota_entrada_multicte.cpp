@@ -146,6 +146,14 @@ TEST_F(MultiCTe, ALayout400DocumentBecomesAnInvoiceThroughTheOlderForm) {
     QString x = xml300();
     x.replace(QStringLiteral("<cteProc versao=\"3.00\""), QStringLiteral("<cteProc versao=\"4.00\""));
     documentoFrete("item_multicte", 1, 77, x);
+    // That form takes the line's codes from the entry-tax rules.
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                       "uf_origem, uf_destino, codigo_natureza_operacao, codigo_situacao_tributaria, aliquota, aliquota_reducao, "
+                       "formato_icms_st_retido) VALUES (881, 881, 'SC', 'SP', 2353, '090', 12, 0, '2')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                       "codigo_situacao_tributaria, aliquota) VALUES (881, 881, '049', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                       "sequencial_categoria_entrada, codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) VALUES (881, 881, '70', 0, 0)"));
     abreAba();
     screen::click(lista->btnImportarMultiCTE);
     EXPECT_EQ(erro("item_multicte", 77), QStringLiteral("-"));
