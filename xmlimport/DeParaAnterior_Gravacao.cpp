@@ -23,6 +23,9 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -504,6 +507,25 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     const auto r2 = [](double v) { return core::RoundHalfEven(v, 2); };
     temAplicacaoDireta_ = false;
     parametrosCteGravados.clear();
+    // One prepared insert for every item, and each tax situation read once per save: the rows of
+    // a long document share a handful of codes.
+    db::Query insercao(QStringLiteral("Q_Gravacao"));
+    insercao.setDatabaseName(QStringLiteral("Data_Base"));
+    insercao.SQL().setText(kInsereItemNota);
+    using Situacao = std::optional<std::vector<int>>;
+    std::map<QString, Situacao> situacoesIpi, situacoesIcms, situacoesPis;
+    const auto situacao = [](std::map<QString, Situacao>& lidas, const QString& sql, const QString& parametro, const QString& codigo) {
+        const auto achada = lidas.find(codigo);
+        if (achada != lidas.end()) return achada->second;
+        auto q = consulta(sql, {{parametro, codigo}});
+        Situacao s;
+        if (!q->IsEmpty()) {
+            s.emplace();
+            for (int i = 0; i < q->FieldCount(); ++i) s->push_back(q->Fields(i).AsInteger());
+        }
+        lidas.emplace(codigo, s);
+        return s;
+    };
     for (g.First(); !g.Eof(); g.Next()) {
         const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double material = a("ProdutoPara").AsString().toDouble();
@@ -522,9 +544,10 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
             return a(campo).AsFloat();
         };
 
-        auto ipi = consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :CODIGO_SITUACAO_IPI"),
-                           {{QStringLiteral("CODIGO_SITUACAO_IPI"), ZerosEsquerda(a("IpiPara").AsString(), 3)}});
-        const bool creditaIpi = ipi->IsEmpty() || ipi->Fields(0).AsInteger() == 1;
+        const Situacao ipi = situacao(situacoesIpi,
+                                      QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :CODIGO_SITUACAO_IPI"),
+                                      QStringLiteral("CODIGO_SITUACAO_IPI"), ZerosEsquerda(a("IpiPara").AsString(), 3));
+        const bool creditaIpi = !ipi || ipi->at(0) == 1;
         double aliquotaIpiNfe = 0, baseIpi = 0, valorIpi = a("ValorIPI").AsFloat();
         if (creditaIpi) {
             aliquotaIpiNfe = a("AliquotaIPI").AsFloat();
@@ -535,18 +558,20 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         if (!Antiga && aliquotaIpiNfe > 0) a("ValorIPI").setAsFloat(baseIpi * aliquotaIpiNfe / 100);
         const double valorIpiNfe = a("ValorIPI").AsFloat();
 
-        auto icms = consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO FROM "
-                                           "PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-                            {{QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), ZerosEsquerda(a("IcmsPara").AsString(), 3)}});
-        const bool creditaIcms = icms->IsEmpty() || icms->Fields(0).AsInteger() == 1;
-        const bool creditaSt = !icms->IsEmpty() && icms->Fields(1).AsInteger() == 1;
+        const Situacao icms = situacao(situacoesIcms,
+                                       QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO FROM "
+                                                      "PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
+                                       QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), ZerosEsquerda(a("IcmsPara").AsString(), 3));
+        const bool creditaIcms = !icms || icms->at(0) == 1;
+        const bool creditaSt = icms && icms->at(1) == 1;
         if (creditaIcms || creditaSt) geraCustoMedio = true;
         const double baseIcms = base("BaseCalculoIcms");
 
-        auto pis = consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
-                                          "WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO_SITUACAO_PIS_COFINS"),
-                           {{QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), a("CofinsPara").AsString()}});
-        const bool creditaPis = pis->IsEmpty() || (pis->Fields(0).AsInteger() == 1 && pis->Fields(1).AsInteger() != 1);
+        const Situacao pis = situacao(situacoesPis,
+                                      QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
+                                                     "WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO_SITUACAO_PIS_COFINS"),
+                                      QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), a("CofinsPara").AsString());
+        const bool creditaPis = !pis || (pis->at(0) == 1 && pis->at(1) != 1);
         if (creditaPis) geraCustoMedio = true;
         const double aliquotaPis = creditaPis ? a("AliquotaPis").AsFloat() : 0;
         const double aliquotaCofins = creditaPis ? a("AliquotaCofins").AsFloat() : 0;
@@ -566,56 +591,57 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         const auto regra = [&](const char* c) { return automatico && !a(c).IsNull() ? V(a(c).AsFloat()) : V(); };
         const double quantidadeUnd =
             Antiga ? convertida : retornaQtd(material, a("ProdutoQtde").AsFloat(), convertida, a("UnidadeMedida").AsString());
-        executa(kInsereItemNota,
-                   {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
-                    {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
-                    {QStringLiteral("CODIGO_MATERIAL"), material},
-                    {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
-                    {QStringLiteral("QUANTIDADE"), convertida},
-                    {QStringLiteral("VALOR_UNITARIO"), convertida > 0 ? valor / convertida : valor},
-                    {QStringLiteral("VALOR_TOTAL"), valor - desconto},
-                    {QStringLiteral("IPI"), a("AliquotaIPI").AsFloat()},
-                    {QStringLiteral("ICMS"), creditaIcms ? a("AliquotaIcms").AsFloat() : 0.0},
-                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), a("UnidadeMaterial").AsString()},
-                    {QStringLiteral("QUANTIDADE_CONVERSAO"), a("ProdutoQtde").AsFloat()},
-                    {QStringLiteral("REDUCAO_ICMS"), a("ReducaoIcms").AsFloat()},
-                    {QStringLiteral("CREDITA_IPI"), creditaIpi ? 1 : 0},
-                    {QStringLiteral("CREDITA_ICMS"), creditaIcms ? 1 : 0},
-                    {QStringLiteral("VALOR_MERCADORIA"), valor - desconto},
-                    {QStringLiteral("VALOR_IPI"), valorIpi},
-                    {QStringLiteral("VALOR_UNITARIO_ITEM"), a("ProdutoUnitario").AsFloat()},
-                    {QStringLiteral("VALOR_DESCONTO_ITEM"), desconto},
-                    {QStringLiteral("UNIDADE_ENTRADA"), a(Antiga ? "UnidadeMaterial" : "UnidadeEstoque").AsString()},
-                    {QStringLiteral("QUANTIDADE_UND"), quantidadeUnd},
-                    {QStringLiteral("APLICACAO_DIRETA"), a("AplicacaoDireta").AsInteger()},
-                    {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), numeroOuNulo(a("CfopPara").AsString())},
-                    {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), a("IcmsPara").AsString()},
-                    {QStringLiteral("CREDITA_PIS"), creditaPis ? 1 : 0},
-                    {QStringLiteral("CREDITA_COFINS"), creditaPis ? 1 : 0},
-                    {QStringLiteral("ALIQUOTA_PIS"), aliquotaPis},
-                    {QStringLiteral("ALIQUOTA_COFINS"), aliquotaCofins},
-                    {QStringLiteral("BASE_CALCULO_ICMS"), baseFinal(baseIcms)},
-                    {QStringLiteral("ALIQUOTA_ICMS_NFE"), creditaIcms ? a("AliquotaIcms").AsFloat() : 0.0},
-                    {QStringLiteral("VALOR_ICMS_NFE"), creditaIcms ? a("ValorIcms").AsFloat() : 0.0},
-                    {QStringLiteral("BASE_CALCULO_ICMS_ST"), baseFinal(a("BaseCalculoIcmsST").AsFloat())},
-                    {QStringLiteral("ALIQUOTA_ICMS_ST"), a("AliquotaIcmsST").AsFloat()},
-                    {QStringLiteral("VALOR_ICMS_ST"), a("ValorIcmsST").AsFloat()},
-                    {QStringLiteral("CREDITA_ICMS_ST"), creditaSt ? 1 : 0},
-                    {QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), a("IpiPara").AsString()},
-                    {QStringLiteral("BASE_CALCULO_IPI"), baseFinal(baseIpi)},
-                    {QStringLiteral("ALIQUOTA_IPI_NFE"), aliquotaIpiNfe},
-                    {QStringLiteral("SITUACAO_TRIBUTARIA_PIS"), a("CofinsPara").AsString()},
-                    {QStringLiteral("BASE_CALCULO_PIS"), baseFinal(basePis)},
-                    {QStringLiteral("VALOR_PIS_NFE"), valorPis},
-                    {QStringLiteral("BASE_CALCULO_COFINS"), baseFinal(baseCofins)},
-                    {QStringLiteral("VALOR_COFINS_NFE"), valorCofins},
-                    {QStringLiteral("VALOR_FRETE"), a("ValorFrete").AsFloat()},
-                    {QStringLiteral("DESPESAS_ACESSORIAS"), a("DespesasAcessorias").AsFloat()},
-                    {QStringLiteral("VALOR_IPI_NFE"), valorIpiNfe},
-                    {QStringLiteral("LIBERADO"), automatico ? 0 : 1},
-                    {QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS"), regra("id_parametro_imp_ent_ICMS")},
-                    {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
-                    {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")}});
+        const Parametros valores{{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
+                                  {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
+                                  {QStringLiteral("CODIGO_MATERIAL"), material},
+                                  {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
+                                  {QStringLiteral("QUANTIDADE"), convertida},
+                                  {QStringLiteral("VALOR_UNITARIO"), convertida > 0 ? valor / convertida : valor},
+                                  {QStringLiteral("VALOR_TOTAL"), valor - desconto},
+                                  {QStringLiteral("IPI"), a("AliquotaIPI").AsFloat()},
+                                  {QStringLiteral("ICMS"), creditaIcms ? a("AliquotaIcms").AsFloat() : 0.0},
+                                  {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), a("UnidadeMaterial").AsString()},
+                                  {QStringLiteral("QUANTIDADE_CONVERSAO"), a("ProdutoQtde").AsFloat()},
+                                  {QStringLiteral("REDUCAO_ICMS"), a("ReducaoIcms").AsFloat()},
+                                  {QStringLiteral("CREDITA_IPI"), creditaIpi ? 1 : 0},
+                                  {QStringLiteral("CREDITA_ICMS"), creditaIcms ? 1 : 0},
+                                  {QStringLiteral("VALOR_MERCADORIA"), valor - desconto},
+                                  {QStringLiteral("VALOR_IPI"), valorIpi},
+                                  {QStringLiteral("VALOR_UNITARIO_ITEM"), a("ProdutoUnitario").AsFloat()},
+                                  {QStringLiteral("VALOR_DESCONTO_ITEM"), desconto},
+                                  {QStringLiteral("UNIDADE_ENTRADA"), a(Antiga ? "UnidadeMaterial" : "UnidadeEstoque").AsString()},
+                                  {QStringLiteral("QUANTIDADE_UND"), quantidadeUnd},
+                                  {QStringLiteral("APLICACAO_DIRETA"), a("AplicacaoDireta").AsInteger()},
+                                  {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), numeroOuNulo(a("CfopPara").AsString())},
+                                  {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), a("IcmsPara").AsString()},
+                                  {QStringLiteral("CREDITA_PIS"), creditaPis ? 1 : 0},
+                                  {QStringLiteral("CREDITA_COFINS"), creditaPis ? 1 : 0},
+                                  {QStringLiteral("ALIQUOTA_PIS"), aliquotaPis},
+                                  {QStringLiteral("ALIQUOTA_COFINS"), aliquotaCofins},
+                                  {QStringLiteral("BASE_CALCULO_ICMS"), baseFinal(baseIcms)},
+                                  {QStringLiteral("ALIQUOTA_ICMS_NFE"), creditaIcms ? a("AliquotaIcms").AsFloat() : 0.0},
+                                  {QStringLiteral("VALOR_ICMS_NFE"), creditaIcms ? a("ValorIcms").AsFloat() : 0.0},
+                                  {QStringLiteral("BASE_CALCULO_ICMS_ST"), baseFinal(a("BaseCalculoIcmsST").AsFloat())},
+                                  {QStringLiteral("ALIQUOTA_ICMS_ST"), a("AliquotaIcmsST").AsFloat()},
+                                  {QStringLiteral("VALOR_ICMS_ST"), a("ValorIcmsST").AsFloat()},
+                                  {QStringLiteral("CREDITA_ICMS_ST"), creditaSt ? 1 : 0},
+                                  {QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), a("IpiPara").AsString()},
+                                  {QStringLiteral("BASE_CALCULO_IPI"), baseFinal(baseIpi)},
+                                  {QStringLiteral("ALIQUOTA_IPI_NFE"), aliquotaIpiNfe},
+                                  {QStringLiteral("SITUACAO_TRIBUTARIA_PIS"), a("CofinsPara").AsString()},
+                                  {QStringLiteral("BASE_CALCULO_PIS"), baseFinal(basePis)},
+                                  {QStringLiteral("VALOR_PIS_NFE"), valorPis},
+                                  {QStringLiteral("BASE_CALCULO_COFINS"), baseFinal(baseCofins)},
+                                  {QStringLiteral("VALOR_COFINS_NFE"), valorCofins},
+                                  {QStringLiteral("VALOR_FRETE"), a("ValorFrete").AsFloat()},
+                                  {QStringLiteral("DESPESAS_ACESSORIAS"), a("DespesasAcessorias").AsFloat()},
+                                  {QStringLiteral("VALOR_IPI_NFE"), valorIpiNfe},
+                                  {QStringLiteral("LIBERADO"), automatico ? 0 : 1},
+                                  {QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS"), regra("id_parametro_imp_ent_ICMS")},
+                                  {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
+                                  {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")}};
+        for (const auto& [nome, v] : valores) insercao.ParamByName(nome).setValue(v);
+        insercao.ExecSQL();
         if (Antiga && a("AplicacaoDireta").AsInteger() == 1) gravaCustosAntiga(g);
         if (cte && !Antiga) {
             // The parameter is named by the supplier's description of the item's line.
