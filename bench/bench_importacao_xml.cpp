@@ -4,6 +4,9 @@
 // loaded and mapped under 2 s.
 // The save of a 300-line import (300 own materials, so 300 items), against the raw inserts of
 // its header and items in the same run. Target: under 3 s.
+// The older form's save of a 990-line NF-e 3.10 (990 own materials, so 990 items, each with its
+// supplier item, conversion and the category's mappings), against the raw inserts of its header,
+// items and supplier items in the same run. Target: under 5 s.
 #include "bindings/nfe400/procNFe_v400.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_DataModule_Library.h"
@@ -14,6 +17,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/MaskEdit.h"
 #include "server/Server.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QApplication>
@@ -25,6 +29,7 @@ namespace {
 
 constexpr int kItens = 990;
 constexpr int kItensGravados = 300;
+constexpr int kItensAnterior = 990;
 
 // The real document of six foods with its items repeated up to `quantos`, numbered in order;
 // with `codigos`, only the first three products (fully mapped by category 700), each line
@@ -55,11 +60,38 @@ QByteArray documento990(int quantos = kItens, bool codigos = false) {
     return xml.left(inicio) + todos + xml.mid(fim);
 }
 
+// The real NF-e 3.10 with its first item repeated 990 times, numbered in order, each under a
+// supplier's code of its own (5001, 5002, ...) in units, the title worth the items' total.
+QByteArray documento310() {
+    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/nfe310/35150300822602000124550010009923461099234656-nfe.xml"));
+    f.open(QIODevice::ReadOnly);
+    QByteArray xml = f.readAll();
+    const qsizetype inicio = xml.indexOf("<det "), fim = xml.lastIndexOf("</det>") + 6;
+    const QByteArray primeiro = xml.mid(inicio, xml.indexOf("</det>", inicio) + 6 - inicio);
+    QByteArray todos;
+    for (int i = 0; i < kItensAnterior; ++i) {
+        QByteArray d = primeiro;
+        const qsizetype a = d.indexOf("nItem=\"") + 7;
+        d.replace(a, d.indexOf('"', a) - a, QByteArray::number(i + 1));
+        const qsizetype c = d.indexOf("<cProd>") + 7;
+        d.replace(c, d.indexOf('<', c) - c, QByteArray::number(5001 + i));
+        const qsizetype u = d.indexOf("<uCom>") + 6;
+        d.replace(u, d.indexOf('<', u) - u, "UN");
+        todos += d;
+    }
+    xml = xml.left(inicio) + todos + xml.mid(fim);
+    const QByteArray total = QByteArray::number(138.30 * kItensAnterior, 'f', 2);
+    xml.replace("<vNF>689.91</vNF>", "<vNF>" + total + "</vNF>");
+    xml.replace("<vDup>689.91</vDup>", "<vDup>" + total + "</vDup>");
+    return xml;
+}
+
 struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<db::Connection> conn;
     QByteArray xml = documento990();
     QByteArray xml300 = documento990(kItensGravados, true);
+    QByteArray xml310 = documento310();
     Banco() {
         server::install();
         const QString path = dir.filePath(QStringLiteral("bench.db"));
@@ -98,6 +130,26 @@ struct Banco {
         sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
         sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
         sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
+                           "(9301, 'Plotag Sistemas e Suprimentos Ltda', 'J', '00822602000124', 1, 'SP')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
+                           "(9301, 9301, 'Plotag Sistemas e Suprimentos Ltda', '00822602000124', 'SP')"));
+        for (int i = 0; i < kItensAnterior; ++i) {
+            const int m = 20000 + i;
+            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                    .arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9301, '%2')").arg(m).arg(5001 + i));
+            sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
+        }
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (820, 'Compra de suprimentos')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                           "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (820, '5101', 1102)"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (820, '101', '090')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (820, '053', '003')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (820, '07', '70')"));
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());
     }
@@ -152,6 +204,22 @@ void BM_LeituraDaBinding990Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
 
+// Times the save of a loaded and mapped form, then checks the newest invoice holds its items.
+template <class Form>
+void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int itensEsperados) {
+    state.ResumeTiming();
+    try {
+        f.B_GravaClick(nullptr);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    state.PauseTiming();
+    const QString itens = db::selectValue(conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "
+                                                               "(SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"))
+                              .toString();
+    if (itens != QString::number(itensEsperados)) state.SkipWithError("items missing");
+}
+
 // The whole save of a loaded and mapped 300-line document, run as the unattended feed runs it.
 void BM_Grava300Itens(benchmark::State& state) {
     Banco& b = banco();
@@ -169,17 +237,7 @@ void BM_Grava300Itens(benchmark::State& state) {
         f->edt_DataEmi->setDate(QDate(2018, 8, 7));
         f->edt_CategoriaEntrada->setText(QStringLiteral("700"));
         f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
-        state.ResumeTiming();
-        try {
-            f->B_GravaClick(nullptr);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-        }
-        state.PauseTiming();
-        const QString itens = db::selectValue(*b.conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "
-                                                                    "(SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"))
-                                  .toString();
-        if (itens != QString::number(kItensGravados)) state.SkipWithError("items missing");
+        gravaMedindo(state, *b.conn, *f, kItensGravados);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -207,6 +265,58 @@ void BM_InsercoesBrutas300Itens(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InsercoesBrutas300Itens)->Unit(benchmark::kMillisecond);
+
+// The whole save of the loaded and mapped document.
+void BM_GravaAnterior990Itens(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
+        ImportacaoAutomatica = true;
+        f->CodigoEmpresa = 1;
+        f->UfEmpresa = QStringLiteral("SP");
+        f->XMLDocument1.LoadFromXML(b.xml310);
+        f->ExecutaWS(QStringLiteral("NFE"));
+        f->CarregaDadosNotaFiscal();
+        f->edt_Data->setDate(QDate(2026, 3, 10));
+        f->edt_DataEmi->setDate(QDate(2015, 3, 27));
+        f->edt_CategoriaEntrada->setText(QStringLiteral("820"));
+        f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+        if (f->RxMemoryData->RecordCount() != kItensAnterior) state.SkipWithError("lines missing");
+        gravaMedindo(state, *b.conn, *f, kItensAnterior);
+        ImportacaoAutomatica = false;
+        ui::Free(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GravaAnterior990Itens)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The raw inserts of the same rows: the header, its 990 items and their supplier items' updates,
+// bound, in one transaction.
+void BM_InsercoesBrutas990Itens(benchmark::State& state) {
+    Banco& b = banco();
+    db::Database& base = DataModule_Library->Database1;
+    double chave = 900000;
+    for (auto _ : state) {
+        base.StartTransaction();
+        ++chave;
+        db::execSql(*b.conn, QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, "
+                                            "nota_entrada, serie, especie, valor_total, situacao) VALUES (:1, 1, 9301, '992346', '1', 'NFe', 136917, 'A')"),
+                    {chave});
+        for (int i = 0; i < kItensAnterior; ++i) {
+            db::execSql(*b.conn, QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
+                                                "codigo_almoxarifado, quantidade, valor_unitario, valor_mercadoria, valor_total, "
+                                                "codigo_natureza_operacao, codigo_situacao_tributaria) VALUES (:1, :2, :3, 1, 1, 138.3, 138.3, 138.3, 1102, '090')"),
+                        {chave * 1000 + i, chave, 20000 + i});
+            db::execSql(*b.conn, QStringLiteral("UPDATE palun_mat.material_fornecedor SET codigo_material_fornecedor = :1 WHERE codigo_material = :2 "
+                                                "AND codigo_fornecedor = 9301"),
+                        {QString::number(5001 + i), 20000 + i});
+        }
+        base.Rollback();
+    }
+}
+BENCHMARK(BM_InsercoesBrutas990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/DeParaAnterior.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 namespace {
@@ -149,9 +150,6 @@ void TF_Nota_Entrada_Novo::ImportaMultiCTe(const core::Variant& Empresa, const Q
             vImportacaoMultiCTe = false;
         }
     } volta{app, std::move(anterior)};
-    if (versao != QLatin1String("3.00"))
-        throw core::Exception(QStringLiteral("A importação do Multi CTe da versão ") + versao +
-                              QStringLiteral(" do layout ainda não está disponível nesta versão do sistema."));
     vImportacaoMultiCTe = true;
     TImportacaoMultiCTe dados;
     dados.CodigoEmpresa = empresa;
@@ -168,7 +166,10 @@ void TF_Nota_Entrada_Novo::ImportaMultiCTe(const core::Variant& Empresa, const Q
     dados.MultiCte_OBJETO_CUSTO = p.FieldByName(QStringLiteral("MULTICTE_OBJETO_CUSTO")).AsFloat();
     dados.MultiCte_DESCR_CONTA_CONTABIL_MC = p.FieldByName(QStringLiteral("DESCR_CONTA_CONTABIL_MC")).AsString();
     dados.MultiCte_DESCR_OBJETO_CUSTO_MC = p.FieldByName(QStringLiteral("DESCR_OBJETO_CUSTO_MC")).AsString();
-    ::ImportaMultiCTe(dados);
+    // The current layout through the current form; the older ones (the 2.00 binding reads 4.00)
+    // through theirs.
+    if (versao == QLatin1String("3.00")) ::ImportaMultiCTe(dados);
+    else ::ImportaMultiCTeAnterior(dados, versao, this);
 }
 
 void TF_Nota_Entrada_Novo::btnPosicinarInconcistenciaClick(QObject* Sender) {

@@ -473,10 +473,3 @@ void TF_DE_PARA_Produtos_Anterior::FormCreate(QObject* Sender) {
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
 }
-
-void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
-    ui::MessageDlg(QStringLiteral("Atenção! A importação deste layout de XML ainda não grava a nota de entrada nesta versão do "
-                                  "sistema. Nada foi gravado."),
-                   ui::mtWarning, ui::mbOK);
-    core::Abort();
-}

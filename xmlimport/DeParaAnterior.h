@@ -194,10 +194,27 @@ public:
     // ---- form ----
     void FormCreate(QObject* Sender) override;
     void B_NovoClick(QObject* Sender) override;
-    // The save comes with its own issue: until then the button says so and writes nothing.
     void B_GravaClick(QObject* Sender) override;
 
     db::Field& linha(const QString& campo) const;
+
+    // Save
+    // The import (files _Gravacao and _Custos): the checks, then in one transaction on the shared
+    // database the invoice with its items, supplier items, conversions, the category's mappings,
+    // cost rows, order links, titles, referenced documents and the XML; a refusal or error rolls
+    // it all back and raises "Importação não realizada!" with its text (the oldest form: the
+    // error as it came). The move of the source file and the hand-over follow the commit.
+    void verificaOrdemCompraDireta();
+    void geraDistribuicaoCustoMaterial(double CodigoMaterial);
+    void geraDistribuicaoCustoOrdemCompra();
+    void atualizaDadosCustoMedioUnitario(double SQ_NotaEntrada);
+    void gravaDocumentosReferenciados(double SQ_NotaEntrada);
+    void gravaXML(double SQ_NotaEntrada);
+    void abreNotaImportada(double SQ_NotaEntrada);
+    // The orders typed in Memo_OrdemCompra, one "year/number" a line.
+    QStringList ordensDigitadas() const;
+    double SQ_NotaEntrada = 0;
+    double CodigoProdutoAux = 0;
 
 protected:
     // What each form takes from its creator: the company and its state, the access key and the
@@ -235,4 +252,27 @@ private:
     void escolhePara(int Tipo, const QString& Campo, bool Posta);
     QString sqlNaturezas(bool selecionaUm);
     bool mapeando_ = false;
+
+    // Save
+    void verificaAntesDaTransacao();
+    void verificaLinhas();
+    void gravaCabecalho();
+    void agrupaLinhas();
+    void gravaConversoesEDePara();
+    void gravaItensNota();
+    void gravaCustosAntiga(db::MemTable& Agrupada);
+    void gravaCustosOrdensTitulos();
+    void gravaTitulos();
+    void moveArquivoXML();
+    int categoriaFlag(const char* coluna) const;
+    core::Variant codigoCliente_;
+    double almoxarifadoGrupo_ = 0;
+    bool temAplicacaoDireta_ = false;
 };
+
+// Save
+struct TImportacaoMultiCTe;
+// The Multi CT-e feed's import of a CT-e of an older layout (Versao "1.04" or "2.0": the oldest
+// form; any other: the V2 form), without showing the form; every dialog of the run raises and a
+// refusal reaches the caller as an exception with its text.
+void ImportaMultiCTeAnterior(const TImportacaoMultiCTe& Dados, const QString& Versao, QWidget* Owner = nullptr);

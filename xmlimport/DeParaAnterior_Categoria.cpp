@@ -3,6 +3,7 @@
 // CT-e import parameters or the entry-tax rules.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "items/U_RegraImpostoEntrada.h"
@@ -19,6 +20,12 @@ using importacao::numeroXML;
 using namespace sql_importacao_v3;
 
 namespace {
+
+const QString kMaterialFornecedorDigitos = QStringLiteral(
+    "SELECT MF.CODIGO_MATERIAL, M.NOME DESCRICAO, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL "
+    "FROM PALUN_MAT.MATERIAL_FORNECEDOR MF JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+    "WHERE PALUN.SO_NUMERO(MF.CODIGO_MATERIAL_FORNECEDOR) = :DIGITOS AND MF.CODIGO_FORNECEDOR IN "
+    "(SELECT F.CODIGO_FORNECEDOR FROM PALUN_MAT.FORNECEDOR F WHERE F.CGC = :CGC) ORDER BY MF.CODIGO_FORNECEDOR, MF.CODIGO_MATERIAL");
 
 const QString CR = QStringLiteral("\r");
 
@@ -142,8 +149,11 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
             }
         }
         linha(QStringLiteral("CfopDe")).setAsString(item.CFOP);
-        // The own material: the supplier's item of any supplier with the issuer's CNPJ.
-        auto material = abre(kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", item.cProd}, {"CGC", CNPJEmitente}});
+        // The own material: the supplier's item of any supplier with the issuer's CNPJ. The save
+        // stores the code's digits only, so a code with digits is compared by its digits.
+        const QString digitos = SomenteNumeros(item.cProd);
+        auto material = digitos.isEmpty() ? abre(kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", item.cProd}, {"CGC", CNPJEmitente}})
+                                          : abre(kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", CNPJEmitente}});
         if (!material->IsEmpty()) {
             IdClassificacaoFiscal = int(material->FieldByName(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).AsInteger());
             linha(QStringLiteral("ProdutoPara")).setAsString(material->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString());

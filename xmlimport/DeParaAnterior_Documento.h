@@ -37,6 +37,7 @@ struct DocumentoXML {
     QString vOutro, vNF, vDesc, vProd, vIPI, vFrete, vST;
     // NF-e transport: the last volume's weights and kind.
     QString pesoB, pesoL, esp, placa, ufTransportadora;
+    QString modFrete;  // "0": freight on the emitter's account
     std::vector<DuplicataXML> duplicatas;
     std::vector<ItemXML> itens;
     // CT-e.
@@ -84,6 +85,7 @@ DocumentoXML leNFe(Raiz* raiz, bool antiga) {
     d.vFrete = t->Get_VFrete();
     d.vST = t->Get_VST();
     auto* transp = inf->Get_Transp();
+    d.modFrete = transp->Get_ModFrete();
     auto* vols = transp->Get_Vol();
     for (int i = 0; i < vols->Count(); ++i) {
         auto* v = vols->Get_Item(i);

@@ -31,6 +31,8 @@ public:
     // Given by the creator before ExecutaWS; without it the form refuses to bind or load.
     void DefineContexto(const TContextoDadosXML& contexto);
     const TContextoDadosXML& Contexto() const;
+    // After an import the creator's access key is cleared.
+    void LimpaChaveAcessoContexto() { contexto_.edt_ChaveAcesso.clear(); }
 
     QString CNPJEmitenteCTe, CNPJTipoCTe;
     procNFe_v200::TXMLTNfeProc* DocXML = nullptr;

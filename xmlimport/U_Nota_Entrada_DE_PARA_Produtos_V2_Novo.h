@@ -25,7 +25,6 @@ public:
     QString CNPJDestinatario;
     procNFe_v310::TXMLTNfeProc* DocXML = nullptr;
     procCTe_v200::TXMLCteProc* DocXMLCTe = nullptr;
-    double CodigoProdutoAux = 0;
 
     // Binds the XML placed in XMLDocument1 as an NF-e ("NFE") or a CT-e and reads its parties;
     // the access key comes from the document when the creator gave none, the company is the

@@ -16,6 +16,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 using importacao::numeroXML;
@@ -399,14 +400,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::exibeColunaNotaRemessa() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaArquivoXML(double SequencialNotaEntrada) {
-    // The original text whatever its size (an NF-e is rarely under 5,000 characters), bound as a
-    // large object; the block commits by itself.
-    const QString texto = QString::fromUtf8(XMLDocument1.OriginalXML());
-    db::Query q(QStringLiteral("Q_GravaXML"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
-                                   "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA; COMMIT; END;"));
-    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsMemo(texto);
-    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(SequencialNotaEntrada);
-    q.ExecSQL();
+    importacao::gravaArquivoXML(XMLDocument1.OriginalXML(), SequencialNotaEntrada, true);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoGravacao.h"
 
 namespace {
 
@@ -88,23 +89,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::distribuiPelasOrdens(db::Query& R
 }
 
 std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rateioOrdens(double Material) {
-    LimpaClausulaIn(97);
-    for (const QString& o : ordensListadas()) InsereClausulaIn(97, o);
-    return abreConsulta(
-        QStringLiteral("SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO desc_empenho, S.CODIGO_OBJETO_CUSTO, "
-                       "O.DESCRICAO desc_objeto_custo, SUM(I.VALOR_TOTAL) VALOR_TOTAL, "
-                       "SUM(I.VALOR_TOTAL) / (SELECT SUM(I2.VALOR_TOTAL) FROM PALUN_MAT.ITEM_COMPRA I2 JOIN PALUN_MAT.ORDEM_COMPRA C2 "
-                       "  ON C2.SEQUENCIAL_ORDEM_COMPRA = I2.SEQUENCIAL_ORDEM_COMPRA WHERE I2.CODIGO_MATERIAL = :MATERIAL AND "
-                       "  C2.ANO_ORDEM_COMPRA || '/' || C2.NUMERO_ORDEM_COMPRA IN (SELECT C.CARACTER FROM PALUN.CLAUSULA_IN C WHERE C.CHAVE = 97)) RATEIO "
-                       "FROM PALUN_MAT.ITEM_COMPRA I JOIN PALUN_MAT.ORDEM_COMPRA C ON C.SEQUENCIAL_ORDEM_COMPRA = I.SEQUENCIAL_ORDEM_COMPRA "
-                       "LEFT JOIN PALUN_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
-                       "LEFT JOIN PALUN_GER.EMPENHO E ON E.CODIGO_EMPENHO = S.CODIGO_EMPENHO "
-                       "LEFT JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = S.CODIGO_OBJETO_CUSTO "
-                       "WHERE I.CODIGO_MATERIAL = :MATERIAL AND C.ANO_ORDEM_COMPRA || '/' || C.NUMERO_ORDEM_COMPRA IN "
-                       "(SELECT C.CARACTER FROM PALUN.CLAUSULA_IN C WHERE C.CHAVE = 97) "
-                       "GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO, S.CODIGO_OBJETO_CUSTO, O.DESCRICAO "
-                       "ORDER BY S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO"),
-        {{QStringLiteral("MATERIAL"), Material}});
+    return importacao::rateioOrdens(ordensListadas(), Material);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoMultiCte() {
@@ -150,39 +135,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaFinanceiro() {
     for (d.First(); !d.Eof(); d.Next()) {
         const double almox = d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).AsFloat();
         const QString objeto = d.FieldByName(QStringLiteral("CodigoObjetoCusto")).AsString().trimmed();
-        executa(QStringLiteral("INSERT INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, "
-                               "CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) VALUES "
-                               "(:ID, :MATERIAL, :ALMOX, :NOTA, :OBJETO, :EMPENHO, :VALOR)"),
-                {{QStringLiteral("ID"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))},
-                 {QStringLiteral("MATERIAL"), codigo(d.FieldByName(QStringLiteral("ProdutoPara")).AsString())},
-                 {QStringLiteral("ALMOX"), almox != 0 ? almox : almoxarifadoGrupo_},
-                 {QStringLiteral("NOTA"), SequencialNota},
-                 {QStringLiteral("OBJETO"), objeto.isEmpty() ? V() : V(objeto.toDouble())},
-                 {QStringLiteral("EMPENHO"), d.FieldByName(QStringLiteral("CodigoContaContabil")).Value()},
-                 {QStringLiteral("VALOR"), d.FieldByName(QStringLiteral("Valor")).AsFloat()}});
+        importacao::gravaCustoItem(codigo(d.FieldByName(QStringLiteral("ProdutoPara")).AsString()), almox != 0 ? almox : almoxarifadoGrupo_,
+                                   SequencialNota, objeto.isEmpty() ? V() : V(objeto.toDouble()),
+                                   d.FieldByName(QStringLiteral("CodigoContaContabil")).Value(), d.FieldByName(QStringLiteral("Valor")).AsFloat());
     }
 
     // Delivered purchase orders, each memo line bound.
-    const QStringList ordens = ordensListadas();
-    if (!ordens.isEmpty()) {
-        LimpaClausulaIn(96);
-        for (const QString& o : ordens) InsereClausulaIn(96, o);
-        auto q = abreConsulta(QStringLiteral("SELECT SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM PALUN_MAT.ORDEM_COMPRA "
-                                             "WHERE ANO_ORDEM_COMPRA || '/' || NUMERO_ORDEM_COMPRA IN (SELECT C.CARACTER FROM PALUN.CLAUSULA_IN C WHERE C.CHAVE = 96)"),
-                              std::vector<std::pair<QString, core::Variant>>{});
-        for (q->First(); !q->Eof(); q->Next())
-            executa(QStringLiteral("DECLARE v_inicio DATE; BEGIN "
-                                   "INSERT INTO PALUN_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
-                                   "NUMERO_ORDEM_COMPRA) VALUES (:ORDEM, :NOTA, :ANO, :NUMERO); "
-                                   "SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM PALUN.CONFIG_PALUN; "
-                                   "IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN "
-                                   "PALUN_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA(:NOTA); END IF; END;"),
-                    {{QStringLiteral("ORDEM"), q->Fields(0).Value()},
-                     {QStringLiteral("NOTA"), SequencialNota},
-                     {QStringLiteral("ANO"), q->Fields(1).Value()},
-                     {QStringLiteral("NUMERO"), q->Fields(2).Value()},
-                     {QStringLiteral("p_data_entrada"), core::VarFromDateTime(core::TDateTime::fromDate(edt_Data->Date()))}});
-    }
+    importacao::gravaOrdensEntregues(ordensListadas(), SequencialNota, edt_Data->Date());
 
     gravaTitulos();
     gravaDocumentosReferenciados(SequencialNota);
@@ -221,37 +180,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaTitulos() {
             if (soma > nValotTotalNF)
                 throw core::Exception(QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!"));
         } else {
-            titulo = ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_TITULO_PAGAR"));
-            const V vencimento = t.FieldByName(QStringLiteral("DataVencimento")).Value();
-            executa(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO, "
-                                   "DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, "
-                                   "CODIGO_EMPRESA_LOCAL, MULTA, MORA_DIARIA, DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, "
-                                   "JUROS_MULTA, JUROS_MORA, SEQUENCIAL_ESPECIE_TITULO, ORIGEM, CODIGO_INDICE, NUMERO_TITULO_BANCO) "
-                                   "SELECT :TITULO, :FORNECEDOR, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :EMPRESA, :NOTA, :LOCAL, "
-                                   "0, 0, 0, 0, 0, 0, 0, 0, 0, :ESPECIE, 'M', N.CODIGO_INDICE, '.' FROM PALUN_MAT.NOTA_ENTRADA N "
-                                   "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                    {{QStringLiteral("TITULO"), titulo},
-                     {QStringLiteral("FORNECEDOR"), fornecedor},
-                     {QStringLiteral("EMISSAO"), core::VarFromDateTime(entrada)},
-                     {QStringLiteral("VENCIMENTO"), vencimento},
-                     {QStringLiteral("VALOR"), t.FieldByName(QStringLiteral("Valor")).AsFloat()},
-                     {QStringLiteral("NUMERO"), NumeroNota + QStringLiteral("-") + QString::number(posicao)},
-                     {QStringLiteral("EMPRESA"), CodigoEmpresa},
-                     {QStringLiteral("NOTA"), SequencialNota},
-                     {QStringLiteral("LOCAL"), empresaLocal},
-                     {QStringLiteral("ESPECIE"), especie}});
+            importacao::TituloNota n;
+            n.fornecedor = fornecedor;
+            n.emissao = entrada.toDate();
+            n.vencimento = t.FieldByName(QStringLiteral("DataVencimento")).Value();
+            n.valor = t.FieldByName(QStringLiteral("Valor")).AsFloat();
+            n.numero = NumeroNota + QStringLiteral("-") + QString::number(posicao);
+            n.empresa = CodigoEmpresa;
+            n.nota = SequencialNota;
+            n.empresaLocal = empresaLocal;
+            n.especie = especie;
+            titulo = importacao::gravaTituloPagar(n);
         }
         // The title's cost rows and, when approved, its approval under replication mode; the
         // mode is left again whatever happens in the block.
-        const bool aprovado = t.FieldByName(QStringLiteral("Aprovado")).AsString() == QLatin1String("1");
-        executa(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:NOTA, :TITULO); ") +
-                    (aprovado ? QStringLiteral("PALUN.PKG_RPL.ENABLE_REPLICATION_MODE; "
-                                               "UPDATE PALUN_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO "
-                                               "AND NVL(SITUACAO_APROVACAO, ' ') <> 'A'; "
-                                               "PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; ")
-                              : QString()) +
-                    QStringLiteral("EXCEPTION WHEN OTHERS THEN PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;"),
-                {{QStringLiteral("NOTA"), SequencialNota}, {QStringLiteral("TITULO"), titulo}});
+        importacao::custoTituloPagar(SequencialNota, titulo, t.FieldByName(QStringLiteral("Aprovado")).AsString() == QLatin1String("1"));
     }
 }
 
@@ -259,67 +202,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaTitulos() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaDocumentosReferenciados(double SequencialNotaEntrada) {
     if (categoriaFlag("RELACIONAR_DOCUMENTOS") != 1) return;
-    db::MemTable& r = *RxMemoryDocRelacionados;
-    for (r.First(); !r.Eof(); r.Next()) {
-        std::vector<std::pair<QString, core::Variant>> p = {
-            {QStringLiteral("ID"), ProximaSequencia(QStringLiteral("palun_mat.sq_nota_entrada_documentos"))},
-            {QStringLiteral("NOTA"), SequencialNotaEntrada}};
-        V entrada, saida, chave, produtor, tipo, modelo, numero, serie, emissao;
-        const QString ch = r.FieldByName(QStringLiteral("chaveacesso")).AsString().trimmed();
-        const QString mod = r.FieldByName(QStringLiteral("Mod")).AsString().trimmed();
-        if (!ch.isEmpty()) {
-            auto nf = abreConsulta(QStringLiteral("SELECT TIPO_DOCUMENTO, SEQUENCIAL_NOTA FROM PALUN_NFE.NOTA_FISCAL WHERE CHAVE_ACESSO = :CHAVE "
-                                                  "AND CODIGO_EMPRESA = :EMPRESA ORDER BY ID_NOTA_FISCAL"),
-                                   {{QStringLiteral("CHAVE"), ch}, {QStringLiteral("EMPRESA"), CodigoEmpresa}});
-            tipo = QStringLiteral("I");
-            for (nf->First(); !nf->Eof(); nf->Next()) {
-                modelo = QStringLiteral("NFE");
-                chave = ch;
-                if (nf->Fields(0).AsInteger() == 1) {
-                    tipo = QStringLiteral("S");
-                    saida = nf->Fields(1).Value();
-                } else {
-                    tipo = QStringLiteral("E");
-                    entrada = nf->Fields(1).Value();
-                }
-            }
-        } else if (QStringList{QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("4"), QStringLiteral("04")}.contains(mod)) {
-            modelo = mod.endsWith(QLatin1Char('1')) ? QStringLiteral("NF") : QStringLiteral("NFP");
-            const QString valor = r.FieldByName(QStringLiteral("Valor")).AsString();
-            const QString data = r.FieldByName(QStringLiteral("DataEmissao")).AsString();
-            const std::optional<double> total = importacao::numeroXML(valor);
-            std::vector<std::pair<QString, core::Variant>> b = {{QStringLiteral("SERIE"), r.FieldByName(QStringLiteral("serie")).AsString()},
-                                                               {QStringLiteral("DATA"), data},
-                                                               {QStringLiteral("NUMERO"), r.FieldByName(QStringLiteral("Nota")).Value()},
-                                                               {QStringLiteral("ESPECIE"), r.FieldByName(QStringLiteral("especie")).AsString()}};
-            QString sql = QStringLiteral("SELECT ID_NOTA_FISCAL_PRODUTOR FROM PALUN_PEC.NOTA_FISCAL_PRODUTOR WHERE TRUNC(DATA_EMISSAO) = "
-                                         "TO_DATE(:DATA, 'DD/MM/YYYY') AND ESPECIE = :ESPECIE AND NUMERO_NOTA_FISCAL_PRODUTOR = :NUMERO "
-                                         "AND SERIE = :SERIE AND CHAVE_ACESSO IS NULL");
-            if (valor != QLatin1String("0")) {
-                sql += QStringLiteral(" AND VALOR_TOTAL = :VALOR");
-                b.emplace_back(QStringLiteral("VALOR"), total ? V(*total) : V());
-            }
-            auto nfp = abreConsulta(sql + QStringLiteral(" ORDER BY ID_NOTA_FISCAL_PRODUTOR"), b);
-            tipo = QStringLiteral("I");
-            for (nfp->First(); !nfp->Eof(); nfp->Next()) {
-                produtor = nfp->Fields(0).Value();
-                tipo = QStringLiteral("R");
-            }
-            if (core::VarIsNull(produtor)) {
-                serie = r.FieldByName(QStringLiteral("serie")).AsString();
-                numero = r.FieldByName(QStringLiteral("Nota")).AsString();
-                emissao = data;
-            }
-        }
-        p.insert(p.end(), {{QStringLiteral("ENTRADA"), entrada}, {QStringLiteral("SAIDA"), saida}, {QStringLiteral("CHAVE"), chave},
-                           {QStringLiteral("PRODUTOR"), produtor}, {QStringLiteral("TIPO"), tipo}, {QStringLiteral("MODELO"), modelo},
-                           {QStringLiteral("NUMERO"), numero}, {QStringLiteral("SERIE"), serie}, {QStringLiteral("EMISSAO"), emissao}});
-        executa(QStringLiteral("BEGIN INSERT INTO PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, "
-                               "NOTA_ENTRADA_RELACIONADA, NOTA_SAIDA_RELACIONADA, CHAVE_ACESSO, ID_NOTA_FISCAL_PRODUTOR, TIPO, MODELO, "
-                               "NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO) VALUES (:ID, :NOTA, :ENTRADA, :SAIDA, :CHAVE, :PRODUTOR, :TIPO, :MODELO, "
-                               ":NUMERO, :SERIE, :EMISSAO); END;"),
-                p);
-    }
+    importacao::gravaDocumentosReferenciados(*RxMemoryDocRelacionados, SequencialNotaEntrada, CodigoEmpresa, core::Variant());
 }
 
 // ---- CT-e import parameters ----

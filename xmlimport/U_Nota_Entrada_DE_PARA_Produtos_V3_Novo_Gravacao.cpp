@@ -18,6 +18,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
@@ -197,18 +198,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
 
     // B3: the distribution of each material of direct application against its lines.
     db::MemTable& aux = *RxMDistribuicaoCustoAux;
-    aux.setFiltered(false);
-    aux.EmptyTable();
-    db::MemTable& dist = *RxMDistribuicaoCusto;
-    dist.setFiltered(false);
-    for (dist.First(); !dist.Eof(); dist.Next()) {
-        aux.Append();
-        for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado", "CodigoContaContabil", "Valor"})
-            aux.FieldByName(QLatin1String(c)).setValue(dist.FieldByName(QLatin1String(c)).Value());
-        if (!dist.FieldByName(QStringLiteral("CodigoObjetoCusto")).IsNull())
-            aux.FieldByName(QStringLiteral("CodigoObjetoCusto")).setValue(dist.FieldByName(QStringLiteral("CodigoObjetoCusto")).Value());
-        aux.Post();
-    }
+    importacao::copiaDistribuicao(*RxMDistribuicaoCusto, aux);
     l.setFiltered(false);
     l.SortOnFields(QStringLiteral("ProdutoPara;AgruparMaterial"));
     CodigoProdutoAux = 0;
@@ -409,14 +399,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
                 pnlGerandoNota->repaint();
             }
             if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = SequencialNota;
+            importacao::abreListaNaNota(CodigoEmpresa, SequencialNota);
             db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
-            lista.Close();
-            lista.ParamByName(QStringLiteral("eliminar_filtro_data")).setAsInteger(1);
-            for (const char* s : {"aberta", "divergente", "fechada", "advertencia", "cancelada", "denegada"})
-                lista.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
-            lista.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa);
-            lista.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SequencialNota);
-            lista.Open();
             if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->MainTable = &lista;
             gravaArquivoXML(SequencialNota);
             if (F_Nota_Entrada_Detalhe_Novo) {

@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 using namespace sql_importacao_v3;
@@ -45,34 +46,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItens() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaMateriaisFornecedor() {
     db::MemTable& l = *RxMemoryData;
     l.SortOnFields(QStringLiteral("ProdutoPara"));
-    for (l.First(); !l.Eof(); l.Next()) {
-        const QString de = linha(QStringLiteral("ProdutoDe")).AsString();
-        const QString numero = SomenteNumeros(de);
-        if (numero.isEmpty()) continue;
-        const QString para = linha(QStringLiteral("ProdutoPara")).AsString();
-        auto achado = abreConsulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL, M.NOME DESCRICAO, MF.CODIGO_MATERIAL_FORNECEDOR "
-                                                  "FROM PALUN_MAT.MATERIAL_FORNECEDOR MF JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-                                                  "WHERE MF.CODIGO_MATERIAL = PALUN.SO_NUMERO(:MATERIAL) AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
-                                   {{QStringLiteral("MATERIAL"), para}, {QStringLiteral("FORNECEDOR"), codFornec}});
-        if (!achado->IsEmpty()) {
-            if (achado->FieldByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).AsString() != de)
-                executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
-                                       "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
-                        {{QStringLiteral("DE"), de},
-                         {QStringLiteral("MATERIAL"), achado->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()},
-                         {QStringLiteral("FORNECEDOR"), codFornec},
-                         {QStringLiteral("ANTIGO"), achado->FieldByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).Value()}});
-            continue;
-        }
-        executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
-                               "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                               "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
-                {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
-                 {QStringLiteral("FORNECEDOR"), codFornec},
-                 {QStringLiteral("MATERIAL"), codigo(para)},
-                 {QStringLiteral("DESCRICAO"), linha(QStringLiteral("DescricaoProdutoPara")).AsString()},
-                 {QStringLiteral("DE"), de}});
-    }
+    for (l.First(); !l.Eof(); l.Next())
+        importacao::gravaMaterialFornecedor(codFornec, linha(QStringLiteral("ProdutoPara")).AsString().toDouble(),
+                                            linha(QStringLiteral("DescricaoProdutoPara")).AsString(), linha(QStringLiteral("ProdutoDe")).AsString());
 }
 
 // ---- step 2: one group row per own material and remittance note ----
@@ -150,22 +126,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::agrupaLinhas() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
-    struct DePara {
-        const char* tabela;
-        const char* colunaDe;
-        const char* colunaPara;
-        const char* colunaId;
-        const char* sequencia;
-    };
-    const DePara tabelas[] = {
-        {"PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO",
-         "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST", "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI",
-         "PALUN_MAT.SQ_DEPARA_ST_IPI"},
-        {"PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS",
-         "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS"},
-    };
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -184,32 +144,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
                          {QStringLiteral("UNIDADE"), unidade}});
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
-        const QString ipiDe = linha(QStringLiteral("IpiDe")).AsString();
-        const QString icmsDe = linha(QStringLiteral("IcmsDe")).AsString();
-        const std::pair<QString, QString> pares[] = {
-            {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString()},
-            {icmsDe.isEmpty() ? QStringLiteral("000") : icmsDe, linha(QStringLiteral("IcmsPara")).AsString()},
-            {ipiDe.isEmpty() ? QStringLiteral("049") : ZerosEsquerda(ipiDe, 3), ZerosEsquerda(linha(QStringLiteral("IpiPara")).AsString(), 3)},
-            {linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
-        };
-        for (std::size_t i = 0; i < std::size(tabelas); ++i) {
-            const DePara& t = tabelas[i];
-            const auto& [de, para] = pares[i];
-            if (i == 3 && de.isEmpty()) continue;
-            const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
-            auto existe = abreConsulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
-                                       {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
-            if (existe->Fields(0).AsInteger() > 0)
-                executa(QStringLiteral("UPDATE %1 SET %2 = :PARA").arg(QLatin1String(t.tabela), QLatin1String(t.colunaPara)) + onde,
-                        {{QStringLiteral("PARA"), para}, {QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
-            else
-                executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (:ID, :CATEGORIA, :DE, :PARA)")
-                            .arg(QLatin1String(t.tabela), QLatin1String(t.colunaId), QLatin1String(t.colunaDe), QLatin1String(t.colunaPara)),
-                        {{QStringLiteral("ID"), ProximaSequencia(QLatin1String(t.sequencia))},
-                         {QStringLiteral("CATEGORIA"), categoria},
-                         {QStringLiteral("DE"), de},
-                         {QStringLiteral("PARA"), para}});
-        }
+        importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
+                                            linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
+                                            linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
+                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()});
     }
 }
 

@@ -84,13 +84,6 @@ TEST_F(MultiCTe, EachRefusalIsWrittenIntoTheRowsOwnTable) {
              sql(QStringLiteral("UPDATE palun_ven.item_multicte SET cte_xml = :1"), {QString::fromUtf8(x)});
          },
          "item_multicte", QStringLiteral("Erro ao importar XML: Operation aborted - Chave de Acesso: ") + kCte},
-        {"CT-e 4.00",
-         [&] {
-             QString x = xml300();
-             x.replace(QStringLiteral("<cteProc versao=\"3.00\""), QStringLiteral("<cteProc versao=\"4.00\""));
-             sql(QStringLiteral("UPDATE palun_ven.item_multicte SET cte_xml = :1"), {x});
-         },
-         "item_multicte", QStringLiteral("A importação do Multi CTe da versão 4.00 do layout ainda não está disponível nesta versão do sistema.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -145,6 +138,37 @@ TEST_F(MultiCTe, ALayout300DocumentBecomesAnInvoiceWithTheFeedsAccountAndCostObj
     ui::Application::instance().guard([] { throw core::Exception(QStringLiteral("depois da importação")); });
     EXPECT_EQ(errors, QStringList{QStringLiteral("depois da importação")});
     errors.clear();
+}
+
+// A layout 4.00 document goes through the form of CT-e 2.00, given its text, unattended.
+TEST_F(MultiCTe, ALayout400DocumentBecomesAnInvoiceThroughTheOlderForm) {
+    documentoDestinado({.id = 1, .chave = kCte, .especie = QStringLiteral("CTE"), .xml = QStringLiteral("S")});
+    QString x = xml300();
+    x.replace(QStringLiteral("<cteProc versao=\"3.00\""), QStringLiteral("<cteProc versao=\"4.00\""));
+    documentoFrete("item_multicte", 1, 77, x);
+    // That form takes the line's codes from the entry-tax rules.
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                       "uf_origem, uf_destino, codigo_natureza_operacao, codigo_situacao_tributaria, aliquota, aliquota_reducao, "
+                       "formato_icms_st_retido) VALUES (881, 881, 'SC', 'SP', 2353, '090', 12, 0, '2')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                       "codigo_situacao_tributaria, aliquota) VALUES (881, 881, '049', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                       "sequencial_categoria_entrada, codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) VALUES (881, 881, '70', 0, 0)"));
+    abreAba();
+    screen::click(lista->btnImportarMultiCTE);
+    EXPECT_EQ(erro("item_multicte", 77), QStringLiteral("-"));
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {kCte});
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT especie || '|' || TO_CHAR(data_entrada, 'DD/MM/YYYY') || '|' || sequencial_categoria_entrada || '|' || "
+                                   "importada FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("CTe|06/01/2012|881|1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT codigo_material || '|' || codigo_natureza_operacao FROM palun_mat.item_entrada "
+                                   "WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("9201|2353"));
+    EXPECT_FALSE(vImportacaoMultiCTe);
+    EXPECT_FALSE(ImportacaoAutomatica);
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MultiCTe, PositioningGoesToTheManifestRowOrTheInvoice) {

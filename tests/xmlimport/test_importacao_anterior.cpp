@@ -428,8 +428,15 @@ TEST_F(ImportacaoV2CTe, UnattendedTheFormLoadsAndMapsAndTheDivergencesPrint) {
     f.edt_CategoriaEntrada->setText(QStringLiteral("830"));
     f.edt_CategoriaEntradaExit(nullptr);
     EXPECT_EQ(f.RxMemoryData->RecordCount(), 1);
-    dialogs().expect(QStringLiteral("ainda não grava a nota de entrada"));
-    EXPECT_THROW(f.B_GravaClick(nullptr), core::EAbort);
+    // The line has no own material yet: the save refuses inside its frame and writes nothing.
+    const int notas = db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")).toInt();
+    try {
+        f.B_GravaClick(nullptr);
+        ADD_FAILURE() << "saved a line without its own material";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Importação não realizada!\r\r - Existe campo Para do produto que deve ser informado."));
+    }
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")).toInt(), notas);
 
     sql(QStringLiteral("INSERT INTO palun_mat.divergencias_sefaz (codigo_retorno_sefaz, descricao_sefaz) VALUES (217, 'NF-e não consta na base')"));
     sql(QStringLiteral("INSERT INTO palun_mat.divergencia_xml (data_importacao, usuario_importacao, chave_nfe, codigo_empresa, "
@@ -565,9 +572,9 @@ TEST_F(ImportacaoAnterior, TheOldestFormNeedsItsContextAndReadsTheOlderDocuments
     categoria(841, QStringLiteral("Frete"));
     confirma(c, QStringLiteral("20122012"), QStringLiteral("841"));
     EXPECT_EQ(linhas(c, QStringLiteral("ProdutoDescricao")), QStringList{QStringLiteral("84, 2 - COLETA")});
-    // The save is not there yet: the button says so and writes nothing.
+    // The oldest form checks its lines before the transaction: a message, nothing written.
     const int notas = db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")).toInt();
-    dialogs().expect(QStringLiteral("ainda não grava a nota de entrada"));
+    dialogs().expect(QStringLiteral("Existe campo Para do produto que deve ser informado."));
     screen::click(c.B_Grava);
     EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")).toInt(), notas);
 }

@@ -1,0 +1,122 @@
+// The older forms' cost side of the import: the direct-order flag, the distribution proposed from
+// the typed orders, the referenced documents, the refresh of the new items' costs and the
+// hand-over of the new invoice to the list and its detail.
+#include "xmlimport/DeParaAnterior.h"
+
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoGravacao.h"
+
+namespace {
+
+double R(double v) { return core::RoundHalfEven(v, 2); }
+
+}  // namespace
+
+void TF_DE_PARA_Produtos_Anterior::verificaOrdemCompraDireta() {
+    ordemCompraDireta = importacao::ordemCompraDireta(ordensDigitadas()) ? 1 : 0;
+}
+
+// One distribution row per share of the orders, over the current line's values.
+void TF_DE_PARA_Produtos_Anterior::geraDistribuicaoCustoMaterial(double CodigoMaterial) {
+    if (!RxMDistribuicaoCusto) return;
+    db::MemTable& d = *RxMDistribuicaoCusto;
+    d.setFilter(QStringLiteral("ProdutoPara = '%1'").arg(QString::number(CodigoMaterial, 'f', 0)));
+    d.setFiltered(true);
+    if (!d.IsEmpty()) return;
+    const QStringList ordens = ordensDigitadas();
+    if (ordens.isEmpty()) return;
+    auto rateio = importacao::rateioOrdens(ordens, CodigoMaterial, ordemCompraDireta != 0);
+    for (rateio->First(); !rateio->Eof(); rateio->Next()) {
+        const double r = rateio->FieldByName(QStringLiteral("RATEIO")).AsFloat();
+        const auto parte = [&](const char* c) { return R(r * linha(QLatin1String(c)).AsFloat()); };
+        d.Append();
+        try {
+            d.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
+            d.FieldByName(QStringLiteral("id_item")).setValue(linha(QStringLiteral("id_item")).Value());
+            d.FieldByName(QStringLiteral("ProdutoPara")).setAsString(rateio->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString());
+            d.FieldByName(QStringLiteral("CodigoAlmoxarifado")).setValue(linha(QStringLiteral("CodigoAlmoxarifado")).Value());
+            d.FieldByName(QStringLiteral("CodigoContaContabil")).setValue(rateio->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+            d.FieldByName(QStringLiteral("ContaContabil")).setAsString(rateio->FieldByName(QStringLiteral("desc_empenho")).AsString());
+            const double objeto = rateio->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsFloat();
+            if (objeto > 0) d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QString::number(objeto, 'f', 0));
+            d.FieldByName(QStringLiteral("ObjetoCusto")).setAsString(rateio->FieldByName(QStringLiteral("desc_objeto_custo")).AsString());
+            d.FieldByName(QStringLiteral("Valor")).setAsFloat(parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") +
+                                                              parte("ValorFrete"));
+            d.Post();
+        } catch (...) {
+            if (d.State() == db::DataSetState::Insert) d.Cancel();
+            throw;
+        }
+    }
+}
+
+void TF_DE_PARA_Produtos_Anterior::geraDistribuicaoCustoOrdemCompra() {
+    if (!RxMDistribuicaoCusto) return;
+    db::MemTable& d = *RxMDistribuicaoCusto;
+    d.setFiltered(false);
+    if (!d.IsEmpty() || ordensDigitadas().isEmpty()) return;
+    db::MemTable& l = *RxMemoryData;
+    for (l.First(); !l.Eof(); l.Next())
+        if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 1) {
+            geraDistribuicaoCustoMaterial(linha(QStringLiteral("ProdutoPara")).AsString().toDouble());
+            d.setFiltered(false);
+        }
+}
+
+void TF_DE_PARA_Produtos_Anterior::gravaDocumentosReferenciados(double SQ) {
+    if (categoriaFlag("RELACIONAR_DOCUMENTOS") != 1) return;
+    // A carried document that the system does not know is still written, as "I".
+    importacao::gravaDocumentosReferenciados(*RxMemoryDocRelacionados, SQ, empresa(), QStringLiteral("I"));
+}
+
+// The new items' unit values and costs, through the entry screens when they exist (nothing to
+// refresh otherwise: the oldest form's own older screens are not part of this library).
+void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
+    if (!geraCustoMedio || Antiga) return;
+    TF_Nota_Entrada_Detalhe_Novo* detalhe = F_Nota_Entrada_Detalhe_Novo;
+    TF_Nota_Entrada_Detalhe_Item_Novo* tela = F_Nota_Entrada_Detalhe_Item_Novo;
+    if (!detalhe || !tela || !detalhe->Q_Item_Entrada) return;
+    db::Query& itens = *detalhe->Q_Item_Entrada;
+    itens.Close();
+    itens.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SQ);
+    itens.Open();
+    detalhe->solicita_boletim_ocorrencia = 0;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        tela->MainTable = &itens;
+        if (F_Nota_Entrada_Novo) detalhe->MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
+        itens.Edit();
+        tela->Valor_Unitario(this);
+        itens.Post();
+    }
+}
+
+// Commits, and puts the list and the detail on the new invoice.
+void TF_DE_PARA_Produtos_Anterior::abreNotaImportada(double SQ) {
+    db::Database& banco = q_CategoriaEntrada->database();
+    if (banco.InTransaction()) banco.Commit();
+    if (F_Nota_Entrada_Novo) {
+        importacao::abreListaNaNota(empresa(), SQ);
+        if (F_Nota_Entrada_Detalhe_Novo) {
+            TF_Nota_Entrada_Detalhe_Novo& d = *F_Nota_Entrada_Detalhe_Novo;
+            if (d.Q_Item_Entrada) {
+                d.Q_Item_Entrada->Close();
+                d.Q_Item_Entrada->ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SQ);
+                d.Q_Item_Entrada->Open();
+            }
+            d.solicita_boletim_ocorrencia = 0;
+            d.SequenceNotaEntradaImportacao = SQ;
+            d.MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
+            vNotaImportadaXML = true;
+            db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+            if (lista.Active() && !lista.IsEmpty()) d.HabilitaFornecedorOuCliente(int(lista.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
+        }
+    }
+    pnlGerandoNota->repaint();
+}

@@ -1,0 +1,339 @@
+#include "xmlimport/ImportacaoGravacao.h"
+
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Rotinas.h"
+#include "frame/U_Global_Library.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "xmlimport/ImportacaoApoio.h"
+
+#include <utility>
+#include <vector>
+
+namespace importacao {
+
+std::unique_ptr<db::Query> consulta(const QString& sql, const Parametros& p) {
+    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Gravacao"));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    for (const auto& [nome, valor] : p) q->ParamByName(nome).setValue(valor);
+    q->Open();
+    return q;
+}
+
+void executa(const QString& sql, const Parametros& p) {
+    db::Query q(QStringLiteral("Q_Gravacao"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(sql);
+    for (const auto& [nome, valor] : p) q.ParamByName(nome).setValue(valor);
+    q.ExecSQL();
+}
+
+void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
+    aux.setFiltered(false);
+    aux.EmptyTable();
+    distribuicao.setFiltered(false);
+    for (distribuicao.First(); !distribuicao.Eof(); distribuicao.Next()) {
+        aux.Append();
+        for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado", "CodigoContaContabil", "Valor"})
+            aux.FieldByName(QLatin1String(c)).setValue(distribuicao.FieldByName(QLatin1String(c)).Value());
+        if (!distribuicao.FieldByName(QStringLiteral("CodigoObjetoCusto")).IsNull())
+            aux.FieldByName(QStringLiteral("CodigoObjetoCusto")).setValue(distribuicao.FieldByName(QStringLiteral("CodigoObjetoCusto")).Value());
+        aux.Post();
+    }
+}
+
+namespace {
+
+using V = core::Variant;
+
+// The typed orders under the scratch key the order statements select from.
+constexpr int kChaveOrdens = 97;
+const QString kOrdensListadas = QStringLiteral("(SELECT C.CARACTER FROM PALUN.CLAUSULA_IN C WHERE C.CHAVE = 97)");
+
+void listaOrdens(const QStringList& ordens) {
+    LimpaClausulaIn(kChaveOrdens);
+    for (const QString& o : ordens) InsereClausulaIn(kChaveOrdens, o);
+}
+
+}  // namespace
+
+void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
+    const QString digitos = SomenteNumeros(codigoFornecedor);
+    if (digitos.isEmpty()) return;
+    auto achado = consulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
+                                          "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                          "WHERE MF.CODIGO_MATERIAL = :MATERIAL AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
+                           {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("FORNECEDOR"), fornecedor}});
+    if (!achado->IsEmpty()) {
+        // Stored as digits only: compared the same way, so an unchanged code is not rewritten.
+        const QString antigo = achado->Fields(0).AsString();
+        if (antigo != digitos)
+            executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+                                   "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                    {{QStringLiteral("DE"), codigoFornecedor},
+                     {QStringLiteral("MATERIAL"), material},
+                     {QStringLiteral("FORNECEDOR"), fornecedor},
+                     {QStringLiteral("ANTIGO"), antigo}});
+        return;
+    }
+    executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
+                           "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
+                           "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+            {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
+             {QStringLiteral("FORNECEDOR"), fornecedor},
+             {QStringLiteral("MATERIAL"), material},
+             {QStringLiteral("DESCRICAO"), descricao},
+             {QStringLiteral("DE"), codigoFornecedor}});
+}
+
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
+    struct Tabela {
+        const char* tabela;
+        const char* colunaDe;
+        const char* colunaPara;
+        const char* colunaId;
+        const char* sequencia;
+    };
+    static const Tabela tabelas[] = {
+        {"PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO",
+         "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO"},
+        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST", "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"},
+        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI",
+         "PALUN_MAT.SQ_DEPARA_ST_IPI"},
+        {"PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS",
+         "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS"},
+    };
+    const std::pair<QString, QString> pares[] = {
+        {linha.cfopDe, linha.cfopPara},
+        {linha.icmsDe.isEmpty() ? QStringLiteral("000") : linha.icmsDe, linha.icmsPara},
+        {linha.ipiDe.isEmpty() ? QStringLiteral("049") : ZerosEsquerda(linha.ipiDe, 3), ZerosEsquerda(linha.ipiPara, 3)},
+        {linha.cofinsDe, linha.cofinsPara},
+    };
+    for (std::size_t i = 0; i < std::size(tabelas); ++i) {
+        const Tabela& t = tabelas[i];
+        const auto& [de, para] = pares[i];
+        if (i == 3 && de.isEmpty()) continue;
+        const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
+        auto existe = consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
+                               {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+        if (existe->Fields(0).AsInteger() > 0)
+            executa(QStringLiteral("UPDATE %1 SET %2 = :PARA").arg(QLatin1String(t.tabela), QLatin1String(t.colunaPara)) + onde,
+                    {{QStringLiteral("PARA"), para}, {QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+        else
+            executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (:ID, :CATEGORIA, :DE, :PARA)")
+                        .arg(QLatin1String(t.tabela), QLatin1String(t.colunaId), QLatin1String(t.colunaDe), QLatin1String(t.colunaPara)),
+                    {{QStringLiteral("ID"), ProximaSequencia(QLatin1String(t.sequencia))},
+                     {QStringLiteral("CATEGORIA"), categoria},
+                     {QStringLiteral("DE"), de},
+                     {QStringLiteral("PARA"), para}});
+    }
+}
+
+void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,
+                    const core::Variant& empenho, double valor) {
+    executa(QStringLiteral("INSERT INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, "
+                           "CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) VALUES "
+                           "(:ID, :MATERIAL, :ALMOX, :NOTA, :OBJETO, :EMPENHO, :VALOR)"),
+            {{QStringLiteral("ID"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))},
+             {QStringLiteral("MATERIAL"), material},
+             {QStringLiteral("ALMOX"), almoxarifado},
+             {QStringLiteral("NOTA"), nota},
+             {QStringLiteral("OBJETO"), objeto},
+             {QStringLiteral("EMPENHO"), empenho},
+             {QStringLiteral("VALOR"), valor}});
+}
+
+void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& entrada) {
+    if (ordens.isEmpty()) return;
+    listaOrdens(ordens);
+    auto q = consulta(QStringLiteral("SELECT SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM PALUN_MAT.ORDEM_COMPRA "
+                                     "WHERE ANO_ORDEM_COMPRA || '/' || NUMERO_ORDEM_COMPRA IN ") +
+                          kOrdensListadas + QStringLiteral(" ORDER BY SEQUENCIAL_ORDEM_COMPRA"),
+                      {});
+    for (q->First(); !q->Eof(); q->Next())
+        executa(QStringLiteral("DECLARE v_inicio DATE; BEGIN "
+                               "INSERT INTO PALUN_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
+                               "NUMERO_ORDEM_COMPRA) VALUES (:ORDEM, :NOTA, :ANO, :NUMERO); "
+                               "SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM PALUN.CONFIG_PALUN; "
+                               "IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN "
+                               "PALUN_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA(:NOTA); END IF; END;"),
+                {{QStringLiteral("ORDEM"), q->Fields(0).Value()},
+                 {QStringLiteral("NOTA"), nota},
+                 {QStringLiteral("ANO"), q->Fields(1).Value()},
+                 {QStringLiteral("NUMERO"), q->Fields(2).Value()},
+                 {QStringLiteral("p_data_entrada"), core::VarFromDateTime(core::TDateTime::fromDate(entrada))}});
+}
+
+std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double material, bool direta) {
+    listaOrdens(ordens);
+    if (direta)
+        return consulta(
+            QStringLiteral("SELECT ITC.CODIGO_MATERIAL, IT.CODIGO_EMPENHO, E.DESCRICAO desc_empenho, IT.CODIGO_OBJETO_CUSTO, "
+                           "O.DESCRICAO desc_objeto_custo, SUM(IT.VALOR) VALOR_TOTAL, "
+                           "SUM(IT.VALOR) / (SELECT SUM(IT2.VALOR) FROM PALUN_MAT.ITEM_COMPRA_CUSTO IT2 JOIN PALUN_MAT.ITEM_COMPRA I2 "
+                           "  ON I2.ID_ITEM_COMPRA = IT2.ID_ITEM_COMPRA JOIN PALUN_MAT.ORDEM_COMPRA C2 ON C2.SEQUENCIAL_ORDEM_COMPRA = "
+                           "  I2.SEQUENCIAL_ORDEM_COMPRA WHERE I2.CODIGO_MATERIAL = :MATERIAL AND C2.ANO_ORDEM_COMPRA || '/' || "
+                           "  C2.NUMERO_ORDEM_COMPRA IN ") +
+                kOrdensListadas +
+                QStringLiteral(") RATEIO "
+                               "FROM PALUN_MAT.ITEM_COMPRA_CUSTO IT JOIN PALUN_MAT.ITEM_COMPRA ITC ON ITC.ID_ITEM_COMPRA = IT.ID_ITEM_COMPRA "
+                               "JOIN PALUN_MAT.ORDEM_COMPRA C ON C.SEQUENCIAL_ORDEM_COMPRA = ITC.SEQUENCIAL_ORDEM_COMPRA "
+                               "LEFT JOIN PALUN_GER.EMPENHO E ON E.CODIGO_EMPENHO = IT.CODIGO_EMPENHO "
+                               "LEFT JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = IT.CODIGO_OBJETO_CUSTO "
+                               "WHERE ITC.CODIGO_MATERIAL = :MATERIAL AND C.ANO_ORDEM_COMPRA || '/' || C.NUMERO_ORDEM_COMPRA IN ") +
+                kOrdensListadas +
+                QStringLiteral(" GROUP BY ITC.CODIGO_MATERIAL, IT.CODIGO_EMPENHO, E.DESCRICAO, IT.CODIGO_OBJETO_CUSTO, O.DESCRICAO "
+                               "ORDER BY IT.CODIGO_EMPENHO, IT.CODIGO_OBJETO_CUSTO"),
+            {{QStringLiteral("MATERIAL"), material}});
+    return consulta(
+        QStringLiteral("SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO desc_empenho, S.CODIGO_OBJETO_CUSTO, "
+                       "O.DESCRICAO desc_objeto_custo, SUM(I.VALOR_TOTAL) VALOR_TOTAL, "
+                       "SUM(I.VALOR_TOTAL) / (SELECT SUM(I2.VALOR_TOTAL) FROM PALUN_MAT.ITEM_COMPRA I2 JOIN PALUN_MAT.ORDEM_COMPRA C2 "
+                       "  ON C2.SEQUENCIAL_ORDEM_COMPRA = I2.SEQUENCIAL_ORDEM_COMPRA WHERE I2.CODIGO_MATERIAL = :MATERIAL AND "
+                       "  C2.ANO_ORDEM_COMPRA || '/' || C2.NUMERO_ORDEM_COMPRA IN ") +
+            kOrdensListadas +
+            QStringLiteral(") RATEIO "
+                           "FROM PALUN_MAT.ITEM_COMPRA I JOIN PALUN_MAT.ORDEM_COMPRA C ON C.SEQUENCIAL_ORDEM_COMPRA = I.SEQUENCIAL_ORDEM_COMPRA "
+                           "LEFT JOIN PALUN_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
+                           "LEFT JOIN PALUN_GER.EMPENHO E ON E.CODIGO_EMPENHO = S.CODIGO_EMPENHO "
+                           "LEFT JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = S.CODIGO_OBJETO_CUSTO "
+                           "WHERE I.CODIGO_MATERIAL = :MATERIAL AND C.ANO_ORDEM_COMPRA || '/' || C.NUMERO_ORDEM_COMPRA IN ") +
+            kOrdensListadas +
+            QStringLiteral(" GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO, S.CODIGO_OBJETO_CUSTO, O.DESCRICAO "
+                           "ORDER BY S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO"),
+        {{QStringLiteral("MATERIAL"), material}});
+}
+
+bool ordemCompraDireta(const QStringList& ordens) {
+    if (ordens.isEmpty()) return false;
+    listaOrdens(ordens);
+    auto q = consulta(QStringLiteral("SELECT NVL(O.DIRETA, 0) FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA || '/' || "
+                                     "O.NUMERO_ORDEM_COMPRA IN ") +
+                          kOrdensListadas + QStringLiteral(" ORDER BY O.SEQUENCIAL_ORDEM_COMPRA"),
+                      {});
+    return !q->IsEmpty() && q->Fields(0).AsInteger() == 1;
+}
+
+double gravaTituloPagar(const TituloNota& t) {
+    const double titulo = ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_TITULO_PAGAR"));
+    executa(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO, "
+                           "DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, "
+                           "CODIGO_EMPRESA_LOCAL, MULTA, MORA_DIARIA, DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, "
+                           "JUROS_MULTA, JUROS_MORA, SEQUENCIAL_ESPECIE_TITULO, ORIGEM, CODIGO_INDICE, NUMERO_TITULO_BANCO) "
+                           "SELECT :TITULO, :FORNECEDOR, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :EMPRESA, :NOTA, :LOCAL, "
+                           "0, 0, 0, 0, 0, 0, 0, 0, 0, :ESPECIE, 'M', N.CODIGO_INDICE, '.' FROM PALUN_MAT.NOTA_ENTRADA N "
+                           "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+            {{QStringLiteral("TITULO"), titulo},
+             {QStringLiteral("FORNECEDOR"), t.fornecedor},
+             {QStringLiteral("EMISSAO"), core::VarFromDateTime(core::TDateTime::fromDate(t.emissao))},
+             {QStringLiteral("VENCIMENTO"), t.vencimento},
+             {QStringLiteral("VALOR"), t.valor},
+             {QStringLiteral("NUMERO"), t.numero},
+             {QStringLiteral("EMPRESA"), t.empresa},
+             {QStringLiteral("NOTA"), t.nota},
+             {QStringLiteral("LOCAL"), t.empresaLocal},
+             {QStringLiteral("ESPECIE"), t.especie}});
+    return titulo;
+}
+
+void custoTituloPagar(double nota, double titulo, bool aprovado) {
+    executa(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:NOTA, :TITULO); ") +
+                (aprovado ? QStringLiteral("PALUN.PKG_RPL.ENABLE_REPLICATION_MODE; "
+                                           "UPDATE PALUN_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO "
+                                           "AND NVL(SITUACAO_APROVACAO, ' ') <> 'A'; "
+                                           "PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; ")
+                          : QString()) +
+                QStringLiteral("EXCEPTION WHEN OTHERS THEN PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;"),
+            {{QStringLiteral("NOTA"), nota}, {QStringLiteral("TITULO"), titulo}});
+}
+
+void gravaDocumentosReferenciados(db::DataSet& r, double nota, double empresa, const core::Variant& tipoDesconhecido) {
+    for (r.First(); !r.Eof(); r.Next()) {
+        Parametros p = {{QStringLiteral("ID"), ProximaSequencia(QStringLiteral("palun_mat.sq_nota_entrada_documentos"))},
+                        {QStringLiteral("NOTA"), nota}};
+        V entrada, saida, chave, produtor, tipo = tipoDesconhecido, modelo, numero, serie, emissao;
+        const QString ch = r.FieldByName(QStringLiteral("chaveacesso")).AsString().trimmed();
+        const QString mod = r.FieldByName(QStringLiteral("Mod")).AsString().trimmed();
+        if (!ch.isEmpty()) {
+            auto nf = consulta(QStringLiteral("SELECT TIPO_DOCUMENTO, SEQUENCIAL_NOTA FROM PALUN_NFE.NOTA_FISCAL WHERE CHAVE_ACESSO = :CHAVE "
+                                              "AND CODIGO_EMPRESA = :EMPRESA ORDER BY ID_NOTA_FISCAL"),
+                               {{QStringLiteral("CHAVE"), ch}, {QStringLiteral("EMPRESA"), empresa}});
+            tipo = QStringLiteral("I");
+            for (nf->First(); !nf->Eof(); nf->Next()) {
+                modelo = QStringLiteral("NFE");
+                chave = ch;
+                if (nf->Fields(0).AsInteger() == 1) {
+                    tipo = QStringLiteral("S");
+                    saida = nf->Fields(1).Value();
+                } else {
+                    tipo = QStringLiteral("E");
+                    entrada = nf->Fields(1).Value();
+                }
+            }
+        } else if (QStringList{QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("4"), QStringLiteral("04")}.contains(mod)) {
+            modelo = mod.endsWith(QLatin1Char('1')) ? QStringLiteral("NF") : QStringLiteral("NFP");
+            const QString valor = r.FieldByName(QStringLiteral("Valor")).AsString();
+            const QString data = r.FieldByName(QStringLiteral("DataEmissao")).AsString();
+            const std::optional<double> total = numeroXML(valor);
+            Parametros b = {{QStringLiteral("SERIE"), r.FieldByName(QStringLiteral("serie")).AsString()},
+                            {QStringLiteral("DATA"), data},
+                            {QStringLiteral("NUMERO"), r.FieldByName(QStringLiteral("Nota")).Value()},
+                            {QStringLiteral("ESPECIE"), r.FieldByName(QStringLiteral("especie")).AsString()}};
+            QString sql = QStringLiteral("SELECT ID_NOTA_FISCAL_PRODUTOR FROM PALUN_PEC.NOTA_FISCAL_PRODUTOR WHERE TRUNC(DATA_EMISSAO) = "
+                                         "TO_DATE(:DATA, 'DD/MM/YYYY') AND ESPECIE = :ESPECIE AND NUMERO_NOTA_FISCAL_PRODUTOR = :NUMERO "
+                                         "AND SERIE = :SERIE AND CHAVE_ACESSO IS NULL");
+            if (valor != QLatin1String("0")) {
+                sql += QStringLiteral(" AND VALOR_TOTAL = :VALOR");
+                b.emplace_back(QStringLiteral("VALOR"), total ? V(*total) : V());
+            }
+            auto nfp = consulta(sql + QStringLiteral(" ORDER BY ID_NOTA_FISCAL_PRODUTOR"), b);
+            tipo = QStringLiteral("I");
+            for (nfp->First(); !nfp->Eof(); nfp->Next()) {
+                produtor = nfp->Fields(0).Value();
+                tipo = QStringLiteral("R");
+            }
+            if (core::VarIsNull(produtor)) {
+                serie = r.FieldByName(QStringLiteral("serie")).AsString();
+                numero = r.FieldByName(QStringLiteral("Nota")).AsString();
+                emissao = data;
+            }
+        }
+        p.insert(p.end(), {{QStringLiteral("ENTRADA"), entrada}, {QStringLiteral("SAIDA"), saida}, {QStringLiteral("CHAVE"), chave},
+                           {QStringLiteral("PRODUTOR"), produtor}, {QStringLiteral("TIPO"), tipo}, {QStringLiteral("MODELO"), modelo},
+                           {QStringLiteral("NUMERO"), numero}, {QStringLiteral("SERIE"), serie}, {QStringLiteral("EMISSAO"), emissao}});
+        executa(QStringLiteral("BEGIN INSERT INTO PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, "
+                               "NOTA_ENTRADA_RELACIONADA, NOTA_SAIDA_RELACIONADA, CHAVE_ACESSO, ID_NOTA_FISCAL_PRODUTOR, TIPO, MODELO, "
+                               "NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO) VALUES (:ID, :NOTA, :ENTRADA, :SAIDA, :CHAVE, :PRODUTOR, :TIPO, :MODELO, "
+                               ":NUMERO, :SERIE, :EMISSAO); END;"),
+                p);
+    }
+}
+
+void gravaArquivoXML(const QByteArray& original, double nota, bool commit) {
+    db::Query q(QStringLiteral("Q_GravaXML"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
+                                   "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA; ") +
+                    (commit ? QStringLiteral("COMMIT; ") : QString()) + QStringLiteral("END;"));
+    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsMemo(QString::fromUtf8(original));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(nota);
+    q.ExecSQL();
+}
+
+void abreListaNaNota(double empresa, double nota) {
+    if (!F_Nota_Entrada_Novo) return;
+    db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+    lista.Close();
+    lista.ParamByName(QStringLiteral("eliminar_filtro_data")).setAsInteger(1);
+    for (const char* s : {"aberta", "divergente", "fechada", "advertencia", "cancelada", "denegada"})
+        lista.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
+    lista.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    lista.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(nota);
+    lista.Open();
+}
+
+}  // namespace importacao

@@ -1,0 +1,95 @@
+#pragma once
+// The writers every generation of the import's save uses, on the shared database and inside the
+// caller's transaction: the supplier's item codes, the category's mappings, the items' cost rows,
+// the delivered purchase orders, the payable titles with their cost and approval, the referenced
+// documents, the shares of the listed orders and the stored XML.
+#include "platform/core/Variant.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace db {
+class DataSet;
+class MemTable;
+class Query;
+}  // namespace db
+
+namespace importacao {
+
+// A statement's named parameters and the values bound to them.
+using Parametros = std::vector<std::pair<QString, core::Variant>>;
+// A query on the shared database, opened with its parameters bound.
+std::unique_ptr<db::Query> consulta(const QString& sql, const Parametros& p);
+// A statement on the shared database, run with its parameters bound.
+void executa(const QString& sql, const Parametros& p);
+
+// The generated distribution copied into its scratch table (emptied first), both unfiltered.
+void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
+
+// The supplier's item code of an own material: the supplier's row of the material keeps the
+// code's digits; a row that holds other than those digits is rewritten, a missing one added. A
+// code without any digit is passed over (the stored code cannot be empty).
+void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
+
+// What one line teaches the entry category: the CFOP, the ICMS code ("000" when the document has
+// none), the IPI code padded to three ("049" when none) and, when the document has one, the
+// PIS/COFINS code; each updated when the category already maps it, else added.
+struct DeParaLinha {
+    QString cfopDe, cfopPara, icmsDe, icmsPara, ipiDe, ipiPara, cofinsDe, cofinsPara;
+};
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha);
+
+// One cost row of an item of the invoice (no cost object when objeto is null).
+void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,
+                    const core::Variant& empenho, double valor);
+
+// The typed orders ("year/number"), bound through the scratch key list, that exist: each linked
+// to the invoice, and delivered by the server when the entry comes before the configured start
+// (or none is configured). A line that is no order finds nothing.
+void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& entrada);
+
+// The shares of the typed orders for a material: per account and cost object, the items' total
+// and its part of the material's total (RATEIO). direta reads the order items' own cost rows,
+// otherwise the items' purchase requests. Columns CODIGO_MATERIAL, CODIGO_EMPENHO,
+// desc_empenho, CODIGO_OBJETO_CUSTO, desc_objeto_custo, VALOR_TOTAL, RATEIO.
+std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double material, bool direta = false);
+
+// The flag DIRETA of the first typed order that exists.
+bool ordemCompraDireta(const QStringList& ordens);
+
+// A payable title of the invoice; its number, drawn from the titles' sequence.
+struct TituloNota {
+    double fornecedor = 0;
+    QDate emissao;
+    core::Variant vencimento;
+    double valor = 0;
+    QString numero;
+    double empresa = 0, nota = 0;
+    core::Variant empresaLocal, especie;
+};
+double gravaTituloPagar(const TituloNota& t);
+// The title's cost rows from the invoice's, and its approval inside the replication mode when
+// aprovado (the mode is left again whatever happens).
+void custoTituloPagar(double nota, double titulo, bool aprovado);
+
+// The documents a CT-e carried, one row each: by key among the company's issued documents (entry
+// "E", exit "S"), a paper invoice ("1"/"01" NF, "4"/"04" NFP) among the producers' notes by date,
+// species, number, series and, when not "0", value ("R"); what is not found is written with its
+// series, number and date and tipoDesconhecido.
+void gravaDocumentosReferenciados(db::DataSet& documentos, double nota, double empresa, const core::Variant& tipoDesconhecido);
+
+// The document's original text in the invoice's ARQUIVO_XML, whatever its size, bound as a large
+// object; with commit the block commits by itself.
+void gravaArquivoXML(const QByteArray& original, double nota, bool commit);
+
+// The purchase-invoice list, when open, reopened on the new invoice of the company (every
+// situation, no date filter).
+void abreListaNaNota(double empresa, double nota);
+
+}  // namespace importacao
