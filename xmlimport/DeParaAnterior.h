@@ -214,7 +214,6 @@ public:
     // The orders typed in Memo_OrdemCompra, one "year/number" a line.
     QStringList ordensDigitadas() const;
     double SQ_NotaEntrada = 0;
-    double CodigoProdutoAux = 0;
 
 protected:
     // What each form takes from its creator: the company and its state, the access key and the

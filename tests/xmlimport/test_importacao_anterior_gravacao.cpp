@@ -410,8 +410,12 @@ TEST_F(GravacaoAnterior, ASupplierCodeStoredByItsDigitsMapsTheDocumentsCode) {
 // The shares of the orders' requests over a line of direct application.
 TEST_F(GravacaoAnterior, TheDistributionFollowsTheSharesOfTheOrdersRequests) {
     auto& f = abreV2();
-    for (int conta : {3101, 3102, 3103})
+    // A proposed line passes the grid's account check: each empenho is also an account of the company.
+    for (int conta : {3101, 3102, 3103}) {
         sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao) VALUES (:1, :2)"), {conta, QStringLiteral("Conta %1").arg(conta)});
+        sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (:1, 1, :1, :2)"),
+            {conta, QStringLiteral("Conta %1").arg(conta)});
+    }
     const auto ordem = [&](int seq, int numero, const std::vector<std::pair<int, double>>& itens) {
         sql(QStringLiteral("INSERT INTO palun_mat.ordem_compra (sequencial_ordem_compra, ano_ordem_compra, numero_ordem_compra, codigo_empresa) "
                            "VALUES (:1, 2015, :2, 1)"),
