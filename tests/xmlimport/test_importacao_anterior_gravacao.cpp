@@ -462,3 +462,47 @@ TEST_F(GravacaoAnterior, TheDistributionFollowsTheSharesOfTheOrdersRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The freight of the lines merged into one item is summed, and a carried document the system does
+// not know (no stored invoice for its key, or a model it does not read) is still written, as "I".
+TEST_F(GravacaoAnterior, MergedLinesSumTheirFreightAndUnknownCarriedDocumentsAreKept) {
+    escolhaDePasta();
+    auto& f = abreV2();
+    for (const auto& [item, frete] : {std::pair{1, 0.40}, std::pair{3, 0.60}}) {
+        ASSERT_TRUE(f.RxMemoryData->Locate(QStringLiteral("id_item"), item));
+        f.RxMemoryData->Edit();
+        f.linha(QStringLiteral("ValorFrete")).setAsFloat(frete);
+        f.RxMemoryData->Post();
+    }
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET relacionar_documentos = 1 WHERE sequencial_categoria_entrada = 820"));
+    f.q_CategoriaEntrada->Close();
+    f.q_CategoriaEntrada->Open();
+    db::MemTable& r = *f.RxMemoryDocRelacionados;
+    r.EmptyTable();
+    const struct {
+        const char* chave;
+        const char* modelo;
+        double nota;
+    } documentos[] = {{"35150300822602000124550010009900011099000017", "NFe", 0}, {"", "2D", 4521}};
+    for (const auto& d : documentos) {
+        r.Append();
+        r.FieldByName(QStringLiteral("chaveacesso")).setAsString(QLatin1String(d.chave));
+        r.FieldByName(QStringLiteral("Mod")).setAsString(QLatin1String(d.modelo));
+        r.FieldByName(QStringLiteral("Nota")).setAsFloat(d.nota);
+        r.Post();
+    }
+    dialogs().expect(QStringLiteral("Documento 992346 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '992346'"));
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT valor_frete FROM palun_mat.item_entrada WHERE codigo_material = 9311 AND sequencial_nota_entrada = ") + nota),
+              QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(tipo || ':' || NVL(chave_acesso, '-'), ' ') WITHIN GROUP (ORDER BY id_nota_entrada_documentos) "
+                                   "FROM palun_mat.nota_entrada_documentos WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("I:- I:-"));
+}
+
+}  // namespace
