@@ -126,10 +126,43 @@ protected:
         screen::click(f.B_Grava);
         screen::settle();
     }
+    // The oldest form with the CT-e 1.04 as its creator hands it over, the category confirmed and
+    // its one line mapped.
+    TF_Nota_Entrada_DE_PARA_Produtos& abreAntigaCTe104() {
+        fornecedor(9502, QStringLiteral("68252816000146"), QStringLiteral("Friozer Logistica"), QStringLiteral("SP"));
+        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (841, 'Frete')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                           "VALUES ('DE', 1353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
+        antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
+        F_Nota_Entrada_DE_PARA_Produtos = antiga;
+        TContextoDadosXML c;
+        c.RGPTIPO = 1;
+        c.edt_ChaveAcesso = QStringLiteral("35121268252816000146570010000016161002008470");
+        c.codEmpresa = 1;
+        c.UfEmpresa = QStringLiteral("SP");
+        antiga->DefineContexto(c);
+        cte104 = documento("cte104", kCte104);
+        antiga->XMLDocument1.LoadFromXML(cte104);
+        antiga->ExecutaWS();
+        screen::show(*antiga);
+        screen::typeAndLeave(antiga->edt_Data, QStringLiteral("20122012"));
+        antiga->edt_CategoriaEntrada->setText({});
+        screen::typeAndLeave(antiga->edt_CategoriaEntrada, QStringLiteral("841"));
+        db::MemTable& l = *antiga->RxMemoryData;
+        EXPECT_EQ(l.RecordCount(), 1);
+        l.First();
+        for (const auto& [campo, v] : {std::pair{"ProdutoPara", "9311"}, {"CfopPara", "1353"}, {"IcmsPara", "090"}, {"IpiPara", "003"},
+                                       {"CofinsPara", "70"}, {"UnidadeMaterial", "RL"}, {"CodigoAlmoxarifado", "1"}, {"QuantidadeConvertida", "1"}}) {
+            if (l.State() == db::DataSetState::Browse) l.Edit();  // the material's own change posts the line
+            antiga->linha(QLatin1String(campo)).setAsString(QLatin1String(v));
+        }
+        if (l.State() != db::DataSetState::Browse) l.Post();
+        return *antiga;
+    }
     int conta(const QString& consulta) { return banco->conta(consulta); }
     QString valor(const QString& consulta) { return db::selectValue(banco->conn(), consulta).toString(); }
 
-    QByteArray xml;
+    QByteArray xml, cte104;
     QTemporaryDir pastas;
     TF_Dados_XML_Novo* escolha = nullptr;
     TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* v2 = nullptr;
@@ -306,34 +339,7 @@ TEST_F(GravacaoAnterior, TheDatesAndTheCategoryAreCheckedBeforeAnythingIsWritten
 
 // The oldest form saves a CT-e 1.04 with the context its creator gave it.
 TEST_F(GravacaoAnterior, TheOldestFormSavesACTe104WithItsCreatorsContext) {
-    fornecedor(9502, QStringLiteral("68252816000146"), QStringLiteral("Friozer Logistica"), QStringLiteral("SP"));
-    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (841, 'Frete')"));
-    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                       "VALUES ('DE', 1353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
-    antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
-    F_Nota_Entrada_DE_PARA_Produtos = antiga;
-    TContextoDadosXML c;
-    c.RGPTIPO = 1;
-    c.edt_ChaveAcesso = QStringLiteral("35121268252816000146570010000016161002008470");
-    c.codEmpresa = 1;
-    c.UfEmpresa = QStringLiteral("SP");
-    antiga->DefineContexto(c);
-    const QByteArray cte = documento("cte104", kCte104);
-    antiga->XMLDocument1.LoadFromXML(cte);
-    antiga->ExecutaWS();
-    screen::show(*antiga);
-    screen::typeAndLeave(antiga->edt_Data, QStringLiteral("20122012"));
-    antiga->edt_CategoriaEntrada->setText({});
-    screen::typeAndLeave(antiga->edt_CategoriaEntrada, QStringLiteral("841"));
-    db::MemTable& l = *antiga->RxMemoryData;
-    ASSERT_EQ(l.RecordCount(), 1);
-    l.First();
-    for (const auto& [campo, v] : {std::pair{"ProdutoPara", "9311"}, {"CfopPara", "1353"}, {"IcmsPara", "090"}, {"IpiPara", "003"},
-                                   {"CofinsPara", "70"}, {"UnidadeMaterial", "RL"}, {"CodigoAlmoxarifado", "1"}, {"QuantidadeConvertida", "1"}}) {
-        if (l.State() == db::DataSetState::Browse) l.Edit();  // the material's own change posts the line
-        antiga->linha(QLatin1String(campo)).setAsString(QLatin1String(v));
-    }
-    if (l.State() != db::DataSetState::Browse) l.Post();
+    abreAntigaCTe104();
     const double valorLinha = antiga->linha(QStringLiteral("ProdutoValor")).AsFloat();
     const double baseIcms = antiga->linha(QStringLiteral("BaseCalculoIcms")).AsFloat();
     const auto texto = [](double v) { return QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(',')); };
@@ -354,7 +360,7 @@ TEST_F(GravacaoAnterior, TheOldestFormSavesACTe104WithItsCreatorsContext) {
     EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT arquivo_xml FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota)
                   .toString()
                   .toUtf8(),
-              cte);
+              cte104);
 }
 
 // Unattended, a CT-e 2.00 whose line the category does not map: the refusal comes back as an
@@ -503,6 +509,44 @@ TEST_F(GravacaoAnterior, MergedLinesSumTheirFreightAndUnknownCarriedDocumentsAre
     EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(tipo || ':' || NVL(chave_acesso, '-'), ' ') WITHIN GROUP (ORDER BY id_nota_entrada_documentos) "
                                    "FROM palun_mat.nota_entrada_documentos WHERE sequencial_nota_entrada = ") + nota),
               QStringLiteral("I:- I:-"));
+}
+
+}  // namespace
+
+namespace {
+
+// The oldest form compares its titles with its lines to the cent: 0,10 + 0,20 against 0,30 is
+// equal although the binary sums differ; a cent short is refused and nothing is written.
+TEST_F(GravacaoAnterior, TheOldestFormComparesTitlesAndLinesToTheCent) {
+    auto& f = abreAntigaCTe104();
+    f.RxMemoryData->First();
+    f.RxMemoryData->Edit();
+    f.linha(QStringLiteral("ProdutoValor")).setAsFloat(0.3);
+    f.RxMemoryData->Post();
+    const auto titulos = [&](std::initializer_list<double> valores) {
+        db::MemTable& t = *f.RxMTitulos;
+        t.EmptyTable();
+        int n = 0;
+        for (double v : valores) {
+            t.Append();
+            t.FieldByName(QStringLiteral("Fornecedor")).setAsFloat(9502);
+            t.FieldByName(QStringLiteral("NumeroDuplicata")).setAsString(QString::number(++n));
+            t.FieldByName(QStringLiteral("DataVencimento")).setValue(core::VarFromDateTime(core::TDateTime::fromDate(QDate(2013, 1, 20))));
+            t.FieldByName(QStringLiteral("Valor")).setAsFloat(v);
+            t.Post();
+        }
+    };
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    titulos({0.1, 0.19});
+    dialogs().expect(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
+    importa(f);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), antes);
+    errors.clear();
+    titulos({0.1, 0.2});
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), antes + 1);
 }
 
 }  // namespace
