@@ -550,3 +550,28 @@ TEST_F(GravacaoAnterior, TheOldestFormComparesTitlesAndLinesToTheCent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A complement without quantity in the oldest form: its unit value is the line's value, not a
+// division by zero.
+TEST_F(GravacaoAnterior, TheOldestFormsComplementWithoutQuantityKeepsItsValueAsTheUnitValue) {
+    auto& f = abreAntigaCTe104();
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET nota_complemento = 1 WHERE sequencial_categoria_entrada = 841"));
+    f.q_CategoriaEntrada->Close();
+    f.q_CategoriaEntrada->Open();
+    f.RxMemoryData->First();
+    f.RxMemoryData->Edit();
+    f.linha(QStringLiteral("QuantidadeConvertida")).setAsFloat(0);
+    f.RxMemoryData->Post();
+    const double valorLinha = f.linha(QStringLiteral("ProdutoValor")).AsFloat();
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT i.valor_unitario FROM palun_mat.item_entrada i JOIN palun_mat.nota_entrada n "
+                                                                   "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada WHERE n.especie = 'CTe'"))
+                         .toDouble(),
+                     valorLinha);
+}
+
+}  // namespace
