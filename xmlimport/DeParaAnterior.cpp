@@ -12,6 +12,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <QGridLayout>
@@ -221,19 +222,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     rotulo(QStringLiteral("Data Emissão"), edt_DataEmi, 2, 0);
     edt_Data = new ui::DateEdit(Panel_Dados, QStringLiteral("edt_Data"));
     rotulo(QStringLiteral("Data Entrada"), edt_Data, 2, 2);
-    auto* categoria = new QWidget(Panel_Dados);
-    auto* lc = new QHBoxLayout(categoria);
-    lc->setContentsMargins(0, 0, 0, 0);
-    edt_CategoriaEntrada = new TNumEdit(categoria, QStringLiteral("edt_CategoriaEntrada"));
-    edt_CategoriaEntrada->setDecimals(0);
-    edt_CategoriaEntrada->setFixedWidth(70);
-    b_Pesquisa = new ui::SpeedButton(categoria, QStringLiteral("b_Pesquisa"), QStringLiteral("..."));
-    b_Pesquisa->setHint(QStringLiteral("Pesquisa (F3)"));
-    b_Pesquisa->setFixedSize(24, 22);
-    lblCategoria = new ui::Label(categoria, QStringLiteral("lblCategoria"));
-    lc->addWidget(edt_CategoriaEntrada);
-    lc->addWidget(b_Pesquisa);
-    lc->addWidget(lblCategoria, 1);
+    auto* categoria = importacao::painelCategoria(Panel_Dados, edt_CategoriaEntrada, b_Pesquisa, lblCategoria);
     rotulo(QStringLiteral("Categoria de Entrada"), categoria, 3, 0, 3);
     Label2 = new ui::Label(Panel_Dados, QStringLiteral("Label2"), QStringLiteral("Ordem Compra"));
     campos->addWidget(Label2, 0, 5);

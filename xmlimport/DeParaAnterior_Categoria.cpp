@@ -192,15 +192,7 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
                                                {"CODIGO_EMPRESA", empresa()}});
                 linha(QStringLiteral("CofinsPara")).setAsString(q->IsEmpty() ? QString() : q->Fields(0).AsString());
             }
-            poeNumero(QStringLiteral("AliquotaIcms"), DadosICMS.Aliquota);
-            poeNumero(QStringLiteral("AliquotaIcmsST"), DadosICMS.AliquotaST);
-            poeNumero(QStringLiteral("AliquotaIPI"), DadosIPI.Aliquota);
-            poeNumero(QStringLiteral("BaseCalculoIcms"), DadosICMS.Base);
-            poeNumero(QStringLiteral("BaseCalculoIcmsST"), DadosICMS.BaseST);
-            poeNumero(QStringLiteral("BaseCalculoIPI"), DadosIPI.Base);
-            poeNumero(QStringLiteral("ValorIcms"), DadosICMS.Valor);
-            poeNumero(QStringLiteral("ValorIcmsST"), DadosICMS.ValorST);
-            poeNumero(QStringLiteral("ValorIPI"), DadosIPI.Valor);
+            poeIcmsIpi([this](const QString& c, const QString& t) { poeNumero(c, t); }, DadosICMS, DadosIPI);
             if (Antiga) {
                 poeNumero(QStringLiteral("ValorFrete"), item.vFrete);
                 poeNumero(QStringLiteral("DescontoItem"), item.vDesc);
@@ -288,15 +280,7 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensCTe() {
             linha(QStringLiteral("CofinsPara")).Clear();
             for (const char* c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"})
                 linha(QString::fromLatin1(c)).setAsFloat(0);
-            poeNumero(QStringLiteral("AliquotaIcms"), DadosICMS.Aliquota);
-            poeNumero(QStringLiteral("AliquotaIcmsST"), DadosICMS.AliquotaST);
-            poeNumero(QStringLiteral("AliquotaIPI"), DadosIPI.Aliquota);
-            poeNumero(QStringLiteral("BaseCalculoIcms"), DadosICMS.Base);
-            poeNumero(QStringLiteral("BaseCalculoIcmsST"), DadosICMS.BaseST);
-            poeNumero(QStringLiteral("BaseCalculoIPI"), DadosIPI.Base);
-            poeNumero(QStringLiteral("ValorIcms"), DadosICMS.Valor);
-            poeNumero(QStringLiteral("ValorIcmsST"), DadosICMS.ValorST);
-            poeNumero(QStringLiteral("ValorIPI"), DadosIPI.Valor);
+            poeIcmsIpi([this](const QString& c, const QString& t) { poeNumero(c, t); }, DadosICMS, DadosIPI);
             if (!Antiga) btnVisualizaRegrasImpostos->setVisible(false);
         }
         for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) linha(QString::fromLatin1(c)).setAsFloat(0);

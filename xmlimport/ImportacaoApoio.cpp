@@ -4,6 +4,7 @@
 #include "frame/GrupoFornecedor.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/NumEdit.h"
 #include "frame/forms/U_ListagemColunas.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/ui/Grid.h"
@@ -17,12 +18,30 @@
 #include "platform/core/Rounding.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <QHBoxLayout>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <numeric>
 
 namespace importacao {
+
+QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesquisa, ui::Label*& nome) {
+    auto* categoria = new QWidget(pai);
+    auto* lc = new QHBoxLayout(categoria);
+    lc->setContentsMargins(0, 0, 0, 0);
+    edit = new TNumEdit(categoria, QStringLiteral("edt_CategoriaEntrada"));
+    edit->setDecimals(0);
+    edit->setFixedWidth(70);
+    pesquisa = new ui::SpeedButton(categoria, QStringLiteral("b_Pesquisa"), QStringLiteral("..."));
+    pesquisa->setHint(QStringLiteral("Pesquisa (F3)"));
+    pesquisa->setFixedSize(24, 22);
+    nome = new ui::Label(categoria, QStringLiteral("lblCategoria"));
+    lc->addWidget(edit);
+    lc->addWidget(pesquisa);
+    lc->addWidget(nome, 1);
+    return categoria;
+}
 
 std::optional<double> numeroXML(const QString& texto) {
     const QString t = texto.trimmed();

@@ -21,7 +21,11 @@ namespace ui {
 class DBGrid;
 class DateEdit;
 class GridColumn;
+class Label;
+class SpeedButton;
 }  // namespace ui
+class QWidget;
+class TNumEdit;
 
 // What an item of a CT-e leaves as the category's import parameter.
 struct TParametroCte {
@@ -42,6 +46,10 @@ class TXMLNode;
 }
 
 namespace importacao {
+
+// The entry category's row of an import form: its code edit, the search button (F3) and the
+// category's name, in one widget the caller places.
+QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesquisa, ui::Label*& nome);
 
 // An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
 std::optional<double> numeroXML(const QString& texto);

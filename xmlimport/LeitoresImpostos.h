@@ -18,6 +18,20 @@ struct TDadosImposto {
     QString CST, Aliquota, Base, Valor;
 };
 
+// The read ICMS and IPI texts into an import line's fields, through the form's own writer.
+template <class Poe>
+void poeIcmsIpi(Poe&& poe, const TDadosICMS& icms, const TDadosImposto& ipi) {
+    poe(QStringLiteral("AliquotaIcms"), icms.Aliquota);
+    poe(QStringLiteral("AliquotaIcmsST"), icms.AliquotaST);
+    poe(QStringLiteral("AliquotaIPI"), ipi.Aliquota);
+    poe(QStringLiteral("BaseCalculoIcms"), icms.Base);
+    poe(QStringLiteral("BaseCalculoIcmsST"), icms.BaseST);
+    poe(QStringLiteral("BaseCalculoIPI"), ipi.Base);
+    poe(QStringLiteral("ValorIcms"), icms.Valor);
+    poe(QStringLiteral("ValorIcmsST"), icms.ValorST);
+    poe(QStringLiteral("ValorIPI"), ipi.Valor);
+}
+
 namespace leitores_impostos {
 
 // A group of the parent: nullptr when the unit has no such group. A group's text: empty when

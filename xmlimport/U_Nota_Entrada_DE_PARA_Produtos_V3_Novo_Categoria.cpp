@@ -353,15 +353,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItemCTe() {
         for (const char* c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"})
             linha(QString::fromLatin1(c)).setAsFloat(0);
         linha(QStringLiteral("CofinsPara")).Clear();
-        poeNumero(QStringLiteral("AliquotaIcms"), DadosICMS.Aliquota);
-        poeNumero(QStringLiteral("AliquotaIcmsST"), DadosICMS.AliquotaST);
-        poeNumero(QStringLiteral("AliquotaIPI"), DadosIPI.Aliquota);
-        poeNumero(QStringLiteral("BaseCalculoIcms"), DadosICMS.Base);
-        poeNumero(QStringLiteral("BaseCalculoIcmsST"), DadosICMS.BaseST);
-        poeNumero(QStringLiteral("BaseCalculoIPI"), DadosIPI.Base);
-        poeNumero(QStringLiteral("ValorIcms"), DadosICMS.Valor);
-        poeNumero(QStringLiteral("ValorIcmsST"), DadosICMS.ValorST);
-        poeNumero(QStringLiteral("ValorIPI"), DadosIPI.Valor);
+        poeIcmsIpi([this](const QString& c, const QString& t) { poeNumero(c, t); }, DadosICMS, DadosIPI);
         btnVisualizaRegrasImpostos->setVisible(false);
     }
     for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) linha(QString::fromLatin1(c)).setAsFloat(0);

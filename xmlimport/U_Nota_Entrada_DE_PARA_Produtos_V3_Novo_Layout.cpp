@@ -11,6 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,19 +80,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
     edt_Data = new ui::DateEdit(esquerda, QStringLiteral("edt_Data"));
     rotulo(QStringLiteral("Data Entrada:"), edt_Data, 2);
     ++l;
-    auto* categoria = new QWidget(esquerda);
-    auto* lc = new QHBoxLayout(categoria);
-    lc->setContentsMargins(0, 0, 0, 0);
-    edt_CategoriaEntrada = new TNumEdit(categoria, QStringLiteral("edt_CategoriaEntrada"));
-    edt_CategoriaEntrada->setDecimals(0);
-    edt_CategoriaEntrada->setFixedWidth(70);
-    b_Pesquisa = new ui::SpeedButton(categoria, QStringLiteral("b_Pesquisa"), QStringLiteral("..."));
-    b_Pesquisa->setHint(QStringLiteral("Pesquisa (F3)"));
-    b_Pesquisa->setFixedSize(24, 22);
-    lblCategoria = new ui::Label(categoria, QStringLiteral("lblCategoria"));
-    lc->addWidget(edt_CategoriaEntrada);
-    lc->addWidget(b_Pesquisa);
-    lc->addWidget(lblCategoria, 1);
+    auto* categoria = importacao::painelCategoria(esquerda, edt_CategoriaEntrada, b_Pesquisa, lblCategoria);
     campos->addWidget(new ui::Label(esquerda, {}, QStringLiteral("Categoria Entrada:")), l, 0);
     campos->addWidget(categoria, l, 1, 1, 4);
     ++l;
