@@ -267,6 +267,7 @@ private:
     core::Variant codigoCliente_;
     double almoxarifadoGrupo_ = 0;
     bool temAplicacaoDireta_ = false;
+    bool gravada_ = false;  // the document was committed as an invoice by this form
 };
 
 // Save

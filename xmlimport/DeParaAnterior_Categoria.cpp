@@ -21,12 +21,6 @@ using namespace sql_importacao_v3;
 
 namespace {
 
-const QString kMaterialFornecedorDigitos = QStringLiteral(
-    "SELECT MF.CODIGO_MATERIAL, M.NOME DESCRICAO, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL "
-    "FROM PALUN_MAT.MATERIAL_FORNECEDOR MF JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-    "WHERE PALUN.SO_NUMERO(MF.CODIGO_MATERIAL_FORNECEDOR) = :DIGITOS AND MF.CODIGO_FORNECEDOR IN "
-    "(SELECT F.CODIGO_FORNECEDOR FROM PALUN_MAT.FORNECEDOR F WHERE F.CGC = :CGC) ORDER BY MF.CODIGO_FORNECEDOR, MF.CODIGO_MATERIAL");
-
 const QString CR = QStringLiteral("\r");
 
 using importacao::abre;
@@ -149,11 +143,8 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
             }
         }
         linha(QStringLiteral("CfopDe")).setAsString(item.CFOP);
-        // The own material: the supplier's item of any supplier with the issuer's CNPJ. The save
-        // stores the code's digits only, so a code with digits is compared by its digits.
-        const QString digitos = SomenteNumeros(item.cProd);
-        auto material = digitos.isEmpty() ? abre(kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", item.cProd}, {"CGC", CNPJEmitente}})
-                                          : abre(kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", CNPJEmitente}});
+        // The own material: the supplier's item of any supplier with the issuer's CNPJ.
+        auto material = importacao::materialDoFornecedor(item.cProd, CNPJEmitente);
         if (!material->IsEmpty()) {
             IdClassificacaoFiscal = int(material->FieldByName(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).AsInteger());
             linha(QStringLiteral("ProdutoPara")).setAsString(material->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString());

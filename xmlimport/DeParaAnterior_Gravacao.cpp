@@ -18,6 +18,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoGravacao.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
@@ -100,12 +101,17 @@ QStringList TF_DE_PARA_Produtos_Anterior::ordensDigitadas() const {
 // ---- the operation ----
 
 void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
+    // Once committed the form holds an entered document: a second save would enter it again.
+    if (gravada_)
+        throw core::Exception(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" já foi importado; feche a importação."));
     verificaAntesDaTransacao();
     if (Antiga) verificaLinhas();
     db::Database& banco = q_CategoriaEntrada->database();
     if (!banco.InTransaction()) banco.StartTransaction();
     try {
         if (!Antiga) verificaLinhas();
+        // The key not yet entered, read inside the transaction that writes it.
+        importacao::verificaChaveNaoImportada(ChaveAcessoNFe, empresa());
         gravaCabecalho();
         verificaOrdemCompraDireta();
         db::MemTable& l = *RxMemoryData;
@@ -130,6 +136,8 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         if (Antiga) throw;
         throw core::Exception(QStringLiteral("Importação não realizada!\r\r") + QString::fromUtf8(e.what()));
     }
+    gravada_ = true;
+    if (B_Grava) B_Grava->setEnabled(false);
 
     // Committed: the source file moves only now, so a refused import leaves it where it was.
     if (Antiga) {
@@ -145,18 +153,26 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         atualizaDadosCustoMedioUnitario(SQ_NotaEntrada);
         return;
     }
-    moveArquivoXML();
-    atualizaDadosCustoMedioUnitario(SQ_NotaEntrada);
-    pnlGerandoNota->move(400, 264);
-    pnlGerandoNota->setVisible(true);
-    pnlGerandoNota->repaint();
+    // What fails from here on is told against the invoice already entered, and the form closes.
+    QString motivo;
     try {
+        moveArquivoXML();
+        pnlGerandoNota->move(400, 264);
+        pnlGerandoNota->setVisible(true);
+        pnlGerandoNota->repaint();
+        // The list and the detail on the new invoice first: the cost refresh works on their rows.
         abreNotaImportada(SQ_NotaEntrada);
-    } catch (...) {
-        pnlGerandoNota->setVisible(false);
-        throw;
+        atualizaDadosCustoMedioUnitario(SQ_NotaEntrada);
+    } catch (const core::EAbort&) {
+        motivo = QStringLiteral("Operation aborted");
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
     }
     pnlGerandoNota->setVisible(false);
+    if (!motivo.isEmpty()) {
+        Close();
+        throw core::Exception(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Importado, mas com inconsistências: ") + motivo);
+    }
     if (!ImportacaoAutomatica)
         ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso."), kInformacao,
                        ui::MB_ICONINFORMATION);
@@ -175,7 +191,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaAntesDaTransacao() {
         if (foco && isVisible() && foco->isVisible() && foco->isEnabled()) FocaControle(foco);
         core::Abort();
     };
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = DataHoraServidor().toDate();
     if (edt_Data->Empty()) recusaAntes(edt_Data, QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
     if (edt_Data->Date() > hoje) recusaAntes(edt_Data, QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual."));
     if (edt_DataEmi->Empty() || edt_DataEmi->Date() > hoje)

@@ -2,6 +2,7 @@
 
 #include "edoc/ManagerEDoc.h"
 #include "frame/GrupoFornecedor.h"
+#include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
@@ -17,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/core/Rounding.h"
 #include "platform/xml/XmlDocument.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <QHBoxLayout>
 #include <QTemporaryFile>
@@ -46,6 +48,9 @@ QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesqui
 std::optional<double> numeroXML(const QString& texto) {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return std::nullopt;
+    // Digits and one point only: "NaN", "inf" and exponents are no decimal of the layouts.
+    for (const QChar c : t)
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-')) return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);  // the XML's decimal point, whatever the screen's format
     if (!ok) return std::nullopt;
@@ -281,6 +286,12 @@ std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::p
     for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
     q->Open();
     return q;
+}
+
+std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc) {
+    const QString digitos = SomenteNumeros(codigo);
+    if (digitos.isEmpty()) return abre(sql_importacao_v3::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", codigo}, {"CGC", cgc}});
+    return abre(sql_importacao_v3::kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", cgc}});
 }
 
 bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio) {

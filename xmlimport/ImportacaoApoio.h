@@ -139,6 +139,10 @@ void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arqui
 // A statement of the shared database opened with its named parameters.
 std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros);
 
+// The own materials of the issuer's suppliers (CNPJ cgc) for the supplier's item code, compared
+// as the save stores it: by its digits when it has any (see gravaMaterialFornecedor), else as it is.
+std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc);
+
 // Whether the automatic entry taxes apply to an entry on the date of `entrada` (an empty date
 // comes before every start), and their start date.
 bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio);

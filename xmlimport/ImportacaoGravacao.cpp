@@ -9,6 +9,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoValidacao.h"
 
 #include <utility>
 #include <vector>
@@ -319,7 +320,8 @@ void gravaArquivoXML(const QByteArray& original, double nota, bool commit) {
     q.SQL().setText(QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
                                    "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA; ") +
                     (commit ? QStringLiteral("COMMIT; ") : QString()) + QStringLiteral("END;"));
-    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsMemo(QString::fromUtf8(original));
+    // The text in the document's own encoding: read back in that encoding it is the file's bytes.
+    q.ParamByName(QStringLiteral("ARQUIVO_XML")).setAsMemo(textoXML(original));
     q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(nota);
     q.ExecSQL();
 }

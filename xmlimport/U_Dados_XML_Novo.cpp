@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -288,21 +289,27 @@ void TF_Dados_XML_Novo::B_ImportaClick(QObject*) {
             recusa(QStringLiteral("É necessário informar a chave a ser localizada! Por favor Verifique!"), ui::mtWarning, edtChaveAcesso);
         if (chave.size() != 44) recusa(QStringLiteral("Informe uma chave válida! Por favor Verifique!"), ui::mtWarning, edtChaveAcesso);
         buscaNaPasta();
-        inicializaDePara(sXML, QStringLiteral("CTE"));
+        try {
+            criaDePara(bytesPasta_, QStringLiteral("CTE"), versaoCTe(bytesPasta_));
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw core::Exception(importacao::mensagemErroXML(e, R));
+        }
         mostraDePara(QStringLiteral("CTE"), {});
     } else if (cte()) {
         const QString arquivo = comExtensao(entrada);
         edt_ChaveAcesso->setText(arquivo);
         if (!QFileInfo::exists(arquivo)) recusa(QStringLiteral("Arquivo Inexistente !"), ui::mtError, edt_ChaveAcesso);
         try {
-            QFile f(arquivo);
-            if (!f.open(QIODevice::ReadOnly)) throw core::Exception(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
-            inicializaDePara({QString::fromUtf8(f.readAll())}, QStringLiteral("CTE"));
+            const QByteArray bytes = importacao::leArquivoXML(arquivo);
+            criaDePara(bytes, QStringLiteral("CTE"), versaoCTe(bytes));
         } catch (const core::EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Erro ao Recuperar XML do Cte! "), ui::MB_ICONERROR);
-            throw;
+            const QString mensagem = importacao::mensagemErroXML(e, QFileInfo(arquivo).fileName());
+            ui::MessageBox(mensagem, QStringLiteral("Erro ao Recuperar XML do Cte! "), ui::MB_ICONERROR);
+            throw core::Exception(mensagem);
         }
         mostraDePara(QStringLiteral("CTE"), {});
     } else {
@@ -317,46 +324,48 @@ void TF_Dados_XML_Novo::buscaNaPasta() {
     const QString chave = edtChaveAcesso->Text().trimmed();
     QString achado;
     QStringList texto;
+    QByteArray bytes;
     const QFileInfoList arquivos = QDir(origem).entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.XML")},
                                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& f : arquivos) {
         if (!f.fileName().contains(chave) || !f.exists()) continue;
-        QFile arquivo(f.absoluteFilePath());
-        if (!arquivo.open(QIODevice::ReadOnly)) continue;
-        texto = QStringList{QString::fromUtf8(arquivo.readAll())};
+        bytes = importacao::leArquivoXML(f.absoluteFilePath());
+        texto = QStringList{importacao::textoXML(bytes)};
         achado = f.fileName();
     }
     if (achado.isEmpty()) recusa(QStringLiteral("Arquivo xml não encontrado!"));
     if (!QDir().mkpath(backup)) throw core::Exception(QStringLiteral("Não foi possível criar a pasta ") + backup);
     R = achado;
     sXML = texto;
+    bytesPasta_ = bytes;
     CaminhoChaveAcesso = origem;
     CaminhoChaveAcessoBackup = backup;
 }
 
 void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
-    QString xmlTexto, versao;
     try {
+        QByteArray bytes;
         if (vAtivaModoDesenvolvedor) {
-            QFile f(comExtensao(chave));
-            if (!f.open(QIODevice::ReadOnly)) throw core::Exception(QStringLiteral("Não foi possível ler o arquivo ") + f.fileName());
-            xmlTexto = QString::fromUtf8(f.readAll());
+            // A local file keeps its bytes as they are.
+            bytes = importacao::leArquivoXML(comExtensao(chave));
+            verificaRetornoEDoc(importacao::textoXML(bytes));
         } else {
             db::Query& p = *Q_ParametrosEDoc;
-            xmlTexto = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") + QString::fromLatin1(net::percentEncode(chave)) +
-                                   QStringLiteral("&encode=true&grupo=") + QString::fromLatin1(net::percentEncode(texto(p, "xml_grupo"))) +
-                                   QStringLiteral("&cnpj=") + QString::fromLatin1(net::percentEncode(texto(p, "cnpj"))));
+            QString xmlTexto = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") + QString::fromLatin1(net::percentEncode(chave)) +
+                                           QStringLiteral("&encode=true&grupo=") + QString::fromLatin1(net::percentEncode(texto(p, "xml_grupo"))) +
+                                           QStringLiteral("&cnpj=") + QString::fromLatin1(net::percentEncode(texto(p, "cnpj"))));
+            // The manager's error is read with its delimiters, before they are taken out.
+            verificaRetornoEDoc(xmlTexto);
+            xmlTexto.remove(QLatin1Char('|'));
+            bytes = xmlTexto.toUtf8();
         }
-        // The manager's error is read with its delimiters, before they are taken out.
-        verificaRetornoEDoc(xmlTexto);
-        xmlTexto.remove(QLatin1Char('|'));
-        versao = retornaVersao({}, xmlTexto);
-        criaDePara(xmlTexto, QStringLiteral("NFE"), versao);
+        criaDePara(bytes, QStringLiteral("NFE"), importacao::versaoNFe(bytes));
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
-        throw;
+        const QString mensagem = importacao::mensagemErroXML(e, vAtivaModoDesenvolvedor ? QFileInfo(comExtensao(chave)).fileName() : QString());
+        ui::MessageBox(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
+        throw core::Exception(mensagem);
     }
 
     Q_ConsultaNota->Close();
@@ -399,7 +408,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
     mostraDePara(QStringLiteral("NFE"), chave);
 }
 
-void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie, const QString& versao) {
+void TF_Dados_XML_Novo::criaDePara(const QByteArray& texto, const QString& especie, const QString& versao) {
     liberaDePara();
     switch (formaImportacaoXML(especie, versao)) {
     case TFormaImportacaoXML::NaoSuportada:
@@ -421,7 +430,7 @@ void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie,
         f->DefineContexto(c);
         if (especie == QLatin1String("NFE")) f->ChaveNFe = c.edt_ChaveAcesso;
         f->XMLDocument1.SetActive(false);
-        f->XMLDocument1.LoadFromXML(texto.toUtf8());
+        f->XMLDocument1.LoadFromXML(texto);
         f->ExecutaWS();
         return;
     }
@@ -430,7 +439,7 @@ void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie,
         F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = f;
         DeParaAnterior = f;
         f->XMLDocument1.SetActive(false);
-        f->XMLDocument1.LoadFromXML(texto.toUtf8());
+        f->XMLDocument1.LoadFromXML(texto);
         f->ExecutaWS(especie);
         return;
     }
@@ -438,7 +447,7 @@ void TF_Dados_XML_Novo::criaDePara(const QString& texto, const QString& especie,
     }
     DePara = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(this);
     DePara->XMLDocument1.SetActive(false);
-    DePara->XMLDocument1.LoadFromXML(texto.toUtf8());
+    DePara->XMLDocument1.LoadFromXML(texto);
     DePara->ExecutaWS(especie);
 }
 
@@ -454,7 +463,14 @@ QString TF_Dados_XML_Novo::cnpjEmitenteDePara() const {
 }
 
 void TF_Dados_XML_Novo::inicializaDePara(const QStringList& xmlCte, const QString& sEspecie) {
-    criaDePara(xmlCte.join(QString()), sEspecie, retornaVersao(xmlCte, {}));
+    criaDePara(xmlCte.join(QString()).toUtf8(), sEspecie, retornaVersao(xmlCte, {}));
+}
+
+QString TF_Dados_XML_Novo::versaoCTe(const QByteArray& bytes) {
+    xml::TXMLDocument documento;
+    documento.LoadFromXML(bytes);
+    importacao::verificaDocumento(documento, QStringLiteral("cteProc"), false);
+    return procCTe_v200::CteProcFromDocument(documento)->Get_Versao();
 }
 
 void TF_Dados_XML_Novo::mostraDePara(const QString& especie, const QString& chave) {
@@ -502,11 +518,8 @@ QString TF_Dados_XML_Novo::retornaVersao(const QStringList& sfile, const QString
         documento.SetActive(true);
         return procCTe_v200::CteProcFromDocument(documento)->Get_Versao();
     }
-    QString versao;
-    if (retorno.contains(QLatin1String("versao=\"2.00\""))) return QStringLiteral("2.00");
-    if (retorno.contains(QLatin1String("versao=\"3.10\""))) versao = QStringLiteral("3.10");
-    if (retorno.contains(QLatin1String("versao=\"4.00\""))) versao = QStringLiteral("4.00");
-    return versao;
+    // The versao of infNFe itself: another versao in the text (an embedded event) is not the layout's.
+    return importacao::versaoNFe(retorno.toUtf8());
 }
 
 void TF_Dados_XML_Novo::verificaRetornoEDoc(const QString& retorno) {
@@ -531,7 +544,7 @@ void TF_Dados_XML_Novo::moverXML() {
     const QString original = CaminhoChaveAcesso + QLatin1Char('/') + R;
     if (!QFileInfo::exists(original)) return;
     const QString destino = CaminhoChaveAcessoBackup + QLatin1Char('/') + R;
-    const QByteArray conteudo = sXML.join(QString()).toUtf8();
+    const QByteArray conteudo = bytesPasta_.isEmpty() ? sXML.join(QString()).toUtf8() : bytesPasta_;
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly) || copia.write(conteudo) != conteudo.size() || !copia.commit())
         throw core::Exception(QStringLiteral("Não foi possível gravar a cópia do XML em ") + destino);

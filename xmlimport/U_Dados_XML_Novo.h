@@ -81,7 +81,10 @@ private:
     void importaNFe(const QString& chave);
     void buscaNaPasta();
     // Creates the current import form for the document, or refuses a layout without one.
-    void criaDePara(const QString& texto, const QString& especie, const QString& versao);
+    void criaDePara(const QByteArray& bytes, const QString& especie, const QString& versao);
+    // The layout version of a CT-e's bytes (its cteProc's versao).
+    QString versaoCTe(const QByteArray& bytes);
+    QByteArray bytesPasta_;  // the bytes of the file found in the folder, as they are
     void mostraDePara(const QString& especie, const QString& chave);
     void liberaDePara();
     // What the checks read of whichever form was created.

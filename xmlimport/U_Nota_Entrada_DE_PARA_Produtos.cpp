@@ -5,6 +5,7 @@
 #include "bindings/cte/procCTe_v104.h"
 #include "bindings/nfe200/procNFe_v200.h"
 #include "platform/core/Exceptions.h"
+#include "xmlimport/ImportacaoValidacao.h"
 
 TF_Nota_Entrada_DE_PARA_Produtos* F_Nota_Entrada_DE_PARA_Produtos = nullptr;
 
@@ -51,7 +52,8 @@ edoc::ClienteManager& TF_Nota_Entrada_DE_PARA_Produtos::clienteHttp() {
 void TF_Nota_Entrada_DE_PARA_Produtos::ExecutaWS() {
     const TContextoDadosXML& c = Contexto();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
-    XMLDocument1.SetActive(true);
+    // The retired layouts' keys are not held against the document (their issuers' samples differ).
+    importacao::verificaDocumento(XMLDocument1, c.RGPTIPO == 0 ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"), false);
     if (c.RGPTIPO == 0) {
         DocXML = procNFe_v200::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;

@@ -7,6 +7,7 @@
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "xmlimport/ImportacaoValidacao.h"
 
 TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
 
@@ -17,7 +18,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_No
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie) {
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
-    XMLDocument1.SetActive(true);
+    importacao::verificaDocumento(XMLDocument1, sEspecie != QLatin1String("NFE") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"));
     nEspecie = sEspecie;
     QString id;
     if (sEspecie != QLatin1String("NFE")) {

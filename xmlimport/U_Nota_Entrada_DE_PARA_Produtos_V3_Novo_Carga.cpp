@@ -16,6 +16,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
@@ -41,7 +42,7 @@ std::optional<core::TDateTime> dataBR(const QString& texto) {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie) {
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
-    XMLDocument1.SetActive(true);
+    importacao::verificaDocumento(XMLDocument1, sEspecie == QLatin1String("NFE") ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
     if (sEspecie == QLatin1String("NFE")) {
         DocXML = procNFe_v400::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;

@@ -168,11 +168,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
         linha(QStringLiteral("ProdutoValorLiquido")).setAsFloat(liquido);
         linha(QStringLiteral("CfopDe")).setAsString(p->Get_CFOP());
 
-        // Own material by the supplier's code.
-        Busca material(kMaterialFornecedor, {{"CGC", CNPJEmitente}, {"CODIGO_MATERIAL_FORNECEDOR", p->Get_CProd()}});
-        if (material.achou()) {
-            IdClassificacaoFiscal = material.valor("ID_CLASSIFICACAO_FISCAL").toInt();
-            linha(QStringLiteral("ProdutoPara")).setAsString(material.texto("CODIGO_MATERIAL"));
+        // Own material by the supplier's code, read as the save stores it.
+        auto material = importacao::materialDoFornecedor(p->Get_CProd(), CNPJEmitente);
+        if (!material->IsEmpty()) {
+            IdClassificacaoFiscal = int(material->FieldByName(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).AsInteger());
+            linha(QStringLiteral("ProdutoPara")).setAsString(material->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString());
             voltaEdicao();
         } else {
             IdClassificacaoFiscal = 0;

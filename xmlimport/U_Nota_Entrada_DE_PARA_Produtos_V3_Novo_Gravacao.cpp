@@ -19,6 +19,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoGravacao.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
@@ -102,7 +103,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
 // ---- list A: before the transaction ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaAntesDaTransacao() {
-    const QDate hoje = core::Date().toDate();
+    const QDate hoje = DataHoraServidor().toDate();
     const auto recusa = [&](QWidget* foco, const QString& texto) {
         if (foco && isVisible() && foco->isVisible() && foco->isEnabled()) FocaControle(foco);
         throw core::Exception(kNaoRealizada + texto);
@@ -250,6 +251,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
     }
     if (EntidadeAtiva(IdEntidade) == 0)
         throw core::Exception(QStringLiteral(" - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades!"));
+
+    // The key not yet entered, read inside the transaction that writes it (every route saves here).
+    importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
 }
 
 // ---- the invoice header ----
@@ -417,6 +421,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
                     motivo = QString::fromUtf8(e.what());
                 }
                 vNotaImportadaXML = antes;
+                // Whatever the close said, the invoice's own situation tells whether it closed.
+                auto situacao = abreConsulta(QStringLiteral("SELECT SITUACAO FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+                                             {{QStringLiteral("NOTA"), SequencialNota}});
+                if (!situacao->IsEmpty() && situacao->Fields(0).AsString() == QLatin1String("A")) {
+                    ImportadoComInconsistencia = true;
+                    motivo = QStringLiteral("A nota foi importada e permaneceu aberta: ") +
+                             (motivo.isEmpty() ? QStringLiteral("o fechamento não foi concluído.") : motivo);
+                }
             }
         } catch (const std::exception& e) {
             ImportadoComInconsistencia = true;

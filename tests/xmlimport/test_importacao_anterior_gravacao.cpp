@@ -128,11 +128,13 @@ protected:
     }
     // The oldest form with the CT-e 1.04 as its creator hands it over, the category confirmed and
     // its one line mapped.
-    TF_Nota_Entrada_DE_PARA_Produtos& abreAntigaCTe104() {
-        fornecedor(9502, QStringLiteral("68252816000146"), QStringLiteral("Friozer Logistica"), QStringLiteral("SP"));
-        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (841, 'Frete')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                           "VALUES ('DE', 1353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
+    TF_Nota_Entrada_DE_PARA_Produtos& abreAntigaCTe104(bool cadastra = true) {
+        if (cadastra) {
+            fornecedor(9502, QStringLiteral("68252816000146"), QStringLiteral("Friozer Logistica"), QStringLiteral("SP"));
+            sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (841, 'Frete')"));
+            sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                               "VALUES ('DE', 1353, 'Aquisição de serviço de transporte', 'Aquisição de serviço de transporte', 'E')"));
+        }
         antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
         F_Nota_Entrada_DE_PARA_Produtos = antiga;
         TContextoDadosXML c;
@@ -361,6 +363,48 @@ TEST_F(GravacaoAnterior, TheOldestFormSavesACTe104WithItsCreatorsContext) {
                   .toString()
                   .toUtf8(),
               cte104);
+}
+
+// Neither older form saves a document twice: the form that saved it refuses a second press,
+// and another form with the same key is refused inside the save's transaction.
+TEST_F(GravacaoAnterior, NeitherOlderFormImportsTheSameDocumentTwice) {
+    escolhaDePasta();
+    auto& f = abreV2();
+    dialogs().expect(QStringLiteral("Documento 992346 - Dados Importados com sucesso."));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const int notas = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const int itens = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada"));
+    try {
+        f.B_GravaClick(nullptr);
+        ADD_FAILURE() << "saved twice";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Documento 992346 já foi importado; feche a importação."));
+    }
+    ui::Free(v2);
+    v2 = nullptr;
+    auto& g = abreV2();
+    importa(g);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Importação não realizada!\r\rUma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 992346\r\n")))
+        << errors.front().toStdString();
+    errors.clear();
+
+    abreAntigaCTe104();
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(*antiga);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const int notasAntiga = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    EXPECT_EQ(notasAntiga, notas + 1);
+    ui::Free(antiga);
+    antiga = nullptr;
+    importa(abreAntigaCTe104(false));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema")))
+        << errors.front().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notasAntiga);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens + 1);
 }
 
 // Unattended, a CT-e 2.00 whose line the category does not map: the refusal comes back as an

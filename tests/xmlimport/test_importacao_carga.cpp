@@ -317,7 +317,13 @@ class DocumentoInvalido : public ImportacaoXML {};
 TEST_F(DocumentoInvalido, ATextThatIsNoDocumentOrTheOtherKindIsRefused) {
     form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
     form->XMLDocument1.LoadFromXML(QByteArray("<nfeProc versao=\"4.00\"><NFe>"));
-    EXPECT_ANY_THROW(form->ExecutaWS(QStringLiteral("NFE")));
+    try {
+        form->ExecutaWS(QStringLiteral("NFE"));
+        ADD_FAILURE() << "bound a text that is no document";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Documento XML inválido: o arquivo não é um XML bem formado (linha 1, coluna ")))
+            << e.Message().toStdString();
+    }
     ui::Free(form);
     form = nullptr;
     // An NF-e bound, then loaded as a CT-e: the loading says so instead of reading the other binding.

@@ -163,6 +163,65 @@ TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) 
     EXPECT_EQ(coluna(QStringLiteral("CofinsPara")), (QStringList{"50", "50", "50", "50", "70", "50"}));
 }
 
+// A Latin-1 document is stored as it came (read back in its encoding, its bytes); the same
+// key saved again is refused inside the save's transaction, nothing written.
+TEST_F(GravacaoImportacao, ALatin1DocumentIsStoredAsItCameAndItsKeyIsNotSavedTwice) {
+    QByteArray latin1 = QString::fromUtf8(duasParcelas())
+                            .replace(QStringLiteral("<natOp>Venda</natOp>"), QStringLiteral("<natOp>Venda de produção</natOp>"))
+                            .toLatin1();
+    latin1.replace("encoding=\"utf-8\"", "encoding=\"ISO-8859-1\"");
+    const auto abreLatin1 = [&]() -> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& {
+        auto& f = cria(latin1, QStringLiteral("NFE"));
+        screen::show(f);
+        screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+        confirma(f, QStringLiteral("700"));
+        completa(f);
+        return f;
+    };
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(abreLatin1());
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT arquivo_xml FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota).toLatin1(), latin1);
+
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada", "palun_fin.titulo_pagar", "palun_mat.objeto_custo_item_entrada"};
+    std::vector<int> antes;
+    for (const char* t : tabelas) antes.push_back(linhas(t));
+    auto& g = abreLatin1();
+    importa(g);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Erro ao importar nota 47428 - Uma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\nData de Entrada: ")))
+        << errors.front().toStdString();
+    for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+}
+
+// A supplier whose item codes hold letters: the mapping stored by the codes' digits finds the
+// lines of its documents, the first and the next one.
+TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
+    QByteArray letras = duasParcelas();
+    letras.replace("<cProd>1", "<cProd>TB1");
+    auto& f = cria(letras, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
+    confirma(f, QStringLiteral("700"));
+    completa(f);
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
+                                          "codigo_material_fornecedor IN ('1147', '1178')")),
+              2);
+
+    letras = documento("nfe400", kQuinoa);
+    letras.replace("<cProd>1", "<cProd>TB1");
+    cria(letras, QStringLiteral("NFE"));
+    screen::show(*form);
+    screen::typeAndLeave(form->edt_Data, QStringLiteral("10032026"));
+    confirma(*form, QStringLiteral("700"));
+    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"", "9102", "9101", "9104", "9105", "9106"}));
+}
+
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
 TEST_F(GravacaoImportacao, AGroupedLineGivesTheItemItsQuantityNotTheSum) {
     auto& f = abreDuasParcelas();
@@ -659,6 +718,24 @@ TEST_F(MultiCTeImportacao, TheFeedsCTeBecomesAnInvoiceWithTheFeedsCostRow) {
     }
     EXPECT_FALSE(ImportacaoAutomatica);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+}
+
+// The feed handing the same CT-e twice: the second run is refused inside the save, nothing written.
+TEST_F(MultiCTeImportacao, TheSameCTeFromTheFeedIsNotImportedTwice) {
+    ImportaMultiCTe(dados());
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const int itens = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada"));
+    try {
+        ImportaMultiCTe(dados());
+        ADD_FAILURE() << "imported the same CT-e twice";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao importar nota 4 - Uma nota de entrada com esta chave de acesso já existe "
+                                                          "cadastrada no sistema\r\n\r\nDocumento: 4\r\n")))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(ImportacaoAutomatica);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens);
 }
 
 // A CT-e of a category that relates documents: each transported NF-e is linked to the new

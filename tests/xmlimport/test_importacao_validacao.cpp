@@ -1,0 +1,199 @@
+// What every import route refuses before anything is written: a document that cannot be a valid
+// one (its envelope, decimals, dates and access key), a file too large; and what none refuses:
+// every real document of every layout.
+#include "ImportacaoFixture.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
+#include "platform/xml/XmlDocument.h"
+#include "xmlimport/ImportacaoValidacao.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace testing_importacao;
+
+// The key with its check digit made again for the first 43 digits.
+QByteArray comDigito(const QByteArray& chave43) { return chave43 + DigitoModulo11(QString::fromLatin1(chave43), 9, false).toLatin1(); }
+
+const QByteArray kChaveQuinoa = "35180834128745000152550010000474281920007498";
+
+// The real document with its Id's key replaced (the protocol keeps the real one).
+QByteArray comChave(const QByteArray& chave) {
+    return documento("nfe400", kQuinoa).replace("Id=\"NFe" + kChaveQuinoa + "\"", "Id=\"NFe" + chave + "\"");
+}
+
+// The bare NFe of a processed document, as an issuer's own file would hold it.
+QByteArray semProtocolo(const QByteArray& proc) {
+    const qsizetype inicio = proc.indexOf("<NFe");
+    const qsizetype fim = proc.indexOf("</NFe>") + 6;
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + proc.mid(inicio, fim - inicio);
+}
+
+// A bare document in the processed envelope of its kind; the protocol is made up.
+QByteArray envelopado(const char* pasta, const char* arquivo) {
+    QByteArray xml = documento(pasta, arquivo);
+    const bool cte = QByteArray(pasta).startsWith("cte");
+    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) return xml;
+    if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
+    const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
+    if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+           xml.trimmed() + "</nfeProc>";
+}
+
+class DocumentoRecusado : public ImportacaoXML {
+protected:
+    int linhas(const char* tabela) { return banco->conta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)); }
+};
+
+// Each hostile variant of a real NF-e 4.00 is refused by the form's binding with one message
+// naming what is wrong, and nothing is written.
+TEST_F(DocumentoRecusado, EachVariantThatCannotBeValidIsRefusedWithItsMessageAndNothingWritten) {
+    fornecedor(9001, QStringLiteral("34128745000152"), QStringLiteral("Alimentos Naturais Ltda"), QStringLiteral("RJ"));
+    const QByteArray real = documento("nfe400", kQuinoa);
+    const QString invalido = QStringLiteral("Documento inválido, nada foi importado: ");
+    const auto chave = [&](const QByteArray& k, const char* parte) {
+        return invalido + QStringLiteral("a chave de acesso \"") + QString::fromLatin1(k) + QStringLiteral("\" não confere com o documento: ") +
+               QString::fromUtf8(parte) + QLatin1Char('.');
+    };
+    struct Caso {
+        const char* nome;
+        QByteArray xml;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"NaN in an item's vProd", QByteArray(real).replace("<vProd>42.93</vProd>", "<vProd>NaN</vProd>"),
+         invalido + QStringLiteral("o valor \"NaN\" de vProd do item 1 não é um número decimal válido (até 2 casas, ponto decimal).")},
+        {"inf in an item's vProd", QByteArray(real).replace("<vProd>85.86</vProd>", "<vProd>inf</vProd>"),
+         invalido + QStringLiteral("o valor \"inf\" de vProd do item 2 não é um número decimal válido (até 2 casas, ponto decimal).")},
+        {"a negative total", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF>-347.28</vNF>"),
+         invalido + QStringLiteral("o valor \"-347.28\" de vNF não é um número decimal válido (até 2 casas, ponto decimal).")},
+        {"an exponent", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF>3.4728E2</vNF>"),
+         invalido + QStringLiteral("o valor \"3.4728E2\" de vNF não é um número decimal válido (até 2 casas, ponto decimal).")},
+        {"a decimal comma", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF>347,28</vNF>"),
+         invalido + QStringLiteral("o valor \"347,28\" de vNF não é um número decimal válido (até 2 casas, ponto decimal).")},
+        {"an impossible due date", QByteArray(real).replace("<dVenc>2018-08-24</dVenc>", "<dVenc>2018-02-30</dVenc>"),
+         invalido + QStringLiteral("o valor \"2018-02-30\" de dVenc não é uma data válida.")},
+        {"a wrong check digit", comChave(kChaveQuinoa.left(43) + "9"),
+         invalido + QStringLiteral("a chave de acesso \"35180834128745000152550010000474281920007499\" é inválida (dígito verificador).")},
+        {"another issuer's key, its digit right", comChave(comDigito("3518081122233300018155001000047428192000749")), chave(comDigito("3518081122233300018155001000047428192000749"), "CNPJ/CPF inválido")},
+        {"another series in the key", comChave(comDigito("3518083412874500015255002000047428192000749")), chave(comDigito("3518083412874500015255002000047428192000749"), "Série inválida")},
+        {"another number in the key", comChave(comDigito("3518083412874500015255001000047429192000749")), chave(comDigito("3518083412874500015255001000047429192000749"), "Número inválido")},
+        {"another model in the key", comChave(comDigito("3518083412874500015265001000047428192000749")), chave(comDigito("3518083412874500015265001000047428192000749"), "Modelo inválido")},
+        {"another month in the key", comChave(comDigito("3518093412874500015255001000047428192000749")), chave(comDigito("3518093412874500015255001000047428192000749"), "Mês Inválido")},
+        {"the NFe without its protocol", semProtocolo(real),
+         QStringLiteral("O arquivo traz a NF-e sem o protocolo de autorização (nfeProc): importe o XML da NF-e autorizada, com o seu protocolo.")},
+        {"a CT-e given as an NF-e", cteProc(documento("cte300", kCte300), kChaveCte300),
+         QStringLiteral("O arquivo não é o XML de uma NF-e autorizada (nfeProc): o documento lido é \"cteProc\".")},
+        {"an element with elements where a value goes", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF><x>347.28</x></vNF>"),
+         invalido + QStringLiteral("o elemento vNF deveria trazer um valor e traz outros elementos.")},
+        {"a Latin-1 byte in a UTF-8 document", QByteArray(real).replace("<natOp>Venda</natOp>", "<natOp>Venda de produ\xe7\xe3o</natOp>"),
+         QStringLiteral("Documento XML inválido: o texto do XML não está na codificação que declara (UTF-8, a menos que declare outra).")},
+    };
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada", "palun_fin.titulo_pagar"};
+    std::vector<int> antes;
+    for (const char* t : tabelas) antes.push_back(linhas(t));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString mensagem;
+        try {
+            auto& f = cria(c.xml, QStringLiteral("NFE"));
+            f.CarregaDadosNotaFiscal();
+            ADD_FAILURE() << "bound and loaded";
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        if (form) ui::Free(form);
+        form = nullptr;
+        EXPECT_EQ(mensagem, c.mensagem);
+        for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+    }
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE arquivo_xml IS NOT NULL")), 0);
+}
+
+// Every real document of every layout passes the checks of its form (the retired layouts'
+// forms do not hold the key against the document).
+TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
+    struct Caso {
+        const char* pasta;
+        const char* arquivo;
+    };
+    const Caso casos[] = {
+        {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml"},
+        {"nfe400", "35180834128745000152550010000474281920007498-nfe.xml"},
+        {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml"},
+        {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml"},
+        {"nfe400", "NFe35200159594315000157550010000000012062777161.xml"},
+        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml"},
+        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml"},
+        {"nfe200", "43141087235172000122550010008660511960855863.xml"},
+        {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml"},
+        {"cte104", "35121268252816000146570010000016161002008470-procCte.xml"},
+        {"cte104", "0008-cte.xml"},
+        {"cte200", "cte_v200.xml"},
+        {"cte300", kCte300},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        xml::TXMLDocument d;
+        d.LoadFromXML(envelopado(c.pasta, c.arquivo));
+        const bool retirado = QByteArray(c.pasta).endsWith("200") && QByteArray(c.pasta).startsWith("nfe") || QByteArray(c.pasta) == "cte104";
+        try {
+            importacao::verificaDocumento(d, QByteArray(c.pasta).startsWith("cte") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"), !retirado);
+        } catch (const core::Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+}
+
+// The layout is infNFe's versao: an embedded event's "4.00" does not make a 3.10 document current.
+TEST(DocumentoValido, TheNFeVersionIsThatOfInfNFe) {
+    QByteArray v310 = documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
+    EXPECT_EQ(importacao::versaoNFe(v310), QStringLiteral("3.10"));
+    v310 = inserido(v310, "<infAdic>", "<obsCont xCampo=\"evento\"><xTexto>versao=\"4.00\"</xTexto></obsCont>");
+    v310.replace("</nfeProc>", "<procEventoNFe versao=\"4.00\"/></nfeProc>");
+    ASSERT_TRUE(v310.contains("versao=\"4.00\""));
+    EXPECT_EQ(importacao::versaoNFe(v310), QStringLiteral("3.10"));
+    EXPECT_EQ(importacao::versaoNFe(documento("nfe400", kQuinoa)), QStringLiteral("4.00"));
+    EXPECT_EQ(importacao::versaoNFe(documento("nfe200", "43141087235172000122550010008660511960855863.xml")), QStringLiteral("2.00"));
+    EXPECT_EQ(importacao::versaoNFe("<nfeProc"), QString());
+}
+
+// A file over the configured size is refused before it is read; the text of a Latin-1 or UTF-16
+// document is read in its own encoding.
+TEST(DocumentoValido, AFileOverTheLimitIsRefusedAndTheTextKeepsItsEncoding) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("grande.xml"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray real = documento("nfe400", kQuinoa);
+    f.write(real);
+    f.write(QByteArray(3 * 1024, ' '));
+    f.close();
+    qputenv("PALUN_IMPORTACAOXML_TAMANHOMAXIMOKB", "20");
+    try {
+        importacao::leArquivoXML(arquivo);
+        ADD_FAILURE() << "read a file over the limit";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O arquivo %1 tem 23 KB, mais que os 20 KB aceitos para um XML de documento fiscal.").arg(arquivo));
+    }
+    qputenv("PALUN_IMPORTACAOXML_TAMANHOMAXIMOKB", "40");
+    EXPECT_EQ(importacao::leArquivoXML(arquivo).size(), real.size() + 3 * 1024);
+    qunsetenv("PALUN_IMPORTACAOXML_TAMANHOMAXIMOKB");
+    EXPECT_EQ(importacao::tamanhoMaximoXML(), 5120 * 1024);
+
+    const QString texto = QString::fromUtf8(real).replace(QStringLiteral("<natOp>Venda</natOp>"), QStringLiteral("<natOp>Venda de produção</natOp>"));
+    QByteArray latin1 = texto.toLatin1();
+    latin1.replace("encoding=\"utf-8\"", "encoding=\"ISO-8859-1\"");
+    EXPECT_EQ(importacao::textoXML(latin1).toLatin1(), latin1);
+    QByteArray utf16("\xff\xfe");
+    const QString t16 = QString(texto).replace(QStringLiteral("encoding=\"utf-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    utf16.append(reinterpret_cast<const char*>(t16.utf16()), t16.size() * 2);
+    EXPECT_EQ(importacao::textoXML(utf16), t16);
+    EXPECT_EQ(importacao::textoXML(real), QString::fromUtf8(real));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// What every import route checks of a supplier's document before anything is written: the
+// document itself (its protocol envelope, decimals, dates and access key), the key against the
+// invoices already entered, the file's size, and the readers every route shares (the NF-e
+// version of infNFe, the text in the document's own encoding).
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace xml {
+class TXMLDocument;
+}
+
+namespace importacao {
+
+// Activates the bound document and makes sure it is an authorised document in its protocol
+// envelope (raiz: "nfeProc" or "cteProc") and that it can be a valid one: every decimal of the
+// layout written as digits with one point and at most the layout's places, every date a real
+// date, the access key's digit and its parts equal to the document's (issuer, model, series,
+// number, issue month; not with conferirChave false). Raises one Portuguese message naming what
+// is wrong.
+void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave = true);
+
+// Inside the save's transaction: raises when the company already has an invoice with this key
+// (the key as the invoice stores it, without "NFe"; an empty key checks nothing).
+void verificaChaveNaoImportada(const QString& chave, double empresa);
+
+// The file's bytes as they are, refused before reading when larger than the setting
+// "ImportacaoXML/TamanhoMaximoKB" (default 5120 KB) or when it cannot be read.
+QByteArray leArquivoXML(const QString& arquivo);
+qint64 tamanhoMaximoXML();
+
+// The versao attribute of infNFe ("" when there is none or the text is no XML).
+QString versaoNFe(const QByteArray& texto);
+
+// The document's text in its declared encoding (UTF-8 when none is declared).
+QString textoXML(const QByteArray& bytes);
+
+// An XML framework or binding error as the user reads it: in Portuguese, naming the file when known.
+QString mensagemErroXML(const std::exception& erro, const QString& arquivo = {});
+
+}  // namespace importacao
