@@ -106,8 +106,8 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
 }
 
 // The access key against the document's own issuer, model, series, number and month. In the
-// test environment (tpAmb 2) the check digit is not held against the document: test issuers'
-// sample documents carry made-up digits.
+// test environment (tpAmb 2, no fiscal value) neither the check digit nor the month is held
+// against the document: issuers' sample documents carry made-up digits and edited dates.
 void verificaChave(xml::TXMLNode* inf, bool nfe) {
     xml::TXMLNode* ide = filho(inf, "ide");
     xml::TXMLNode* emit = filho(inf, "emit");
@@ -118,12 +118,15 @@ void verificaChave(xml::TXMLNode* inf, bool nfe) {
     if (emissao.isEmpty()) emissao = textoFilho(ide, "dEmi");
     const QString numero = textoFilho(ide, nfe ? "nNF" : "nCT");
     QString conferida = chave;
-    if (chave.size() == 44 && textoFilho(ide, "tpAmb") == QLatin1String("2"))
+    QDate data = QDate::fromString(emissao.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (chave.size() == 44 && textoFilho(ide, "tpAmb") == QLatin1String("2")) {
         conferida = chave.left(43) + DigitoModulo11(chave.left(43), 9, false);
+        data = QDate(2000 + chave.mid(2, 2).toInt(), qBound(1, chave.mid(4, 2).toInt(), 12), 1);
+    }
     const QString divergencia =
         ValidaChaveAcesso(conferida, textoFilho(ide, "cUF").toInt(), cnpj.isEmpty() ? QStringLiteral("-") : cnpj,
-                          core::TDateTime::fromDate(QDate::fromString(emissao.left(10), QStringLiteral("yyyy-MM-dd"))),
-                          textoFilho(ide, "mod").toInt(), textoFilho(ide, "serie").toInt(), numero.toInt());
+                          core::TDateTime::fromDate(data), textoFilho(ide, "mod").toInt(), textoFilho(ide, "serie").toInt(), numero.toInt(),
+                          QString());
     if (divergencia.isEmpty()) return;
     if (!divergencia.startsWith(QLatin1String("Divergencia")))
         throw core::Exception(kInvalido + QStringLiteral("a chave de acesso \"%1\" é inválida (%2).")
@@ -156,8 +159,12 @@ void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool c
     }
     xml::TXMLNode* inf = filho(filho(r, nfe ? "NFe" : "CTe"), nfe ? "infNFe" : "infCte");
     if (!inf) throw core::Exception(QStringLiteral("O arquivo não traz o documento da %1 (%2).").arg(tipo, QString::fromLatin1(nfe ? "infNFe" : "infCte")));
-    verificaValores(inf, {});
-    if (conferirChave) verificaChave(inf, nfe);
+    try {
+        verificaValores(inf, {});
+        if (conferirChave) verificaChave(inf, nfe);
+    } catch (const xml::EXMLDocError& e) {
+        throw core::Exception(mensagemErroXML(e));
+    }
 }
 
 void verificaChaveNaoImportada(const QString& chave, double empresa) {

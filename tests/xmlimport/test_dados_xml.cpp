@@ -125,8 +125,10 @@ TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
                           {"CTE", "", TFormaImportacaoXML::V2}};
     for (const Caso& c : casos)
         EXPECT_EQ(formaImportacaoXML(QLatin1String(c.especie), QLatin1String(c.versao)), c.forma) << c.especie << ' ' << c.versao;
-    // A text naming both versions is read as the later one.
-    EXPECT_EQ(dados->retornaVersao({}, QStringLiteral("<a versao=\"3.10\"/><b versao=\"4.00\"/>")), QStringLiteral("4.00"));
+    // The layout is infNFe's versao, whatever else in the text names another.
+    EXPECT_EQ(dados->retornaVersao({}, QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"3.10\"/></NFe>"
+                                                      "<procEventoNFe versao=\"4.00\"/></nfeProc>")),
+              QStringLiteral("3.10"));
 
     // Through the manager: an NF-e 3.10 opens the second generation's form; an unknown layout is unsupported.
     fornecedor(9301, QStringLiteral("00822602000124"), QStringLiteral("Plotag Sistemas e Suprimentos Ltda"), QStringLiteral("SP"));

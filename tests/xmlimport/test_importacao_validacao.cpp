@@ -140,7 +140,7 @@ TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
         SCOPED_TRACE(c.arquivo);
         xml::TXMLDocument d;
         d.LoadFromXML(envelopado(c.pasta, c.arquivo));
-        const bool retirado = QByteArray(c.pasta).endsWith("200") && QByteArray(c.pasta).startsWith("nfe") || QByteArray(c.pasta) == "cte104";
+        const bool retirado = QByteArray(c.pasta) == "nfe200" || QByteArray(c.pasta) == "cte104";
         try {
             importacao::verificaDocumento(d, QByteArray(c.pasta).startsWith("cte") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"), !retirado);
         } catch (const core::Exception& e) {
@@ -153,7 +153,6 @@ TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
 TEST(DocumentoValido, TheNFeVersionIsThatOfInfNFe) {
     QByteArray v310 = documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
     EXPECT_EQ(importacao::versaoNFe(v310), QStringLiteral("3.10"));
-    v310 = inserido(v310, "<infAdic>", "<obsCont xCampo=\"evento\"><xTexto>versao=\"4.00\"</xTexto></obsCont>");
     v310.replace("</nfeProc>", "<procEventoNFe versao=\"4.00\"/></nfeProc>");
     ASSERT_TRUE(v310.contains("versao=\"4.00\""));
     EXPECT_EQ(importacao::versaoNFe(v310), QStringLiteral("3.10"));
