@@ -110,10 +110,10 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
 // against the document: issuers' sample documents carry made-up digits and edited dates.
 void verificaChave(xml::TXMLNode* inf, bool nfe) {
     xml::TXMLNode* ide = filho(inf, "ide");
-    xml::TXMLNode* emit = filho(inf, "emit");
+    xml::TXMLNode* emitente = filho(inf, "emit");
     const QString chave = SomenteNumeros(inf->Attributes(QStringLiteral("Id")));
-    QString cnpj = textoFilho(emit, "CNPJ");
-    if (cnpj.isEmpty()) cnpj = textoFilho(emit, "CPF");
+    QString cnpj = textoFilho(emitente, "CNPJ");
+    if (cnpj.isEmpty()) cnpj = textoFilho(emitente, "CPF");
     QString emissao = textoFilho(ide, "dhEmi");
     if (emissao.isEmpty()) emissao = textoFilho(ide, "dEmi");
     const QString numero = textoFilho(ide, nfe ? "nNF" : "nCT");
