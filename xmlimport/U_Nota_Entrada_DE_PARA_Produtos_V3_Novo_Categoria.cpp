@@ -200,10 +200,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
             aplicaRegraIPI();
         } else {
             linha(QStringLiteral("IpiPara")).setAsString(ipi.texto("CODIGO_SITUACAO_IPI_PARA"));
-            if (DadosIPI.CST.isEmpty() && material.achou()) {
+            if (DadosIPI.CST.isEmpty() && !material->IsEmpty()) {
                 Busca ultimo(kUltimoLancamento,
-                             {{"CODIGO_FORNECEDOR", material.valor("CODIGO_FORNECEDOR")},
-                              {"CODIGO_MATERIAL", material.valor("CODIGO_MATERIAL")},
+                             {{"CODIGO_FORNECEDOR", material->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value()},
+                              {"CODIGO_MATERIAL", material->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()},
                               {"CODIGO_NATUREZA_OPERACAO", natureza.achou() ? natureza.valor("CODIGO_NATUREZA_OPERACAO_PARA") : QVariant(0)}});
                 if (ultimo.achou()) linha(QStringLiteral("IpiPara")).setAsString(ultimo.texto("SITUACAO_TRIBUTARIA_IPI"));
             }
