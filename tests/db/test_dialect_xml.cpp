@@ -7,12 +7,13 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
 // A CT-e 3.00 of the shared fixtures in its processed envelope (the protocol part is made up).
 QByteArray cteProc() {
-    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/cte300/43120178408960000182570010000000041000000047-cte.xml"));
+    QFile f(testpaths::fixture(QStringLiteral("/cte300/43120178408960000182570010000000041000000047-cte.xml")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray cte = f.readAll();
     if (cte.startsWith("<?xml")) cte = cte.mid(cte.indexOf("?>") + 2);

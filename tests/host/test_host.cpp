@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         if (!rolePassword.isEmpty()) env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), rolePassword);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(PALUN_HOST_PATH), args);
+        p.start(testpaths::hostPath(), args);
         if (!p.waitForFinished(120000)) return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
     }
