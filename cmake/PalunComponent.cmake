@@ -138,7 +138,7 @@ option(PALUN_PCH "Precompiled headers per component" ON)
 # Unity builds: a component's units compiled a few at a time as one, so that the headers
 # they share are read and their inline code generated once per batch. A component whose
 # batches do not pay says NO_UNITY; PALUN_UNITY=OFF builds every unit alone.
-option(PALUN_UNITY "Unity builds of the components" OFF)
+option(PALUN_UNITY "Unity builds of the components" ON)
 set(PALUN_UNITY_BATCH 6 CACHE STRING "Units per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 set(PALUN_PCH_CORE <functional> <memory> <vector> <map> <algorithm> <optional> <stdexcept> <utility> <cmath>

@@ -1,6 +1,7 @@
 # Units compiled alone in unity builds: each shares a file-local name (a helper in an
 # unnamed namespace, a local struct) with another unit of its batch. A new clash shows as
 # a "redefinition" in a unity build only; add the unit here, or give the name one home.
+# A unit with definitions of its own (set_source_files_properties) is here too.
 set(PALUN_UNITY_ALONE
   entry/U_Nota_Entrada_Detalhe_Novo_DocRelacionados.cpp
   entry/U_Nota_Entrada_Detalhe_Novo_Financeiro.cpp
@@ -29,9 +30,11 @@ set(PALUN_UNITY_ALONE
   printing/layouts/U_Impressao_Nota_Entrada_Wendolar.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Ximbela.cpp
   server/packages/PkgTabelaRateioItem.cpp
+  tests/bindings/test_binding_classes.cpp
   tests/bindings/test_cte200_import_paths.cpp
   tests/bindings/test_nfe200_import_paths.cpp
   tests/bindings/test_nfe310_import_paths.cpp
+  tests/bindings/test_nfe400_import_paths.cpp
   tests/db/test_oracle_functions.cpp
   tests/entry/test_nota_entrada_importacao_xml.cpp
   tests/frame/test_forms_bases_gravacao.cpp
