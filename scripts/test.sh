@@ -27,10 +27,12 @@ import collections, json, os, subprocess, sys, xml.etree.ElementTree as ET
 # Each case's executable, from ctest's own list.
 listing = json.loads(subprocess.run(["ctest", "--test-dir", "build", "--show-only=json-v1"],
                                     capture_output=True, text=True).stdout or "{}")
-exe = {t["name"]: os.path.basename(t.get("command", ["?"])[0]) for t in listing.get("tests", [])}
+# A parameterised case's name ends in its parameter's bytes, which differ from run to run.
+key = lambda name: name.split("  # GetParam()")[0]
+exe = {key(t["name"]): os.path.basename(t.get("command", ["?"])[0]) for t in listing.get("tests", [])}
 per, count, cases = collections.Counter(), collections.Counter(), []
 for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
-    suite = exe.get(case.get("name"), "?")
+    suite = exe.get(key(case.get("name")), "?")
     secs = float(case.get("time") or 0)
     per[suite] += secs
     count[suite] += 1

@@ -3,17 +3,20 @@
 
 Prints the slowest units and the CPU-seconds per component (the object library a
 unit belongs to: CMakeFiles/palun_<name>_objects.dir/...). Only the last run of each
-output counts, so run it after a cold build (empty ccache) for the figures that matter.
+output counts, so run it after a cold build (empty ccache) on an otherwise idle machine:
+a unit's wall seconds are its CPU-seconds only when it did not wait for a core.
 
     python3 tools/build_times.py [build/.ninja_log] [--top 30]
 """
 import argparse
+import os
 import collections
 import re
 import sys
 
 
 def read_log(path):
+    root = os.path.dirname(os.path.abspath(path))
     last = {}
     with open(path, encoding="utf-8", errors="replace") as f:
         header = f.readline()
@@ -23,10 +26,13 @@ def read_log(path):
             parts = line.rstrip("\n").split("\t")
             if len(parts) < 5:
                 continue
-            start, end, _mtime, output = int(parts[0]), int(parts[1]), parts[2], parts[3]
-            # A restarted build starts its clock again: keep the latest entry of each output.
-            last[output] = (end - start) / 1000.0
-    return last
+            start, end, _mtime, output, command = int(parts[0]), int(parts[1]), parts[2], parts[3], parts[4]
+            # A restarted build starts its clock again: keep the latest entry of each output,
+            # and none of an output the build no longer makes.
+            if os.path.exists(os.path.join(root, output)):
+                last[command] = (output, (end - start) / 1000.0)
+    # One entry per command: an edge with several outputs (moc's) is logged once per output.
+    return dict(last.values())
 
 
 def component(output):
