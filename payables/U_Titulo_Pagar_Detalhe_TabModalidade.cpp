@@ -502,4 +502,10 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*) {
     campo("AGENCIA_FAVORECIDO_CCE").setAsString(c("CODIGO_AGENCIA"));
     campo("DIGITO_AGENCIA_CCE").setAsString(c("DIGITO_AGENCIA"));
     lblCNPJ->setCaption(c("TIPO_PESSOA_FAVORECIDO") == QLatin1String("J") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    // The number laid out by the configured mask of its person type.
+    const db::Variant mascara = db::selectValue(
+        titulo().database().connection(),
+        QStringLiteral("SELECT DECODE(:1, 'J', C.MASCARA_CNPJ, 'F', C.MASCARA_CPF) MASCARA FROM PALUN.CONFIG_PALUN C"),
+        {c("TIPO_PESSOA_FAVORECIDO")});
+    campo("CGC_FAVORECIDO").setEditMask(core::VarToStr(mascara));
 }

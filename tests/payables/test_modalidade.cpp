@@ -10,6 +10,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/ui/CtrlGrid.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <pty.h>
@@ -637,6 +638,31 @@ TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
 }
 
 // Bradesco's file-layout tab and HSBC: the choice writes the code and arranges the sub-tab.
+// A data radio group is left as any control: leaving the DDA account type proposes the document
+// type and goes on to it.
+TEST_F(TelaModalidade, LeavingARadioGroupRunsItsExit) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
+    abre();
+    novo([&](F& f) {
+        banco_(f, 237);
+        escolhe(f.DBComboBox1, 7);  // DDA
+        ASSERT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+        auto* dda = w<ui::TabSheet>(f, "TabDDA");
+        ASSERT_EQ(dda->pageControl()->ActivePage(), dda);
+        campo("TIPO_DOCUMENTO").Clear();
+        auto* conta = w<ui::DBRadioGroup>(f, "cxDBRadioGroup10");
+        screen::click(conta->Buttons(1));
+        ASSERT_TRUE(conta->Buttons(1)->hasFocus());
+        EXPECT_TRUE(campo("TIPO_DOCUMENTO").IsNull());
+        screen::focus(w(f, "DBEdit115"));
+        EXPECT_EQ(campo("TIPO_DOCUMENTO").AsString(), QStringLiteral("01"));
+        auto* documento = w(f, "cxDBRadioGroup18");
+        EXPECT_TRUE(documento == QApplication::focusWidget() || documento->isAncestorOf(QApplication::focusWidget()));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TelaModalidade, BradescoAndHsbcChoicesArrangeTheirSubTabs) {
     sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
     abre();

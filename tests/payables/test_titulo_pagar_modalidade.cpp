@@ -320,6 +320,7 @@ TEST_F(ModalidadesTitulo, ThePayeeComesFromTheSuppliersAccounts) {
         EXPECT_EQ(campo("CONTA_CORRENTE_FAV").AsString(), QStringLiteral("55012-8"));
         EXPECT_EQ(campo("AGENCIA_FAVORECIDO_CCE").AsString(), QStringLiteral("0912"));
         EXPECT_EQ(d.lblCNPJ->Caption(), QStringLiteral("CNPJ"));
+        EXPECT_EQ(campo("CGC_FAVORECIDO").EditMask(), QStringLiteral("99.999.999/9999-99;0"));
         screen::snapshot(&d, QStringLiteral("titulo_pagar_favorecido"));
         // A supplier on none of the accounts is refused and its data emptied.
         dialogs().expect(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
