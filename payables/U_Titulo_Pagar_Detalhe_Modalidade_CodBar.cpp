@@ -437,6 +437,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, con
                              : banco == 756             ? EdtCodBarraSicoobCtaTriComCodigoBarra
                                                         : nullptr;
         if (contas) {
+            // A reading longer than a bill's code is refused, not cut into the column.
+            if (codigo.size() > 44) {
+                ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"), ui::mtError, ui::mbOK);
+                return;
+            }
             // The bills' edit shows the row's code; out of edit state only the edit takes it.
             if (emEdicao()) campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
             else contas->setText(codigo);
@@ -444,6 +449,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, con
         }
     }
     if (ui::Edit* e = editCodBarBanco()) {
+        // A reading the edit cannot hold whole is refused, not cut.
+        if (e->MaxLength() > 0 && codigo.size() > e->MaxLength()) {
+            ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"), ui::mtError, ui::mbOK);
+            return;
+        }
         e->setText(codigo);
         return;
     }
