@@ -62,6 +62,17 @@ protected:
             d.Close();
         });
     }
+    // A new row through the tab's Adiciona, the modality form driven by the script; then no
+    // error may have reached the handler.
+    void novaLinha(const std::function<void(F&, TF_Titulo_Pagar_Detalhe&)>& script) {
+        abre([&](TF_Titulo_Pagar_Detalhe& d) {
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) { script(static_cast<F&>(form), d); });
+            screen::click(d.SpeedButton1);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        dialogs().clear();
+    }
     db::Field& modalidade(const char* c) { return F_Titulo_Pagar_Detalhe->Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); }
     int linhas() {
         return valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo})
@@ -225,35 +236,28 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
     int guardadas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        abre([&](TF_Titulo_Pagar_Detalhe& d) {
-            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
-                auto& f = static_cast<F&>(form);
-                screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
-                modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
-                for (const auto& [coluna, v] : c.campos) {
-                    if (v.isNull()) modalidade(coluna).Clear();
-                    else modalidade(coluna).setValue(db::Variant(v));
-                }
-                if (c.saiPerguntando) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrYes);
-                if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
-                if (c.saiPerguntando) {
-                    screen::click(f.B_Sair);
-                } else {
-                    screen::click(f.B_Grava);
-                }
-                EXPECT_TRUE(dialogs().allAnswered());
-                if (c.mensagem) {
-                    EXPECT_TRUE(f.isVisible());
-                    EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
-                    dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-                    f.Close();
-                }
-            });
-            screen::click(d.SpeedButton1);
+        novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe& d) {
+            screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
+            modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+            for (const auto& [coluna, v] : c.campos) {
+                if (v.isNull()) modalidade(coluna).Clear();
+                else modalidade(coluna).setValue(db::Variant(v));
+            }
+            if (c.saiPerguntando) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrYes);
+            if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
+            if (c.saiPerguntando) {
+                screen::click(f.B_Sair);
+            } else {
+                screen::click(f.B_Grava);
+            }
+            EXPECT_TRUE(dialogs().allAnswered());
+            if (c.mensagem) {
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                f.Close();
+            }
         });
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        errors.clear();
-        dialogs().clear();
         if (!c.mensagem) ++guardadas;
         EXPECT_EQ(linhas(), guardadas);
         if (std::string(c.nome).rfind("Sicoob", 0) == 0) {
@@ -394,42 +398,35 @@ TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
     ASSERT_GE(item, 0);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        abre([&](TF_Titulo_Pagar_Detalhe& d) {
-            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
-                auto& f = static_cast<F&>(form);
-                screen::typeAndLeave(f.DBEdit2, QStringLiteral("33"));
-                f.dbFormaLancamentoSantander->setCurrentIndex(item);
-                emit f.dbFormaLancamentoSantander->activated(item);
-                ASSERT_EQ(modalidade("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
-                screen::typeAndLeave(screen::find<QWidget>(&f, QStringLiteral("dbtCodBancoFornSantander")), QStringLiteral("237"));
-                screen::click(f.rgTipoLayoutSantander->Buttons(c.layout));
-                if (!c.mensagem.isEmpty()) dialogs().expect(c.mensagem);
-                screen::focus(f.edtCodBarSantander);
-                // A reader's packet lands in the edit as it comes; the rest is typed.
-                if (c.codigo.startsWith(QChar(0xFEFF))) f.ComDataPacketLeitorPacket(nullptr, c.codigo + QStringLiteral("\r\n"));
-                else screen::type(f.edtCodBarSantander, c.codigo);
-                if (c.layout == 0) screen::press(Qt::Key_Return);
-                else screen::leave();
-                EXPECT_TRUE(dialogs().allAnswered());
-                if (c.mensagem.isEmpty()) {
-                    EXPECT_EQ(modalidade("CODIGO_BARRA_BOLETO").AsString(), c.layout == 1 ? c.barras : QString());
-                    EXPECT_EQ(modalidade("CAMPO_LIVRE").AsString(), c.barras.mid(19));
-                    EXPECT_DOUBLE_EQ(modalidade("VALOR_DOCUMENTO").AsFloat(), c.valor);
-                    EXPECT_EQ(modalidade("FATOR_VENCIMENTO").AsInteger(), c.fator);
-                } else {
-                    EXPECT_TRUE(f.edtCodBarSantander->hasFocus());
-                    for (const char* coluna : {"CODIGO_BARRA_BOLETO", "CAMPO_LIVRE", "VALOR_DOCUMENTO", "FATOR_VENCIMENTO"})
-                        EXPECT_TRUE(modalidade(coluna).IsNull()) << coluna;
-                }
-                f.edtCodBarSantander->Clear();
-                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-                f.Close();
-            });
-            screen::click(d.SpeedButton1);
+        novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe&) {
+            screen::typeAndLeave(f.DBEdit2, QStringLiteral("33"));
+            f.dbFormaLancamentoSantander->setCurrentIndex(item);
+            emit f.dbFormaLancamentoSantander->activated(item);
+            ASSERT_EQ(modalidade("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+            screen::typeAndLeave(screen::find<QWidget>(&f, QStringLiteral("dbtCodBancoFornSantander")), QStringLiteral("237"));
+            screen::click(f.rgTipoLayoutSantander->Buttons(c.layout));
+            if (!c.mensagem.isEmpty()) dialogs().expect(c.mensagem);
+            screen::focus(f.edtCodBarSantander);
+            // A reader's packet lands in the edit as it comes; the rest is typed.
+            if (c.codigo.startsWith(QChar(0xFEFF))) f.ComDataPacketLeitorPacket(nullptr, c.codigo + QStringLiteral("\r\n"));
+            else screen::type(f.edtCodBarSantander, c.codigo);
+            if (c.layout == 0) screen::press(Qt::Key_Return);
+            else screen::leave();
+            EXPECT_TRUE(dialogs().allAnswered());
+            if (c.mensagem.isEmpty()) {
+                EXPECT_EQ(modalidade("CODIGO_BARRA_BOLETO").AsString(), c.layout == 1 ? c.barras : QString());
+                EXPECT_EQ(modalidade("CAMPO_LIVRE").AsString(), c.barras.mid(19));
+                EXPECT_DOUBLE_EQ(modalidade("VALOR_DOCUMENTO").AsFloat(), c.valor);
+                EXPECT_EQ(modalidade("FATOR_VENCIMENTO").AsInteger(), c.fator);
+            } else {
+                EXPECT_TRUE(f.edtCodBarSantander->hasFocus());
+                for (const char* coluna : {"CODIGO_BARRA_BOLETO", "CAMPO_LIVRE", "VALOR_DOCUMENTO", "FATOR_VENCIMENTO"})
+                    EXPECT_TRUE(modalidade(coluna).IsNull()) << coluna;
+            }
+            f.edtCodBarSantander->Clear();
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            f.Close();
         });
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        errors.clear();
-        dialogs().clear();
     }
     EXPECT_EQ(linhas(), 0);
 }
@@ -476,44 +473,39 @@ TEST_F(ModalidadesTitulo, APayeeSearchTakesWildcardsAsTheyAreTyped) {
 // Pasted text stops at a memo's limit; a pasted QR code longer than its column is refused with
 // the column's length, never stored cut.
 TEST_F(ModalidadesTitulo, APastedTextIsNeverCutUnseen) {
-    abre([&](TF_Titulo_Pagar_Detalhe& d) {
-        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
-            auto& f = static_cast<F&>(form);
-            screen::typeAndLeave(f.DBEdit2, QStringLiteral("237"));
-            const int item = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix Transferência")));
-            ASSERT_GE(item, 0);
-            f.DBCBFormaLancamentoBradesco->setCurrentIndex(item);
-            emit f.DBCBFormaLancamentoBradesco->activated(item);
-            screen::click(f.cxDBRG_tipo_chave_pix->Buttons(2));  // CPF/CNPJ: 14 characters
-            screen::focus(f.DBM_chave_pix);
-            f.DBM_chave_pix->insertPlainText(QStringLiteral("112223330001819999"));
-            EXPECT_EQ(f.DBM_chave_pix->Text(), QStringLiteral("11222333000181"));
-            screen::leave();
-            EXPECT_EQ(modalidade("CHAVE_PIX").AsString(), QStringLiteral("11222333000181"));
+    novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe&) {
+        screen::typeAndLeave(f.DBEdit2, QStringLiteral("237"));
+        const int item = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix Transferência")));
+        ASSERT_GE(item, 0);
+        f.DBCBFormaLancamentoBradesco->setCurrentIndex(item);
+        emit f.DBCBFormaLancamentoBradesco->activated(item);
+        screen::click(f.cxDBRG_tipo_chave_pix->Buttons(2));  // CPF/CNPJ: 14 characters
+        screen::focus(f.DBM_chave_pix);
+        f.DBM_chave_pix->insertPlainText(QStringLiteral("112223330001819999"));
+        EXPECT_EQ(f.DBM_chave_pix->Text(), QStringLiteral("11222333000181"));
+        screen::leave();
+        EXPECT_EQ(modalidade("CHAVE_PIX").AsString(), QStringLiteral("11222333000181"));
 
-            const int qr = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix QR-CODE")));
-            ASSERT_GE(qr, 0);
-            f.DBCBFormaLancamentoBradesco->setCurrentIndex(qr);
-            emit f.DBCBFormaLancamentoBradesco->activated(qr);
-            ASSERT_TRUE(f.DBM_pix_qrcode->isEnabled());
-            const QString longo = QStringLiteral("0002012658") + QString(590, QLatin1Char('9'));
-            screen::focus(f.DBM_pix_qrcode);
-            f.DBM_pix_qrcode->insertPlainText(longo);
-            EXPECT_EQ(f.DBM_pix_qrcode->Text(), longo);
-            screen::leave();
-            EXPECT_TRUE(f.DBM_pix_qrcode->hasFocus());
-            EXPECT_TRUE(modalidade("PIX_QRCODE").IsNull());
-            ASSERT_EQ(errors.size(), 1);
-            EXPECT_TRUE(errors.at(0).contains(QStringLiteral("600 caracteres"))) << errors.at(0).toStdString();
-            EXPECT_TRUE(errors.at(0).contains(QStringLiteral("máximo 500"))) << errors.at(0).toStdString();
-            errors.clear();
-            f.DBM_pix_qrcode->Clear();
-            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-            f.Close();
-        });
-        screen::click(d.SpeedButton1);
+        const int qr = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix QR-CODE")));
+        ASSERT_GE(qr, 0);
+        f.DBCBFormaLancamentoBradesco->setCurrentIndex(qr);
+        emit f.DBCBFormaLancamentoBradesco->activated(qr);
+        ASSERT_TRUE(f.DBM_pix_qrcode->isEnabled());
+        const QString longo = QStringLiteral("0002012658") + QString(590, QLatin1Char('9'));
+        screen::focus(f.DBM_pix_qrcode);
+        f.DBM_pix_qrcode->insertPlainText(longo);
+        EXPECT_EQ(f.DBM_pix_qrcode->Text(), longo);
+        screen::leave();
+        EXPECT_TRUE(f.DBM_pix_qrcode->hasFocus());
+        EXPECT_TRUE(modalidade("PIX_QRCODE").IsNull());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.at(0).contains(QStringLiteral("600 caracteres"))) << errors.at(0).toStdString();
+        EXPECT_TRUE(errors.at(0).contains(QStringLiteral("máximo 500"))) << errors.at(0).toStdString();
+        errors.clear();
+        f.DBM_pix_qrcode->Clear();
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        f.Close();
     });
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(linhas(), 0);
 }
 
