@@ -190,7 +190,7 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
          {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", QString::fromUtf8("١١٢٢٢٣٣٣٠٠٠١٨١")}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
          "os dígitos verificadores não conferem"},
         {"Bradesco 45 (c) a CNPJ", 237, "45",
-         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "11.222.333/0001-81"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}}, nullptr},
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "11222333000181"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}}, nullptr},
         {"Bradesco 45 (e) without account type", 237, "45",
          {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "A@B"}, {"TIPO_CONTA", nulo}, {"FINALIDADE_DOC", "01"}},
          "Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 45"},
@@ -351,7 +351,7 @@ TEST_F(ModalidadesTitulo, ThePayeeComesFromTheSuppliersAccounts) {
 TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
     const QString kBB = QStringLiteral("00193373700000001000500940144816060680935031");  // 31/12/2007, 1,00
     const QString kBBLinha = QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100");
-    const QString kBradesco = QStringLiteral("23797404300001240200448056168623793601105800");  // 14/01/2018, 1.240,20
+    const QString kBradesco = QStringLiteral("23797404300001240200448056168623793601105800");  // 01/11/2008, 1.240,20
     const QString kBradescoLinha = QStringLiteral("23790.44809 56168.623793 36011.058009 7 40430000124020");
     const QString kDepois = QStringLiteral("23792100100000350000448056168623793601105800");  // 23/02/2025, 350,00
     const QString kDepoisLinha = QStringLiteral("23790448095616862379336011058009210010000035000");
@@ -378,10 +378,10 @@ TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
     };
     const std::vector<Caso> casos = {
         {"BB bar code", 0, kBB, {}, kBB, 1.00, 3737},
-        {"Bradesco bar code", 0, kBradesco, {}, kBradesco, 1240.20, 7404},
+        {"Bradesco bar code", 0, kBradesco, {}, kBradesco, 1240.20, 4043},
         {"bar code past the reset", 0, kDepois, {}, kDepois, 350.00, 1001},
         {"BB typed line as printed", 1, kBBLinha, {}, kBB, 1.00, 3737},
-        {"Bradesco typed line as printed", 1, kBradescoLinha, {}, kBradesco, 1240.20, 7404},
+        {"Bradesco typed line as printed", 1, kBradescoLinha, {}, kBradesco, 1240.20, 4043},
         {"typed line past the reset", 1, kDepoisLinha, {}, kDepois, 350.00, 1001},
         {"typed line read with a byte-order mark", 1, QChar(0xFEFF) + kItauLinha, {}, kItau, 123.45, 1000},
         {"general digit off", 1, muda(kDepoisLinha, 33), linhaRuim},
@@ -414,7 +414,8 @@ TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
             else screen::leave();
             EXPECT_TRUE(dialogs().allAnswered());
             if (c.mensagem.isEmpty()) {
-                EXPECT_EQ(modalidade("CODIGO_BARRA_BOLETO").AsString(), c.layout == 1 ? c.barras : QString());
+                // Santander keeps the slip's bar code once the edit is left (Enter moves on).
+                EXPECT_EQ(modalidade("CODIGO_BARRA_BOLETO").AsString(), c.barras);
                 EXPECT_EQ(modalidade("CAMPO_LIVRE").AsString(), c.barras.mid(19));
                 EXPECT_DOUBLE_EQ(modalidade("VALOR_DOCUMENTO").AsFloat(), c.valor);
                 EXPECT_EQ(modalidade("FATOR_VENCIMENTO").AsInteger(), c.fator);

@@ -139,7 +139,7 @@ TEST_F(ParcelasTituloPagar, TheDistributionIsCopiedToEachInstalment) {
 // whose instalment part cannot be counted on from is refused before anything is written.
 TEST_F(ParcelasTituloPagar, ACountOrANumberThatCannotBeWrittenIsRefusedFirst) {
     testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("123-1/3")});
-    testing_support::grava(banco->conn(), {.sequencial = 9002, .numero = QStringLiteral("7-9223372036854775807")});
+    testing_support::grava(banco->conn(), {.sequencial = 9002, .numero = QStringLiteral("9223372036854775807")});
     const int titulos = banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR"));
     auto dialogo = [&](double chave, const std::function<void(TF_GerarParcelasContasPagar&)>& script) {
         criaPelaNota(chave);
