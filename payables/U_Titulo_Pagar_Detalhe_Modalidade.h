@@ -80,6 +80,10 @@ QString NormalizaCodigoBoleto(const QString& Codigo);
 // The refusal message for a slip's bar code (Linha false) or typed line, empty when it is valid;
 // a typed line is checked whole: its field digits and the general digit of its bar code.
 QString ConfereCodigoBoleto(const QString& Codigo, bool Linha);
+// The same for a collection bar code (44 digits, the general digit by its value type).
+QString ConfereCodigoArrecadacao(const QString& Codigo);
+// A bar code stored in a modality row, slip or collection code by its first digit.
+QString ConfereCodigoBarraGuardado(const QString& Codigo);
 
 // A CPF or CNPJ PIX key: ASCII digits (dots, hyphen and slash aside) with right check digits.
 bool ChavePixCpfCnpjValida(const QString& Chave);

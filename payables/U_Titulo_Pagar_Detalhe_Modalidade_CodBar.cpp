@@ -524,21 +524,29 @@ core::TDateTime TF_Titulo_Pagar_Detalhe_Modalidade::VencimentoCodBar(const QStri
     return data;
 }
 
+QString ConfereCodigoArrecadacao(const QString& Codigo) {
+    // Only the 44 digits are read: a shorter code would be read past its end.
+    if (Codigo.size() != 44 || !soDigitos(Codigo)) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+    if (DigitoArrecadacao(Codigo.left(3) + Codigo.mid(4), moduloArrecadacao(Codigo.at(2))) != Codigo.mid(3, 1).toInt())
+        return QStringLiteral("Atenção! Dígito Verificador não confere!");
+    return {};
+}
+
+QString ConfereCodigoBarraGuardado(const QString& Codigo) {
+    // Collection codes (utility bills and taxes) start with their product digit 8.
+    return Codigo.startsWith(QLatin1Char('8')) ? ConfereCodigoArrecadacao(Codigo) : ConfereCodigoBoleto(Codigo, false);
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::DecompoeCodBarArrecadacao(const QString& CodBarra, TCodBarFEBRABAN& Dados) {
     Dados = TCodBarFEBRABAN{};
-    // Only the 44 digits are read: a shorter code would be read past its end.
-    if (CodBarra.size() != 44 || !soDigitos(CodBarra)) {
-        ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"), ui::mtError, ui::mbOK);
+    if (const QString erro = ConfereCodigoArrecadacao(CodBarra); !erro.isEmpty()) {
+        ui::MessageDlg(erro, ui::mtError, ui::mbOK);
         throw core::EAbort();
     }
     Dados.codigoBarra = CodBarra;
     Dados.Valor = CodBarra.mid(4, 11).toDouble() / 100.0;
     Dados.DataVencimento = VencimentoCodBar(CodBarra);
     const int modulo = moduloArrecadacao(CodBarra.at(2));
-    if (DigitoArrecadacao(CodBarra.left(3) + CodBarra.mid(4), modulo) != CodBarra.mid(3, 1).toInt()) {
-        ui::MessageDlg(QStringLiteral("Atenção! Dígito Verificador não confere!"), ui::mtError, ui::mbOK);
-        throw core::EAbort();
-    }
     QString* blocos[] = {&Dados.linhaDigitavelBloco1, &Dados.linhaDigitavelBloco2, &Dados.linhaDigitavelBloco3,
                          &Dados.linhaDigitavelBloco4};
     for (int i = 0; i < 4; ++i) {

@@ -375,6 +375,10 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
                                   "ID_PARAMETRO_PAGAMENTO_INSS"})
                 f(c).Clear();
     }
+
+    // Section 7: a bar code left in the row by an edit whose check refused it is not stored.
+    if (const QString codigo = f("CODIGO_BARRA_BOLETO").AsString(); !codigo.isEmpty())
+        if (const QString erro = ConfereCodigoBarraGuardado(codigo); !erro.isEmpty()) recusa(erro, ui::mtError);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(QObject*) {
