@@ -343,6 +343,12 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit(QObject*) {
     if (!emEdicao()) return;
+    // The net value stops at zero; the clerk is told that the discount covers the whole title.
+    const bool percentual = campo("DESC_TIPO_DESCONTO").AsString() == QLatin1String("%");
+    const double desconto = campo("DESCONTO").AsFloat();
+    if (desconto > 0 && (percentual ? desconto > 100 : desconto > campo("VALOR").AsFloat()))
+        ui::MessageDlg(QStringLiteral("Atenção! O desconto informado é maior que o valor do título: o valor líquido fica em zero."),
+                       ui::mtWarning, ui::mbOK);
     if (campo("DESCONTO").AsFloat() != 0) {
         DBDateEdit4->setEnabled(true);
         DBComboBox1->setEnabled(true);
