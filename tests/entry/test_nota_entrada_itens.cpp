@@ -460,3 +460,71 @@ TEST_F(ItensNotaEntrada, AWithheldTaxThatNeedsARetentionCodeIsNotSavedWithoutOne
 }
 
 }  // namespace
+
+namespace {
+
+// Thirty items with ICMS, ST, DIFAL and PIS/COFINS of their own: the items tab shows one band per tax.
+TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9107, .numero = 4808, .valorTotal = 735, .totalProdutos = 735});
+    for (int i = 0; i < 30; ++i) testing_support::grava(banco->conn(), seq, suprimento(7400 + i, 10 + i, 1));
+    auto sql = [&](const QString& s) { db::execSql(banco->conn(), s); };
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET base_calculo_icms = valor_total, icms = 18, reducao_icms = 33.3333, "
+                       "valor_icms_nfe = ROUND(valor_total * 0.18, 2) WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 3) = 0"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET base_calculo_icms_st = valor_total * 1.4, aliquota_icms_st = 18, "
+                       "valor_icms_st = 1.23 WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 3) = 1"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET difal_base_icms_destino = 1234.5, difal_aliquota_icms_destino = 18, "
+                       "difal_aliquota_interestadual = 12, difal_valor_icms_inicio = 0, difal_valor_icms_destino = 74.07, "
+                       "difal_valor_combate_pobreza = 12.35 WHERE sequencial_item_entrada = 7402"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET situacao_tributaria_pis = '50', situacao_tributaria_cofins = '50', "
+                       "base_calculo_pis = valor_total, base_calculo_cofins = valor_total, aliquota_percentual_pis = 1.65, "
+                       "aliquota_percentual_cofins = 7.6 WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 2) = 0"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) "
+                       "VALUES (901, 1, 311020, 'Embalagens')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada_custo (id_nota_entrada_custo, sequencial_nota_entrada, codigo_conta_contabil, "
+                       "valor, origem) VALUES (77, 9107, 901, 735, 'M')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, operacao) "
+                       "VALUES (55, 3210, 'I')"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET id_boletim_ocorrencia_dev = 55 WHERE sequencial_item_entrada = 7400"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        const QStringList bandas{QStringLiteral("Produto"), QString(), QStringLiteral("ICMS"), QStringLiteral("ST"), QStringLiteral("IPI"),
+                                 QStringLiteral("DIFAL"), QStringLiteral("PIS/PASEP"), QStringLiteral("COFINS")};
+        ASSERT_EQ(g.BandCount(), bandas.size());
+        for (int b = 0; b < g.BandCount(); ++b) EXPECT_EQ(g.BandCaption(b), bandas[b]);
+        QStringList porBanda;
+        for (ui::GridColumn* c : g.VisibleColumns()) porBanda << g.BandCaption(c->Band()) + QStringLiteral(":") + c->FieldName();
+        EXPECT_EQ(porBanda.mid(0, 3).join(QLatin1Char(' ')),
+                  QStringLiteral("Produto:SELECIONADO Produto:CODIGO_MATERIAL Produto:NOME_MATERIAL"));
+        EXPECT_TRUE(porBanda.contains(QStringLiteral(":CODIGO_CONTA_CONTABIL")));
+        EXPECT_FALSE(porBanda.contains(QStringLiteral(":SEQUENCIAL_ITEM_ENTRADA")));
+        for (const char* c : {"ST:BASE_CALCULO_ICMS_ST", "ST:ALIQUOTA_ICMS_ST", "ST:ALIQUOTA_REDUCAO_ICMS_ST", "ST:VALOR_ICMS_ST",
+                              "DIFAL:DIFAL_BASE_ICMS_DESTINO", "DIFAL:DIFAL_ALIQUOTA_ICMS_DESTINO", "DIFAL:DIFAL_ALIQUOTA_REDUCAO_DESTINO",
+                              "DIFAL:DIFAL_ALIQUOTA_INTERESTADUAL", "DIFAL:DIFAL_VALOR_ICMS_INICIO", "DIFAL:DIFAL_VALOR_ICMS_DESTINO",
+                              "DIFAL:DIFAL_VALOR_COMBATE_POBREZA", "PIS/PASEP:SITUACAO_TRIBUTARIA_PIS", "PIS/PASEP:ALIQUOTA_PERCENTUAL_PIS",
+                              "PIS/PASEP:BASE_PIS_MI", "PIS/PASEP:VALOR_CREDITO_PIS", "COFINS:SITUACAO_TRIBUTARIA_COFINS",
+                              "COFINS:BASE_CALCULO_COFINS", "COFINS:VALOR_CREDITO_COFINS", "IPI:VALOR_IPI_OUTRAS", "ICMS:VALOR_ICMS_OUTRAS"})
+            EXPECT_TRUE(porBanda.contains(QLatin1String(c))) << c;
+        EXPECT_EQ(porBanda.size(), 62);
+        g.FitColumnsToContents();
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas"));
+        ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7402));
+        const auto linhas = g.DisplayedRows();
+        const ui::GridRow* linha = nullptr;
+        for (const ui::GridRow& r : linhas)
+            if (r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble() == 7402) linha = &r;
+        ASSERT_NE(linha, nullptr);
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_BASE_ICMS_DESTINO"))), QStringLiteral("1.234,50"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_ALIQUOTA_ICMS_DESTINO"))), QStringLiteral("18,0000"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_VALOR_COMBATE_POBREZA"))), QStringLiteral("12,35"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("ALIQUOTA_PERCENTUAL_PIS"))), QStringLiteral("1,6500"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("CODIGO_CONTA_CONTABIL"))), QStringLiteral("311020"));
+        ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7400));
+        EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("DESC_BOLETIM")).AsString(), QStringLiteral("Pedido: 3210 - Integral"));
+        screen::click(d.B_Sair);
+    });
+}
+
+}  // namespace
