@@ -407,7 +407,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         PageControl1->setActivePage(TabSheet2);
         Q_SeriePlaca->Close();
     }
-    // 15.
+    // The new material's DIFAL and its automatic box follow.
     ValorUnitarioAntigo = Numero(campo(QStringLiteral("VALOR_UNITARIO")));
     RecalculaDifalItem();
     MarcaDifAliquotaAutomatico();
