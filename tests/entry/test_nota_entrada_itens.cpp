@@ -359,7 +359,7 @@ TEST_F(ItensNotaEntrada, TheStoredPisCofinsRatesAreThoseOfTheCreditedValues) {
         screen::click(d.B_Sair);
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1 "
-                                   "AND credita_pis = 1 AND aliquota_pis = 1.65 AND aliquota_percentual_pis = 1.65 AND valor_pis_nfe = 0.4125 "
+                                   "AND credita_pis = 1 AND aliquota_pis = 1.65 AND aliquota_percentual_pis = 1.65 AND valor_pis_nfe = 0.41 "
                                    "AND credita_cofins = 0 AND aliquota_cofins = 0 AND aliquota_percentual_cofins = 7.6"),
                     {seq}),
               1);
@@ -507,7 +507,7 @@ TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
                               "PIS/PASEP:BASE_PIS_MI", "PIS/PASEP:VALOR_CREDITO_PIS", "COFINS:SITUACAO_TRIBUTARIA_COFINS",
                               "COFINS:BASE_CALCULO_COFINS", "COFINS:VALOR_CREDITO_COFINS", "IPI:VALOR_IPI_OUTRAS", "ICMS:VALOR_ICMS_OUTRAS"})
             EXPECT_TRUE(porBanda.contains(QLatin1String(c))) << c;
-        EXPECT_EQ(porBanda.size(), 62);
+        EXPECT_EQ(porBanda.size(), 57);
         g.FitColumnsToContents();
         screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas"));
         ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7402));

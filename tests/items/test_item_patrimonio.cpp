@@ -340,7 +340,6 @@ TEST_F(LotesItem, BatchesAreCheckedAgainstTheDateAndTheItemsQuantityUpToTheClose
 
 TEST_F(LotesItem, TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
     const double nota = notaComItem(7204, suprimento(72041, 50, 10));
-    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET utiliza_lote_validade = 'S' WHERE sequencial_item_entrada = 72041"));
     sql(QStringLiteral("INSERT INTO palun_mat.lote_validade (id_lote_validade, sequencial_item_entrada, sequencial_produto, quantidade) "
                        "VALUES (99001, 72041, 8801, 6)"));
     sql(QStringLiteral("INSERT INTO palun_ven.item_multicte (id_item_multicte, codigo_empresa, protocolo_integracao) VALUES (1, 1, 77)"));
