@@ -8,6 +8,7 @@
 #include "items/U_MsgRegraNaoLocalizada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/NotasEntrada.h"
 
@@ -510,6 +511,9 @@ TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
         EXPECT_EQ(porBanda.size(), 57);
         g.FitColumnsToContents();
         screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas"));
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName() == QLatin1String("DIFAL_VALOR_COMBATE_POBREZA")) g.scrollTo(g.model().index(2, i));
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas-difal"));
         ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7402));
         const auto linhas = g.DisplayedRows();
         const ui::GridRow* linha = nullptr;
