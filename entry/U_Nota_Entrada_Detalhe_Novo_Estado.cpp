@@ -54,6 +54,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
 
     pnTopoEsquerdo->setEnabled(status);
     HabilitaControles(Panel22, status);
+    // Nor are a locked invoice's totals and remark typed over (each field keeps its own state
+    // for when the invoice is reopened).
+    pnBottom->setEnabled(status);
 
     if (!status) {
         habilita({b_modifica_item, b_ModificaCusto}, true);

@@ -199,7 +199,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
     Label_ChaveAcesso = rotulo(QStringLiteral("Label_ChaveAcesso"), QStringLiteral("Chave de acesso"));
     Panel25 = painel(pnTopoEsquerdo, QStringLiteral("Panel25"));
     auto* lChave = faixa(Panel25);
-    DBEdit_ChaveAcessoNFe = dbEdit(Panel25, QStringLiteral("DBEdit_ChaveAcessoNFe"), QStringLiteral("CHAVE_ACESSO_NFE"), 330);
+    DBEdit_ChaveAcessoNFe = dbEdit(Panel25, QStringLiteral("DBEdit_ChaveAcessoNFe"), QStringLiteral("CHAVE_ACESSO_NFE"), 0);
+    // The whole 44-digit key in sight, in the font the screen shows it with.
+    DBEdit_ChaveAcessoNFe->setFixedWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(QString(44, QLatin1Char('8'))) + 16);
     PnConsultaChaveAcesso = painel(Panel25, QStringLiteral("PnConsultaChaveAcesso"));
     auto* lSefaz = linha(PnConsultaChaveAcesso);
     SBConsultaSEFAZ = new ui::SpeedButton(PnConsultaChaveAcesso, QStringLiteral("SBConsultaSEFAZ"), QStringLiteral("Consultar"));
@@ -503,14 +505,18 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         lp->addWidget(b_DesmarcarTodos);
         grd_ItensEntrada = grade(Panel7, QStringLiteral("grd_ItensEntrada"));
         l7->addWidget(GroupBox2);
-        l7->addWidget(grd_ItensEntrada, 1);
+        // The item buttons belong to the items' panel, so a closed invoice locks them with it.
+        auto* itens = new QHBoxLayout;
+        itens->setContentsMargins(0, 0, 0, 0);
+        itens->addWidget(grd_ItensEntrada, 1);
+        itens->addWidget(botoesLado(Panel7, QStringLiteral("PanelBotoesItens"),
+                                    {&b_add_item, &b_modifica_item, &b_exclui_item, &b_Historico_OC},
+                                    {{QStringLiteral("b_add_item"), QStringLiteral("Adiciona registro ")},
+                                     {QStringLiteral("b_modifica_item"), QStringLiteral("Modifica registro ")},
+                                     {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")},
+                                     {QStringLiteral("b_Historico_OC"), QStringLiteral("Histórico OC")}}));
+        l7->addLayout(itens, 1);
         l->addWidget(Panel7, 1);
-        l->addWidget(botoesLado(TabSheetItens, QStringLiteral("PanelBotoesItens"),
-                                {&b_add_item, &b_modifica_item, &b_exclui_item, &b_Historico_OC},
-                                {{QStringLiteral("b_add_item"), QStringLiteral("Adiciona registro ")},
-                                 {QStringLiteral("b_modifica_item"), QStringLiteral("Modifica registro ")},
-                                 {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")},
-                                 {QStringLiteral("b_Historico_OC"), QStringLiteral("Histórico OC")}}));
         b_Historico_OC->hide();
     }
 
