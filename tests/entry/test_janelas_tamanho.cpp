@@ -9,6 +9,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "test_nota_entrada_lista_fixture.h"
@@ -70,10 +71,13 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
     const QRect area = f->screen()->availableGeometry();
     EXPECT_GE(f->frameGeometry().left(), area.left()) << janela.nome;
     EXPECT_GE(f->frameGeometry().top(), area.top()) << janela.nome;
-    if (telaPequena) EXPECT_TRUE(area.contains(f->frameGeometry())) << janela.nome;
+    if (telaPequena) {
+        EXPECT_TRUE(area.contains(f->frameGeometry())) << janela.nome;
+    }
     screen::snapshot(f, QStringLiteral("janela-") + QLatin1String(janela.nome));
     f->hide();
     ui::Free(dono ? dono : f);
+    if (dono == F_Titulo_Pagar) F_Titulo_Pagar = nullptr;
 }
 
 // The item window grows when its lower tabs are shown.
