@@ -505,18 +505,14 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         lp->addWidget(b_DesmarcarTodos);
         grd_ItensEntrada = grade(Panel7, QStringLiteral("grd_ItensEntrada"));
         l7->addWidget(GroupBox2);
-        // The item buttons belong to the items' panel, so a closed invoice locks them with it.
-        auto* itens = new QHBoxLayout;
-        itens->setContentsMargins(0, 0, 0, 0);
-        itens->addWidget(grd_ItensEntrada, 1);
-        itens->addWidget(botoesLado(Panel7, QStringLiteral("PanelBotoesItens"),
-                                    {&b_add_item, &b_modifica_item, &b_exclui_item, &b_Historico_OC},
-                                    {{QStringLiteral("b_add_item"), QStringLiteral("Adiciona registro ")},
-                                     {QStringLiteral("b_modifica_item"), QStringLiteral("Modifica registro ")},
-                                     {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")},
-                                     {QStringLiteral("b_Historico_OC"), QStringLiteral("Histórico OC")}}));
-        l7->addLayout(itens, 1);
+        l7->addWidget(grd_ItensEntrada, 1);
         l->addWidget(Panel7, 1);
+        l->addWidget(botoesLado(TabSheetItens, QStringLiteral("PanelBotoesItens"),
+                                {&b_add_item, &b_modifica_item, &b_exclui_item, &b_Historico_OC},
+                                {{QStringLiteral("b_add_item"), QStringLiteral("Adiciona registro ")},
+                                 {QStringLiteral("b_modifica_item"), QStringLiteral("Modifica registro ")},
+                                 {QStringLiteral("b_exclui_item"), QStringLiteral("Exclui registro ")},
+                                 {QStringLiteral("b_Historico_OC"), QStringLiteral("Histórico OC")}}));
         b_Historico_OC->hide();
     }
 
