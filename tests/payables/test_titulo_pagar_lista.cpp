@@ -7,10 +7,13 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
+
+#include <QHeaderView>
 
 #include <set>
 
@@ -140,15 +143,16 @@ TEST_F(ListaTitulosPagar, TheBoxesAndTheSearchChooseTheTitles) {
 TEST_F(ListaTitulosPagar, EveryColumnShowsItsTitleAndItsValuesWhole) {
     abreLista();
     ui::DBGrid& g = *lista->DBGrid1;
-    ASSERT_GT(g.model()->rowCount(), 0);
+    ui::GridModel& m = g.model();
+    ASSERT_GT(m.rowCount(), 0);
     const QFontMetrics texto(g.font()), titulo(g.horizontalHeader()->font());
     for (int i = 0; i < g.ColumnCount(); ++i) {
         const ui::GridColumn& c = g.Columns(i);
         if (!c.Visible()) continue;
         SCOPED_TRACE(c.Caption().toStdString());
         EXPECT_GE(g.columnWidth(i), titulo.horizontalAdvance(c.Caption()));
-        for (int r = 0; r < g.model()->rowCount(); ++r)
-            EXPECT_GE(g.columnWidth(i), texto.horizontalAdvance(g.model()->data(g.model()->index(r, i)).toString()));
+        for (int r = 0; r < m.rowCount(); ++r)
+            EXPECT_GE(g.columnWidth(i), texto.horizontalAdvance(m.data(m.index(r, i), Qt::DisplayRole).toString()));
     }
 }
 
