@@ -36,8 +36,18 @@ void Form::centre() {
     if (position_ == poOwnerFormCenter && parentWidget()) area = parentWidget()->window()->frameGeometry();
     else if (auto* s = screen()) area = s->availableGeometry();
     if (area.isEmpty()) return;
+    // Centred, but never with its title bar off the screen's working area (a window larger than
+    // the screen starts at its top left corner).
     QRect r = frameGeometry();
+    r.setSize(r.size().expandedTo(minimumSizeHint() + (r.size() - size())));  // what the layout will make of it
     r.moveCenter(area.center());
+    if (const QScreen* s = screen()) {
+        const QRect tela = s->availableGeometry();
+        if (r.right() > tela.right()) r.moveRight(tela.right());
+        if (r.bottom() > tela.bottom()) r.moveBottom(tela.bottom());
+        if (r.left() < tela.left()) r.moveLeft(tela.left());
+        if (r.top() < tela.top()) r.moveTop(tela.top());
+    }
     move(r.topLeft());
 }
 

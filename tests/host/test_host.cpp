@@ -65,6 +65,9 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     EXPECT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 300);
     EXPECT_TRUE(QFileInfo::exists(databasePath()));
+    // The long first start says what it is doing (a splash on a display).
+    EXPECT_TRUE(first_->output.contains(QStringLiteral("Criando o banco de dados"))) << first_->output.toStdString();
+    EXPECT_TRUE(first_->output.contains(QStringLiteral("Gravando os dados de demonstração"))) << first_->output.toStdString();
 
     // The generated secrets are kept in the settings and never printed.
     auto s = settings();
@@ -79,6 +82,7 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     const Resultado again = run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("again.png")),
                            QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--company"), QStringLiteral("2")});
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("Criando o banco de dados"))) << again.output.toStdString();
 }
 
 TEST_F(Host, OpensTheInvoiceListOnTheDemoData) {
