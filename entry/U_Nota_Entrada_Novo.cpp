@@ -1,7 +1,5 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 
-#include "platform/core/Settings.h"
-
 #include "edoc/U_eDoc.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
@@ -12,7 +10,6 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Settings.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -77,19 +74,7 @@ TF_Nota_Entrada_Novo::TF_Nota_Entrada_Novo(QWidget* owner) : TF_EntryGrid2(owner
 }
 
 TF_Nota_Entrada_Novo::~TF_Nota_Entrada_Novo() {
-    if (isVisible()) guardaEstadoJanela();  // freed while shown (the library's exit)
     if (F_Nota_Entrada_Novo == this) F_Nota_Entrada_Novo = nullptr;
-}
-
-namespace {
-const QString kListaMaximizada = QStringLiteral("Janelas/F_Nota_Entrada_Novo/Maximizada");
-}
-
-void TF_Nota_Entrada_Novo::guardaEstadoJanela() { core::Settings().setValue(kListaMaximizada, isMaximized()); }
-
-void TF_Nota_Entrada_Novo::hideEvent(QHideEvent* event) {
-    guardaEstadoJanela();
-    TF_EntryGrid2::hideEvent(event);
 }
 
 double TF_Nota_Entrada_Novo::EmpresaSelecionada() const {
@@ -390,7 +375,6 @@ void TF_Nota_Entrada_Novo::FormCreate(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Novo::FormShow(QObject* Sender) {
-    if (core::Settings().value(kListaMaximizada, false).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
     if (vAtivaCadNotaEntrada) {
         OrdenaBotoesBarra(ToolBar1);
         pgPrincipal->setActivePage(tsNotasEntrada);

@@ -270,12 +270,7 @@ public:
     // The company chosen in the company box: 0 for "<Todas>".
     double EmpresaSelecionada() const;
 
-protected:
-    // The window comes back maximised when the user left it maximised.
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    void guardaEstadoJanela();
     void criaComponentes();
     void criaConsultas();
     void montaTela();

@@ -338,13 +338,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
                 .setDisplayFormat(Numero(m->FieldByName(QStringLiteral("POSSUI_COMPOSICAO"))) != 0 ? QStringLiteral(",0.00")
                                                                                                      : QStringLiteral(",0"));
         }
-        // 5-6. purchase unit and the unit list (the function's errors do not stop the exit). A unit
-        // kept from the material typed before, which this material has no conversion for, goes:
-        // the purchase unit is then this material's own.
-        DBLookupComboBox1Click(DBLookupComboBox1);
-        db::Field& unidadeCompra = campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
-        if (!unidadeCompra.IsNull() && !Q_Unidade->Locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidadeCompra.Value()))
-            unidadeCompra.Clear();
+        // 5-6. purchase unit and the unit list (the function's errors do not stop the exit)
         try {
             if (campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).IsNull())
                 campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))

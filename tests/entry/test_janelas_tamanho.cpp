@@ -80,13 +80,6 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
     if (dono == F_Titulo_Pagar) F_Titulo_Pagar = nullptr;
 }
 
-// The item window grows when its lower tabs are shown.
-void itemAlto(ui::Form& f) {
-    auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
-    t.TabSheet2->setTabVisible(true);
-    t.AjustaForm();
-}
-
 ui::Form* listaNotas(ui::Form*& dono) {
     F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>();
     dono = F_Nota_Entrada_Novo;
@@ -105,17 +98,9 @@ ui::Form* listaBancos(ui::Form*& dono) {
 
 const Janela kJanelas[] = {
     {"F_Nota_Entrada_Novo", listaNotas},
-    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }},
-    {"F_Nota_Entrada_Detalhe_Item_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }},
-    {"F_Nota_Entrada_Detalhe_Item_Novo_alto",
-     [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }, itemAlto},
     {"F_Dados_XML_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Novo->F_Dados_XML_Novo; }},
-    {"F_Nota_Entrada_DE_PARA_Produtos_V3_Novo",
-     [](ui::Form*&) -> ui::Form* { return ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(); }},
     {"F_Titulo_Pagar", listaTitulos},
     {"F_Titulo_Pagar_Detalhe", [](ui::Form*& d) -> ui::Form* { listaTitulos(d); return F_Titulo_Pagar_Detalhe; }},
-    {"F_Titulo_Pagar_Detalhe_Modalidade",
-     [](ui::Form*& d) -> ui::Form* { listaTitulos(d); return F_Titulo_Pagar_Detalhe_Modalidade; }},
     {"F_Banco", listaBancos},
     {"F_Banco_Detalhe", [](ui::Form*& d) -> ui::Form* { listaBancos(d); return F_Banco->F_Banco_Detalhe; }},
 };
@@ -128,36 +113,6 @@ INSTANTIATE_TEST_SUITE_P(Janelas, JanelasNaTela, ::testing::ValuesIn(kJanelas),
 namespace {
 
 // The list left maximised opens maximised the next time; left normal, it opens normal.
-class ListaMaximizada : public testing_entry::ListaNotasEntrada {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(pasta.isValid());
-        core::Settings::setFileForTests(pasta.filePath(QStringLiteral("palun_compras.ini")));
-        testing_entry::ListaNotasEntrada::SetUp();
-    }
-    void TearDown() override {
-        testing_entry::ListaNotasEntrada::TearDown();
-        core::Settings::setFileForTests({});
-    }
-    QTemporaryDir pasta;
-};
-
-TEST_F(ListaMaximizada, TheListRemembersBeingMaximised) {
-    abreLista();
-    EXPECT_FALSE(lista->isMaximized());
-    lista->showMaximized();
-    screen::settle();
-    screen::click(lista->B_Sair);
-    lista.reset();
-    abreLista();
-    EXPECT_TRUE(lista->windowState() & Qt::WindowMaximized);
-    // Freed while shown (the host ending), the state is kept as well.
-    lista->showNormal();
-    screen::settle();
-    lista.reset();
-    abreLista();
-    EXPECT_FALSE(lista->windowState() & Qt::WindowMaximized);
-}
 
 }  // namespace
 

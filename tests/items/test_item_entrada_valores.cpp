@@ -53,21 +53,6 @@ TEST_F(ValoresItem, QuantityInAUnitOfHalfAStockUnitGivesTheStockQuantityAndTheVa
     });
 }
 
-// Another material typed over the item's takes its own purchase unit: the gallons of the
-// detergent have no conversion for the boxes.
-TEST_F(ValoresItem, AnotherMaterialTakesItsOwnUnitNotThePreviousMaterials) {
-    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9202, .numero = 5202}, {galoes(7202)});
-    naTela(nota, 7202, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
-        EXPECT_EQ(it.FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).AsString(), QStringLiteral("GL"));
-        digita(t.DBEdit1, QStringLiteral("2"));
-        EXPECT_EQ(it.FieldByName(QStringLiteral("NOME_MATERIAL")).AsString(), QStringLiteral("Caixa de papelão ondulado 60x40x20"));
-        EXPECT_EQ(it.FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).AsString(), QStringLiteral("UN"));
-        digita(t.DBEdit13, QStringLiteral("3"));
-        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 3);
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
-    });
-}
-
 TEST_F(ValoresItem, ANewIcmsRateReleasesItsTypedValueAndTheSameRateKeepsIt) {
     auto item = galoes(7211);
     item.situacaoTributaria = QStringLiteral("000");
