@@ -120,6 +120,29 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     // The rules below go by the situation the invoice was saved from: the check may close it
     // right here, and a closed one would skip the requester check and the audit line.
     const QString sit = situacao();
+    // Whatever stops the save below leaves the row in the situation it was stored with, not in
+    // the one the validation gave it (a blank invoice refused for its date is not "FECHADA").
+    situacaoAntesDaGravacao_ = situacaoAtual();
+    struct Esquece {
+        QList<core::Variant>& v;
+        ~Esquece() { v.clear(); }
+    } esquece{situacaoAntesDaGravacao_};
+    const QString log = [&] {
+        try {
+            return gravaEValida(sit);
+        } catch (...) {
+            if (MainTable && MainTable->Active()) restauraSituacao(situacaoAntesDaGravacao_, true);
+            throw;
+        }
+    }();
+    if (!log.isEmpty()) RegistraLogAuditoria(log, QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));
+    Log_Palun.clear();
+    Close();
+    (void)Sender;
+}
+
+// The save-and-close up to a stored row: validation, requester, close and the audit line's text.
+QString TF_Nota_Entrada_Detalhe_Novo::gravaEValida(const QString& sit) {
     // A cancelled or denied invoice, or one under analysis, keeps the situation given elsewhere.
     if (sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O")) Verifica_Divergencia();
     auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
@@ -147,10 +170,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     // The audit row commits by itself, so it is written only once the save went through.
     const QString log = Log_Palun;
     Grava();
-    if (!log.isEmpty()) RegistraLogAuditoria(log, QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));
-    Log_Palun.clear();
-    Close();
-    (void)Sender;
+    return log;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender) {

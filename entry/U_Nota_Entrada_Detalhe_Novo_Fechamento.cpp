@@ -63,14 +63,23 @@ void marcaLotesDevolucao(bool fim) {
 }
 
 // The values a failed save puts back.
-struct SituacaoGuardada {
-    core::Variant situacao, descricao, usuario, data, justificativa;
-};
-
 const char* const kColunasGuardadas[] = {"SITUACAO", "DESCRICAO_SITUACAO", "USUARIO_BAIXA_DIVERGENCIA", "DATA_BAIXA_DIVERGENCIA",
                                          "JUSTIFICATIVA_BAIXA_DIVERGEN"};
 
 }  // namespace
+
+QList<core::Variant> TF_Nota_Entrada_Detalhe_Novo::situacaoAtual() {
+    QList<core::Variant> valores;
+    for (const char* c : kColunasGuardadas) valores << campo(QLatin1String(c)).Value();
+    return valores;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::restauraSituacao(const QList<core::Variant>& valores, bool mesmoSemSituacao) {
+    if (valores.size() != qsizetype(std::size(kColunasGuardadas))) return;
+    if (!mesmoSemSituacao && (core::VarIsNull(valores.front()) || valores.front().toString().isEmpty())) return;
+    if (!emEdicao()) lista().Edit();
+    for (size_t i = 0; i < std::size(kColunasGuardadas); ++i) campo(QLatin1String(kColunasGuardadas[i])).setValue(valores[qsizetype(i)]);
+}
 
 void TF_Nota_Entrada_Detalhe_Novo::criaFechamento() {
     Q_Compra = apoio_nota_entrada::Consulta(QStringLiteral(
@@ -202,10 +211,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     // failed save leaves them as they were.
     const bool comLotes = listaLotesDevolucao(sequencial);
 
-    SituacaoGuardada guardada{campo(QStringLiteral("SITUACAO")).Value(), campo(QStringLiteral("DESCRICAO_SITUACAO")).Value(),
-                              campo(QStringLiteral("USUARIO_BAIXA_DIVERGENCIA")).Value(),
-                              campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).Value(),
-                              campo(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN")).Value()};
+    // Under the save-and-close the row already holds what its validation found, never stored.
+    const QList<core::Variant> guardada = situacaoAntesDaGravacao_.isEmpty() ? situacaoAtual() : situacaoAntesDaGravacao_;
 
     if (fechar) {
         // E. Closing.
@@ -257,11 +264,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     } catch (...) {
         const std::exception_ptr erro = std::current_exception();
         if (!emEdicao()) lista().Edit();
-        if (!core::VarIsNull(guardada.situacao) && !guardada.situacao.toString().isEmpty()) {
-            const core::Variant valores[] = {guardada.situacao, guardada.descricao, guardada.usuario, guardada.data,
-                                             guardada.justificativa};
-            for (size_t i = 0; i < std::size(kColunasGuardadas); ++i) campo(QLatin1String(kColunasGuardadas[i])).setValue(valores[i]);
-        }
+        restauraSituacao(guardada);
         EnviaWebHooks = QStringLiteral("N");
         // A refusal was told already and would only be told again; any other failure stores
         // the invoice back in its previous situation.

@@ -378,8 +378,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& 
                                              ? campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()
                                              : core::Variant();
         ReabreDataSet(*MainTable);
-        if (!core::VarIsNull(sequencial) && MainTable->Active())
-            MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
+        // A save that closed the invoice leaves it out of a list of open ones: the list then
+        // shows that situation too, so that the invoice is not lost from sight.
+        if (!core::VarIsNull(sequencial) && MainTable->Active() &&
+            !MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial) && F_Nota_Entrada_Novo &&
+            MainTable == F_Nota_Entrada_Novo->Q_Nota_Entrada)
+            F_Nota_Entrada_Novo->mostraNota(sequencial);
     }
     TimerSefaz->setEnabled(false);
 }
