@@ -494,13 +494,6 @@ public:
     std::unique_ptr<db::DataSource> DS_Compra;
     void b_conferir_notaClick(QObject* Sender);
     void Verifica_Divergencia();
-    // The situation columns as stored, and putting them back on the row after a failed save.
-    QList<core::Variant> situacaoAtual();
-    void restauraSituacao(const QList<core::Variant>& valores, bool mesmoSemSituacao = false);
-    // Set by the save-and-close while it runs: the situation before its validation, which the
-    // close keeps for a failed save (the validation has already written its own one).
-    QList<core::Variant> situacaoAntesDaGravacao_;
-    QString gravaEValida(const QString& sit);
     bool verificaInventarioFinalizado(const QString& Operacao);
     bool verificaApuracaoFechada(const core::Variant& SequencialNota);
     void verificaRegraFinanceira();

@@ -2,6 +2,7 @@
 // refusals of a reopening, the save of the new situation and the reclassification notice the
 // save's commit hook sends.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Situacao.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
@@ -62,24 +63,7 @@ void marcaLotesDevolucao(bool fim) {
             {});
 }
 
-// The values a failed save puts back.
-const char* const kColunasGuardadas[] = {"SITUACAO", "DESCRICAO_SITUACAO", "USUARIO_BAIXA_DIVERGENCIA", "DATA_BAIXA_DIVERGENCIA",
-                                         "JUSTIFICATIVA_BAIXA_DIVERGEN"};
-
 }  // namespace
-
-QList<core::Variant> TF_Nota_Entrada_Detalhe_Novo::situacaoAtual() {
-    QList<core::Variant> valores;
-    for (const char* c : kColunasGuardadas) valores << campo(QLatin1String(c)).Value();
-    return valores;
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::restauraSituacao(const QList<core::Variant>& valores, bool mesmoSemSituacao) {
-    if (valores.size() != qsizetype(std::size(kColunasGuardadas))) return;
-    if (!mesmoSemSituacao && (core::VarIsNull(valores.front()) || valores.front().toString().isEmpty())) return;
-    if (!emEdicao()) lista().Edit();
-    for (size_t i = 0; i < std::size(kColunasGuardadas); ++i) campo(QLatin1String(kColunasGuardadas[i])).setValue(valores[qsizetype(i)]);
-}
 
 void TF_Nota_Entrada_Detalhe_Novo::criaFechamento() {
     Q_Compra = apoio_nota_entrada::Consulta(QStringLiteral(
@@ -212,7 +196,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     const bool comLotes = listaLotesDevolucao(sequencial);
 
     // Under the save-and-close the row already holds what its validation found, never stored.
-    const QList<core::Variant> guardada = situacaoAntesDaGravacao_.isEmpty() ? situacaoAtual() : situacaoAntesDaGravacao_;
+    const QList<core::Variant>* antes = situacao_nota::Guarda::Ativa();
+    const QList<core::Variant> guardada = antes ? *antes : situacao_nota::Atual(lista());
 
     if (fechar) {
         // E. Closing.
@@ -264,7 +249,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     } catch (...) {
         const std::exception_ptr erro = std::current_exception();
         if (!emEdicao()) lista().Edit();
-        restauraSituacao(guardada);
+        situacao_nota::Restaura(lista(), guardada);
         EnviaWebHooks = QStringLiteral("N");
         // A refusal was told already and would only be told again; any other failure stores
         // the invoice back in its previous situation.

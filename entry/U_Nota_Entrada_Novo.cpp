@@ -327,11 +327,6 @@ void TF_Nota_Entrada_Novo::montaTela() {
 }
 
 QColor TF_Nota_Entrada_Novo::corDaSituacao(const QString& situacao) const {
-    ui::CheckBox* caixa = caixaDaSituacao(situacao);
-    return caixa && caixa->FontColor().isValid() ? caixa->FontColor() : ui::clBlack;
-}
-
-ui::CheckBox* TF_Nota_Entrada_Novo::caixaDaSituacao(const QString& situacao) const {
     ui::CheckBox* caixa = nullptr;
     if (situacao == QLatin1String("D")) caixa = CkbDivergentes;
     else if (situacao == QLatin1String("A")) caixa = CkbAbertas;
@@ -341,17 +336,7 @@ ui::CheckBox* TF_Nota_Entrada_Novo::caixaDaSituacao(const QString& situacao) con
     else if (situacao == QLatin1String("R")) caixa = CkbDenegadas;
     else if (situacao == QLatin1String("O")) caixa = ChkAgAnalise;
     else if (situacao == QLatin1String("L")) caixa = ChkAnalisado;
-    return caixa;
-}
-
-bool TF_Nota_Entrada_Novo::mostraNota(const core::Variant& sequencial) {
-    const QString situacao = core::VarToStr(BuscaCampo(QStringLiteral("PALUN_MAT.NOTA_ENTRADA"), QStringLiteral("SITUACAO"),
-                                                       QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), {}, sequencial));
-    ui::CheckBox* caixa = caixaDaSituacao(situacao);
-    if (!caixa || caixa->Checked() || pgPrincipal->ActivePage() != tsNotasEntrada) return false;
-    caixa->setChecked(true);
-    pesquisaNotasEntrada();
-    return Q_Nota_Entrada->Active() && Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
+    return caixa && caixa->FontColor().isValid() ? caixa->FontColor() : ui::clBlack;
 }
 
 // ---- life cycle ----

@@ -269,9 +269,6 @@ public:
 
     // The company chosen in the company box: 0 for "<Todas>".
     double EmpresaSelecionada() const;
-    // Puts the list on a stored invoice its search left out for its situation: ticks the
-    // situation's box and searches again. False when the invoice is still not listed.
-    bool mostraNota(const core::Variant& sequencial);
 
 private:
     void criaComponentes();
@@ -293,7 +290,6 @@ private:
     bool empresaNaoSelecionada();
     void atualizaSituacoes();
     QColor corDaSituacao(const QString& situacao) const;
-    ui::CheckBox* caixaDaSituacao(const QString& situacao) const;
     void execBloco(const QString& bloco);
     std::unique_ptr<db::Query> consultaAvulsa(const QString& sql) const;
     // Rules of the header's post, in their order (the record file).

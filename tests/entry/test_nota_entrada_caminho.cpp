@@ -4,7 +4,16 @@
 #include "test_nota_entrada_detalhe_fixture.h"
 
 #include "frame/Rotinas.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/Grid.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QKeyEvent>
 
 namespace {
 
@@ -21,7 +30,7 @@ protected:
     }
     // A valid NF-e key of supplier 1 (SP) for an invoice of March 2026, series 1.
     static QString chave(int numero, int codigo) {
-        const QString corpo = QStringLiteral("352603203040500001705500100%1%2")
+        const QString corpo = QStringLiteral("3526032030405000017055001%1%2")
                                   .arg(numero, 9, 10, QLatin1Char('0'))
                                   .arg(codigo, 9, 10, QLatin1Char('0'));
         return corpo + DigitoModulo11(corpo, 9, false);
@@ -131,6 +140,117 @@ TEST_F(CaminhoDaNota, TheTypedAccessKeyIsKeptOnSaveAndAfterRetypingIt) {
         screen::click(d.B_Grava);
     });
     EXPECT_EQ(gravado("chave_acesso_nfe", seq), segunda);
+}
+
+// The demo buyer adds a payable title to a demo invoice: the category's species is one the
+// buyer may use.
+TEST_F(CaminhoDaNota, TheDemoBuyerAddsAPayableTitleToAnInvoice) {
+    const double seq = notaGravada(2010);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheetCusto);
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            screen::typeAndLeave(t.DBDateEdit3, QStringLiteral("20/03/2026"));
+            screen::typeAndLeave(t.DBDateEdit2, QStringLiteral("20/03/2026"));
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_add_vencimento);
+        EXPECT_TRUE(mostrou);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar t, palun_fin.especie_titulo e WHERE "
+                                   "t.sequencial_nota_entrada = :1 AND e.sequencial_especie_titulo = t.sequencial_especie_titulo AND "
+                                   "e.codigo_especie = 'DUP' AND t.valor = 100"),
+                    {seq}),
+              1);
+}
+
+class PopupDaLista : public CaminhoDaNota {
+protected:
+    static QMenu* menuAberto() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    static QStringList itens(QMenu* m) {
+        QStringList t;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) t << a->text();
+        return t;
+    }
+    // The menu shown by `abre`, with the list's own items; it is closed again.
+    void confere(const char* como, const std::function<void()>& abre) {
+        SCOPED_TRACE(como);
+        abre();
+        screen::settle();
+        QMenu* m = menuAberto();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(itens(m).contains(QStringLiteral("Importação XML"))) << itens(m).join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(itens(m).contains(QStringLiteral("Importa XML")));
+        EXPECT_TRUE(itens(m).contains(QStringLiteral("eDoc")));
+        m->close();
+        screen::settle();
+    }
+};
+
+TEST_F(PopupDaLista, TheListsPopUpOpensWithTheMouseTheMenuKeyAndShiftF10) {
+    abreLista();
+    QWidget* grade = lista().view_NotasEntrada;
+    ASSERT_TRUE(screen::focus(grade));
+    confere("botão direito", [&] {
+        QWidget* alvo = grade->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+        if (!alvo) alvo = grade;
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), alvo->mapToGlobal(QPoint(30, 30)));
+        QCoreApplication::sendEvent(alvo, &e);
+    });
+    confere("tecla Menu", [] { screen::press(Qt::Key_Menu); });
+    confere("Shift+F10", [] { screen::press(Qt::Key_F10, Qt::ShiftModifier); });
+}
+
+TEST_F(PopupDaLista, TheXmlChooserOpensFromThePopUpByKeyboard) {
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_nfe.parametros SET xml_senha = 'x' WHERE codigo_empresa = 1"));
+    abreLista();
+    ASSERT_TRUE(screen::focus(lista().view_NotasEntrada));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_Dados_XML_Novo"), [&](ui::Form& f) {
+        mostrou = true;
+        screen::click(static_cast<TF_Dados_XML_Novo&>(f).B_Sair);
+    });
+    screen::press(Qt::Key_F10, Qt::ShiftModifier);
+    screen::settle();
+    QMenu* m = menuAberto();
+    ASSERT_NE(m, nullptr);
+    auto tecla = [m](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(m, &e);
+    };
+    for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == QStringLiteral("Importação XML")); ++i)
+        tecla(Qt::Key_Down);
+    ASSERT_TRUE(m->activeAction());
+    tecla(Qt::Key_Return);
+    screen::settle();
+    EXPECT_TRUE(mostrou);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// The demo's NF-e waits on the "Importação XML" tab and its freight CT-e on the "Multi CTe" tab.
+TEST_F(CaminhoDaNota, TheDemosDocumentsWaitOnTheImportTabs) {
+    abreLista();
+    lista().pgPrincipal->setCurrentWidget(lista().tsImportacaoXML);
+    lista().cxDataInicial->setDate(QDate(2026, 12, 1));
+    lista().cxDataFinal->setDate(QDate(2026, 12, 31));
+    lista().btnLocalizaClick(lista().btnLocaliza);
+    EXPECT_TRUE(lista().Q_ImportaXML->Locate(QStringLiteral("CHAVE"), QStringLiteral("35261220304050000170550010000014101410620263")));
+    EXPECT_EQ(lista().Q_ImportaXML->FieldByName(QStringLiteral("XML")).AsString(), QStringLiteral("Sim"));
+
+    ASSERT_TRUE(lista().tsMultiCte->TabVisible());
+    lista().pgPrincipal->setCurrentWidget(lista().tsMultiCte);
+    lista().cxDataInicialMultiCTE->setDate(QDate(2026, 12, 1));
+    lista().cxDataFinalMultiCTE->setDate(QDate(2026, 12, 31));
+    lista().btnLocalizaClick(lista().btnLocaliza);
+    EXPECT_TRUE(lista().Q_MultiCTE->Locate(QStringLiteral("CTE_CHAVE_ACESSO"), QStringLiteral("50261207613255000186570010000088201882000260")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
