@@ -4,6 +4,8 @@
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
 
+#include "TestPaths.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,7 +86,7 @@ QList<Declaracao> declaracoesDasTelas() {
     static const QRegularExpression chamada(
         QStringLiteral("\\b(\\w*Pesquisa\\w*|abrePesquisa|BuscaCampo|BuscaRegistro|BuscaConfiguracao)\\s*\\("));
     QList<Declaracao> lista;
-    const QString raiz = QStringLiteral(PALUN_SOURCE_DIR);
+    const QString raiz = testpaths::source(QString());
     for (const char* pasta : {"frame", "entry", "items", "payables", "xmlimport", "edoc", "printing", "integrations"}) {
         QDirIterator it(raiz + QLatin1Char('/') + QLatin1String(pasta), {QStringLiteral("*.cpp")}, QDir::Files,
                         QDirIterator::Subdirectories);
