@@ -624,12 +624,17 @@ TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
         // Back to 237: its default again.
         substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
         EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), padrao237);
-        // Without a payee bank the type is refused.
+        // Without a payee bank the type is refused, and the warning takes the user to the bank.
         campo("CODIGO_BANCO_FORNECEDOR").Clear();
         dialogs().expect(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
         screen::focus(w(f, "dbtTipoCodBarBB"));
         screen::leave();
-        EXPECT_TRUE(w(f, "dbtTipoCodBarBB")->hasFocus());
+        EXPECT_TRUE(w(f, "dbtCodBancoFornBB")->hasFocus());
+        // Leaving the bank still empty warns once more and lets the user go on.
+        dialogs().expect(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+        screen::leave();
+        EXPECT_FALSE(w(f, "dbtCodBancoFornBB")->hasFocus());
+        EXPECT_FALSE(w(f, "dbtTipoCodBarBB")->hasFocus());
         campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(237);
         sai(f);
     });
