@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>

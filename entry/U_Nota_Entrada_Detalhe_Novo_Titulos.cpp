@@ -382,7 +382,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
     std::vector<regras_nota_entrada::TParcelaFrete> parcelas;
     for (regras.First(); !regras.Eof(); regras.Next())
         parcelas.push_back({regras.FieldByName(QStringLiteral("NUMERO")).AsInteger() == regras.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger(),
-                            regras.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(), regras.FieldByName(QStringLiteral("NUMERO")).AsInteger(),
+                            regras.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(), int(regras.FieldByName(QStringLiteral("NUMERO")).AsInteger()),
                             regras.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsFloat()});
     // A rule that would make a negative title or a due date before the entry stores nothing.
     const QString transportadora =

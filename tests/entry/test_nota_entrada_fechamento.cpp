@@ -265,7 +265,7 @@ TEST_F(FechamentoNota, AFailedCloseShowsItsOwnErrorEvenWhenPuttingThePreviousSit
         EXPECT_EQ(errors[0], QStringLiteral("Falha ao gravar o fechamento"));
         errors.clear();
         EXPECT_EQ(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
-        EXPECT_FALSE(lista().database().InTransaction());
+        EXPECT_FALSE(nota().database().InTransaction());
         EXPECT_EQ(situacaoGravada(seq), QStringLiteral("A"));
         d.OnCommit = nullptr;
         dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);

@@ -679,7 +679,7 @@ void escolhe(ui::ScriptedModalRunner& modal, QWidget* edit, const QString& palav
     modal.expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {
         abriu = true;
         auto& f = static_cast<TF_PesquisaGlobal2&>(form);
-        EXPECT_TRUE(f.Query->SQL().text().contains(parametro)) << "values are bound, not pasted";
+        EXPECT_TRUE(f.Query->SQL().Text().contains(parametro)) << "values are bound, not pasted";
         f.Word_Search->Clear();
         screen::type(f.Word_Search, palavra);
         screen::focus(f.DBGrid1);

@@ -115,7 +115,7 @@ TEST_F(DistribuicaoTituloPagar, TheLookupsBindTheCompanyAndTheAccountAndOfferOnl
             const auto pesquisa = [&](QWidget* botao, QStringList& codigos, const QString& parametro) {
                 modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& p) {
                     auto& g = static_cast<TF_PesquisaGlobal2&>(p);
-                    EXPECT_TRUE(g.Query->SQL().text().contains(parametro)) << g.Query->SQL().text().toStdString();
+                    EXPECT_TRUE(g.Query->SQL().Text().contains(parametro)) << g.Query->SQL().Text().toStdString();
                     for (g.Query->First(); !g.Query->Eof(); g.Query->Next()) codigos << g.Query->Fields(1).AsString();
                     g.Query->Last();
                     screen::click(g.B_OK);
