@@ -260,9 +260,14 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
             recusada = true;
         } catch (...) {
         }
+        // The first error is the one the user must see: a failure of this second save (rolled
+        // back by the save frame) does not take its place.
         if (!recusada) {
-            Grava();
-            lista().Edit();
+            try {
+                Grava();
+            } catch (...) {
+            }
+            if (!emEdicao()) lista().Edit();
         }
         std::rethrow_exception(erro);
     }

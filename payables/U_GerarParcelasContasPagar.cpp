@@ -6,6 +6,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -50,14 +51,9 @@ QList<double> CopiaCustos(const QList<double>& custos, double valor) {
     bool positivos = true;
     for (double c : copia) positivos = positivos && c > 0;
     if (positivos || soma <= 0) return copia;
-    // The difference would leave a row of 0 or less: the rows in proportion to the value.
-    double distribuido = 0;
-    for (qsizetype i = 0; i + 1 < custos.size(); ++i) {
-        copia[i] = core::SimpleRoundTo(custos[i] * valor / soma);
-        distribuido += copia[i];
-    }
-    copia.last() = core::SimpleRoundTo(valor - distribuido);
-    return copia;
+    // The difference would leave a row of 0 or less: the rows in proportion to the value, in whole
+    // cents by the largest remainder.
+    return core::RateiaCentavos(valor, custos);
 }
 
 }  // namespace titulo_pagar

@@ -189,6 +189,7 @@ TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositiv
         {"60 and 40 to 90", {60, 40}, 90, {60, 30}},
         {"60 and 40 to 110", {60, 40}, 110, {60, 50}},
         {"60 and 40 to 30: in proportion", {60, 40}, 30, {18, 12}},
+        {"a zero row stays at zero and none goes below", {1, 1, 0}, 1.01, {0.51, 0.50, 0}},
         {"three thirds of 100 to 100", {33.33, 33.33, 33.34}, 100, {33.33, 33.33, 33.34}},
         {"one row", {100}, 45.5, {45.5}},
         {"none", {}, 10, {}},
