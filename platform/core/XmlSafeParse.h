@@ -18,10 +18,10 @@ struct SafeParse {
 };
 
 namespace xmlsafe {
+inline thread_local bool sawDtd = false;
 inline void refuseSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    *static_cast<bool*>(ctxt->_private) = true;
-    xmlStopParser(ctxt);
+    sawDtd = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 }  // namespace xmlsafe
 
@@ -33,12 +33,13 @@ inline SafeParse parseXmlSafely(const QByteArray& bytes, int options) {
         out.reason = "sem memória";
         return out;
     }
-    ctxt->_private = &out.declaresDtd;
     ctxt->sax->internalSubset = xmlsafe::refuseSubset;
     ctxt->sax->externalSubset = xmlsafe::refuseSubset;
     options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID | XML_PARSE_HUGE);
+    xmlsafe::sawDtd = false;
     xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr,
                                          options | XML_PARSE_NONET);
+    out.declaresDtd = xmlsafe::sawDtd;
     out.wellFormed = parsed && ctxt->wellFormed && !out.declaresDtd;
     if (out.wellFormed && parsed->intSubset == nullptr && parsed->extSubset == nullptr) {
         out.doc = parsed;

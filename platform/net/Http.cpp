@@ -251,9 +251,9 @@ HttpReply HttpClient::send(const HttpRequest& request) {
     if (!handle_) handle_ = std::make_unique<Handle>();  // a client moved from starts over
     for (const auto& h : request.headers)
         if (hasLineBreak(h.first) || hasLineBreak(h.second) || h.first.contains(':'))
-            throw core::Exception(QStringLiteral("Cabeçalho HTTP \"%1\" recusado: nome ou valor com quebra de linha")
+            throw core::Exception(QStringLiteral("Cabeçalho HTTP \"%1\" recusado: quebra de linha no nome ou no valor, ou dois-pontos no nome")
                                       .arg(QString::fromLatin1(h.first.left(60)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))));
-    for (const QByteArray* v : {&request.contentType, &userAgent_, &accept_})
+    for (const QByteArray* v : std::initializer_list<const QByteArray*>{&request.contentType, &userAgent_, &accept_})
         if (hasLineBreak(*v)) throw core::Exception(QStringLiteral("Cabeçalho HTTP recusado: valor com quebra de linha"));
     if (hasLineBreak(bearer_.toUtf8())) throw core::Exception(QStringLiteral("Token de acesso recusado: valor com quebra de linha"));
     const int connectMs = connectTimeoutMs(), readMs = readTimeoutMs();

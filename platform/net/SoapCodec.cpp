@@ -367,8 +367,9 @@ public:
         xmlNode* target = deref(n);
         // A record has one owner: a referenced record is decoded once, and a second
         // reference to it (a loop or a shared one) is refused rather than copied.
-        if (target != n && !referencedRecords_.insert(target).second)
+        if (target != n && referencedRecords_.contains(target))
             throw ESOAPDecode(QStringLiteral("Referência \"#%1\" a um registro já lido").arg(QString::fromUtf8(attr(target, "id", nullptr))));
+        if (target != n) referencedRecords_.insert(target);
         n = target;
         const ClassInfo& cls = classFor(n, declared);
         std::unique_ptr<TRemotable> r = cls.create();

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 using namespace bindingtest;
 
@@ -60,6 +61,11 @@ std::vector<std::pair<QString, QByteArray>> corpus() {
         const QByteArray text = f.readAll();
         const QString name = QFileInfo(file).fileName();
         out.emplace_back(name, text);
+        // A bare document in its processed envelope, as the import reads it.
+        if (!text.contains("nfeProc") && (text.contains("<NFe ") || text.contains("<NFe>")))
+            out.emplace_back(name + QStringLiteral(" in nfeProc"), enveloped(text, "nfeProc", "http://www.portalfiscal.inf.br/nfe", "4.00", ""));
+        else if (!text.contains("cteProc") && (text.contains("<CTe ") || text.contains("<CTe>")))
+            out.emplace_back(name + QStringLiteral(" in cteProc"), enveloped(text, "cteProc", "http://www.portalfiscal.inf.br/cte", "3.00", ""));
         out.emplace_back(name + QStringLiteral(" cut"), text.left(text.size() * 2 / 3));
         QByteArray flipped = text;
         for (qsizetype i = 97; i < flipped.size(); i += 997) flipped[i] = char(flipped[i] ^ 0x20);

@@ -9,6 +9,7 @@
 #include "tests/support/Screen.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,6 +5,10 @@
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>
 #include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
