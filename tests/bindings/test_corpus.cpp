@@ -4,8 +4,8 @@
 // Each either reads or fails with the framework's own error; the sanitizer pass runs it too.
 //
 // To fuzz for longer, build the libFuzzer target with clang:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPALUN_FUZZ=ON \
-//     -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPALUN_FUZZ=ON
+//         -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"     (one command line)
 //   cmake --build build-fuzz --target fuzz_nfe400
 //   mkdir -p corpus && cp ../shared/fixtures/*/*.xml corpus/
 //   build-fuzz/bin/fuzz_nfe400 corpus -max_total_time=3600

@@ -85,7 +85,7 @@ TEST(HttpLimits, ABodyOverTheCapEndsTheCallWithItsOwnKind) {
 TEST(HttpLimits, APeerThatGoesSilentMeetsTheIdleLimitLongBeforeTheTransferLimit) {
     Limits limits({{QStringLiteral("Http/IdleTimeoutMs"), QStringLiteral("400")},
                    {QStringLiteral("Http/ReadTimeoutMs"), QStringLiteral("100000")}});
-    for (const QByteArray head : {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), QByteArray()}) {
+    for (const QByteArray& head : {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), QByteArray()}) {
         SCOPED_TRACE(head.isEmpty() ? "no head" : "head and part of the body");
         HostilePeer peer(head, HostilePeer::Body::None);
         peer.start();

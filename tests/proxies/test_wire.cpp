@@ -282,7 +282,7 @@ TEST(ProxyWire, AReferencedTextIsSharedAndTheRecordsOfAReplyAreCapped) {
         ASSERT_EQ(found.size(), 2000u);
         EXPECT_EQ(found[0]->Fcep.size(), 50000);
         // One text of 50 000 characters, not 2 000 of them (100 M characters).
-        for (const auto& cep : found) EXPECT_EQ(cep->Fcep.constData(), found[0]->Fcep.constData());
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i]->Fcep.constData(), found[0]->Fcep.constData());
     }
     QByteArray many;
     for (int i = 0; i < 100001; ++i) many += "<item/>";
