@@ -2,7 +2,6 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,11 +10,7 @@
 namespace ui {
 
 Application& Application::instance() {
-    static Application* app = [] {
-        // Outside calls made on the UI thread wait with the screens painting and a Cancel.
-        core::setWaiter(waitWithWindow);
-        return new Application();  // lives until the process ends
-    }();
+    static Application* app = new Application();  // lives until the process ends
     return *app;
 }
 

@@ -24,6 +24,7 @@ class WaitWindowTest : public screen::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        previousWaiter = core::setWaiter(ui::waitWithWindow);
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
         core::Settings s;
         s.setValue(QStringLiteral("Ui/WaitWindowDelayMs"), 0);
@@ -38,11 +39,13 @@ protected:
     }
     void TearDown() override {
         ui::setWaitWindowObserver({});
+        core::setWaiter(previousWaiter);
         ui::Free(form);
         core::Settings::setFileForTests({});
         ScreenTest::TearDown();
     }
     QTemporaryDir dir;
+    core::Waiter previousWaiter;
     ui::Form* form = nullptr;
     ui::Edit* edit = nullptr;
     ui::Button* grava = nullptr;
