@@ -69,6 +69,8 @@ TEST_F(DialectXml, TheNodesValueInTheDefaultNamespace) {
 }
 
 TEST_F(DialectXml, MoreThanOneNodeOrABrokenDocumentIsTheServersError) {
+    // A stored document that declares entities is not read as XML at all.
+    guarda(6, QStringLiteral("<!DOCTYPE a [<!ENTITY e \"xxxxxxxxxx\">]><a b=\"&e;&e;&e;&e;\">&e;</a>"));
     const struct {
         int chave;
         const char* expressao;
@@ -78,6 +80,8 @@ TEST_F(DialectXml, MoreThanOneNodeOrABrokenDocumentIsTheServersError) {
         {2, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a')", "ORA-19025"},
         {4, "XMLTYPE(ARQUIVO_XML)", "ORA-31011"},
         {2, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a/[')", "ORA-31013"},
+        {6, "XMLTYPE(ARQUIVO_XML)", "ORA-31011"},
+        {6, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a/@b')", "ORA-31011"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.expressao);
