@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include "TestPaths.h"
 
 using namespace bindingtest;
 
@@ -53,7 +54,7 @@ const Path kPaths[] = {
 // The real documents and what a fuzzer would try first with each.
 std::vector<std::pair<QString, QByteArray>> corpus() {
     std::vector<std::pair<QString, QByteArray>> out;
-    QDirIterator it(QStringLiteral(PALUN_FIXTURES_DIR), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(testpaths::fixture(QString()), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         QFile f(file);
