@@ -295,16 +295,11 @@ void avisaNadaAImprimir(QObject* AOwner, double id, Participantes participantes)
     const auto [cliente, transportadora] =
         participantes == Participantes::Fornecedor ? std::pair<double, double>{0, 0} : clienteETransportadora(AOwner, id);
     auto q = abreConsulta(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F INNER JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE
-"
-                       "          WHERE F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR) FORNECEDORES,
-"
-                       " (SELECT COUNT(*) FROM PALUN_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CLIENTE) CLIENTES,
-"
-                       " (SELECT COUNT(*) FROM PALUN_VEN.TRANSPORTADORA T
-"
-                       "   WHERE T.SEQUENCIAL_TRANSPORTADORA = NVL(NE.SEQUENCIAL_TRANSPORTADORA, :TRANSPORTADORA)) TRANSPORTADORAS
-"
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F INNER JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                       "          WHERE F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR) FORNECEDORES,\n"
+                       " (SELECT COUNT(*) FROM PALUN_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CLIENTE) CLIENTES,\n"
+                       " (SELECT COUNT(*) FROM PALUN_VEN.TRANSPORTADORA T\n"
+                       "   WHERE T.SEQUENCIAL_TRANSPORTADORA = NVL(NE.SEQUENCIAL_TRANSPORTADORA, :TRANSPORTADORA)) TRANSPORTADORAS\n"
                        "FROM PALUN_MAT.NOTA_ENTRADA NE WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
         id, false);
     q->ParamByName(QStringLiteral("CLIENTE")).setValue(cliente);

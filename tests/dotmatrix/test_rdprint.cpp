@@ -114,7 +114,7 @@ TEST_F(DotMatrix, AnExpandedTextTakesTwoColumnsALetterAndIsCutWhereTheFormEnds) 
     rd.Abrir();
     rd.ImpF(1, 11, QStringLiteral("1234567890"), expandido, 0);
     rd.ImpF(2, 1, QStringLiteral("AB"), expandido, 0);
-    rd.Imp(2, 4, QStringLiteral("c"), 0);  // the blank of B's second column
+    rd.Imp(2, 5, QStringLiteral("c"), 0);  // the column after B's second one
     const Job j = rd.job();
     EXPECT_EQ(despejo(j), QStringLiteral("--- página 1 de 1 (2 linhas, 20 colunas) ---\n"
                                          "          1 2 3 4 5\n"
