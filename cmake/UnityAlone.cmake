@@ -36,6 +36,7 @@ set(PALUN_UNITY_ALONE
   tests/bindings/test_nfe310_import_paths.cpp
   tests/bindings/test_nfe400_import_paths.cpp
   tests/db/test_oracle_functions.cpp
+  tests/entry/test_nota_entrada_gerar_nota.cpp
   tests/entry/test_nota_entrada_importacao_xml.cpp
   tests/frame/test_forms_bases_gravacao.cpp
   tests/frame/test_forms_bases_listas.cpp

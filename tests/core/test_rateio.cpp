@@ -45,9 +45,15 @@ TEST(Rateio, MaiorRestoEmCentavos) {
         for (qsizetype i = 0; i < partes.size(); ++i) {
             soma += centavos(partes[i]);
             EXPECT_DOUBLE_EQ(partes[i], std::round(partes[i] * 100) / 100) << "share " << i << " not in cents";
-            if (c.total >= 0) EXPECT_GE(partes[i], 0) << "share " << i;
-            if (!(c.pesos[i] > 0)) EXPECT_EQ(partes[i], 0) << "share " << i;
-            if (!c.esperado.isEmpty()) EXPECT_EQ(centavos(partes[i]), centavos(c.esperado[i])) << "share " << i;
+            if (c.total >= 0) {
+                EXPECT_GE(partes[i], 0) << "share " << i;
+            }
+            if (!(c.pesos[i] > 0)) {
+                EXPECT_EQ(partes[i], 0) << "share " << i;
+            }
+            if (!c.esperado.isEmpty()) {
+                EXPECT_EQ(centavos(partes[i]), centavos(c.esperado[i])) << "share " << i;
+            }
         }
         bool algumPeso = false;
         for (double p : c.pesos) algumPeso = algumPeso || p > 0;
