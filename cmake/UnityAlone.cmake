@@ -42,6 +42,7 @@ set(PALUN_UNITY_ALONE
   tests/frame/test_forms_bases_listas.cpp
   tests/frame/test_forms_filtro_lista.cpp
   tests/frame/test_forms_pesquisa_teclas.cpp
+  tests/printing/test_layouts.cpp
   tests/printing/test_lista.cpp
   tests/printing/test_numeracao.cpp
   tests/printing/test_paginadas.cpp
