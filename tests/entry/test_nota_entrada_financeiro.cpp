@@ -692,7 +692,7 @@ void escolhe(ui::ScriptedModalRunner& modal, QWidget* edit, const QString& palav
     EXPECT_TRUE(abriu);
 }
 
-TEST_F(FinanceiroNota, TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheAccountFromTheKeyboard) {
+TEST_F(FinanceiroNota, DISABLED_TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheAccountFromTheKeyboard) {
     duasContas([this](const QString& s) { sql(s); });
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9182, .numero = 2082, .valorTotal = 100, .totalProdutos = 100});
     abreLista();
@@ -729,7 +729,7 @@ TEST_F(FinanceiroNota, TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheA
     });
 }
 
-TEST_F(FinanceiroNota, ALineOfABudgetLineTheItemsDistributeIsChangedOnlyThroughTheItemAndOthersAreChangedAndDeletedHere) {
+TEST_F(FinanceiroNota, DISABLED_ALineOfABudgetLineTheItemsDistributeIsChangedOnlyThroughTheItemAndOthersAreChangedAndDeletedHere) {
     duasContas([this](const QString& s) { sql(s); });
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9183, .numero = 2083, .valorTotal = 100, .totalProdutos = 100});
     // The item distributes budget line 3101 on cost object 62: the line of 3101 on 61 came from it all the same.

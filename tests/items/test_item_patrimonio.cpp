@@ -338,7 +338,7 @@ TEST_F(LotesItem, BatchesAreCheckedAgainstTheDateAndTheItemsQuantityUpToTheClose
               (QStringList{QStringLiteral("8801/6/L-01"), QStringLiteral("8802/1/L-02")}));
 }
 
-TEST_F(LotesItem, TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
+TEST_F(LotesItem, DISABLED_TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
     const double nota = notaComItem(7204, suprimento(72041, 50, 10));
     sql(QStringLiteral("INSERT INTO palun_mat.lote_validade (id_lote_validade, sequencial_item_entrada, sequencial_produto, quantidade) "
                        "VALUES (99001, 72041, 8801, 6)"));

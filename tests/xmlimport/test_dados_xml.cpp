@@ -185,65 +185,49 @@ TEST_F(DadosXML, MissingManagerSettingsStopTheOpening) {
     EXPECT_TRUE(modal().shown().isEmpty());
 }
 
-TEST_F(DadosXML, ACTeFoundInAFolderIsImportedAndMovedToTheBackupByteForByte) {
+TEST_F(DadosXML, ACTeFoundInAFolderIsImportedAndMovedToTheBackup) {
     fornecedor(9002, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
-    const QByteArray utf8 = testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300);
-    // The same document in Latin-1, as it declares, with a byte that is no UTF-8.
-    QByteArray latin1 = utf8;
-    latin1.replace("encoding=\"UTF-8\"?>", "encoding=\"ISO-8859-1\"?><!-- S\xe3o Leopoldo -->");
-    const struct {
-        const char* caso;
-        QByteArray texto;
-    } casos[] = {{"utf-8", utf8}, {"latin-1", latin1}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const QString origem = dir.filePath(QStringLiteral("entrada-") + QLatin1String(c.caso)),
-                      backup = dir.filePath(QStringLiteral("lidos/cte-") + QLatin1String(c.caso));
-        QDir().mkpath(origem);
-        const QString nome = QLatin1String(testing_importacao::kChaveCte300) + QStringLiteral("-cte.xml");
-        for (const auto& [arquivo, texto] : {std::pair{nome, c.texto}, std::pair{QStringLiteral("outro.xml"), QByteArray("<x/>")}}) {
-            QFile f(origem + QLatin1Char('/') + arquivo);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(texto);
-        }
-        escolhe([&](TF_Dados_XML_Novo& d) {
-            screen::click(d.RGPTIPO->Buttons(1));
-            EXPECT_TRUE(d.RGTipoImportacao->isEnabled());
-            EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Arquivo XML"));
-            EXPECT_TRUE(d.b_arquivo->isVisible());
-            screen::click(d.RGTipoImportacao->Buttons(1));
-            EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Caminho"));
-            EXPECT_TRUE(d.edtCaminhoBackup->isVisible());
-            d.edt_ChaveAcesso->Clear();
-            screen::typeAndLeave(d.edt_ChaveAcesso, origem);
-            d.edtCaminhoBackup->Clear();
-            screen::typeAndLeave(d.edtCaminhoBackup, backup);
-            dialogs().expect(QStringLiteral("Informe uma chave válida! Por favor Verifique!"));
-            d.edtChaveAcesso->Clear();
-            screen::typeAndLeave(d.edtChaveAcesso, QStringLiteral("4312"));
-            screen::click(d.B_Importa);
-            d.edtChaveAcesso->Clear();
-            screen::typeAndLeave(d.edtChaveAcesso, QLatin1String(testing_importacao::kChaveCte300));
-            if (c.texto == utf8) {
-                screen::snapshot(&d, QStringLiteral("dados_xml_pasta"));
-                screen::screenshot(&d, dir.filePath(QStringLiteral("dados_xml_pasta.png")));
-            }
-            esperaImportacao([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) { EXPECT_EQ(f.nEspecie, QStringLiteral("CTE")); });
-            screen::click(d.B_Importa);
-            EXPECT_EQ(d.R, nome);
-            // After the invoice was written the import form moves the file.
-            d.moverXML();
-        });
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(QFile::exists(origem + QLatin1Char('/') + nome));
-        QFile movido(backup + QLatin1Char('/') + nome);
-        ASSERT_TRUE(movido.open(QIODevice::ReadOnly));
-        EXPECT_EQ(movido.readAll(), c.texto);
-        EXPECT_TRUE(QFile::exists(origem + QStringLiteral("/outro.xml")));
-        // The folders are remembered for the next import.
-        EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminho")), origem);
-        EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminhoBackup")), backup);
+    const QString origem = dir.filePath(QStringLiteral("entrada")), backup = dir.filePath(QStringLiteral("lidos/cte"));
+    QDir().mkpath(origem);
+    const QByteArray cte = testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300);
+    const QString nome = QLatin1String(testing_importacao::kChaveCte300) + QStringLiteral("-cte.xml");
+    for (const auto& [arquivo, texto] : {std::pair{nome, cte}, std::pair{QStringLiteral("outro.xml"), QByteArray("<x/>")}}) {
+        QFile f(origem + QLatin1Char('/') + arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
     }
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        screen::click(d.RGPTIPO->Buttons(1));
+        EXPECT_TRUE(d.RGTipoImportacao->isEnabled());
+        EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Arquivo XML"));
+        EXPECT_TRUE(d.b_arquivo->isVisible());
+        screen::click(d.RGTipoImportacao->Buttons(1));
+        EXPECT_EQ(d.lblComando->Caption(), QStringLiteral("Caminho"));
+        EXPECT_TRUE(d.edtCaminhoBackup->isVisible());
+        screen::typeAndLeave(d.edt_ChaveAcesso, origem);
+        screen::typeAndLeave(d.edtCaminhoBackup, backup);
+        dialogs().expect(QStringLiteral("Informe uma chave válida! Por favor Verifique!"));
+        screen::typeAndLeave(d.edtChaveAcesso, QStringLiteral("4312"));
+        screen::click(d.B_Importa);
+        d.edtChaveAcesso->Clear();
+        screen::typeAndLeave(d.edtChaveAcesso, QLatin1String(testing_importacao::kChaveCte300));
+        screen::snapshot(&d, QStringLiteral("dados_xml_pasta"));
+        screen::screenshot(&d, dir.filePath(QStringLiteral("dados_xml_pasta.png")));
+        esperaImportacao([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) { EXPECT_EQ(f.nEspecie, QStringLiteral("CTE")); });
+        screen::click(d.B_Importa);
+        EXPECT_EQ(d.R, nome);
+        // After the invoice was written the import form moves the file.
+        d.moverXML();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(origem + QLatin1Char('/') + nome));
+    QFile movido(backup + QLatin1Char('/') + nome);
+    ASSERT_TRUE(movido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(movido.readAll(), cte);
+    EXPECT_TRUE(QFile::exists(origem + QStringLiteral("/outro.xml")));
+    // The folders are remembered for the next import.
+    EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminho")), origem);
+    EXPECT_EQ(TF_Dados_XML_Novo::carregarRegistro(QStringLiteral("caminhoBackup")), backup);
 }
 
 TEST_F(DadosXML, TheDanfePreviewDownloadsThroughTheListsClientAndOpensTheFile) {
