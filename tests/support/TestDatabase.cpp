@@ -56,12 +56,15 @@ QString templateFolder() {
     return folder;
 }
 
+// Quick logins in tests; the stored count drives verification.
+constexpr int kHashIterations = 1000;
+
 // The secrets travel with the templates: every process of the run logs in with the same ones.
 server::SetupSecrets newSecrets() {
     server::SetupSecrets s;
     s.rolePassword = randomSecret();
     for (const char* user : {"PALUN", "COMPRAS", "CONSULTA"}) s.userPasswords[QLatin1String(user)] = randomSecret();
-    s.hashIterations = 1000;  // quick logins in tests; the stored count drives verification
+    s.hashIterations = kHashIterations;
     return s;
 }
 
@@ -90,7 +93,7 @@ bool readSecrets(const QString& path, server::SetupSecrets& s) {
         const qsizetype eq = lines[i].indexOf(u'=');
         if (eq > 0) s.userPasswords[lines[i].left(eq)] = lines[i].mid(eq + 1);
     }
-    s.hashIterations = 1000;
+    s.hashIterations = kHashIterations;
     return true;
 }
 
