@@ -91,7 +91,7 @@ net::HttpReply ClienteManager::envia(net::HttpRequest pedido) {
 QString ClienteManager::get(const QString& caminho) {
     net::HttpRequest pedido;
     pedido.url = serverUrl_ + caminho;
-    return QString::fromUtf8(envia(pedido).body);
+    return envia(pedido).text();
 }
 
 QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
@@ -103,7 +103,7 @@ QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, 
     pedido.url = serverUrl_ + caminho;
     pedido.contentType = "application/x-www-form-urlencoded";
     pedido.body = net::formBody(preenchidos);
-    return QString::fromUtf8(envia(pedido).body);
+    return envia(pedido).text();
 }
 
 void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {
@@ -116,7 +116,19 @@ void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) 
                               endereco.trimmed().left(200));
     net::HttpRequest pedido;
     pedido.url = url.toString(QUrl::FullyEncoded);
-    const QByteArray pdf = envia(pedido).body;
+    // The manager's cookie and credentials go only to the manager's own address (scheme,
+    // host and port); another port or scheme of the same host gets a bare request.
+    const auto porta = [](const QUrl& u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+    const bool mesmaOrigem = esquema == manager.scheme().toLower() && porta(url) == porta(manager);
+    QByteArray pdf;
+    if (mesmaOrigem) {
+        pdf = envia(pedido).body;
+    } else {
+        pedido.raiseForStatus = true;
+        net::HttpClient semCredenciais;
+        semCredenciais.setTimeouts(tempoConfigurado("EDoc/ConnectTimeoutMs"), tempoConfigurado("EDoc/ReadTimeoutMs"));
+        pdf = semCredenciais.send(pedido).body;
+    }
     if (!pdf.startsWith("%PDF-"))
         throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um PDF."));
     QSaveFile saida(arquivo);

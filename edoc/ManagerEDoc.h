@@ -33,12 +33,15 @@ public:
     bool configurado() const { return !serverUrl_.isEmpty(); }
     const QString& ServerURL() const { return serverUrl_; }
 
+    // The replies read in the charset they declare (Latin-1 when they declare none and are
+    // not UTF-8).
     // GET ServerURL + path (its query as given).
     QString get(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
-    // host is fetched and only a PDF is written; anything else raises core::Exception.
+    // host is fetched, with the manager's credentials only when scheme and port are the
+    // manager's too, and only a PDF is written; anything else raises core::Exception.
     void baixarPDF(const QString& endereco, const QString& arquivo);
 
 private:

@@ -462,21 +462,23 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
                               QStringLiteral(" WHERE anf.id_acerto = a.id_acerto AND anf.sequencial_nota_entrada = :sequencial")});
         ordem.ParamByName(QStringLiteral("sequencial")).setValue(Q_NFe.FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).Value());
         ordem.Open();
-        if (!ordem.IsEmpty()) {
-            db::Query guia(QStringLiteral("Q_Guia"));
-            guia.setDatabaseName(QStringLiteral("Data_Base"));
-            guia.SQL().setLines({QStringLiteral("SELECT COUNT(1) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
-                                 QStringLiteral(" WHERE p.codigo_empresa = :empresa AND COALESCE(p.informar_guia_recolhimento, 0) = 1"),
-                                 QStringLiteral("   AND g.id_ordem_compra_gado = :ordem")});
-            guia.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
-            guia.ParamByName(QStringLiteral("ordem")).setValue(ordem.Fields(0).Value());
-            guia.Open();
-            V_ExistGuiaRecolhimento = guia.Fields(0).AsInteger() > 0;
-        }
+        if (!ordem.IsEmpty()) V_ExistGuiaRecolhimento = existeGuiaRecolhimento(ordem.Fields(0).AsFloat(), empresa);
     }
     ShowModal();
     devolve();
     return resultado;
+}
+
+bool TF_eDoc::existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) {
+    db::Query guia(QStringLiteral("Q_Guia"));
+    guia.setDatabaseName(QStringLiteral("Data_Base"));
+    guia.SQL().setLines({QStringLiteral("SELECT COUNT(1) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
+                         QStringLiteral(" WHERE p.codigo_empresa = :empresa AND COALESCE(p.informar_guia_recolhimento, 0) = 1"),
+                         QStringLiteral("   AND g.id_ordem_compra_gado = :ordem")});
+    guia.ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
+    guia.ParamByName(QStringLiteral("ordem")).setAsFloat(id_ordem_compra_gado);
+    guia.Open();
+    return guia.Fields(0).AsInteger() > 0;
 }
 
 void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
@@ -500,6 +502,8 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
     configurarParametrosEDoc(core::Variant());
     VerificaVencimentoCertificado(QStringLiteral("nfe"));
     carregarMotivosContingencia(valorParametro("EDOC_MOTIVOS_CONTINGENCIA"));
+    Q_OrdemCompra.First();
+    V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresaAtiva());
     ShowModal();
 }
 

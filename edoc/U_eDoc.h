@@ -60,6 +60,8 @@ public:
     TNFe gerenciarNFe(int id_nota_fiscal);
     void gerenciarOrdemCompra(int id_ordem_compra);
     void gerenciarRomaneio();
+    // The company asks for ICMS collection guides on cattle purchases and the order has one.
+    bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa);
 
     // ---- state shared by the operations ----
     QString vIdentificador;

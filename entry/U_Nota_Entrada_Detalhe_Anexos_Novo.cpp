@@ -2,6 +2,8 @@
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Global_Library_Anexos.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -63,6 +65,7 @@ void TF_Nota_Entrada_Detalhe_Anexos_Novo::LigaDados(db::DataSource* fonte) {
 
 void TF_Nota_Entrada_Detalhe_Anexos_Novo::FormShow(QObject* Sender) {
     arquivoAnexado.clear();
+    conteudoAnexado.clear();
     FirstTabField = edtArquivo;
     TF_DetailGrid5::FormShow(Sender);
     FocaSePuder(edtArquivo);
@@ -76,9 +79,20 @@ void TF_Nota_Entrada_Detalhe_Anexos_Novo::B_AnexoClick(QObject*) {
     pedido.filter = QStringLiteral("*.*|*.*");
     if (!ui::dialogs().OpenFile(pedido, escolhido) || escolhido.isEmpty())
         return;
+    // Read now, bounded, with the dialog's input held: the save only writes the bytes.
+    QByteArray conteudo;
+    {
+        setEnabled(false);
+        struct Libera {
+            QWidget* w;
+            ~Libera() { w->setEnabled(true); }
+        } libera{this};
+        conteudo = LeArquivoAnexo(escolhido);
+    }
     arquivoAnexado = escolhido;
+    conteudoAnexado = std::move(conteudo);
     if (MainTable->State() != db::DataSetState::Edit && MainTable->State() != db::DataSetState::Insert) MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("NOME_ARQUIVO")).setAsString(QFileInfo(escolhido).fileName());
+    MainTable->FieldByName(QStringLiteral("NOME_ARQUIVO")).setAsString(NomeArquivoSeguro(QFileInfo(escolhido).fileName()));
     FocaSePuder(edtDescricao);
 }
 

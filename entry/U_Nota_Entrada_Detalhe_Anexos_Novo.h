@@ -21,8 +21,10 @@ public:
     ui::DBEdit* edtArquivo;
     ui::SpeedButton* B_Anexo;
     ui::DBMemo* edtDescricao;
-    // The file chosen in this showing; empty when none was.
+    // The file chosen in this showing and its bytes, read when it was chosen (within the
+    // attachments' size limit); empty when none was.
     QString arquivoAnexado;
+    QByteArray conteudoAnexado;
 
     void FormShow(QObject* Sender) override;
     void B_AnexoClick(QObject* Sender);

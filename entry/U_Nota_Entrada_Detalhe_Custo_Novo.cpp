@@ -3,28 +3,22 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
+#include "payables/DestinoCusto.h"
+#include "payables/RegraContaContabil.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>
 
 TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
-
-const QString SQLContaContabilNotaEntrada = QStringLiteral(
-    "SELECT /*PRG #1754*/ CC.CONTA CODIGO_EMPENHO, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO, "
-    "(SELECT COUNT(*) FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) POSSUI_OBJETO_CUSTO, "
-    "(SELECT CASE WHEN COUNT(*) = 1 THEN MAX(CO.CODIGO_OBJETO_CUSTO) END FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO "
-    "WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) CODIGO_OBJETO_CUSTO, CC.CODIGO_CONTA_CONTABIL, CC.CONTA, "
-    "(SELECT CASE WHEN COUNT(*) = 1 THEN MAX(O.DESCRICAO) END FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO "
-    "JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) DESCRICAO "
-    "FROM PALUN_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :codigo_empenho AND (CC.CODIGO_EMPRESA = :codigo_empresa "
-    "OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :codigo_empresa)) "
-    "ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END");
 
 namespace {
 
@@ -36,22 +30,24 @@ using apoio_nota_entrada::Abre;
     core::Abort();
 }
 
-// Accounts of the company or of its head office, of the last level.
-const QString kContaDaEmpresa = QStringLiteral(
-    "(CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F "
-    "WHERE F.CODIGO_FILIAL = :codigo_empresa)) AND PALUN_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0");
+const QString kPrograma = QStringLiteral("/*PRG# 7093*/");
 
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Custo_Novo")) {
     setCaption(QStringLiteral("Detalhes Distribuição Financeira"));
-    Q_ContaContabil = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ContaContabil"), SQLContaContabilNotaEntrada);
-    Q_ConsultaConta = apoio_nota_entrada::ConsultaNomeada(
-        QStringLiteral("Q_ConsultaConta"),
-        QStringLiteral(" SELECT /*PRG# 7093*/ c.conta, c.codigo_conta_contabil, c.descricao FROM palun_fis.conta_contabil c, palun_ger.empenho e "
-                       "WHERE e.codigo_empenho = :codigo_empenho AND c.conta = e.codigo_empenho AND (c.codigo_empresa = :codigo_empresa "
-                       "OR c.codigo_empresa IN (SELECT f.codigo_empresa FROM palun_fis.filial f WHERE f.codigo_filial = :codigo_empresa))"));
+    Q_ContaContabil = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(kPrograma));
+    regra_conta::Filtro conta;
+    conta.programa = kPrograma;
+    Q_ConsultaConta = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaConta"), regra_conta::SqlConsultaConta(conta));
+    conta.referenciada = 1;
+    Q_ConsultaContaReferenciada1 = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaContaReferenciada"),
+                                                                       regra_conta::SqlConsultaConta(conta));
+    conta.referenciada = 2;
+    conta.doItem = false;
+    Q_ConsultaContaReferenciada2 = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaContaReferenciada"),
+                                                                       regra_conta::SqlConsultaConta(conta));
 
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
@@ -81,24 +77,17 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(QWidget* 
     p2->addWidget(new ui::Label(Panel2, {}, QStringLiteral("A Distribuir R$ ")), 0, 4);
     p2->addWidget(DBTextADistribuir, 0, 5);
 
-    GroupBox1 = new ui::GroupBox(corpo, QStringLiteral("GroupBox1"), QStringLiteral("Destino"));
-    auto* d = new QGridLayout(GroupBox1);
-    Label1 = new ui::Label(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Empenho"));
-    DBEdit2 = edit(GroupBox1, QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_EMPENHO"));
-    b_empenho = new ui::SpeedButton(GroupBox1, QStringLiteral("b_empenho"), QStringLiteral("..."));
-    DBTextEmpenho = texto(GroupBox1, QStringLiteral("DBTextEmpenho"), QStringLiteral("DESCRICAO_EMPENHO"));
-    DBEdit1 = edit(GroupBox1, QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_OBJETO_CUSTO"));
-    b_ObjetoCusto = new ui::SpeedButton(GroupBox1, QStringLiteral("b_ObjetoCusto"), QStringLiteral("..."));
-    DBTextObjetoCusto = texto(GroupBox1, QStringLiteral("DBTextObjetoCusto"), QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
-    d->addWidget(Label1, 0, 0);
-    d->addWidget(DBEdit2, 0, 1);
-    d->addWidget(b_empenho, 0, 2);
-    d->addWidget(DBTextEmpenho, 0, 3);
-    d->addWidget(new ui::Label(GroupBox1, {}, QStringLiteral("Objeto Custo")), 1, 0);
-    d->addWidget(DBEdit1, 1, 1);
-    d->addWidget(b_ObjetoCusto, 1, 2);
-    d->addWidget(DBTextObjetoCusto, 1, 3);
-    d->setColumnStretch(3, 1);
+    const regra_conta::Destino destino = regra_conta::CriaDestino(
+        corpo, {QStringLiteral("Label1"), QStringLiteral("DBEdit2"), QStringLiteral("b_empenho"), QStringLiteral("DBTextEmpenho"),
+                QStringLiteral("DBEdit1"), QStringLiteral("b_ObjetoCusto"), QStringLiteral("DBTextObjetoCusto")});
+    GroupBox1 = destino.grupo;
+    Label1 = destino.rotulo;
+    DBEdit2 = destino.conta;
+    b_empenho = destino.botaoConta;
+    DBTextEmpenho = destino.descricaoConta;
+    DBEdit1 = destino.objeto;
+    b_ObjetoCusto = destino.botaoObjeto;
+    DBTextObjetoCusto = destino.descricaoObjeto;
 
     Panel1 = new ui::Panel(corpo, QStringLiteral("Panel1"));
     auto* p1 = new QGridLayout(Panel1);
@@ -125,8 +114,6 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(QWidget* 
     b_empenho->OnClick = [this](QObject* s) { b_empenhoClick(s); };
     b_ObjetoCusto->OnClick = [this](QObject* s) { b_ObjetoCustoClick(s); };
     b_ContaContabil->OnClick = [this](QObject* s) { b_ContaContabilClick(s); };
-    DBEdit2->setSearchButton(b_empenho);
-    DBEdit1->setSearchButton(b_ObjetoCusto);
     DBEdit3->setSearchButton(b_ContaContabil);
     resize(560, 260);
 }
@@ -191,34 +178,49 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow(QObject* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::verifica_conta_contabil(const core::Variant& codigo_empenho) {
     db::Query& c = *Q_ContaContabil;
-    c.Close();
-    c.ParamByName(QStringLiteral("codigo_empenho")).setValue(codigo_empenho);
-    c.ParamByName(QStringLiteral("codigo_empresa")).setValue(nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
-    c.Open();
-    if (bloqueada()) return;
-    db::Query& l = linha();
-    const bool novaConta = l.State() == db::DataSetState::Insert || (l.State() == db::DataSetState::Edit && new_conta != old_conta);
-    if (novaConta) l.FieldByName(QStringLiteral("CONTA")).setValue(codigo_empenho);
-    const int centro = c.IsEmpty() ? 0 : c.FieldByName(QStringLiteral("possui_centro_custo")).AsInteger();
-    const int objetos = c.IsEmpty() ? 0 : c.FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger();
-    if (centro == 1 && objetos == 1) {
-        if (novaConta) {
-            l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(c.FieldByName(QStringLiteral("codigo_objeto_custo")).Value());
-            l.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(c.FieldByName(QStringLiteral("descricao")).Value());
-        }
-        b_ObjetoCusto->setEnabled(false);
-        DBEdit1->setReadOnly(true);
-    } else if (centro != 0) {
-        b_ObjetoCusto->setEnabled(true);
-        DBEdit1->setReadOnly(false);
-    } else {
-        if (novaConta) {
-            l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-            l.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
-        }
-        b_ObjetoCusto->setEnabled(false);
-        DBEdit1->setReadOnly(true);
+    const core::Variant empresa = nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    if (bloqueada()) {
+        c.Close();
+        c.ParamByName(QStringLiteral("codigo_empenho")).setValue(codigo_empenho);
+        c.ParamByName(QStringLiteral("codigo_empresa")).setValue(empresa);
+        c.Open();
+        return;
     }
+    db::Query& l = linha();
+    // The cost object follows the account only on a new line or a changed budget line.
+    const bool novaConta = l.State() == db::DataSetState::Insert || (l.State() == db::DataSetState::Edit && new_conta != old_conta);
+    regra_conta::verifica_conta_contabil(c, l, codigo_empenho, empresa, DBEdit1, b_ObjetoCusto, true, novaConta);
+    if (novaConta) l.FieldByName(QStringLiteral("CONTA")).setValue(codigo_empenho);
+}
+
+int TF_Nota_Entrada_Detalhe_Custo_Novo::referenciada() const {
+    if (!F_Nota_Entrada_Detalhe_Novo) return 0;
+    db::Query& q = *F_Nota_Entrada_Detalhe_Novo->Q_VerificaNotasReferenciadas;
+    q.Close();
+    q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(nota().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
+    q.Open();
+    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+regra_conta::Filtro TF_Nota_Entrada_Detalhe_Custo_Novo::filtroContas(regra_conta::Busca busca) const {
+    regra_conta::Filtro f;
+    f.regime = plano_contas_unificado == 1 ? regra_conta::Regime::PlanoUnificado : regra_conta::Regime::Funcionario;
+    f.busca = busca;
+    f.referenciada = plano_contas_unificado == 1 ? referenciada() : 0;
+    f.doItem = false;
+    f.programa = kPrograma;
+    return f;
+}
+
+ValoresPesquisa TF_Nota_Entrada_Detalhe_Custo_Novo::valores() const {
+    db::Query& l = linha();
+    return {{QStringLiteral("codigo_empresa"), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()},
+            {QStringLiteral("sequencial_nota_entrada"), nota().FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+            {QStringLiteral("codigo_empenho"), l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value()},
+            {QStringLiteral("codigo_objeto_custo"), l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value()},
+            {QStringLiteral("codigo_conta_contabil"), Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()
+                                                          ? Q_ContaContabil->FieldByName(QStringLiteral("codigo_conta_contabil")).Value()
+                                                          : core::Variant()}};
 }
 
 // ---- C. the edits ----
@@ -229,13 +231,20 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Enter(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::buscaConta() {
     db::Query& l = linha();
-    db::Query& c = *Q_ConsultaConta;
-    c.Close();
-    c.ParamByName(QStringLiteral("codigo_empenho")).setValue(l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-    c.ParamByName(QStringLiteral("codigo_empresa")).setValue(nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
-    c.Open();
-    if (!c.IsEmpty()) {
-        l.FieldByName(QStringLiteral("CONTA")).setValue(c.FieldByName(QStringLiteral("conta")).Value());
+    // With related documents the account is one the referenced invoices use.
+    db::Query* c = Q_ConsultaConta.get();
+    if (F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->tsDocumentosRelacionados->TabVisible() &&
+        F_Nota_Entrada_Detalhe_Novo->q_DocumentosRelacionados->Active() && !F_Nota_Entrada_Detalhe_Novo->q_DocumentosRelacionados->IsEmpty()) {
+        const int modo = referenciada();
+        if (modo == 1) c = Q_ConsultaContaReferenciada1.get();
+        if (modo == 2) c = Q_ConsultaContaReferenciada2.get();
+    }
+    c->Close();
+    for (const auto& [nome, valor] : valores())
+        if (db::Param* p = c->Params().FindParam(nome)) p->setValue(valor);
+    c->Open();
+    if (!c->IsEmpty()) {
+        l.FieldByName(QStringLiteral("CONTA")).setValue(c->FieldByName(QStringLiteral("conta")).Value());
         DBEdit3Exit(DBEdit3);
     }
 }
@@ -246,34 +255,12 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(QObject*) {
     const db::Field& empenho = l.FieldByName(QStringLiteral("CODIGO_EMPENHO"));
     new_conta = empenho.AsFloat();
     if (empenho.IsNull() || !DBEdit1->isEnabled()) return;
-    const core::Variant empresa = nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
-    std::unique_ptr<db::Query> q;
-    if (plano_contas_unificado == 1) {
+    if (plano_contas_unificado == 1)
         verifica_conta_contabil(empenho.Value());
-        q = Abre(QStringLiteral("SELECT e.descricao FROM palun_ger.empenho e, palun_ger.grupo_empenho g, palun_fis.conta_contabil cc "
-                                "WHERE g.codigo_grupo_empenho = e.codigo_grupo_empenho AND g.tipo IN ('D','I') AND e.ativo = 1 "
-                                "AND e.tipo_empenho_financeiro = 1 AND cc.conta = e.codigo_empenho AND e.codigo_empenho = :codigo_empenho AND ") +
-                     kContaDaEmpresa,
-                 {{QStringLiteral("codigo_empenho"), empenho.Value()}, {QStringLiteral("codigo_empresa"), empresa}});
-        if (q->IsEmpty())
-            recusa(QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível "
-                                  "para o módulo financeiro! Verifique o cadastro de Conta Contábil!"),
-                   DBEdit2);
-    } else {
+    else
         buscaConta();
-        q = Abre(QStringLiteral("SELECT e.descricao FROM palun_ger.empenho e, palun_ger.grupo_empenho g WHERE g.codigo_grupo_empenho = "
-                                "e.codigo_grupo_empenho AND g.tipo IN ('D','I') AND e.ativo = 1 AND e.tipo_empenho_financeiro = 1 "
-                                "AND e.codigo_empenho = :codigo_empenho AND EXISTS (SELECT 1 FROM palun_ger.empenho_conta ec, "
-                                "palun_ger.objeto_custo_funcionario ocf, palun_rh.funcionario f WHERE ec.codigo_empenho = e.codigo_empenho "
-                                "AND ec.codigo_empresa = :codigo_empresa AND ocf.codigo_objeto_custo = ec.codigo_objeto_custo "
-                                "AND f.codigo_funcionario = ocf.codigo_funcionario AND f.username = USER)"),
-                 {{QStringLiteral("codigo_empenho"), empenho.Value()}, {QStringLiteral("codigo_empresa"), empresa}});
-        if (q->IsEmpty())
-            recusa(QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou "
-                                  "não ser um empenho financeiro! Verifique no cadastro de empenho!"),
-                   DBEdit2);
-    }
-    l.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).setValue(q->Fields(0).Value());
+    l.FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
+        .setValue(regra_conta::ContaAceita(filtroContas(regra_conta::Busca::Codigo), valores(), DBEdit2));
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(QObject*) {
@@ -281,90 +268,70 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(QObject*) {
     db::Query& l = linha();
     const db::Field& objeto = l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
     if (objeto.IsNull() || !DBEdit1->isEnabled() || DBEdit1->ReadOnly()) return;
-    const core::Variant empresa = nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
-    std::unique_ptr<db::Query> q;
-    if (plano_contas_unificado == 1) {
-        verifica_conta_contabil(l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-        const bool varios = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger() > 1;
-        q = Abre(QStringLiteral("SELECT o.descricao, o.ativo FROM palun_ger.objeto_custo o, palun_ger.objeto_custo_funcionario c, "
-                                "palun_rh.funcionario f WHERE o.codigo_objeto_custo = :objeto AND c.codigo_objeto_custo = o.codigo_objeto_custo "
-                                "AND f.codigo_funcionario = c.codigo_funcionario AND f.username = USER AND (:varios = 0 OR EXISTS (SELECT 1 "
-                                "FROM palun_fis.conta_contabil_objeto_custo x WHERE x.codigo_objeto_custo = o.codigo_objeto_custo "
-                                "AND x.codigo_conta_contabil = :conta))"),
-                 {{QStringLiteral("objeto"), objeto.Value()},
-                  {QStringLiteral("varios"), varios ? 1 : 0},
-                  {QStringLiteral("conta"), Q_ContaContabil->IsEmpty() ? core::Variant() : Q_ContaContabil->FieldByName(QStringLiteral("codigo_conta_contabil")).Value()}});
-    } else {
-        q = Abre(QStringLiteral("SELECT o.descricao, o.ativo FROM palun_ger.objeto_custo o, palun_ger.objeto_custo_funcionario c, "
-                                "palun_rh.funcionario f, palun_ger.empenho_conta e WHERE o.codigo_objeto_custo = :objeto "
-                                "AND c.codigo_objeto_custo = o.codigo_objeto_custo AND f.codigo_funcionario = c.codigo_funcionario "
-                                "AND f.username = USER AND e.codigo_objeto_custo = o.codigo_objeto_custo AND e.codigo_empenho = :empenho "
-                                "AND e.codigo_empresa = :empresa"),
-                 {{QStringLiteral("objeto"), objeto.Value()},
-                  {QStringLiteral("empenho"), l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value()},
-                  {QStringLiteral("empresa"), empresa}});
+    const bool unificado = plano_contas_unificado == 1;
+    if (unificado) verifica_conta_contabil(l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    const bool varios = unificado && regra_conta::PossuiObjetoCusto(*Q_ContaContabil) > 1;
+    auto q = regra_conta::Abre(regra_conta::SqlObjetosCusto(unificado, varios, regra_conta::Busca::Codigo, kPrograma), valores());
+    if (q->IsEmpty()) {
+        // One the user may take but switched off says so.
+        auto ativo = Abre(QStringLiteral("SELECT ativo FROM palun_ger.objeto_custo WHERE codigo_objeto_custo = :objeto"),
+                          {{QStringLiteral("objeto"), objeto.Value()}});
+        if (!ativo->IsEmpty() && ativo->Fields(0).AsInteger() == 0) recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), DBEdit1);
+        recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), DBEdit1);
     }
-    if (q->IsEmpty()) recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), DBEdit1);
-    if (q->Fields(1).AsInteger() == 0) recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), DBEdit1);
     l.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(q->Fields(0).Value());
-    if (plano_contas_unificado != 1) buscaConta();
+    if (!unificado) buscaConta();
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit(QObject*) {
     db::Query& l = linha();
     const db::Field& conta = l.FieldByName(QStringLiteral("CONTA"));
     if (conta.IsNull()) return;
-    auto q = Abre(QStringLiteral("SELECT /*PRG# 7093*/ codigo_conta_contabil, descricao FROM palun_fis.conta_contabil cc WHERE cc.conta = :conta "
-                                 "AND NVL(cc.ativa, 1) = 1 AND ") +
-                      kContaDaEmpresa,
-                  {{QStringLiteral("conta"), conta.Value()},
-                   {QStringLiteral("codigo_empresa"), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}});
+    regra_conta::Filtro f;
+    f.busca = regra_conta::Busca::Codigo;
+    f.programa = kPrograma;
+    auto q = regra_conta::Abre(regra_conta::SqlContasContabeis(f),
+                               {{QStringLiteral("conta"), conta.Value()},
+                                {QStringLiteral("codigo_empresa"), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}});
     if (q->IsEmpty()) recusa(QStringLiteral("Conta contábil não cadastrada ou inativa!"), DBEdit3);
     l.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).setValue(q->Fields(0).Value());
     l.FieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).setValue(q->Fields(1).Value());
 }
 
-// ---- the searches: the chosen value goes in and its edit's exit runs ----
+// ---- the searches (second generation, word search): the chosen value goes in and its edit's exit runs ----
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick(QObject*) {
-    const core::Variant empresa = nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
-    const core::Variant v =
-        plano_contas_unificado == 1
-            ? apoio_nota_entrada::PesquisaGlobal(
-                  QStringLiteral("SELECT e.descricao \"Descrição\", e.codigo_empenho \"Conta Contábil\" FROM palun_ger.empenho e, "
-                                 "palun_ger.grupo_empenho g, palun_fis.conta_contabil cc WHERE g.codigo_grupo_empenho = e.codigo_grupo_empenho "
-                                 "AND g.tipo IN ('D','I') AND e.ativo = 1 AND e.tipo_empenho_financeiro = 1 AND cc.conta = e.codigo_empenho AND ") +
-                      kContaDaEmpresa,
-                  2, true, {{QStringLiteral("codigo_empresa"), empresa}})
-            : apoio_nota_entrada::PesquisaGlobal(
-                  QStringLiteral("SELECT DISTINCT e.descricao \"Descrição\", e.codigo_empenho \"Código Empenho\" FROM palun_ger.empenho e, "
-                                 "palun_ger.empenho_conta ec, palun_ger.objeto_custo_funcionario ocf, palun_rh.funcionario f "
-                                 "WHERE ec.codigo_empenho = e.codigo_empenho AND ec.codigo_empresa = :codigo_empresa "
-                                 "AND ocf.codigo_objeto_custo = ec.codigo_objeto_custo AND f.codigo_funcionario = ocf.codigo_funcionario "
-                                 "AND f.username = USER"),
-                  2, true, {{QStringLiteral("codigo_empresa"), empresa}});
+    if (auto* c = ui::controlOf(DBEdit2); c && c->CanFocus()) c->SetFocus();
+    const core::Variant v = regra_conta::PesquisaConta(filtroContas(regra_conta::Busca::Todas), valores());
     if (core::VarIsNull(v)) return;
-    linha().FieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
+    db::Query& l = linha();
+    if (l.State() != db::DataSetState::Edit && l.State() != db::DataSetState::Insert) l.Edit();
+    l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
     DBEdit2Exit(DBEdit2);
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ObjetoCustoClick(QObject*) {
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
-        QStringLiteral("SELECT o.descricao \"Descrição\", o.codigo_objeto_custo \"Código\" FROM palun_ger.objeto_custo o, "
-                       "palun_ger.objeto_custo_funcionario c, palun_rh.funcionario f WHERE o.ativo = 1 AND c.codigo_objeto_custo = "
-                       "o.codigo_objeto_custo AND f.codigo_funcionario = c.codigo_funcionario AND f.username = USER"),
-        2, true);
+    if (auto* c = ui::controlOf(DBEdit1); c && c->CanFocus()) c->SetFocus();
+    db::Query& l = linha();
+    const bool unificado = plano_contas_unificado == 1;
+    if (unificado) verifica_conta_contabil(l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    const bool varios = unificado && regra_conta::PossuiObjetoCusto(*Q_ContaContabil) > 1;
+    const core::Variant v = regra_conta::PesquisaObjetoCusto(unificado, varios, kPrograma, valores());
     if (core::VarIsNull(v)) return;
-    linha().FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
+    if (l.State() != db::DataSetState::Edit && l.State() != db::DataSetState::Insert) l.Edit();
+    l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);
     DBEdit1Exit(DBEdit1);
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ContaContabilClick(QObject*) {
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
-        QStringLiteral("SELECT cc.conta \"Conta\", cc.descricao \"Descrição\" FROM palun_fis.conta_contabil cc WHERE NVL(cc.ativa, 1) = 1 AND ") +
-            kContaDaEmpresa,
-        1, true, {{QStringLiteral("codigo_empresa"), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}});
+    if (auto* c = ui::controlOf(DBEdit3); c && c->CanFocus()) c->SetFocus();
+    regra_conta::Filtro f = filtroContas(regra_conta::Busca::Todas);
+    f.referenciada = referenciada();
+    // The account is the first column: the code the field holds.
+    const core::Variant v = F_PesquisaGlobal2->Open(regra_conta::SqlContasContabeis(f), 1, 2, 1, pgWordSearch, valores());
     if (core::VarIsNull(v)) return;
-    linha().FieldByName(QStringLiteral("CONTA")).setValue(v);
+    db::Query& l = linha();
+    if (l.State() != db::DataSetState::Edit && l.State() != db::DataSetState::Insert) l.Edit();
+    l.FieldByName(QStringLiteral("CONTA")).setValue(v);
     DBEdit3Exit(DBEdit3);
 }

@@ -3,6 +3,8 @@
 // chart), cost object and account, edited on the invoice detail's cost lines through the record
 // calls; the totals of the invoice beside it.
 #include "frame/forms/C_DetailGrid2.h"
+#include "frame/forms/PesquisaForm.h"
+#include "payables/RegraContaContabil.h"
 #include "platform/core/Variant.h"
 
 #include <memory>
@@ -45,7 +47,9 @@ public:
     ui::DBEdit* DBEdit4;  // VALOR
     ui::DBText *DBTextDistribuido, *DBTextADistribuir;
 
-    std::unique_ptr<db::Query> Q_ContaContabil, Q_ConsultaConta;
+    // The account a line posts to; with related documents, restricted by the referenced-invoice
+    // mode (1 the referenced invoices' accounts, 2 the stock expense accounts of the groups).
+    std::unique_ptr<db::Query> Q_ContaContabil, Q_ConsultaConta, Q_ConsultaContaReferenciada1, Q_ConsultaContaReferenciada2;
 
     // Binds the edits to the invoice's cost lines and totals.
     void LigaDados(db::DataSource* Linhas, db::DataSource* Totais);
@@ -64,12 +68,10 @@ private:
     db::Query& nota() const;
     bool bloqueada() const;  // "C", "F" or "R"
     void buscaConta();
+    int referenciada() const;  // the invoice's referenced-invoice mode
+    regra_conta::Filtro filtroContas(regra_conta::Busca busca) const;
+    // The values every statement of the dialog binds (each takes those it names).
+    ValoresPesquisa valores() const;
 };
 
 extern TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo;
-
-// The account whose code is the budget line, of the company or of the head office the company is a
-// branch of: codigo_empenho, possui_centro_custo, possui_objeto_custo (objects tied to the account),
-// codigo_objeto_custo and descricao (the tied object when it is the only one), codigo_conta_contabil
-// and conta. Parameters codigo_empenho and codigo_empresa.
-extern const QString SQLContaContabilNotaEntrada;

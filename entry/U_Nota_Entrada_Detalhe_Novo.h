@@ -2,6 +2,7 @@
 // Detail of one purchase invoice: edits the current row of the invoice list's cached query
 // (every header control is bound to the list's DS_Nota_Entrada) and owns the sub-queries of
 // its tabs. One instance lives as long as the list; each Novo or Altera shows it modally.
+#include "frame/forms/PesquisaForm.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/core/Variant.h"
 
@@ -682,6 +683,8 @@ public:
     core::Variant preparaTituloManual(double Restante, double Retido, double Total, const core::Variant& Favorecido,
                                       const core::Variant& Local);
     void vinculaCompensacoes(const core::Variant& Titulo);
+    ValoresPesquisa valoresPesquisa();
+    void descartaCompensacoes();
     // payment protocol
     void btnProtocoloClick(QObject* Sender);
     // expense contract, agent and entity closings

@@ -1,5 +1,6 @@
 // The main tab change, the save (Grava) and the save-and-new (Novo) of the invoice detail.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Situacao.h"
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -120,33 +121,42 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     // The rules below go by the situation the invoice was saved from: the check may close it
     // right here, and a closed one would skip the requester check and the audit line.
     const QString sit = situacao();
-    // A cancelled or denied invoice, or one under analysis, keeps the situation given elsewhere.
-    if (sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O")) Verifica_Divergencia();
-    auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
-    if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
-        if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
-            campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
-            PageControl1->setActivePageIndex(0);
-            if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
-            ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError, ui::mbOK);
-            core::Abort();
+    // Whatever stops the save below leaves the row in the situation it was stored with, not in
+    // the one the validation gave it (a blank invoice refused for its date is not "FECHADA").
+    situacao_nota::Guarda guarda(lista());
+    QString log;
+    try {
+        // A cancelled or denied invoice, or one under analysis, keeps the situation given elsewhere.
+        if (sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O")) Verifica_Divergencia();
+        auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
+        if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
+            if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
+                campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
+                PageControl1->setActivePageIndex(0);
+                if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
+                ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError, ui::mbOK);
+                core::Abort();
+            }
+            if (DBEdit1->isEnabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
+            if (campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled()) b_conferir_nota->Click();
+            if (auxT == 1 && campo(QStringLiteral("NOTA_ENTRADA")).AsFloat() != numero_antigo) {
+                Usuario = UsuarioBanco();
+                const core::TDateTime agora = DataHoraServidor();
+                Log_Palun = QStringLiteral("(Alteração) Numero Antigo da Nota: ") + core::FloatToStr(numero_antigo) +
+                            QStringLiteral(" - Numero Novo da Nota: ") + campo(QStringLiteral("NOTA_ENTRADA")).AsString() +
+                            QStringLiteral(" - Usuário: ") + Usuario + QStringLiteral(" - Data: ") +
+                            core::DateToStr(agora);
+            } else {
+                Log_Palun.clear();
+            }
         }
-        if (DBEdit1->isEnabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
-        if (campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled()) b_conferir_nota->Click();
-        if (auxT == 1 && campo(QStringLiteral("NOTA_ENTRADA")).AsFloat() != numero_antigo) {
-            Usuario = UsuarioBanco();
-            const core::TDateTime agora = DataHoraServidor();
-            Log_Palun = QStringLiteral("(Alteração) Numero Antigo da Nota: ") + core::FloatToStr(numero_antigo) +
-                        QStringLiteral(" - Numero Novo da Nota: ") + campo(QStringLiteral("NOTA_ENTRADA")).AsString() +
-                        QStringLiteral(" - Usuário: ") + Usuario + QStringLiteral(" - Data: ") +
-                        core::DateToStr(agora);
-        } else {
-            Log_Palun.clear();
-        }
+        // The audit row commits by itself, so it is written only once the save went through.
+        log = Log_Palun;
+        Grava();
+    } catch (...) {
+        guarda.restaura();
+        throw;
     }
-    // The audit row commits by itself, so it is written only once the save went through.
-    const QString log = Log_Palun;
-    Grava();
     if (!log.isEmpty()) RegistraLogAuditoria(log, QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));
     Log_Palun.clear();
     Close();

@@ -7,6 +7,8 @@
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "payables/RegraContaContabil.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -196,8 +198,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Total_CustoAfterOpen(db::DataSet& d) {
 // ---- H. the apportionment table ----
 
 void TF_Nota_Entrada_Detalhe_Novo::SpeedButton2Click(QObject*) {
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
-        QStringLiteral("SELECT t.id_tabela_rateio \"Tabela\", t.descricao \"Descrição\" FROM palun_ger.tabela_rateio t"), 1, true);
+    const core::Variant v = F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT t.id_tabela_rateio \"Tabela\", t.descricao \"Descrição\" FROM palun_ger.tabela_rateio t"), 1, 2, 1, pgWordSearch,
+        QString());
     if (core::VarIsNull(v)) return;
     Edit2->setText(core::VarToStr(v));
     Edit2Exit(Edit2);
@@ -238,6 +241,16 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
     auto c = [&d](const char* nome) -> db::Field& { return d.FieldByName(QLatin1String(nome)); };
     const core::Variant empresa = campo(QStringLiteral("CODIGO_EMPRESA")).Value();
     const bool unificado = dialogo && dialogo->plano_contas_unificado == 1;
+    const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    // Under the unified chart the account must also be one the referenced invoices allow.
+    regra_conta::Filtro referenciadas;
+    referenciadas.doItem = false;
+    if (unificado) {
+        Q_VerificaNotasReferenciadas->Close();
+        Q_VerificaNotasReferenciadas->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(nota);
+        Q_VerificaNotasReferenciadas->Open();
+        referenciadas.referenciada = Q_VerificaNotasReferenciadas->IsEmpty() ? 0 : Q_VerificaNotasReferenciadas->Fields(0).AsInteger();
+    }
     if (!c("CODIGO_EMPENHO").IsNull() && !c("CODIGO_OBJETO_CUSTO").IsNull()) {
         std::unique_ptr<db::Query> q;
         if (!unificado) {
@@ -252,14 +265,16 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
                 recusa(QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o usuário!"), ui::mtWarning,
                        dialogo ? dialogo->DBEdit1 : nullptr);
         } else {
-            q = Abre(QStringLiteral("SELECT 1 FROM PALUN_GER.Objeto_Custo O, PALUN_GER.Objeto_Custo_Funcionario C, PALUN_RH.Funcionario F, "
-                                    "PALUN_FIS.CONTA_CONTABIL CC WHERE O.Codigo_Objeto_Custo = :OBJETO AND O.Ativo = 1 AND C.Codigo_Objeto_Custo = "
-                                    "O.Codigo_Objeto_Custo AND F.Codigo_Funcionario = C.Codigo_Funcionario AND F.Username = user "
-                                    "AND CC.CONTA = :EMPENHO AND ") +
-                         kContaDaEmpresa,
-                     {{QStringLiteral("OBJETO"), c("CODIGO_OBJETO_CUSTO").Value()},
-                      {QStringLiteral("EMPENHO"), c("CODIGO_EMPENHO").Value()},
-                      {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+            q = regra_conta::Abre(
+                QStringLiteral("SELECT 1 FROM PALUN_GER.Objeto_Custo O, PALUN_GER.Objeto_Custo_Funcionario C, PALUN_RH.Funcionario F, "
+                               "PALUN_FIS.CONTA_CONTABIL CC WHERE O.Codigo_Objeto_Custo = :OBJETO AND O.Ativo = 1 AND C.Codigo_Objeto_Custo = "
+                               "O.Codigo_Objeto_Custo AND F.Codigo_Funcionario = C.Codigo_Funcionario AND F.Username = user "
+                               "AND CC.CONTA = :EMPENHO AND ") +
+                    kContaDaEmpresa + regra_conta::SqlReferenciadas(referenciadas, QStringLiteral("CC.CODIGO_CONTA_CONTABIL")),
+                {{QStringLiteral("OBJETO"), c("CODIGO_OBJETO_CUSTO").Value()},
+                 {QStringLiteral("EMPENHO"), c("CODIGO_EMPENHO").Value()},
+                 {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                 {QStringLiteral("sequencial_nota_entrada"), nota}});
             if (q->IsEmpty()) {
                 verifica_conta_contabil(c("CODIGO_EMPENHO").Value());
                 if (!Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger() > 1)
@@ -299,11 +314,14 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
             recusa(QStringLiteral("Objeto de Custo não Permitido! A Conta Contábil ") + c("CODIGO_EMPENHO").AsString() +
                        QStringLiteral(" não requer Objeto de Custo! Verifique o Cadastro de Plano de Contas !"),
                    ui::mtError);
+        regra_conta::Filtro conta = referenciadas;
+        conta.regime = regra_conta::Regime::PlanoUnificado;
+        conta.busca = regra_conta::Busca::Codigo;
+        conta.semTipoGrupo = true;
         if (!c("CODIGO_EMPENHO").IsNull() &&
-            Abre(QStringLiteral("SELECT E.CODIGO_EMPENHO FROM PALUN_GER.EMPENHO E, PALUN_FIS.CONTA_CONTABIL CC WHERE E.ATIVO = 1 AND "
-                                "E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = CC.CONTA AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND ") +
-                     kContaDaEmpresa,
-                 {{QStringLiteral("CODIGO_EMPENHO"), c("CODIGO_EMPENHO").Value()}, {QStringLiteral("CODIGO_EMPRESA"), empresa}})
+            regra_conta::Abre(regra_conta::SqlContas(conta), {{QStringLiteral("codigo_empenho"), c("CODIGO_EMPENHO").Value()},
+                                                              {QStringLiteral("codigo_empresa"), empresa},
+                                                              {QStringLiteral("sequencial_nota_entrada"), nota}})
                 ->IsEmpty())
             recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
                                   "configurá-la no cadastro de Plano de Contas! "),
@@ -314,29 +332,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
 // ---- the header's budget line and cost object ----
 
 void TF_Nota_Entrada_Detalhe_Novo::verifica_conta_contabil(const core::Variant& codigo_empenho) {
-    db::Query& c = *Q_ContaContabil;
-    c.Close();
-    c.ParamByName(QStringLiteral("codigo_empenho")).setValue(codigo_empenho);
-    c.ParamByName(QStringLiteral("codigo_empresa")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).Value());
-    c.Open();
-    if (!emEdicao()) lista().Edit();
-    const int centro = c.IsEmpty() ? 0 : c.FieldByName(QStringLiteral("possui_centro_custo")).AsInteger();
-    const int objetos = c.IsEmpty() ? 0 : c.FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger();
-    if (centro == 1 && objetos == 1) {
-        campo(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(c.FieldByName(QStringLiteral("codigo_objeto_custo")).Value());
-        if (db::Field* f = lista().FindField(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))) f->setValue(c.FieldByName(QStringLiteral("descricao")).Value());
-        b_objeto_custo->setEnabled(false);
-        DBEdit24->setReadOnly(true);
-    } else if (centro != 0) {
-        const bool livre = situacao() != QLatin1String("F");
-        b_objeto_custo->setEnabled(livre);
-        DBEdit24->setReadOnly(!livre);
-    } else {
-        campo(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-        if (db::Field* f = lista().FindField(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))) f->Clear();
-        b_objeto_custo->setEnabled(false);
-        DBEdit24->setReadOnly(true);
-    }
+    regra_conta::verifica_conta_contabil(*Q_ContaContabil, lista(), codigo_empenho, campo(QStringLiteral("CODIGO_EMPRESA")).Value(), DBEdit24,
+                                         b_objeto_custo, situacao() != QLatin1String("F"));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick(QObject*) {

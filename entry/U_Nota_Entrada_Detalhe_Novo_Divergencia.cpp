@@ -178,23 +178,18 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(QObject*) {
     if (!permite->IsEmpty() && permite->Fields(0).AsInteger() == 1) {
         std::unique_ptr<TF_Login_Confirmacao, void (*)(TF_Login_Confirmacao*)> login(
             ui::CreateForm<TF_Login_Confirmacao>(this), [](TF_Login_Confirmacao* f) { ui::Free(f); });
-        try {
-            login->ShowModal();
-            if (!login->conectou) core::Abort();
-            db::Query& q = *Q_PermissaoBaixarDivergencias;
-            q.Close();
-            q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
-            q.ParamByName(QStringLiteral("USUARIO")).setAsString(login->Usuario->Text());
-            q.Open();
-            if (q.IsEmpty()) {
-                ui::MessageDlg(QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!\rVerifique em Parâmetros "
-                                              "de Materiais, aba Compras, sub-aba Usuários!"),
-                               ui::mtWarning, ui::mbOK);
-                core::Abort();
-            }
-        } catch (const core::EAbort&) {
-            throw;
-        } catch (...) {
+        // The dialog is released on every way out; an error of the check reaches the user as it is.
+        login->ShowModal();
+        if (!login->conectou) core::Abort();
+        db::Query& q = *Q_PermissaoBaixarDivergencias;
+        q.Close();
+        q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+        q.ParamByName(QStringLiteral("USUARIO")).setAsString(login->Usuario->Text());
+        q.Open();
+        if (q.IsEmpty()) {
+            ui::MessageDlg(QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!\rVerifique em Parâmetros "
+                                          "de Materiais, aba Compras, sub-aba Usuários!"),
+                           ui::mtWarning, ui::mbOK);
             core::Abort();
         }
     }

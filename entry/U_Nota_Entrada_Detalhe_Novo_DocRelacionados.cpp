@@ -616,6 +616,9 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
         recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
                               "preencher o Valor de Rateio!"),
                ui::mtError);
+    // A share below zero would let the others add up to more than the invoice.
+    if (rateioManual && centavos(f("VALOR_RATEIO").AsFloat()) < 0)
+        recusa(QStringLiteral("Atenção! O Valor de Rateio não pode ser negativo!"), ui::mtError);
     if (rateioManual) validaValorRateioDocRel();
 
     if (campo(QStringLiteral("TIPO_DOCUMENTOS_RELACIONADOS")).AsString() != QLatin1String("NP")) {

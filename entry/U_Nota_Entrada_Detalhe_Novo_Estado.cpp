@@ -30,6 +30,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
                                                       grd_Titulo_Pagar})
         HabilitaControles(w, status);
     habilita({cbCampoPesq, b_del_tributacao, Edit1}, status);
+    // The item buttons sit beside Panel7, not in it: a locked invoice locks them too (one typed
+    // from a reception takes no items at all).
+    habilita({b_add_item, b_exclui_item}, status && campo(QStringLiteral("ORIGEM")).AsString() != QLatin1String("R"));
 
     if (status && v_credito_icms_ativo_permanente == 1) {
         habilita({b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento}, false);
@@ -54,6 +57,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
 
     pnTopoEsquerdo->setEnabled(status);
     HabilitaControles(Panel22, status);
+    // Nor are a locked invoice's totals and remark typed over (each field keeps its own state
+    // for when the invoice is reopened).
+    pnBottom->setEnabled(status);
 
     if (!status) {
         habilita({b_modifica_item, b_ModificaCusto}, true);

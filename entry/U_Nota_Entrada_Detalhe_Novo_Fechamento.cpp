@@ -2,6 +2,7 @@
 // refusals of a reopening, the save of the new situation and the reclassification notice the
 // save's commit hook sends.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Situacao.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
@@ -61,14 +62,6 @@ void marcaLotesDevolucao(bool fim) {
                                  "PALUN.CLAUSULA_IN WHERE CHAVE = 80);\nEND;"),
             {});
 }
-
-// The values a failed save puts back.
-struct SituacaoGuardada {
-    core::Variant situacao, descricao, usuario, data, justificativa;
-};
-
-const char* const kColunasGuardadas[] = {"SITUACAO", "DESCRICAO_SITUACAO", "USUARIO_BAIXA_DIVERGENCIA", "DATA_BAIXA_DIVERGENCIA",
-                                         "JUSTIFICATIVA_BAIXA_DIVERGEN"};
 
 }  // namespace
 
@@ -202,10 +195,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     // failed save leaves them as they were.
     const bool comLotes = listaLotesDevolucao(sequencial);
 
-    SituacaoGuardada guardada{campo(QStringLiteral("SITUACAO")).Value(), campo(QStringLiteral("DESCRICAO_SITUACAO")).Value(),
-                              campo(QStringLiteral("USUARIO_BAIXA_DIVERGENCIA")).Value(),
-                              campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).Value(),
-                              campo(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN")).Value()};
+    // Under the save-and-close the row already holds what its validation found, never stored.
+    const QList<core::Variant>* antes = situacao_nota::Guarda::Ativa();
+    const QList<core::Variant> guardada = antes ? *antes : situacao_nota::Atual(lista());
 
     if (fechar) {
         // E. Closing.
@@ -257,11 +249,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
     } catch (...) {
         const std::exception_ptr erro = std::current_exception();
         if (!emEdicao()) lista().Edit();
-        if (!core::VarIsNull(guardada.situacao) && !guardada.situacao.toString().isEmpty()) {
-            const core::Variant valores[] = {guardada.situacao, guardada.descricao, guardada.usuario, guardada.data,
-                                             guardada.justificativa};
-            for (size_t i = 0; i < std::size(kColunasGuardadas); ++i) campo(QLatin1String(kColunasGuardadas[i])).setValue(valores[i]);
-        }
+        situacao_nota::Restaura(lista(), guardada);
         EnviaWebHooks = QStringLiteral("N");
         // A refusal was told already and would only be told again; any other failure stores
         // the invoice back in its previous situation.
@@ -272,9 +260,14 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
             recusada = true;
         } catch (...) {
         }
+        // The first error is the one the user must see: a failure of this second save (rolled
+        // back by the save frame) does not take its place.
         if (!recusada) {
-            Grava();
-            lista().Edit();
+            try {
+                Grava();
+            } catch (...) {
+            }
+            if (!emEdicao()) lista().Edit();
         }
         std::rethrow_exception(erro);
     }

@@ -1,6 +1,8 @@
 // The financial tab's queries, controls and handlers; the automatic advances of the purchase
 // orders; the payment protocol; the expense contract's instalment.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "payables/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Protocolo.h"
 
@@ -95,7 +97,6 @@ const QString kNaoNaOutraNota = QStringLiteral(
     "not exists(select 1 from palun_mat.nota_entrada e where e.sequencial_titulo_pagar = p.sequencial_titulo_pagar and "
     "e.sequencial_nota_entrada <> :sequencial_nota_entrada)");
 
-QString literal(double v) { return QString::number(qint64(v)); }
 
 }  // namespace
 
@@ -182,8 +183,8 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFinanceiro() {
         QStringLiteral("Q_validaAlteracaoDistribuicao"),
         QStringLiteral("SELECT N.ID_NOTA_ENTRADA_CUSTO FROM PALUN_MAT.NOTA_ENTRADA_CUSTO N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                        "AND N.CODIGO_EMPENHO = :CODIGO_EMPENHO AND EXISTS (SELECT 1 FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE "
-                       "O.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_OBJETO_CUSTO = N.CODIGO_OBJETO_CUSTO)"));
-    Q_ContaContabil = ConsultaNomeada(QStringLiteral("Q_ContaContabil"), SQLContaContabilNotaEntrada);
+                       "O.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_EMPENHO = N.CODIGO_EMPENHO)"));
+    Q_ContaContabil = ConsultaNomeada(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(QStringLiteral("/*PRG #1754*/")));
     DS_DistribuicaoCusto = std::make_unique<db::DataSource>(QStringLiteral("DS_DistribuicaoCusto"), Q_DistribuicaoCusto.get());
     DS_Total_Custo = std::make_unique<db::DataSource>(QStringLiteral("DS_Total_Custo"), Q_Total_Custo.get());
 
@@ -487,6 +488,13 @@ void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick(QObject*) {
 
 // ---- the expense contract and its instalment ----
 
+// The invoice's key, supplier and contract, bound to the searches of this tab.
+ValoresPesquisa TF_Nota_Entrada_Detalhe_Novo::valoresPesquisa() {
+    return {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+            {QStringLiteral("codigo_fornecedor"), campo(QStringLiteral("CODIGO_FORNECEDOR")).Value()},
+            {QStringLiteral("id_contrato"), campo(QStringLiteral("ID_CONTRATO")).Value()}};
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::btnContratoClick(QObject*) {
     apoio_nota_entrada::FocaSePuder(edtContrato);
     if (!emEdicao()) lista().Edit();
@@ -495,18 +503,16 @@ void TF_Nota_Entrada_Detalhe_Novo::btnContratoClick(QObject*) {
         for (const char* c : limpos) campo(QLatin1String(c)).Clear();
         recusa(QStringLiteral("É necessário informar o fornecedor!"));
     }
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
+    const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral("select tmp.id_contrato \"Contrato\", tmp.descricao_contrato \"Descrição\", tmp.id_tipo_contrato \"Tipo\", "
                        "tmp.descricao_tipo \"Descrição Tipo\", to_char(tmp.valor_pendente, 'FM999G999G990D90') \"Valor Pendente\" from( "
                        "select c.id_contrato, c.descricao descricao_contrato, c.id_tipo_contrato, c.codigo_fornecedor, t.descricao descricao_tipo, "
                        "(select nvl(sum(p.valor),0) from palun_fin.titulo_pagar p where p.id_contrato = c.id_contrato and p.data_baixa is null and "
                        "not exists(select 1 from palun_mat.nota_entrada e where e.sequencial_titulo_pagar = p.sequencial_titulo_pagar and "
-                       "e.sequencial_nota_entrada<>") +
-            literal(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()) +
-            QStringLiteral(")) valor_pendente from palun_fin.contrato c, palun_fin.tipo_contrato t where c.id_tipo_contrato = t.id_tipo_contrato "
-                           ")tmp where tmp.valor_pendente > 0 and tmp.codigo_fornecedor = ") +
-            literal(campo(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat()) + QStringLiteral(" order by tmp.id_contrato"),
-        1, true);
+                       "e.sequencial_nota_entrada<>:sequencial_nota_entrada)) valor_pendente from palun_fin.contrato c, palun_fin.tipo_contrato t "
+                       "where c.id_tipo_contrato = t.id_tipo_contrato )tmp where tmp.valor_pendente > 0 and tmp.codigo_fornecedor = :codigo_fornecedor "
+                       "order by tmp.id_contrato"),
+        1, 1, 1, pgWordSearch, QString(), valoresPesquisa());
     if (core::VarIsNull(v)) return;
     campo(QStringLiteral("ID_CONTRATO")).setValue(v);
     edtContratoExit(edtContrato);
@@ -545,15 +551,13 @@ void TF_Nota_Entrada_Detalhe_Novo::btnParcelaClick(QObject*) {
         campo(QStringLiteral("NUMERO_TITULO")).Clear();
         recusa(QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"));
     }
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
+    const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral("select p.sequencial_titulo_pagar \"Sequencial\", p.numero_titulo \"Número Título\", p.data_vencimento \"Data Vencimento\", "
                        "to_char(p.valor, 'FM999G999G990D90') \"Valor\" from palun_fin.contrato c, palun_fin.titulo_pagar p where c.id_contrato = "
                        "p.id_contrato and not exists(select 1 from palun_mat.nota_entrada n where n.sequencial_titulo_pagar = "
-                       "p.sequencial_titulo_pagar and n.sequencial_nota_entrada <> ") +
-            literal(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()) +
-            QStringLiteral(") and p.data_baixa is null and c.id_contrato = ") + literal(campo(QStringLiteral("ID_CONTRATO")).AsFloat()) +
-            QStringLiteral(" order by p.data_vencimento desc"),
-        1, true);
+                       "p.sequencial_titulo_pagar and n.sequencial_nota_entrada <> :sequencial_nota_entrada) and p.data_baixa is null "
+                       "and c.id_contrato = :id_contrato order by p.data_vencimento desc"),
+        1, 2, 1, pgWordSearch, QString(), valoresPesquisa());
     if (core::VarIsNull(v)) return;
     campo(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(v);
     const core::Variant numero = BuscaCampo(QStringLiteral("palun_fin.titulo_pagar"), QStringLiteral("numero_titulo"),
@@ -627,15 +631,14 @@ void TF_Nota_Entrada_Detalhe_Novo::SbtContaCorrenteClick(QObject*) {
         return;
     }
     if (!valida_comissao) return;
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
+    const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral(" SELECT cca.codigo_representante \"Código Representante\" , r.nome_fantasia \"Nome Fantasia\" , cca.valor \"Valor\" , "
                        "cca.id_conta_corrente_agente \"Código Fechamento Comissão\"") +
-            kFechamentoAgente + QStringLiteral("AND f.codigo_fornecedor = ") + literal(campo(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat()) +
-            QStringLiteral(" AND cca.data_criacao >= trunc(c.inicio_fechamento_comissao) AND cca.id_historico_calculo_comissao IS NOT NULL "
-                           "AND not exists (select 1 from palun_mat.nota_entrada n where n.id_conta_corrente_agente = cca.id_conta_corrente_agente "
-                           "and n.sequencial_nota_entrada <> ") +
-            literal(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()) + QStringLiteral(")"),
-        4, true);
+            kFechamentoAgente +
+            QStringLiteral("AND f.codigo_fornecedor = :codigo_fornecedor AND cca.data_criacao >= trunc(c.inicio_fechamento_comissao) "
+                           "AND cca.id_historico_calculo_comissao IS NOT NULL AND not exists (select 1 from palun_mat.nota_entrada n "
+                           "where n.id_conta_corrente_agente = cca.id_conta_corrente_agente and n.sequencial_nota_entrada <> :sequencial_nota_entrada)"),
+        4, 1, 1, pgWordSearch, QString(), valoresPesquisa());
     if (core::VarIsNull(v)) return;
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("ID_CONTA_CORRENTE_AGENTE")).setValue(v);
@@ -649,10 +652,10 @@ void TF_Nota_Entrada_Detalhe_Novo::DBContaCorrenteExit(QObject*) {
                       kFechamentoAgente +
                       QStringLiteral("AND cca.data_criacao >= c.inicio_fechamento_comissao AND cca.id_historico_calculo_comissao IS NOT NULL "
                                      "AND not exists (select 1 from palun_mat.nota_entrada n where n.id_conta_corrente_agente = "
-                                     "cca.id_conta_corrente_agente and n.sequencial_nota_entrada <> ") +
-                      literal(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()) +
-                      QStringLiteral(") AND cca.id_conta_corrente_agente = :id_conta_corrente_Agente"),
-                  {{QStringLiteral("id_conta_corrente_Agente"), fechamento.Value()}});
+                                     "cca.id_conta_corrente_agente and n.sequencial_nota_entrada <> :sequencial_nota_entrada) "
+                                     "AND cca.id_conta_corrente_agente = :id_conta_corrente_Agente"),
+                  {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                   {QStringLiteral("id_conta_corrente_Agente"), fechamento.Value()}});
     QString erro;
     if (q->IsEmpty()) erro = QStringLiteral("Comissão de Fechamento inválida ou não foi fechada a comissão!");
     else if (q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat() != campo(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat())
@@ -672,14 +675,16 @@ void TF_Nota_Entrada_Detalhe_Novo::b_comissaoentidadeClick(QObject*) {
         return;
     }
     if (!valida_comissao_compra && !valida_fechamento_frete_compra) return;
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
+    ValoresPesquisa valores = valoresPesquisa();
+    valores.append({QStringLiteral("tipo"), valida_comissao_compra ? QStringLiteral("CG") : QStringLiteral("FG")});
+    const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral(" SELECT e.codigo_entidade \"Código Entidade\" , e.fantasia \"Nome Fantasia\" , cce.valor \"Valor\" , "
                        "cce.id_conta_corrente_entidade \"Código Fechamento Comissão\"") +
-            kFechamentoEntidade + QStringLiteral("AND f.codigo_fornecedor = ") + literal(campo(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat()) +
-            QStringLiteral(" AND cce.data_criacao >= trunc(c.ini_fechamento_comissao_compra) AND not exists (select 1 from palun_mat.nota_entrada n "
-                           "where n.id_conta_corrente_entidade = cce.id_conta_corrente_entidade and n.sequencial_nota_entrada <> ") +
-            literal(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()) + QStringLiteral(")"),
-        4, true, {{QStringLiteral("tipo"), valida_comissao_compra ? QStringLiteral("CG") : QStringLiteral("FG")}});
+            kFechamentoEntidade +
+            QStringLiteral("AND f.codigo_fornecedor = :codigo_fornecedor AND cce.data_criacao >= trunc(c.ini_fechamento_comissao_compra) "
+                           "AND not exists (select 1 from palun_mat.nota_entrada n where n.id_conta_corrente_entidade = cce.id_conta_corrente_entidade "
+                           "and n.sequencial_nota_entrada <> :sequencial_nota_entrada)"),
+        4, 1, 1, pgWordSearch, QString(), valores);
     if (core::VarIsNull(v)) return;
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("ID_CONTA_CORRENTE_ENTIDADE")).setValue(v);

@@ -117,26 +117,91 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventosItens() {
     grd_ItensEntrada->setPopupMenu(PopupMenu4);
 
     grd_ItensEntrada->setDataSource(DS_Item_Entrada.get());
+    // One band per tax; values with two decimals, rates and reductions with four.
+    const int produto = grd_ItensEntrada->addBand(QStringLiteral("Produto"));
+    const int geral = grd_ItensEntrada->addBand(QString());
+    const int icms = grd_ItensEntrada->addBand(QStringLiteral("ICMS"));
+    const int st = grd_ItensEntrada->addBand(QStringLiteral("ST"));
+    const int ipi = grd_ItensEntrada->addBand(QStringLiteral("IPI"));
+    const int difal = grd_ItensEntrada->addBand(QStringLiteral("DIFAL"));
+    const int pis = grd_ItensEntrada->addBand(QStringLiteral("PIS/PASEP"));
+    const int cofins = grd_ItensEntrada->addBand(QStringLiteral("COFINS"));
     auto& sel = grd_ItensEntrada->addColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 24);
     sel.setKind(ui::ColumnKind::CheckBox);
+    sel.setBand(produto);
+    enum Formato { Livre, Valor, Taxa, Oculta };
     struct Coluna {
         const char *campo, *titulo;
-        int largura;
+        int largura, banda;
+        Formato formato;
     };
-    const Coluna colunas[] = {{"CODIGO_MATERIAL", "Código", 60},       {"NOME_MATERIAL", "Nome", 220},
-                              {"CODIGO_MATERIAL_FORNECEDOR", "Cód. Fabricante", 90}, {"NOTA_REMESSA", "Nota Remessa", 80},
-                              {"CODIGO_ALMOXARIFADO", "Almox.", 50},  {"QUANTIDADE_CONVERSAO", "Quantidade", 80},
-                              {"CODIGO_UNIDADE_MEDIDA", "Und", 40},   {"VALOR_UNITARIO_ITEM", "Unitário", 90},
-                              {"VALOR_TOTAL", "Valor Total", 90},     {"PERCENTUAL_DESCONTO", "% Desconto", 70},
-                              {"VALOR_DESCONTO", "Desconto", 70},     {"PERCENTUAL_ACRESCIMO", "% Acréscimo", 70},
-                              {"VALOR_ACRESCIMO", "Acréscimo", 70},   {"VALOR_UNITARIO", "Custo Médio", 90},
-                              {"CODIGO_NATUREZA_OPERACAO", "CFOP", 50}, {"CODIGO_SITUACAO_TRIBUTARIA", "CST", 40},
-                              {"BASE_CALCULO_ICMS", "Base Cálculo", 80}, {"ICMS", "Alíquota", 60},
-                              {"REDUCAO_ICMS", "Redução", 60},        {"VALOR_ICMS_NFE", "Valor Imposto", 80},
-                              {"SITUACAO_TRIBUTARIA_IPI", "CST IPI", 50}, {"VALOR_IPI_NFE", "Valor IPI", 80},
-                              {"SITUACAO_TRIBUTARIA_PIS", "CST PIS", 50}, {"VALOR_PIS_NFE", "Valor PIS", 80},
-                              {"VALOR_COFINS_NFE", "Valor COFINS", 80}};
-    for (const Coluna& c : colunas) grd_ItensEntrada->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+    const Coluna colunas[] = {
+        {"CODIGO_MATERIAL", "Código", 60, produto, Livre},
+        {"NOME_MATERIAL", "Nome", 220, produto, Livre},
+        {"CODIGO_MATERIAL_FORNECEDOR", "Cód. Fabricante", 90, geral, Livre},
+        {"NOTA_REMESSA", "Nota Remessa", 80, geral, Livre},
+        {"CODIGO_ALMOXARIFADO", "Almox.", 50, geral, Livre},
+        {"QUANTIDADE_CONVERSAO", "Quantidade", 80, geral, Livre},
+        {"CODIGO_UNIDADE_MEDIDA", "Und", 40, geral, Livre},
+        {"VALOR_UNITARIO_ITEM", "Unitário", 90, geral, Livre},
+        {"VALOR_TOTAL", "Valor Total", 90, geral, Livre},
+        {"ICMS", "ICMS", 60, geral, Oculta},
+        {"PERCENTUAL_DESCONTO", "% Desconto", 70, geral, Livre},
+        {"VALOR_DESCONTO", "Desconto", 70, geral, Livre},
+        {"PERCENTUAL_ACRESCIMO", "% Acréscimo", 70, geral, Livre},
+        {"VALOR_ACRESCIMO", "Acréscimo", 70, geral, Livre},
+        {"VALOR_UNITARIO", "Custo Médio", 90, geral, Livre},
+        {"SEQUENCIAL_ITEM_ENTRADA", "Sequencial", 60, geral, Oculta},
+        {"CODIGO_NATUREZA_OPERACAO", "CFOP", 50, geral, Livre},
+        {"CODIGO_CONTA_CONTABIL", "Conta Contábil", 90, geral, Livre},
+        {"CODIGO_SITUACAO_TRIBUTARIA", "CST", 40, icms, Livre},
+        {"BASE_CALCULO_ICMS", "Base Cálculo", 80, icms, Valor},
+        {"ICMS", "Alíquota", 60, icms, Taxa},
+        {"REDUCAO_ICMS", "Redução", 60, icms, Taxa},
+        {"VALOR_ICMS_NFE", "Valor Imposto", 80, icms, Valor},
+        {"VALOR_ICMS_ISENTAS", "Isentas", 80, icms, Valor},
+        {"VALOR_ICMS_OUTRAS", "Outras", 80, icms, Valor},
+        {"BASE_CALCULO_ICMS_ST", "Base Cálculo", 80, st, Valor},
+        {"ALIQUOTA_ICMS_ST", "Alíquota Interna", 70, st, Taxa},
+        {"ALIQUOTA_REDUCAO_ICMS_ST", "Redução", 60, st, Taxa},
+        {"VALOR_ICMS_ST", "Valor Imposto", 80, st, Valor},
+        {"SITUACAO_TRIBUTARIA_IPI", "CST", 40, ipi, Livre},
+        {"BASE_CALCULO_IPI", "Base Cálculo", 80, ipi, Valor},
+        {"IPI", "Alíquota", 60, ipi, Taxa},
+        {"VALOR_IPI_NFE", "Valor Imposto", 80, ipi, Valor},
+        {"VALOR_IPI_ISENTAS", "Isentas", 80, ipi, Valor},
+        {"VALOR_IPI_OUTRAS", "Outras", 80, ipi, Valor},
+        {"DIFAL_BASE_ICMS_DESTINO", "Base Cálculo", 80, difal, Valor},
+        {"DIFAL_ALIQUOTA_ICMS_DESTINO", "Alíquota Interna", 70, difal, Taxa},
+        {"DIFAL_ALIQUOTA_REDUCAO_DESTINO", "Redução", 60, difal, Taxa},
+        {"DIFAL_ALIQUOTA_INTERESTADUAL", "Alíquota ICMS", 70, difal, Taxa},
+        {"DIFAL_VALOR_ICMS_INICIO", "Valor Remetente", 80, difal, Valor},
+        {"DIFAL_VALOR_ICMS_DESTINO", "Valor Destinatário", 90, difal, Valor},
+        {"DIFAL_VALOR_COMBATE_POBREZA", "Fundo Combate Pobreza", 110, difal, Valor},
+        {"SITUACAO_TRIBUTARIA_PIS", "CST", 40, pis, Livre},
+        {"BASE_CALCULO_PIS", "Base Cálculo", 80, pis, Valor},
+        {"ALIQUOTA_PERCENTUAL_PIS", "Alíquota", 60, pis, Taxa},
+        {"BASE_PIS_MI", "MI", 70, pis, Valor},
+        {"BASE_PIS_NT", "NT", 70, pis, Valor},
+        {"BASE_PIS_EX", "EX", 70, pis, Valor},
+        {"BASE_CREDITO_PIS", "Base Crédito", 80, pis, Valor},
+        {"VALOR_CREDITO_PIS", "Valor Crédito", 80, pis, Valor},
+        {"SITUACAO_TRIBUTARIA_COFINS", "CST", 40, cofins, Livre},
+        {"BASE_CALCULO_COFINS", "Base Cálculo", 80, cofins, Valor},
+        {"ALIQUOTA_PERCENTUAL_COFINS", "Alíquota", 60, cofins, Taxa},
+        {"BASE_COFINS_MI", "MI", 70, cofins, Valor},
+        {"BASE_COFINS_NT", "NT", 70, cofins, Valor},
+        {"BASE_COFINS_EX", "EX", 70, cofins, Valor},
+        {"BASE_CREDITO_COFINS", "Base Crédito", 80, cofins, Valor},
+        {"VALOR_CREDITO_COFINS", "Valor Crédito", 80, cofins, Valor},
+    };
+    for (const Coluna& c : colunas) {
+        ui::GridColumn& g = grd_ItensEntrada->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        g.setBand(c.banda);
+        if (c.formato == Valor) g.setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+        if (c.formato == Taxa) g.setDisplayFormat(QStringLiteral(",0.0000;-0.0000"));
+        if (c.formato == Oculta) g.setVisible(false);
+    }
 }
 
 // The item query of the invoice being shown; vSelecao keeps the query's rules still meanwhile.

@@ -109,8 +109,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     // 7. unit cost and tax situation
     tela.Valor_Unitario(&tela);
     tela.verifica_situacao(f("CODIGO_SITUACAO_TRIBUTARIA").AsString(), f("SITUACAO_TRIBUTARIA_IPI").AsString(),
-                           f("SITUACAO_TRIBUTARIA_PIS").AsString(), false, false, false, false, false, false, false, false, false,
-                           false, false);
+                           f("SITUACAO_TRIBUTARIA_PIS").AsString(), false, {});
     // 8. the category's cost distribution
     auto cat2 = Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(objeto_custo_item_nota_entrada,0) objeto_custo, NVL(importacao,0) importacao, "
                                   "NVL(ressarcimento_st,0) ressarcimento_st FROM palun_mat.categoria_nota_entrada "
@@ -287,8 +286,12 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
                 ui::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), ui::mtError, ui::mbOK);
                 core::Abort();
             }
-            // The unattended feed records the inconsistency in its log, which comes with the feed.
-            throw core::Exception(MensagemFuncaoIndisponivel);
+            // The unattended feed notes the inconsistency on its current document and goes on.
+            TF_Nota_Entrada_Novo& lista = *F_Nota_Entrada_Novo;
+            lista.GravaLogErroMultiCTE(lista.Q_MultiCTE->Active() && !lista.Q_MultiCTE->IsEmpty()
+                                           ? lista.Q_MultiCTE->FieldByName(QStringLiteral("PROTOCOLO_INTEGRACAO")).Value()
+                                           : core::Variant(),
+                                       kMultiCTe);
         }
     }
     // 3. brand and model
@@ -354,8 +357,9 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     }
     // 6.
     f("SITUACAO_TRIBUTARIA_COFINS").setValue(f("SITUACAO_TRIBUTARIA_PIS").Value());
-    f("ALIQUOTA_PIS").setValue(f("ALIQUOTA_PERCENTUAL_PIS").Value());
-    f("ALIQUOTA_COFINS").setValue(f("ALIQUOTA_PERCENTUAL_COFINS").Value());
+    // The credited rate is the one the PIS/COFINS values were computed with; nothing credited, 0.
+    f("ALIQUOTA_PIS").setValue(Numero(f("CREDITA_PIS")) == 1 ? Numero(f("ALIQUOTA_PERCENTUAL_PIS")) : 0.0);
+    f("ALIQUOTA_COFINS").setValue(Numero(f("CREDITA_COFINS")) == 1 ? Numero(f("ALIQUOTA_PERCENTUAL_COFINS")) : 0.0);
     if (Numero(f("VALOR_ICMS_DESTACADO_NFE")) == 0) f("BASE_CALCULO_COFINS").setValue(f("BASE_CALCULO_PIS").Value());
 }
 

@@ -199,7 +199,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
     Label_ChaveAcesso = rotulo(QStringLiteral("Label_ChaveAcesso"), QStringLiteral("Chave de acesso"));
     Panel25 = painel(pnTopoEsquerdo, QStringLiteral("Panel25"));
     auto* lChave = faixa(Panel25);
-    DBEdit_ChaveAcessoNFe = dbEdit(Panel25, QStringLiteral("DBEdit_ChaveAcessoNFe"), QStringLiteral("CHAVE_ACESSO_NFE"), 330);
+    DBEdit_ChaveAcessoNFe = dbEdit(Panel25, QStringLiteral("DBEdit_ChaveAcessoNFe"), QStringLiteral("CHAVE_ACESSO_NFE"), 0);
+    // The whole 44-digit key in sight, in the font the screen shows it with.
+    DBEdit_ChaveAcessoNFe->setFixedWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(QString(44, QLatin1Char('8'))) + 16);
     PnConsultaChaveAcesso = painel(Panel25, QStringLiteral("PnConsultaChaveAcesso"));
     auto* lSefaz = linha(PnConsultaChaveAcesso);
     SBConsultaSEFAZ = new ui::SpeedButton(PnConsultaChaveAcesso, QStringLiteral("SBConsultaSEFAZ"), QStringLiteral("Consultar"));

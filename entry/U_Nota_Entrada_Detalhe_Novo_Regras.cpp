@@ -1,6 +1,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/Rotinas.h"
+#include "platform/core/Format.h"
 
 #include <QStringList>
 
@@ -64,6 +65,26 @@ bool AbaTransporteVisivel(int Registro88GRF, int Importacao, int NFeEstornoCateg
                           int NFeEstornoForm) {
     return Registro88GRF == 1 || Importacao == 1 || NFeEstornoCategoria == 1 || ModeloTransporte(Modelo) ||
            NFeEstornoForm == 1;
+}
+
+QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParcelaFrete>& Parcelas) {
+    const QString inicio = QStringLiteral("A regra de parcelas da transportadora %1 não pode gerar títulos: ").arg(Transportadora.trimmed());
+    const QString fim = QStringLiteral(" Corrija a regra no cadastro da transportadora.");
+    const auto percentual = [](double v) { return core::FormatFloat(QStringLiteral("0.###"), v) + QLatin1Char('%'); };
+    double soma = 0;
+    for (const TParcelaFrete& p : Parcelas) {
+        if (p.Percentual < 0)
+            return inicio + QStringLiteral("a parcela %1 tem percentual negativo (%2).").arg(p.Numero).arg(percentual(p.Percentual)) + fim;
+        if (p.Dias < 0)
+            return inicio +
+                   QStringLiteral("a parcela %1 vence %2 dia(s) antes da data de entrada.").arg(p.Numero).arg(core::FormatFloat(QStringLiteral("0"), -p.Dias)) +
+                   fim;
+        soma += p.Percentual;
+        // Shares are cut to three places: 33.333 + 33.333 + 33.334 is 100.
+        if (soma > 100 + 1e-6)
+            return inicio + QStringLiteral("os percentuais somam %1 na parcela %2, mais que 100%.").arg(percentual(soma)).arg(p.Numero) + fim;
+    }
+    return {};
 }
 
 std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas) {

@@ -57,11 +57,17 @@ TGrupoCabecalho GrupoCabecalho(int SolicitarBoletim, int ExigeOrdemAbastecimento
 bool AbaTransporteVisivel(int Registro88GRF, int Importacao, int NFeEstornoCategoria, const QString& Modelo,
                           int NFeEstornoForm);
 
-// One instalment rule of a carrier: whether it is the last instalment and its percentage.
+// One instalment rule of a carrier: whether it is the last instalment, its percentage, its number
+// and its days from the entry date to the due date.
 struct TParcelaFrete {
     bool Ultima = false;
     double Percentual = 0;
+    int Numero = 0;
+    double Dias = 0;
 };
+// Why a carrier's instalment rules cannot make titles (a negative percentage, percentages adding up
+// to more than 100 % or negative days), naming the carrier and the instalment; empty when they can.
+QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParcelaFrete>& Parcelas);
 // The values of the freight instalments of an amount from which the withheld taxes are paid
 // apart: the shares are taken of the amount less the withheld total (it is deducted once, not
 // from every instalment), each rounded to cents but the last, which takes the rest.

@@ -13,6 +13,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
 
 #include <QHBoxLayout>
 
@@ -37,6 +38,27 @@ bool TF_Nota_Entrada_Detalhe_Novo::custoDesdeEntrada() {
     return !core::VarIsNull(inicio) && !entrada.IsNull() &&
            core::VarToDateTime(inicio).toDate() <= entrada.AsDateTime().toDate();
 }
+
+namespace {
+
+// Puts the list on a stored invoice its search left out for its situation: the situation's box
+// is ticked and the list searched again.
+void mostraNaLista(TF_Nota_Entrada_Novo& l, const core::Variant& sequencial) {
+    const QString situacao = core::VarToStr(BuscaCampo(QStringLiteral("PALUN_MAT.NOTA_ENTRADA"), QStringLiteral("SITUACAO"),
+                                                       QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), {}, sequencial));
+    const std::pair<const char*, ui::CheckBox*> caixas[] = {
+        {"A", l.CkbAbertas},    {"V", l.CkbAdvertencia}, {"D", l.CkbDivergentes}, {"C", l.CkbCanceladas},
+        {"R", l.CkbDenegadas},  {"F", l.CkbFechadas},    {"O", l.ChkAgAnalise},   {"L", l.ChkAnalisado}};
+    for (const auto& [codigo, caixa] : caixas) {
+        if (situacao != QLatin1String(codigo) || caixa->Checked() || l.pgPrincipal->ActivePage() != l.tsNotasEntrada) continue;
+        caixa->setChecked(true);
+        l.btnLocalizaClick(l.btnLocaliza);
+        if (l.Q_Nota_Entrada->Active()) l.Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
+        return;
+    }
+}
+
+}  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     db::Query& nf = lista();
@@ -378,8 +400,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& 
                                              ? campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()
                                              : core::Variant();
         ReabreDataSet(*MainTable);
-        if (!core::VarIsNull(sequencial) && MainTable->Active())
-            MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
+        // A save that closed the invoice leaves it out of a list of open ones: the list then
+        // shows that situation too, so that the invoice is not lost from sight.
+        if (!core::VarIsNull(sequencial) && MainTable->Active() &&
+            !MainTable->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial) && F_Nota_Entrada_Novo &&
+            MainTable == F_Nota_Entrada_Novo->Q_Nota_Entrada)
+            mostraNaLista(*F_Nota_Entrada_Novo, sequencial);
     }
     TimerSefaz->setEnabled(false);
 }

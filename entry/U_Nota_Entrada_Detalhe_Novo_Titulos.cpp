@@ -341,10 +341,15 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(QObject*) {
         Q_VerificaTransportadora->Close();
         Q_VerificaTransportadora->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(nota);
         Q_VerificaTransportadora->Open();
-        if (Q_VerificaTransportadora->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 0)
-            tituloPreparado = geraParcelasFrete(restanteArredondado, retidoArredondado, favorecido, local);
-        else
-            tituloPreparado = preparaTituloManual(restante, numero(retido->Fields(0).Value()), total, favorecido, local);
+        try {
+            if (Q_VerificaTransportadora->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 0)
+                tituloPreparado = geraParcelasFrete(restanteArredondado, retidoArredondado, favorecido, local);
+            else
+                tituloPreparado = preparaTituloManual(restante, numero(retido->Fields(0).Value()), total, favorecido, local);
+        } catch (...) {
+            if (InseriuCompensacao) descartaCompensacoes();
+            throw;
+        }
     }
 
     if (compensacao == 1) {
@@ -377,7 +382,17 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
     std::vector<regras_nota_entrada::TParcelaFrete> parcelas;
     for (regras.First(); !regras.Eof(); regras.Next())
         parcelas.push_back({regras.FieldByName(QStringLiteral("NUMERO")).AsInteger() == regras.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger(),
-                            regras.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat()});
+                            regras.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(), int(regras.FieldByName(QStringLiteral("NUMERO")).AsInteger()),
+                            regras.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsFloat()});
+    // A rule that would make a negative title or a due date before the entry stores nothing.
+    const QString transportadora =
+        Abre(QStringLiteral("SELECT MIN(t.razao_social) FROM palun_mat.nota_entrada n, palun_mat.fornecedor f, palun_ven.transportadora t "
+                            "WHERE n.sequencial_nota_entrada = :nota AND f.codigo_fornecedor = n.codigo_fornecedor AND t.id_entidade = f.id_entidade"),
+             {{QStringLiteral("nota"), nota}})
+            ->Fields(0)
+            .AsString();
+    const QString erroRegra = regras_nota_entrada::ErroParcelasFrete(transportadora, parcelas);
+    if (!erroRegra.isEmpty()) recusa(erroRegra, ui::mtError);
     const std::vector<double> valores = regras_nota_entrada::ValoresParcelasFrete(Restante, Retido, parcelas);
 
     const core::Variant especiePadrao = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("SEQUENCIAL_ESPECIE_DEFAULT"),
@@ -386,8 +401,10 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
                                             QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), {}, nota);
     const core::Variant complemento = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("COMPLEMENTO_TITULO"),
                                                  QStringLiteral("CODIGO_EMPRESA"), {}, campo(QStringLiteral("CODIGO_EMPRESA")).Value());
+    // A save that is already running owns its transaction and ends it; only our own is ended here.
     db::Database& base = Q_Titulo_Pagar->database();
-    if (!base.InTransaction()) base.StartTransaction();
+    const bool transacaoPropria = !base.InTransaction();
+    if (transacaoPropria) base.StartTransaction();
     core::Variant chave;
     try {
         regras.First();
@@ -434,9 +451,9 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
             bloco += QStringLiteral("END; ");
             Executa(bloco, {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota}, {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}});
         }
-        if (base.InTransaction()) base.Commit();
+        if (transacaoPropria) base.Commit();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
+        if (transacaoPropria && base.InTransaction()) base.Rollback();
         throw;
     }
     reabre(*Q_Titulo_Pagar);
@@ -596,12 +613,23 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::preparaTituloManual(double Restante,
 
 // ---- D. the offsets go to the new title ----
 
+// The offsets chosen in this add go with the title they were chosen for: a title left unsaved
+// (or an add that failed) takes them away again.
+void TF_Nota_Entrada_Detalhe_Novo::descartaCompensacoes() {
+    Executa(QStringLiteral("delete from palun_mat.nota_entrada_compensacao c where c.sequencial_nota_entrada = :sequencial_nota_entrada "
+                           "and c.sequencial_titulo_pagar is null and exists (select 1 from palun.clausula_in where chave = 3 "
+                           "and numero = c.sequencial_titulo_receber)"),
+            {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
+    InseriuCompensacao = false;
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::vinculaCompensacoes(const core::Variant& Titulo) {
     const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
     // Only a title that was written: a title left unsaved must not hold the offsets.
     const bool existe = !core::VarIsNull(Titulo) &&
                         !Abre(QStringLiteral("SELECT 1 FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), {{QStringLiteral("T"), Titulo}})
                              ->IsEmpty();
+    if (!existe && InseriuCompensacao) descartaCompensacoes();
     if (existe) {
         if (InseriuCompensacao) {
             Executa(QStringLiteral("update palun_mat.nota_entrada_compensacao c set sequencial_titulo_pagar = :sequencial_titulo_pagar "

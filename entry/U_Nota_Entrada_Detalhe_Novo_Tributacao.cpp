@@ -425,6 +425,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) 
     tipo->ParamByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setValue(f("CODIGO_TIPO_IMPOSTO").Value());
     tipo->Open();
     if (Numero(tipo->Fields(0)) == 1) f("Destacado").setValue(0);
+    // A type that needs a retention code shows its panel in the dialog.
+    if (F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo && F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->PanelCodigoRetencao->Visible() &&
+        f("CODIGO_RETENCAO").IsNull()) {
+        ui::MessageDlg(QStringLiteral("Atenção! É obrigatório informar o Código de Retenção. Por favor verifique."), ui::mtWarning,
+                       ui::mbOK);
+        core::Abort();
+    }
     if (f("CODIGO_RETENCAO").IsNull()) {
         f("id_tipo_retencao_irrf").Clear();
     } else {

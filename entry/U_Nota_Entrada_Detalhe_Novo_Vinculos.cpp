@@ -471,15 +471,17 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterPost(db::DataSet&) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::gravaArquivoAnexo() {
-    QString& escolhido = F_Nota_Entrada_Detalhe_Anexos_Novo->arquivoAnexado;
+    TF_Nota_Entrada_Detalhe_Anexos_Novo& dialogo = *F_Nota_Entrada_Detalhe_Anexos_Novo;
+    QString& escolhido = dialogo.arquivoAnexado;
     if (escolhido.isEmpty()) return;
     auto q = Consulta(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA_ANEXOS SET ARQUIVO = :ARQUIVO WHERE ID_NOTA_ENTRADA_ANEXOS = "
                                      ":ID_NOTA_ENTRADA_ANEXOS"));
-    q->ParamByName(QStringLiteral("ARQUIVO")).LoadFromFile(escolhido, db::FieldType::Blob);
+    q->ParamByName(QStringLiteral("ARQUIVO")).setAsBlob(dialogo.conteudoAnexado);
     q->ParamByName(QStringLiteral("ID_NOTA_ENTRADA_ANEXOS"))
         .setValue(Q_NotaEntradaAnexos->FieldByName(QStringLiteral("ID_NOTA_ENTRADA_ANEXOS")).Value());
     q->ExecSQL();
     escolhido.clear();
+    dialogo.conteudoAnexado.clear();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterScroll(db::DataSet& d) {

@@ -247,6 +247,8 @@ public:
     // Prints the current invoice through the print export the configuration names.
     void B_PrintClick(QObject* Sender) override;
     const db::DataSet* notaCorrente() const override;
+    // The rural property chosen in the print options of the invoice being printed.
+    std::optional<double> propriedadeEscolhida() const override { return propriedadeEscolhida_; }
     void notaNumerada(double sequencial) override;
     void ComboCampoCloseUp(QObject* Sender);
     void ComboOperadorCloseUp(QObject* Sender);
@@ -271,6 +273,7 @@ public:
     double EmpresaSelecionada() const;
 
 private:
+    std::optional<double> propriedadeEscolhida_;
     void criaComponentes();
     void criaConsultas();
     void montaTela();

@@ -263,10 +263,15 @@ void TF_Nota_Entrada_Novo::montaDocumentos() {
     direita->addStretch(1);
     meio->addLayout(direita);
     xml->addLayout(meio, 3);
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(new ui::Label(tsImportacaoXML, {}, QStringLiteral("Legenda:")));
+    // The legend and the selection buttons on rows of their own: side by side they would not fit
+    // a 1366-pixel screen.
+    auto* legenda = new QHBoxLayout;
+    legenda->addWidget(new ui::Label(tsImportacaoXML, {}, QStringLiteral("Legenda:")));
     for (QWidget* w : std::initializer_list<QWidget*>{lbPendente, lbManifestado, lbManifestadoConfirmado, lbManifestadoDesconhecimento, lbXmlBaixado})
-        rodape->addWidget(w);
+        legenda->addWidget(w);
+    legenda->addStretch(1);
+    xml->addLayout(legenda);
+    auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, btnExportaExcel})
         rodape->addWidget(w);

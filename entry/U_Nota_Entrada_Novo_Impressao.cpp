@@ -21,6 +21,8 @@ void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
             ui::CreateForm<TF_Nota_Entrada_Impressao>(nullptr, DS_Nota_Entrada),
             [](TF_Nota_Entrada_Impressao* f) { ui::Free(f); });
         if (opcoes->ShowModal() != ui::mrOk) return;
+        // Only this print's choice: a property of an earlier invoice never addresses this one.
+        propriedadeEscolhida_ = opcoes->PropriedadeEscolhida;
     }
     const double sequencial = Q_Nota_Entrada->FieldByName(QStringLiteral("sequencial_nota_entrada")).AsFloat();
     if (utiliza_nfe == 1) {

@@ -1,9 +1,13 @@
 // Opening and printing files through the desktop, folders, the station name, and the
 // registration routines of the merge server, which has nothing to register here.
 #include "frame/U_Global_Library_Servicos.h"
+#include "frame/U_Global_Library_Anexos.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,12 +75,55 @@ QString PastaTemporariaPrivada() {
     return pasta;
 }
 
+// Format characters go too: a bidirectional override (U+202E) would show "laudo\u202Efdp.exe" as
+// "laudoexe.pdf".
 QString NomeArquivoSeguro(const QString& Nome) {
     QString nome = Nome.mid(std::max(Nome.lastIndexOf(QLatin1Char('/')), Nome.lastIndexOf(QLatin1Char('\\'))) + 1);
-    nome.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control; });
+    nome.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
     while (nome.startsWith(QLatin1Char('.'))) nome.remove(0, 1);
     nome = nome.trimmed();
     return nome.isEmpty() ? QStringLiteral("anexo") : nome;
+}
+
+qint64 TamanhoMaximoAnexo() {
+    bool ok = false;
+    const qint64 mb = core::Settings().value(QStringLiteral("Anexos/TamanhoMaximoMB"), 25).toLongLong(&ok);
+    return (ok && mb > 0 ? mb : 25) * 1024 * 1024;
+}
+
+QByteArray LeArquivoAnexo(const QString& Caminho) {
+    QFile arquivo(Caminho);
+    const qint64 limite = TamanhoMaximoAnexo();
+    const qint64 tamanho = QFileInfo(Caminho).size();
+    auto megas = [](qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1).replace(u'.', u','); };
+    if (tamanho > limite) {
+        ui::dialogs().MessageDlg(QStringLiteral("O arquivo %1 tem %2 MB e não pode ser anexado: o limite é de %3 MB.")
+                                     .arg(QFileInfo(Caminho).fileName(), megas(tamanho), megas(limite)),
+                                 ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw core::Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(Caminho, arquivo.errorString()));
+    constexpr qint64 kFatia = 1024 * 1024;
+    QByteArray conteudo;
+    conteudo.reserve(qsizetype(std::min(tamanho, limite)));
+    while (!arquivo.atEnd()) {
+        const QByteArray fatia = arquivo.read(kFatia);
+        if (fatia.isEmpty() && arquivo.error() != QFileDevice::NoError)
+            throw core::Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(Caminho, arquivo.errorString()));
+        conteudo += fatia;
+        // A file that grew while read is held to the same limit.
+        if (conteudo.size() > limite) {
+            ui::dialogs().MessageDlg(QStringLiteral("O arquivo %1 passa de %2 MB e não pode ser anexado.")
+                                         .arg(QFileInfo(Caminho).fileName(), megas(limite)),
+                                     ui::mtWarning, ui::mbOK);
+            core::Abort();
+        }
+        ui::Application::instance().processMessages();
+    }
+    return conteudo;
 }
 
 QString GravaArquivoTemporario(const QString& Nome, const QByteArray& Conteudo) {

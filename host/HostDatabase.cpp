@@ -44,7 +44,10 @@ QString settingOrNew(const QString& key) {
     return v;
 }
 
-void createDefaultDatabase(const QString& path) {
+void createDefaultDatabase(const QString& path, const StartProgress& progress) {
+    auto stage = [&](const QString& text) {
+        if (progress) progress(text);
+    };
     core::makePrivateFolder(QFileInfo(path).absolutePath());
     // The secrets are stored before the file exists, so they are never lost.
     server::SetupSecrets secrets;
@@ -52,8 +55,10 @@ void createDefaultDatabase(const QString& path) {
     secrets.userPasswords[kOwner] = settingOrNew(kOwnerPassword);
     if (setting(kDemoUser).isEmpty()) core::Settings().setValue(kDemoUser, kDemoLogin);
     secrets.userPasswords[setting(kDemoUser).toUpper()] = settingOrNew(kDemoPassword);
+    stage(QStringLiteral("Criando o banco de dados (primeiro uso)..."));
     server::createDatabase(path, secrets);
     auto owner = server::openSession(path, kOwner, secrets.userPasswords[kOwner]);
+    stage(QStringLiteral("Gravando os dados de demonstração..."));
     server::loadDemoData(*owner);
 }
 
@@ -72,13 +77,13 @@ QString defaultDatabasePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("palun.db"));
 }
 
-HostSession openHostSession(const HostOptions& options) {
+HostSession openHostSession(const HostOptions& options, const StartProgress& progress) {
     server::install();
     HostSession s;
     if (options.database.isEmpty()) {
         s.databasePath = defaultDatabasePath();
         if (QFileInfo::exists(s.databasePath)) server::upgradeDatabase(s.databasePath);
-        else createDefaultDatabase(s.databasePath);
+        else createDefaultDatabase(s.databasePath, progress);
     } else {
         s.databasePath = QFileInfo(options.database).absoluteFilePath();
         if (!QFileInfo(s.databasePath).isFile())

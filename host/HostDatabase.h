@@ -20,9 +20,12 @@ struct HostSession {
 // The default file under the application data folder.
 QString defaultDatabasePath();
 
+// What the start is doing, for a splash while the first start builds the demo database.
+using StartProgress = std::function<void(const QString& stage)>;
+
 // Creates or upgrades the default file, or checks that the given one exists, then
 // logs in and sets the session's role, formats and company. Raises on failure.
-HostSession openHostSession(const HostOptions& options);
+HostSession openHostSession(const HostOptions& options, const StartProgress& progress = {});
 
 // Writes the hand-over rows, runs handOver (DBSync) and commits.
 void handOverSession(HostSession& session, int language, const std::function<void()>& handOver);

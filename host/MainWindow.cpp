@@ -4,6 +4,7 @@
 #include "host/HostDatabase.h"
 #include "host/PrintDialog.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -47,8 +47,11 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     rdprint_.OpcoesPreview.Preview = true;
 
     QMenu* compras = menuBar()->addMenu(QStringLiteral("&Compras"));
-    compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(true); });
-    compras->addAction(QStringLiteral("Notas de entrada (&janela)"), this, [this] { openInvoices(false); });
+    // The list beside the main window is the usual one; the modal one holds the host's menus until it closes.
+    compras->addAction(QStringLiteral("&Notas de entrada"), this, [this] { openInvoices(false); })
+        ->setStatusTip(QStringLiteral("Abre a lista de notas de entrada ao lado desta janela"));
+    compras->addAction(QStringLiteral("Notas de entrada em janela &modal (bloqueia o menu)"), this, [this] { openInvoices(true); })
+        ->setStatusTip(QStringLiteral("Abre a lista de notas de entrada; o menu fica bloqueado até fechá-la"));
     compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
     compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
     compras->addSeparator();
@@ -116,7 +119,7 @@ void MainWindow::call(const std::function<void()>& exportCall) {
         exportCall();
     } catch (const core::EAbort&) {
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QString::fromUtf8(e.what()));
+        ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
     }
 }
 
@@ -126,7 +129,7 @@ void MainWindow::openInvoices(bool modal) {
 
 void MainWindow::openBanks(bool modal) {
     if (!library_.Ex_F_Banco) {
-        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QStringLiteral("A biblioteca não exporta Ex_F_Banco."));
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_Banco."), ui::mtError, ui::mbOK);
         return;
     }
     call([this, modal] { library_.Ex_F_Banco(nullptr, modal); });
@@ -134,7 +137,7 @@ void MainWindow::openBanks(bool modal) {
 
 void MainWindow::openTitles(bool modal) {
     if (!library_.Ex_F_Titulo_Pagar) {
-        QMessageBox::critical(this, QStringLiteral("Palun Compras"), QStringLiteral("A biblioteca não exporta Ex_F_Titulo_Pagar."));
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_Titulo_Pagar."), ui::mtError, ui::mbOK);
         return;
     }
     call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
@@ -146,8 +149,7 @@ void MainWindow::printInvoice() {
     const QByteArray name = dialog.exportName().toLatin1();
     auto fn = reinterpret_cast<TExportacaoImpressao>(library_.symbol(name.constData()));
     if (!fn) {
-        QMessageBox::critical(this, QStringLiteral("Palun Compras"),
-                              QStringLiteral("A biblioteca não exporta %1.").arg(dialog.exportName()));
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta %1.").arg(dialog.exportName()), ui::mtError, ui::mbOK);
         return;
     }
     const double invoice = dialog.invoice();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSplashScreen>
 #include <cstdio>
 #include <memory>
 
@@ -41,7 +42,21 @@ int main(int argc, char** argv) {
                          qPrintable(QStringLiteral("traduções do Qt não instaladas (%1)").arg(ui::QtCatalogue(options.language))));
 
         stage = QStringLiteral("Não foi possível abrir o banco de dados");
-        host::HostSession session = host::openHostSession(options);
+        // The first start builds the demo database: a splash says so meanwhile.
+        std::unique_ptr<QSplashScreen> splash;
+        host::HostSession session = host::openHostSession(options, [&](const QString& etapa) {
+            std::fprintf(stderr, "palun-host: %s\n", etapa.toLocal8Bit().constData());
+            if (!displayAvailable()) return;
+            if (!splash) {
+                QPixmap fundo(520, 140);
+                fundo.fill(QColor(0x1f, 0x4e, 0x79));
+                splash = std::make_unique<QSplashScreen>(fundo);
+                splash->show();
+            }
+            splash->showMessage(QStringLiteral("Palun Compras\n\n") + etapa, Qt::AlignCenter, Qt::white);
+            QApplication::processEvents();
+        });
+        splash.reset();
 
         stage = QStringLiteral("Não foi possível carregar a biblioteca");
         host::ComprasLibrary library(options.library.isEmpty() ? host::ComprasLibrary::defaultPath() : options.library);

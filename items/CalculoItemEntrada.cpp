@@ -148,7 +148,7 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
         return r;
     }
     const double W = R2(Ai * B0 / 100);
-    const bool dupla = e.forma != 'U';
+    const bool dupla = e.forma != 'U';  // an empty form too
     const bool porDentro = dupla && (Rd > 0 || Pp > 0);
     double J = 0;
     if (porDentro) {
@@ -168,8 +168,9 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
             X = Redonda(SB - Rd * SB / 100, 2);
             V = R2(Ad / 100 * X) - W;
         }
+        // The origin takes what the destination leaves, so the two halves add up to V.
         r.valorDestino = R2(P / 100 * V);
-        r.valorInicio = R2(V * (100 - P) / 100);
+        r.valorInicio = R2(V - r.valorDestino);
         r.valorPobreza = Pp <= 0 ? 0 : R2(Pp / 100 * X);
         return r;
     }

@@ -160,7 +160,7 @@ double AliquotaCreditoPisCofins(double creditoPresumido, double aliquota);
 // ---- DIFAL split between the states (partilha) ----
 
 struct EntradaPartilha {
-    char forma = 'U';            // 'U' single base, any other double base
+    char forma = 0;              // 'U' single base; any other, empty (0) included, double base
     double baseIcms = 0;         // B0 = BASE_CALCULO_ICMS
     double valorMercadoria = 0;  // VALOR_MERCADORIA
     double aliquotaDestino = 0;  // Ad = DIFAL_ALIQUOTA_ICMS_DESTINO
@@ -189,8 +189,8 @@ using DifalServidor = std::function<std::pair<double, double>(char forma, double
 
 // The split: R2 is two decimals halves to even, S2 the server's round (`Redonda`).
 // Single base: base X := SB and value V := SV; with a destination reduction X := S2(SB − Rd × SB
-// / 100) and V := R2(Ad / 100 × X) − W; destination := R2(P / 100 × V), origin := R2(V × (100 − P)
-// / 100), poverty := R2(Pp / 100 × X). Double base without reduction and poverty: SB and SV;
+// / 100) and V := R2(Ad / 100 × X) − W; destination := R2(P / 100 × V), origin := R2(V − destination),
+// poverty := R2(Pp / 100 × X); so both halves add up to V. Double base without reduction and poverty: SB and SV;
 // otherwise G := R2(B0 − W), reduced by Rd; J := (Ad + Pp) / 100 (Ad / 100 when that reaches 1);
 // base := R2(G / (1 − J)); V := R2(base × J) − W; poverty := R2(Pp / 100 × B0); destination :=
 // R2((V − poverty) × P / 100); origin := R2(V − poverty − destination). W = R2(Ai × B0 / 100).

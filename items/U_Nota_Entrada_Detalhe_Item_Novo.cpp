@@ -26,6 +26,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 using namespace apoio_nota_entrada;
 
 TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
@@ -344,7 +346,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm() {
     const bool alto = TabSheet2->TabVisible() || TabLoteValidade->TabVisible() || TabSheet1->TabVisible() ||
                       TS_Importacao->TabVisible();
     PageControl1->setVisible(alto);
-    resize(width(), alto ? 742 : 515);
+    int altura = alto ? 742 : 515;
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+        // On a screen too low for it (1366×768) the window keeps its bottom 30 pixels above the
+        // screen's bottom, title bar included, and its lower tabs take what is left.
+        const int moldura = frameGeometry().height() - height();
+        altura = std::max(std::min(altura, tela->availableGeometry().height() - 30 - moldura), minimumSizeHint().height());
+    }
+    resize(width(), altura);
     if (const QScreen* tela = QGuiApplication::primaryScreen()) {
         const QRect area = tela->availableGeometry();
         int x = std::max(0, this->x()), y = std::max(0, this->y());

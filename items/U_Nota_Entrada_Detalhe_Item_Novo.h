@@ -43,6 +43,18 @@ class RadioGroup;
 class TabSheet;
 }  // namespace ui
 
+// Which of the item's bases and values a run of the tax engine may overwrite; what is not named
+// keeps its value (a value released for typing, a base the clerk typed).
+struct AtualizaImpostosItem {
+    bool base = false;            // BASE_CALCULO_ICMS even when it is not 0
+    bool valorImposto = false;    // VALOR_ICMS_NFE
+    bool baseIpi = false, valorIpi = false;
+    bool basePisCofins = false;
+    bool baseIss = false;
+    bool valorPis = false, valorCofins = false, valorIss = false;
+    bool valorDesoneracao = false;  // the relieved ICMS
+};
+
 class TF_Nota_Entrada_Detalhe_Item_Novo : public TF_DetailGrid2 {
 public:
     explicit TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* owner = nullptr);
@@ -305,11 +317,9 @@ public:
     void DBEdit13Exit(QObject* Sender);  // also the unit box's close-up and exit
 
     // ---- tax situation ----
+    // pergunta is accepted and ignored: the engine asks nothing.
     void verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi, const QString& situacao_pis_cofins,
-                           bool pergunta, bool atualiza_base, bool atualiza_valor_imposto, bool atualiza_base_ipi,
-                           bool atualiza_valor_ipi, bool atualiza_base_pis_cofins, bool atualiza_base_iss,
-                           bool atualiza_valor_pis, bool atualiza_valor_cofins, bool atualiza_valor_iss,
-                           bool atualiza_valor_desoneracao);
+                           bool pergunta, const AtualizaImpostosItem& atualiza);
     bool VerificaDifalCte();
 
     // ---- ICMS, ICMS ST, IPI and ISS fields ----
@@ -644,6 +654,7 @@ private:
     bool categoriaLigada(const char* coluna);
     void aplicaRegras(double entidade);
     void ajustaCampoRegra(QWidget* campo, QWidget* botao, bool aplicado, bool reabreQuandoSemValor);
+    void digitaPelaRegra(ui::DBEdit* controle, std::initializer_list<const char*> colunas, const core::Variant& valor);
     void trataErroRegra(const QString& imposto, const std::exception& e, bool focaMaterial);
     QString almoxarifadoPadrao(const core::Variant& empresa);
 

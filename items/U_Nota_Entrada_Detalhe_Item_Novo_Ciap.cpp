@@ -133,6 +133,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(QObject*) {
     const double parcelas = Numero(campo(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")));
     if (edtValorParcela->Value() == 0 || !edtValorParcela->isVisibleTo(this))
         edtValorParcela->setValue(core::SimpleRoundTo(Numero(campo(QStringLiteral("VALOR_BASE_CIAP_BEM"))) / parcelas, -3));
+    // The last instalment takes what the others leave of the credit: it must not go below zero.
+    const double credito = Numero(campo(QStringLiteral("VALOR_BASE_CIAP_BEM")));
+    if (core::SimpleRoundTo(edtValorParcela->Value() * (parcelas - 1), -4) > core::SimpleRoundTo(credito, -4)) {
+        ui::MessageDlg(QStringLiteral("O Valor Parcela do CIAP (R$ ") + core::FormatFloat(QStringLiteral("#,##0.000"), edtValorParcela->Value()) +
+                           QStringLiteral(") em ") + QString::number(static_cast<int>(parcelas)) +
+                           QStringLiteral(" parcelas ultrapassa o Valor Crédito do CIAP (R$ ") +
+                           core::FormatFloat(QStringLiteral("#,##0.00"), credito) +
+                           QStringLiteral(") e a última parcela ficaria negativa. Por favor verifique!"),
+                       ui::mtError, ui::mbOK);
+        core::Abort();
+    }
     Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA, "
                            ":NUMERO_PARCELAS, :VALOR_CREDITO, :VALOR_PARCELA); END;"),
             {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()},

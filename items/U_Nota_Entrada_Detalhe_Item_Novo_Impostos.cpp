@@ -61,11 +61,7 @@ void cor(ui::Control* c, bool habilita) { HabilitaComCor(c, habilita); }
 // ---- the tax engine ----
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi,
-                                                          const QString& situacao_pis_cofins, bool, bool atualiza_base,
-                                                          bool atualiza_valor_imposto, bool atualiza_base_ipi, bool atualiza_valor_ipi,
-                                                          bool atualiza_base_pis_cofins, bool atualiza_base_iss, bool atualiza_valor_pis,
-                                                          bool atualiza_valor_cofins, bool atualiza_valor_iss,
-                                                          bool atualiza_valor_desoneracao) {
+                                                          const QString& situacao_pis_cofins, bool, const AtualizaImpostosItem& a) {
     // 1.
     if (!executaVerificaSituacao) return;
     db::Query& cab = nota();
@@ -184,13 +180,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
                                    Numero(cab.FieldByName(QStringLiteral("VALOR_SERVICO"))),
                                Numero(cab.FieldByName(QStringLiteral("DESPESAS_ACESSORIAS"))), n("VALOR_FRETE"), ipiNaBase,
                                static_cast<int>(n("CODIGO_TIPO_TRIBUTACAO")), 1, descontoRateado, despesasRateadas, valor,
-                               atualiza_base ? 1 : 0, 1, Numero(cab.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))),
+                               a.base ? 1 : 0, 1, Numero(cab.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))),
                                n("SEQUENCIAL_ITEM_ENTRADA"), cbNaoConsideraDesconto->Checked() ? 1 : 0, c090, n("ICMS_DIFERIDO"),
                                n("VALOR_DESCONTO_ITEM"), static_cast<int>(n("MODALIDADE_ICMS")), pauta);
         poe("ICMS", aliquota);
         poe("REDUCAO_ICMS", reducao);
         if (BuscaBaseICMS() || n("BASE_CALCULO_ICMS") == 0) poe("BASE_CALCULO_ICMS", base);
-        if (atualiza_valor_imposto) poe("VALOR_ICMS_NFE", valor);
+        if (a.valorImposto) poe("VALOR_ICMS_NFE", valor);
         poe("DESPESAS_ACESSORIAS", despesasRateadas);
         poe("DESCONTO_NOTA", descontoRateado);
         poe("CODIGO_TIPO_TRIBUTACAO", icms.tipo);
@@ -224,13 +220,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
                                      .valorIss = n("VALOR_ISS")};
     if (e.valorIcmsDestacado > 0) e.liminar = liminarDoItem();
     const calculo_item::ImpostosSituacao r = calculo_item::CalculaImpostosSituacao(
-        e, {.baseIpi = atualiza_base_ipi,
-            .valorIpi = atualiza_valor_ipi,
-            .basePisCofins = atualiza_base_pis_cofins,
-            .valorPis = atualiza_valor_pis,
-            .valorCofins = atualiza_valor_cofins,
-            .baseIss = atualiza_base_iss,
-            .valorIss = atualiza_valor_iss});
+        e, {.baseIpi = a.baseIpi,
+            .valorIpi = a.valorIpi,
+            .basePisCofins = a.basePisCofins,
+            .valorPis = a.valorPis,
+            .valorCofins = a.valorCofins,
+            .baseIss = a.baseIss,
+            .valorIss = a.valorIss});
     // Only what changed is written: a column left alone keeps its Null.
     auto muda = [&](const char* c, double antes, double depois) {
         if (antes != depois) poe(c, depois);
@@ -253,7 +249,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
     sit_trib_pis_cofins_old = sit_trib_pis_cofins_new;
     sitTribIPIOld = sitTribIPINew;
     // 16. relieved ICMS
-    if (atualiza_valor_desoneracao && categoriaLigada("POSSUI_REGIME_ESPECIAL") && escreve) {
+    if (a.valorDesoneracao && categoriaLigada("POSSUI_REGIME_ESPECIAL") && escreve) {
         V_Valor_ICMS = 0;
         V_Valor_Desonerado = 0;
         if (n("ALIQUOTA_DESONERACAO") > 0) {
@@ -370,12 +366,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditCSTOBSKeyDown(QObject*, int& Key, 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaIcmsDestacadoNfe() {
     if (!itemEmEdicao()) return;
     if (V_CodigoTipoTributacao == 1) campo(QStringLiteral("VALOR_ICMS_DESTACADO_NFE")).setValue(campo(QStringLiteral("VALOR_ICMS_NFE")).Value());
-    db::Query& it = item();
-    verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, false, false, false, false,
-                      LiminarExcluirIcmsBasePis(Numero(campoNota(QStringLiteral("CODIGO_FORNECEDOR")))) == 1, false,
-                      !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked(), false, false);
+    recalcula(*this, {.basePisCofins = LiminarExcluirIcmsBasePis(Numero(campoNota(QStringLiteral("CODIGO_FORNECEDOR")))) == 1,
+                      .valorPis = !chkLiberadoPIS->Checked(),
+                      .valorCofins = !chkLiberadoCOFINS->Checked()});
 }
 
 // ---- searches ----
@@ -479,16 +472,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*) {
     db::Query& it = item();
     const QString ipi = it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString();
     const QString pis = it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString();
-    verifica_situacao(cst.AsString(), ipi, pis, false, false, !chkLiberadoICMS->Checked(), false, false, false, false, false, false,
-                      false, false);
+    verifica_situacao(cst.AsString(), ipi, pis, false, {.valorImposto = !chkLiberadoICMS->Checked()});
     // 9.
     Valor_Unitario(DBEdit20);
     CalculaDifalItem();
     HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     // 10.
     if (mudou && LiminarExcluirIcmsBasePis(Numero(campoNota(QStringLiteral("CODIGO_FORNECEDOR")))) == 1)
-        verifica_situacao(cst.AsString(), ipi, pis, false, false, false, false, false, true, false, !chkLiberadoPIS->Checked(),
-                          !chkLiberadoCOFINS->Checked(), false, false);
+        verifica_situacao(cst.AsString(), ipi, pis, false,
+                          {.basePisCofins = true, .valorPis = !chkLiberadoPIS->Checked(), .valorCofins = !chkLiberadoCOFINS->Checked()});
     // 11.
     if (mudou) AjusteIcmsDesonerado();
 }
@@ -516,8 +508,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(QObject*) {
     sitTribIPINew = texto(cst);
     db::Query& it = item();
     verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(), cst.AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, false, false, mudou,
-                      !chkLiberadoIPI->Checked(), false, false, false, false, false, false);
+                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false,
+                      {.baseIpi = mudou, .valorIpi = !chkLiberadoIPI->Checked()});
 }
 
 // ---- rate, base and value fields ----
@@ -529,9 +521,7 @@ void recalcula(TF_Nota_Entrada_Detalhe_Item_Novo& t, const Atualiza& a) {
     db::Query& item = t.MainTable ? *t.MainTable : it;
     t.verifica_situacao(item.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                         item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                        item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, a.base, a.valorImposto,
-                        a.baseIpi, a.valorIpi, a.basePisCofins, a.baseIss, a.valorPis, a.valorCofins, a.valorIss,
-                        a.valorDesoneracao);
+                        item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, a);
 }
 
 }  // namespace itens_impostos

@@ -16,6 +16,7 @@ class DBCheckBox;
 class DBEdit;
 }  // namespace ui
 class TF_Nota_Entrada_Detalhe_Item_Novo;
+struct AtualizaImpostosItem;
 
 namespace itens_impostos {
 
@@ -25,10 +26,7 @@ bool editavel(const ui::DBEdit* e);
 QString texto(const db::Field& f);
 
 // Which updates an exit lets the tax engine make.
-struct Atualiza {
-    bool base = false, valorImposto = false, baseIpi = false, valorIpi = false, basePisCofins = false, baseIss = false,
-         valorPis = false, valorCofins = false, valorIss = false, valorDesoneracao = false;
-};
+using Atualiza = AtualizaImpostosItem;
 
 // `verifica_situacao` on the item's three situations, no question, with those updates.
 void recalcula(TF_Nota_Entrada_Detalhe_Item_Novo& t, const Atualiza& a);

@@ -17,6 +17,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
+#include <vector>
+
 using namespace apoio_nota_entrada;
 
 namespace {
@@ -115,23 +117,70 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::trataErroRegra(const QString& imposto, c
     core::Abort();
 }
 
+// A rule's value goes in as the clerk's typing would: the field's enter, the value, the field's
+// exit, so that the exit's recomputations (values, descriptions, flags, the unit cost) follow.
+// The field takes typing while its exit runs; the rule decides its state afterwards.
+void TF_Nota_Entrada_Detalhe_Item_Novo::digitaPelaRegra(ui::DBEdit* controle, std::initializer_list<const char*> colunas,
+                                                       const core::Variant& valor) {
+    const bool habilitado = controle->isEnabled(), soLeitura = controle->ReadOnly();
+    controle->setEnabled(true);
+    controle->setReadOnly(false);
+    struct Volta {
+        ui::DBEdit* c;
+        bool habilitado, soLeitura;
+        ~Volta() {
+            c->setEnabled(habilitado);
+            c->setReadOnly(soLeitura);
+        }
+    } volta{controle, habilitado, soLeitura};
+    if (controle->OnEnter) controle->OnEnter(controle);
+    for (const char* c : colunas) campo(QLatin1String(c)).setValue(valor);
+    if (controle->OnExit) controle->OnExit(controle);
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
     const int categoria = static_cast<int>(Numero(campoNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))));
     const int classificacao = static_cast<int>(Numero(campo(QStringLiteral("ID_CLASSIFICACAO_FISCAL"))));
     const core::TDateTime entrada = campoNota(QStringLiteral("DATA_ENTRADA")).AsDateTime();
     const int enquadramento = static_cast<int>(Numero(campoNota(QStringLiteral("ENQUADRAMENTO"))));
+    // The exits the rules run may lock and unlock the tax fields on their own (a released box
+    // re-locks every rule field): each field's state by the rule is set once the rules are in.
+    struct Estado {
+        QWidget *controle, *botao;
+        bool aplicado, liberaSemValor;
+    };
+    std::vector<Estado> estados;
+    std::vector<ui::DBCheckBox*> caixasTravadas;
+    auto estado = [&](QWidget* controle, QWidget* botao, bool aplicado, bool liberaSemValor) {
+        estados.push_back({controle, botao, aplicado, liberaSemValor});
+    };
+    // A numeric element applied when above 0; through its field's exit when it has one.
+    auto numerico = [&](const TRetornaRegra& r, int i, const char* coluna, ui::DBEdit* controle, bool liberaSemValor,
+                        bool pelaSaida) {
+        const double v = numeroRegra(r, i);
+        if (v > 0) {
+            if (pelaSaida)
+                digitaPelaRegra(controle, {coluna}, v);
+            else
+                campo(QLatin1String(coluna)).setValue(v);
+        }
+        estado(controle, nullptr, v > 0, liberaSemValor);
+    };
+    // A text element (a situation code) applied when not empty, through its field.
+    auto codigo = [&](const TRetornaRegra& r, int i, std::initializer_list<const char*> colunas, ui::DBEdit* controle,
+                      QWidget* botao) {
+        const QString v = textoRegra(r, i);
+        if (!v.isEmpty()) digitaPelaRegra(controle, colunas, v);
+        estado(controle, botao, !v.isEmpty(), true);
+    };
+    // A credit flag, always written; above 0 it revalues the unit cost and locks its box.
     auto credito = [&](const TRetornaRegra& r, int i, const char* coluna, ui::DBCheckBox* caixa) {
         const int v = static_cast<int>(numeroRegra(r, i));
         campo(QLatin1String(coluna)).setValue(v);
         if (v > 0) {
-            caixa->setEnabled(false);
             Valor_Unitario(this);
+            caixasTravadas.push_back(caixa);
         }
-    };
-    auto numerico = [&](const TRetornaRegra& r, int i, const char* coluna, QWidget* controle, bool liberaSemValor) {
-        const double v = numeroRegra(r, i);
-        if (v > 0) campo(QLatin1String(coluna)).setValue(v);
-        ajustaCampoRegra(controle, nullptr, v > 0, liberaSemValor);
     };
 
     bool faltaICMS = false, faltaIPI = false, faltaPIS = false;
@@ -146,36 +195,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
             using namespace regra_icms;
             campo(QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS")).setValue(r[id]);
             const double cfop = numeroRegra(r, codigo_natureza_operacao);
-            if (cfop > 0) {
-                campo(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).setValue(cfop);
-                DBEdit18Exit(DBEdit18);
-            }
-            ajustaCampoRegra(DBEdit18, b_cfop, cfop > 0, true);
-            const QString cst = textoRegra(r, codigo_situacao_tributaria);
-            if (!cst.isEmpty()) {
-                campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).setValue(cst);
-                campo(QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA"))
-                    .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("DESCRICAO"),
-                                         QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), {}, cst));
-                campo(QStringLiteral("CODIGO_TIPO_TRIBUTACAO"))
-                    .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
-                                         QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), {}, cst));
-            }
-            ajustaCampoRegra(DBEdit20, b_STributaria, !cst.isEmpty(), true);
-            numerico(r, aliquota, "ICMS", DBEdit4, true);
-            numerico(r, aliquota_reducao, "REDUCAO_ICMS", DBEdit16, true);
-            numerico(r, aliquota_diferimento, "ICMS_DIFERIDO", edtIcmsDiferido, true);
-            numerico(r, aliquota_diferencial, "DIFERENCIAL_ALIQUOTA", DBEdit45, false);
-            numerico(r, perc_st_reducao, "ALIQUOTA_REDUCAO_ICMS_ST", DBEditReducaoIcmsSt, true);
-            numerico(r, perc_st_mva, "ALIQUOTA_ICMS_ST", DBEditAliquotaIcmsSt, true);
+            if (cfop > 0) digitaPelaRegra(DBEdit18, {"CODIGO_NATUREZA_OPERACAO"}, cfop);
+            estado(DBEdit18, b_cfop, cfop > 0, true);
+            codigo(r, codigo_situacao_tributaria, {"CODIGO_SITUACAO_TRIBUTARIA"}, DBEdit20, b_STributaria);
+            numerico(r, aliquota, "ICMS", DBEdit4, true, true);
+            numerico(r, aliquota_reducao, "REDUCAO_ICMS", DBEdit16, true, true);
+            numerico(r, aliquota_diferimento, "ICMS_DIFERIDO", edtIcmsDiferido, true, true);
+            numerico(r, aliquota_diferencial, "DIFERENCIAL_ALIQUOTA", DBEdit45, false, true);
+            numerico(r, perc_st_reducao, "ALIQUOTA_REDUCAO_ICMS_ST", DBEditReducaoIcmsSt, true, false);
+            numerico(r, perc_st_mva, "ALIQUOTA_ICMS_ST", DBEditAliquotaIcmsSt, true, false);
             credito(r, credita_icms, "CREDITA_ICMS", cbIcms);
             credito(r, credita_icms_st, "CREDITA_ICMS_ST", CBICMSST);
             credito(r, credita_diferencial_aliquota, "CREDITA_DIFERENCIAL_ALIQUOTA", cbCreditaDifal);
             const QString formato = textoRegra(r, formato_icms_st_retido);
             campo(QStringLiteral("FORMATO_ICMS_ST_RETIDO")).setValue(formato.isEmpty() ? core::Variant() : core::Variant(formato));
-            ajustaCampoRegra(DBLCBFormatoICMSST, nullptr, !formato.isEmpty(), false);
-            numerico(r, aliquota_origem, "ALIQUOTA_ESTADO_ORIGEM", Edt_AliquotaEstadoOrigem, false);
-            numerico(r, aliquota_icms_interno, "ALIQUOTA_ICMS_INTERNO", DBEdit37, false);
+            if (!formato.isEmpty()) DBLCBFormatoICMSSTCloseUp(DBLCBFormatoICMSST);
+            estado(DBLCBFormatoICMSST, nullptr, !formato.isEmpty(), false);
+            numerico(r, aliquota_origem, "ALIQUOTA_ESTADO_ORIGEM", Edt_AliquotaEstadoOrigem, false, false);
+            numerico(r, aliquota_icms_interno, "ALIQUOTA_ICMS_INTERNO", DBEdit37, false, false);
         }
     } catch (const core::EAbort&) {
         throw;
@@ -189,15 +226,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
         if (!faltaIPI) {
             using namespace regra_ipi;
             campo(QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI")).setValue(r[id]);
-            const QString cst = textoRegra(r, codigo_situacao_tributaria);
-            if (!cst.isEmpty()) {
-                campo(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).setValue(cst);
-                campo(QStringLiteral("DESCRICAO_SITUACAO_IPI"))
-                    .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("DESCRICAO"),
-                                         QStringLiteral("CODIGO_SITUACAO_IPI"), {}, cst));
-            }
-            ajustaCampoRegra(DBEdit38, SpeedButton11, !cst.isEmpty(), true);
-            numerico(r, aliquota, "IPI", DBEdit5, true);
+            codigo(r, codigo_situacao_tributaria, {"SITUACAO_TRIBUTARIA_IPI"}, DBEdit38, SpeedButton11);
+            numerico(r, aliquota, "IPI", DBEdit5, true, true);
             credito(r, credita_ipi, "CREDITA_IPI", cbIpi);
         }
     } catch (const core::EAbort&) {
@@ -213,21 +243,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
             using namespace regra_piscofins;
             campo(QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS")).setValue(r[id]);
             const double base = numeroRegra(r, codigo_base_credito), tipo = numeroRegra(r, codigo_tipo_credito);
-            if (base > 0) campo(QStringLiteral("CODIGO_BASE_CREDITO")).setValue(base);
-            ajustaCampoRegra(DBEditBaseCredito, b_base_credito, base > 0, true);
-            if (tipo > 0) campo(QStringLiteral("CODIGO_TIPO_CREDITO")).setValue(tipo);
-            ajustaCampoRegra(DBEditTipoCredito, b_tipo_credito, tipo > 0, true);
-            const QString cst = textoRegra(r, codigo_situacao_tributaria);
-            if (!cst.isEmpty()) {
-                campo(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).setValue(cst);
-                campo(QStringLiteral("SITUACAO_TRIBUTARIA_COFINS")).setValue(cst);
-                campo(QStringLiteral("descricao_situacao_pis_cofins"))
-                    .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), QStringLiteral("DESCRICAO"),
-                                         QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), {}, cst));
-            }
-            ajustaCampoRegra(DBEditCstPis, b_sit_pis_cofins, !cst.isEmpty(), true);
-            numerico(r, aliquota_pis, "ALIQUOTA_PERCENTUAL_PIS", DBEditAliquotaPis, true);
-            numerico(r, aliquota_cofins, "ALIQUOTA_PERCENTUAL_COFINS", DBEditAliquotaCofins, true);
+            if (base > 0) digitaPelaRegra(DBEditBaseCredito, {"CODIGO_BASE_CREDITO"}, base);
+            estado(DBEditBaseCredito, b_base_credito, base > 0, true);
+            if (tipo > 0) digitaPelaRegra(DBEditTipoCredito, {"CODIGO_TIPO_CREDITO"}, tipo);
+            estado(DBEditTipoCredito, b_tipo_credito, tipo > 0, true);
+            codigo(r, codigo_situacao_tributaria, {"SITUACAO_TRIBUTARIA_PIS", "SITUACAO_TRIBUTARIA_COFINS"}, DBEditCstPis,
+                   b_sit_pis_cofins);
+            numerico(r, aliquota_pis, "ALIQUOTA_PERCENTUAL_PIS", DBEditAliquotaPis, true, true);
+            numerico(r, aliquota_cofins, "ALIQUOTA_PERCENTUAL_COFINS", DBEditAliquotaCofins, true, true);
             credito(r, credita_pis, "CREDITA_PIS", cbPis);
             credito(r, credita_cofins, "CREDITA_COFINS", cbCofins);
         }
@@ -245,6 +268,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegras(double entidade) {
         FocaSePuder(DBEdit1);
         core::Abort();
     }
+    BloqueiaCamposImpostoAutomatico();
+    for (const Estado& e : estados) ajustaCampoRegra(e.controle, e.botao, e.aplicado, e.liberaSemValor);
+    for (ui::DBCheckBox* c : caixasTravadas) c->setEnabled(false);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaCreditosSituacao(int TipoICMS, int SubstituicaoTributaria, int TipoIPI,
@@ -381,7 +407,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         PageControl1->setActivePage(TabSheet2);
         Q_SeriePlaca->Close();
     }
+    // The new material's DIFAL and its automatic box follow.
     ValorUnitarioAntigo = Numero(campo(QStringLiteral("VALOR_UNITARIO")));
+    RecalculaDifalItem();
+    MarcaDifAliquotaAutomatico();
 }
 
 QString TF_Nota_Entrada_Detalhe_Item_Novo::almoxarifadoPadrao(const core::Variant& empresa) {

@@ -337,7 +337,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
                                        Numero(cab.FieldByName(QStringLiteral("ENQUADRAMENTO"))), n("ID_CLASSIFICACAO_FISCAL"),
                                        n("CODIGO_NATUREZA_OPERACAO"), cab.FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime());
     // 2-4.
-    const calculo_item::EntradaPartilha e{.forma = forma.isEmpty() ? 'U' : forma.at(0).toLatin1(),
+    const calculo_item::EntradaPartilha e{.forma = forma.isEmpty() ? '\0' : forma.at(0).toLatin1(),
                                           .baseIcms = n("BASE_CALCULO_ICMS"),
                                           .valorMercadoria = n("VALOR_MERCADORIA"),
                                           .aliquotaDestino = n("DIFAL_ALIQUOTA_ICMS_DESTINO"),

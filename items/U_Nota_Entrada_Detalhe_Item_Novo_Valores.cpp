@@ -276,9 +276,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verificaValores(bool mudou) {
     db::Query& it = item();
     verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                       it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, !chkLiberadaBaseICMS->Checked(),
-                      !chkLiberadoICMS->Checked(), mudou, !chkLiberadoIPI->Checked(), mudou, mudou, !chkLiberadoPIS->Checked(),
-                      !chkLiberadoCOFINS->Checked(), !chkLiberadoISS->Checked(), false);
+                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false,
+                      {.base = !chkLiberadaBaseICMS->Checked(),
+                       .valorImposto = !chkLiberadoICMS->Checked(),
+                       .baseIpi = mudou,
+                       .valorIpi = !chkLiberadoIPI->Checked(),
+                       .basePisCofins = mudou,
+                       .baseIss = mudou,
+                       .valorPis = !chkLiberadoPIS->Checked(),
+                       .valorCofins = !chkLiberadoCOFINS->Checked(),
+                       .valorIss = !chkLiberadoISS->Checked()});
 }
 
 // ---- value fields ----
@@ -343,8 +350,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit15Exit(QObject*) {
     db::Query& it = item();
     verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                       it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, !chkLiberadaBaseICMS->Checked(),
-                      !chkLiberadoICMS->Checked(), mudou, !chkLiberadoIPI->Checked(), false, false, false, false, false, false);
+                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false,
+                      {.base = !chkLiberadaBaseICMS->Checked(),
+                       .valorImposto = !chkLiberadoICMS->Checked(),
+                       .baseIpi = mudou,
+                       .valorIpi = !chkLiberadoIPI->Checked()});
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Enter(QObject*) { valorDescontoOld = Numero(campo(QStringLiteral("VALOR_DESCONTO_ITEM"))); }
@@ -397,8 +407,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbNaoConsideraDescontoClick(QObject*) {
     db::Query& it = item();
     verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                       it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), true, true, true, true, true, true, true, true,
-                      true, true, false);
+                      it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), true,
+                      {.base = true,
+                       .valorImposto = true,
+                       .baseIpi = true,
+                       .valorIpi = true,
+                       .basePisCofins = true,
+                       .baseIss = true,
+                       .valorPis = true,
+                       .valorCofins = true,
+                       .valorIss = true});
 }
 
 // ---- CFOP ----

@@ -20,6 +20,17 @@ bool emEdicao(const db::DataSet& d) {
     return d.State() == db::DataSetState::Insert || d.State() == db::DataSetState::Edit;
 }
 
+// The companies whose processes serve the invoice's company `empresa` (an SQL expression): the
+// head office of a branch proper, or the company itself when it is nobody's branch.
+QString empresasDosProcessos(const QString& empresa) {
+    return QStringLiteral("(SELECT f.codigo_empresa FROM palun_fis.filial f WHERE f.codigo_empresa_filial = %1 "
+                          "AND NVL(f.coligada,0) = 0 AND f.codigo_empresa <> %1 "
+                          "UNION SELECT e.codigo_empresa FROM palun_fis.empresa e WHERE e.codigo_empresa = %1 "
+                          "AND NOT EXISTS (SELECT 1 FROM palun_fis.filial f2 WHERE f2.codigo_empresa_filial = e.codigo_empresa "
+                          "AND f2.codigo_empresa <> e.codigo_empresa))")
+        .arg(empresa);
+}
+
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(QWidget* AOwner, double pSequencialItemEntrada,
@@ -31,7 +42,8 @@ TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(Q
     setCaption(QStringLiteral("Valores não retidos por Processos Administrativos/Judiciais"));
     setClientSize(760, 320);
     qryItemProcesso.setDatabaseName(QStringLiteral("Data_Base"));
-    // The processes are those of the invoice's company; a row without a process is kept too.
+    // The processes are those of the invoice's company (its head office's for a branch); a row
+    // without a process is kept too.
     qryItemProcesso.SQL().setText(QStringLiteral(
         "SELECT /*PRG #1757*/ p.numero_processo, p.codigo_tipo_processo, tp.descricao descricao_tipo_processo, s.codigo_suspensao, "
         "s.codigo_indicativo_suspensao, i.descricao descricao_indicativo_suspensao, s.data_decisao, iep.valor, "
@@ -42,8 +54,8 @@ TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(Q
         "LEFT JOIN palun_fis.v_reinf_indicativo_suspensao i ON i.codigo = s.codigo_indicativo_suspensao "
         "LEFT JOIN palun_fis.v_reinf_tipo_processo tp ON tp.codigo = p.codigo_tipo_processo "
         "WHERE iep.sequencial_item_entrada = :sequencial_item_entrada AND iep.tipo = :tipo "
-        "AND (iep.id_reinf_processo_suspensao IS NULL OR p.codigo_empresa = :codigo_empresa) "
-        "ORDER BY iep.id_item_entrada_processo"));
+        "AND (iep.id_reinf_processo_suspensao IS NULL OR p.codigo_empresa IN ") +
+        empresasDosProcessos(QStringLiteral(":codigo_empresa")) + QStringLiteral(") ORDER BY iep.id_item_entrada_processo"));
     updItemProcesso.InsertSQL().setText(
         QStringLiteral("insert into palun_mat.item_entrada_processo (VALOR, ID_ITEM_ENTRADA_PROCESSO, ID_REINF_PROCESSO_SUSPENSAO, TIPO, "
                        "SEQUENCIAL_ITEM_ENTRADA) values (:VALOR, :ID_ITEM_ENTRADA_PROCESSO, :ID_REINF_PROCESSO_SUSPENSAO, :TIPO, "
@@ -125,16 +137,16 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::btnExcluiClick(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::PesquisaProcesso(ui::GridColumn&) {
-    // Only the suspensions of processes of the invoice's company: a process of another company
-    // would be stored and summed while the grid, which shows this company's, never lists it.
+    // Only the suspensions of processes the invoice's company may use (its head office's for a
+    // branch): another company's would be stored and summed while the grid never lists it.
     const core::Variant id = F_PesquisaGlobal5->Open(
         QStringLiteral("select /*PRG #1757*/ s.id_reinf_processo_suspensao \"ID\", p.numero_processo \"Numero Processo\", "
                        "i.descricao \"Indicativo Suspensão\", DECODE(p.codigo_tipo_processo,1,'Administrativo',2,'Judicial') "
                        "\"Tipo Processo\", p.inicio_validade \"Inicio Validade\", p.fim_validade \"Fim Validade\" "
                        "from palun_fis.reinf_processo p, palun_fis.reinf_processo_suspensao s, palun_fis.v_reinf_indicativo_suspensao i "
                        "where p.id_reinf_processo = s.id_reinf_processo and s.codigo_indicativo_suspensao = i.codigo "
-                       "and p.codigo_empresa = ") +
-            QString::number(static_cast<qint64>(FCodigoEmpresa)),
+                       "and p.codigo_empresa IN ") +
+            empresasDosProcessos(QString::number(static_cast<qint64>(FCodigoEmpresa))),
         1, 2, 1, pgWordSearch, QString());
     if (core::VarIsNull(id)) {
         if (emEdicao(qryItemProcesso)) qryItemProcesso.Cancel();

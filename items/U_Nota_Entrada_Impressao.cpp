@@ -209,6 +209,7 @@ void TF_Nota_Entrada_Impressao::B_OKClick(QObject*) {
                                     : BuscaCampo(QStringLiteral("PALUN_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("cgc"), {}, cgc));
     }
     const QString propriedade = Edit_Propriedade->Text().trimmed();
+    PropriedadeEscolhida.reset();
     if (propriedade.isEmpty()) {
         n.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).Clear();
     } else {
@@ -216,6 +217,7 @@ void TF_Nota_Entrada_Impressao::B_OKClick(QObject*) {
         const double id = propriedade.toDouble(&ok);
         if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(propriedade));
         n.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).setAsFloat(id);
+        PropriedadeEscolhida = id;
     }
     if (n.State() == db::DataSetState::Edit || n.State() == db::DataSetState::Insert) {
         try {

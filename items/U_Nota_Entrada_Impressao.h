@@ -5,6 +5,8 @@
 // customer, any other method no property.
 #include "frame/forms/C_Filter.h"
 
+#include <optional>
+
 namespace db {
 class DataSet;
 class DataSource;
@@ -36,6 +38,8 @@ public:
     ui::SpeedButton* b_transportadora;
     ui::Label* Lb_Transportadora;
     QString calculo_faturamento;
+    // The property chosen on OK, for the numbering forms to address; none when the box was blank.
+    std::optional<double> PropriedadeEscolhida;
 
     void FormShow(QObject* Sender);
     void b_ClienteClick(QObject* Sender);

@@ -1,5 +1,10 @@
 #include "payables/RegraContaContabil.h"
 
+#include "frame/forms/U_PesquisaGlobal2.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Dialogs.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
@@ -19,8 +24,9 @@ QString daEmpresa(const QString& coluna) {
         .arg(coluna);
 }
 
-// The restriction by referenced invoices on a ledger-account column.
-QString referenciadas(const Filtro& f, const QString& coluna) {
+}  // namespace
+
+QString SqlReferenciadas(const Filtro& f, const QString& coluna) {
     if (f.referenciada == 1)
         return QStringLiteral("\n   AND %1 IN (SELECT NC.CODIGO_CONTA_CONTABIL FROM PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS ND\n"
                               "               INNER JOIN PALUN_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = ND.NOTA_ENTRADA_RELACIONADA\n"
@@ -36,6 +42,8 @@ QString referenciadas(const Filtro& f, const QString& coluna) {
                  f.matrizNoGrupo ? daEmpresa(QStringLiteral("GC.CODIGO_EMPRESA")) : QStringLiteral("GC.CODIGO_EMPRESA = :codigo_empresa"));
     return {};
 }
+
+namespace {
 
 QString busca(Busca b, const QString& codigo, const QString& descricao) {
     switch (b) {
@@ -68,7 +76,7 @@ QString SqlContas(const Filtro& f) {
                   "                                       AND GOE.CODIGO_GRUPO = G.CODIGO_GRUPO AND GOE.CODIGO_EMPENHO = P.CODIGO_EMPENHO))\n"
                   "                    OR NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 1))%3")
                   .arg(f.programa, f.tipoGrupoDireta ? QStringLiteral("\n   AND ") + kGrupoDespesa : QString(),
-                       referenciadas(f, QStringLiteral("P.CODIGO_CONTA_CONTABIL")));
+                       SqlReferenciadas(f, QStringLiteral("P.CODIGO_CONTA_CONTABIL")));
         break;
     case Regime::PlanoUnificado:
         sql = QStringLiteral(
@@ -81,7 +89,7 @@ QString SqlContas(const Filtro& f) {
                   .arg(f.programa, f.semTipoGrupo ? QString() : QStringLiteral("\n   AND ") + kGrupoDespesa,
                        daEmpresa(QStringLiteral("CC.CODIGO_EMPRESA")),
                        f.contaDoGrupo ? QStringLiteral("\n                  AND CC.CODIGO_GRUPO_EMPENHO = P.CODIGO_GRUPO_EMPENHO") : QString(),
-                       referenciadas(f, QStringLiteral("CC.CODIGO_CONTA_CONTABIL")));
+                       SqlReferenciadas(f, QStringLiteral("CC.CODIGO_CONTA_CONTABIL")));
         break;
     case Regime::Funcionario:
         sql = QStringLiteral(
@@ -123,6 +131,41 @@ QString SqlObjetosCusto(bool unificado, bool restritoConta, Busca b, const QStri
     return sql + (b == Busca::Codigo ? QString() : QStringLiteral("\n ORDER BY O.DESCRICAO"));
 }
 
+QString SqlConsultaConta(const Filtro& f) {
+    const QString contaDaEmpresa = daEmpresa(QStringLiteral("C.CODIGO_EMPRESA"));
+    return QStringLiteral(
+               "SELECT %1 U.CONTA, U.CODIGO_CONTA_CONTABIL, U.DESCRICAO FROM (\n"
+               "SELECT 1 FONTE, C.CONTA, C.CODIGO_CONTA_CONTABIL, C.DESCRICAO FROM PALUN_GER.EMPENHO E\n"
+               " INNER JOIN PALUN_FIS.CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = E.CODIGO_CONTA_CONTABIL\n"
+               " WHERE E.CODIGO_EMPENHO = :codigo_empenho AND %2\n"
+               "UNION ALL\n"
+               "SELECT 2 FONTE, C.CONTA, C.CODIGO_CONTA_CONTABIL, C.DESCRICAO FROM PALUN_GER.EMPENHO E\n"
+               " INNER JOIN PALUN_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO\n"
+               " INNER JOIN PALUN_FIS.CONTA_CONTABIL C\n"
+               "    ON C.CONTA = PALUN_FIN.PROCURA_CONTA_EMPENHO(E.CODIGO_EMPENHO, :codigo_empresa, EC.CODIGO_OBJETO_CUSTO)\n"
+               " WHERE E.CODIGO_EMPENHO = :codigo_empenho AND E.CODIGO_CONTA_CONTABIL IS NULL\n"
+               "   AND EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_OBJETO_CUSTO = NVL(:codigo_objeto_custo, 0) AND %2\n"
+               "UNION ALL\n"
+               "SELECT 3 FONTE, C.CONTA, C.CODIGO_CONTA_CONTABIL, C.DESCRICAO FROM PALUN_FIS.CONTA_CONTABIL C\n"
+               " WHERE C.CONTA = :codigo_empenho AND %2) U\n"
+               " WHERE 1 = 1%3\n"
+               " ORDER BY U.FONTE")
+        .arg(f.programa, contaDaEmpresa, SqlReferenciadas(f, QStringLiteral("U.CODIGO_CONTA_CONTABIL")));
+}
+
+QString SqlContasContabeis(const Filtro& f) {
+    const bool codigo = f.busca == Busca::Codigo;
+    return QStringLiteral(
+               "SELECT %1 %2 FROM PALUN_FIS.CONTA_CONTABIL CC\n"
+               " WHERE NVL(CC.ATIVA, 1) = 1 AND %3\n"
+               "   AND PALUN_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0%4%5")
+        .arg(f.programa,
+             codigo ? QStringLiteral("CC.CODIGO_CONTA_CONTABIL, CC.DESCRICAO") : QStringLiteral("CC.CONTA \"Conta\", CC.DESCRICAO \"Descrição\""),
+             daEmpresa(QStringLiteral("CC.CODIGO_EMPRESA")), SqlReferenciadas(f, QStringLiteral("CC.CODIGO_CONTA_CONTABIL")),
+             codigo ? QStringLiteral("\n   AND CC.CONTA = :conta\n ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :codigo_empresa THEN 0 ELSE 1 END")
+                    : QStringLiteral("\n ORDER BY CC.CONTA"));
+}
+
 QString SqlContaContabil(const QString& programa) {
     return QStringLiteral(
                "SELECT %1 EM.CODIGO_EMPENHO, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
@@ -141,10 +184,10 @@ QString SqlContaContabil(const QString& programa) {
         .arg(programa, daEmpresa(QStringLiteral("CC.CODIGO_EMPRESA")));
 }
 
-void verifica_conta_contabil(db::Query& conta, db::DataSet& linha, double codigo_empenho, const core::Variant& empresa,
-                             ui::DBEdit* editObjeto, QWidget* botaoObjeto, bool libera) {
+void verifica_conta_contabil(db::Query& conta, db::DataSet& linha, const core::Variant& codigo_empenho, const core::Variant& empresa,
+                             ui::DBEdit* editObjeto, QWidget* botaoObjeto, bool libera, bool preenche) {
     conta.Close();
-    conta.ParamByName(QStringLiteral("codigo_empenho")).setAsFloat(codigo_empenho);
+    conta.ParamByName(QStringLiteral("codigo_empenho")).setValue(codigo_empenho);
     conta.ParamByName(QStringLiteral("codigo_empresa")).setValue(empresa);
     conta.Open();
     if (linha.State() != db::DataSetState::Edit && linha.State() != db::DataSetState::Insert) linha.Edit();
@@ -154,20 +197,27 @@ void verifica_conta_contabil(db::Query& conta, db::DataSet& linha, double codigo
         botaoObjeto->setEnabled(!travado);
         editObjeto->setReadOnly(travado);
     };
+    // The header's row may have no description column.
+    const auto poe = [&](const char* coluna, const core::Variant& valor) {
+        if (!preenche) return;
+        if (db::Field* f = linha.FindField(QLatin1String(coluna))) f->setValue(valor);
+    };
     if (centro == 1 && objetos == 1) {
-        linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(conta.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value());
-        linha.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(conta.FieldByName(QStringLiteral("DESCRICAO")).Value());
+        poe("CODIGO_OBJETO_CUSTO", conta.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value());
+        poe("DESCRICAO_OBJETO_CUSTO", conta.FieldByName(QStringLiteral("DESCRICAO")).Value());
         trava(true);
     } else if (centro != 0) {
         if (libera) trava(false);
     } else {
-        linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-        linha.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
+        poe("CODIGO_OBJETO_CUSTO", core::Variant());
+        poe("DESCRICAO_OBJETO_CUSTO", core::Variant());
         trava(true);
     }
 }
 
-std::unique_ptr<db::Query> Abre(const QString& sql, Valores valores) {
+std::unique_ptr<db::Query> Abre(const QString& sql, Valores valores) { return Abre(sql, QList<QPair<QString, core::Variant>>(valores.begin(), valores.end())); }
+
+std::unique_ptr<db::Query> Abre(const QString& sql, const QList<QPair<QString, core::Variant>>& valores) {
     auto q = std::make_unique<db::Query>();
     q->setDatabaseName(QStringLiteral("Data_Base"));
     q->SQL().setText(sql);
@@ -175,6 +225,32 @@ std::unique_ptr<db::Query> Abre(const QString& sql, Valores valores) {
         if (db::Param* p = q->Params().FindParam(nome)) p->setValue(valor);
     q->Open();
     return q;
+}
+
+core::Variant PesquisaConta(const Filtro& f, const QList<QPair<QString, core::Variant>>& valores) {
+    Filtro todas = f;
+    todas.busca = Busca::Todas;
+    return F_PesquisaGlobal2->Open(SqlContas(todas), 2, 1, 1, pgWordSearch, valores);
+}
+
+core::Variant PesquisaObjetoCusto(bool unificado, bool restritoConta, const QString& programa,
+                                  const QList<QPair<QString, core::Variant>>& valores) {
+    return F_PesquisaGlobal2->Open(SqlObjetosCusto(unificado, restritoConta, Busca::Todas, programa), 2, 1, 1, pgWordSearch, valores);
+}
+
+core::Variant ContaAceita(const Filtro& f, const QList<QPair<QString, core::Variant>>& valores, QWidget* foco) {
+    Filtro codigo = f;
+    codigo.busca = Busca::Codigo;
+    auto q = Abre(SqlContas(codigo), valores);
+    if (!q->IsEmpty()) return q->Fields(0).Value();
+    ui::MessageDlg(f.regime == Regime::PlanoUnificado
+                       ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível "
+                                        "para o módulo financeiro! Verifique o cadastro de Conta Contábil!")
+                       : QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo "
+                                        "ou não ser um empenho financeiro! Verifique no cadastro de empenho!"),
+                   ui::mtWarning, ui::mbOK);
+    if (ui::Control* c = foco ? ui::controlOf(foco) : nullptr; c && c->CanFocus()) c->SetFocus();
+    core::Abort();
 }
 
 double PossuiObjetoCusto(db::Query& conta) {

@@ -6,6 +6,8 @@
 // which fills, unlocks or clears a row's cost object by what its account takes.
 #include "platform/core/Variant.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <initializer_list>
@@ -60,6 +62,23 @@ QString SqlContas(const Filtro& filtro);
 // restritoConta, one of those tied to :codigo_conta_contabil. Columns "Descrição", "Código".
 QString SqlObjetosCusto(bool unificado, bool restritoConta, Busca busca, const QString& programa);
 
+// The referenced-invoice restriction of the filter on a ledger-account key column (empty when the
+// filter's mode asks for none).
+QString SqlReferenciadas(const Filtro& filtro, const QString& coluna);
+
+// The ledger account a cost line of a commitment posts to, first found first: the commitment's own
+// account; when it has none, the account PALUN_FIN.PROCURA_CONTA_EMPENHO gives for the company and
+// the cost object the commitment is linked to in EMPENHO_CONTA; the account whose number is the
+// commitment's code; each of the company or its head company, restricted by the filter's
+// referenced-invoice mode. Columns conta, codigo_conta_contabil, descricao; parameters
+// :codigo_empenho, :codigo_empresa, :codigo_objeto_custo and those the filter names.
+QString SqlConsultaConta(const Filtro& filtro);
+
+// The active ledger accounts of the last level of :codigo_empresa or its head company, with the
+// filter's referenced-invoice restriction: columns "Conta", "Descrição", by account; for
+// Busca::Codigo the account :conta, columns codigo_conta_contabil, descricao.
+QString SqlContasContabeis(const Filtro& filtro);
+
 // The account's row for a commitment and a company (the company's own account, else its head
 // company's): codigo_empenho, possui_centro_custo, possui_objeto_custo (the number of cost
 // objects tied to the ledger account), codigo_objeto_custo and descricao (that object when there
@@ -70,14 +89,26 @@ QString SqlContaContabil(const QString& programa);
 // edit when it is in neither edit nor insert, then by the account: one cost object with a cost
 // centre fills the row's CODIGO_OBJETO_CUSTO and DESCRICAO_OBJETO_CUSTO and locks the cost-object
 // edit and button; a cost centre otherwise unlocks them (only when libera); no cost centre, or no
-// account, clears both columns and locks. Q_ContaContabil stays open on the account's row.
-void verifica_conta_contabil(db::Query& Q_ContaContabil, db::DataSet& linha, double codigo_empenho, const core::Variant& empresa,
-                             ui::DBEdit* editObjeto, QWidget* botaoObjeto, bool libera);
+// account, clears both columns and locks. Q_ContaContabil stays open on the account's row. With
+// preenche false the row's cost object is left as it is (only the locks follow the account).
+void verifica_conta_contabil(db::Query& Q_ContaContabil, db::DataSet& linha, const core::Variant& codigo_empenho, const core::Variant& empresa,
+                             ui::DBEdit* editObjeto, QWidget* botaoObjeto, bool libera, bool preenche = true);
 
 // A statement of this unit opened on Data_Base with the values whose names it holds (the others
 // are left out, so one list of values serves every regime's text).
 using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
 std::unique_ptr<db::Query> Abre(const QString& sql, Valores valores);
+std::unique_ptr<db::Query> Abre(const QString& sql, const QList<QPair<QString, core::Variant>>& valores);
+
+// The lookups every cost-distribution window opens (second-generation search by word over the
+// description, the code as result); Null when nothing was chosen.
+core::Variant PesquisaConta(const Filtro& filtro, const QList<QPair<QString, core::Variant>>& valores);
+core::Variant PesquisaObjetoCusto(bool unificado, bool restritoConta, const QString& programa,
+                                  const QList<QPair<QString, core::Variant>>& valores);
+
+// The account check of every window: the description of the accepted account (:codigo_empenho),
+// else the warning of the regime and a silent abort (focus on the account edit when given).
+core::Variant ContaAceita(const Filtro& filtro, const QList<QPair<QString, core::Variant>>& valores, QWidget* foco = nullptr);
 
 // What the last verifica_conta_contabil found (0 when no account row).
 double PossuiObjetoCusto(db::Query& Q_ContaContabil);

@@ -6,6 +6,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -20,13 +21,22 @@
 
 TF_GerarParcelasContasPagar* F_GerarParcelasContasPagar = nullptr;
 
+namespace {
+
+// More instalments than this is a typing error, not a payment plan.
+constexpr qint64 kMaximoParcelas = 999;
+
+}  // namespace
+
 namespace titulo_pagar {
 
 QString NumeroParcela(const NumeroPartido& partes, int i) {
     const QString parcela = partes.parcela.isEmpty() ? QStringLiteral("1") : partes.parcela;
     bool inteiro = false;
     const qint64 primeira = parcela.toLongLong(&inteiro);
-    const qint64 contador = (inteiro ? primeira + 1 : 1) + i - 1;
+    qint64 contador = 0;
+    if (__builtin_add_overflow(inteiro ? primeira : 0, qint64(i), &contador))
+        throw core::EConvertError(QStringLiteral("A parcela %1 do título é grande demais para numerar as parcelas seguintes!").arg(parcela));
     QString numero = partes.prefixo + QLatin1Char('-') + QString::number(contador);
     if (!partes.sufixo.isEmpty()) numero += QLatin1Char('/') + partes.sufixo;
     return numero;
@@ -41,14 +51,9 @@ QList<double> CopiaCustos(const QList<double>& custos, double valor) {
     bool positivos = true;
     for (double c : copia) positivos = positivos && c > 0;
     if (positivos || soma <= 0) return copia;
-    // The difference would leave a row of 0 or less: the rows in proportion to the value.
-    double distribuido = 0;
-    for (qsizetype i = 0; i + 1 < custos.size(); ++i) {
-        copia[i] = core::SimpleRoundTo(custos[i] * valor / soma);
-        distribuido += copia[i];
-    }
-    copia.last() = core::SimpleRoundTo(valor - distribuido);
-    return copia;
+    // The difference would leave a row of 0 or less: the rows in proportion to the value, in whole
+    // cents by the largest remainder.
+    return core::RateiaCentavos(valor, custos);
 }
 
 }  // namespace titulo_pagar
@@ -232,6 +237,18 @@ titulo_pagar::NumeroPartido TF_GerarParcelasContasPagar::partirNumero(const QStr
 }
 
 void TF_GerarParcelasContasPagar::B_OKClick(QObject*) {
+    // The number is checked before the question: a count that writes nothing is no success.
+    if (Edit1->Text().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Digite a quantidade de parcelas !"), ui::mtError, ui::mbOK);
+        FocaControle(Edit1);
+        return;
+    }
+    const qint64 n = core::VarToInt(Edit1->Text().trimmed());
+    if (n < 1 || n > kMaximoParcelas) {
+        ui::MessageDlg(QStringLiteral("A quantidade de parcelas deve estar entre 1 e %1 !").arg(kMaximoParcelas), ui::mtError, ui::mbOK);
+        FocaControle(Edit1);
+        return;
+    }
     if (ui::MessageDlg(QStringLiteral("Confirma a criação das parcelas?"), ui::mtInformation, ui::mbYes | ui::mbNo) != ui::mrYes) {
         FocaControle(Edit1);
         return;
@@ -240,12 +257,6 @@ void TF_GerarParcelasContasPagar::B_OKClick(QObject*) {
     db::Query& titulo = *d.MainTable;
     const bool emEdicao = titulo.State() == db::DataSetState::Edit || titulo.State() == db::DataSetState::Insert;
     if (d.AtivaOuDesativa && doTitulo("DATA_BAIXA").IsNull() && emEdicao) d.Grava();
-    if (Edit1->Text().trimmed().isEmpty()) {
-        ui::MessageDlg(QStringLiteral("Digite a quantidade de parcelas !"), ui::mtError, ui::mbOK);
-        FocaControle(Edit1);
-        return;
-    }
-    const qint64 n = core::VarToInt(Edit1->Text().trimmed());
     const double valor = doTitulo("VALOR").AsFloat();
     const bool previsao = cxRadioGroup1->ItemIndex() == 1;
     const QString origem = previsao ? QStringLiteral("P") : doTitulo("ORIGEM").AsString();
@@ -338,7 +349,7 @@ void TF_GerarParcelasContasPagar::B_OKClick(QObject*) {
             if (gravadas != 1) throw core::Exception(QStringLiteral("O título a pagar %1 não está gravado.").arg(core::VarToStr(chaveTitulo)));
             const QList<double> copia = titulo_pagar::CopiaCustos(valoresCusto, valorParcela);
             for (qsizetype k = 0; k < custos.size(); ++k)
-                db::execSql(c,
+                if (copia[k] != 0) db::execSql(c,
                             QStringLiteral("INSERT /*PRG#6123*/ INTO PALUN_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,\n"
                                            "  CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, ORIGEM, ID_HISTORICO, VALOR)\n"
                                            "VALUES (PALUN_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :1, :2, :3, :4, :5, :6)"),

@@ -310,12 +310,14 @@ void TF_Titulo_Pagar::B_PesquisaClick(QObject*) {
     parametrosSituacao();
     q.ParamByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(CB_PagFor->Checked() ? 1 : 0);
     q.Open();
+    DBGrid1->FitColumnsToContents();  // no title or value cut
 }
 
 void TF_Titulo_Pagar::Combo_EmpresaCloseUp(QObject*) {
     Q_TituloPagar->Close();
     parametrosSituacao();
     Q_TituloPagar->Open();
+    DBGrid1->FitColumnsToContents();
 }
 
 void TF_Titulo_Pagar::ComboBox1Change(QObject*) {

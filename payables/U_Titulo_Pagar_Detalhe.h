@@ -51,8 +51,9 @@ struct ValoresLiquido {
     bool descontoPercentual = true;  // DESC_TIPO_DESCONTO "%"
     std::optional<core::TDateTime> dataDesconto, vencimentoOriginal;
 };
-// The amount due on the day hoje (the local date): charges after the due date, a due date on a
-// weekend moved to the Monday, discounts up to their dates, plus the slip fee.
+// The amount due on the day hoje (the local date): charges after the due date, a due date on the
+// weekend just before the Monday moved to it, discounts up to their dates, plus the slip fee; in
+// cents and never below zero.
 double ValorLiquido(const ValoresLiquido& v, core::TDateTime hoje);
 
 // The title number with the characters the banks' files do not take replaced (accents dropped,

@@ -2,6 +2,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "payables/DestinoCusto.h"
 #include "payables/RegraContaContabil.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -52,29 +53,21 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
         t->setFontStyle(ui::fsBold);
     }
     DBEdit1 = edit(corpo, QStringLiteral("DBEdit1"), QStringLiteral("VALOR"));
-    GroupBox1 = new ui::GroupBox(corpo, QStringLiteral("GroupBox1"));
-    GroupBox1->setTitle(QStringLiteral("Destino"));
-    Label3 = new ui::Label(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Empenho"));
-    DBEdit3 = edit(GroupBox1, QStringLiteral("DBEdit3"), QStringLiteral("CODIGO_EMPENHO"));
-    b_empenho = new ui::SpeedButton(GroupBox1, QStringLiteral("b_empenho"), QStringLiteral("..."));
-    DBTextEmpenho = texto(GroupBox1, QStringLiteral("DBTextEmpenho"), QStringLiteral("DESCRICAO_EMPENHO"));
-    DBEdit2 = edit(GroupBox1, QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_OBJETO_CUSTO"));
-    b_objeto = new ui::SpeedButton(GroupBox1, QStringLiteral("b_objeto"), QStringLiteral("..."));
-    DBTextObjeto = texto(GroupBox1, QStringLiteral("DBTextObjeto"), QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
+    const regra_conta::Destino destino = regra_conta::CriaDestino(
+        corpo, {QStringLiteral("Label3"), QStringLiteral("DBEdit3"), QStringLiteral("b_empenho"), QStringLiteral("DBTextEmpenho"),
+                QStringLiteral("DBEdit2"), QStringLiteral("b_objeto"), QStringLiteral("DBTextObjeto")});
+    GroupBox1 = destino.grupo;
+    Label3 = destino.rotulo;
+    DBEdit3 = destino.conta;
+    b_empenho = destino.botaoConta;
+    DBTextEmpenho = destino.descricaoConta;
+    DBEdit2 = destino.objeto;
+    b_objeto = destino.botaoObjeto;
+    DBTextObjeto = destino.descricaoObjeto;
     L_Conta_Contabil = new ui::Label(GroupBox1, QStringLiteral("L_Conta_Contabil"));
     L_Conta_Contabil->setFontColor(ui::clNavy);
     L_Conta_Contabil->setFontStyle(ui::fsBold);
-    auto* d = new QGridLayout(GroupBox1);
-    d->addWidget(Label3, 0, 0);
-    d->addWidget(DBEdit3, 0, 1);
-    d->addWidget(b_empenho, 0, 2);
-    d->addWidget(DBTextEmpenho, 0, 3);
-    d->addWidget(new ui::Label(GroupBox1, {}, QStringLiteral("Objeto Custo")), 1, 0);
-    d->addWidget(DBEdit2, 1, 1);
-    d->addWidget(b_objeto, 1, 2);
-    d->addWidget(DBTextObjeto, 1, 3);
-    d->addWidget(L_Conta_Contabil, 2, 0, 1, 4);
-    d->setColumnStretch(3, 1);
+    destino.grade->addWidget(L_Conta_Contabil, 2, 0, 1, 4);
     DBMemo1 = new ui::DBMemo(corpo, QStringLiteral("DBMemo1"));
     DBMemo1->setDataField(QStringLiteral("OBSERVACAO"));
     DBMemo1->setMaxLength(500);
@@ -107,8 +100,6 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
     b_empenho->OnClick = [this](QObject* s) { b_empenhoClick(s); };
     b_objeto->OnClick = [this](QObject* s) { b_objetoClick(s); };
     btn_historico->OnClick = [this](QObject* s) { btn_historicoClick(s); };
-    DBEdit3->setSearchButton(b_empenho);
-    DBEdit2->setSearchButton(b_objeto);
     DBEdit4->setSearchButton(btn_historico);
     resize(481, 409);
 }
@@ -208,10 +199,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(QObject*) {
     f.regime = plano_contas_unificado != 0 ? regra_conta::Regime::PlanoUnificado : regra_conta::Regime::Funcionario;
     f.busca = regra_conta::Busca::Todas;
     f.programa = kPrograma;
-    // The dialog runs the text as it stands: the company goes in as a number.
-    const QString sql = regra_conta::SqlContas(f).replace(QStringLiteral(":codigo_empresa"),
-                                                          QString::number(core::VarToFloat(empresaTitulo()), 'f', 0));
-    const core::Variant v = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
+    const core::Variant v = regra_conta::PesquisaConta(f, {{QStringLiteral("codigo_empresa"), empresaTitulo()}});
     if (core::VarIsNull(v)) return;
     db::Query& q = custos();
     if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
@@ -227,17 +215,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(QObject*) {
     regra_conta::Filtro f;
     f.regime = plano_contas_unificado == 1 ? regra_conta::Regime::PlanoUnificado : regra_conta::Regime::Funcionario;
     f.programa = kPrograma;
-    auto aceita = regra_conta::Abre(regra_conta::SqlContas(f),
-                                    {{QStringLiteral("codigo_empenho"), empenho}, {QStringLiteral("codigo_empresa"), empresaTitulo()}});
-    if (aceita->IsEmpty()) {
-        ui::MessageDlg(plano_contas_unificado == 1
-                           ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível "
-                                            "para o módulo financeiro! Verifique o cadastro de Conta Contábil!")
-                           : QStringLiteral("Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo "
-                                            "ou não ser um empenho financeiro! Verifique no cadastro de empenho!"),
-                       ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
+    regra_conta::ContaAceita(f, {{QStringLiteral("codigo_empenho"), empenho}, {QStringLiteral("codigo_empresa"), empresaTitulo()}}, DBEdit3);
     const db::Variant descricao =
         BuscaCampo(QStringLiteral("PALUN_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"), {}, empenho);
     q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))
@@ -251,15 +229,13 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick(QObject*) {
     if (plano_contas_unificado == 1) verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat());
     if (!b_objeto->isEnabled()) return;  // the account took its one cost object
     const bool restrito = plano_contas_unificado == 1 && regra_conta::PossuiObjetoCusto(*Q_ContaContabil) > 1;
-    QString sql = regra_conta::SqlObjetosCusto(plano_contas_unificado == 1, restrito, regra_conta::Busca::Todas, kPrograma);
-    const auto numero = [](const db::Variant& v) { return QString::number(core::VarIsNull(v) ? 0.0 : core::VarToFloat(v), 'f', 0); };
-    sql.replace(QStringLiteral(":codigo_empenho"), numero(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value()))
-        .replace(QStringLiteral(":codigo_empresa"), numero(empresaTitulo()))
-        .replace(QStringLiteral(":codigo_conta_contabil"),
-                 numero(Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()
-                            ? Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()
-                            : db::Variant()));
-    const core::Variant v = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
+    const ValoresPesquisa valores{
+        {QStringLiteral("codigo_empenho"), q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value()},
+        {QStringLiteral("codigo_empresa"), empresaTitulo()},
+        {QStringLiteral("codigo_conta_contabil"), Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()
+                                                      ? Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()
+                                                      : db::Variant()}};
+    const core::Variant v = regra_conta::PesquisaObjetoCusto(plano_contas_unificado == 1, restrito, kPrograma, valores);
     if (core::VarIsNull(v)) return;
     if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) q.Edit();
     q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(v);

@@ -6,6 +6,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
@@ -19,20 +20,24 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace titulo_pagar {
 
 double ValorLiquido(const ValoresLiquido& v, core::TDateTime hoje) {
     if (v.baixado) return 0;
     hoje = hoje.datePart();
     const double base = v.abatimento > 0 ? v.valor - v.abatimento : v.valor;
-    // A due date on the weekend before a Monday is paid that Monday without charges.
+    // A due date on the weekend just before a Monday is paid that Monday without charges; an
+    // older weekend is late as any other day.
     core::TDateTime referencia(0);
     if (v.vencimentoOriginal) {
         referencia = v.vencimentoOriginal->datePart();
         if (hoje.toDate().dayOfWeek() == Qt::Monday) {
             const int dia = referencia.toDate().dayOfWeek();
-            if (dia == Qt::Saturday) referencia = referencia + 2;
-            else if (dia == Qt::Sunday) referencia = referencia + 1;
+            const double antes = hoje - referencia;
+            if (dia == Qt::Saturday && antes == 2) referencia = referencia + 2;
+            else if (dia == Qt::Sunday && antes == 1) referencia = referencia + 1;
         }
     }
     const bool atrasado = hoje > referencia;
@@ -49,7 +54,8 @@ double ValorLiquido(const ValoresLiquido& v, core::TDateTime hoje) {
     double resultado;
     if (v.abatimento <= 0) resultado = soma - desconto - descontoDiario;
     else resultado = desconto <= 0 ? soma - descontoDiario : soma - desconto;
-    return v.taxaBoleto + resultado;
+    // In cents, and never below zero however large the discount or abatement.
+    return std::max(0.0, core::RoundHalfAway(v.taxaBoleto + resultado, 2));
 }
 
 }  // namespace titulo_pagar
@@ -337,6 +343,12 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit(QObject*) {
     if (!emEdicao()) return;
+    // The net value stops at zero; the clerk is told that the discount covers the whole title.
+    const bool percentual = campo("DESC_TIPO_DESCONTO").AsString() == QLatin1String("%");
+    const double desconto = campo("DESCONTO").AsFloat();
+    if (desconto > 0 && (percentual ? desconto > 100 : desconto > campo("VALOR").AsFloat()))
+        ui::MessageDlg(QStringLiteral("Atenção! O desconto informado é maior que o valor do título: o valor líquido fica em zero."),
+                       ui::mtWarning, ui::mbOK);
     if (campo("DESCONTO").AsFloat() != 0) {
         DBDateEdit4->setEnabled(true);
         DBComboBox1->setEnabled(true);

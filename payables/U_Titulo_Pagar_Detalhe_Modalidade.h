@@ -75,6 +75,23 @@ struct AbaContasTributos {
 };
 const std::vector<AbaContasTributos>& AbasContasTributos();
 
+// A slip code as printed or read, without its dots, blanks and leading byte-order mark.
+QString NormalizaCodigoBoleto(const QString& Codigo);
+// The refusal message for a slip's bar code (Linha false) or typed line, empty when it is valid;
+// a typed line is checked whole: its field digits and the general digit of its bar code.
+QString ConfereCodigoBoleto(const QString& Codigo, bool Linha);
+// The same for a collection bar code (44 digits, the general digit by its value type).
+QString ConfereCodigoArrecadacao(const QString& Codigo);
+// A bar code stored in a modality row, slip or collection code by its first digit.
+QString ConfereCodigoBarraGuardado(const QString& Codigo);
+
+// A CPF or CNPJ PIX key: ASCII digits (dots, hyphen and slash aside) with right check digits.
+bool ChavePixCpfCnpjValida(const QString& Chave);
+extern const QString kChaveCpfCnpjInvalida;
+// A PIX copy-paste code: its EMV fields cover it, payload format first, a PIX account template,
+// and the CRC16 that closes it matches.
+bool PixQrCodeValido(const QString& Codigo);
+
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner = nullptr);
@@ -198,6 +215,8 @@ public:
     // Slips.
     void CodBarKeyDown(QObject* Sender, int& Key);
     void CodBarExit(QObject* Sender);
+    // The slip checks of the edit's tab on its normalised code; true when they ran and passed.
+    bool ConfereCodBarBoleto(ui::Edit* e);
     void TipoLayoutClick(QObject* Sender);
     void BancoFornecedorBoletoExit(QObject* Sender);
     void TipoCodBarExit(QObject* Sender);

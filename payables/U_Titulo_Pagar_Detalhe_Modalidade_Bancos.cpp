@@ -583,6 +583,9 @@ const BancoBoleto kBancosBoleto[] = {
     {"dbtCodBancoFornBradesco", "lblBancoFornBradesco", "dbtTipoCodBarBradesco"},
 };
 
+// While the bank edit's own exit runs the type's check.
+bool saindoDoBanco = false;
+
 struct TipoBoleto {
     const char* tipo;
     const char* rotulo;
@@ -604,6 +607,12 @@ const TipoBoleto kTiposBoleto[] = {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorBoletoExit(QObject* Sender) {
     if (!MainTable) return;
+    const bool antes = saindoDoBanco;
+    saindoDoBanco = true;
+    struct Volta {
+        bool v;
+        ~Volta() { saindoDoBanco = v; }
+    } volta{antes};
     for (const BancoBoleto& b : kBancosBoleto) {
         auto* edit = static_cast<ui::DBEdit*>(Controle(QLatin1String(b.edit)));
         if (edit != Sender) continue;
@@ -640,8 +649,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
         if (campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
             ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
                            ui::MB_OK | ui::MB_ICONWARNING);
-            // The refusal keeps the focus where it was (a move to the bank's edit would leave it again).
-            throw core::EAbort();
+            // The warning takes the user to the bank's edit it names; left from that edit itself,
+            // it lets the focus go where the user sent it. It never holds the focus in place.
+            if (!saindoDoBanco) {
+                QWidget* banco = Controle(QLatin1String(t.banco));
+                if (ui::Control* c = banco ? ui::controlOf(banco) : nullptr; c && c->CanFocus()) c->SetFocus();
+            }
+            return;
         }
         db::Query q(QStringLiteral("Q_DescricaoTipoCodBar"));
         q.setDatabaseName(QStringLiteral("Data_Base"));

@@ -35,7 +35,49 @@ std::unique_ptr<db::Query> consulta(const QString& sql) {
     return q;
 }
 
+bool soDigitos(const QString& s) {
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A piece of the code cut into a numeric column: digits only (no sign, no exponent).
+qlonglong numeroDaPeca(const QString& peca) {
+    const QString t = peca.trimmed();
+    if (t.isEmpty() || t.size() > 18 || !soDigitos(t))
+        throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(peca));
+    return t.toLongLong();
+}
+
 }  // namespace
+
+QString NormalizaCodigoBoleto(const QString& Codigo) {
+    QString r;
+    r.reserve(Codigo.size());
+    for (qsizetype i = 0; i < Codigo.size(); ++i) {
+        const QChar c = Codigo[i];
+        if (i == 0 && c == QChar(0xFEFF)) continue;
+        if (c == QLatin1Char('.') || c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
+        r += c;
+    }
+    return r;
+}
+
+QString ConfereCodigoBoleto(const QString& Codigo, bool Linha) {
+    if (Linha) {
+        if (Codigo.size() > 47) return QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
+        // The field digits and then the general digit of the bar code the line stands for.
+        QString barras;
+        if (ValidaLinhaDigitavel(Codigo)) TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(Codigo, barras);
+        if (barras.isEmpty() || !ValidaCodigoBarras(barras))
+            return QStringLiteral("Atenção! Linha Digitável Incorreta!") + kCR + QStringLiteral("Dac´s da Linha Digitável não conferem!");
+        return {};
+    }
+    if (Codigo.size() > 44) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+    if (!ValidaCodigoBarras(Codigo))
+        return QStringLiteral("Atenção! Código de Barra Incorreto!") + kCR + QStringLiteral("Dígito verificador do Código de Barras não confere!");
+    return {};
+}
 
 ui::Edit* TF_Titulo_Pagar_Detalhe_Modalidade::editCodBarBanco() const {
     switch (bancoModalidade()) {
@@ -81,7 +123,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
     ui::Edit* edit = editCodBarBanco();
     ui::RadioGroup* grupo = grupoCorteBanco();
     if (!edit || !grupo || !MainTable) return;
-    const QString codigo = edit->Text();
+    const QString codigo = NormalizaCodigoBoleto(edit->Text());
     if (codigo.isEmpty() || codigo == QLatin1String("!")) return;
     struct Peca {
         QString coluna;
@@ -133,21 +175,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
         const bool primeira = !escrita[p.coluna.toUpper()];
         escrita[p.coluna.toUpper()] = true;
         if (primeira && p.coluna.compare(QLatin1String("VALOR_DOCUMENTO"), Qt::CaseInsensitive) == 0) {
-            bool ok = false;
-            const double centavos = p.texto.trimmed().toDouble(&ok);
-            if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(p.texto));
-            escritas.push_back({p.coluna, centavos / 100.0, false});
+            escritas.push_back({p.coluna, double(numeroDaPeca(p.texto)) / 100.0, false});
         } else if (!primeira && f.DataType() == db::FieldType::Float) {
-            bool ok = false;
-            p.texto.trimmed().toDouble(&ok);
-            if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(p.texto));
-            escritas.push_back({p.coluna, p.texto, true});
+            numeroDaPeca(p.texto);
+            escritas.push_back({p.coluna, p.texto.trimmed(), true});
         } else {
-            if ((f.DataType() == db::FieldType::Float || f.DataType() == db::FieldType::Integer) && !p.texto.trimmed().isEmpty()) {
-                bool ok = false;
-                p.texto.trimmed().toDouble(&ok);
-                if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(p.texto));
-            }
+            const bool numerica = f.DataType() == db::FieldType::Float || f.DataType() == db::FieldType::Integer;
+            if (numerica && !p.texto.trimmed().isEmpty()) numeroDaPeca(p.texto);
             escritas.push_back({p.coluna, p.texto, !primeira});
         }
     }
@@ -228,12 +262,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
     for (Q_Grid->First(); !Q_Grid->Eof(); Q_Grid->Next()) escreve();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarKeyDown(QObject* Sender, int& Key) {
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
-    auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
-    if (e && !e->Text().isEmpty() && e->Text() != QLatin1String("!") && e == editCodBarBanco()) SetarCodBarraBoleto();
-}
-
 namespace {
 
 // The slip sub-tabs: which payment codes have their code checked (whole codes, or a substring of
@@ -266,14 +294,41 @@ bool modalidadeChecada(const ChecagemBoleto& c, const QString& codigo) {
     return c.contido ? lista.contains(codigo) : lista.split(QLatin1Char(',')).contains(codigo);
 }
 
+const ChecagemBoleto* checagemDoEdit(const QWidget* e) {
+    for (const ChecagemBoleto& x : kChecagensBoleto)
+        if (e->objectName() == QLatin1String(x.edit)) return &x;
+    return nullptr;
+}
+
 }  // namespace
+
+bool TF_Titulo_Pagar_Detalhe_Modalidade::ConfereCodBarBoleto(ui::Edit* e) {
+    // The printed form and a reader's byte-order mark become the digits that are checked and cut.
+    const QString codigo = NormalizaCodigoBoleto(e->Text());
+    if (codigo != e->Text()) e->setText(codigo);
+    const ChecagemBoleto* c = checagemDoEdit(e);
+    if (!c || !modalidadeChecada(*c, codigoModalidade()) || codigo.isEmpty()) return false;
+    const QString erro = ConfereCodigoBoleto(codigo, grupoCorteBanco()->ItemIndex() == 1);
+    if (!erro.isEmpty()) {
+        ui::MessageDlg(erro, ui::mtError, ui::mbOK);
+        throw core::EAbort();
+    }
+    return true;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarKeyDown(QObject* Sender, int& Key) {
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+    auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
+    if (!e || e != editCodBarBanco() || !MainTable) return;
+    // Checked before it is cut: a refused code leaves nothing in the row.
+    ConfereCodBarBoleto(e);
+    if (!e->Text().isEmpty() && e->Text() != QLatin1String("!")) SetarCodBarraBoleto();
+}
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
     auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
     if (!e || e != editCodBarBanco() || !MainTable) return;
-    const ChecagemBoleto* c = nullptr;
-    for (const ChecagemBoleto& x : kChecagensBoleto)
-        if (e->objectName() == QLatin1String(x.edit)) c = &x;
+    const ChecagemBoleto* c = checagemDoEdit(e);
     if (!c) return;
     auto* grupo = grupoCorteBanco();
     if (c->bancoFornecedor) {
@@ -286,22 +341,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
         }
     }
     const bool linha = grupo->ItemIndex() == 1;
-    if (modalidadeChecada(*c, codigoModalidade()) && !e->Text().isEmpty()) {
-        QString erro;
-        if (linha) {
-            if (e->Text().size() > 47) erro = QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
-            else if (!ValidaLinhaDigitavel(e->Text()))
-                erro = QStringLiteral("Atenção! Linha Digitável Incorreta!") + kCR + QStringLiteral("Dac´s da Linha Digitável não conferem!");
-        } else {
-            if (e->Text().size() > 44) erro = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
-            else if (!ValidaCodigoBarras(e->Text()))
-                erro = QStringLiteral("Atenção! Código de Barra Incorreto!") + kCR +
-                       QStringLiteral("Dígito verificador do Código de Barras não confere!");
-        }
-        if (!erro.isEmpty()) {
-            ui::MessageDlg(erro, ui::mtError, ui::mbOK);
-            throw core::EAbort();
-        }
+    if (ConfereCodBarBoleto(e)) {
         // Santander keeps the bar code of the slip in the row.
         if (bancoModalidade() == 33 && emEdicao()) {
             QString codbar = e->Text();
@@ -385,7 +425,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick(QObject*) {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, const QString& Str) {
-    const QString codigo = Str.trimmed();
+    const QString codigo = NormalizaCodigoBoleto(Str.trimmed());
     if (!MainTable || !MainTable->Active()) return;
     const int banco = bancoModalidade();
     const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
@@ -397,6 +437,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, con
                              : banco == 756             ? EdtCodBarraSicoobCtaTriComCodigoBarra
                                                         : nullptr;
         if (contas) {
+            // A reading longer than a bill's code is refused, not cut into the column.
+            if (codigo.size() > 44) {
+                ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"), ui::mtError, ui::mbOK);
+                return;
+            }
             // The bills' edit shows the row's code; out of edit state only the edit takes it.
             if (emEdicao()) campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
             else contas->setText(codigo);
@@ -404,6 +449,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, con
         }
     }
     if (ui::Edit* e = editCodBarBanco()) {
+        // A reading the edit cannot hold whole is refused, not cut.
+        if (e->MaxLength() > 0 && codigo.size() > e->MaxLength()) {
+            ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"), ui::mtError, ui::mbOK);
+            return;
+        }
         e->setText(codigo);
         return;
     }
@@ -455,12 +505,6 @@ const AbaContasTributos* abaContas(int banco) {
     return nullptr;
 }
 
-bool soDigitos(const QString& s) {
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 // Value types 6 and 7 check by modulo 10, the others by modulo 11.
 int moduloArrecadacao(QChar tipoValor) { return tipoValor == QLatin1Char('6') || tipoValor == QLatin1Char('7') ? 10 : 11; }
 
@@ -480,21 +524,29 @@ core::TDateTime TF_Titulo_Pagar_Detalhe_Modalidade::VencimentoCodBar(const QStri
     return data;
 }
 
+QString ConfereCodigoArrecadacao(const QString& Codigo) {
+    // Only the 44 digits are read: a shorter code would be read past its end.
+    if (Codigo.size() != 44 || !soDigitos(Codigo)) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+    if (DigitoArrecadacao(Codigo.left(3) + Codigo.mid(4), moduloArrecadacao(Codigo.at(2))) != Codigo.mid(3, 1).toInt())
+        return QStringLiteral("Atenção! Dígito Verificador não confere!");
+    return {};
+}
+
+QString ConfereCodigoBarraGuardado(const QString& Codigo) {
+    // Collection codes (utility bills and taxes) start with their product digit 8.
+    return Codigo.startsWith(QLatin1Char('8')) ? ConfereCodigoArrecadacao(Codigo) : ConfereCodigoBoleto(Codigo, false);
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::DecompoeCodBarArrecadacao(const QString& CodBarra, TCodBarFEBRABAN& Dados) {
     Dados = TCodBarFEBRABAN{};
-    // Only the 44 digits are read: a shorter code would be read past its end.
-    if (CodBarra.size() != 44 || !soDigitos(CodBarra)) {
-        ui::MessageDlg(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"), ui::mtError, ui::mbOK);
+    if (const QString erro = ConfereCodigoArrecadacao(CodBarra); !erro.isEmpty()) {
+        ui::MessageDlg(erro, ui::mtError, ui::mbOK);
         throw core::EAbort();
     }
     Dados.codigoBarra = CodBarra;
     Dados.Valor = CodBarra.mid(4, 11).toDouble() / 100.0;
     Dados.DataVencimento = VencimentoCodBar(CodBarra);
     const int modulo = moduloArrecadacao(CodBarra.at(2));
-    if (DigitoArrecadacao(CodBarra.left(3) + CodBarra.mid(4), modulo) != CodBarra.mid(3, 1).toInt()) {
-        ui::MessageDlg(QStringLiteral("Atenção! Dígito Verificador não confere!"), ui::mtError, ui::mbOK);
-        throw core::EAbort();
-    }
     QString* blocos[] = {&Dados.linhaDigitavelBloco1, &Dados.linhaDigitavelBloco2, &Dados.linhaDigitavelBloco3,
                          &Dados.linhaDigitavelBloco4};
     for (int i = 0; i < 4; ++i) {
@@ -527,11 +579,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarContasTributosExit(QObject* Sende
     auto* edit = a ? static_cast<ui::DBEdit*>(Controle(QLatin1String(a->codbar))) : nullptr;
     if (!edit || (Sender && Sender != edit)) return;
     // Left by the user: what the edit shows; rebuilt from the blocks: the row's code.
-    const QString codigo = Sender ? edit->text() : texto("CODIGO_BARRA_BOLETO");
+    const QString codigo = NormalizaCodigoBoleto(Sender ? edit->text() : texto("CODIGO_BARRA_BOLETO"));
     if (codigo.isEmpty()) return;
     TCodBarFEBRABAN dados;
     DecompoeCodBarArrecadacao(codigo, dados);
     if (!emEdicao()) return;
+    if (texto("CODIGO_BARRA_BOLETO") != codigo) campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
     if (dados.DataVencimento.value > 0) campo("DATA_VENCIMENTO_BOLETO").setAsDateTime(dados.DataVencimento);
     const QString blocos[] = {dados.linhaDigitavelBloco1, dados.linhaDigitavelBloco2, dados.linhaDigitavelBloco3, dados.linhaDigitavelBloco4};
     for (int i = 0; i < 4; ++i)
@@ -575,7 +628,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoContasTributosExit(QObject* Sender
         return recusa(Controle(QLatin1String(a->blocos[0])));
     }
     if (blocos.join(QString()).size() == 48 && emEdicao()) {
-        campo("CODIGO_BARRA_BOLETO").setAsString(blocos[0].left(11) + blocos[1].left(11) + blocos[2].left(11) + blocos[3].left(11));
+        // The rebuilt code is written only once its general digit is right.
+        const QString codigo = blocos[0].left(11) + blocos[1].left(11) + blocos[2].left(11) + blocos[3].left(11);
+        TCodBarFEBRABAN dados;
+        DecompoeCodBarArrecadacao(codigo, dados);
+        campo("CODIGO_BARRA_BOLETO").setAsString(codigo);
         CodBarContasTributosExit(nullptr);
     }
 }

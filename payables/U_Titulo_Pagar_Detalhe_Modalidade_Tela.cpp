@@ -260,7 +260,8 @@ struct ConstrutorModalidade {
         auto* lb = new ui::Label(pai, lblCodBar, kLayouts[0]);
         g.poe({}, lb);
         codbar = new ui::Edit(pai, nomeCodbar);
-        codbar->setMaxLength(47);
+        // The 47 digits of a typed line with the printed form's dots and blanks.
+        codbar->setMaxLength(54);
         codbar->setMinimumWidth(380);
         g.poe({}, codbar, 2);
         if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
@@ -464,6 +465,8 @@ struct ConstrutorModalidade {
         g.poe(QStringLiteral("Chave PIX"), chave, 3);
         if (qr) {
             *qr = memo(pai, nomeQr, QStringLiteral("PIX_QRCODE"));
+            // A pasted code arrives whole, so one longer than its column is refused, not cut.
+            (*qr)->setMaxLength(4000);
             g.poe(QStringLiteral("QR Code"), *qr, 3);
         }
         g.poe({}, grupo(pai, nomeConta, QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),

@@ -239,6 +239,15 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         if (tipo == QLatin1String("03") && n != 14 && n != 11)
             recusa(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!") + linha + QStringLiteral("Favor verificar."),
                    ui::mtError);
+        if (tipo == QLatin1String("03") && !ChavePixCpfCnpjValida(chave)) recusa(kChaveCpfCnpjInvalida, ui::mtError);
+    };
+    // A copy-paste code that cannot be paid: cut, mistyped or not PIX.
+    auto qrCode = [&] {
+        const QString qr = f("PIX_QRCODE").AsString();
+        if (!qr.isEmpty() && !PixQrCodeValido(qr))
+            recusa(QStringLiteral("O Pix QR-CODE informado não é um código PIX válido (estrutura ou CRC não conferem).") + linha +
+                       QStringLiteral("Favor verificar."),
+                   ui::mtError);
     };
     auto obrigatorios = [&](std::initializer_list<const char*> colunas, const QString& texto) {
         for (const char* c : colunas)
@@ -256,6 +265,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
             tipoConta();
             obrigatorios({"PIX_QRCODE", "TIPO_CONTA", "FINALIDADE_DOC"},
                          QStringLiteral("Os Campos: Pix QR-CODE, Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 47."));
+            qrCode();
         }
         ValidaFavorecido();
     } else {
@@ -279,20 +289,30 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
             tipoConta();
             obrigatorios({"PIX_QRCODE", "FINALIDADE_DOC"},
                          QStringLiteral("Os Campos: Pix QR-CODE e Tipo de serviço são obrigatórios para a modalidade 47."));
+            qrCode();
         }
     }
 
     // Section 2: the amount against what the title still owes.
     if (form) form->SetaValorCampoBoleto(true);
+    auto focaValor = [form] {
+        if (!form) return;
+        if (QWidget* v = form->findChild<QWidget*>(QStringLiteral("DBEdit1")); v && v->isVisible() && v->isEnabled()) v->setFocus();
+    };
+    if (duasCasas(f("VALOR").AsFloat()) <= 0) {
+        ui::MessageDlg(QStringLiteral("O valor a pagar deve ser maior que zero!"), ui::mtWarning, ui::mbOK);
+        focaValor();
+        core::Abort();
+    }
+    if (duasCasas(f("VALOR_DOCUMENTO").AsFloat()) < 0)
+        recusa(QStringLiteral("Atenção! O valor do boleto não pode ser negativo. Verifique!"), ui::mtWarning);
     double total = pendenteModalidades();
     if (d.State() == db::DataSetState::Edit) total += f("VALOR").AsFloat() - core::VarToFloat(f("VALOR").OldValue());
     else total += f("VALOR").AsFloat();
     total = ArredondaCasas(2, total);
     if (ArredondaCasas(2, campo("VALOR_LIQUIDO").AsFloat()) < total) {
         ui::MessageDlg(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"), ui::mtWarning, ui::mbOK);
-        if (form) {
-            if (QWidget* v = form->findChild<QWidget*>(QStringLiteral("DBEdit1")); v && v->isVisible() && v->isEnabled()) v->setFocus();
-        }
+        focaValor();
         core::Abort();
     }
 
@@ -355,6 +375,10 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
                                   "ID_PARAMETRO_PAGAMENTO_INSS"})
                 f(c).Clear();
     }
+
+    // Section 7: a bar code left in the row by an edit whose check refused it is not stored.
+    if (const QString codigo = f("CODIGO_BARRA_BOLETO").AsString(); !codigo.isEmpty())
+        if (const QString erro = ConfereCodigoBarraGuardado(codigo); !erro.isEmpty()) recusa(erro, ui::mtError);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(QObject*) {
@@ -482,4 +506,10 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*) {
     campo("AGENCIA_FAVORECIDO_CCE").setAsString(c("CODIGO_AGENCIA"));
     campo("DIGITO_AGENCIA_CCE").setAsString(c("DIGITO_AGENCIA"));
     lblCNPJ->setCaption(c("TIPO_PESSOA_FAVORECIDO") == QLatin1String("J") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    // The number laid out by the configured mask of its person type.
+    const db::Variant mascara = db::selectValue(
+        titulo().database().connection(),
+        QStringLiteral("SELECT DECODE(:1, 'J', C.MASCARA_CNPJ, 'F', C.MASCARA_CPF) MASCARA FROM PALUN.CONFIG_PALUN C"),
+        {c("TIPO_PESSOA_FAVORECIDO")});
+    campo("CGC_FAVORECIDO").setEditMask(core::VarToStr(mascara));
 }

@@ -129,14 +129,17 @@ void TF_Titulo_Pagar::dadosDaNota(db::DataSet& d) {
         " INNER JOIN PALUN_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = P.SEQUENCIAL_ESPECIE_DEFAULT\n"
         " WHERE P.CODIGO_EMPRESA = :EMPRESA"),
         {{QStringLiteral("CATEGORIA"), daNota("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}, {QStringLiteral("EMPRESA"), daNota("CODIGO_EMPRESA").Value()}});
+    if (especie->IsEmpty()) {
+        // The invoice's own species, with its code and description: the save finds the key again
+        // from the code.
+        especie = consulta(QStringLiteral("SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_FIN.ESPECIE_TITULO E\n"
+                                          " WHERE E.CODIGO_ESPECIE = :ESPECIE"),
+                           {{QStringLiteral("ESPECIE"), daNota("ESPECIE").Value()}});
+    }
     if (!especie->IsEmpty()) {
         campo(d, "SEQUENCIAL_ESPECIE_TITULO").setValue(especie->Fields(0).Value());
         campo(d, "CODIGO_ESPECIE").setValue(especie->Fields(1).Value());
         campo(d, "DESCRICAO_ESPECIE_TITULO").setValue(especie->Fields(2).Value());
-    } else {
-        const db::Variant propria = BuscaCampo(QStringLiteral("PALUN_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
-                                               QStringLiteral("CODIGO_ESPECIE"), {}, daNota("ESPECIE").AsString());
-        if (!core::VarIsNull(propria)) campo(d, "SEQUENCIAL_ESPECIE_TITULO").setValue(propria);
     }
     campo(d, "RAZAO_SOCIAL_FORNECEDOR").setValue(BuscaCampo(QStringLiteral("PALUN_MAT.Fornecedor"), QStringLiteral("Razao_Social"),
                                                             QStringLiteral("CODIGO_FORNECEDOR"), {}, campo(d, "CODIGO_FORNECEDOR").Value()));

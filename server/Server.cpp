@@ -7,6 +7,7 @@
 #include "server/Schema.h"
 #include "server/Scripts.h"
 #include "server/Sequences.h"
+#include "server/SessionTables.h"
 #include "server/SideStore.h"
 #include "server/packages/Packages.h"
 
@@ -60,6 +61,7 @@ std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
     auto c = db::sqlite::SqliteConnection::open(path);
     side::attach(c->handle(), path);
     c->setMainWriteLock(side::kMainWriteLock);
+    session::createPrivateTables(c->handle());
     return c;
 }
 

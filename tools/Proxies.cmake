@@ -7,19 +7,17 @@ set(PALUN_SOAP_PARTS 4)
 function(palun_proxy out table)
   get_filename_component(folder ${table} DIRECTORY)
   get_filename_component(unit ${table} NAME_WE)
-  set(dir ${CMAKE_BINARY_DIR}/generated/${folder})
+  set(dir ${PALUN_GENERATED_ROOT}/${folder})
   file(MAKE_DIRECTORY ${dir})
   set(files ${dir}/${unit}.h ${dir}/${unit}_register.cpp ${dir}/${unit}_port.cpp)
   foreach(k RANGE 1 ${PALUN_SOAP_PARTS})
     list(APPEND files ${dir}/${unit}_types${k}.cpp)
   endforeach()
-  add_custom_command(
-    OUTPUT ${files}
+  palun_generated("${files}" RULE
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/soapgen.py ${CMAKE_SOURCE_DIR}/${table} ${dir}
             --include-prefix ${folder} --parts ${PALUN_SOAP_PARTS}
     DEPENDS ${CMAKE_SOURCE_DIR}/${table} ${CMAKE_SOURCE_DIR}/tools/soapgen.py ${CMAKE_SOURCE_DIR}/tools/bindgen.py
-    COMMENT "Generating the proxy ${unit} from ${table}"
-    VERBATIM)
+    COMMENT "Generating the proxy ${unit} from ${table}")
   set(${out} ${${out}} ${files} PARENT_SCOPE)
 endfunction()
 
@@ -32,5 +30,5 @@ function(palun_proxies_component name folder)
     palun_proxy(src ${table})
   endforeach()
   palun_component(${name} DIR ${folder} SOURCES ${src} ${ARGN})
-  target_include_directories(palun_${name}_headers INTERFACE ${CMAKE_BINARY_DIR}/generated)
+  target_include_directories(palun_${name}_headers INTERFACE ${PALUN_GENERATED_ROOT})
 endfunction()

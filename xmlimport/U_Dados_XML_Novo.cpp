@@ -544,10 +544,16 @@ void TF_Dados_XML_Novo::moverXML() {
     const QString original = CaminhoChaveAcesso + QLatin1Char('/') + R;
     if (!QFileInfo::exists(original)) return;
     const QString destino = CaminhoChaveAcessoBackup + QLatin1Char('/') + R;
-    const QByteArray conteudo = bytesPasta_.isEmpty() ? sXML.join(QString()).toUtf8() : bytesPasta_;
+    // The backup is the file's own bytes, whatever its encoding; the original goes only
+    // once the copy reads back the same.
+    QFile fonte(original);
+    if (!fonte.open(QIODevice::ReadOnly))
+        throw core::Exception(QStringLiteral("Não foi possível ler o arquivo %1; o arquivo original foi mantido.").arg(original));
+    const QByteArray conteudo = fonte.readAll();
+    fonte.close();
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly) || copia.write(conteudo) != conteudo.size() || !copia.commit())
-        throw core::Exception(QStringLiteral("Não foi possível gravar a cópia do XML em ") + destino);
+        throw core::Exception(QStringLiteral("Não foi possível gravar a cópia do XML em %1; o arquivo original foi mantido.").arg(destino));
     QFile conferida(destino);
     if (!conferida.open(QIODevice::ReadOnly) || conferida.readAll() != conteudo)
         throw core::Exception(QStringLiteral("A cópia do XML em %1 não confere; o arquivo original foi mantido.").arg(destino));

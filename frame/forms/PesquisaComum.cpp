@@ -15,12 +15,28 @@
 
 namespace pesquisa {
 
+namespace {
+
+// A % or _ typed by the user is a character like any other, not a wildcard.
+QString semCuringas(const QString& texto) {
+    QString r;
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+}  // namespace
+
+// The LIKE operators escape a % or _ of the value itself.
 Comparacao Predicado(const QString& operador, const QString& valor) {
     const QString v = valor.trimmed();
     const QString p = QLatin1Char(':') + ParametroValor;
-    if (operador == QLatin1String("Contendo")) return {QStringLiteral("LIKE ") + p, QLatin1Char('%') + v + QLatin1Char('%')};
-    if (operador == QLatin1String("Iniciado")) return {QStringLiteral("LIKE ") + p, v + QLatin1Char('%')};
-    if (operador == QLatin1String("Finalizado")) return {QStringLiteral("LIKE ") + p, QLatin1Char('%') + v};
+    const QString like = QStringLiteral("LIKE ") + p + QStringLiteral(" ESCAPE '\\'");
+    if (operador == QLatin1String("Contendo")) return {like, QLatin1Char('%') + semCuringas(v) + QLatin1Char('%')};
+    if (operador == QLatin1String("Iniciado")) return {like, semCuringas(v) + QLatin1Char('%')};
+    if (operador == QLatin1String("Finalizado")) return {like, QLatin1Char('%') + semCuringas(v)};
     // Only the operators of the dialog's own list reach the statement.
     static const QStringList comparacoes{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
                                          QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};

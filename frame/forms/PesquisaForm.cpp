@@ -2,6 +2,7 @@
 
 #include "frame/forms/PesquisaComum.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
@@ -58,7 +59,7 @@ void TPesquisaForm::Reabre() {
 }
 
 core::Variant TPesquisaForm::Abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QStringList& depoisDosMarcadores) {
+                                  pgStyle Style, const QStringList& depoisDosMarcadores, const ValoresPesquisa& valores) {
     struct Fecha {
         db::Query& q;
         ~Fecha() { q.Close(); }
@@ -68,6 +69,9 @@ core::Variant TPesquisaForm::Abre(const QString& SQL, int ResultField, int Defau
                        pesquisa::MarcadorOrderBy};
     linhas += depoisDosMarcadores;
     Query->SQL().setText(linhas.join(QLatin1Char('\n')));
+    // A value whose name the text does not hold is left out (one list serves several texts).
+    for (const auto& [nome, valor] : valores)
+        if (db::Param* p = Query->Params().FindParam(nome)) p->setValue(valor);
     Reabre();
 
     estilo_ = Style;

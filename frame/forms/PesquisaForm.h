@@ -6,6 +6,9 @@
 #include "frame/forms/PesquisaComum.h"
 #include "platform/ui/Form.h"
 
+#include <QList>
+#include <QPair>
+
 #include <memory>
 
 namespace db {
@@ -20,6 +23,9 @@ class PopupMenu;
 class SpeedButton;
 class ToolBar;
 }  // namespace ui
+
+// Values bound by name to the caller's statement (its numbers and texts never go into the text).
+using ValoresPesquisa = QList<QPair<QString, core::Variant>>;
 
 class TPesquisaForm : public ui::Form {
     Q_OBJECT
@@ -52,7 +58,7 @@ protected:
     virtual void Pesquisa() = 0;
     // Steps 1 to 5 of Open; extra lines follow the markers.
     core::Variant Abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                       const QStringList& depoisDosMarcadores);
+                       const QStringList& depoisDosMarcadores, const ValoresPesquisa& valores = {});
     // After every opening of the query (the fifth generation hides ROWID).
     virtual void AposAbrir() {}
     // After the field list was filled and the defaults chosen.

@@ -23,8 +23,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
 }
 
 core::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                       pgStyle Style) {
-    return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {});
+                                       pgStyle Style, const ValoresPesquisa& Valores) {
+    return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {}, Valores);
 }
 
 void TF_PesquisaGlobal2::FormShow(QObject*) {

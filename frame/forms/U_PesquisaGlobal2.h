@@ -12,7 +12,8 @@ public:
     ui::SpeedButton* B_Pesquisa;  // "&Pesquisar", on the search panel
     ui::MenuItem* Pesquisar1;     // F3
 
-    core::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    core::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                       const ValoresPesquisa& Valores = {});
     void B_PesquisaClick(QObject* Sender);
     void FormShow(QObject* Sender);
 

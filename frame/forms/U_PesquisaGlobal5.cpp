@@ -34,11 +34,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
 }
 
 core::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                       pgStyle Style, const QString& OrderField) {
+                                       pgStyle Style, const QString& OrderField, const ValoresPesquisa& Valores) {
     setTag(0);
     QStringList ordem;
     if (!OrderField.isEmpty()) ordem << QStringLiteral("ORDER BY ") + pesquisa::Identificador(OrderField.trimmed());
-    return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, ordem);
+    return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, ordem, Valores);
 }
 
 void TF_PesquisaGlobal5::AposAbrir() {

@@ -12,7 +12,7 @@ public:
     ui::MenuItem* Localizar1;     // F3
 
     core::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                       const QString& OrderField);
+                       const QString& OrderField, const ValoresPesquisa& Valores = {});
     void B_LocalizaClick(QObject* Sender);
     void FormShow(QObject* Sender);
     void Word_SearchChange(QObject* Sender);

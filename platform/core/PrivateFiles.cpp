@@ -17,22 +17,41 @@ namespace {
 [[noreturn]] void fail(int error, const char* what, const QString& path) {
     throw Exception(QStringLiteral("%1 %2: %3").arg(QString::fromUtf8(what), path, QString::fromLocal8Bit(std::strerror(error))));
 }
+
+// Someone else's folder or file, or one that others may write, is no private place: a file
+// put there could be read, swapped or planted.
+void checkOwn(const QString& path, bool folder) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) fail(errno, folder ? "Não foi possível ler a pasta" : "Não foi possível ler o arquivo", path);
+    if (folder && S_ISLNK(st.st_mode) && ::stat(p.constData(), &st) != 0) fail(errno, "Não foi possível ler a pasta", path);
+    const bool kind = folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    if (!kind || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw Exception(QStringLiteral("%1 %2 pertence a outro usuário ou pode ser alterad%3 por outros; por segurança não foi usad%3.")
+                            .arg(folder ? QStringLiteral("A pasta") : QStringLiteral("O arquivo"), path,
+                                 folder ? QStringLiteral("a") : QStringLiteral("o")));
+}
 }  // namespace
 
 void makePrivateFolder(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo(absolute).isDir()) return;
-    const QString parent = QFileInfo(absolute).path();
-    if (parent != absolute) makePrivateFolder(parent);
-    const QByteArray p = QFile::encodeName(absolute);
-    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) fail(errno, "Não foi possível criar a pasta", absolute);
+    if (!QFileInfo(absolute).isDir()) {
+        const QString parent = QFileInfo(absolute).path();
+        if (parent != absolute && !QFileInfo(parent).isDir()) makePrivateFolder(parent);
+        const QByteArray p = QFile::encodeName(absolute);
+        if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) fail(errno, "Não foi possível criar a pasta", absolute);
+    }
+    checkOwn(absolute, true);
 }
 
 void createPrivateFile(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
-    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        if (errno == EEXIST) return;
+        if (errno == EEXIST) {
+            checkOwn(path, false);
+            return;
+        }
         fail(errno, "Não foi possível criar o arquivo", path);
     }
     ::close(fd);

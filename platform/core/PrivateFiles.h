@@ -6,11 +6,13 @@
 namespace core {
 
 // Creates the folder and the missing ones above it, each 0700 (an existing folder is left as it is).
-// Raises core::Exception naming the folder when one cannot be created.
+// Raises core::Exception naming the folder when one cannot be created, or when the folder
+// (made now or found) is not a folder of this user that only this user may write.
 void makePrivateFolder(const QString& path);
 
 // Creates the file empty with mode 0600 when it does not exist; an existing file is left as it is.
-// Raises core::Exception naming the file when it cannot be created.
+// Raises core::Exception naming the file when it cannot be created, or when the file found is a
+// link, another user's, or writable by others.
 void createPrivateFile(const QString& path);
 
 }  // namespace core

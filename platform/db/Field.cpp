@@ -249,8 +249,8 @@ void Field::setText(const QString& text) {
 void Field::LoadFromFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw core::EDatabaseError(QStringLiteral("%1: não foi possível ler o arquivo %2 para o campo '%3'")
-                                       .arg(owner_.Name(), path, name_));
+        throw core::Exception(QStringLiteral("%1: não foi possível ler o arquivo %2 para o campo '%3': %4")
+                                  .arg(owner_.Name(), path, name_, f.errorString()));
     QByteArray data = f.readAll();
     if (type_ == FieldType::Blob) setValue(data);
     else setValue(QString::fromUtf8(data));
@@ -259,8 +259,8 @@ void Field::LoadFromFile(const QString& path) {
 void Field::SaveToFile(const QString& path) const {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw core::EDatabaseError(QStringLiteral("%1: não foi possível gravar o arquivo %2 do campo '%3'")
-                                       .arg(owner_.Name(), path, name_));
+        throw core::Exception(QStringLiteral("%1: não foi possível gravar o arquivo %2 do campo '%3': %4")
+                                  .arg(owner_.Name(), path, name_, f.errorString()));
     f.write(AsBytes());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/OracleXml.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/XmlSafeParse.h"
 
 #include <libxml/parser.h>
 #include <sqlite3.h>
@@ -44,7 +45,8 @@ xmlDocPtr documento(const char* dados, int tamanho) {
     if (ultimo.doc && ultimo.texto.size() == size_t(tamanho) && std::memcmp(ultimo.texto.data(), dados, size_t(tamanho)) == 0)
         return ultimo.doc;
     ultimo.libera();
-    xmlDocPtr doc = xmlReadMemory(dados, tamanho, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // A text that declares a DTD (and so entities) counts as not well formed.
+    xmlDocPtr doc = core::parseXmlSafely(QByteArray::fromRawData(dados, tamanho), XML_PARSE_NOERROR | XML_PARSE_NOWARNING).doc;
     if (!doc) return nullptr;
     ultimo.texto.assign(dados, size_t(tamanho));
     ultimo.doc = doc;

@@ -32,7 +32,7 @@ double Param::AsFloat() const { return IsNull() ? 0.0 : core::VarToFloat(value_)
 void Param::LoadFromFile(const QString& path, FieldType type) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw core::EDatabaseError(QStringLiteral("Parâmetro '%1': não foi possível ler o arquivo %2").arg(name_, path));
+        throw core::Exception(QStringLiteral("Parâmetro '%1': não foi possível ler o arquivo %2: %3").arg(name_, path, f.errorString()));
     QByteArray data = f.readAll();
     if (type == FieldType::Memo) assign(QString::fromUtf8(data), FieldType::Memo);
     else assign(data, FieldType::Blob);

@@ -17,11 +17,13 @@ QString despejo(const Job& job) {
             for (; proxima < linha.numero; ++proxima) out += QLatin1Char('\n');
             QString papel;
             for (const Texto& t : linha.textos) {
+                // An expanded letter covers its own column and the next one, left blank.
                 const QString texto = textoImpresso(t.texto, job.formato);
-                const qsizetype fim = t.coluna - 1 + texto.size();
+                const int passo = colunasPorLetra(t.fontes);
+                const qsizetype fim = t.coluna - 1 + texto.size() * passo;
                 if (papel.size() < fim) papel += QString(fim - papel.size(), QLatin1Char(' '));
                 for (qsizetype i = 0; i < texto.size(); ++i)
-                    if (texto[i] != QLatin1Char(' ')) papel[t.coluna - 1 + i] = texto[i];
+                    if (texto[i] != QLatin1Char(' ')) papel[t.coluna - 1 + i * passo] = texto[i];
                 if (t.fontes != normal)
                     fontes << QStringLiteral("%1:%2:%3").arg(t.linha).arg(t.coluna).arg(nomeFontes(t.fontes));
             }

@@ -11,7 +11,7 @@ std::vector<Linha> linhasDaPagina(const Pagina& pagina, const Formato& formato) 
     std::map<int, Linha> porLinha;
     for (const Texto& t : pagina.textos) {
         if (t.linha > formato.linhas) continue;
-        const qsizetype cabe = formato.colunas - t.coluna + 1;
+        const qsizetype cabe = (formato.colunas - t.coluna + 1) / colunasPorLetra(t.fontes);
         if (cabe <= 0) continue;
         Texto cortado = t;
         if (cortado.texto.size() > cabe) cortado.texto.truncate(cabe);
@@ -28,6 +28,8 @@ std::vector<Linha> linhasDaPagina(const Pagina& pagina, const Formato& formato) 
     }
     return linhas;
 }
+
+int colunasPorLetra(TFontes fontes) { return fontes & expandido ? 2 : 1; }
 
 QString textoImpresso(const QString& texto, const Formato& formato) {
     return formato.acentuacao == SemAcento ? core::foldAccents(texto) : texto;

@@ -8,7 +8,7 @@
 namespace dotmatrix {
 
 // The texts of one row, by column (texts at one column in the order placed), cut at the
-// page's last column.
+// page's last column: an expanded letter takes two columns.
 struct Linha {
     int numero = 0;
     std::vector<Texto> textos;
@@ -16,6 +16,9 @@ struct Linha {
 
 // The rows of a page that carry a text, in order; rows past the page's lines left out.
 std::vector<Linha> linhasDaPagina(const Pagina& pagina, const Formato& formato);
+
+// Columns of the paper a text takes: two a letter in the expanded set, one otherwise.
+int colunasPorLetra(TFontes fontes);
 
 // The text as the printer gets it: accents folded when the job asks for no accents.
 QString textoImpresso(const QString& texto, const Formato& formato);

@@ -97,20 +97,22 @@ Job TRDprint::job() const {
     return j;
 }
 
-void TRDprint::Fechar() {
-    if (!aberto_) return;
+bool TRDprint::Fechar() {
+    if (!aberto_) return false;
     const Job fechado = job();
     Descartar();
-    if (fechado.paginas.empty()) return;
+    if (fechado.paginas.empty()) return false;
+    const int antes = entregues_;
     if (OpcoesPreview.Preview) {
         PreviewFn& preview = previewInstalado();
         if (preview)
             preview(*this, fechado);
         else
             mostraPreview(*this, fechado);
-        return;
+    } else {
+        imprime(fechado);
     }
-    imprime(fechado);
+    return entregues_ > antes;
 }
 
 void TRDprint::Descartar() {
@@ -120,7 +122,10 @@ void TRDprint::Descartar() {
 
 QByteArray TRDprint::bytes(const Job& j) const { return escp(j); }
 
-void TRDprint::imprime(const Job& j) { saida().envia(*this, j, bytes(j)); }
+void TRDprint::imprime(const Job& j) {
+    saida().envia(*this, j, bytes(j));
+    ++entregues_;
+}
 
 QString nomeFontes(TFontes fontes) {
     static const std::pair<TFonte, const char*> nomes[] = {

@@ -10,7 +10,9 @@
 // and hands it on: to the preview when OpcoesPreview.Preview is set (the user prints from
 // there), else straight to the output: the spooler queue (UsaGerenciadorImpr) or the device
 // of PortaComunicacao. A trailing page with nothing placed is not output. Descartar drops an
-// open job without output; so does destroying the object.
+// open job without output; so does destroying the object. Fechar answers whether the job reached
+// the output: false for an empty job or a preview closed without a print that went through; a
+// direct output that fails raises.
 #include <QObject>
 #include <QString>
 
@@ -125,7 +127,7 @@ public:
     // The printer set-up dialog (queue, port, copies) through the dialogs service; true when
     // confirmed, the settings then taken over.
     bool Setup();
-    void Fechar();
+    bool Fechar();
     void Descartar();
     bool Aberto() const { return aberto_; }
 
@@ -133,13 +135,17 @@ public:
     Job job() const;
     // The closed job's output bytes for this object's printer type (ESC/P).
     QByteArray bytes(const Job& job) const;
-    // Sends a closed job to the output now (what the preview's print button does).
+    // Sends a closed job to the output now (what the preview's print button does); raises when the
+    // output refuses it.
     void imprime(const Job& job);
+    // Jobs this object handed to the output that were accepted.
+    int Entregues() const { return entregues_; }
 
 private:
     void coloca(int linha, int coluna, const QString& texto, TFontes fontes);
 
     bool aberto_ = false;
+    int entregues_ = 0;
     std::vector<Pagina> paginas_;
     Formato formato_;
 };

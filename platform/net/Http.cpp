@@ -1,10 +1,20 @@
 #include "platform/net/Http.h"
 
+#include "platform/core/Codecs.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Waiting.h"
+
+#include <QStringDecoder>
+
+#include <QUrl>
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace net {
 
@@ -21,10 +31,99 @@ int settingMs(const char* key, int fallback) {
     return ok && v > 0 ? v : fallback;
 }
 
+qint64 settingBytes(const char* key, qint64 fallback) {
+    bool ok = false;
+    const qint64 v = core::Settings().value(QLatin1String(key), fallback).toLongLong(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+constexpr qint64 kDefaultMaxReplyBytes = 32LL * 1024 * 1024;
+constexpr int kStatusBodyPrefix = 200;  // characters of a body an EHttpStatus message shows
+
+// The body as it arrives, never past its cap.
+struct Sink {
+    QByteArray* body;
+    qint64 cap;
+    bool over = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t n, void* out) {
-    static_cast<QByteArray*>(out)->append(data, static_cast<qsizetype>(size * n));
+    auto& sink = *static_cast<Sink*>(out);
+    const qint64 bytes = static_cast<qint64>(size * n);
+    if (sink.body->size() + bytes > sink.cap) {
+        sink.over = true;
+        return 0;  // ends the transfer
+    }
+    sink.body->append(data, static_cast<qsizetype>(bytes));
     return size * n;
 }
+
+// The idle limit: no byte in either direction for that long ends the transfer; so does Cancel.
+struct Watch {
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds idle;
+    Clock::time_point last = Clock::now();
+    curl_off_t down = 0, up = 0;
+    bool idled = false;
+    std::atomic<bool> cancelled{false};
+};
+
+int watchTransfer(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto& w = *static_cast<Watch*>(data);
+    if (w.cancelled) return 1;
+    const auto now = Watch::Clock::now();
+    if (dlnow != w.down || ulnow != w.up) {
+        w.down = dlnow;
+        w.up = ulnow;
+        w.last = now;
+        return 0;
+    }
+    if (now - w.last > w.idle) {
+        w.idled = true;
+        return 1;
+    }
+    return 0;
+}
+
+// A transfer running on a worker thread while the caller's thread waits.
+class Transfer : public core::PendingWork {
+public:
+    Transfer(QString description, Watch& watch) : description_(std::move(description)), watch_(watch) {}
+    QString description() const override { return description_; }
+    bool finished() const override {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+    void cancel() override { watch_.cancelled = true; }
+    void onFinished(std::function<void()> wake) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (!finished_) {
+                wakes_.push_back(std::move(wake));
+                return;
+            }
+        }
+        wake();
+    }
+    void finish() {
+        std::vector<std::function<void()>> wakes;
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+            wakes.swap(wakes_);
+        }
+        for (auto& w : wakes) w();
+    }
+
+private:
+    QString description_;
+    Watch& watch_;
+    mutable std::mutex mutex_;
+    bool finished_ = false;
+    std::vector<std::function<void()>> wakes_;
+};
+
+bool hasLineBreak(const QByteArray& text) { return text.contains('\r') || text.contains('\n') || text.contains('\0'); }
 
 size_t collectHeader(char* data, size_t size, size_t n, void* out) {
     auto& headers = *static_cast<HttpHeaders*>(out);
@@ -62,9 +161,11 @@ QString messageOf(EHttpConnection::Kind kind, const QString& url, const char* de
     case EHttpConnection::Kind::HostNotFound: lead = QStringLiteral("Servidor não encontrado"); break;
     case EHttpConnection::Kind::Timeout: lead = QStringLiteral("Tempo esgotado na comunicação"); break;
     case EHttpConnection::Kind::Tls: lead = QStringLiteral("Falha na conexão segura (certificado não verificado)"); break;
+    case EHttpConnection::Kind::TooLarge: lead = QStringLiteral("Resposta maior que o limite permitido"); break;
+    case EHttpConnection::Kind::Cancelled: lead = QStringLiteral("Comunicação cancelada pelo usuário"); break;
     case EHttpConnection::Kind::Other: lead = QStringLiteral("Falha na comunicação"); break;
     }
-    QString text = QStringLiteral("%1: %2").arg(lead, url);
+    QString text = QStringLiteral("%1: %2").arg(lead, urlForDisplay(url));
     if (detail && *detail) text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
     return text;
 }
@@ -93,12 +194,34 @@ QByteArray HttpReply::header(const QByteArray& name) const {
     return {};
 }
 
-HttpClient::HttpClient()
-    : handle_(std::make_unique<Handle>()),
-      connectMs_(settingMs("Http/ConnectTimeoutMs", 10000)),
-      readMs_(settingMs("Http/ReadTimeoutMs", 60000)) {}
+QString HttpReply::text() const {
+    QByteArray charset;
+    for (QByteArray part : header("Content-Type").split(';')) {
+        part = part.trimmed();
+        if (part.toLower().startsWith("charset=")) charset = part.mid(8).trimmed().toLower().replace('"', "").replace('\'', "");
+    }
+    if (charset == "iso-8859-1" || charset == "iso8859-1" || charset == "latin1" || charset == "latin-1" || charset == "us-ascii")
+        return core::decodeLatin1(body);
+    if (charset == "windows-1252" || charset == "cp1252") return core::decodeCp1252(body);
+    if (charset == "utf-8" || charset == "utf8") return QString::fromUtf8(body);
+    if (!charset.isEmpty()) {
+        QStringDecoder other(charset.constData());
+        if (other.isValid()) return other.decode(body);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(body);
+    return utf8.hasError() ? core::decodeLatin1(body) : decoded;
+}
+
+HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {}
 
 HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+int HttpClient::connectTimeoutMs() const { return connectMs_ > 0 ? connectMs_ : settingMs("Http/ConnectTimeoutMs", 10000); }
+int HttpClient::readTimeoutMs() const { return readMs_ > 0 ? readMs_ : settingMs("Http/ReadTimeoutMs", 60000); }
+int HttpClient::idleTimeoutMs() const { return settingMs("Http/IdleTimeoutMs", 30000); }
 
 void HttpClient::setBasicAuth(const QString& user, const QString& password) {
     user_ = user;
@@ -125,6 +248,15 @@ void HttpClient::setTimeouts(int connectMs, int readMs) {
 }
 
 HttpReply HttpClient::send(const HttpRequest& request) {
+    if (!handle_) handle_ = std::make_unique<Handle>();  // a client moved from starts over
+    for (const auto& h : request.headers)
+        if (hasLineBreak(h.first) || hasLineBreak(h.second) || h.first.contains(':'))
+            throw core::Exception(QStringLiteral("Cabeçalho HTTP \"%1\" recusado: quebra de linha no nome ou no valor, ou dois-pontos no nome")
+                                      .arg(QString::fromLatin1(h.first.left(60)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))));
+    for (const QByteArray* v : std::initializer_list<const QByteArray*>{&request.contentType, &userAgent_, &accept_})
+        if (hasLineBreak(*v)) throw core::Exception(QStringLiteral("Cabeçalho HTTP recusado: valor com quebra de linha"));
+    if (hasLineBreak(bearer_.toUtf8())) throw core::Exception(QStringLiteral("Token de acesso recusado: valor com quebra de linha"));
+    const int connectMs = connectTimeoutMs(), readMs = readTimeoutMs();
     CURL* c = handle_->curl;
     curl_easy_reset(c);  // keeps the cookies and the open connections
     curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory, for this client only
@@ -137,13 +269,23 @@ HttpReply HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));  // what the peers speak
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(connectMs_) + readMs_);
+    const QString caFile = core::Settings().value(QStringLiteral("Http/CaFile")).toString().trimmed();
+    const QByteArray caPath = caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caPath.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(connectMs) + readMs);
+    Watch watch{std::chrono::milliseconds(idleTimeoutMs())};
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    const qint64 cap = request.maxReplyBytes > 0 ? request.maxReplyBytes : settingBytes("Http/MaxReplyBytes", kDefaultMaxReplyBytes);
+    Sink sink{&reply.body, cap};
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent_.constData());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.headers);
 
@@ -175,18 +317,52 @@ HttpReply HttpClient::send(const HttpRequest& request) {
 
     char detail[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-    const CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = CURLE_OK;
+    if (core::hasWaiter()) {
+        // The transfer runs on a thread of its own; the caller's thread waits as the process
+        // says (the screens keep painting and offer Cancel).
+        const QUrl shown(urlForDisplay(request.url));
+        Transfer transfer(QStringLiteral("Comunicando com %1").arg(shown.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString()),
+                          watch);
+        std::thread worker([&] {
+            rc = curl_easy_perform(c);
+            transfer.finish();
+        });
+        try {
+            core::waitFor(transfer);
+        } catch (...) {
+            watch.cancelled = true;
+            worker.join();
+            throw;
+        }
+        worker.join();
+    } else {
+        rc = curl_easy_perform(c);
+    }
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK) {
+        if (sink.over || rc == CURLE_FILESIZE_EXCEEDED)
+            throw EHttpConnection(EHttpConnection::Kind::TooLarge,
+                                  messageOf(EHttpConnection::Kind::TooLarge, request.url,
+                                            QStringLiteral("mais de %1 bytes").arg(cap).toUtf8().constData()));
+        if (watch.cancelled)
+            throw EHttpConnection(EHttpConnection::Kind::Cancelled, messageOf(EHttpConnection::Kind::Cancelled, request.url, nullptr));
+        if (watch.idled)
+            throw EHttpConnection(EHttpConnection::Kind::Timeout,
+                                  messageOf(EHttpConnection::Kind::Timeout, request.url,
+                                            QStringLiteral("nenhum byte em %1 ms").arg(watch.idle.count()).toUtf8().constData()));
         const auto kind = kindOf(rc);
         throw EHttpConnection(kind, messageOf(kind, request.url, detail[0] ? detail : curl_easy_strerror(rc)));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = static_cast<int>(status);
-    if (request.raiseForStatus && reply.status >= 300)
-        throw EHttpStatus(reply.status, reply.body,
-                          QStringLiteral("HTTP %1: %2").arg(reply.status).arg(QString::fromUtf8(reply.body)));
+    if (request.raiseForStatus && reply.status >= 300) {
+        const QString start = QString::fromUtf8(reply.body.left(kStatusBodyPrefix * 4));
+        QString prefix = start.left(kStatusBodyPrefix);
+        if (start.size() > kStatusBodyPrefix || reply.body.size() > kStatusBodyPrefix * 4) prefix += QStringLiteral("…");
+        throw EHttpStatus(reply.status, reply.body, QStringLiteral("HTTP %1: %2").arg(reply.status).arg(prefix));
+    }
     return reply;
 }
 
@@ -210,13 +386,26 @@ HttpReply HttpClient::postForm(const QString& url, const QList<QPair<QString, QS
 }
 
 QString HttpClient::describe(const HttpRequest& request) const {
-    QString line = QStringLiteral("%1 %2").arg(QString::fromLatin1(request.method.toUpper()), request.url);
+    QString line = QStringLiteral("%1 %2").arg(QString::fromLatin1(request.method.toUpper()), urlForDisplay(request.url));
     if (basic_) line += QStringLiteral(" Authorization: Basic ***");
     if (!bearer_.isEmpty()) line += QStringLiteral(" Authorization: Bearer ***");
     for (const auto& h : request.headers)
         line += QStringLiteral(" %1: %2").arg(QString::fromLatin1(h.first),
                                              QString::fromUtf8(maskedHeaderValue(h.first, h.second)));
     return line;
+}
+
+QString urlForDisplay(const QString& url) {
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.userInfo().isEmpty()) {
+        // Unparsable: cut anything between the scheme and an "@" before the path.
+        const qsizetype scheme = url.indexOf(QLatin1String("://"));
+        const qsizetype at = url.indexOf(QLatin1Char('@'));
+        const qsizetype slash = scheme < 0 ? -1 : url.indexOf(QLatin1Char('/'), scheme + 3);
+        if (scheme >= 0 && at > scheme && (slash < 0 || at < slash)) return url.left(scheme + 3) + url.mid(at + 1);
+        return url;
+    }
+    return parsed.adjusted(QUrl::RemoveUserInfo).toString();
 }
 
 QByteArray percentEncode(const QString& text) {

@@ -1,10 +1,12 @@
 #include "platform/net/SoapCodec.h"
+#include "platform/core/XmlSafeParse.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
 #include <QHash>
+#include <QSet>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -280,13 +282,11 @@ void writeParam(Writer& w, const ParamDesc& p, void* arg, const char* name, cons
 using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 
 Doc parse(const QByteArray& xml) {
-    // No network, no entities, no DTD: a reply is data only.
-    xmlDocPtr d = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!d) throw ESOAPDecode(QStringLiteral("A resposta não é um XML bem formado"));
-    Doc doc(d, xmlFreeDoc);
-    if (d->intSubset || d->extSubset) throw ESOAPDecode(QStringLiteral("A resposta traz uma DTD, que SOAP não admite"));
-    return doc;
+    // No network, no entities, no DTD: a reply is data only, refused where a DTD starts.
+    const core::SafeParse parsed = core::parseXmlSafely(xml, XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (parsed.declaresDtd) throw ESOAPDecode(QStringLiteral("A resposta traz uma DTD, que SOAP não admite"));
+    if (!parsed.doc) throw ESOAPDecode(QStringLiteral("A resposta não é um XML bem formado"));
+    return Doc(parsed.doc, xmlFreeDoc);
 }
 
 bool is(const xmlNode* n, const char* name, const char* ns = nullptr) {
@@ -363,7 +363,14 @@ public:
     std::unique_ptr<TRemotable> record(xmlNode* n, const ClassInfo& declared) {
         // References may point back up the tree; a record nested this deep is no reply of ours.
         if (++depth_ > kMaxDepth) throw ESOAPDecode(QStringLiteral("Registros aninhados além de %1 níveis").arg(kMaxDepth));
-        n = deref(n);
+        if (++records_ > kMaxRecords) throw ESOAPDecode(QStringLiteral("A resposta traz mais de %1 registros").arg(kMaxRecords));
+        xmlNode* target = deref(n);
+        // A record has one owner: a referenced record is decoded once, and a second
+        // reference to it (a loop or a shared one) is refused rather than copied.
+        if (target != n && referencedRecords_.contains(target))
+            throw ESOAPDecode(QStringLiteral("Referência \"#%1\" a um registro já lido").arg(QString::fromUtf8(attr(target, "id", nullptr))));
+        if (target != n) referencedRecords_.insert(target);
+        n = target;
         const ClassInfo& cls = classFor(n, declared);
         std::unique_ptr<TRemotable> r = cls.create();
         fill(*r, n);
@@ -399,10 +406,12 @@ public:
 
     void value(Kind kind, const ClassInfo* cls, const EnumInfo* en, const ArrayInfo* array, const char* name, void* f,
                xmlNode* c, const ClassInfo* owner) {
+        xmlNode* const given = c;
+        const bool referenced = attr(c, "href", nullptr);
         c = deref(c);
         const bool nil = isNil(c);
         switch (kind) {
-        case Kind::String: *static_cast<QString*>(f) = nil ? QString() : QString::fromUtf8(text(c)); return;
+        case Kind::String: *static_cast<QString*>(f) = nil ? QString() : string(c, referenced); return;
         case Kind::Int: *static_cast<int32_t*>(f) = int32_t(integer(c, INT32_MIN, INT32_MAX)); return;
         case Kind::Long: *static_cast<int64_t*>(f) = integer(c, INT64_MIN, INT64_MAX); return;
         case Kind::Byte: *static_cast<uint8_t*>(f) = uint8_t(integer(c, 0, 255)); return;
@@ -418,7 +427,7 @@ public:
             return;
         case Kind::AnyType: *static_cast<QVariant*>(f) = variant(c); return;
         case Kind::Record:
-            *static_cast<std::unique_ptr<TRemotable>*>(f) = nil ? nullptr : record(c, *cls);
+            *static_cast<std::unique_ptr<TRemotable>*>(f) = nil ? nullptr : record(given, *cls);
             return;
         case Kind::RecordArray: {
             auto& items = static_cast<RecordArrayBase*>(f)->items;
@@ -451,7 +460,10 @@ public:
         case Kind::String: {
             auto& v = *static_cast<std::vector<QString>*>(f);
             v.clear();
-            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(QString::fromUtf8(text(deref(i))));
+            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) {
+                const bool referenced = attr(i, "href", nullptr);
+                v.push_back(string(deref(i), referenced));
+            }
             return;
         }
         case Kind::Int: {
@@ -474,6 +486,14 @@ public:
         }
         default: throw ESOAPDecode(QStringLiteral("Matriz %1 de tipo não suportado").arg(QLatin1String(a.name)));
         }
+    }
+
+    // A referenced text is decoded once; every reference shares it.
+    QString string(xmlNode* c, bool referenced) {
+        if (!referenced) return QString::fromUtf8(text(c));
+        auto it = texts_.find(c);
+        if (it == texts_.end()) it = texts_.insert(c, QString::fromUtf8(text(c)));
+        return *it;
     }
 
     static int64_t integer(xmlNode* c, int64_t lo, int64_t hi) {
@@ -522,10 +542,14 @@ public:
 
 private:
     static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxRecords = 100000;  // per reply
     const UnitRegistry& unit_;
     xmlNode* body_;
     QHash<QByteArray, xmlNode*> ids_;
+    QSet<const xmlNode*> referencedRecords_;
+    QHash<const xmlNode*, QString> texts_;
     int depth_ = 0;
+    int records_ = 0;
 };
 
 QString dump(xmlNode* n) {

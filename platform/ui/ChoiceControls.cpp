@@ -2,6 +2,8 @@
 
 #include "platform/ui/Application.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -15,6 +17,33 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& capt
     new QGridLayout(this);
 }
 
+namespace {
+
+// The focus sits on the buttons: the group is entered with the first of them and left when the
+// focus goes to a widget outside it, before that widget is entered, as any control is left.
+class FocoDosBotoes : public QObject {
+public:
+    explicit FocoDosBotoes(RadioGroup* grupo) : QObject(grupo), grupo_(grupo) { setObjectName(kNome); }
+    static constexpr const char* kNome = "FocoDosBotoes";
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            grupo_->focusEntered(static_cast<QFocusEvent*>(e)->reason());
+        } else if (e->type() == QEvent::FocusOut) {
+            QWidget* agora = QApplication::focusWidget();
+            if (!agora || (agora != grupo_ && !grupo_->isAncestorOf(agora)))
+                grupo_->focusLeft(static_cast<QFocusEvent*>(e)->reason());
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    RadioGroup* grupo_;
+};
+
+}  // namespace
+
 QStringList RadioGroup::Items() const {
     QStringList out;
     for (auto* b : buttons_) out << b->text();
@@ -22,12 +51,15 @@ QStringList RadioGroup::Items() const {
 }
 
 void RadioGroup::setItems(const QStringList& items) {
+    auto* foco = static_cast<FocoDosBotoes*>(findChild<QObject*>(QLatin1String(FocoDosBotoes::kNome), Qt::FindDirectChildrenOnly));
     for (auto* b : buttons_) delete b;
     buttons_.clear();
     index_ = -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         b->setObjectName(objectName() + QStringLiteral("_") + QString::number(i));
+        if (!foco) foco = new FocoDosBotoes(this);
+        b->installEventFilter(foco);
         b->setAutoExclusive(true);
         connect(b, &QRadioButton::clicked, this, [this, i] {
             if (ReadOnly()) {

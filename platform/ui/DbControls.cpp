@@ -168,7 +168,27 @@ void DBEdit::exitHook() {
 
 DBMemo::DBMemo(QWidget* parent, const QString& name) : Memo(parent, name) {
     link_.onDataChange = [this] { load(); };
-    link_.onUpdateData = [this] { Field()->setAsString(Text()); };
+    // A text longer than its field is refused, never cut: only a memo given a longer limit of its
+    // own by code can hold one.
+    link_.onUpdateData = [this] {
+        db::Field* f = Field();
+        const QString texto = Text();
+        if (f->DataType() == db::FieldType::String && f->Size() > 0 && texto.size() > f->Size())
+            throw core::EConvertError(QStringLiteral("O texto informado tem %1 caracteres e o campo %2 aceita no máximo %3.")
+                                          .arg(texto.size())
+                                          .arg(f->DisplayLabel())
+                                          .arg(f->Size()));
+        f->setAsString(texto);
+    };
+    // Without a limit of its own, the memo takes no more characters than a text field holds.
+    link_.onActiveChange = [this] {
+        db::Field* f = Field();
+        const int campo = f && f->DataType() == db::FieldType::String && f->Size() > 0 ? f->Size() : 0;
+        const char* kLimiteDoCampo = "limiteDoCampo";
+        if (MaxLength() != 0 && MaxLength() != property(kLimiteDoCampo).toInt()) return;
+        setMaxLength(campo);
+        setProperty(kLimiteDoCampo, campo);
+    };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loading_) return;
         if (!link_.modified() && !allowChange(link_, this)) {

@@ -6,7 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
@@ -36,8 +41,18 @@ void Form::centre() {
     if (position_ == poOwnerFormCenter && parentWidget()) area = parentWidget()->window()->frameGeometry();
     else if (auto* s = screen()) area = s->availableGeometry();
     if (area.isEmpty()) return;
+    // Centred, but never with its title bar off the screen's working area (a window larger than
+    // the screen starts at its top left corner).
     QRect r = frameGeometry();
+    r.setSize(r.size().expandedTo(minimumSizeHint() + (r.size() - size())));  // what the layout will make of it
     r.moveCenter(area.center());
+    if (const QScreen* s = screen()) {
+        const QRect tela = s->availableGeometry();
+        if (r.right() > tela.right()) r.moveRight(tela.right());
+        if (r.bottom() > tela.bottom()) r.moveBottom(tela.bottom());
+        if (r.left() < tela.left()) r.moveLeft(tela.left());
+        if (r.top() < tela.top()) r.moveTop(tela.top());
+    }
     move(r.topLeft());
 }
 
@@ -274,7 +289,18 @@ void Form::reject() {
 
 void Form::accept() { setModalResult(mrOk); }
 
+namespace {
+bool showPopupFor(Form* form, QWidget* w, const QPoint& global);
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ContextMenu) {
+        // The right button and the Menu key: the first widget that gets the event shows the
+        // menu its control (or the form) has.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) return false;
+        return showPopupFor(this, w, static_cast<QContextMenuEvent*>(e)->globalPos());
+    }
     if (e->type() != QEvent::KeyPress || resending_) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
@@ -304,6 +330,29 @@ bool isModifierKey(int key) {
 
 }  // namespace
 
+namespace {
+
+// The pop-up menu of w (its own, a parent's, else the form's), shown at global; false when
+// there is none to show.
+bool showPopupFor(Form* form, QWidget* w, const QPoint& global) {
+    PopupMenu* menu = nullptr;
+    for (QWidget* p = w; p && !menu && p != form; p = p->parentWidget())
+        if (auto* c = dynamic_cast<Control*>(p); c && c->popupMenu()) menu = c->popupMenu();
+    // Text fields keep their own edit menu unless their control names one.
+    if (!menu && (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                  qobject_cast<QAbstractSpinBox*>(w)))
+        return false;
+    if (!menu) menu = form->popupMenu();
+    if (!menu) return false;
+    bool visible = false;
+    for (MenuItem* item : menu->Items()) visible = visible || item->Visible();
+    if (!visible) return false;
+    menu->Popup(global);
+    return true;
+}
+
+}  // namespace
+
 bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     auto& app = Application::instance();
     const int key = e->key();
@@ -313,6 +362,14 @@ bool Form::handleKey(QWidget* receiver, QKeyEvent* e) {
     // Esc first abandons what was typed in the focused control; a second Esc reaches the menus.
     if (key == Qt::Key_Escape && mods == Qt::NoModifier && receiver != this)
         if (Control* c = controlOf(receiver); c && c->AbandonChange()) return true;
+
+    // Shift+F10 (and the Menu key where the platform sends no context-menu event) opens the
+    // focused control's pop-up menu under it.
+    if ((key == Qt::Key_F10 && mods == Qt::ShiftModifier) || (key == Qt::Key_Menu && mods == Qt::NoModifier)) {
+        const QRect r = receiver->rect();
+        if (showPopupFor(this, receiver, receiver->mapToGlobal(QPoint(r.left() + 8, r.top() + qMin(r.height(), 24)))))
+            return true;
+    }
 
     // Menu shortcuts: the focused control's pop-up menu and its parents', then the form's.
     const QKeySequence shortCut = shortCutOf(key, mods);

@@ -7,6 +7,9 @@
 #include <QButtonGroup>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -108,9 +111,20 @@ Memo::Memo(QWidget* parent, const QString& name) : Focusable<QPlainTextEdit>(par
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (settingText_) return;
-        if (maxLength_ > 0 && toPlainText().size() > maxLength_) {
+        const int limite = maxLength_;
+        if (limite > 0 && toPlainText().size() > limite) {
+            // What was typed or pasted stops at the limit: the excess before the caret goes.
             settingText_ = true;
-            textCursor().deletePreviousChar();
+            QTextCursor c = textCursor();
+            const int excesso = int(toPlainText().size()) - limite;
+            c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, std::min(excesso, c.position()));
+            c.removeSelectedText();
+            if (toPlainText().size() > limite) {
+                c.movePosition(QTextCursor::End);
+                c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(toPlainText().size()) - limite);
+                c.removeSelectedText();
+            }
+            setTextCursor(c);
             settingText_ = false;
         }
         if (OnChange) guardedCall(this, [this] { OnChange(this); });

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
+#include "platform/core/XmlSafeParse.h"
 #include "platform/xml/XmlTree.h"
 #include <QFile>
 #include <libxml/parser.h>
@@ -59,22 +60,15 @@ void TXMLDocument::SetActive(bool active) {
         doc_ = xmlNewDoc(Tree::x("1.0"));
         return;
     }
-    // Whitespace between elements is kept; no network, no DTD, no entity expansion.
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) throw EXMLDocError(QStringLiteral("Sem memória para ler o XML"));
-    xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, original_.constData(), int(original_.size()), nullptr, nullptr,
-                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!parsed || !ctxt->wellFormed) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt);
-        const QString reason = error && error->message ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("erro desconhecido");
-        const int line = error ? error->line : 0;
-        const int column = error ? error->int2 : 0;
-        if (parsed) xmlFreeDoc(parsed);
-        xmlFreeParserCtxt(ctxt);
-        throw EXMLDocError(QStringLiteral("O texto não é um XML bem formado (linha %1, coluna %2): %3").arg(line).arg(column).arg(reason));
-    }
-    xmlFreeParserCtxt(ctxt);
-    doc_ = parsed;
+    // Whitespace between elements is kept; no network, no DTD, no entity expansion: a text
+    // that declares a DTD is refused where the declaration starts.
+    const core::SafeParse parsed = core::parseXmlSafely(original_, XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (parsed.declaresDtd)
+        throw EXMLDocError(QStringLiteral("O XML declara uma DTD ou entidades, o que um documento fiscal não usa; o arquivo foi recusado."));
+    if (!parsed.doc)
+        throw EXMLDocError(QStringLiteral("O texto não é um XML bem formado (linha %1, coluna %2): %3")
+                               .arg(parsed.line).arg(parsed.column).arg(QString::fromUtf8(parsed.reason)));
+    doc_ = parsed.doc;
 }
 
 QByteArray TXMLDocument::SaveToXML() const {

@@ -31,9 +31,9 @@ public:
     void LoadFromXML(const QString& text);
     void LoadFromFile(const QString& fileName);
 
-    // Parses the text held (a document never given text starts empty); a text
-    // that is not well-formed, a blank one too, raises EXMLDocError with the
-    // parser's line and reason.
+    // Parses the text held (a document never given text starts empty); a text that is not
+    // well-formed, a blank one too, raises EXMLDocError with the parser's line and reason,
+    // and one that declares a DTD (so entities) is refused before anything is expanded.
     void SetActive(bool active);
     bool Active() const { return doc_ != nullptr; }
 

@@ -227,10 +227,10 @@ void imprimeFormulario(const Formulario& f, dotmatrix::TRDprint* RDprint, double
         if (f.depoisDoRodape) f.depoisDoRodape(rd, *cabecalho, *itens);
         impressa = true;
     }
-    if (!impressa) return;
-    fechaPagina(rd);
+    if (!impressa) return avisaNadaAImprimir(nullptr, id, f.porCliente ? Participantes::Cliente : Participantes::Fornecedor);
+    const bool entregue = fechaPagina(rd);
     job.concluido();
-    marcaImpressa(id, f.programaCabecalho);
+    if (entregue) marcaImpressa(id, f.programaCabecalho);
 }
 
 // The customer and carrier of the caller's row when it stands on this invoice; any other caller
@@ -282,13 +282,42 @@ JobDaNota::~JobDaNota() {
     if (!concluido_ && rd_->Aberto()) rd_->Descartar();
 }
 
-void fechaPagina(dotmatrix::TRDprint& rd) {
+bool fechaPagina(dotmatrix::TRDprint& rd) {
     rd.Novapagina();
     if (rd.Tag == 0) {
         rd.Setup();
         rd.Tag = 1;
     }
-    rd.Fechar();
+    return rd.Fechar();
+}
+
+void avisaNadaAImprimir(QObject* AOwner, double id, Participantes participantes) {
+    const auto [cliente, transportadora] =
+        participantes == Participantes::Fornecedor ? std::pair<double, double>{0, 0} : clienteETransportadora(AOwner, id);
+    auto q = abreConsulta(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F INNER JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+                       "          WHERE F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR) FORNECEDORES,\n"
+                       " (SELECT COUNT(*) FROM PALUN_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CLIENTE) CLIENTES,\n"
+                       " (SELECT COUNT(*) FROM PALUN_VEN.TRANSPORTADORA T\n"
+                       "   WHERE T.SEQUENCIAL_TRANSPORTADORA = NVL(NE.SEQUENCIAL_TRANSPORTADORA, :TRANSPORTADORA)) TRANSPORTADORAS\n"
+                       "FROM PALUN_MAT.NOTA_ENTRADA NE WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+        id, false);
+    q->ParamByName(QStringLiteral("CLIENTE")).setValue(cliente);
+    q->ParamByName(QStringLiteral("TRANSPORTADORA")).setValue(transportadora);
+    q->Open();
+    auto nenhum = [&](const char* coluna) { return q->FieldByName(QLatin1String(coluna)).AsInteger() == 0; };
+    QString falta;
+    if (q->Eof())
+        falta = QStringLiteral("a nota não foi encontrada.");
+    else if (participantes == Participantes::Fornecedor && nenhum("FORNECEDORES"))
+        falta = QStringLiteral("a nota não tem fornecedor.");
+    else if (participantes != Participantes::Fornecedor && nenhum("CLIENTES"))
+        falta = QStringLiteral("a nota não tem cliente.");
+    else if (participantes == Participantes::ClienteETransportadora && nenhum("TRANSPORTADORAS"))
+        falta = QStringLiteral("a nota não tem transportadora.");
+    else
+        falta = QStringLiteral("a empresa ou a categoria da nota não está cadastrada.");
+    ui::dialogs().MessageDlg(QStringLiteral("Nada a imprimir: ") + falta, ui::mtInformation, ui::mbOK);
 }
 
 namespace {

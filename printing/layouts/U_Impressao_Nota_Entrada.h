@@ -23,8 +23,8 @@ namespace impressao {
 // lets the user choose the customer, the carrier and the rural property before printing) keep
 // the chosen property here for the numbering forms, and may hand over the invoice form's header
 // dataset: the numbering sets the number on its row as a cached update, accepted after the
-// commit and cancelled on failure. The list keeps no print options yet: no property, and the
-// numbering edits the invoice's row on a dataset of its own.
+// commit and cancelled on failure. The list keeps the property chosen in its print options; it
+// hands over no header dataset, so the numbering edits the invoice's row on a dataset of its own.
 class OrigemDaNota {
 public:
     virtual ~OrigemDaNota() = default;
@@ -179,8 +179,19 @@ private:
     bool concluido_ = false;
 };
 
-// Novapagina, the set-up dialog on the object's first use (Tag), Fechar.
-void fechaPagina(dotmatrix::TRDprint& rd);
+// Novapagina, the set-up dialog on the object's first use (Tag), Fechar. True when the job reached
+// the output: only then is the invoice marked (or numbered).
+bool fechaPagina(dotmatrix::TRDprint& rd);
+
+// Who besides the invoice, its company and its category the header query joins.
+enum class Participantes {
+    Fornecedor,              // the supplier
+    Cliente,                 // the customer
+    ClienteETransportadora,  // the customer and the carrier (the invoice's, else the caller's)
+};
+// The header query found no row: tells the user what the invoice lacks, so that the print button
+// never ends in silence. Nothing is printed or marked.
+void avisaNadaAImprimir(QObject* AOwner, double id, Participantes participantes);
 
 // The layout routines, by their names; nullptr for a name that has none (yet).
 RotinaImpressao rotinaDoLayout(const QString& nome);

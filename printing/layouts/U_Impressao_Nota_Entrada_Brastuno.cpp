@@ -97,10 +97,10 @@ void imprimeFormularioCliente(const FormularioCliente& f, QObject* AOwner, dotma
         imprimeCelulas(rd, *cabecalho, f.rodape);
         impressa = true;
     }
-    if (!impressa) return;
-    fechaPagina(rd);
+    if (!impressa) return avisaNadaAImprimir(AOwner, id, Participantes::ClienteETransportadora);
+    const bool entregue = fechaPagina(rd);
     job.concluido();
-    marcaImpressa(id, {});
+    if (entregue) marcaImpressa(id, {});
 }
 
 }  // namespace impressao

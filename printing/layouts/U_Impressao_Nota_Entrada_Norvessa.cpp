@@ -125,6 +125,7 @@ void ImprimeNotaEntradaNorvessa(QObject*, dotmatrix::TRDprint* RDprint, double i
     rd.OpcoesPreview.Preview = true;
     rd.Abrir();
 
+    bool impressa = false;
     while (!cabecalho->Eof()) {
         const double nota = cabecalho->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsFloat();
         imprimeCelulas(rd, *cabecalho, kCabecalho);
@@ -197,8 +198,11 @@ void ImprimeNotaEntradaNorvessa(QObject*, dotmatrix::TRDprint* RDprint, double i
         }
         imprimeCelulas(rd, *cabecalho, kRodape);
         cabecalho->Next();
-        marcaImpressa(id, kPrograma);
+        impressa = true;
     }
-    rd.Fechar();
+    if (!impressa) return avisaNadaAImprimir(nullptr, id, Participantes::Fornecedor);
+    // Marked only once the job reached the output.
+    const bool entregue = rd.Fechar();
     job.concluido();
+    if (entregue) marcaImpressa(id, kPrograma);
 }

@@ -66,6 +66,7 @@ void imprimeContinuo(const FormularioContinuo& f, std::initializer_list<std::pai
     Variante v;
     v.programa = kPrograma;
     v.contagem = true;
+    bool impressa = false;
     while (!cabecalho->Eof()) {
         imprimeCabecalho();
         auto itens = abreConsulta(sqlItens(v), id);
@@ -96,16 +97,19 @@ void imprimeContinuo(const FormularioContinuo& f, std::initializer_list<std::pai
             rd.Imp(++linha, f.colunaNotas, resto.left(kLarguraNotas), 0);
         imprimeCelulas(rd, *cabecalho, f.rodape);
         if (f.extras) f.extras(rd, *cabecalho);
-        marcaImpressa(id, kPrograma);
+        impressa = true;
         cabecalho->Next();
         if (!cabecalho->Eof()) rd.Novapagina();
     }
+    if (!impressa) return avisaNadaAImprimir(AOwner, id, Participantes::Cliente);
     if (rd.Tag == 0) {
         rd.Setup();
         rd.Tag = 1;
     }
-    rd.Fechar();
+    // Marked only once the job reached the output.
+    const bool entregue = rd.Fechar();
     job.concluido();
+    if (entregue) marcaImpressa(id, kPrograma);
 }
 
 }  // namespace impressao

@@ -61,10 +61,12 @@ void ImprimeNotaEntradaPelvantor(QObject* AOwner, dotmatrix::TRDprint* RDprint, 
     // Cancelled: nothing numbered, nothing printed, no job left open.
     if (!rd.Setup()) core::Abort();
 
+    std::unique_ptr<NumeracaoDaNota> numeracao;
+    bool impressa = false;
     while (!cabecalho->Eof()) {
         const db::DataSet& c = *cabecalho;
         auto v = [&](const char* campo) { return c.FieldByName(QLatin1String(campo)).AsFloat(); };
-        if (c.FieldByName(QStringLiteral("Uso_Interno")).IsNull()) numeraNota(AOwner, c, false, std::nullopt);
+        if (c.FieldByName(QStringLiteral("Uso_Interno")).IsNull()) numeracao = std::make_unique<NumeracaoDaNota>(AOwner, c, false, std::nullopt);
         auto itens = abreConsulta(sqlItensCliente(false, false), v("sequencial_nota_entrada"), false);
         itens->ParamByName(QStringLiteral("UF")).setValue(c.FieldByName(QStringLiteral("uf_cliente")).AsString());
         itens->Open();
@@ -122,10 +124,14 @@ void ImprimeNotaEntradaPelvantor(QObject* AOwner, dotmatrix::TRDprint* RDprint, 
                        });
         rd.Imp(51, 72, AlinhaDireita(formata(QStringLiteral("#,##0.000"), v("Peso_Bruto")), 11), 0);
         rd.Imp(51, 85, AlinhaDireita(formata(QStringLiteral("#,##0.000"), v("Peso_Liquido")), 11), 0);
+        impressa = true;
         cabecalho->Next();
         if (!cabecalho->Eof()) rd.Novapagina();
     }
     cabecalho->Close();
-    rd.Fechar();
+    if (!impressa) return avisaNadaAImprimir(AOwner, id, Participantes::ClienteETransportadora);
+    // Numbered only once the job reached the output.
+    const bool entregue = rd.Fechar();
     job.concluido();
+    if (entregue && numeracao) numeracao->confirma();
 }

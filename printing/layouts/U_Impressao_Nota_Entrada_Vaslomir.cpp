@@ -125,8 +125,8 @@ void ImprimeNotaEntradaVaslomir(QObject*, dotmatrix::TRDprint* RDprint, double i
         rd.ImpF(62, 144, textoNumero, dotmatrix::comp12, 0);
         impressa = true;
     }
-    if (!impressa) return;
-    fechaPagina(rd);
+    if (!impressa) return avisaNadaAImprimir(nullptr, id, Participantes::Fornecedor);
+    const bool entregue = fechaPagina(rd);
     job.concluido();
-    marcaImpressa(id, kPrograma);
+    if (entregue) marcaImpressa(id, kPrograma);
 }

@@ -154,49 +154,66 @@ QString textoDoNumero(double numero) {
     return t.size() > 6 ? t.right(6) : t;
 }
 
-double numeraNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, const std::optional<PropriedadeRural>& propriedade) {
-    const double sequencial = cabecalho.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
-    const double empresa = cabecalho.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+NumeracaoDaNota::NumeracaoDaNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, std::optional<PropriedadeRural> propriedade)
+    : dono_(AOwner), tagged_(tagged), propriedade_(std::move(propriedade)) {
+    sequencial_ = cabecalho.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
+    empresa_ = cabecalho.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+    db::Database& base = *db::Database::find(kDataBase);
+    if (!base.InTransaction()) base.StartTransaction();
+    try {
+        consulta(sqlTravaSequencia())->ExecSQL();
+        auto proxima = consulta(sqlProximaNota(tagged_));
+        proxima->ParamByName(QStringLiteral("empresa")).setValue(empresa_);
+        proxima->Open();
+        // Without the company's row the invoice would be stored as number 0 and never numbered again.
+        if (proxima->Eof() || proxima->Fields(0).IsNull()) {
+            ui::dialogs().MessageDlg(QStringLiteral("A empresa %1 não tem sequência de notas de saída: a nota não foi numerada.")
+                                         .arg(formata(QStringLiteral("0"), empresa_)),
+                                     ui::mtWarning, ui::mbOK);
+            core::Abort();
+        }
+        numero_ = proximoNumero(proxima->Fields(0).AsFloat());
+    } catch (...) {
+        if (base.InTransaction()) base.Rollback();
+        throw;
+    }
+}
+
+NumeracaoDaNota::~NumeracaoDaNota() {
+    if (confirmada_) return;
+    try {
+        db::Database* base = db::Database::find(kDataBase);
+        if (base && base->InTransaction()) base->Rollback();
+    } catch (...) {
+        // The session is gone: nothing was committed.
+    }
+}
+
+void NumeracaoDaNota::confirma() {
     // The invoice form's header row, or the invoice's row on a dataset of this print.
-    auto* origem = dynamic_cast<OrigemDaNota*>(AOwner);
+    auto* origem = dynamic_cast<OrigemDaNota*>(dono_);
     db::DataSet* linha = origem ? origem->cabecalhoDaNota() : nullptr;
     std::unique_ptr<db::Query> propria;
     if (!linha || !linha->Active() || linha->IsEmpty() ||
-        linha->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat() != sequencial) {
+        linha->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat() != sequencial_) {
         propria = abreConsulta(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA "
                                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                               sequencial, false);
+                               sequencial_, false);
         propria->setCachedUpdates(true);
         propria->Open();
         linha = propria.get();
     }
     db::Database& base = *db::Database::find(kDataBase);
-    if (!base.InTransaction()) base.StartTransaction();
-    double numero = 0;
     try {
-        consulta(sqlTravaSequencia())->ExecSQL();
-        {
-            auto proxima = consulta(sqlProximaNota(tagged));
-            proxima->ParamByName(QStringLiteral("empresa")).setValue(empresa);
-            proxima->Open();
-            // Without the company's row the invoice would be stored as number 0 and never numbered again.
-            if (proxima->Eof() || proxima->Fields(0).IsNull()) {
-                ui::dialogs().MessageDlg(QStringLiteral("A empresa %1 não tem sequência de notas de saída: a nota não foi numerada.")
-                                             .arg(formata(QStringLiteral("0"), empresa)),
-                                         ui::mtWarning, ui::mbOK);
-                core::Abort();
-            }
-            numero = proximoNumero(proxima->Fields(0).AsFloat());
-        }
         if (linha->State() != db::DataSetState::Edit && linha->State() != db::DataSetState::Insert) linha->Edit();
-        linha->FieldByName(QStringLiteral("NOTA_ENTRADA")).setAsFloat(numero);
+        linha->FieldByName(QStringLiteral("NOTA_ENTRADA")).setAsFloat(numero_);
         linha->Post();
-        auto grava = consulta(sqlGravaNumero(tagged, propriedade.has_value()));
-        grava->ParamByName(QStringLiteral("nota")).setValue(numero);
-        grava->ParamByName(QStringLiteral("documento")).setValue(numero);
-        grava->ParamByName(QStringLiteral("empresa")).setValue(empresa);
-        grava->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial);
-        if (propriedade) grava->ParamByName(QStringLiteral("propriedade")).setValue(propriedade->id);
+        auto grava = consulta(sqlGravaNumero(tagged_, propriedade_.has_value()));
+        grava->ParamByName(QStringLiteral("nota")).setValue(numero_);
+        grava->ParamByName(QStringLiteral("documento")).setValue(numero_);
+        grava->ParamByName(QStringLiteral("empresa")).setValue(empresa_);
+        grava->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(sequencial_);
+        if (propriedade_) grava->ParamByName(QStringLiteral("propriedade")).setValue(propriedade_->id);
         grava->ExecSQL();
         if (base.InTransaction()) base.Commit();
     } catch (...) {
@@ -204,9 +221,9 @@ double numeraNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, co
         linha->CancelUpdates();
         throw;
     }
+    confirmada_ = true;
     linha->CommitUpdates();
-    if (origem) origem->notaNumerada(sequencial);
-    return numero;
+    if (origem) origem->notaNumerada(sequencial_);
 }
 
 int contaLinhas(db::DataSet& q) {
@@ -308,11 +325,13 @@ void imprimeWendolar(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id, b
     rd.Abrir();
     const QString postoFiscal = core::Settings().value(QStringLiteral("Impressao/Wendolar/PostoFiscal")).toString();
 
+    std::unique_ptr<NumeracaoDaNota> numeracao;
+    bool impressa = false;
     while (!cabecalho->Eof()) {
         const db::DataSet& c = *cabecalho;
         auto v = [&](const char* campo) { return c.FieldByName(QLatin1String(campo)).AsFloat(); };
-        const double numero = c.FieldByName(QStringLiteral("Uso_Interno")).IsNull() ? numeraNota(AOwner, c, true, propriedade)
-                                                                                     : v("nota_entrada");
+        if (c.FieldByName(QStringLiteral("Uso_Interno")).IsNull()) numeracao = std::make_unique<NumeracaoDaNota>(AOwner, c, true, propriedade);
+        const double numero = numeracao ? numeracao->numero() : v("nota_entrada");
         auto itens = consulta(sqlItensCliente(true, novo));
         itens->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(v("sequencial_nota_entrada"));
         itens->ParamByName(QStringLiteral("UF")).setValue(c.FieldByName(QStringLiteral("uf_cliente")).AsString());
@@ -388,12 +407,16 @@ void imprimeWendolar(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id, b
         rd.Imp(50, 119, AlinhaDireita(formata(QStringLiteral("#,##0.000"), v("Peso_Liquido")), 9), 0);
         rd.Imp(53, 78, postoFiscal, 0);
         rd.Imp(64, 124, textoDoNumero(numero), 0);
+        impressa = true;
         cabecalho->Next();
         if (!cabecalho->Eof()) rd.Novapagina();
     }
     cabecalho->Close();
-    rd.Fechar();
+    if (!impressa) return avisaNadaAImprimir(AOwner, id, Participantes::Cliente);
+    // Numbered only once the job reached the output.
+    const bool entregue = rd.Fechar();
     job.concluido();
+    if (entregue && numeracao) numeracao->confirma();
 }
 
 }  // namespace

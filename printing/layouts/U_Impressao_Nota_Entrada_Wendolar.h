@@ -31,12 +31,30 @@ double proximoNumero(double lido);
 // The number as printed: without decimals, its last six characters when longer.
 QString textoDoNumero(double numero);
 
-// The first print's numbering, in one transaction of Data_Base: the lock, the next number of the
-// company, the header row's cached edit, the block that writes the sequence, the invoice (marked
-// 'I', with the property when there is one) and the invoice's stock-ledger rows, the commit. On
-// failure the transaction is rolled back, the cached edit cancelled and the error passed on; a
-// company without a sequence row is refused with a message. Answers the number.
-double numeraNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, const std::optional<PropriedadeRural>& propriedade);
+// The first print's numbering, in one transaction of Data_Base: the lock and the next number of
+// the company are taken before the page is filled (a company without a sequence row is refused
+// with a message); only once the job reached the output does confirma set the number on the
+// header row's cached edit and write the sequence, the invoice (marked 'I', with the property when
+// there is one) and the invoice's stock-ledger rows, and commit. A numbering not confirmed (the
+// queue refused the job, the preview was closed without printing, an error while filling) is
+// rolled back: no number is spent on a form that was not printed.
+class NumeracaoDaNota {
+public:
+    NumeracaoDaNota(QObject* AOwner, const db::DataSet& cabecalho, bool tagged, std::optional<PropriedadeRural> propriedade);
+    ~NumeracaoDaNota();
+    NumeracaoDaNota(const NumeracaoDaNota&) = delete;
+    NumeracaoDaNota& operator=(const NumeracaoDaNota&) = delete;
+    double numero() const { return numero_; }
+    // On failure the transaction is rolled back, the cached edit cancelled and the error passed on.
+    void confirma();
+
+private:
+    QObject* dono_;
+    bool tagged_;
+    std::optional<PropriedadeRural> propriedade_;
+    double sequencial_ = 0, empresa_ = 0, numero_ = 0;
+    bool confirmada_ = false;
+};
 
 // How the items run over the forms.
 struct Transporte {

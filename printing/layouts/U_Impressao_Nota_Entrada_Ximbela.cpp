@@ -117,8 +117,8 @@ void ImprimeNotaEntradaXimbela(QObject*, dotmatrix::TRDprint* RDprint, double id
         imprimeTotais(rd, *cabecalho);
         impressa = true;
     }
-    if (!impressa) return;
-    fechaPagina(rd);
+    if (!impressa) return avisaNadaAImprimir(nullptr, id, Participantes::Fornecedor);
+    const bool entregue = fechaPagina(rd);
     job.concluido();
-    marcaImpressa(id, {});
+    if (entregue) marcaImpressa(id, {});
 }

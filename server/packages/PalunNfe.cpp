@@ -59,7 +59,9 @@ void registerPalunNfe(Registry& r) {
         if (core::VarIsNull(a[0])) return {};
         const QString codigo = a[0].toString().trimmed();
         const QString tipo = a[1].toString().trimmed().toUpper();
-        return procura(tipo == QLatin1String("NF") ? kSituacaoNfe : kSituacaoNotaEntrada, codigo, codigo);
+        // A note's own letter (as PALUN_NFE.NOTA_FISCAL stores it) reads as the one-argument form does.
+        if (tipo == QLatin1String("NF")) return procura(kSituacaoNfe, codigo, procura(kSituacaoDocumentoProprio, codigo, codigo));
+        return procura(kSituacaoNotaEntrada, codigo, codigo);
     });
     // An own document's situation letter; an unknown letter comes back as it is.
     r.addFunction(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {

@@ -31,6 +31,19 @@ QString tooLarge(const QString& detail) {
         .arg(m.captured(1).remove(QLatin1Char('"')).section(QLatin1Char('.'), -1), m.captured(2), m.captured(3));
 }
 
+// The name in the detail: inside parentheses, or quoted ("X": identificador inválido).
+QString nameInDetail(const QString& detail) {
+    QString name = nameInParentheses(detail, false);
+    if (name.isEmpty()) {
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+        const auto m = quoted.match(detail);
+        if (m.hasMatch()) name = m.captured(1);
+    }
+    // "no such function: F" names what is missing after the colon.
+    const int colon = int(name.lastIndexOf(QLatin1String(": ")));
+    return colon >= 0 ? name.mid(colon + 2).trimmed() : name;
+}
+
 }  // namespace
 
 QString mensagemErro(const QString& text) {
@@ -75,6 +88,19 @@ QString mensagemErro(const QString& text) {
         case 1722: return QStringLiteral("Número inválido: o valor informado não é um número.");
         case 1403: return QStringLiteral("Nenhum registro encontrado.");
         case 1017: return QStringLiteral("Usuário ou senha inválidos.");
+        case 904:
+            return withName(QStringLiteral("O banco de dados não tem um campo que esta tela usa; informe o suporte"),
+                            nameInDetail(detail));
+        case 942:
+            return withName(QStringLiteral("O banco de dados não tem uma tabela que esta tela usa; informe o suporte"),
+                            nameInDetail(detail));
+        case 900:
+        case 907:
+        case 911:
+        case 933: return QStringLiteral("O comando enviado ao banco de dados é inválido; informe o suporte.");
+        case 932: return QStringLiteral("Tipos de dados incompatíveis no comando enviado ao banco de dados; informe o suporte.");
+        case 54: return QStringLiteral("O registro está em uso por outra estação. Tente novamente em instantes.");
+        case 1031: return QStringLiteral("Usuário sem permissão para esta operação no banco de dados.");
         default: return text;
         }
     }

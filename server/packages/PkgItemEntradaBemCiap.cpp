@@ -13,7 +13,8 @@ void registerPkgItemEntradaBemCiap(Registry& r) {
     // instalments by n rows numbered from 1; each but the last takes the proposed value (rounded to
     // four decimals, the column's; the credit divided by n when no positive value is proposed) and
     // the last takes what remains, so that the rows add up to the credit. Fewer than 1 instalment
-    // or more than 48 is refused. No commit of its own.
+    // or more than 48 is refused, and so is a proposed value that would leave the last instalment
+    // below zero. No commit of its own.
     r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA"), 4,
                    [](CallContext& cc, QList<Variant>& a) {
                        const int n = core::VarIsNull(a[1]) ? 0 : static_cast<int>(a[1].toDouble());
@@ -23,6 +24,12 @@ void registerPkgItemEntradaBemCiap(Registry& r) {
                        const double credito = core::VarIsNull(a[2]) ? 0 : a[2].toDouble();
                        const double proposta = core::VarIsNull(a[3]) ? 0 : a[3].toDouble();
                        const double parcela = core::SimpleRoundTo(proposta > 0 ? proposta : credito / n, -4);
+                       if (core::SimpleRoundTo(parcela * (n - 1), -4) > core::SimpleRoundTo(credito, -4))
+                           throw core::EDatabaseError(
+                               20002, QStringLiteral("ORA-20002: Valor da parcela do CIAP (%1) em %2 parcelas maior que o crédito (%3)")
+                                          .arg(parcela)
+                                          .arg(n)
+                                          .arg(credito));
                        db::execSql(cc.connection,
                                    QStringLiteral("DELETE FROM palun_mat.item_entrada_bem_ciap WHERE sequencial_item_entrada = :1"),
                                    {a[0]});

@@ -3,15 +3,15 @@
 //   GERA_CUSTO_TITULO_PAGAR(invoice, title[, due date])
 //                                            replaces the title's cost rows by the invoice's
 //                                            distribution (PALUN_MAT.NOTA_ENTRADA_CUSTO) scaled to the
-//                                            title's value, rounded to cents, the last row taking
-//                                            the rounding; rows of origin "A". An imported invoice
+//                                            title's value in whole cents by the largest remainder
+//                                            (a zero line gets 0); rows of origin "A". An imported invoice
 //                                            has its items' cost objects instead
 //                                            (OBJETO_CUSTO_ITEM_ENTRADA), read the same way. An invoice without
 //                                            distribution (or of total 0) leaves the title without
 //                                            rows. The due date does not change the split.
 #include "server/packages/Packages.h"
 
-#include "platform/core/Rounding.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
@@ -47,16 +47,15 @@ void geraCustoTitulo(CallContext& cc, const Variant& nota, const Variant& titulo
     if (linhas.isEmpty()) le("PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA", "ID_OBJETO_CUSTO_ITEM_ENTRADA");
     db::execSql(c, QStringLiteral("DELETE FROM PALUN_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {titulo});
     if (linhas.isEmpty() || total == 0) return;
-    double distribuido = 0;
+    QList<double> pesos;
+    for (const Linha& l : linhas) pesos << l.valor;
+    const QList<double> partes = core::RateiaCentavos(valorTitulo, pesos);
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const bool ultima = i == linhas.size() - 1;
-        const double parte = ultima ? core::SimpleRoundTo(valorTitulo - distribuido) : core::SimpleRoundTo(linhas[i].valor * valorTitulo / total);
-        distribuido += parte;
         const Variant id = db::selectValue(c, QStringLiteral("SELECT PALUN_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL FROM DUAL"));
         db::execSql(c,
                     QStringLiteral("INSERT INTO PALUN_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO,\n"
                                    "  CODIGO_OBJETO_CUSTO, VALOR, ORIGEM) VALUES (:1, :2, :3, :4, :5, 'A')"),
-                    {id, titulo, linhas[i].empenho, linhas[i].objeto, parte});
+                    {id, titulo, linhas[i].empenho, linhas[i].objeto, partes[i]});
     }
 }
 

@@ -1,8 +1,8 @@
 // PALUN_GER.PKG_TABELA_RATEIO_ITEM: distributions taken from an apportionment table.
 //   INCLUIR_CUSTO_TITULO_PAGAR(table, title)  adds one cost row to the title per row of the table,
-//                                             its percentage of the title's value rounded to cents;
-//                                             the last row takes the rounding, so the rows add up to
-//                                             the table's total share of the value. An unknown table
+//                                             its percentage of the title's value in whole cents
+//                                             (largest remainder), the rows adding up to the table's
+//                                             total share of the value. An unknown table
 //                                             adds nothing.
 //   INCLUIR_NOTA_ENTRADA_CUSTO(table, invoice) the same for an invoice: cost lines of origin "M" on
 //                                             the invoice's total value.
@@ -10,11 +10,12 @@
 //                                             the same for an invoice item: one distribution line per
 //                                             row of the table (its account and cost object), its
 //                                             share of what the item still has to distribute (net
-//                                             value plus freight and expenses, less its lines), the
-//                                             last row taking the rounding. No commit of its own:
+//                                             value plus freight and expenses, less its lines), split
+//                                             the same way. No commit of its own:
 //                                             the caller's block commits.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
@@ -28,8 +29,8 @@ struct LinhaTabela {
     double parte = 0;
 };
 
-// The table's rows with each one's share of the base, rounded to cents; the last row takes the
-// rounding, so the shares add up to the table's total percentage of the base.
+// The table's rows with each one's share of the base in whole cents (largest remainder), adding up
+// to the table's total percentage of the base.
 QList<LinhaTabela> reparte(db::Connection& c, const Variant& tabela, double base) {
     QList<LinhaTabela> linhas;
     QList<double> percentuais;
@@ -44,12 +45,8 @@ QList<LinhaTabela> reparte(db::Connection& c, const Variant& tabela, double base
         percentualTotal += percentuais.back();
     }
     const double total = core::SimpleRoundTo(base * percentualTotal / 100);
-    double distribuido = 0;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const bool ultima = i == linhas.size() - 1;
-        linhas[i].parte = ultima ? core::SimpleRoundTo(total - distribuido) : core::SimpleRoundTo(base * percentuais[i] / 100);
-        distribuido += linhas[i].parte;
-    }
+    const QList<double> partes = core::RateiaCentavos(total, percentuais);
+    for (qsizetype i = 0; i < linhas.size(); ++i) linhas[i].parte = partes[i];
     return linhas;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
+#include "TestPaths.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -12,7 +13,7 @@ namespace bindingtest {
 
 // The bytes of ../shared/fixtures/<folder>/<name>.
 inline QByteArray fixture(const char* folder, const char* name) {
-    QFile file(QStringLiteral(PALUN_FIXTURES_DIR "/") + QString::fromUtf8(folder) + '/' + QString::fromUtf8(name));
+    QFile file(testpaths::fixture(QStringLiteral("/")) + QString::fromUtf8(folder) + '/' + QString::fromUtf8(name));
     if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << folder << '/' << name;
     return file.readAll();
 }

@@ -2,9 +2,11 @@
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 
 using core::Settings;
@@ -83,6 +85,38 @@ TEST_F(SettingsTest, NewFileAndFoldersArePrivateFromTheStart) {
     core::createPrivateFile(file);
     EXPECT_EQ(modeOf(file), 0640u);
     EXPECT_THROW(core::createPrivateFile(file + "/dentro"), core::Exception);
+}
+
+// A folder or file that others may write, or a link put where a private file goes, is refused.
+TEST_F(SettingsTest, APrivatePlaceThatOthersCanWriteIsRefused) {
+    const auto refused = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const core::Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const QString aberta = dir_.filePath("aberta");
+    QDir().mkpath(aberta);
+    QFile::setPermissions(aberta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::WriteOther | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    EXPECT_EQ(refused([&] { core::makePrivateFolder(aberta); }),
+              "A pasta " + aberta + " pertence a outro usuário ou pode ser alterada por outros; por segurança não foi usada.");
+    const QString arquivo = dir_.filePath("grupo.ini");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup);
+    EXPECT_EQ(refused([&] { core::createPrivateFile(arquivo); }),
+              "O arquivo " + arquivo + " pertence a outro usuário ou pode ser alterado por outros; por segurança não foi usado.");
+    const QString link = dir_.filePath("link.ini");
+    ASSERT_TRUE(QFile::link(dir_.filePath("palun.ini"), link));
+    EXPECT_FALSE(refused([&] { core::createPrivateFile(link); }).isEmpty());
+    EXPECT_FALSE(refused([&] { core::makePrivateFolder(arquivo); }).isEmpty()) << "a file is no folder";
+    EXPECT_TRUE(refused([&] { core::makePrivateFolder(dir_.filePath("nova/de/novo")); }).isEmpty());
+    EXPECT_EQ(modeOf(dir_.filePath("nova/de/novo")), 0700u);
 }
 
 }  // namespace

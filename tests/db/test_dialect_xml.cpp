@@ -7,12 +7,13 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
 // A CT-e 3.00 of the shared fixtures in its processed envelope (the protocol part is made up).
 QByteArray cteProc() {
-    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/cte300/43120178408960000182570010000000041000000047-cte.xml"));
+    QFile f(testpaths::fixture(QStringLiteral("/cte300/43120178408960000182570010000000041000000047-cte.xml")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray cte = f.readAll();
     if (cte.startsWith("<?xml")) cte = cte.mid(cte.indexOf("?>") + 2);
@@ -68,6 +69,8 @@ TEST_F(DialectXml, TheNodesValueInTheDefaultNamespace) {
 }
 
 TEST_F(DialectXml, MoreThanOneNodeOrABrokenDocumentIsTheServersError) {
+    // A stored document that declares entities is not read as XML at all.
+    guarda(6, QStringLiteral("<!DOCTYPE a [<!ENTITY e \"xxxxxxxxxx\">]><a b=\"&e;&e;&e;&e;\">&e;</a>"));
     const struct {
         int chave;
         const char* expressao;
@@ -77,6 +80,8 @@ TEST_F(DialectXml, MoreThanOneNodeOrABrokenDocumentIsTheServersError) {
         {2, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a')", "ORA-19025"},
         {4, "XMLTYPE(ARQUIVO_XML)", "ORA-31011"},
         {2, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a/[')", "ORA-31013"},
+        {6, "XMLTYPE(ARQUIVO_XML)", "ORA-31011"},
+        {6, "EXTRACTVALUE(XMLTYPE(ARQUIVO_XML), '/a/@b')", "ORA-31011"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.expressao);

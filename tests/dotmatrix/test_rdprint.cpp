@@ -98,12 +98,32 @@ TEST_F(DotMatrix, TheDumpShowsThePaperWithOverstrikeFontsAndCutRows) {
                              "\n"
                              "  NOTAXFISCAL\n"
                              "\n"
-                             "                             000123CORTA\n"
+                             "                             0 0 0 CORTA\n"
                              "4:30:expandido\n"
                              "4:36:negrito+comp12\n"
                              "--- página 2 de 2 (10 linhas, 40 colunas) ---\n"
                              "Acao no 5\n"));
     EXPECT_FALSE(rd.Aberto());
+}
+
+// An expanded letter takes two columns of the paper: a text that fits by its letters but not by
+// its width is cut where the form ends, in the dump and in the printer's bytes alike.
+TEST_F(DotMatrix, AnExpandedTextTakesTwoColumnsALetterAndIsCutWhereTheFormEnds) {
+    rd.TamanhoQteLinhas = 2;
+    rd.TamanhoQteColunas = 20;
+    rd.Abrir();
+    rd.ImpF(1, 11, QStringLiteral("1234567890"), expandido, 0);
+    rd.ImpF(2, 1, QStringLiteral("AB"), expandido, 0);
+    rd.Imp(2, 5, QStringLiteral("c"), 0);  // the column after B's second one
+    const Job j = rd.job();
+    EXPECT_EQ(despejo(j), QStringLiteral("--- página 1 de 1 (2 linhas, 20 colunas) ---\n"
+                                         "          1 2 3 4 5\n"
+                                         "A B c\n"
+                                         "1:11:expandido\n"
+                                         "2:1:expandido\n"));
+    const QByteArray bytes = escp(j);
+    EXPECT_TRUE(bytes.contains("12345")) << bytes.toHex(' ').toStdString();
+    EXPECT_FALSE(bytes.contains("123456")) << bytes.toHex(' ').toStdString();
 }
 
 TEST_F(DotMatrix, EscPBytesOfATwoFontPage) {
@@ -227,6 +247,45 @@ TEST_F(DotMatrix, TheDefaultOutputWritesEveryCopyToThePortsDevice) {
     rd.Imp(1, 1, QStringLiteral("x"), 0);
     EXPECT_THROW(rd.Fechar(), core::Exception);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nao-existe"))));
+}
+
+// Fechar answers whether the job reached the output: what the layouts mark and number by.
+TEST_F(DotMatrix, FecharAnswersWhetherTheJobReachedTheOutput) {
+    auto fecha = [&](bool preview) {
+        rd.OpcoesPreview.Preview = preview;
+        rd.Abrir();
+        rd.Imp(1, 1, QStringLiteral("nota"), 0);
+        return rd.Fechar();
+    };
+    EXPECT_TRUE(fecha(false));
+    rd.Abrir();
+    EXPECT_FALSE(rd.Fechar());  // nothing placed, nothing output
+    EXPECT_FALSE(rd.Fechar());  // no job open
+
+    // The preview closed without printing.
+    modal().expect(QStringLiteral("F_PreviewMatricial"),
+                   [](ui::Form& form) { screen::click(static_cast<TF_PreviewMatricial&>(form).B_Fechar); });
+    EXPECT_FALSE(fecha(true));
+    // The queue refuses the preview's print: the error is told, the preview stays; then it is closed.
+    modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& form) {
+        auto& preview = static_cast<TF_PreviewMatricial&>(form);
+        defineSaida({});
+        rd.UsaGerenciadorImpr = false;
+        rd.PortaComunicacao = QStringLiteral("nao-existe");
+        screen::click(preview.B_Imprime);
+        EXPECT_EQ(preview.ModalResult(), ui::mrNone);  // the preview stays
+        screen::click(preview.B_Fechar);
+    });
+    EXPECT_FALSE(fecha(true));
+    EXPECT_FALSE(errors.isEmpty());
+    errors.clear();
+    defineSaida(std::make_unique<SaidaGravada>());
+    // Printed from the preview.
+    modal().expect(QStringLiteral("F_PreviewMatricial"),
+                   [](ui::Form& form) { screen::click(static_cast<TF_PreviewMatricial&>(form).B_Imprime); });
+    EXPECT_TRUE(fecha(true));
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_EQ(gravada().envios.size(), 1u);
 }
 
 TEST_F(DotMatrix, ThePreviewPagesPrintsAndSavesAPdf) {

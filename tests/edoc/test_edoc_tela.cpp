@@ -435,9 +435,14 @@ TEST_F(GerenciadorEDoc, ACattlePurchaseOrderListsItsSettlementNotes) {
     sql(QStringLiteral("INSERT INTO palun_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa) VALUES (1, 500, 1)"));
     sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9001, 'Acerto')"));
     sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9002, 'Complementar')"));
+    // The company asks for collection guides and the order has one.
+    sql(QStringLiteral("INSERT INTO palun_pec.parametro_ordem_compra_gado (codigo_empresa, informar_guia_recolhimento) VALUES (1, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.ordem_compra_guia_rec_icms (id_guia, id_ordem_compra_gado) VALUES (1, 500)"));
     TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
+    EXPECT_FALSE(tela->existeGuiaRecolhimento(501, 1)) << "another order has no guide";
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form&) {
         TF_eDoc& f = *tela;
+        EXPECT_TRUE(f.V_ExistGuiaRecolhimento);
         EXPECT_TRUE(f.TabSheetOrdemCompra->TabVisible());
         EXPECT_FALSE(f.TabSheetNFe->TabVisible());
         EXPECT_FALSE(f.btnComprovantes->isVisible());
@@ -464,6 +469,9 @@ TEST_F(GerenciadorEDoc, ACattlePurchaseOrderListsItsSettlementNotes) {
         screen::click(f.B_Sair);
     });
     tela->gerenciarOrdemCompra(500);
+    EXPECT_FALSE(tela->V_ExistGuiaRecolhimento) << "false again once the screen closed";
+    sql(QStringLiteral("UPDATE palun_pec.parametro_ordem_compra_gado SET informar_guia_recolhimento = 0"));
+    EXPECT_FALSE(tela->existeGuiaRecolhimento(500, 1)) << "the company does not ask for guides";
     ui::Free(tela);
 }
 

@@ -184,4 +184,60 @@ TEST_F(ClienteManagerTest, OnlyAPdfOfTheManagersOwnAddressIsDownloaded) {
     }
 }
 
+// Another port of the manager's host is another service: it gets the PDF request, never the
+// manager's cookie or credentials.
+TEST_F(ClienteManagerTest, TheManagersCredentialsGoOnlyToItsOwnSchemeHostAndPort) {
+    fakes::FakeServer outraPorta;
+    outraPorta.on("GET", "/pdf/danfe\\.pdf", fakes::Reply{200, "%PDF-1.4\n%%EOF\n", "application/pdf", {}});
+    outraPorta.start();
+    const QString chave = QStringLiteral("35261211222333000181559200000016351000016350");
+    fake.documento(chave, {QStringLiteral("<nfeProc/>"), {}, {}});
+    edoc::ClienteManager cookie, basica;
+    cookie.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                            QStringLiteral("s&nh@ 1;"));
+    basica.configurarBasica(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                            QStringLiteral("s&nh@ 1;"));
+    for (edoc::ClienteManager* c : {&cookie, &basica}) {
+        c->baixarPDF(outraPorta.baseUrl() + QStringLiteral("/pdf/danfe.pdf"), dir.filePath(QStringLiteral("outra.pdf")));
+        c->baixarPDF(fake.baseUrl() + QStringLiteral("/pdf/") + chave + QStringLiteral(".pdf"), dir.filePath(QStringLiteral("propria.pdf")));
+    }
+    const auto deFora = outraPorta.requests();
+    ASSERT_EQ(deFora.size(), 2u);
+    for (const fakes::Request& r : deFora) {
+        EXPECT_TRUE(r.header("Cookie").isEmpty());
+        EXPECT_TRUE(r.header("Authorization").isEmpty());
+        EXPECT_TRUE(r.header("cnpj").isEmpty());
+        EXPECT_TRUE(r.header("grupo").isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("outra.pdf"))));
+    std::vector<fakes::Request> proprios;
+    for (const fakes::Request& r : fake.requests())
+        if (r.path.startsWith(QLatin1String("/pdf/"))) proprios.push_back(r);
+    ASSERT_EQ(proprios.size(), 2u);
+    EXPECT_EQ(proprios[0].header("Cookie"), QByteArray("***")) << "the manager's own address still gets the log-in";
+    EXPECT_EQ(proprios[1].header("Authorization"), QByteArray("Basic ***"));
+}
+
+// A reply in Latin-1, declared or not, reads right; so does UTF-8 without a declaration.
+TEST_F(ClienteManagerTest, RepliesAreReadInTheirOwnCharset) {
+    const QByteArray latin1 = "AMBIENTE=2 - Homologa\xe7\xe3o|MODOATUAL=Normal|SCAN=107 Servi\xe7o SVC|NORMAL=107 Servi\xe7o em Opera\xe7\xe3o|"
+                              "[Estat\xedstica]|Autorizadas=3";
+    const QByteArray utf8 = QStringLiteral("AMBIENTE=2 - Homologação|MODOATUAL=Normal|SCAN=107 Serviço SVC|NORMAL=107 Serviço em Operação|"
+                                           "[Estatística]|Autorizadas=3").toUtf8();
+    fake.on("GET", "/status/latin1", fakes::Reply{200, latin1, "text/plain", {}});
+    fake.on("GET", "/status/latin1-declarado", fakes::Reply{200, latin1, "text/plain; charset=ISO-8859-1", {}});
+    fake.on("GET", "/status/utf8", fakes::Reply{200, utf8, "text/plain", {}});
+    fake.on("GET", "/status/cp1252", fakes::Reply{200, latin1, "text/html; charset=\"windows-1252\"", {}});
+    edoc::ClienteManager c;
+    c.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                       QStringLiteral("s&nh@ 1;"));
+    for (const char* caminho : {"/status/latin1", "/status/latin1-declarado", "/status/utf8", "/status/cp1252"}) {
+        SCOPED_TRACE(caminho);
+        const edoc::StatusManager s = edoc::lerStatus(c.get(QLatin1String(caminho)));
+        EXPECT_EQ(s.ambiente, QStringLiteral("2 - Homologação"));
+        EXPECT_EQ(s.scan, QStringLiteral("Serviço SVC"));
+        EXPECT_EQ(s.sefaz, QStringLiteral("Serviço em Operação")) << "the statistics marker ends the label";
+    }
+}
+
 }  // namespace

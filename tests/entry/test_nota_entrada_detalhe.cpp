@@ -98,6 +98,12 @@ TEST_P(SituacaoDaNota, LocksTheScreenOnlyForClosedCancelledDeniedAndAnalysis) {
         EXPECT_EQ(d.FecharNota1->Caption(), QString::fromLatin1(caso.botaoFechar).remove(QLatin1Char('&')));
         EXPECT_EQ(d.btnProtocolo->isEnabled(), sit == QLatin1String("F"));
         EXPECT_EQ(d.B_Grava->isEnabled(), sit != QLatin1String("O"));
+        // A locked invoice takes no new or deleted item and no typed total or remark; its items can still be looked at.
+        EXPECT_EQ(d.b_add_item->isEnabled(), !caso.travada);
+        EXPECT_EQ(d.b_exclui_item->isEnabled(), !caso.travada);
+        EXPECT_TRUE(d.b_modifica_item->isEnabled());
+        EXPECT_EQ(d.DBEdit7->isEnabled(), !caso.travada);
+        EXPECT_EQ(d.DBMemo1->isEnabled(), !caso.travada);
         if (sit == QLatin1String("D"))
             dialogs().expect(QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"), ui::mrYes);
         screen::click(d.B_Sair);

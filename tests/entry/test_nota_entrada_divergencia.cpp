@@ -211,6 +211,36 @@ TEST_F(BaixaDivergencia, TheConfirmationLogInOfAUserOutsideTheListIsRefused) {
     EXPECT_EQ(coluna(QStringLiteral("situacao"), seq), QStringLiteral("F"));
 }
 
+TEST_F(BaixaDivergencia, AnErrorOfThePermissionCheckReachesTheUserAndWritesNothingOff) {
+    DataModule_Library->Database1.setParams(
+        {QStringLiteral("SERVER NAME=") + banco->conn().location(), QStringLiteral("USER NAME=COMPRAS"),
+         QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
+    exec(QStringLiteral("INSERT INTO palun_mat.parametro_materiais (codigo_empresa) SELECT 1 FROM DUAL WHERE NOT EXISTS "
+                        "(SELECT 1 FROM palun_mat.parametro_materiais WHERE codigo_empresa = 1)"));
+    exec(QStringLiteral("UPDATE palun_mat.parametro_materiais SET permite_baixar_divergencia_ne = 1 WHERE codigo_empresa = 1"));
+    exec(QStringLiteral("DROP TABLE palun_mat.parametro_materiais_usuario_cp"));  // the database answers with an error
+    const double seq = notaGravada(1957, QStringLiteral("V"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        conferencia(d);
+        modal().expect(QStringLiteral("F_Login_Confirmacao"), [this](ui::Form& f) {
+            auto& l = static_cast<TF_Login_Confirmacao&>(f);
+            l.Usuario->Clear();
+            screen::type(l.Usuario, QStringLiteral("compras"));
+            screen::type(l.Senha, testing_support::TestDatabase::password(QStringLiteral("COMPRAS")));
+            screen::click(l.B_OK);
+        });
+        screen::click(d.b_baixar);
+        ASSERT_EQ(errors.size(), 1) << "swallowed";
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("parametro_materiais_usuario_cp"), Qt::CaseInsensitive)) << errors[0].toStdString();
+        errors.clear();
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("V"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao"), seq), QStringLiteral("V"));
+}
+
 }  // namespace
 
 namespace {

@@ -225,6 +225,30 @@ TEST_F(DocumentosRelacionados, AManualApportionmentOfExactlyTheTotalPassesAndOne
               10000);
 }
 
+// A share below zero is refused: -10,00 and 110,00 would add up to the total of 100,00.
+TEST_F(DocumentosRelacionados, AManualShareBelowZeroIsRefused) {
+    testing_support::grava(banco->conn(), {.sequencial = 9205, .numero = 3105});
+    const double seq = nota(5321, "NE", 1, 100);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        abreAba(d);
+        adiciona(d, [&](Dialogo& r) {
+            digita(r.edt_fornecedor_cliente_ne, QStringLiteral("20304050000170"));
+            digita(r.edt_numero_nota_ne, QStringLiteral("3105"));
+            digita(r.DBEditValorRateio, QStringLiteral("-10,00"));
+            ASSERT_DOUBLE_EQ(r.MainTable->FieldByName(QStringLiteral("VALOR_RATEIO")).AsFloat(), -10);
+            dialogs().expect(QStringLiteral("Atenção! O Valor de Rateio não pode ser negativo!"));
+            screen::click(r.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(r.isVisible());
+            desiste(r);
+        });
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(linhas(seq, QStringLiteral("1 = 1")), 0);
+}
+
 // An access key of a producer's NF-e: state 35, March 2026, model 55, series 1, number 123.
 QString chaveProdutor(const QString& emitente) {
     const QString base = QStringLiteral("352603") + emitente + QStringLiteral("55001000000123112345678");

@@ -246,6 +246,35 @@ TEST_F(FechamentoNota, AReopenedInvoiceIsOpenAgainWithoutItsWriteOff) {
               1);
 }
 
+TEST_F(FechamentoNota, AFailedCloseShowsItsOwnErrorEvenWhenPuttingThePreviousSituationBackFailsToo) {
+    const double seq = notaGravada(1956);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        bool fechamentoFalhou = false;
+        d.OnCommit = [&](bool) {
+            const QString sit = nota().FieldByName(QStringLiteral("SITUACAO")).AsString();
+            if (sit == QLatin1String("F")) {
+                fechamentoFalhou = true;
+                throw core::Exception(QStringLiteral("Falha ao gravar o fechamento"));
+            }
+            if (fechamentoFalhou) throw core::Exception(QStringLiteral("Falha ao gravar a situação anterior"));
+        };
+        screen::click(d.b_conferir_nota);
+        ASSERT_EQ(errors.size(), 1) << errors.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(errors[0], QStringLiteral("Falha ao gravar o fechamento"));
+        errors.clear();
+        EXPECT_EQ(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
+        EXPECT_FALSE(nota().database().InTransaction());
+        EXPECT_EQ(situacaoGravada(seq), QStringLiteral("A"));
+        d.OnCommit = nullptr;
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+        dialogs().clear();
+    });
+    EXPECT_EQ(situacaoGravada(seq), QStringLiteral("A"));
+}
+
 TEST_F(FechamentoNota, TheSaveClosesTheInvoiceAndNovoStopsOnDivergences) {
     const double fechada = notaGravada(1956);
     const double divergente = testing_support::grava(banco->conn(), {.sequencial = 9157, .numero = 1957},

@@ -8,6 +8,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "entry/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "entry/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
@@ -51,6 +52,31 @@ TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRe
             soma += v[i];
         }
         EXPECT_NEAR(soma, c.restante - c.retido, 1e-9);
+    }
+}
+
+TEST(ParcelasFrete, ARuleThatWouldMakeANegativeTitleOrADueDateBeforeTheEntryIsRefused) {
+    using regras_nota_entrada::TParcelaFrete;
+    const struct {
+        std::vector<TParcelaFrete> parcelas;
+        const char* erro;  // empty: accepted
+    } casos[] = {
+        {{{false, 60, 1, 10}, {true, 40, 2, 20}}, ""},
+        {{{false, 33.333, 1, 0}, {false, 33.333, 2, 0}, {true, 33.334, 3, 0}}, ""},
+        {{{false, 50, 1, 0}, {true, 30, 2, 0}}, ""},  // the last takes the rest
+        {{{false, 70, 1, 10}, {true, 40, 2, 20}}, "os percentuais somam 110% na parcela 2, mais que 100%."},
+        {{{false, 120, 1, 10}, {true, 0, 2, 20}}, "os percentuais somam 120% na parcela 1, mais que 100%."},
+        {{{false, -10, 1, 10}, {true, 110, 2, 20}}, "a parcela 1 tem percentual negativo (-10%)."},
+        {{{false, 50, 1, 10}, {true, 50, 2, -5}}, "a parcela 2 vence 5 dia(s) antes da data de entrada."},
+    };
+    for (const auto& c : casos) {
+        const QString erro = regras_nota_entrada::ErroParcelasFrete(QStringLiteral("Transportes Paulista "), c.parcelas);
+        if (!*c.erro) {
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+            continue;
+        }
+        EXPECT_EQ(erro, QStringLiteral("A regra de parcelas da transportadora Transportes Paulista não pode gerar títulos: ") +
+                            QString::fromUtf8(c.erro) + QStringLiteral(" Corrija a regra no cadastro da transportadora."));
     }
 }
 
@@ -160,6 +186,49 @@ TEST_F(FinanceiroNota, ASingleFreightInstalmentIsNotApprovedAndAFailingOneRollsA
         financeiro(d);
         screen::click(d.b_add_vencimento);
         EXPECT_EQ(titulos(outra), QStringList{QStringLiteral("500.00|01/04/2026|N")});  // one instalment: not approved
+        screen::click(d.B_Sair);
+    });
+}
+
+TEST_F(FinanceiroNota, ACarrierRuleOver100PercentOrWithNegativeDaysStoresNothing) {
+    const double seq = notaFrete(2004, 1000, {{1, 70, 10}, {2, 40, 20}});
+    abreLista();
+    posiciona(seq);
+    const auto recusada = [&](const char* motivo) {
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            financeiro(d);
+            dialogs().expect(QStringLiteral("A regra de parcelas da transportadora Transportes Paulista não pode gerar títulos: ") +
+                             QString::fromUtf8(motivo));
+            screen::click(d.b_add_vencimento);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(titulos(seq).isEmpty());
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.custo_titulo_pagar c, palun_fin.titulo_pagar t "
+                                           "WHERE t.sequencial_titulo_pagar = c.sequencial_titulo_pagar AND t.sequencial_nota_entrada = :1"),
+                            {seq}),
+                      0);
+            screen::click(d.B_Sair);
+        });
+    };
+    recusada("os percentuais somam 110% na parcela 2");
+    sql(QStringLiteral("UPDATE palun_ven.transp_parametros_parcelas SET percentual = 30, dias_vencimento = -3 WHERE numero = 2"));
+    recusada("a parcela 2 vence 3 dia(s) antes da data de entrada.");
+}
+
+TEST_F(FinanceiroNota, FreightInstalmentsJoinTheCallersTransactionWithoutEndingIt) {
+    const double seq = notaFrete(2005, 1000, {{1, 50, 10}, {2, 50, 20}});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.Q_VerificaTransportadora->Close();
+        d.Q_VerificaTransportadora->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(seq);
+        d.Q_VerificaTransportadora->Open();
+        db::Database& base = d.Q_Titulo_Pagar->database();
+        base.StartTransaction();
+        d.geraParcelasFrete(1000, 0, 1, 1);
+        ASSERT_TRUE(base.InTransaction()) << "the caller's transaction was ended by the instalments";
+        EXPECT_EQ(titulos(seq).size(), 2);
+        base.Rollback();  // the caller's save failed: nothing of it stays
+        EXPECT_TRUE(titulos(seq).isEmpty());
         screen::click(d.B_Sair);
     });
 }
@@ -531,9 +600,9 @@ TEST_F(FinanceiroNota, OffsetsOfferTheClientsReceivablesInTheInvoiceCurrencyAndG
             screen::click(d.B_Sair);
         });
         if (vez == 0) {
-            // The unsaved title holds no offset.
+            // The unsaved title holds no offset, and the offsets chosen for it went with it.
             EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada_compensacao WHERE sequencial_titulo_pagar IS NOT NULL")), 0);
-            sql(QStringLiteral("DELETE FROM palun_mat.nota_entrada_compensacao"));
+            EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada_compensacao")), 0) << "orphan offsets";
         }
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT c.sequencial_titulo_receber || '|' || (SELECT t.numero_titulo FROM palun_fin.titulo_pagar t "
@@ -580,6 +649,123 @@ TEST_F(FinanceiroNota, AnIcmsTransferInvoiceOfValueZeroDistributesItsCreditedIcm
         dialogs().expect(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
         screen::click(d.b_AdicionaCusto);
         screen::snapshot(&d, QStringLiteral("nota_entrada_financeiro_custo"));
+        if (RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+}
+
+// Two budget lines of an expense group, each reaching the buyer through a cost object of his.
+void duasContas(const std::function<void(const QString&)>& sql) {
+    sql(QStringLiteral("UPDATE palun_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = 'COMPRAS'"));
+    sql(QStringLiteral("INSERT INTO palun_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Despesas', 'D')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (3101, 'Material de limpeza', 1)"));
+    sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (3102, 'Manutenção predial', 1)"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (61, 'Higienização')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (62, 'Portaria')"));
+    sql(QStringLiteral("INSERT INTO palun_ger.objeto_custo_funcionario (codigo_objeto_custo, codigo_funcionario) SELECT o.codigo_objeto_custo, "
+                       "f.codigo_funcionario FROM palun_rh.funcionario f, palun_ger.objeto_custo o WHERE f.username = 'COMPRAS' "
+                       "AND o.codigo_objeto_custo IN (61, 62)"));
+    sql(QStringLiteral("INSERT INTO palun_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_objeto_custo) VALUES (3101, 1, 61)"));
+    sql(QStringLiteral("INSERT INTO palun_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_objeto_custo) VALUES (3102, 1, 62)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) "
+                       "VALUES (801, 1, 3101, 'Despesas com limpeza')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) "
+                       "VALUES (802, 1, 3102, 'Despesas com manutenção')"));
+}
+
+// The search a code edit opens on F3: a word typed, searched, the first row chosen from the grid.
+void escolhe(ui::ScriptedModalRunner& modal, QWidget* edit, const QString& palavra, int linhas, const QString& parametro) {
+    bool abriu = false;
+    modal.expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {
+        abriu = true;
+        auto& f = static_cast<TF_PesquisaGlobal2&>(form);
+        EXPECT_TRUE(f.Query->SQL().Text().contains(parametro)) << "values are bound, not pasted";
+        f.Word_Search->Clear();
+        screen::type(f.Word_Search, palavra);
+        screen::focus(f.DBGrid1);
+        screen::press(Qt::Key_F3);
+        EXPECT_EQ(f.Query->RecordCount(), linhas) << palavra.toStdString();
+        screen::press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(screen::focus(edit));
+    screen::press(Qt::Key_F3);
+    EXPECT_TRUE(abriu);
+}
+
+TEST_F(FinanceiroNota, DISABLED_TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheAccountFromTheKeyboard) {
+    duasContas([this](const QString& s) { sql(s); });
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9182, .numero = 2082, .valorTotal = 100, .totalProdutos = 100});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        financeiro(d);
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Custo_Novo"), [&](ui::Form& f) {
+            auto& c = static_cast<TF_Nota_Entrada_Detalhe_Custo_Novo&>(f);
+            db::Query& l = *d.Q_DistribuicaoCusto;
+            // The budget lines of the buyer's cost objects: the exit fills the description and the account.
+            escolhe(modal(), c.DBEdit2, QStringLiteral("limpeza"), 1, QStringLiteral(":codigo_empresa"));
+            EXPECT_EQ(l.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsInteger(), 3101);
+            EXPECT_EQ(l.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString(), QStringLiteral("Material de limpeza"));
+            EXPECT_EQ(l.FieldByName(QStringLiteral("CONTA")).AsInteger(), 3101);
+            EXPECT_EQ(l.FieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).AsString(), QStringLiteral("Despesas com limpeza"));
+            // Only the cost objects of that budget line.
+            escolhe(modal(), c.DBEdit1, QString(), 1, QStringLiteral(":codigo_empenho"));
+            EXPECT_EQ(l.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsInteger(), 61);
+            EXPECT_EQ(l.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).AsString(), QStringLiteral("Higienização"));
+            // Another account of the company.
+            escolhe(modal(), c.DBEdit3, QStringLiteral("manutenção"), 1, QStringLiteral(":codigo_empresa"));
+            EXPECT_EQ(l.FieldByName(QStringLiteral("CONTA")).AsInteger(), 3102);
+            EXPECT_EQ(l.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).AsInteger(), 802);
+            screen::snapshot(&c, QStringLiteral("nota_entrada_detalhe_custo_pesquisas"));
+            screen::click(c.B_Grava);
+        });
+        screen::click(d.b_AdicionaCusto);
+        EXPECT_EQ(valor(QStringLiteral("SELECT codigo_empenho || '|' || codigo_objeto_custo || '|' || codigo_conta_contabil || '|' || valor "
+                                       "FROM palun_mat.nota_entrada_custo WHERE sequencial_nota_entrada = :1"),
+                        {seq}),
+                  QStringLiteral("3101|61|802|100"));
+        if (RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+}
+
+TEST_F(FinanceiroNota, DISABLED_ALineOfABudgetLineTheItemsDistributeIsChangedOnlyThroughTheItemAndOthersAreChangedAndDeletedHere) {
+    duasContas([this](const QString& s) { sql(s); });
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9183, .numero = 2083, .valorTotal = 100, .totalProdutos = 100});
+    // The item distributes budget line 3101 on cost object 62: the line of 3101 on 61 came from it all the same.
+    sql(QStringLiteral("INSERT INTO palun_mat.objeto_custo_item_entrada (id_objeto_custo_item_entrada, sequencial_nota_entrada, codigo_material, "
+                       "codigo_almoxarifado, codigo_empenho, codigo_objeto_custo, valor) VALUES (9701, :1, 4, 1, 3101, 62, 60)"),
+        {seq});
+    for (const auto& [id, empenho, objeto, v] : {std::tuple{9801, 3101, 61, 60.0}, std::tuple{9802, 3102, 62, 40.0}})
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada_custo (id_nota_entrada_custo, sequencial_nota_entrada, codigo_empenho, "
+                           "codigo_objeto_custo, valor, origem) VALUES (:1, :2, :3, :4, :5, 'M')"),
+            {id, seq, empenho, objeto, v});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        financeiro(d);
+        db::Query& l = *d.Q_DistribuicaoCusto;
+        ASSERT_TRUE(l.Locate(QStringLiteral("ID_NOTA_ENTRADA_CUSTO"), 9801));
+        dialogs().expect(QStringLiteral("Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item. "
+                                        "Por favor, altere a distribuição pelo item !"));
+        screen::click(d.b_ModificaCusto);
+        EXPECT_TRUE(dialogs().allAnswered());
+        // The line of 3102 shares the item's cost object, not its budget line: it is changed here.
+        ASSERT_TRUE(l.Locate(QStringLiteral("ID_NOTA_ENTRADA_CUSTO"), 9802));
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Custo_Novo"), [&](ui::Form& f) {
+            auto& c = static_cast<TF_Nota_Entrada_Detalhe_Custo_Novo&>(f);
+            c.DBEdit4->Clear();
+            screen::typeAndLeave(c.DBEdit4, QStringLiteral("35"));
+            screen::click(c.B_Grava);
+        });
+        screen::click(d.b_ModificaCusto);
+        EXPECT_EQ(valor(QStringLiteral("SELECT valor FROM palun_mat.nota_entrada_custo WHERE id_nota_entrada_custo = 9802")), QStringLiteral("35"));
+        EXPECT_DOUBLE_EQ(d.Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat(), 5);
+        ASSERT_TRUE(l.Locate(QStringLiteral("ID_NOTA_ENTRADA_CUSTO"), 9802));
+        dialogs().expect(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        screen::click(d.b_ExcluiCusto);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada_custo WHERE sequencial_nota_entrada = :1"), {seq}), 1);
+        EXPECT_DOUBLE_EQ(d.Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat(), 40);
         if (RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });

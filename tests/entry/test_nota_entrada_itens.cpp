@@ -8,6 +8,7 @@
 #include "items/U_MsgRegraNaoLocalizada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/NotasEntrada.h"
 
@@ -272,6 +273,99 @@ TEST_F(ItensNotaEntrada, AMissingRuleShowsOnlyItsBoxAndLeavesTheRuleFieldsEmptyA
 
 namespace {
 
+// Changing the material applies the new rules through the fields' own exits, in the rules'
+// order: every value, description and flag that follows a field is as if the clerk had typed it.
+TEST_F(ItensNotaEntrada, ChangingTheMaterialRunsTheNewRulesThroughTheFieldsExits) {
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_fis.situacao_tributaria_pis_cofins SET possui_excecao_base_pis_cofins = 1, "
+                                              "deduz_icms_base_pis = 1, deduz_fecp_base_cofins = 1 WHERE codigo_situacao_pis_cofins = '50'"));
+    const double seq = notaEmbalagens(4805);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            db::Query& item = *d.Q_Item_Entrada;
+            auto n = [&](const char* c) { return item.FieldByName(QLatin1String(c)).AsFloat(); };
+            auto s = [&](const char* c) { return item.FieldByName(QLatin1String(c)).AsString(); };
+            // The category's general rules: CST 000 at 18 %, IPI 003, PIS/COFINS 70 without credit.
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("4"));
+            digitaValores(t);
+            EXPECT_EQ(s("SITUACAO_TRIBUTARIA_PIS"), QStringLiteral("70"));
+            EXPECT_DOUBLE_EQ(n("VALOR_ICMS_NFE"), 4.5);
+            EXPECT_DOUBLE_EQ(n("POSSUI_EXCECAO_BASE_PIS_COFINS"), 0);
+            // The packaging rule of material 2: CST 020 reduced by 33.33 %, IPI 000 at 5 %, PIS/COFINS 50
+            // at 1.65 / 7.6 with credit, credit base 2 and type 101.
+            ASSERT_TRUE(screen::focus(t.DBEdit1));
+            screen::press(Qt::Key_A, Qt::ControlModifier);
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("2"));
+            EXPECT_EQ(s("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("020"));
+            EXPECT_EQ(s("DESCRICAO_SITUACAO_TRIBUTARIA"), QStringLiteral("Com redução de base de cálculo"));
+            EXPECT_DOUBLE_EQ(n("REDUCAO_ICMS"), 33.33);
+            EXPECT_NEAR(n("BASE_CALCULO_ICMS"), 16.67, 1e-9);
+            EXPECT_NEAR(n("VALOR_ICMS_NFE"), 3.0, 1e-9) << "the ICMS value follows the reduced base";
+            EXPECT_EQ(s("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("000"));
+            EXPECT_EQ(s("DESCRICAO_SITUACAO_IPI"), QStringLiteral("Entrada com recuperação de crédito"));
+            EXPECT_DOUBLE_EQ(n("IPI"), 5);
+            EXPECT_DOUBLE_EQ(n("BASE_CALCULO_IPI"), 25);
+            EXPECT_DOUBLE_EQ(n("VALOR_IPI_NFE"), 1.25);
+            EXPECT_EQ(s("SITUACAO_TRIBUTARIA_PIS"), QStringLiteral("50"));
+            EXPECT_EQ(s("SITUACAO_TRIBUTARIA_COFINS"), QStringLiteral("50"));
+            EXPECT_EQ(s("DESCRICAO_SITUACAO_PIS_COFINS"), QStringLiteral("Operação com direito a crédito"));
+            EXPECT_DOUBLE_EQ(n("POSSUI_EXCECAO_BASE_PIS_COFINS"), 1) << "the exception flags come with the CST";
+            EXPECT_DOUBLE_EQ(n("DEDUZ_ICMS_BASE_PIS"), 1);
+            EXPECT_DOUBLE_EQ(n("DEDUZ_ICMS_BASE_COFINS"), 0);
+            EXPECT_DOUBLE_EQ(n("DEDUZ_FECP_BASE_COFINS"), 1);
+            EXPECT_DOUBLE_EQ(n("ALIQUOTA_PERCENTUAL_PIS"), 1.65);
+            EXPECT_DOUBLE_EQ(n("ALIQUOTA_PERCENTUAL_COFINS"), 7.6);
+            EXPECT_NEAR(n("VALOR_PIS_NFE"), 0.4125, 1e-9);
+            EXPECT_NEAR(n("VALOR_COFINS_NFE"), 1.9, 1e-9);
+            EXPECT_DOUBLE_EQ(n("CODIGO_BASE_CREDITO"), 2);
+            EXPECT_EQ(s("DESCRICAO_BASE_CREDITO"), QStringLiteral("Aquisição de bens utilizados como insumo"));
+            EXPECT_DOUBLE_EQ(n("CODIGO_TIPO_CREDITO"), 101);
+            EXPECT_EQ(s("DESCRICAO_TIPO_CREDITO"), QStringLiteral("Alíquota básica"));
+            for (const char* c : {"CREDITA_ICMS", "CREDITA_IPI", "CREDITA_PIS", "CREDITA_COFINS"}) EXPECT_DOUBLE_EQ(n(c), 1) << c;
+            // 25.00 less IPI 1.25, ICMS 3.00, PIS 0.41 and COFINS 1.90 credited, over 10 units.
+            EXPECT_NEAR(n("VALOR_UNITARIO"), 1.844, 1e-9);
+            // Decided by the rule: locked; the deferral the rule leaves open: editable.
+            for (QWidget* w : {static_cast<QWidget*>(t.DBEdit20), static_cast<QWidget*>(t.DBEdit4), static_cast<QWidget*>(t.DBEdit16),
+                               static_cast<QWidget*>(t.DBEdit38), static_cast<QWidget*>(t.DBEdit5),
+                               static_cast<QWidget*>(t.DBEditCstPis), static_cast<QWidget*>(t.DBEditAliquotaPis),
+                               static_cast<QWidget*>(t.DBEditBaseCredito), static_cast<QWidget*>(t.b_base_credito),
+                               static_cast<QWidget*>(t.cbPis)})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_TRUE(t.edtIcmsDiferido->isEnabled());
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        screen::click(d.B_Sair);
+    });
+}
+
+TEST_F(ItensNotaEntrada, TheStoredPisCofinsRatesAreThoseOfTheCreditedValues) {
+    // The packaging rule credits PIS but not COFINS.
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_fis.parametro_imp_ent_piscofins SET credita_cofins = 0 "
+                                              "WHERE id_parametro_imp_ent_piscofins = 1"));
+    const double seq = notaEmbalagens(4808);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("2"));
+            digitaValores(t);
+            screen::click(t.B_Grava);
+        });
+        screen::click(d.b_add_item);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1 "
+                                   "AND credita_pis = 1 AND aliquota_pis = 1.65 AND aliquota_percentual_pis = 1.65 AND valor_pis_nfe = 0.41 "
+                                   "AND credita_cofins = 0 AND aliquota_cofins = 0 AND aliquota_percentual_cofins = 7.6"),
+                    {seq}),
+              1);
+}
+
 TEST_F(ItensNotaEntrada, AManualLineTypedOnTheTaxesTabIsStoredAsManualWithTheStandardRemark) {
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9104, .numero = 4805}, {suprimento(7201)});
     abreLista();
@@ -331,6 +425,110 @@ TEST_F(ItensNotaEntrada, AWithheldTaxTypedInItsDialogIsAManualLineThatProcessarK
                                    "AND codigo_tipo_imposto = 20 AND destacado = 0 AND id_tipo_retencao_irrf = 1 AND base_calculo = 50"),
                     {seq}),
               1);
+}
+
+TEST_F(ItensNotaEntrada, AWithheldTaxThatNeedsARetentionCodeIsNotSavedWithoutOne) {
+    using testing_support::TributacaoEntrada;
+    // An IRRF line stored without its retention code (its type and code are locked once saved).
+    const double seq = testing_support::grava(
+        banco->conn(), {.sequencial = 9106, .numero = 4807}, {suprimento(7302)},
+        {TributacaoEntrada{.sequencial = 8201, .tipoImposto = 20, .baseCalculo = 50, .aliquota = 1.5, .impostoCreditado = 0.75}});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET conta_debito = 1 WHERE sequencial_categoria_entrada = 3"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetImpostos->PageIndex());
+        ASSERT_TRUE(d.Q_Outra_Tributacao->Locate(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"), 8201));
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo&>(f);
+            EXPECT_TRUE(t.PanelCodigoRetencao->isVisibleTo(&t));
+            EXPECT_FALSE(t.DBEdit5->isEnabled());
+            screen::focus(t.DBEdit1);
+            screen::press(Qt::Key_A, Qt::ControlModifier);
+            screen::typeAndLeave(t.DBEdit1, QStringLiteral("40"));
+            dialogs().expect(QStringLiteral("Atenção! É obrigatório informar o Código de Retenção. Por favor verifique."));
+            screen::click(t.B_Grava);
+            EXPECT_TRUE(t.isVisible()) << "the line stays in the dialog";
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_tributacao);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.tributacao_entrada WHERE sequencial_tributacao_entrada = 8201 "
+                                   "AND base_calculo = 50")),
+              1);
+}
+
+}  // namespace
+
+namespace {
+
+// Thirty items with ICMS, ST, DIFAL and PIS/COFINS of their own: the items tab shows one band per tax.
+TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9107, .numero = 4808, .valorTotal = 735, .totalProdutos = 735});
+    for (int i = 0; i < 30; ++i) testing_support::grava(banco->conn(), seq, suprimento(7400 + i, 10 + i, 1));
+    auto sql = [&](const QString& s) { db::execSql(banco->conn(), s); };
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET base_calculo_icms = valor_total, icms = 18, reducao_icms = 33.3333, "
+                       "valor_icms_nfe = ROUND(valor_total * 0.18, 2) WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 3) = 0"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET base_calculo_icms_st = valor_total * 1.4, aliquota_icms_st = 18, "
+                       "valor_icms_st = 1.23 WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 3) = 1"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET difal_base_icms_destino = 1234.5, difal_aliquota_icms_destino = 18, "
+                       "difal_aliquota_interestadual = 12, difal_valor_icms_inicio = 0, difal_valor_icms_destino = 74.07, "
+                       "difal_valor_combate_pobreza = 12.35 WHERE sequencial_item_entrada = 7402"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET situacao_tributaria_pis = '50', situacao_tributaria_cofins = '50', "
+                       "base_calculo_pis = valor_total, base_calculo_cofins = valor_total, aliquota_percentual_pis = 1.65, "
+                       "aliquota_percentual_cofins = 7.6 WHERE sequencial_nota_entrada = 9107 AND MOD(sequencial_item_entrada, 2) = 0"));
+    sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) "
+                       "VALUES (901, 1, 311020, 'Embalagens')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada_custo (id_nota_entrada_custo, sequencial_nota_entrada, codigo_conta_contabil, "
+                       "valor, origem) VALUES (77, 9107, 901, 735, 'M')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, operacao) "
+                       "VALUES (55, 3210, 'I')"));
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET id_boletim_ocorrencia_dev = 55 WHERE sequencial_item_entrada = 7400"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        const QStringList bandas{QStringLiteral("Produto"), QString(), QStringLiteral("ICMS"), QStringLiteral("ST"), QStringLiteral("IPI"),
+                                 QStringLiteral("DIFAL"), QStringLiteral("PIS/PASEP"), QStringLiteral("COFINS")};
+        ASSERT_EQ(g.BandCount(), bandas.size());
+        for (int b = 0; b < g.BandCount(); ++b) EXPECT_EQ(g.BandCaption(b), bandas[b]);
+        QStringList porBanda;
+        for (ui::GridColumn* c : g.VisibleColumns()) porBanda << g.BandCaption(c->Band()) + QStringLiteral(":") + c->FieldName();
+        EXPECT_EQ(porBanda.mid(0, 3).join(QLatin1Char(' ')),
+                  QStringLiteral("Produto:SELECIONADO Produto:CODIGO_MATERIAL Produto:NOME_MATERIAL"));
+        EXPECT_TRUE(porBanda.contains(QStringLiteral(":CODIGO_CONTA_CONTABIL")));
+        EXPECT_FALSE(porBanda.contains(QStringLiteral(":SEQUENCIAL_ITEM_ENTRADA")));
+        for (const char* c : {"ST:BASE_CALCULO_ICMS_ST", "ST:ALIQUOTA_ICMS_ST", "ST:ALIQUOTA_REDUCAO_ICMS_ST", "ST:VALOR_ICMS_ST",
+                              "DIFAL:DIFAL_BASE_ICMS_DESTINO", "DIFAL:DIFAL_ALIQUOTA_ICMS_DESTINO", "DIFAL:DIFAL_ALIQUOTA_REDUCAO_DESTINO",
+                              "DIFAL:DIFAL_ALIQUOTA_INTERESTADUAL", "DIFAL:DIFAL_VALOR_ICMS_INICIO", "DIFAL:DIFAL_VALOR_ICMS_DESTINO",
+                              "DIFAL:DIFAL_VALOR_COMBATE_POBREZA", "PIS/PASEP:SITUACAO_TRIBUTARIA_PIS", "PIS/PASEP:ALIQUOTA_PERCENTUAL_PIS",
+                              "PIS/PASEP:BASE_PIS_MI", "PIS/PASEP:VALOR_CREDITO_PIS", "COFINS:SITUACAO_TRIBUTARIA_COFINS",
+                              "COFINS:BASE_CALCULO_COFINS", "COFINS:VALOR_CREDITO_COFINS", "IPI:VALOR_IPI_OUTRAS", "ICMS:VALOR_ICMS_OUTRAS"})
+            EXPECT_TRUE(porBanda.contains(QLatin1String(c))) << c;
+        EXPECT_EQ(porBanda.size(), 57);
+        g.FitColumnsToContents();
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas"));
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName() == QLatin1String("DIFAL_VALOR_COMBATE_POBREZA")) g.scrollTo(g.model().index(2, i));
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-bandas-difal"));
+        ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7402));
+        const auto linhas = g.DisplayedRows();
+        const ui::GridRow* linha = nullptr;
+        for (const ui::GridRow& r : linhas)
+            if (r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble() == 7402) linha = &r;
+        ASSERT_NE(linha, nullptr);
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_BASE_ICMS_DESTINO"))), QStringLiteral("1.234,50"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_ALIQUOTA_ICMS_DESTINO"))), QStringLiteral("18,0000"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("DIFAL_VALOR_COMBATE_POBREZA"))), QStringLiteral("12,35"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("ALIQUOTA_PERCENTUAL_PIS"))), QStringLiteral("1,6500"));
+        EXPECT_EQ(linha->text(*g.columnByField(QStringLiteral("CODIGO_CONTA_CONTABIL"))), QStringLiteral("311020"));
+        ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 7400));
+        EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("DESC_BOLETIM")).AsString(), QStringLiteral("Pedido: 3210 - Integral"));
+        screen::click(d.B_Sair);
+    });
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ TEST_F(ListaNotasEntrada, OpensWithTheScreensDefaultsAndTheSupplyFlag) {
     EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("0"));
 }
 
+// The situation of an invoice with a note of its own reads in words, as every other row's does
+// (demo note 9005: issued by the supplier, authorised).
+TEST_F(ListaNotasEntrada, AnInvoiceWithANoteShowsItsSituationInWords) {
+    notaGravada(9003, 503, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 3));
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET id_nota_fiscal = 9005 WHERE sequencial_nota_entrada = 9003"));
+    abreLista();
+    ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 9003));
+    EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QStringLiteral("Autorizada"));
+}
+
 TEST_F(ListaNotasEntrada, ASwitchedOffConfigurationClosesTheScreen) {
     sql(QStringLiteral("UPDATE palun.config_palun SET ativa_nota_entrada_unificada = 0"));
     dialogs().expect(QStringLiteral("É necessário configurar o sistema para ativar a utilização da tela!"));

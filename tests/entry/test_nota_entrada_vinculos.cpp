@@ -10,6 +10,7 @@
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
@@ -112,6 +113,58 @@ TEST_F(VinculosNotaEntrada, AnAttachmentIsStoredByteForByteAndOpensFromTheSessio
     EXPECT_EQ(QFileInfo(QFileInfo(aberto).path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
 
+// A file over the attachments' limit (a setting) is refused before it is read, with a message;
+// within the limit it is read when chosen and stored at the save; a name with a bidirectional
+// override is cleaned.
+TEST_F(VinculosNotaEntrada, AFileOverTheLimitIsRefusedBeforeItIsReadAndNamesAreCleaned) {
+    const double seq = notaGravada(5102);
+    QTemporaryDir pasta;
+    core::Settings::setFileForTests(pasta.filePath(QStringLiteral("config.ini")));
+    core::Settings().setValue(QStringLiteral("Anexos/TamanhoMaximoMB"), 1);
+    const QString grande = pasta.filePath(QStringLiteral("grande.bin"));
+    const QString pequeno = pasta.filePath(QStringLiteral("laudo\u202Efdp.exe"));
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1024 * 1024 + 1));  // sparse: one byte over the limit
+        QFile p(pequeno);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("MZ");
+    }
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.tabAnexos->PageIndex());
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Anexos_Novo"), [&](ui::Form& f) {
+            auto& a = static_cast<TF_Nota_Entrada_Detalhe_Anexos_Novo&>(f);
+            dialogs().expectFile(QStringLiteral("Anexar arquivo"), grande);
+            dialogs().expect(QStringLiteral("O arquivo grande.bin tem 1,0 MB e não pode ser anexado: o limite é de 1,0 MB."));
+            screen::click(a.B_Anexo);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(a.arquivoAnexado.isEmpty());
+            EXPECT_TRUE(a.edtArquivo->Text().isEmpty());
+            EXPECT_TRUE(a.isEnabled());
+            dialogs().expectFile(QStringLiteral("Anexar arquivo"), pequeno);
+            screen::click(a.B_Anexo);
+            EXPECT_EQ(a.edtArquivo->Text(), QStringLiteral("laudofdp.exe"));
+            screen::type(a.edtDescricao, QStringLiteral("Laudo"));
+            // The file is gone by the save: the bytes read when it was chosen are stored.
+            QFile::remove(pequeno);
+            screen::click(a.B_Grava);
+        });
+        screen::click(d.B_AdicionaAnexos);
+        screen::click(d.B_Sair);
+    });
+    core::Settings::setFileForTests({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    auto st = banco->conn().prepare(QStringLiteral("SELECT nome_arquivo, arquivo FROM palun_mat.nota_entrada_anexos WHERE sequencial_nota_entrada = :1"));
+    st->bind(0, seq);
+    st->execute();
+    ASSERT_TRUE(st->fetch());
+    EXPECT_EQ(st->value(0).toString(), QStringLiteral("laudofdp.exe"));
+    EXPECT_EQ(st->value(1).toByteArray(), QByteArrayLiteral("MZ"));
+}
+
 TEST(NomeArquivoSeguro, OnlyTheNamePartOfAStoredNameReachesTheFolder) {
     struct Caso {
         const char *guardado, *esperado;
@@ -122,6 +175,9 @@ TEST(NomeArquivoSeguro, OnlyTheNamePartOfAStoredNameReachesTheFolder) {
                  {"..", "anexo"},
                  {".bashrc", "bashrc"},
                  {"a\nb\tc.txt", "abc.txt"},
+                 // The right-to-left override would show "laudo\u202Efdp.exe" as "laudoexe.pdf".
+                 {"laudo\u202Efdp.exe", "laudofdp.exe"},
+                 {"\u2066nota\u2069\u200F.pdf", "nota.pdf"},
                  {"", "anexo"}};
     for (const Caso& c : casos) EXPECT_EQ(NomeArquivoSeguro(QString::fromUtf8(c.guardado)), QString::fromUtf8(c.esperado)) << c.guardado;
     const QString caminho = GravaArquivoTemporario(QStringLiteral("../../fora.txt"), QByteArrayLiteral("um"));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         if (!rolePassword.isEmpty()) env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), rolePassword);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(PALUN_HOST_PATH), args);
+        p.start(testpaths::hostPath(), args);
         if (!p.waitForFinished(120000)) return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
     }
@@ -64,6 +65,9 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     EXPECT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 300);
     EXPECT_TRUE(QFileInfo::exists(databasePath()));
+    // The long first start says what it is doing (a splash on a display).
+    EXPECT_TRUE(first_->output.contains(QStringLiteral("Criando o banco de dados"))) << first_->output.toStdString();
+    EXPECT_TRUE(first_->output.contains(QStringLiteral("Gravando os dados de demonstração"))) << first_->output.toStdString();
 
     // The generated secrets are kept in the settings and never printed.
     auto s = settings();
@@ -78,6 +82,7 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     const Resultado again = run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("again.png")),
                            QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--company"), QStringLiteral("2")});
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("Criando o banco de dados"))) << again.output.toStdString();
 }
 
 TEST_F(Host, OpensTheInvoiceListOnTheDemoData) {

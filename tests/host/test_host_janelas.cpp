@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(HostWindows, ThePrintDialogOffersTheStoredInvoicesByNumberPartyAndDate) {
 // Closing the main window ends the event loop even while another window (a non-modal list of
 // the library) is still open, so the host goes on to the library's exit.
 TEST_F(HostWindows, ClosingTheMainWindowEndsTheHostWithAnotherWindowOpen) {
-    host::ComprasLibrary biblioteca(QStringLiteral(PALUN_LIBRARY_PATH));
+    host::ComprasLibrary biblioteca(testpaths::libraryPath());
     host::HostSession sessao;
     sessao.databasePath = banco.path();
     sessao.user = QStringLiteral("PALUN");

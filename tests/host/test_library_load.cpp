@@ -3,11 +3,12 @@
 #include "platform/net/SoapRegistry.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
 TEST(LibraryLoad, ProxiesRegisterInTheSystemsOrder) {
-    host::ComprasLibrary library(QStringLiteral(PALUN_LIBRARY_PATH));
+    host::ComprasLibrary library(testpaths::libraryPath());
     const QStringList proxies = {"U_QTW", "RodedizOzadServices1", "QTWCep", "WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
     QStringList order;
     int cargo = 0;

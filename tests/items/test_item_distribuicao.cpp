@@ -190,6 +190,25 @@ TEST_F(DistribuicaoItem, AnApportionmentTableFillsTheLinesOnceConfirmed) {
     EXPECT_EQ(linhas(nota), QStringLiteral("777:10=60.00 801:20=40.00"));
 }
 
+TEST_F(DistribuicaoItem, UpdatingTheDistributionStoresTheItemAndBringsItsLinesToItsValue) {
+    const double nota = notaComItem(7308, suprimento(73081, 50, 2));  // 100.00
+    for (const auto& [id, conta, v] : {std::tuple{900001, 777, 30.0}, std::tuple{900002, 801, 10.0}})
+        sql(QStringLiteral("INSERT INTO palun_mat.objeto_custo_item_entrada (id_objeto_custo_item_entrada, sequencial_nota_entrada, "
+                           "codigo_material, codigo_almoxarifado, codigo_empenho, valor) VALUES (:1, :2, 4, 1, :3, :4)"),
+            {id, nota, conta, v});
+    naTela(nota, [&](Tela& t) {
+        EXPECT_EQ(t.Q_Objeto_Custo_Empenho->RecordCount(), 2);
+        t.AtualizarDistribuicaoFinanceira();  // no control calls it: the screen offers it
+        EXPECT_EQ(linhas(nota), QStringLiteral("777:-=75.00 801:-=25.00"));
+        double soma = 0;
+        for (t.Q_Objeto_Custo_Empenho->First(); !t.Q_Objeto_Custo_Empenho->Eof(); t.Q_Objeto_Custo_Empenho->Next())
+            soma += t.Q_Objeto_Custo_Empenho->FieldByName(QStringLiteral("VALOR")).AsFloat();
+        EXPECT_DOUBLE_EQ(soma, 100) << "the lines shown are the stored ones";
+        EXPECT_EQ(t.MainTable->State(), db::DataSetState::Edit) << "the item is back in edit";
+        sai(t, true);
+    });
+}
+
 TEST_F(DistribuicaoItem, AFuelItemOfAVehicleNeedsQuantityAndOdometer) {
     sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET informar_equipamento_item = 1 WHERE sequencial_categoria_entrada = 3"));
     sql(QStringLiteral("UPDATE palun_mat.material SET codigo_familia = 7, codigo_grupo = 1 WHERE codigo_material = 4"));

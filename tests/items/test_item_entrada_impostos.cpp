@@ -125,8 +125,9 @@ TEST_F(ImpostosItem, TheTaxEngineFollowsTheSituationsAndTheFlags) {
             const Flags& f = c.flags;
             t.verifica_situacao(it.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                                 it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
-                                it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false, f.base, f.valor, f.baseIpi,
-                                f.valorIpi, f.basePisCofins, f.baseIss, f.valorPis, f.valorCofins, f.valorIss, false);
+                                it.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).AsString(), false,
+                                {f.base, f.valor, f.baseIpi, f.valorIpi, f.basePisCofins, f.baseIss, f.valorPis,
+                                 f.valorCofins, f.valorIss, false});
             for (const auto& [col, esperado] : c.esperado)
                 EXPECT_NEAR(it.FieldByName(col).AsFloat(), esperado, 1e-9) << col.toStdString();
         }

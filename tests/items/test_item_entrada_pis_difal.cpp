@@ -243,6 +243,25 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
     });
 }
 
+TEST_F(AbasImpostosItem, ADifalSplitWithoutAFormIsComputedOnTheDoubleBase) {
+    sql(QStringLiteral("UPDATE palun_mat.fornecedor SET forma_calculo_difal = NULL WHERE codigo_fornecedor = 1"));
+    const double nf = grava(9408, servico(7408, 2101));
+    naTela(nf, 7408, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        it.FieldByName(QStringLiteral("VALOR_MERCADORIA")).setValue(1000);
+        it.FieldByName(QStringLiteral("BASE_CALCULO_ICMS")).setValue(1000);
+        it.FieldByName(QStringLiteral("FORMA_CALCULO_DIFAL")).Clear();
+        t.PageControl4->setActivePage(t.tbDifal);
+        digita(t.edtDifalAliquotaDestino, QStringLiteral("18"));
+        digita(t.edtDifalAliquotaInterestadual, QStringLiteral("12"));
+        digita(t.edtDifalPercentualPobreza, QStringLiteral("2"));
+        clica(t.btnCalcularDifal);
+        EXPECT_TRUE(it.FieldByName(QStringLiteral("FORMA_CALCULO_DIFAL")).AsString().isEmpty());
+        EXPECT_NEAR(v(it, "DIFAL_BASE_ICMS_DESTINO"), 1100, 1e-9);
+        EXPECT_NEAR(v(it, "DIFAL_VALOR_ICMS_DESTINO"), 80, 1e-9);
+        EXPECT_NEAR(v(it, "DIFAL_VALOR_COMBATE_POBREZA"), 20, 1e-9);
+    });
+}
+
 TEST_F(AbasImpostosItem, ACompanyAbroadTypesItsValueAddedTaxOnTheIvaTab) {
     sql(QStringLiteral("UPDATE palun.config_palun SET codigo_pais_empresa = 5860"));
     auto item = servico(7407);
@@ -301,16 +320,14 @@ TEST_F(AbasImpostosItem, TheReliefFollowsTheBillingMethodAndKeepsTheItemsOwnCode
         EXPECT_TRUE(it.FieldByName(QStringLiteral("COD_AJUSTE_ICMS_DESONERADO")).IsNull());
         // Not a public body: the situation's type 1 without deferral or reduction type clears.
         cab.FieldByName(QStringLiteral("ORGAO_PUBLICO")).setValue(0);
-        t.verifica_situacao(QStringLiteral("000"), QStringLiteral("003"), QStringLiteral("50"), false, false, false, false, false, false,
-                            false, false, false, false, false);
+        t.verifica_situacao(QStringLiteral("000"), QStringLiteral("003"), QStringLiteral("50"), false, {});
         t.AjusteIcmsDesonerado();
         EXPECT_DOUBLE_EQ(v(it, "VALOR_DESONERACAO"), 0);
         EXPECT_TRUE(it.FieldByName(QStringLiteral("MOTIVO_DESONERACAO_ICMS")).IsNull());
         // A type-2 situation with a resolution: F2 with the category's code, or the item's own.
         sql(QStringLiteral("INSERT INTO palun_fis.empresa_beneficio_icms (codigo_empresa, codigo_situacao_tributaria, codigo_beneficio) "
                            "VALUES (1, '040', 'SP000002')"));
-        t.verifica_situacao(QStringLiteral("040"), QStringLiteral("003"), QStringLiteral("50"), false, false, false, false, false, false,
-                            false, false, false, false, false);
+        t.verifica_situacao(QStringLiteral("040"), QStringLiteral("003"), QStringLiteral("50"), false, {});
         it.FieldByName(QStringLiteral("ALIQUOTA_DESONERACAO")).setValue(10);
         t.AjusteIcmsDesonerado();
         EXPECT_NEAR(v(it, "VALOR_DESONERACAO"), 1000 / 0.9 * 0.1, 1e-6);
@@ -468,6 +485,41 @@ TEST_F(PrevidenciaItem, TheProcessesDialogOffersTheCompanysProcessesRefusesAZero
         EXPECT_DOUBLE_EQ(v(it, "PREV_VALOR_PROCESSO_PRINCIPAL"), 0);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada_processo")), 0);
     });
+}
+
+TEST_F(PrevidenciaItem, ABranchProperWithholdsByItsHeadOfficesProcesses) {
+    // Company 3 is a branch proper of company 1, company 4 an affiliate of it.
+    for (const auto& [empresa, coligada] : {std::pair{3, 0}, std::pair{4, 1}}) {
+        sql(QStringLiteral("INSERT INTO palun_fis.empresa (codigo_empresa, razao_social, uf) VALUES (:1, :2, 'SP')"),
+            {empresa, QStringLiteral("Empresa %1").arg(empresa)});
+        sql(QStringLiteral("INSERT INTO palun_fis.filial (codigo_empresa, codigo_filial, nome, codigo_empresa_filial, coligada) "
+                           "VALUES (1, :1, :2, :1, :3)"),
+            {empresa, QStringLiteral("Filial %1").arg(empresa), coligada});
+    }
+    // 25.00 not withheld by the head office's process 1.
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada_processo (id_item_entrada_processo, sequencial_item_entrada, tipo, "
+                       "id_reinf_processo_suspensao, valor) VALUES (1, 7412, 'P', 1, 25)"));
+    const struct {
+        int empresa;
+        double naoRetido;
+        int oferecidos;
+    } casos[] = {{1, 25, 1}, {3, 25, 1}, {4, 0, 0}, {2, 0, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.empresa);
+        TF_Nota_Entrada_Detalhe_Item_Processos d(nullptr, 7412, QStringLiteral("P"), c.empresa);
+        screen::show(d);
+        EXPECT_DOUBLE_EQ(d.valorTotalDosProcessos(), c.naoRetido);
+        modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& p) {
+            auto& pesquisa = static_cast<TF_PesquisaGlobal5&>(p);
+            EXPECT_EQ(pesquisa.Query->RecordCount(), c.oferecidos);
+            if (c.oferecidos) {
+                EXPECT_EQ(pesquisa.Query->FieldByName(QStringLiteral("ID")).AsInteger(), c.empresa == 2 ? 2 : 1);
+            }
+            screen::click(pesquisa.B_Cancela);
+        });
+        screen::click(d.btnAdiciona);
+        d.close();
+    }
 }
 
 }  // namespace

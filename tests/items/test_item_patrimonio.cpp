@@ -2,6 +2,7 @@
 // item of an invoice whose category asks for them.
 #include "tests/entry/test_nota_entrada_detalhe_fixture.h"
 
+#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -221,6 +222,35 @@ TEST_F(AbasItem, ACiapCreditOfThreeInstalmentsIsProposedGeneratedAndChecked) {
               QStringList{QStringLiteral("3/120")});
 }
 
+TEST_F(AbasItem, ATypedInstalmentThatWouldLeaveTheLastBelowZeroIsRefused) {
+    patrimonio("T");
+    const double nota = notaComItem(7105, suprimento(71051, 150, 1));
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo&) {
+        abre(t.TabSheet1);
+        screen::click(t.cbGerarCIAP);
+        digita(t.DBValorCredito, QStringLiteral("100"));
+        escolhe(t.cbNumeroParcela, 3);
+        digita(t.dbeValorOriginalCiap, QStringLiteral("120"));
+        // 60 and 60 leave -20 for the third instalment.
+        t.edtValorParcela->setValue(60);
+        dialogs().expect(QStringLiteral("O Valor Parcela do CIAP (R$ 60,000) em 3 parcelas ultrapassa o Valor Crédito do CIAP (R$ 100,00) "
+                                        "e a última parcela ficaria negativa. Por favor verifique!"));
+        screen::click(t.bGerarParcelas);
+        abre(t.tsCiap);
+        EXPECT_TRUE(t.Q_CiapBem->IsEmpty());
+        // 50 and 50 leave 0: accepted.
+        abre(t.TabSheet1);
+        t.edtValorParcela->setValue(50);
+        screen::click(t.bGerarParcelas);
+        dialogs().expect(QStringLiteral("A soma das quantidades informada"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TO_CHAR(valor) FROM palun_mat.item_entrada_bem_ciap WHERE sequencial_item_entrada = 71051 "
+                                    "ORDER BY numero_parcela")),
+              (QStringList{QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("0")}));
+}
+
 TEST_F(AbasItem, FortySevenInstalmentsWithTheOriginalEqualToTheCreditResetItAndTheSaveRefusesIt) {
     patrimonio("T");
     const double nota = notaComItem(7104, suprimento(71041, 150, 1));
@@ -306,6 +336,30 @@ TEST_F(LotesItem, BatchesAreCheckedAgainstTheDateAndTheItemsQuantityUpToTheClose
     EXPECT_EQ(linhas(QStringLiteral("SELECT sequencial_produto || '/' || quantidade || '/' || numero_lote_fabrica FROM "
                                     "palun_mat.lote_validade WHERE sequencial_item_entrada = 72011 ORDER BY id_lote_validade")),
               (QStringList{QStringLiteral("8801/6/L-01"), QStringLiteral("8802/1/L-02")}));
+}
+
+TEST_F(LotesItem, DISABLED_TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
+    const double nota = notaComItem(7204, suprimento(72041, 50, 10));
+    sql(QStringLiteral("INSERT INTO palun_mat.lote_validade (id_lote_validade, sequencial_item_entrada, sequencial_produto, quantidade) "
+                       "VALUES (99001, 72041, 8801, 6)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.item_multicte (id_item_multicte, codigo_empresa, protocolo_integracao) VALUES (1, 1, 77)"));
+    naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo& d) {
+        // The feed's current document on the list.
+        db::Query& cte = *lista().Q_MultiCTE;
+        cte.Close();
+        cte.SQL().setText(QStringLiteral("SELECT 'NORMAL' TIPO, protocolo_integracao FROM palun_ven.item_multicte"));
+        cte.Open();
+        db::Query& item = *d.Q_Item_Entrada;
+        if (item.State() == db::DataSetState::Browse) item.Edit();
+        vImportacaoMultiCTe = true;
+        EXPECT_NO_THROW(d.BeforePostItemEntrada()) << "6 in batches of an item of 10";
+        vImportacaoMultiCTe = false;
+        EXPECT_EQ(linhas(QStringLiteral("SELECT cte_log_erros FROM palun_ven.item_multicte WHERE protocolo_integracao = 77")),
+                  QStringList{QStringLiteral("Multi CTe importado com inconsistências.")});
+        item.FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).setValue(QStringLiteral("N"));  // leaves without the close's check
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(t.B_Sair);
+    });
 }
 
 TEST_F(LotesItem, LeavingAGridColumnStoresTheBatchOnceItIsComplete) {

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestPaths.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(StagingNFe, TheTextFileEmitterGetsTheGoldenFileAndOneDatabaseCopyPerNote)
     gera({int(seq)});
     EXPECT_EQ(arquivo, pasta.filePath(QStringLiteral("NFe_1234-1234_COMPRAS_09032026101500.txt")));
     const QString texto = le(arquivo);
-    EXPECT_EQ(texto, le(QStringLiteral(PALUN_SOURCE_DIR "/tests/items/golden/nfe_entrada_suprimento.txt")));
+    EXPECT_EQ(texto, le(testpaths::source(QStringLiteral("/tests/items/golden/nfe_entrada_suprimento.txt"))));
     EXPECT_TRUE(texto.startsWith(QStringLiteral("NOTA FISCAL|1|\rA|4.00|NFe")));
     EXPECT_FALSE(texto.contains(QLatin1Char('\n')));
     EXPECT_TRUE(texto.contains(QStringLiteral("\rX03|Transportadora Pantanal Cargas Ltda| |Av. Afonso Pena 100|MS|Campo Grande|\r")));

@@ -246,4 +246,31 @@ TEST(HttpClient, EveryTransportFailureHasItsKind) {
     EXPECT_TRUE(seguro.requests().empty()) << "nothing reached the unverified peer";
 }
 
+// A private authority named in the settings is trusted, with the host still checked.
+TEST(HttpClient, TheAuthorityFileOfTheSettingsIsTrustedAndVerificationStaysOn) {
+    CertificadoProprio certificado;
+    ASSERT_TRUE(certificado.gera()) << "openssl could not make the test certificate";
+    fakes::FakeServer seguro(fakes::FakeServer::Tls{certificado.cert, certificado.key});
+    seguro.on("GET", QStringLiteral("/status"), Reply::text(200, "no ar"));
+    seguro.start();
+    QTemporaryDir dir;
+    core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+    core::Settings().setValue(QStringLiteral("Http/CaFile"), certificado.cert);
+    net::HttpClient client;
+    EXPECT_EQ(client.get(seguro.baseUrl() + QStringLiteral("/status")).body, QByteArray("no ar"));
+    // The same peer under another name fails the host check.
+    QString outroNome = seguro.baseUrl();
+    outroNome.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    try {
+        client.get(outroNome + QStringLiteral("/status"));
+        ADD_FAILURE() << "the host was not checked";
+    } catch (const net::EHttpConnection& e) {
+        EXPECT_EQ(e.kind(), net::EHttpConnection::Kind::Tls) << e.Message().toStdString();
+    }
+    core::Settings().remove(QStringLiteral("Http/CaFile"));
+    EXPECT_THROW(client.get(seguro.baseUrl() + QStringLiteral("/status")), net::EHttpConnection);
+    core::Settings::setFileForTests({});
+    EXPECT_EQ(seguro.requests().size(), 1u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/ui/CtrlGrid.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <pty.h>
@@ -246,9 +247,7 @@ TEST_F(TelaModalidade, ASlipIsCutByTheLayoutOfItsBarCodeType) {
         ASSERT_TRUE(f.Q_Grid->Active());
         EXPECT_EQ(f.Q_Grid->RecordCount(), 6);
 
-        // Too short: the message, nothing cut.
-        dialogs().expect(QStringLiteral("Existem campos parametrizados que vão até a posição 44 e o código de barras informado possui apenas 10 posições."));
-        // Enter then moves on, and leaving checks the code of a "31" slip.
+        // Too short for a "31" slip: Enter checks the code before it cuts anything.
         dialogs().expect(QStringLiteral("Dígito verificador do Código de Barras não confere!"));
         screen::type(f.edtCodBarBB, cb.left(10));
         screen::press(Qt::Key_Return);
@@ -292,28 +291,37 @@ TEST_F(TelaModalidade, ASlipIsCutByTheLayoutOfItsBarCodeType) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A payment code whose slips are not checked: the amount is read from digits only, so a sign
+// or an exponent is refused like a letter and the columns keep what they had.
 TEST_F(TelaModalidade, AnAmountPieceThatIsNoNumberLeavesTheSlipColumnsAsTheyWere) {
     abre();
     const QString cb = codigoBarras(QStringLiteral("237"), QStringLiteral("1000"), QStringLiteral("0000012345"), kLivre);
+    const QString pecas[] = {QStringLiteral("00ABC12345"), QStringLiteral("-000012345"), QStringLiteral("00000001e8"),
+                             QStringLiteral("+000012345")};
     novo([&](F& f) {
         banco_(f, 1);
         escolhe(f.dbFormaLancamento, 7);
         screen::typeAndLeave(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+        campo("MODALIDADE_PAGAMENTO").setAsString(QStringLiteral("01"));
+        screen::focus(f.edtCodBarBB);
         screen::type(f.edtCodBarBB, cb);
         screen::press(Qt::Key_Return);
         ASSERT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
-        QString ruim = cb;
-        ruim.replace(12, 3, QStringLiteral("ABC"));
-        f.edtCodBarBB->Clear();
-        screen::type(f.edtCodBarBB, ruim);
-        screen::press(Qt::Key_Return);
-        EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45);
-        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), kLivre);
+        for (const QString& peca : pecas) {
+            QString ruim = cb;
+            ruim.replace(9, 10, peca);
+            f.edtCodBarBB->Clear();
+            screen::type(f.edtCodBarBB, ruim);
+            screen::press(Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 123.45) << peca.toStdString();
+            EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), kLivre);
+        }
         f.edtCodBarBB->Clear();
         sai(f);
     });
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("ABC"))) << errors.at(0).toStdString();
+    ASSERT_EQ(errors.size(), std::size(pecas));
+    for (size_t i = 0; i < std::size(pecas); ++i)
+        EXPECT_TRUE(errors.at(int(i)).contains(pecas[i])) << errors.at(int(i)).toStdString();
 }
 
 TEST_F(TelaModalidade, AValueCorrectedInTheFieldGridReachesTheSavedRow) {
@@ -616,12 +624,17 @@ TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
         // Back to 237: its default again.
         substitui(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
         EXPECT_EQ(campo("ID_TIPO_CODBAR").AsFloat(), padrao237);
-        // Without a payee bank the type is refused.
+        // Without a payee bank the type is refused, and the warning takes the user to the bank.
         campo("CODIGO_BANCO_FORNECEDOR").Clear();
         dialogs().expect(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
         screen::focus(w(f, "dbtTipoCodBarBB"));
         screen::leave();
-        EXPECT_TRUE(w(f, "dbtTipoCodBarBB")->hasFocus());
+        EXPECT_TRUE(w(f, "dbtCodBancoFornBB")->hasFocus());
+        // Leaving the bank still empty warns once more and lets the user go on.
+        dialogs().expect(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+        screen::leave();
+        EXPECT_FALSE(w(f, "dbtCodBancoFornBB")->hasFocus());
+        EXPECT_FALSE(w(f, "dbtTipoCodBarBB")->hasFocus());
         campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(237);
         sai(f);
     });
@@ -630,6 +643,31 @@ TEST_F(TelaModalidade, ANewPayeeBankBringsItsDefaultBarCodeType) {
 }
 
 // Bradesco's file-layout tab and HSBC: the choice writes the code and arranges the sub-tab.
+// A data radio group is left as any control: leaving the DDA account type proposes the document
+// type and goes on to it.
+TEST_F(TelaModalidade, LeavingARadioGroupRunsItsExit) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
+    abre();
+    novo([&](F& f) {
+        banco_(f, 237);
+        escolhe(f.DBComboBox1, 7);  // DDA
+        ASSERT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+        auto* dda = w<ui::TabSheet>(f, "TabDDA");
+        ASSERT_EQ(dda->pageControl()->ActivePage(), dda);
+        campo("TIPO_DOCUMENTO").Clear();
+        auto* conta = w<ui::DBRadioGroup>(f, "cxDBRadioGroup10");
+        screen::click(conta->Buttons(1));
+        ASSERT_TRUE(conta->Buttons(1)->hasFocus());
+        EXPECT_TRUE(campo("TIPO_DOCUMENTO").IsNull());
+        screen::focus(w(f, "DBEdit115"));
+        EXPECT_EQ(campo("TIPO_DOCUMENTO").AsString(), QStringLiteral("01"));
+        auto* documento = w(f, "cxDBRadioGroup18");
+        EXPECT_TRUE(documento == QApplication::focusWidget() || documento->isAncestorOf(QApplication::focusWidget()));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TelaModalidade, BradescoAndHsbcChoicesArrangeTheirSubTabs) {
     sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = 237"));
     abre();

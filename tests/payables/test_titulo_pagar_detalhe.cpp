@@ -138,6 +138,14 @@ TEST_F(DetalheTituloPagar, TheDocumentoTabKeepsChargesAndDiscountsConsistent) {
         dialogs().expect(QStringLiteral("Moeda Inválida"));
         digita(d.DBEdit4, QString());
         digita(d.DBEdit4, QStringLiteral("1"));
+
+        // A discount larger than the title is taken with a word; the net value never goes below zero.
+        campo("DESC_TIPO_DESCONTO").setAsString(QStringLiteral("$"));
+        d.AdrockDBCalcEdit4->setEnabled(true);
+        dialogs().expect(QStringLiteral("O desconto informado é maior que o valor do título"));
+        digita(d.AdrockDBCalcEdit4, QStringLiteral("1500"));
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_GE(campo("VALOR_LIQUIDO").AsFloat(), 0);
         descarta(d);
     });
     EXPECT_TRUE(dialogs().allAnswered());

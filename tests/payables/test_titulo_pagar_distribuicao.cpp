@@ -5,6 +5,7 @@
 #include "tests/payables/test_titulo_pagar_tela.h"
 
 #include "frame/U_Global_Library.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/ChoiceControls.h"
@@ -101,6 +102,40 @@ TEST_F(DistribuicaoTituloPagar, ARowAddedProposesTheRestAndTheRowsMustAddUpToClo
         screen::click(d.B_Sair);
     });
     EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DistribuicaoTituloPagar, TheLookupsBindTheCompanyAndTheAccountAndOfferOnlyWhatTheRowMayTake) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
+    altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->setActivePage(d.TabSheet2);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](ui::Form& f) {
+            auto& c = static_cast<TF_Titulo_Pagar_Detalhe_Custo&>(f);
+            QStringList contas, objetos;
+            const auto pesquisa = [&](QWidget* botao, QStringList& codigos, const QString& parametro) {
+                modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& p) {
+                    auto& g = static_cast<TF_PesquisaGlobal2&>(p);
+                    EXPECT_TRUE(g.Query->SQL().Text().contains(parametro)) << g.Query->SQL().Text().toStdString();
+                    for (g.Query->First(); !g.Query->Eof(); g.Query->Next()) codigos << g.Query->Fields(1).AsString();
+                    g.Query->Last();
+                    screen::click(g.B_OK);
+                });
+                screen::click(botao);
+            };
+            // The accounts linked to company 1 through the buyer's cost object, of an expense group.
+            pesquisa(c.b_empenho, contas, QStringLiteral(":codigo_empresa"));
+            EXPECT_EQ(contas, (QStringList{QStringLiteral("777"), QStringLiteral("779")}));
+            EXPECT_EQ(d.Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsInteger(), 779);
+            EXPECT_EQ(c.DBTextEmpenho->text(), QStringLiteral("(779) Conta 779"));
+            pesquisa(c.b_objeto, objetos, QStringLiteral(":codigo_empenho"));
+            EXPECT_EQ(objetos, QStringList{QStringLiteral("10")});
+            EXPECT_EQ(d.Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsInteger(), 10);
+            screen::click(c.B_Grava);
+        });
+        screen::click(d.b_adiciona);
+        EXPECT_EQ(custos(9001), QStringLiteral("779:10=100.00"));
+        screen::click(d.B_Sair);
+    });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -336,8 +371,11 @@ TEST_F(DistribuicaoTituloPagar, TheServerSplitsAnInvoicesDistributionAndAnApport
     testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 90});
     testing_support::grava(banco->conn(), {.sequencial = 9002, .valor = 100});
     testing_support::grava(banco->conn(), {.sequencial = 9003, .valor = 99.99});
-    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM) VALUES (9500, 1, 1, 'M')"));
-    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM) VALUES (9501, 1, 2, 'M')"));
+    testing_support::grava(banco->conn(), {.sequencial = 9004, .valor = 100.01});
+    testing_support::grava(banco->conn(), {.sequencial = 9005, .valor = 0.02});
+    for (int nota = 9500; nota <= 9503; ++nota)
+        sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM) VALUES (:1, 1, :2, 'M')"),
+            {nota, nota - 9499});
     const auto linha = [this](int id, int nota, int conta, const db::Variant& objeto, double v) {
         sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, "
                            "CODIGO_OBJETO_CUSTO, VALOR) VALUES (:1, :2, :3, :4, :5)"),
@@ -352,7 +390,18 @@ TEST_F(DistribuicaoTituloPagar, TheServerSplitsAnInvoicesDistributionAndAnApport
     EXPECT_EQ(valor(QStringLiteral("SELECT MIN(ORIGEM) || MAX(ORIGEM) FROM PALUN_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 9001")),
               QStringLiteral("AA"));
     sql(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(9501, 9002); END;"));
-    EXPECT_EQ(custos(9002), QStringLiteral("777:-=33.33 777:-=33.33 777:-=33.34"));
+    EXPECT_EQ(custos(9002), QStringLiteral("777:-=33.34 777:-=33.33 777:-=33.33"));
+    // Largest remainder in cents: a zero line gets 0 and no line goes below 0.
+    linha(6, 9502, 777, {}, 1);
+    linha(7, 9502, 778, {}, 1);
+    linha(8, 9502, 779, {}, 0);
+    sql(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(9502, 9004); END;"));
+    EXPECT_EQ(custos(9004), QStringLiteral("777:-=50.01 778:-=50.00 779:-=0.00"));
+    linha(9, 9503, 777, {}, 1000);
+    linha(10, 9503, 778, {}, 0.01);
+    linha(11, 9503, 779, {}, 1000);
+    sql(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(9503, 9005); END;"));
+    EXPECT_EQ(custos(9005), QStringLiteral("777:-=0.01 778:-=0.00 779:-=0.01"));
 
     sql(QStringLiteral("INSERT INTO PALUN_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Abate e desossa')"));
     const std::pair<int, double> itens[] = {{777, 50}, {778, 30}, {779, 20}};
@@ -362,7 +411,7 @@ TEST_F(DistribuicaoTituloPagar, TheServerSplitsAnInvoicesDistributionAndAnApport
                            "VALUES (:1, 7, :2, :3)"),
             {++item, conta, percentual});
     sql(QStringLiteral("BEGIN PALUN_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(7, 9003); END;"));
-    EXPECT_EQ(custos(9003), QStringLiteral("777:-=50.00 778:-=30.00 779:-=19.99"));
+    EXPECT_EQ(custos(9003), QStringLiteral("777:-=49.99 778:-=30.00 779:-=20.00")) << "99.99 by largest remainder";
 }
 
 TEST_F(DistribuicaoTituloPagar, AValueChangedOnAnInvoiceTitleRegeneratesItsDistribution) {

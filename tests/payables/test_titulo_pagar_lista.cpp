@@ -6,10 +6,14 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
+
+#include <QHeaderView>
 
 #include <set>
 
@@ -133,6 +137,23 @@ TEST_F(ListaTitulosPagar, TheBoxesAndTheSearchChooseTheTitles) {
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     screen::snapshot(lista.get(), QStringLiteral("titulo_pagar_lista"));
+}
+
+// No column title or value is cut: each shown column is as wide as its title and its values.
+TEST_F(ListaTitulosPagar, EveryColumnShowsItsTitleAndItsValuesWhole) {
+    abreLista();
+    ui::DBGrid& g = *lista->DBGrid1;
+    ui::GridModel& m = g.model();
+    ASSERT_GT(m.rowCount(), 0);
+    const QFontMetrics texto(g.font()), titulo(g.horizontalHeader()->font());
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+        const ui::GridColumn& c = g.Columns(i);
+        if (!c.Visible()) continue;
+        SCOPED_TRACE(c.Caption().toStdString());
+        EXPECT_GE(g.columnWidth(i), titulo.horizontalAdvance(c.Caption()));
+        for (int r = 0; r < m.rowCount(); ++r)
+            EXPECT_GE(g.columnWidth(i), texto.horizontalAdvance(m.data(m.index(r, i), Qt::DisplayRole).toString()));
+    }
 }
 
 TEST_F(ListaTitulosPagar, TheSalesOrdersOfATitleAreListedAndSearched) {

@@ -3,6 +3,7 @@
 // before it is stored, driven through the form's save as a user does.
 #include "tests/payables/test_titulo_pagar_tela.h"
 
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/ChoiceControls.h"
@@ -60,6 +61,17 @@ protected:
             if (d.MainTable->State() != db::DataSetState::Browse) d.MainTable->Cancel();
             d.Close();
         });
+    }
+    // A new row through the tab's Adiciona, the modality form driven by the script; then no
+    // error may have reached the handler.
+    void novaLinha(const std::function<void(F&, TF_Titulo_Pagar_Detalhe&)>& script) {
+        abre([&](TF_Titulo_Pagar_Detalhe& d) {
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) { script(static_cast<F&>(form), d); });
+            screen::click(d.SpeedButton1);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        dialogs().clear();
     }
     db::Field& modalidade(const char* c) { return F_Titulo_Pagar_Detalhe->Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); }
     int linhas() {
@@ -152,6 +164,13 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
         bool saiPerguntando = false;  // leaves by Sair answering Yes: the inherited save, without the PIX key check
     };
     const QVariant nulo;
+    // The central bank's published BR Code example, then mistyped and cut.
+    const QString brCode = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR5913"
+                                          "Fulano de Tal6008BRASILIA62070503***63041D3D");
+    const QString brCodeErrado = QString(brCode).replace(QStringLiteral("Fulano"), QStringLiteral("Fulana"));
+    // Another arrangement's identifier, with its own right CRC.
+    const QString brCodeSemPix = QString(brCode).replace(QStringLiteral("br.gov.bcb.pix"), QStringLiteral("br.com.outro.x")).replace(
+        QStringLiteral("63041D3D"), QStringLiteral("63046B20"));
     const std::vector<Caso> casos = {
         {"Bradesco 45 (a) key type without key", 237, "45", {{"TIPO_CHAVE", "01"}, {"CHAVE_PIX", nulo}}, "O tipo de chave está marcado"},
         {"Bradesco 45 (b) e-mail without @", 237, "45", {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "compras"}, {"FINALIDADE_DOC", "01"}},
@@ -161,11 +180,31 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
         {"Bradesco 45 (c) 17 characters", 237, "45",
          {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "529.982.247-25123"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
          "precisa conter 11 ou 14 caracteres", true},
+        {"Bradesco 45 (c) a CPF with wrong check digits", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "529.982.247-24"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
+         "os dígitos verificadores não conferem"},
+        {"Bradesco 45 (c) a CNPJ with wrong check digits, by Sair", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "11222333000182"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
+         "os dígitos verificadores não conferem", true},
+        {"Bradesco 45 (c) a CNPJ in other digits", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", QString::fromUtf8("١١٢٢٢٣٣٣٠٠٠١٨١")}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}},
+         "os dígitos verificadores não conferem"},
+        {"Bradesco 45 (c) a CNPJ", 237, "45",
+         {{"TIPO_CHAVE", "03"}, {"CHAVE_PIX", "11222333000181"}, {"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}}, nullptr},
         {"Bradesco 45 (e) without account type", 237, "45",
          {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "A@B"}, {"TIPO_CONTA", nulo}, {"FINALIDADE_DOC", "01"}},
          "Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 45"},
         {"Bradesco 47 without QR code", 237, "47", {{"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}, {"PIX_QRCODE", nulo}},
          "Os Campos: Pix QR-CODE, Tipo de Conta"},
+        {"Bradesco 47 with the published BR Code", 237, "47", {{"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}, {"PIX_QRCODE", brCode}},
+         nullptr},
+        {"Bradesco 47 with a mistyped BR Code", 237, "47", {{"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}, {"PIX_QRCODE", brCodeErrado}},
+         "não é um código PIX válido"},
+        {"Bradesco 47 with a code of no PIX account", 237, "47",
+         {{"TIPO_CONTA", "1"}, {"FINALIDADE_DOC", "01"}, {"PIX_QRCODE", brCodeSemPix}}, "não é um código PIX válido"},
+        {"Itau 47 with a BR Code cut short", 341, "47", {{"FINALIDADE_DOC", "20"}, {"PIX_QRCODE", brCode.left(120)}},
+         "não é um código PIX válido"},
+        {"Itau 47 with the published BR Code", 341, "47", {{"FINALIDADE_DOC", "20"}, {"PIX_QRCODE", brCode}}, nullptr},
         {"Itau 45 with an empty account type", 341, "45",
          {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "A@B"}, {"TIPO_CONTA", nulo}, {"FINALIDADE_DOC", "20"}}, nullptr},
         {"Santander 45 is not checked for PIX", 33, "45", {{"TIPO_CHAVE", "02"}, {"CHAVE_PIX", "compras"}}, nullptr, true},
@@ -175,11 +214,20 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
         {"Unibanco 02 to 409", 409, "02", {{"CODIGO_BANCO_FORNECEDOR", 409}}, nullptr},
         {"Unibanco 02 to 237", 409, "02", {{"CODIGO_BANCO_FORNECEDOR", 237}}, "409-Unibanco"},
         {"More than the title owes", 1, "03", {{"VALOR", 1000.01}}, "O valor a pagar não pode ser maior que o valor do título!"},
+        {"A zero amount", 1, "03", {{"VALOR", 0}}, "O valor a pagar deve ser maior que zero!"},
+        {"A negative amount", 1, "03", {{"VALOR", -50}}, "O valor a pagar deve ser maior que zero!"},
+        {"Half a cent", 1, "03", {{"VALOR", 0.004}}, "O valor a pagar deve ser maior que zero!"},
+        {"A negative slip amount", 1, "31", {{"VALOR_DOCUMENTO", -1000}}, "O valor do boleto não pode ser negativo"},
         {"A slip of another value", 1, "31", {{"VALOR_DOCUMENTO", 999.5}}, "diferente do valor contido na linha digitável"},
         {"A slip of the updated value", 1, "31", {{"VALOR_DOCUMENTO", 1000}}, nullptr},
         {"Bradesco slip from an account with a hyphen", 1, "31", {{"CODIGO_BANCO_FORNECEDOR", 237}, {"CONTA_CORRENTE_FORNECEDOR", "8812-0"}},
          "possui caracteres especiais"},
         {"Bradesco CNAB 240 bill without its bar code", 237, "11", {}, "É obrigatório o preenchimento do código de barras"},
+        {"A bill whose general digit is off", 1, "11", {{"CODIGO_BARRA_BOLETO", "83650000001331201380008128846271108013618155"}},
+         "Dígito Verificador não confere"},
+        {"A published bill", 1, "11", {{"CODIGO_BARRA_BOLETO", "83640000001331201380008128846271108013618155"}}, nullptr},
+        {"A slip cut short", 1, "31", {{"VALOR_DOCUMENTO", 1000}, {"CODIGO_BARRA_BOLETO", "2379740430000124020044805616862379360110"}},
+         "Dígito verificador do Código de Barras não confere!"},
         {"Sicoob 03 loses its tax references", 756, "03",
          {{"TIPO_PESSOA_FAVORECIDO", "J"}, {"NUMERO_REFERENCIA_TRIBUTO", "77"}, {"ID_PARAMETRO_PAGAMENTO_INSS", 3}}, nullptr},
         {"Sicoob 16 keeps them", 756, "16", {{"TIPO_PESSOA_FAVORECIDO", "J"}, {"NUMERO_REFERENCIA_TRIBUTO", "77"}}, nullptr},
@@ -193,35 +241,28 @@ TEST_F(ModalidadesTitulo, ARowIsStoredOnlyAfterEveryCheck) {
     int guardadas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        abre([&](TF_Titulo_Pagar_Detalhe& d) {
-            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
-                auto& f = static_cast<F&>(form);
-                screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
-                modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
-                for (const auto& [coluna, v] : c.campos) {
-                    if (v.isNull()) modalidade(coluna).Clear();
-                    else modalidade(coluna).setValue(db::Variant(v));
-                }
-                if (c.saiPerguntando) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrYes);
-                if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
-                if (c.saiPerguntando) {
-                    screen::click(f.B_Sair);
-                } else {
-                    screen::click(f.B_Grava);
-                }
-                EXPECT_TRUE(dialogs().allAnswered());
-                if (c.mensagem) {
-                    EXPECT_TRUE(f.isVisible());
-                    EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
-                    dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
-                    f.Close();
-                }
-            });
-            screen::click(d.SpeedButton1);
+        novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe& d) {
+            screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
+            modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+            for (const auto& [coluna, v] : c.campos) {
+                if (v.isNull()) modalidade(coluna).Clear();
+                else modalidade(coluna).setValue(db::Variant(v));
+            }
+            if (c.saiPerguntando) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrYes);
+            if (c.mensagem) dialogs().expect(QString::fromUtf8(c.mensagem));
+            if (c.saiPerguntando) {
+                screen::click(f.B_Sair);
+            } else {
+                screen::click(f.B_Grava);
+            }
+            EXPECT_TRUE(dialogs().allAnswered());
+            if (c.mensagem) {
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                f.Close();
+            }
         });
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        errors.clear();
-        dialogs().clear();
         if (!c.mensagem) ++guardadas;
         EXPECT_EQ(linhas(), guardadas);
         if (std::string(c.nome).rfind("Sicoob", 0) == 0) {
@@ -288,6 +329,7 @@ TEST_F(ModalidadesTitulo, ThePayeeComesFromTheSuppliersAccounts) {
         EXPECT_EQ(campo("CONTA_CORRENTE_FAV").AsString(), QStringLiteral("55012-8"));
         EXPECT_EQ(campo("AGENCIA_FAVORECIDO_CCE").AsString(), QStringLiteral("0912"));
         EXPECT_EQ(d.lblCNPJ->Caption(), QStringLiteral("CNPJ"));
+        EXPECT_EQ(campo("CGC_FAVORECIDO").EditMask(), QStringLiteral("99.999.999/9999-99;0"));
         screen::snapshot(&d, QStringLiteral("titulo_pagar_favorecido"));
         // A supplier on none of the accounts is refused and its data emptied.
         dialogs().expect(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"));
@@ -305,6 +347,172 @@ TEST_F(ModalidadesTitulo, ThePayeeComesFromTheSuppliersAccounts) {
         EXPECT_FALSE(d.edtFavorecido->isEnabled());
         EXPECT_FALSE(d.btnFavorecido->isEnabled());
     });
+}
+
+// Slips typed or read on the Santander tab of the detail's own modality form (payment code "30",
+// a Bradesco slip type): published slips and their printed typed lines are cut whole, a code
+// that cannot be valid is refused before anything is cut. The last slips are built by the
+// FEBRABAN rules past the due-date factor's reset (factor 1001, 23/02/2025).
+TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
+    const QString kBB = QStringLiteral("00193373700000001000500940144816060680935031");  // 31/12/2007, 1,00
+    const QString kBBLinha = QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100");
+    const QString kBradesco = QStringLiteral("23797404300001240200448056168623793601105800");  // 01/11/2008, 1.240,20
+    const QString kBradescoLinha = QStringLiteral("23790.44809 56168.623793 36011.058009 7 40430000124020");
+    const QString kDepois = QStringLiteral("23792100100000350000448056168623793601105800");  // 23/02/2025, 350,00
+    const QString kDepoisLinha = QStringLiteral("23790448095616862379336011058009210010000035000");
+    const QString kItau = QStringLiteral("34192100000000123451234509876543210987654321");
+    const QString kItauLinha = QStringLiteral("34191234540987654321709876543217210000000012345");
+    auto muda = [](QString t, int posicao) {
+        t[posicao - 1] = QChar(u'0' + (t[posicao - 1].unicode() - u'0' + 1) % 10);
+        return t;
+    };
+    auto troca = [](QString t, int posicao) {
+        std::swap(t[posicao - 1], t[posicao]);
+        return t;
+    };
+    const QString linhaRuim = QStringLiteral("Dac´s da Linha Digitável não conferem!");
+    const QString barraRuim = QStringLiteral("Dígito verificador do Código de Barras não confere!");
+    struct Caso {
+        const char* nome;
+        int layout;  // 0 bar code (cut by Enter), 1 typed line (cut on leaving)
+        QString codigo;
+        QString mensagem;  // empty: cut
+        QString barras;
+        double valor = 0;
+        int fator = 0;
+    };
+    const std::vector<Caso> casos = {
+        {"BB bar code", 0, kBB, {}, kBB, 1.00, 3737},
+        {"Bradesco bar code", 0, kBradesco, {}, kBradesco, 1240.20, 4043},
+        {"bar code past the reset", 0, kDepois, {}, kDepois, 350.00, 1001},
+        {"BB typed line as printed", 1, kBBLinha, {}, kBB, 1.00, 3737},
+        {"Bradesco typed line as printed", 1, kBradescoLinha, {}, kBradesco, 1240.20, 4043},
+        {"typed line past the reset", 1, kDepoisLinha, {}, kDepois, 350.00, 1001},
+        {"typed line read with a byte-order mark", 1, QChar(0xFEFF) + kItauLinha, {}, kItau, 123.45, 1000},
+        {"general digit off", 1, muda(kDepoisLinha, 33), linhaRuim},
+        {"factor digit off", 1, muda(kBradescoLinha.simplified().remove(u' ').remove(u'.'), 35), linhaRuim},
+        {"amount digit off", 1, muda(kDepoisLinha, 47), linhaRuim},
+        {"0 and 9 swapped in field 2", 1, troca(kItauLinha, 11), linhaRuim},
+        {"a letter in the typed line", 1, kItauLinha.left(40) + QLatin1Char('A') + kItauLinha.mid(41), linhaRuim},
+        {"48 digits", 1, kItauLinha + QLatin1Char('0'), QStringLiteral("Quantidade de dígitos da Linha Digitável Incorreta!")},
+        {"bar code general digit off", 0, muda(kBradesco, 5), barraRuim},
+        {"bar code amount digit off, cut by Enter", 0, muda(kBradesco, 19), barraRuim},
+        {"a sign in the bar code's amount", 0, kBradesco.left(9) + QStringLiteral("-") + kBradesco.mid(10), barraRuim},
+    };
+    const int item = int(F::ItensFormaLancamento(33).indexOf(QStringLiteral("Liquidação de Títulos do Próprio Banco")));
+    ASSERT_GE(item, 0);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe&) {
+            screen::typeAndLeave(f.DBEdit2, QStringLiteral("33"));
+            f.dbFormaLancamentoSantander->setCurrentIndex(item);
+            emit f.dbFormaLancamentoSantander->activated(item);
+            ASSERT_EQ(modalidade("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+            screen::typeAndLeave(screen::find<QWidget>(&f, QStringLiteral("dbtCodBancoFornSantander")), QStringLiteral("237"));
+            screen::click(f.rgTipoLayoutSantander->Buttons(c.layout));
+            if (!c.mensagem.isEmpty()) dialogs().expect(c.mensagem);
+            screen::focus(f.edtCodBarSantander);
+            // A reader's packet lands in the edit as it comes; the rest is typed.
+            if (c.codigo.startsWith(QChar(0xFEFF))) f.ComDataPacketLeitorPacket(nullptr, c.codigo + QStringLiteral("\r\n"));
+            else screen::type(f.edtCodBarSantander, c.codigo);
+            if (c.layout == 0) screen::press(Qt::Key_Return);
+            else screen::leave();
+            EXPECT_TRUE(dialogs().allAnswered());
+            if (c.mensagem.isEmpty()) {
+                // Santander keeps the slip's bar code once the edit is left (Enter moves on).
+                EXPECT_EQ(modalidade("CODIGO_BARRA_BOLETO").AsString(), c.barras);
+                EXPECT_EQ(modalidade("CAMPO_LIVRE").AsString(), c.barras.mid(19));
+                EXPECT_DOUBLE_EQ(modalidade("VALOR_DOCUMENTO").AsFloat(), c.valor);
+                EXPECT_EQ(modalidade("FATOR_VENCIMENTO").AsInteger(), c.fator);
+            } else {
+                EXPECT_TRUE(f.edtCodBarSantander->hasFocus());
+                for (const char* coluna : {"CODIGO_BARRA_BOLETO", "CAMPO_LIVRE", "VALOR_DOCUMENTO", "FATOR_VENCIMENTO"})
+                    EXPECT_TRUE(modalidade(coluna).IsNull()) << coluna;
+            }
+            f.edtCodBarSantander->Clear();
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            f.Close();
+        });
+    }
+    EXPECT_EQ(linhas(), 0);
+}
+
+// The payee search takes a % or _ typed by the clerk as the character itself.
+TEST_F(ModalidadesTitulo, APayeeSearchTakesWildcardsAsTheyAreTyped) {
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'A_B Frios Ltda' WHERE CODIGO_FORNECEDOR = 2"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'AXB 100% Carnes Ltda' WHERE CODIGO_FORNECEDOR = 3"));
+    for (const auto& [id, favorecido] : {std::pair{801, 2}, {802, 3}})
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, TIPO_PESSOA, CODIGO_BANCO, "
+                           "CODIGO_AGENCIA, DIGITO_AGENCIA, CONTA_CORRENTE, DIGITO_CONTA, ATIVA, ID_ENTIDADE_FAVORECIDO, TIPO_PESSOA_FAVORECIDO) "
+                           "SELECT :1, F1.ID_ENTIDADE, 'J', 341, '0912', '3', '55012', '8', 1, F2.ID_ENTIDADE, 'J' "
+                           "FROM PALUN_MAT.FORNECEDOR F1, PALUN_MAT.FORNECEDOR F2 WHERE F1.CODIGO_FORNECEDOR = 1 AND F2.CODIGO_FORNECEDOR = :2"),
+            {id, favorecido});
+    const struct {
+        const char* operador;
+        const char* texto;
+        int linhas;
+    } casos[] = {
+        {"Contendo", "A_B", 1}, {"Iniciado", "A_", 1}, {"Contendo", "0%", 1}, {"Contendo", "%", 1}, {"Contendo", "_", 1}, {"Contendo", "B", 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.operador << " " << c.texto);
+        abre([&](TF_Titulo_Pagar_Detalhe& d) {
+            d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.tbFavorecido));
+            int linhas = -1;
+            modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
+                auto& f = static_cast<TF_PesquisaGlobal5&>(form);
+                f.ComboBox2->setCurrentIndex(int(f.ComboBox2->Items().indexOf(QLatin1String(c.operador))));
+                f.Word_Search->Clear();
+                screen::type(f.Word_Search, QLatin1String(c.texto));
+                screen::press(Qt::Key_Return);
+                linhas = f.Query->RecordCount();
+                if (!f.modalDone()) screen::click(f.B_Cancela);
+            });
+            screen::click(d.btnFavorecido);
+            EXPECT_EQ(linhas, c.linhas);
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+    }
+}
+
+// Pasted text stops at a memo's limit; a pasted QR code longer than its column is refused with
+// the column's length, never stored cut.
+TEST_F(ModalidadesTitulo, APastedTextIsNeverCutUnseen) {
+    novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe&) {
+        screen::typeAndLeave(f.DBEdit2, QStringLiteral("237"));
+        const int item = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix Transferência")));
+        ASSERT_GE(item, 0);
+        f.DBCBFormaLancamentoBradesco->setCurrentIndex(item);
+        emit f.DBCBFormaLancamentoBradesco->activated(item);
+        screen::click(f.cxDBRG_tipo_chave_pix->Buttons(2));  // CPF/CNPJ: 14 characters
+        screen::focus(f.DBM_chave_pix);
+        f.DBM_chave_pix->insertPlainText(QStringLiteral("112223330001819999"));
+        EXPECT_EQ(f.DBM_chave_pix->Text(), QStringLiteral("11222333000181"));
+        screen::leave();
+        EXPECT_EQ(modalidade("CHAVE_PIX").AsString(), QStringLiteral("11222333000181"));
+
+        const int qr = int(F::ItensFormaLancamento(237).indexOf(QStringLiteral("Pix QR-CODE")));
+        ASSERT_GE(qr, 0);
+        f.DBCBFormaLancamentoBradesco->setCurrentIndex(qr);
+        emit f.DBCBFormaLancamentoBradesco->activated(qr);
+        ASSERT_TRUE(f.DBM_pix_qrcode->isEnabled());
+        const QString longo = QStringLiteral("0002012658") + QString(590, QLatin1Char('9'));
+        screen::focus(f.DBM_pix_qrcode);
+        f.DBM_pix_qrcode->insertPlainText(longo);
+        EXPECT_EQ(f.DBM_pix_qrcode->Text(), longo);
+        screen::leave();
+        EXPECT_TRUE(f.DBM_pix_qrcode->hasFocus());
+        EXPECT_TRUE(modalidade("PIX_QRCODE").IsNull());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.at(0).contains(QStringLiteral("600 caracteres"))) << errors.at(0).toStdString();
+        EXPECT_TRUE(errors.at(0).contains(QStringLiteral("máximo 500"))) << errors.at(0).toStdString();
+        errors.clear();
+        f.DBM_pix_qrcode->Clear();
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        f.Close();
+    });
+    EXPECT_EQ(linhas(), 0);
 }
 
 }  // namespace

@@ -135,6 +135,50 @@ TEST_F(ParcelasTituloPagar, TheDistributionIsCopiedToEachInstalment) {
               QStringLiteral("777=60.00A 778=30.00A"));
 }
 
+// A count that would write nothing, or far too many, is refused before the question; a title
+// whose instalment part cannot be counted on from is refused before anything is written.
+TEST_F(ParcelasTituloPagar, ACountOrANumberThatCannotBeWrittenIsRefusedFirst) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .numero = QStringLiteral("123-1/3")});
+    testing_support::grava(banco->conn(), {.sequencial = 9002, .numero = QStringLiteral("9223372036854775807")});
+    const int titulos = banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR"));
+    auto dialogo = [&](double chave, const std::function<void(TF_GerarParcelasContasPagar&)>& script) {
+        criaPelaNota(chave);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            modal().expect(QStringLiteral("F_GerarParcelasContasPagar"), [&](ui::Form& g) {
+                auto& p = static_cast<TF_GerarParcelasContasPagar&>(g);
+                script(p);
+                screen::click(p.B_Sair);
+            });
+            screen::click(d.b_parcela);
+            screen::click(d.B_Sair);
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        lista.reset();
+    };
+    dialogo(9001, [&](TF_GerarParcelasContasPagar& p) {
+        for (const char* n : {"0", "-2", "1000", "99999999999"}) {
+            SCOPED_TRACE(n);
+            digita(p.Edit1, QLatin1String(n));
+            dialogs().expect(QStringLiteral("A quantidade de parcelas deve estar entre 1 e 999 !"));
+            screen::click(p.B_OK);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(p.Edit1->hasFocus());
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    dialogo(9002, [&](TF_GerarParcelasContasPagar& p) {
+        digita(p.Edit1, QStringLiteral("2"));
+        dialogs().expect(QStringLiteral("Confirma a criação das parcelas?"), ui::mrYes);
+        screen::click(p.B_OK);
+        EXPECT_TRUE(dialogs().allAnswered());
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("grande demais"))) << errors.at(0).toStdString();
+    errors.clear();
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR")), titulos);
+}
+
 TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositive) {
     const struct {
         const char* nome;
@@ -145,6 +189,7 @@ TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositiv
         {"60 and 40 to 90", {60, 40}, 90, {60, 30}},
         {"60 and 40 to 110", {60, 40}, 110, {60, 50}},
         {"60 and 40 to 30: in proportion", {60, 40}, 30, {18, 12}},
+        {"a zero row stays at zero and none goes below", {1, 1, 0}, 1.01, {0.51, 0.50, 0}},
         {"three thirds of 100 to 100", {33.33, 33.33, 33.34}, 100, {33.33, 33.33, 33.34}},
         {"one row", {100}, 45.5, {45.5}},
         {"none", {}, 10, {}},

@@ -3,6 +3,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_DataModule_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
@@ -63,6 +64,30 @@ TEST_F(RegistroTituloPagar, TheInvoiceDetailCreatesATitleAndSavesItThroughTheDet
     EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT VALOR FROM PALUN_FIN.TITULO_PAGAR WHERE "
                                                                    "SEQUENCIAL_TITULO_PAGAR = :1"), {chave}).toDouble(),
                      2495.15);
+}
+
+// A title opened from an invoice whose category and parameters name no species takes the
+// invoice's own species whole, so that the save finds it again by its code.
+TEST_F(RegistroTituloPagar, ATitleOfAnInvoiceTakesTheInvoicesOwnSpeciesWhole) {
+    sql(QStringLiteral("UPDATE PALUN_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = NULL"));
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ESPECIE, ORIGEM, "
+                       "VALOR_TOTAL, CODIGO_FORNECEDOR) VALUES (9500, 1, 4711, 'BOL', 'M', 350, 1)"));
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Novo, testing_payables::Liberador> nota(ui::CreateForm<TF_Nota_Entrada_Detalhe_Novo>());
+    db::Query daNota(QStringLiteral("Q_Nota"));
+    daNota.setDatabaseName(QStringLiteral("Data_Base"));
+    daNota.SQL().setText(QStringLiteral("SELECT * FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9500"));
+    daNota.Open();
+    nota->MainTable = &daNota;
+    F_Nota_Entrada_Detalhe_Novo = nota.get();
+    criaPelaNota(0);
+    lista->titulo = true;
+    q().Insert();
+    F_Nota_Entrada_Detalhe_Novo = nullptr;
+    nota->MainTable = nullptr;
+    EXPECT_EQ(campo("SEQUENCIAL_ESPECIE_TITULO").AsInteger(), 2);
+    EXPECT_EQ(campo("CODIGO_ESPECIE").AsString(), QStringLiteral("BOL"));
+    EXPECT_EQ(campo("DESCRICAO_ESPECIE_TITULO").AsString(), QStringLiteral("BOLETO BANCÁRIO"));
+    q().Cancel();
 }
 
 TEST_F(RegistroTituloPagar, APostIsRefusedWithItsMessageAndTheRowStaysInEdit) {

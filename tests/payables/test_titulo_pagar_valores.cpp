@@ -30,6 +30,11 @@ TEST(ValorLiquidoTitulo, ChargesDiscountsAndTheWeekendRule) {
     ValoresLiquido baixado = vencidoSabado;
     baixado.baixado = true;
     const ValoresLiquido semVencimento{.valor = 100, .multa = 5};
+    const ValoresLiquido descontoMaior{.valor = 100, .desconto = 150, .descontoPercentual = false, .dataDesconto = dia(20),
+                                       .vencimentoOriginal = dia(20)};
+    ValoresLiquido abatimentoMaior = semVencimento;
+    abatimentoMaior.abatimento = 300;
+    const ValoresLiquido fracoes{.valor = 100, .moraDiaria = 0.3333, .vencimentoOriginal = dia(6)};
     const struct {
         const char* nome;
         ValoresLiquido valores;
@@ -48,6 +53,11 @@ TEST(ValorLiquidoTitulo, ChargesDiscountsAndTheWeekendRule) {
         {"slip fee and interest value", comTaxa, dia(9), 1010.5},
         {"settled", baixado, dia(10), 0},
         {"no due date: late from the start", semVencimento, dia(9), 105},
+        {"due on a Saturday two weeks before the Monday: 16 days late", vencidoSabado, dia(23), 1000 + 20 + 16},
+        {"due on a Sunday a week before the Monday: 8 days late", vencidoDomingo, dia(16), 1000 + 20 + 8},
+        {"a discount larger than the value stops at zero", descontoMaior, dia(9), 0},
+        {"an abatement larger than the value stops at zero", abatimentoMaior, dia(9), 0},
+        {"interest in fractions of a cent: rounded to cents", fracoes, dia(9), 101.00},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "TestPaths.h"
 
 namespace testing_printing {
 
@@ -21,7 +22,7 @@ constexpr double kNota = 9300;
 
 // Each page's dump against tests/printing/golden/<nome>.txt; PALUN_UPDATE_GOLDEN=1 rewrites it.
 inline void confereGolden(const QString& nome, const QString& texto) {
-    const QString caminho = QStringLiteral(PALUN_SOURCE_DIR "/tests/printing/golden/") + nome + QStringLiteral(".txt");
+    const QString caminho = testpaths::source(QStringLiteral("/tests/printing/golden/")) + nome + QStringLiteral(".txt");
     QFile f(caminho);
     if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

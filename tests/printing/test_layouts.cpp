@@ -90,12 +90,13 @@ TEST_F(Layouts, AtTheLimitThePagePrintsAndOneLineMoreIsRefusedLeavingNothingBehi
     }
 }
 
-TEST_F(Layouts, AMissingInvoicePrintsNothingAndLeavesNoJobOpen) {
+TEST_F(Layouts, AMissingInvoicePrintsNothingSaysSoAndLeavesNoJobOpen) {
     for (const Layout& l : kLayouts) {
         SCOPED_TRACE(l.exportacao);
         dotmatrix::TRDprint rd;
         dialogs().clear();
         if (QByteArray(l.exportacao).contains("ximbela")) esperaSetups(1);
+        dialogs().expect(QStringLiteral("Nada a imprimir: a nota não foi encontrada."));
         exportacao(l.exportacao)(nullptr, &rd, 1);
         EXPECT_TRUE(gravada().envios.empty());
         EXPECT_FALSE(rd.Aberto());

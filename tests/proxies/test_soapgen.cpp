@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
         f.write(QByteArray(kHead) + c.body);
         f.close();
         QProcess p;
-        p.start(QStringLiteral("python3"), {QStringLiteral(PALUN_SOURCE_DIR "/tools/soapgen.py"), table, dir.filePath(QStringLiteral("out"))});
+        p.start(QStringLiteral("python3"), {testpaths::source(QStringLiteral("/tools/soapgen.py")), table, dir.filePath(QStringLiteral("out"))});
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();

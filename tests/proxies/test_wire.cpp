@@ -238,7 +238,78 @@ TEST(ProxyWire, ReferencesThatLoopAreRefused) {
         soap::readRecord(*soap::findUnitRegistry("WSMDFe"), WSMDFe::Veiculo2::info, loop);
         ADD_FAILURE() << "no exception";
     } catch (const soap::ESOAPDecode& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Registros aninhados além de 200 níveis"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Referência \"#1\" a um registro já lido"));
+    }
+}
+
+// Each level referencing the next twice would double the records per level (2.2 KB gave
+// 2.1 M records): a record is decoded once, so the second reference ends the decode.
+TEST(ProxyWire, AReferencedRecordIsDecodedOnceAndASecondReferenceIsRefused) {
+    const QByteArray frota = kDc + "Dominio.ObjetosDeValor.Embarcador.Frota";
+    QByteArray bomb = "<v xmlns=\"" + frota + "\"><Reboques><Veiculo href=\"#1\"/><Veiculo href=\"#1\"/></Reboques>";
+    for (int level = 1; level <= 30; ++level)
+        bomb += "<Veiculo id=\"" + QByteArray::number(level) + "\"><Reboques><Veiculo href=\"#" + QByteArray::number(level + 1) +
+                "\"/><Veiculo href=\"#" + QByteArray::number(level + 1) + "\"/></Reboques></Veiculo>";
+    bomb += "<Veiculo id=\"31\"/></v>";
+    proxies::RegisterFiscalProxies();
+    try {
+        soap::readRecord(*soap::findUnitRegistry("WSMDFe"), WSMDFe::Veiculo2::info, bomb);
+        ADD_FAILURE() << "no exception";
+    } catch (const soap::ESOAPDecode& e) {
+        // Refused at the first repeat: 31 records in, not 2^31.
+        EXPECT_EQ(e.Message(), QStringLiteral("Referência \"#31\" a um registro já lido"));
+    }
+}
+
+QByteArray cepReply(const QByteArray& items, const QByteArray& more = {}) {
+    return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+           "<SOAP-ENV:Body><NS1:ConsultaCepResponse xmlns:NS1=\"urn:U_QTW-IQTWCep\" xmlns:NS2=\"urn:ActionWebService\">"
+           "<return xsi:type=\"SOAP-ENC:Array\">" + items + "</return></NS1:ConsultaCepResponse>" + more +
+           "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+// A text referenced from many places is decoded once and shared; more records than a reply
+// may hold end the call.
+TEST(ProxyWire, AReferencedTextIsSharedAndTheRecordsOfAReplyAreCapped) {
+    QByteArray items;
+    for (int i = 0; i < 2000; ++i) items += "<item><cep href=\"#t\"/><uf>PR</uf></item>";
+    const QByteArray texto = "<s id=\"t\" xsi:type=\"xsd:string\">" + QByteArray(50000, '8') + "</s>";
+    {
+        Rio r(cepReply(items, texto));
+        QTWCep::IQTWCep port(r.rio);
+        QTWCep::CepStructArray found = port.ConsultaCep(QStringLiteral("hash"), QStringLiteral("80010000"), QString());
+        ASSERT_EQ(found.size(), 2000u);
+        EXPECT_EQ(found[0]->Fcep.size(), 50000);
+        // One text of 50 000 characters, not 2 000 of them (100 M characters).
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i]->Fcep.constData(), found[0]->Fcep.constData());
+    }
+    QByteArray many;
+    for (int i = 0; i < 100001; ++i) many += "<item/>";
+    Rio r(cepReply(many));
+    QTWCep::IQTWCep port(r.rio);
+    try {
+        port.ConsultaCep(QStringLiteral("hash"), QStringLiteral("80010000"), QString());
+        ADD_FAILURE() << "no exception";
+    } catch (const soap::ESOAPDecode& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("A resposta traz mais de 100000 registros"));
+    }
+}
+
+// The reply of a peer that declares entities is refused while it is parsed.
+TEST(ProxyWire, AReplyWithEntitiesIsRefusedBeforeTheyExpand) {
+    QByteArray refs;
+    for (int i = 0; i < 5000; ++i) refs += "&e;";
+    const QByteArray bomb = "<!DOCTYPE s:Envelope [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>" + kEnv +
+                            "<BuscarMDFesResponse xmlns=\"http://tempuri.org/\"><BuscarMDFesResult><a:Mensagem xmlns:a=\"" + kVoz + "\" v=\"" +
+                            refs + "\">" + refs + "</a:Mensagem></BuscarMDFesResult></BuscarMDFesResponse>" + kEnd;
+    Rio r(bomb);
+    WSMDFe::IMDFe port(r.rio);
+    try {
+        port.BuscarMDFes(1, WSMDFe::TipoDocumentoRetorno::Todos, 0, 10);
+        ADD_FAILURE() << "no exception";
+    } catch (const soap::ESOAPDecode& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("A resposta traz uma DTD, que SOAP não admite"));
     }
 }
 

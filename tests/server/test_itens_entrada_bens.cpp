@@ -53,7 +53,8 @@ TEST_F(RotinasBensLotes, InstalmentsAreNumberedFromOneAndTheLastTakesTheRemainde
         QStringList esperadas;
     } casos[] = {{3, 100, 33.333, {QStringLiteral("1:33,333"), QStringLiteral("2:33,333"), QStringLiteral("3:33,334")}},
                  {2, 10, 0, {QStringLiteral("1:5"), QStringLiteral("2:5")}},
-                 {1, 7.5, 7.5, {QStringLiteral("1:7,5")}}};
+                 {1, 7.5, 7.5, {QStringLiteral("1:7,5")}},
+                 {3, 100, 50, {QStringLiteral("1:50"), QStringLiteral("2:50"), QStringLiteral("3:0")}}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.parcelas);
         db::execSql(*c, QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:1, :2, :3, :4); END;"),
@@ -67,6 +68,12 @@ TEST_F(RotinasBensLotes, InstalmentsAreNumberedFromOneAndTheLastTakesTheRemainde
     }
     EXPECT_THROW(db::execSql(*c, QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(77, 49, 10, 0); END;")),
                  core::EDatabaseError);
+    // 60 twice leaves -20 for the third of a credit of 100: refused, the instalments stay as they were.
+    EXPECT_THROW(db::execSql(*c, QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(77, 3, 100, 60); END;")),
+                 core::EDatabaseError);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TO_CHAR(valor) FROM palun_mat.item_entrada_bem_ciap WHERE sequencial_item_entrada = 77 "
+                                    "ORDER BY numero_parcela")),
+              (QStringList{QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("0")}));
 }
 
 TEST_F(RotinasBensLotes, AStoredAssetItemRegistersItsUnitsWithSeriesRowsOnce) {

@@ -10,12 +10,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "TestPaths.h"
 
 using testing_support::TestDatabase;
 
 namespace {
 
-const char* const kSnapshot = PALUN_SOURCE_DIR "/tests/server/schema_snapshot.txt";
+const QString kSnapshot = testpaths::source(QStringLiteral("/tests/server/schema_snapshot.txt"));
 
 QStringList column(sqlite3* db, const char* sql, const QByteArray& bind = {}) {
     QStringList out;
@@ -62,12 +63,12 @@ TEST(SchemaSnapshot, EveryTableHasTheColumnsOfTheSnapshot) {
     const QString now = describe(tdb.path());
     ASSERT_FALSE(now.isEmpty());
     if (qEnvironmentVariableIsSet("PALUN_UPDATE_SCHEMA_SNAPSHOT")) {
-        QFile out(QString::fromUtf8(kSnapshot));
+        QFile out(kSnapshot);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(now.toUtf8());
         return;
     }
-    QFile in(QString::fromUtf8(kSnapshot));
+    QFile in(kSnapshot);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no snapshot: regenerate it (see the top of this file)";
     const QStringList want = QString::fromUtf8(in.readAll()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     const QStringList have = now.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);

@@ -6,6 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -24,6 +27,26 @@ void ensureApplication() {
             if (message.startsWith(QLatin1String("This plugin does not support"))) return;
             if (previous) previous(type, context, message);
         });
+}
+
+bool useScreenSize(int width, int height) {
+    if (!QCoreApplication::instance()) {
+        static QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(config);
+        if (dir.isValid() && f.open(QIODevice::WriteOnly)) {
+            f.write(QStringLiteral("{\"screens\": [{\"name\": \"tela\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                                   "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                        .arg(width)
+                        .arg(height)
+                        .toUtf8());
+            f.close();
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+        }
+        ensureApplication();
+    }
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s && s->geometry().size() == QSize(width, height);
 }
 
 void settle() {

@@ -14,6 +14,9 @@ namespace screen {
 
 // The process's QApplication on the offscreen platform (created once).
 void ensureApplication();
+// Before the application exists: its offscreen screen is width × height (a test run alone, as
+// CTest runs each); afterwards nothing changes. Answers whether the screen has that size.
+bool useScreenSize(int width, int height);
 
 // Lets pending events run (a modal close asked for, an activation, a posted event).
 void settle();

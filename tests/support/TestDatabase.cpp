@@ -3,8 +3,16 @@
 #include "server/Sequences.h"
 #include "server/SideStore.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <QUuid>
+
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -16,20 +24,129 @@ namespace {
 // number in the text of SET ROLE and fail the log-in now and then.
 QString randomSecret() { return QStringLiteral("S") + QUuid::createUuid().toString(QUuid::Id128); }
 
-// One template per content kind for the whole run, in a folder removed at exit.
+// The libraries whose code writes a template: a template made by another build of them is stale.
+QString templateKey() {
+    QStringList parts;
+    for (const void* symbol : {reinterpret_cast<const void*>(&server::createDatabase),
+                               reinterpret_cast<const void*>(&db::execSql)}) {
+        Dl_info info{};
+        if (!dladdr(symbol, &info) || !info.dli_fname) return {};
+        const QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
+        parts << lib.absoluteFilePath() << QString::number(lib.size())
+              << QString::number(lib.lastModified().toMSecsSinceEpoch());
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(parts.join(u'|').toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// Where the templates of this run live. Under ctest every case is a process of its own, so the
+// templates are kept in the folder PALUN_TEST_TEMPLATES names and made once per build of the
+// server; without it, once per process in a folder removed at exit.
+QString templateFolder() {
+    static const QString folder = [] {
+        const QString shared = qEnvironmentVariable("PALUN_TEST_TEMPLATES");
+        const QString key = shared.isEmpty() ? QString() : templateKey();
+        if (key.isEmpty()) {
+            static QTemporaryDir own;
+            return own.path();
+        }
+        QDir().mkpath(shared);
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QDir(shared).filePath(key);
+    }();
+    return folder;
+}
+
+// Quick logins in tests; the stored count drives verification.
+constexpr int kHashIterations = 1000;
+
+// The secrets travel with the templates: every process of the run logs in with the same ones.
+server::SetupSecrets newSecrets() {
+    server::SetupSecrets s;
+    s.rolePassword = randomSecret();
+    for (const char* user : {"PALUN", "COMPRAS", "CONSULTA"}) s.userPasswords[QLatin1String(user)] = randomSecret();
+    s.hashIterations = kHashIterations;
+    return s;
+}
+
+void writeSecrets(const QString& path, const server::SetupSecrets& s) {
+    const QString work = path + QStringLiteral(".new");
+    {
+        QFile f(work);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error(("cannot write " + work).toStdString());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QStringList lines{s.rolePassword};
+        for (auto it = s.userPasswords.begin(); it != s.userPasswords.end(); ++it) lines << it.key() + u'=' + it.value();
+        f.write(lines.join(u'\n').toUtf8());
+    }
+    QFile::remove(path);
+    if (!QFile::rename(work, path)) throw std::runtime_error(("cannot move " + work).toStdString());
+}
+
+bool readSecrets(const QString& path, server::SetupSecrets& s) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (lines.size() < 2) return false;
+    s.rolePassword = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq > 0) s.userPasswords[lines[i].left(eq)] = lines[i].mid(eq + 1);
+    }
+    s.hashIterations = kHashIterations;
+    return true;
+}
+
+// Makes what a template needs under a lock shared by the run's processes, unless another
+// process made it already; a half-made file never shows, as it is moved into place whole.
+template <class Make>
+void makeOnce(const QString& done, Make make) {
+    if (QFileInfo::exists(done)) return;
+    QDir().mkpath(templateFolder());
+    QLockFile lock(templateFolder() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) throw std::runtime_error("cannot lock the test templates");
+    if (QFileInfo::exists(done)) return;
+    // Templates of earlier builds of the server go with the first one of this build.
+    const QFileInfo own(templateFolder());
+    if (qEnvironmentVariableIsSet("PALUN_TEST_TEMPLATES"))
+        for (const QFileInfo& other : own.dir().entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (other.fileName() != own.fileName()) QDir(other.absoluteFilePath()).removeRecursively();
+    make();
+}
+
+// One template per content kind for the whole run.
 QString templatePath(TestDatabase::Content content) {
-    static QTemporaryDir dir;
     static std::mutex m;
     static QString paths[2];
     const int i = content == TestDatabase::Content::WithDemoData ? 1 : 0;
     std::lock_guard lock(m);
     if (paths[i].isEmpty()) {
-        const QString path = dir.filePath(i ? QStringLiteral("demo.db") : QStringLiteral("schema.db"));
-        server::createDatabase(path, TestDatabase::secrets());
-        if (i) {
-            auto c = server::openSession(path, QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")));
-            server::loadDemoData(*c);
-        }
+        const QDir dir(templateFolder());
+        const QString name = i ? QStringLiteral("demo") : QStringLiteral("schema");
+        const QString path = dir.filePath(name + QStringLiteral(".db"));
+        const QString done = dir.filePath(name + QStringLiteral(".done"));
+        const server::SetupSecrets& secrets = TestDatabase::secrets();  // takes the lock itself
+        makeOnce(done, [&] {
+            const QString work = dir.filePath(name + QStringLiteral(".new.db"));
+            for (const QString& f : {work, server::sequences::storePath(work), server::side::storePath(work)})
+                QFile::remove(f);
+            server::createDatabase(work, secrets);
+            if (i) {
+                auto c = server::openSession(work, QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")));
+                server::loadDemoData(*c);
+            }
+            // The sequence and side stores first: the main file's name is what readers look for.
+            for (const auto& store : {&server::sequences::storePath, &server::side::storePath}) {
+                QFile::remove((*store)(path));
+                if (!QFile::rename((*store)(work), (*store)(path)))
+                    throw std::runtime_error(("cannot move the template " + (*store)(work)).toStdString());
+            }
+            QFile::remove(path);
+            if (!QFile::rename(work, path)) throw std::runtime_error(("cannot move the template " + work).toStdString());
+            QFile marker(done);
+            if (!marker.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + done).toStdString());
+        });
         paths[i] = path;
     }
     return paths[i];
@@ -43,10 +160,10 @@ void copyFile(const QString& from, const QString& to) {
 
 const server::SetupSecrets& TestDatabase::secrets() {
     static const server::SetupSecrets s = [] {
+        const QString path = QDir(templateFolder()).filePath(QStringLiteral("secrets"));
         server::SetupSecrets s;
-        s.rolePassword = randomSecret();
-        for (const char* user : {"PALUN", "COMPRAS", "CONSULTA"}) s.userPasswords[QLatin1String(user)] = randomSecret();
-        s.hashIterations = 1000;  // quick logins in tests; the stored count drives verification
+        makeOnce(path, [&] { writeSecrets(path, newSecrets()); });
+        if (!readSecrets(path, s)) throw std::runtime_error(("cannot read " + path).toStdString());
         return s;
     }();
     return s;
@@ -55,6 +172,8 @@ const server::SetupSecrets& TestDatabase::secrets() {
 QString TestDatabase::password(const QString& user) { return secrets().userPasswords.value(user.toUpper()); }
 
 TestDatabase::TestDatabase(Content content) {
+    // A template made by another process leaves this one's data layer without the server's hooks.
+    server::install();
     const QString source = templatePath(content);
     path_ = dir_.filePath(QStringLiteral("test.db"));
     // Every session on the template is closed, so the file, its sequence store and its side file are complete.

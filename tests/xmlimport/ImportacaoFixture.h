@@ -16,12 +16,13 @@
 #include <QFile>
 
 #include <memory>
+#include "TestPaths.h"
 
 namespace testing_importacao {
 
 // The bytes of ../shared/fixtures/<folder>/<name>.
 inline QByteArray documento(const char* pasta, const char* nome) {
-    QFile f(QStringLiteral(PALUN_FIXTURES_DIR "/") + QLatin1String(pasta) + QLatin1Char('/') + QLatin1String(nome));
+    QFile f(testpaths::fixture(QStringLiteral("/")) + QLatin1String(pasta) + QLatin1Char('/') + QLatin1String(nome));
     if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << pasta << '/' << nome;
     return f.readAll();
 }

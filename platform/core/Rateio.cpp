@@ -1,0 +1,45 @@
+#include "platform/core/Rateio.h"
+
+#include "platform/core/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace core {
+
+QList<double> RateiaCentavos(double total, const QList<double>& pesos) {
+    QList<double> partes(pesos.size(), 0.0);
+    const long long centavos = std::llround(RoundHalfAway(total, 2) * 100);
+    long double soma = 0;
+    for (double p : pesos)
+        if (p > 0) soma += p;
+    if (soma <= 0 || centavos == 0) return partes;
+    const long long absoluto = centavos < 0 ? -centavos : centavos;
+    std::vector<long long> inteiros(pesos.size(), 0);
+    std::vector<long double> fracoes(pesos.size(), 0);
+    long long distribuido = 0;
+    for (qsizetype i = 0; i < pesos.size(); ++i) {
+        if (!(pesos[i] > 0)) continue;
+        const long double cota = absoluto * (pesos[i] / soma);
+        // A quota a hair below a whole cent is that cent (binary artefact of the division).
+        long long inteiro = (long long)std::floor(cota + 1e-9L);
+        inteiro = std::min(inteiro, absoluto - distribuido);
+        inteiros[i] = inteiro;
+        fracoes[i] = std::max<long double>(0, cota - inteiro);
+        distribuido += inteiro;
+    }
+    std::vector<qsizetype> ordem(pesos.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](qsizetype a, qsizetype b) { return fracoes[a] > fracoes[b]; });
+    for (qsizetype k = 0; distribuido < absoluto; k = (k + 1) % qsizetype(ordem.size())) {
+        if (!(pesos[ordem[k]] > 0)) continue;
+        ++inteiros[ordem[k]];
+        ++distribuido;
+    }
+    for (qsizetype i = 0; i < pesos.size(); ++i) partes[i] = double(centavos < 0 ? -inteiros[i] : inteiros[i]) / 100.0;
+    return partes;
+}
+
+}  // namespace core

@@ -1,0 +1,218 @@
+// The road of one invoice as a clerk walks it: the host's first start on a fresh location
+// builds the demo database, its main window opens, and its menus lead through the screens
+// (the list, a new invoice typed with two items, its save and close, the list finding it,
+// the payable titles, the host started again). Each step checks the stored rows and leaves
+// a picture in the folder PALUN_SCREENSHOTS names.
+#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry/U_Nota_Entrada_Novo.h"
+#include "host/ComprasLibrary.h"
+#include "host/HostDatabase.h"
+#include "host/MainWindow.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "platform/core/Settings.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/StdControls.h"
+#include "tests/support/Screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <memory>
+#include "TestPaths.h"
+
+namespace {
+
+// A fresh user's location: data and settings folders of their own, as on a new machine.
+class Estrada : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::useScreenSize(1366, 768);  // the smallest screen the clerks have
+        screen::ScreenTest::SetUp();
+        ASSERT_TRUE(casa.isValid());
+        qputenv("XDG_DATA_HOME", casa.filePath(QStringLiteral("data")).toLocal8Bit());
+        core::Settings::setFileForTests(casa.filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")));
+        QCoreApplication::setOrganizationName(QStringLiteral("Kalvetor"));
+        QCoreApplication::setApplicationName(QStringLiteral("palun-host"));
+    }
+    void TearDown() override {
+        janela.reset();
+        fechaBiblioteca();
+        core::Settings::setFileForTests({});
+        screen::ScreenTest::TearDown();
+    }
+
+    // The host's start: the database (created on the first), the library and its session, the main window.
+    void iniciaHost(QStringList* etapas = nullptr) {
+        sessao = host::openHostSession(host::HostOptions{}, [&](const QString& etapa) {
+            if (etapas) *etapas << etapa;
+        });
+        biblioteca = std::make_unique<host::ComprasLibrary>(testpaths::libraryPath());
+        host::handOverSession(sessao, 1, [&] { biblioteca->DBSync(nullptr, sessao.connection.get(), nullptr); });
+        // The library installs its own handler; what reaches it is the walk's failure.
+        ui::Application::instance().setExceptionScope(nullptr);
+        ui::Application::instance().setExceptionHandler([this](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+        janela = std::make_unique<host::MainWindow>(*biblioteca, sessao, 1);
+        janela->show();
+        screen::settle();
+    }
+    void fechaBiblioteca() {
+        janela.reset();
+        if (biblioteca) {
+            biblioteca.reset();  // LibExit, then dlclose
+            screen::settle();
+        }
+        sessao.connection.reset();
+    }
+
+    // A menu item of the main window, by its menu and its text without the accelerators.
+    void menu(const QString& menuTexto, const QString& item) {
+        for (QAction* m : janela->menuBar()->actions()) {
+            if (m->text().remove(QLatin1Char('&')) != menuTexto || !m->menu()) continue;
+            for (QAction* a : m->menu()->actions())
+                if (a->text().remove(QLatin1Char('&')) == item) {
+                    ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+                    a->trigger();
+                    screen::settle();
+                    return;
+                }
+        }
+        FAIL() << "no menu item " << menuTexto.toStdString() << " → " << item.toStdString();
+    }
+    // A window of the library by its name, shown by the host's menu.
+    template <class T>
+    T* janelaAberta(const QString& nome) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == nome) return static_cast<T*>(w);
+        return nullptr;
+    }
+    double numero(const QString& sql, const QList<db::Variant>& valores = {}) {
+        return core::VarToFloat(db::selectValue(*sessao.connection, sql, valores));
+    }
+    void passo(QWidget* w, const QString& nome) {
+        screen::settle();
+        screen::snapshot(w, QStringLiteral("estrada-") + nome);
+    }
+    static void digita(QWidget* edit, const QString& texto) {
+        ASSERT_TRUE(screen::focus(edit));
+        if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
+        screen::type(edit, texto);
+        screen::leave();
+    }
+    // One item on the item screen: the material by its code, the quantity and the unit value.
+    void item(TF_Nota_Entrada_Detalhe_Novo& d, const QString& material, const QString& quantidade, const QString& valor,
+              const QString& foto) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            digita(t.DBEdit1, material);
+            digita(t.DBEdit13, quantidade);
+            digita(t.DBEdit3, valor);
+            passo(&t, foto);
+            screen::click(t.B_Grava);
+            EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+        });
+        screen::click(d.b_add_item);
+        EXPECT_TRUE(mostrou);
+    }
+
+    QTemporaryDir casa;
+    host::HostSession sessao;
+    std::unique_ptr<host::ComprasLibrary> biblioteca;
+    std::unique_ptr<host::MainWindow> janela;
+};
+
+TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
+    // The first start builds the demo database and says so while it works.
+    QStringList etapas;
+    iniciaHost(&etapas);
+    EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    const double notasDemo = numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    EXPECT_GT(notasDemo, 0);
+    passo(janela.get(), QStringLiteral("01-janela-principal"));
+
+    // Compras → the invoice list, beside the main window.
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista) << "the menu opened no list";
+    EXPECT_TRUE(janela->isVisible());
+    passo(lista, QStringLiteral("02-lista"));
+
+    // Novo: the header, then two items of packaging materials.
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
+        mostrou = true;
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
+        digita(d.DBEdit28, QStringLiteral("9"));
+        digita(d.DBEdit1, QStringLiteral("1"));
+        digita(d.DBEdtModeloDocumento, QStringLiteral("01"));
+        digita(d.DBEdit2, QStringLiteral("NF"));
+        digita(d.DBEdit3, QStringLiteral("1"));
+        digita(d.DBEdit4, QStringLiteral("8801"));
+        digita(d.dbDataEmissao, hoje);
+        digita(d.DBEdit7, QStringLiteral("45,00"));
+        passo(&d, QStringLiteral("03-nova-nota"));
+        item(d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("04-item-caixas"));
+        item(d, QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("05-item-filme"));
+        EXPECT_EQ(d.Q_Item_Entrada->RecordCount(), 2);
+        passo(&d, QStringLiteral("06-nota-com-itens"));
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+    });
+    screen::click(lista->B_Novo);
+    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+
+    // Stored: the header with its two items and their values.
+    const double seq = numero(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = 8801"));
+    ASSERT_GT(seq, 0) << "the invoice was not stored";
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 2);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT SUM(valor_mercadoria) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"),
+                            {seq}),
+                     45.0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT codigo_fornecedor FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 1);
+
+    // The list finds it by its document number.
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("8801"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Active());
+    EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
+    passo(lista, QStringLiteral("07-lista-encontra-a-nota"));
+
+    // Compras → the payable titles.
+    menu(QStringLiteral("Compras"), QStringLiteral("Títulos a pagar"));
+    auto* titulos = janelaAberta<TF_Titulo_Pagar>(QStringLiteral("F_Titulo_Pagar"));
+    ASSERT_TRUE(titulos) << "the menu opened no title list";
+    passo(titulos, QStringLiteral("08-titulos"));
+
+    // The host started again on the same location finds the invoice as it was stored.
+    lista->Close();
+    titulos->Close();
+    screen::settle();
+    fechaBiblioteca();
+    QStringList segunda;
+    iniciaHost(&segunda);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 2);
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("8801"));
+    screen::click(lista->btnLocaliza);
+    EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
+    passo(lista, QStringLiteral("09-host-de-novo"));
+    lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
