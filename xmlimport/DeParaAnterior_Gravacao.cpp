@@ -109,9 +109,9 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
     db::Database& banco = q_CategoriaEntrada->database();
     if (!banco.InTransaction()) banco.StartTransaction();
     try {
-        if (!Antiga) verificaLinhas();
-        // The key not yet entered, read inside the transaction that writes it.
+        // The key not yet entered, read first inside the transaction that writes it.
         importacao::verificaChaveNaoImportada(ChaveAcessoNFe, empresa());
+        if (!Antiga) verificaLinhas();
         gravaCabecalho();
         verificaOrdemCompraDireta();
         db::MemTable& l = *RxMemoryData;

@@ -246,7 +246,7 @@ QString mensagemErroXML(const std::exception& erro, const QString& arquivo) {
     else if (texto.contains(QLatin1String("not proper UTF-8")) || texto.contains(QLatin1String("Document labelled UTF-16")) ||
              texto.contains(QLatin1String("encoding")))
         mensagem = QStringLiteral("o texto do XML não está na codificação que declara (UTF-8, a menos que declare outra).");
-    else if (texto.startsWith(QLatin1String("O texto não é um XML bem formado")))
+    else if (texto.startsWith(QStringLiteral("O texto não é um XML bem formado")))
         // The parser's own reason is English: the place is what the user can act on.
         mensagem = QStringLiteral("o arquivo não é um XML bem formado ") + texto.mid(texto.indexOf(QLatin1Char('(')), texto.indexOf(QLatin1Char(')')) - texto.indexOf(QLatin1Char('(')) + 1) +
                    QLatin1Char('.');

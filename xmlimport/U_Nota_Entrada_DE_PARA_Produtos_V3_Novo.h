@@ -286,6 +286,7 @@ private:
     void carregaDocumentosReferenciados();
     // Mapping steps.
     void mapeiaItensNFe();
+    void carregaDocumento();  // the loading itself, without the translation of binding errors
     void mapeiaItemCTe();
     void aplicaRegraICMS(bool ComRetido);
     void aplicaRegraIPI();

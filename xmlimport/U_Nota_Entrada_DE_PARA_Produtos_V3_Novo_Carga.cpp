@@ -15,6 +15,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "platform/xml/XmlErrors.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/ImportacaoGravacao.h"
@@ -61,7 +62,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie
     }
 }
 
+// A binding error of the document (an element where a text goes) reaches the user in Portuguese.
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
+    try {
+        carregaDocumento();
+    } catch (const xml::EXMLDocError& e) {
+        throw core::Exception(importacao::mensagemErroXML(e));
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaDocumento() {
     // 1-3: the look-up of the withheld ST, the category and the sets start empty.
     Q_FormatoST->Close();
     Q_FormatoST->Open();

@@ -15,7 +15,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "platform/xml/XmlErrors.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 using importacao::numeroXML;
@@ -129,16 +131,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
     if (categoria <= 0) return;
     old_Categoria = categoria;
     mapeando_ = true;
-    try {
-        if (TipoDocumentoXML == QLatin1String("NFe")) mapeiaItensNFe();
-        else mapeiaItemCTe();
-        mapeando_ = false;
-    } catch (...) {
-        // A mapping that stops leaves no half-built lines: a corrected category builds them again.
+    // A mapping that stops leaves no half-built lines: a corrected category builds them again.
+    const auto desfaz = [this] {
         mapeando_ = false;
         if (emEdicao()) RxMemoryData->Cancel();
         RxMemoryData->EmptyTable();
         old_Categoria = 0;
+    };
+    try {
+        if (TipoDocumentoXML == QLatin1String("NFe")) mapeiaItensNFe();
+        else mapeiaItemCTe();
+        mapeando_ = false;
+    } catch (const xml::EXMLDocError& e) {
+        desfaz();
+        throw core::Exception(importacao::mensagemErroXML(e));
+    } catch (...) {
+        desfaz();
         throw;
     }
 }

@@ -164,6 +164,8 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::categoriaExigeOrdemCompra(double 
 // ---- list B: inside the transaction ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
+    // The key not yet entered, read first inside the transaction that writes it (every route saves here).
+    importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
     if (emEdicao()) RxMemoryData->Post();
     if (RxMDistribuicaoCusto->State() == db::DataSetState::Edit || RxMDistribuicaoCusto->State() == db::DataSetState::Insert)
         RxMDistribuicaoCusto->Post();
@@ -251,9 +253,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
     }
     if (EntidadeAtiva(IdEntidade) == 0)
         throw core::Exception(QStringLiteral(" - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades!"));
-
-    // The key not yet entered, read inside the transaction that writes it (every route saves here).
-    importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
 }
 
 // ---- the invoice header ----

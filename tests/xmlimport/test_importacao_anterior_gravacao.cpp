@@ -321,7 +321,8 @@ TEST_F(GravacaoAnterior, TheDatesAndTheCategoryAreCheckedBeforeAnythingIsWritten
     } casos[] = {
         {[&] { f.edt_Data->setText(QString()); }, [&] { f.edt_Data->setDate(QDate(2015, 3, 27)); },
          QStringLiteral(" - Operação não realizada! Data Entrada deve ser informada")},
-        {[&] { f.edt_Data->setDate(QDate::currentDate().addDays(1)); }, [&] { f.edt_Data->setDate(QDate(2015, 3, 27)); },
+        // The day after the server's date, which is before the workstation's: the server's clock decides.
+        {[&] { f.edt_Data->setDate(testing_frame::relogioDoServidor().toDate().addDays(1)); }, [&] { f.edt_Data->setDate(QDate(2015, 3, 27)); },
          QStringLiteral(" - Operação não realizada! Data Entrada não pode ser superior a data atual.")},
         {[&] { f.edt_DataEmi->setText(QString()); }, [&] { f.edt_DataEmi->setDate(QDate(2015, 3, 27)); },
          QStringLiteral(" - Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.")},

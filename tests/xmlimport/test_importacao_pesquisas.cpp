@@ -8,6 +8,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/NotasEntrada.h"
+#include "xmlimport/ImportacaoGravacao.h"
+
+#include <QStringEncoder>
 
 namespace {
 
@@ -181,13 +184,68 @@ TEST_F(PesquisasImportacao, TheDocumentsTextIsKeptWithTheInvoiceWhateverItsSize)
                   .toString()
                   .toUtf8(),
               original);
-    ui::Free(form);
-    form = nullptr;
-    auto& curto = cria(QByteArray("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe1\"/>"
-                                  "</NFe></nfeProc>"),
-                       QStringLiteral("NFE"));
-    curto.gravaArquivoXML(9100);
+    // A short text is kept too.
+    importacao::gravaArquivoXML(QByteArray("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"), 9100, true);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE arquivo_xml LIKE '<nfeProc%'")), 1);
+}
+
+// A document in another encoding than UTF-8 reads its fields right and is stored as it came:
+// the stored text, written back in the document's encoding, is the file's bytes.
+TEST_F(PesquisasImportacao, ADocumentInAnotherEncodingIsStoredAsItsOwnBytes) {
+    testing_support::grava(banco->conn(), {.sequencial = 9100});
+    QString texto = QString::fromUtf8(documento("nfe400", kQuinoa));
+    texto.insert(texto.indexOf(QStringLiteral("<xProd>")) + 7, QStringLiteral("Pão de mel "));
+    const struct {
+        const char* nome;
+        QStringConverter::Encoding codificacao;
+        QByteArray declaracao;
+        bool bom;
+    } casos[] = {
+        {"Latin-1", QStringConverter::Latin1, "ISO-8859-1", false},
+        {"UTF-16 with its mark", QStringConverter::Utf16LE, "UTF-16", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString declarado = texto;
+        declarado.replace(QStringLiteral("encoding=\"utf-8\""), QStringLiteral("encoding=\"%1\"").arg(QLatin1String(c.declaracao)));
+        QStringEncoder codifica(c.codificacao, c.bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const QByteArray bytes = codifica.encode(declarado);
+        auto& f = cria(bytes, QStringLiteral("NFE"));
+        screen::show(f);
+        screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+        confirma(f, QStringLiteral("700"));
+        EXPECT_TRUE(coluna(QStringLiteral("ProdutoDescricao")).join(QLatin1Char('|')).contains(QStringLiteral("Pão de mel ")));
+        f.gravaArquivoXML(9100);
+        const QString guardado =
+            db::selectValue(banco->conn(), QStringLiteral("SELECT arquivo_xml FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = 9100")).toString();
+        EXPECT_TRUE(guardado.contains(QStringLiteral("<xProd>Pão de mel ")));
+        QStringEncoder volta(c.codificacao, c.bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        EXPECT_EQ(QByteArray(volta.encode(guardado)), bytes);
+        ui::Free(form);
+        form = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_importacao;
+
+class ElementoNoLugarDoTexto : public CategoriaAlimentos {};
+
+// An element where the layout puts a text, read only when the category maps the lines: the
+// clerk reads in Portuguese which element is wrong, and no line is left half-built.
+TEST_F(ElementoNoLugarDoTexto, TheMappingSaysWhichElementIsWrongAndBuildsNoLine) {
+    QByteArray xml = documento("nfe400", kQuinoa);
+    xml.replace("<xProd>QUINOA 100G (2X50G)</xProd>", "<xProd><b>QUINOA</b> 100G (2X50G)</xProd>");
+    auto& f = cria(xml, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.front(), QStringLiteral("Documento XML inválido: o elemento xProd do XML deveria trazer só um valor, e traz outros elementos."));
+    EXPECT_TRUE(f.RxMemoryData->IsEmpty());
 }
 
 }  // namespace
