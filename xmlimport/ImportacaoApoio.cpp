@@ -17,6 +17,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Field.h"
 #include "platform/core/Rounding.h"
+#include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
@@ -349,6 +350,33 @@ public:
 void visualizaDivergencias(db::Query& dados, bool usuarioAoFim) {
     RelatorioDivergencias relatorio(dados, usuarioAoFim);
     relatorio.Preview();
+}
+
+ProgressoLinhas::ProgressoLinhas(ui::Panel* painel, const QString& fase, int total, bool mostrar) : fase_(fase), total_(total) {
+    if (!painel || !mostrar || total < kMinimoLinhas) return;
+    painel_ = painel;
+    legenda_ = painel->Caption();
+    visivel_ = painel->isVisible();
+    // Laid out while hidden it may have no height yet: it is painted now, before any layout runs.
+    const int altura = std::max(painel->minimumHeight(), painel->fontMetrics().height() * 2);
+    if (painel->height() < altura) painel->resize(std::max(painel->width(), 300), altura);
+    if (QWidget* forma = painel->parentWidget())
+        painel->move((forma->width() - painel->width()) / 2, (forma->height() - painel->height()) / 2);
+    painel->setVisible(true);
+    painel->raise();
+    passo(0);
+}
+
+ProgressoLinhas::~ProgressoLinhas() {
+    if (!painel_) return;
+    painel_->setCaption(legenda_);
+    painel_->setVisible(visivel_);
+}
+
+void ProgressoLinhas::passo(int feitos) {
+    if (!painel_ || (feitos % kIntervalo != 0 && feitos != total_)) return;
+    painel_->setCaption(QStringLiteral("Aguarde, %1 item %2 de %3").arg(fase_).arg(feitos).arg(total_));
+    painel_->repaint();
 }
 
 }  // namespace importacao

@@ -22,6 +22,7 @@ class DBGrid;
 class DateEdit;
 class GridColumn;
 class Label;
+class Panel;
 class SpeedButton;
 }  // namespace ui
 class QWidget;
@@ -154,5 +155,25 @@ void focaColunasImposto(ui::DBGrid* grade, const std::vector<ui::GridColumn*>& c
 // CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ, CHAVE_NFE) with the printing user on the header;
 // usuarioAoFim puts the user's column last.
 void visualizaDivergencias(db::Query& dados, bool usuarioAoFim);
+
+// How far a pass over a long document's lines went, on the form's waiting panel ("Aguarde,
+// lendo item 250 de 5000"), repainted every few lines. A document of few lines, or a form not on
+// screen, shows nothing; the panel's caption and visibility come back when the pass ends.
+class ProgressoLinhas {
+public:
+    static constexpr int kMinimoLinhas = 100;  // fewer lines pass too quickly to be told
+    static constexpr int kIntervalo = 25;      // lines between two repaints
+    ProgressoLinhas(ui::Panel* painel, const QString& fase, int total, bool mostrar);
+    ~ProgressoLinhas();
+    ProgressoLinhas(const ProgressoLinhas&) = delete;
+    ProgressoLinhas& operator=(const ProgressoLinhas&) = delete;
+    void passo(int feitos);
+
+private:
+    ui::Panel* painel_ = nullptr;  // null: nothing is shown
+    QString fase_, legenda_;
+    int total_ = 0;
+    bool visivel_ = false;
+};
 
 }  // namespace importacao

@@ -154,7 +154,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
     const QVariant categoria = qint64(old_Categoria);
     auto* dets = DocXML->Get_NFe()->Get_InfNFe()->Get_Det();
+    importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("lendo"), dets->Count(), !ImportacaoAutomatica && isVisible());
     for (int i = 0; i < dets->Count(); ++i) {
+        progresso.passo(i + 1);
         auto* det = dets->Get_Item(i);
         auto* p = det->Get_Prod();
         db::MemTable& t = *RxMemoryData;

@@ -159,7 +159,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota() {
     const double totalNota = importacao::numeroXML(ValorTotal).value_or(0);
     const auto a = [&](const char* c) -> db::Field& { return g.FieldByName(QLatin1String(c)); };
     const auto r2 = [](double v) { return core::SimpleRoundTo(v, -2); };
+    importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
+    int feitos = 0;
     for (g.First(); !g.Eof(); g.Next()) {
+        progresso.passo(++feitos);
         const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double almox = a("CodigoAlmoxarifado").AsFloat();
         const QString material = a("ProdutoPara").AsString();

@@ -250,6 +250,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTela() {
 
     pnlGerandoNota = new ui::Panel(this, QStringLiteral("pnlGerandoNota"), QStringLiteral("Aguarde, criando nota!"));
     pnlGerandoNota->setColor(ui::clWhite);
+    pnlGerandoNota->setMinimumHeight(40);  // the layout gives a panel of text no height of its own
     pnlGerandoNota->setVisible(false);
     Corpo->addWidget(pnlGerandoNota);
     edt_Data->setFocus();
