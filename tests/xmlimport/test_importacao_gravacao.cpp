@@ -13,9 +13,12 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -739,6 +742,52 @@ TEST_F(MultiCTeImportacao, TheSameCTeFromTheFeedIsNotImportedTwice) {
     EXPECT_FALSE(ImportacaoAutomatica);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens);
+}
+
+// The CT-e the feed imported, chosen again as a file in the chooser and saved by the clerk: the
+// save refuses it inside its transaction, nothing written.
+TEST_F(MultiCTeImportacao, TheFeedsCTeChosenAgainAsAFileIsNotImportedTwice) {
+    ImportaMultiCTe(dados());
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const int itens = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada"));
+    const int titulos = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar"));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("frete.xml"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cteProc(documento("cte300", kCte300), kChaveCte300));
+    }
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_host = '127.0.0.1', xml_porta = 1, xml_senha = 'x', xml_usuario = 'compras', "
+                       "xml_grupo = 'matriz' WHERE codigo_empresa = 1"));
+    TF_Dados_XML_Novo* escolha = ui::CreateForm<TF_Dados_XML_Novo>(nullptr);
+    bool salvou = false;
+    modal().expect(QStringLiteral("F_Dados_XML_Novo"), [&](ui::Form&) {
+        screen::click(escolha->RGPTIPO->Buttons(1));
+        screen::typeAndLeave(escolha->edt_ChaveAcesso, arquivo);
+        modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"), [&](ui::Form& form) {
+            auto& f = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(form);
+            screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+            f.edt_CategoriaEntrada->setText({});
+            screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+            screen::click(f.B_Grava);
+            salvou = true;
+            f.abandonModal(ui::mrCancel);
+        });
+        screen::click(escolha->B_Importa);
+        screen::click(escolha->B_Sair);
+    });
+    escolha->ImportaXML(nullptr, 1);
+    ui::Free(escolha);
+    EXPECT_TRUE(salvou);
+    EXPECT_TRUE(modal().allRun());
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Erro ao importar nota 4 - Uma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 4\r\n")))
+        << errors.front().toStdString();
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar")), titulos);
 }
 
 // A CT-e of a category that relates documents: each transported NF-e is linked to the new
