@@ -329,6 +329,7 @@ void TF_DE_PARA_Produtos_Anterior::montaTela() {
     vertical->addWidget(inferior);
 
     pnlGerandoNota = new ui::Panel(corpo, QStringLiteral("pnlGerandoNota"), QStringLiteral("Aguarde, criando nota!"));
+    pnlGerandoNota->setMinimumHeight(40);  // the layout gives a panel of text no height of its own
     pnlGerandoNota->setVisible(false);
     vertical->addWidget(pnlGerandoNota);
 }

@@ -3,6 +3,7 @@
 // CT-e import parameters or the entry-tax rules.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 using importacao::numeroXML;
@@ -116,7 +118,11 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
         calcula_qtd = q->IsEmpty() ? 0 : q->Fields(0).AsFloat();
     }
     const bool automatico = !Antiga && vImpostoEntradaAutomatico;
+    importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("lendo"), int(Documento.itens.size()),
+                                          !ImportacaoAutomatica && isVisible());
+    int lidos = 0;
     for (const importacao_anterior::ItemXML& item : Documento.itens) {
+        progresso.passo(++lidos);
         RxMemoryData->Append();
         // Codes go as the document writes them.
         linha(QStringLiteral("ProdutoDe")).setAsString(item.cProd);

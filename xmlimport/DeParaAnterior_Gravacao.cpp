@@ -542,7 +542,10 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         lidas.emplace(codigo, s);
         return s;
     };
+    importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
+    int feitos = 0;
     for (g.First(); !g.Eof(); g.Next()) {
+        progresso.passo(++feitos);
         const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double material = a("ProdutoPara").AsString().toDouble();
         const double almox = a("CodigoAlmoxarifado").AsFloat();

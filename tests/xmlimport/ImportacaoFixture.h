@@ -13,7 +13,9 @@
 #include "tests/support/Screen.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <memory>
 #include "TestPaths.h"
@@ -197,6 +199,44 @@ protected:
         sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = :1"),
             {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 1))});
     }
+};
+
+// The document with its det elements written `copias` times, each copy numbered on.
+inline QByteArray comLinhasRepetidas(QByteArray xml, int copias) {
+    const qsizetype inicio = xml.indexOf("<det ");
+    const qsizetype fim = xml.lastIndexOf("</det>") + 6;
+    const QString dets = QString::fromUtf8(xml.mid(inicio, fim - inicio));
+    static const QRegularExpression numero(QStringLiteral("nItem=\"([0-9]+)\""));
+    const int porCopia = int(dets.count(QStringLiteral("<det ")));
+    QString todos;
+    for (int copia = 0; copia < copias; ++copia) {
+        qsizetype ate = 0;
+        for (auto it = numero.globalMatch(dets); it.hasNext();) {
+            const auto m = it.next();
+            todos += dets.mid(ate, m.capturedStart() - ate) + QStringLiteral("nItem=\"%1\"").arg(m.captured(1).toInt() + porCopia * copia);
+            ate = m.capturedEnd();
+        }
+        todos += dets.mid(ate);
+    }
+    xml.replace(inicio, fim - inicio, todos.toUtf8());
+    return xml;
+}
+
+// The captions a panel is painted with, each once in a row.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(ui::Panel* painel) : painel_(painel) { painel->installEventFilter(this); }
+    QStringList legendas;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == painel_ && e->type() == QEvent::Paint && (legendas.isEmpty() || legendas.back() != painel_->Caption()))
+            legendas << painel_->Caption();
+        return false;
+    }
+
+private:
+    ui::Panel* painel_;
 };
 
 }  // namespace testing_importacao

@@ -408,6 +408,30 @@ TEST_F(GravacaoAnterior, NeitherOlderFormImportsTheSameDocumentTwice) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens + 1);
 }
 
+// The NF-e 3.10's five lines copied into 100: the V2 form tells them on its waiting panel as the
+// category maps them, and builds every one.
+TEST_F(GravacaoAnterior, TheV2FormTellsTheLinesOfALongDocumentAsItMapsThem) {
+    xml = comLinhasRepetidas(xml, 20);
+    v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
+    F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = v2;
+    v2->XMLDocument1.SetActive(false);
+    v2->XMLDocument1.LoadFromXML(xml);
+    v2->ExecutaWS(QStringLiteral("NFE"));
+    v2->CodigoEmpresa = 1;
+    v2->UfEmpresa = QStringLiteral("SP");
+    screen::show(*v2);
+    screen::typeAndLeave(v2->edt_Data, QStringLiteral("27032015"));
+    Pinturas pinturas(v2->pnlGerandoNota);
+    v2->edt_CategoriaEntrada->setText({});
+    screen::typeAndLeave(v2->edt_CategoriaEntrada, QStringLiteral("820"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(v2->RxMemoryData->RecordCount(), 100);
+    EXPECT_EQ(pinturas.legendas.value(0), QStringLiteral("Aguarde, lendo item 0 de 100"));
+    EXPECT_TRUE(pinturas.legendas.contains(QStringLiteral("Aguarde, lendo item 100 de 100")));
+    EXPECT_FALSE(v2->pnlGerandoNota->isVisible());
+    EXPECT_EQ(v2->pnlGerandoNota->Caption(), QStringLiteral("Aguarde, criando nota!"));
+}
+
 // Unattended, a CT-e 2.00 whose line the category does not map: the refusal comes back as an
 // exception with its text, nothing is written and no dialog waits for anyone.
 TEST_F(GravacaoAnterior, AnUnattendedCTe200RefusalComesBackAsAnExceptionWithItsText) {

@@ -5,32 +5,11 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
 
-#include <QEvent>
-#include <QRegularExpression>
 #include <QWindow>
-
-#include <memory>
 
 namespace {
 
 using namespace testing_importacao;
-
-// The captions the panel is painted with, each once in a row.
-class Pinturas : public QObject {
-public:
-    explicit Pinturas(ui::Panel* painel) : painel_(painel) { painel->installEventFilter(this); }
-    QStringList legendas;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == painel_ && e->type() == QEvent::Paint && (legendas.isEmpty() || legendas.back() != painel_->Caption()))
-            legendas << painel_->Caption();
-        return false;
-    }
-
-private:
-    ui::Panel* painel_;
-};
 
 class PainelDeProgresso : public screen::ScreenTest {};
 
@@ -77,22 +56,7 @@ class ProgressoImportacao : public CategoriaAlimentos {};
 // The real document's six lines copied into 102 (each copy numbered on): the mapping tells its
 // lines as it reads them, and builds every one.
 TEST_F(ProgressoImportacao, TheMappingOfALongDocumentTellsItsLines) {
-    QByteArray xml = documento("nfe400", kQuinoa);
-    const qsizetype inicio = xml.indexOf("<det ");
-    const qsizetype fim = xml.lastIndexOf("</det>") + 6;
-    const QString dets = QString::fromUtf8(xml.mid(inicio, fim - inicio));
-    static const QRegularExpression numero(QStringLiteral("nItem=\"([0-9]+)\""));
-    QString todos;
-    for (int copia = 0; copia < 17; ++copia) {
-        qsizetype ate = 0;
-        for (auto it = numero.globalMatch(dets); it.hasNext();) {
-            const auto m = it.next();
-            todos += dets.mid(ate, m.capturedStart() - ate) + QStringLiteral("nItem=\"%1\"").arg(m.captured(1).toInt() + 6 * copia);
-            ate = m.capturedEnd();
-        }
-        todos += dets.mid(ate);
-    }
-    xml.replace(inicio, fim - inicio, todos.toUtf8());
+    const QByteArray xml = comLinhasRepetidas(documento("nfe400", kQuinoa), 17);
     auto& f = cria(xml, QStringLiteral("NFE"));
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
