@@ -898,6 +898,51 @@ TEST_F(MultiCTeImportacao, AFailedCloseEndsTheRunAsImportedWithInconsistencies) 
     ui::Free(l);
 }
 
+// On screen, the same refused close: the clerk reads that the invoice is in and stayed open, and
+// why, instead of a success; the detail then opens on it.
+TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
+    sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
+                       "VALUES (901, 1, 1, 2, :1)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
+    sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    f.nChaveAcesso = QLatin1String(kChaveCte300);
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    f.edt_CategoriaEntrada->setText({});
+    screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
+    // The close says why in its own message; the import's then says the invoice stayed open.
+    dialogs().expect(QStringLiteral("existe o Inventário 901 finalizado com data posterior a data de Entrada da Nota."));
+    dialogs().expect(QStringLiteral("Documento 4 - Importado com inconsistências!\rA nota foi importada e permaneceu aberta: "
+                                    "o fechamento não foi concluído."));
+    bool detalhe = false;
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& d) {
+        detalhe = true;
+        screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(d).B_Sair);
+    });
+    QPointer<QObject> vivo(&f);
+    screen::click(f.B_Grava);
+    screen::settle();
+    if (!vivo) form = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(detalhe);
+    EXPECT_TRUE(ImportadoComInconsistencia);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT situacao FROM palun_mat.nota_entrada WHERE nota_entrada = '4' AND especie = 'CTe'"))
+                  .toString(),
+              QStringLiteral("A"));
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
 // The documents a category relates that have no key: a producer's paper note is matched by its
 // number, series, date and value; each row carries only its own document.
 TEST_F(MultiCTeImportacao, PaperNotesAreMatchedAmongTheProducersNotes) {
