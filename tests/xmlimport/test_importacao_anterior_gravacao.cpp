@@ -97,6 +97,16 @@ protected:
     // The V2 form as the chooser creates it, shown, the entry date typed and the category confirmed;
     // the three supplier items the category does not know get their own materials.
     TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& abreV2() {
+        mostraV2();
+        v2->edt_CategoriaEntrada->setText({});
+        screen::typeAndLeave(v2->edt_CategoriaEntrada, QStringLiteral("820"));
+        poe(*v2, 2, "ProdutoPara", QStringLiteral("9312"));
+        poe(*v2, 4, "ProdutoPara", QStringLiteral("9313"));
+        poe(*v2, 5, "ProdutoPara", QStringLiteral("9314"));
+        return *v2;
+    }
+    // The V2 form over the document, shown, the entry date typed; no category yet.
+    void mostraV2() {
         v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(escolha);
         F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = v2;
         v2->XMLDocument1.SetActive(false);
@@ -106,12 +116,6 @@ protected:
         v2->UfEmpresa = QStringLiteral("SP");
         screen::show(*v2);
         screen::typeAndLeave(v2->edt_Data, QStringLiteral("27032015"));
-        v2->edt_CategoriaEntrada->setText({});
-        screen::typeAndLeave(v2->edt_CategoriaEntrada, QStringLiteral("820"));
-        poe(*v2, 2, "ProdutoPara", QStringLiteral("9312"));
-        poe(*v2, 4, "ProdutoPara", QStringLiteral("9313"));
-        poe(*v2, 5, "ProdutoPara", QStringLiteral("9314"));
-        return *v2;
     }
     void poe(TF_DE_PARA_Produtos_Anterior& f, int item, const char* campo, const QString& valor) {
         db::MemTable& t = *f.RxMemoryData;
@@ -412,15 +416,7 @@ TEST_F(GravacaoAnterior, NeitherOlderFormImportsTheSameDocumentTwice) {
 // category maps them, and builds every one.
 TEST_F(GravacaoAnterior, TheV2FormTellsTheLinesOfALongDocumentAsItMapsThem) {
     xml = comLinhasRepetidas(xml, 20);
-    v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
-    F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = v2;
-    v2->XMLDocument1.SetActive(false);
-    v2->XMLDocument1.LoadFromXML(xml);
-    v2->ExecutaWS(QStringLiteral("NFE"));
-    v2->CodigoEmpresa = 1;
-    v2->UfEmpresa = QStringLiteral("SP");
-    screen::show(*v2);
-    screen::typeAndLeave(v2->edt_Data, QStringLiteral("27032015"));
+    mostraV2();
     Pinturas pinturas(v2->pnlGerandoNota);
     v2->edt_CategoriaEntrada->setText({});
     screen::typeAndLeave(v2->edt_CategoriaEntrada, QStringLiteral("820"));

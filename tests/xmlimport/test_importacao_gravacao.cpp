@@ -689,6 +689,17 @@ protected:
         d.CategoriaEntrada = 881;
         return d;
     }
+    // An inventory of the freight's product finished after the entry date refuses the close.
+    void inventarioRecusaFechamento() {
+        sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
+        sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
+        sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
+        sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
+        sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
+                           "VALUES (901, 1, 1, 2, :1)"),
+            {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
+        sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    }
 };
 
 TEST_F(MultiCTeImportacao, TheFeedsCTeBecomesAnInvoiceWithTheFeedsCostRow) {
@@ -856,15 +867,7 @@ TEST_F(MultiCTeImportacao, AFailedCloseEndsTheRunAsImportedWithInconsistencies) 
     // The feed runs from the list the host opened.
     F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
     screen::show(*F_Nota_Entrada_Novo);
-    // An inventory of the freight's product finished after the entry date refuses the close.
-    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
-    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
-    sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
-    sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
-    sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
-                       "VALUES (901, 1, 1, 2, :1)"),
-        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
-    sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    inventarioRecusaFechamento();
     const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     QString mensagem;
     try {
@@ -903,14 +906,7 @@ TEST_F(MultiCTeImportacao, AFailedCloseEndsTheRunAsImportedWithInconsistencies) 
 TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
     screen::show(*F_Nota_Entrada_Novo);
-    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N' WHERE sequencial_categoria_entrada = 881"));
-    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3201, 9201, 'Frete')"));
-    sql(QStringLiteral("DELETE FROM palun_pcp.parametros WHERE codigo_empresa = 1"));
-    sql(QStringLiteral("INSERT INTO palun_pcp.parametros (codigo_empresa, utiliza_data_base_inventario) VALUES (1, 0)"));
-    sql(QStringLiteral("INSERT INTO palun_pcp.inventario (id_inventario, codigo_empresa, codigo_almoxarifado, situacao, data_fim_contagem) "
-                       "VALUES (901, 1, 1, 2, :1)"),
-        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 20))});
-    sql(QStringLiteral("INSERT INTO palun_pcp.inventario_produto (id_inventario_produto, id_inventario, sequencial_produto) VALUES (1, 901, 3201)"));
+    inventarioRecusaFechamento();
     const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
     f.nChaveAcesso = QLatin1String(kChaveCte300);
