@@ -8,11 +8,14 @@ namespace server::packages {
 
 void registerPalunPdv(Registry& r) {
     // (note, company, model, version, environment): the date from which the note's rule of that version
-    // is in force for the model and the environment's letter ('P', 'H'); Null when no row says so. The
-    // dates are the authority's, the same for every company.
+    // is in force for the model and the environment's letter ('P', 'H', or its number); Null when no
+    // row says so. The dates are the authority's, the same for every company.
     r.addFunction(QStringLiteral("PALUN_PDV.DATAVIGENCIANOTATECNICA"), 5, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         if (core::VarIsNull(a[0]) || core::VarIsNull(a[3])) return {};
-        const QString ambiente = core::VarIsNull(a[4]) ? QStringLiteral("P") : a[4].toString().trimmed().left(1).toUpper();
+        QString ambiente = core::VarIsNull(a[4]) ? QString() : a[4].toString().trimmed().left(1).toUpper();
+        // The manager's label may start with the environment's number (1 production, 2 homologation).
+        if (ambiente.isEmpty() || ambiente == QLatin1String("1")) ambiente = QStringLiteral("P");
+        if (ambiente == QLatin1String("2")) ambiente = QStringLiteral("H");
         const QString modelo = core::VarIsNull(a[2]) ? QStringLiteral("55") : a[2].toString().trimmed();
         return db::selectValue(cc.connection,
                                QStringLiteral("SELECT MIN(data_vigencia) FROM palun_pdv.nota_tecnica_vigencia "
