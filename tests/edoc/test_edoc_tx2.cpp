@@ -406,6 +406,31 @@ TEST_F(TextoTX2, TheBatchNumberComesFromItsSequence) {
     EXPECT_EQ(tela->modeloDocumentoNota(9001), QStringLiteral("55"));
 }
 
+TEST_F(TextoTX2, TheDemoNotesEachBuildAWholeText) {
+    for (int id : {9001, 9002, 9003, 9004, 9005}) {
+        SCOPED_TRACE(id);
+        const TNFe r = monta(id);
+        EXPECT_EQ(r.NFe.first(), QStringLiteral("INCLUIR"));
+        EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+        EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRITEM")), 2);
+        EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRCOBRANCA")), 3);
+        if (id != 9005) {
+            EXPECT_TRUE(tem(r, QStringLiteral("EmailDestinatario=jose.ferreira@sitioboaesperanca.com.br")));
+            EXPECT_TRUE(tem(r, QStringLiteral("EmailCCo=faturamento@pantanalcargas.com.br")));
+        }
+    }
+}
+
+TEST_F(TextoTX2, AFailedCopyOfTheTextIsLoggedInRedAndTheBuildGoesOn) {
+    nota(9605, 1, kChaveSaida);
+    sql(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal DROP COLUMN arquivo_tx2"));
+    const TNFe r = monta(9605);
+    EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+    const QStringList log = tela->RichProgresso->Lines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Não foi possível gravar o TX2 da NFe 9605: "))) << log.last().toStdString();
+}
+
 // ---- ICMS keys by situation ----
 
 TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
