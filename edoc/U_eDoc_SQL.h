@@ -139,6 +139,8 @@ inline QString d2(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999
 inline QString d3(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999999990.000')").arg(e); }
 inline QString d4(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999999990.0000')").arg(e); }
 inline QString d10(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999990.0000000000')").arg(e); }
+// The value only when the condition holds.
+inline QString quando(const QString& condicao, const QString& valor) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condicao, valor); }
 // '0' when the value is empty.
 inline QString z(const QString& e) { return QStringLiteral("NVL(%1, '0')").arg(d2(e)); }
 // A technical note in force on the server's date.
@@ -256,8 +258,8 @@ inline QString tx2Cabecalho() {
                {"vST_W06", z(QStringLiteral("nf.valor_icms_st - NVL(nf.valor_fcp_st, 0) - NVL(nf.valor_fcp_st_retido, 0)"))},
                {"vFCPST_W06a", d2(QStringLiteral("NVL(nf.valor_fcp_st, 0)"))},
                {"vFCPSTRet_W06b", d2(QStringLiteral("NVL(nf.valor_fcp_st_retido, 0)"))},
-               {"qBCMono_W06b1", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(mono, d2(QStringLiteral("NVL(nf.base_calculo_icms, 0)")))},
-               {"vICMSMono_W06c", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(mono, d2(QStringLiteral("NVL(nf.valor_icms, 0)")))},
+               {"qBCMono_W06b1", quando(mono, d2(QStringLiteral("NVL(nf.base_calculo_icms, 0)")))},
+               {"vICMSMono_W06c", quando(mono, d2(QStringLiteral("NVL(nf.valor_icms, 0)")))},
                {"qBCMonoReten_W06c1", monoTotal("qtde_bc_mono_reten", true)},
                {"vICMSMonoReten_W06d", monoTotal("valor_icms_mono_reten", false)},
                {"qBCMonoRet_W06d1", monoTotal("qtde_bc_mono_ret", true)},
@@ -296,14 +298,14 @@ inline QString tx2Cabecalho() {
                {"infCpl_Z03", QStringLiteral("nf.inf_complementares")},
                {"impressora", QStringLiteral("CASE WHEN LENGTH(:IMPRESSORA) > 0 THEN :IMPRESSORA END")},
                {"idDest_B11a", idDest},
-               {"vFCPUFDest_W04c", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(partilha, d2(QStringLiteral("NVL(nf.valor_fcp_uf_dest, 0)")))},
-               {"vICMSUFDest_W04e", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_dest, 0)")))},
-               {"vICMSUFRemet_W04g", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_remet, 0)")))},
+               {"vFCPUFDest_W04c", quando(partilha, d2(QStringLiteral("NVL(nf.valor_fcp_uf_dest, 0)")))},
+               {"vICMSUFDest_W04e", quando(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_dest, 0)")))},
+               {"vICMSUFRemet_W04g", quando(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_remet, 0)")))},
                {"vFCP_W04h", QStringLiteral("CASE WHEN nf.indicador_ie_dest = 9 AND %1 = 2 THEN '0' ELSE %2 END").arg(idDest, d2(QStringLiteral("NVL(nf.valor_fcp, 0)")))},
-               {"vServ_X12", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(retencao, d2(QStringLiteral("NVL(nf.valor_servico_transp, 0)")))},
-               {"vBCRet_X13", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(retencao, d2(QStringLiteral("NVL(nf.base_icms_ret_transp, 0)")))},
-               {"pICMSRet_X14", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(retencao, d2(QStringLiteral("NVL(nf.aliquota_icms_ret_transp, 0)")))},
-               {"vICMSRet_X15", QStringLiteral("CASE WHEN %1 THEN %2 END").arg(retencao, d2(QStringLiteral("nf.valor_icms_ret_transp")))},
+               {"vServ_X12", quando(retencao, d2(QStringLiteral("NVL(nf.valor_servico_transp, 0)")))},
+               {"vBCRet_X13", quando(retencao, d2(QStringLiteral("NVL(nf.base_icms_ret_transp, 0)")))},
+               {"pICMSRet_X14", quando(retencao, d2(QStringLiteral("NVL(nf.aliquota_icms_ret_transp, 0)")))},
+               {"vICMSRet_X15", quando(retencao, d2(QStringLiteral("nf.valor_icms_ret_transp")))},
                {"CFOP_X16", QStringLiteral("CASE WHEN %1 THEN nf.cfop_transp END").arg(retencao)},
                {"cMunFG_X17", QStringLiteral("CASE WHEN %1 THEN nf.codigo_municipio_emit END").arg(retencao)},
                {"CNPJ_ZD02", QStringLiteral("nf.cnpj_resp_tecnico")},
@@ -413,7 +415,6 @@ inline QString tx2Itens() {
     const QString anp = QStringLiteral("NVL(x.codigo_anp, 0) <> 0");
     const QString partilha = QStringLiteral("NVL(x.aliquota_interna_uf_dest, 0) > 0");
     const QString semOrigem = QStringLiteral("x.origem = 9 OR (x.crt_emit = 1 AND LENGTH(x.grupo_icms) = 3)");
-    auto quando = [](const QString& cond, const QString& valor) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(cond, valor); };
     QString campos_ = campos({
         {"nItem_H02", QStringLiteral("x.n_item")},
         {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, x.codigo_material)")},
@@ -542,7 +543,7 @@ inline QString tx2RefDevolucao() {
     const QString chave = QStringLiteral("(NVL(r.modelo, '55') = '55' AND LENGTH(r.chave_acesso) = 44)");
     const QString papel = QStringLiteral("(NOT %1 AND r.modelo IN ('01', '1A', '1'))").arg(chave);
     const QString produtor = QStringLiteral("(NOT %1 AND r.modelo = '04')").arg(chave);
-    auto q = [](const QString& c, const QString& v) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(c, v); };
+    const auto q = tx2::quando;
     return QStringLiteral("SELECT ") +
            tx2::campos({
                {"refNFe_BA02", q(chave, QStringLiteral("r.chave_acesso"))},
