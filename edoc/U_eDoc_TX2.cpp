@@ -342,12 +342,11 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
 
     auto situacoes = consulta("Q_SituacoesItens",
                               QStringLiteral("SELECT MAX(CASE WHEN cst_icms = '900' THEN 1 ELSE 0 END),"
-                                             " MAX(CASE WHEN cst_icms IN ('051', '151', '251') THEN 1 ELSE 0 END),"
                                              " MAX(CASE WHEN cst_icms IN ('002', '015', '053') THEN 1 ELSE 0 END)"
                                              "  FROM palun_nfe.item_nota WHERE id_nota_fiscal = :ID_NOTA"));
     abre(*situacoes, "ID_NOTA", nfe.id_nota);
     const int existeCST900 = int(situacoes->Fields(0).AsInteger());
-    const int existeCSTMonofasica = int(situacoes->Fields(2).AsInteger());
+    const int existeCSTMonofasica = int(situacoes->Fields(1).AsInteger());
 
     QString impressora;
     if (Q_UsuarioPreferencias.Active() && !Q_UsuarioPreferencias.IsEmpty() &&

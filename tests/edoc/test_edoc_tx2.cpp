@@ -431,6 +431,49 @@ TEST_F(TextoTX2, AFailedCopyOfTheTextIsLoggedInRedAndTheBuildGoesOn) {
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("Não foi possível gravar o TX2 da NFe 9605: "))) << log.last().toStdString();
 }
 
+TEST_F(TextoTX2, ThePrinterGoesOnlyWhenTheUserPrintsThroughTheManagerAndChoseOne) {
+    nota(9606, 1, kChaveSaida);
+    sql(QStringLiteral("UPDATE palun_rh.funcionario SET id_entidade = 95900 WHERE username = 'COMPRAS'"));
+    sql(QStringLiteral("INSERT INTO palun.usuario_preferencias (id_usuario_preferencias, id_entidade, utiliza_impressao_edoc, impressora) "
+                       "VALUES (95901, 95900, 1, 'Zebra Expedicao')"));
+    tela->ComboBoxImpressoras->setItems({QStringLiteral("(padrão)"), QStringLiteral("Zebra Expedicao")});
+    tela->Q_UsuarioPreferencias.Open();
+    struct Caso {
+        int usa, indice;
+        bool escrita;
+    };
+    for (const Caso c : {Caso{1, 1, true}, Caso{1, 0, false}, Caso{0, 1, false}}) {
+        SCOPED_TRACE(c.usa * 10 + c.indice);
+        sql(QStringLiteral("UPDATE palun.usuario_preferencias SET utiliza_impressao_edoc = :1 WHERE id_usuario_preferencias = 95901"), {c.usa});
+        tela->Q_UsuarioPreferencias.Close();
+        tela->Q_UsuarioPreferencias.Open();
+        tela->ComboBoxImpressoras->setItemIndex(c.indice);
+        EXPECT_EQ(tem(monta(9606), QStringLiteral("IMPRESSORA=Zebra Expedicao")), c.escrita);
+    }
+}
+
+TEST_F(TextoTX2, TheServiceNoteVariantOfTheEmailLines) {
+    const int cliente = entidade(95801, QStringLiteral("Mariana Costa"), QStringLiteral("12345678909"));
+    const int carro = transportadora(95802, QStringLiteral("SP"));
+    email(cliente, QStringLiteral("a@exemplo.com.br"));
+    email(cliente, QStringLiteral("b@exemplo.com.br"));
+    nota(9607, 1, kChaveSaida, QStringLiteral("id_entidade_dest = 95801"));
+    TNFe r;
+    r.id_nota = 9607;
+    tela->incluirEmailTX2NFSe(r);
+    EXPECT_EQ(r.NFe, (QStringList{QStringLiteral("EmailDestinatario=a@exemplo.com.br;b@exemplo.com.br"),
+                                  QStringLiteral("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : 9607"),
+                                  QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ")}));
+    // Only the carrier's: it becomes the addressee line.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET id_entidade_dest = NULL, sequencial_transportadora = :1 WHERE id_nota_fiscal = 9607"), {carro});
+    email(carro, QStringLiteral("t@rodovale.com.br"));
+    TNFe s;
+    s.id_nota = 9607;
+    tela->incluirEmailTX2NFe(s);
+    EXPECT_EQ(s.NFe.value(0), QStringLiteral("EmailDestinatario=t@rodovale.com.br"));
+    EXPECT_EQ(s.NFe.size(), 4);
+}
+
 // ---- ICMS keys by situation ----
 
 TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
