@@ -420,7 +420,7 @@ inline QString tx2Itens() {
         {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, x.codigo_material)")},
         {"cEAN_I03", QStringLiteral("NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN'))")},
         {"cBarra_I03a", barra},
-        {"xProd_I04", QStringLiteral("x.descricao")},
+        {"xProd_I04", QStringLiteral("CASE WHEN TRIM(x.codigo_item_cliente) IS NOT NULL THEN TRIM(x.codigo_item_cliente) || ' - ' END || x.descricao")},
         {"NCM_I05", QStringLiteral("x.ncm")},
         {"CEST_I05c", QStringLiteral("x.cest")},
         {"indEscala_I05d", QStringLiteral("CASE WHEN x.cest IS NOT NULL THEN 'S' END")},
@@ -429,13 +429,15 @@ inline QString tx2Itens() {
         {"EXTIPI_I06", QStringLiteral("NULL")},
         {"CFOP_I08", QStringLiteral("x.cfop")},
         {"uCom_I09", QStringLiteral("x.unidade_medida")},
-        {"qCom_I10", d4(QStringLiteral("NVL(x.quantidade, 0)"))},
+        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END").arg(d4(QStringLiteral("NVL(x.quantidade, 0)")))},
         {"vUnCom_I10a", d10(QStringLiteral("NVL(x.valor_unitario, 0)"))},
-        {"vProd_I11", d2(QStringLiteral("NVL(x.total_item, 0)"))},
+        {"vProd_I11", QStringLiteral("CASE WHEN x.origem_nota = 'A' AND TO_CHAR(NVL(x.valor_desconto, 0)) > '0' THEN %1 ELSE %2 END")
+                          .arg(d2(QStringLiteral("NVL(x.quantidade, 0) * NVL(x.valor_unitario, 0)")), d2(QStringLiteral("NVL(x.total_item, 0)")))},
         {"cEANTrib_I12", QStringLiteral("NVL(TRIM(x.ean), 'SEM GTIN')")},
         {"cBarraTrib_I71", barra},
         {"uTrib_I13", QStringLiteral("NVL(x.unidade_tributavel, x.unidade_medida)")},
-        {"qTrib_I14", d4(QStringLiteral("NVL(NVL(x.quantidade_tributavel, x.quantidade), 0)"))},
+        {"qTrib_I14", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END")
+                          .arg(d4(QStringLiteral("NVL(NVL(x.quantidade_tributavel, x.quantidade), 0)")))},
         {"vUnTrib_I14a", d10(QStringLiteral("NVL(NVL(x.valor_unitario_tributavel, x.valor_unitario), 0)"))},
         {"vFrete_I15", quando(QStringLiteral("NVL(x.valor_frete, 0) <> 0"), d2(QStringLiteral("x.valor_frete")))},
         {"vSeg_I16", quando(QStringLiteral("NVL(x.valor_seguro, 0) <> 0"), d2(QStringLiteral("x.valor_seguro")))},
@@ -505,13 +507,14 @@ inline QString tx2Itens() {
     });
     return QStringLiteral("SELECT ") + campos_ + QStringLiteral(",\n       ") + resto.join(QStringLiteral(",\n       ")) +
            QStringLiteral(",\n       ") + depois +
-           QStringLiteral("\n  FROM (SELECT i.*, v.tag_icms, v.grupo_icms, v.crt_emit, v.uf_dest, v.id_dest,"
+           QStringLiteral("\n  FROM (SELECT i.*, v.tag_icms, v.grupo_icms, v.crt_emit, v.uf_dest, v.id_dest, n.tipo_devolucao, n.origem origem_nota,"
                           "\n               ROW_NUMBER() OVER (ORDER BY i.id_item_nota) n_item,"
                           "\n               CASE WHEN LENGTH(i.cst_pis) = 3 THEN SUBSTR(i.cst_pis, 2, 2) ELSE i.cst_pis END cst_pis2,"
                           "\n               CASE WHEN LENGTH(i.cst_cofins) = 3 THEN SUBSTR(i.cst_cofins, 2, 2) ELSE i.cst_cofins END cst_cofins2,"
                           "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp"
                           "\n          FROM palun_nfe.vw_item_nfe2 v"
                           "\n          JOIN palun_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
+                          "\n          JOIN palun_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal"
                           "\n         WHERE v.id_nota_fiscal = :ID_NOTA) x"
                           "\n ORDER BY x.n_item");
 }

@@ -44,6 +44,8 @@ ALTER TABLE palun_nfe.nota_fiscal ADD contato_resp_tecnico VARCHAR2(60);
 ALTER TABLE palun_nfe.nota_fiscal ADD email_resp_tecnico VARCHAR2(60);
 ALTER TABLE palun_nfe.nota_fiscal ADD fone_resp_tecnico VARCHAR2(14);
 ALTER TABLE palun_nfe.nota_fiscal ADD tipo_pagamento_sefaz VARCHAR2(2);
+-- 'V' for a return of value only, without goods.
+ALTER TABLE palun_nfe.nota_fiscal ADD tipo_devolucao VARCHAR2(1);
 ALTER TABLE palun_nfe.nota_fiscal ADD descricao_pagamento VARCHAR2(60);
 ALTER TABLE palun_nfe.nota_fiscal ADD id_modelo_documento_efd NUMBER(10);
 ALTER TABLE palun_nfe.nota_fiscal ADD arquivo_tx2 CLOB;
@@ -106,6 +108,7 @@ ALTER TABLE palun_nfe.item_nota ADD percentual_partilha NUMBER(7,4);
 ALTER TABLE palun_nfe.item_nota ADD valor_fcp_uf_dest NUMBER(15,2);
 ALTER TABLE palun_nfe.item_nota ADD valor_icms_uf_dest NUMBER(15,2);
 ALTER TABLE palun_nfe.item_nota ADD valor_icms_uf_remet NUMBER(15,2);
+ALTER TABLE palun_nfe.item_nota ADD codigo_item_cliente VARCHAR2(30);
 ALTER TABLE palun_nfe.item_nota ADD pedido_cliente VARCHAR2(30);
 ALTER TABLE palun_nfe.item_nota ADD item_pedido_cliente NUMBER(6);
 

@@ -474,6 +474,25 @@ TEST_F(TextoTX2, TheServiceNoteVariantOfTheEmailLines) {
     EXPECT_EQ(s.NFe.size(), 4);
 }
 
+TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
+    nota(9608, 1, kChaveSaida, QStringLiteral("tipo_devolucao = 'V'"));
+    // A client's item code before the description; a discount on a note of origin 'A': quantity times price.
+    item(96081, 9608, QStringLiteral("000"), QStringLiteral("codigo_item_cliente = ' CLI-77 ', valor_desconto = 12.5, quantidade = 3, "
+                                                            "valor_unitario = 10.555, total_item = 19.17, valor_frete = 0"));
+    const TNFe r = monta(9608);
+    EXPECT_TRUE(tem(r, QStringLiteral("XPROD_I04=CLI-77 - Produto 96081")));
+    EXPECT_TRUE(tem(r, QStringLiteral("VPROD_I11=31.67")));
+    EXPECT_TRUE(tem(r, QStringLiteral("VDESC_I17=12.50")));
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("vFrete_I15")));
+    // A return of value only carries no quantities.
+    EXPECT_TRUE(tem(r, QStringLiteral("QCOM_I10=0")));
+    EXPECT_TRUE(tem(r, QStringLiteral("QTRIB_I14=0")));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET tipo_devolucao = NULL, origem = 'F' WHERE id_nota_fiscal = 9608"));
+    const TNFe s = monta(9608);
+    EXPECT_TRUE(tem(s, QStringLiteral("QCOM_I10=3.0000")));
+    EXPECT_TRUE(tem(s, QStringLiteral("VPROD_I11=19.17")));
+}
+
 // ---- ICMS keys by situation ----
 
 TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
