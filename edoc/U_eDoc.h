@@ -173,6 +173,7 @@ public:
     void incluirReferenciadasTX2(QStringList& lista, int id_nota);
     void incluirCobrancaTX2(QStringList& lista, int id_nota);
     void incluirExportacaoTX2(QStringList& lista, int id_nota);
+    void incluirObsContTX2(QStringList& lista, int id_nota);
     void incluirAutXMLTX2(QStringList& lista, int id_nota);
     void incluirItensTX2(QStringList& lista, int id_nota);
     void incluirDITX2(QStringList& lista, int id_item_nota);

@@ -624,6 +624,17 @@ inline QString tx2Exportacao() {
         " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA");
 }
 
+// Parameter ID_NOTA: the contributor's observation of an own exit note of a branch (origin 'F'):
+// its order's note. The other observations (early slaughter, container value) have no source here.
+inline QString tx2ObsCont() {
+    return QStringLiteral(
+        "SELECT 'Filial' xCampo_Z05, TRIM(p.obs_cont) xTexto_Z06, nf.id_nota_fiscal id_nota"
+        "  FROM palun_nfe.nota_fiscal nf"
+        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.tipo_documento = 1 AND nf.origem = 'F' AND TRIM(p.obs_cont) IS NOT NULL");
+}
+
 // Parameter ID_NOTA: the parties allowed to fetch the XML.
 inline QString tx2AutXML() {
     return QStringLiteral(

@@ -129,6 +129,12 @@ void TF_eDoc::incluirExportacaoTX2(QStringList& lista, int id_nota) {
     if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
 }
 
+void TF_eDoc::incluirObsContTX2(QStringList& lista, int id_nota) {
+    auto q = consulta("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
+    abre(*q, "ID_NOTA", id_nota);
+    if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
+}
+
 void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
     auto q = consulta("Q_TagsNFeAutorizaXML", edoc_sql::tx2AutXML());
     abre(*q, "ID_NOTA", id_nota);
@@ -373,6 +379,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
         incluirReferenciadasTX2(nfe.NFe, nfe.id_nota);
         incluirCobrancaTX2(nfe.NFe, nfe.id_nota);
         incluirExportacaoTX2(nfe.NFe, nfe.id_nota);
+        if (tags->RecNo() == 1) incluirObsContTX2(nfe.NFe, nfe.id_nota);
         incluirAutXMLTX2(nfe.NFe, nfe.id_nota);
     }
     tags->Close();

@@ -54,6 +54,8 @@ ALTER TABLE palun_nfe.nota_fiscal ADD arquivo_tx2 CLOB;
 ALTER TABLE palun_ven.categoria_pedido ADD cnpj_intermediador VARCHAR2(14);
 ALTER TABLE palun_ven.categoria_pedido ADD identificacao_perfil VARCHAR2(60);
 ALTER TABLE palun_mat.categoria_nota_entrada ADD codigo_tipo_mov_estorno NUMBER(5);
+-- The branch's note to the contributor on an order billed between branches.
+ALTER TABLE palun_ven.pedido ADD obs_cont VARCHAR2(60);
 
 -- What the item's groups read: codes, the tax unit and quantity, FCP, deferral, IPI framing,
 -- import tax, fuel, the client's order, and the purchase-invoice item it comes from.

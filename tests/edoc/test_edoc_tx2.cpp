@@ -493,6 +493,20 @@ TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
     EXPECT_TRUE(tem(s, QStringLiteral("VPROD_I11=19.17")));
 }
 
+TEST_F(TextoTX2, ABranchsExitNoteCarriesItsOrdersObservation) {
+    nota(9609, 1, kChaveSaida, QStringLiteral("origem = 'F'"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, obs_cont) VALUES (96090, 1, ' Transferência 77 ')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal) "
+                       "VALUES (96091, 1, 9609, 96090, 9609)"));
+    QStringList l = monta(9609).NFe;
+    const int i = int(l.indexOf(QStringLiteral("XCAMPO_Z05=Filial")));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(l.value(i + 1), QStringLiteral("XTEXTO_Z06=Transferência 77"));
+    // Another origin has none.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET origem = 'A' WHERE id_nota_fiscal = 9609"));
+    EXPECT_FALSE(temChave(monta(9609).NFe, QStringLiteral("xCampo_Z05")));
+}
+
 // ---- ICMS keys by situation ----
 
 TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
