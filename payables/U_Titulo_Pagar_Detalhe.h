@@ -353,6 +353,10 @@ private:
     bool distribuicaoDaNota();
     void reabreCustos();
     void reabreTotais();
+    // The title comes from a return (utiliza_devolucao of the list): its cost rows are inserted
+    // or edited here and shown in the cost window plainly.
+    bool devolucao() const;
+    void mostraCustoDevolucao(bool novo);
     std::vector<QWidget*> dadosLigados_;
     std::unique_ptr<db::Query> q_valor_atualizado_, q_cotacao_, q_custo_, q_total_custo_;
     std::unique_ptr<db::UpdateSql> upd_custo_;
