@@ -66,7 +66,10 @@ void BM_Staging200Notas(benchmark::State& state) {
         }
         ui::Free(form);
         state.PauseTiming();
-        if (db::selectValue(*f.conn, QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota")).toInt() != 2 * kNotas)
+        if (db::selectValue(*f.conn, QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota i JOIN palun_nfe.nota_fiscal nf "
+                                                    "ON nf.id_nota_fiscal = i.id_nota_fiscal WHERE nf.sequencial_nota >= :1"),
+                            {kPrimeira})
+                .toInt() != 2 * kNotas)
             state.SkipWithError("items missing");
         state.ResumeTiming();
     }

@@ -157,7 +157,7 @@ option(PALUN_PCH "Precompiled headers per component" ON)
 # they share are read and their inline code generated once per batch. A component whose
 # batches do not pay says NO_UNITY; PALUN_UNITY=OFF builds every unit alone.
 option(PALUN_UNITY "Unity builds of the components" ON)
-set(PALUN_UNITY_BATCH 6 CACHE STRING "Units per unity batch")
+set(PALUN_UNITY_BATCH 12 CACHE STRING "Units per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 set(PALUN_PCH_CORE <functional> <memory> <vector> <map> <algorithm> <optional> <stdexcept> <utility> <cmath>
     <QString> <QStringList> <QVariant> <QByteArray> <QDate> <QDateTime> <QObject> <QRegularExpression>)

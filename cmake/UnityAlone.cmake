@@ -4,6 +4,7 @@
 # A unit with definitions of its own (set_source_files_properties) is here too.
 set(PALUN_UNITY_ALONE
   entry/U_Nota_Entrada_Detalhe_Novo_DocRelacionados.cpp
+  entry/U_Nota_Entrada_Detalhe_Novo_Fechamento.cpp
   entry/U_Nota_Entrada_Detalhe_Novo_Financeiro.cpp
   entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.cpp
   entry/U_Nota_Entrada_Detalhe_Titulos_Compensacao.cpp
@@ -12,6 +13,9 @@ set(PALUN_UNITY_ALONE
   entry/U_Nota_Entrada_Novo_MultiCTe.cpp
   entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.cpp
   fakes/FakeServer.cpp
+  frame/forms/U_PesquisaGlobal5Report.cpp
+  payables/U_Copia_Config_Boleto.cpp
+  payables/U_Titulo_Pagar_Detalhe_Distribuicao.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_Formas.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_ListasBanco.cpp
   payables/U_Titulo_Pagar_Detalhe_TabModalidade.cpp
@@ -25,6 +29,8 @@ set(PALUN_UNITY_ALONE
   printing/layouts/U_Impressao_Nota_Entrada_Duramel_Lumbrel.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Duramel_Orsanta.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Duramel_Zenvaro.cpp
+  printing/layouts/U_Impressao_Nota_Entrada_Norvessa.cpp
+  printing/layouts/U_Impressao_Nota_Entrada_Paginada.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Pelvantor.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Vaslomir.cpp
   printing/layouts/U_Impressao_Nota_Entrada_Wendolar.cpp
@@ -53,7 +59,10 @@ set(PALUN_UNITY_ALONE
   tests/server/test_concurrent_saves.cpp
   tests/xmlimport/test_importacao_anterior_gravacao.cpp
   xmlimport/DeParaAnterior_Gravacao.cpp
+  xmlimport/DeParaAnterior_Titulos.cpp
+  xmlimport/U_Dados_XML_Novo.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Contrato.cpp
+  xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Gravacao.cpp
   xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.cpp
 )

@@ -166,6 +166,32 @@ public:
     void Q_RomaneioAfterOpen(db::DataSet& DataSet);
     void Q_NFeAfterOpen(db::DataSet& DataSet);
 
+    // ---- the NF-e TX2 text ----
+    void incluirCamposTX2(QStringList& lista, db::DataSet& query);
+    // The note of nfe.id_nota into nfe.NFe, its key into nfe.chave_acesso; raises on the checks.
+    void montarTX2NFe(TNFe& nfe);
+    void incluirReferenciadasTX2(QStringList& lista, int id_nota);
+    void incluirCobrancaTX2(QStringList& lista, int id_nota);
+    void incluirExportacaoTX2(QStringList& lista, int id_nota);
+    void incluirObsContTX2(QStringList& lista, int id_nota);
+    void incluirAutXMLTX2(QStringList& lista, int id_nota);
+    void incluirItensTX2(QStringList& lista, int id_nota);
+    void incluirDITX2(QStringList& lista, int id_item_nota);
+    void incluirAdicoesTX2(QStringList& lista, int id_item_nota);
+    // The payment (YA) and intermediary (YB) groups; codes 16 to 19 before their date put the note
+    // back in typing and abort.
+    void incluirPagamentoTX2(QStringList& lista, int id_nota, const QString& ambiente);
+    void incluirEmailTX2NFe(TNFe& nfe);
+    void incluirEmailTX2NFSe(TNFe& nfe);
+    // The billing addresses ('FA') of the addressee and of the carrier, each list joined by the separator.
+    void buscarEmailsNFe(int id_nota, QString& destinatario, QString& transportadora, const QString& separador);
+    // Appends "NumLote=" and the next batch number, and returns it.
+    double gerarNumeroLote(QStringList& lista);
+    void validarCategoriaEntrada(int tpNF, int id_nota);
+    void validarSerieEmitente(const QString& serie, bool pessoaFisica);
+    // The note's EFD document model, '55' when it has none.
+    QString modeloDocumentoNota(int id_nota);
+
     // ---- buttons ----
     void btnEnviaClick(QObject* Sender);
     void btnResolveClick(QObject* Sender);
@@ -200,6 +226,9 @@ private:
     void inverte(ui::DBGrid& grade, db::Query& q, const char* chave);
     void listaMarcados(ui::DBGrid& grade, db::Query& q, bool contaReentrega);
     QString senhaManager() const;
+    // The environment letter the technical-note dates are read for ('P' when the status gave none).
+    QString ambienteNotaTecnica() const;
+    QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
 
     bool reduzida_ = false;

@@ -362,9 +362,9 @@ QString TF_eDoc::GetNomeDiretorioTemp() { return edoc::GetNomeDiretorioTemp(); }
 void TF_eDoc::configurarUnidadeTributadaImpressao() {
     db::Query q(QStringLiteral("Q_UnidadeTributada"));
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT COUNT(1) FROM palun_nfe.item_nota_fiscal i"),
+    q.SQL().setLines({QStringLiteral("SELECT COUNT(1) FROM palun_nfe.item_nota i"),
                       QStringLiteral(" WHERE i.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
-                      QStringLiteral("   AND COALESCE(i.unidade_medida, ' ') <> COALESCE(i.unidade_tributavel, ' ')")});
+                      QStringLiteral("   AND i.unidade_tributavel IS NOT NULL AND COALESCE(i.unidade_medida, ' ') <> i.unidade_tributavel")});
     q.Open();
     const bool tributada = q.Fields(0).AsInteger() > 0 || NomeInstalacao() == QLatin1String("HALVORIN");
     validaException(IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?ImprimirUnidadeTributada=") +
@@ -377,6 +377,6 @@ void TF_eDoc::carregarPreferenciasImpressao() {
     Q_UsuarioPreferencias.Open();
     const bool temPreferencia = !Q_UsuarioPreferencias.IsEmpty();
     chkUtilizarGerenciador->setChecked(!temPreferencia ||
-                                       Q_UsuarioPreferencias.FieldByName(QStringLiteral("UTILIZA_IMPRESSORA_EDOC")).AsInteger() == 1);
+                                       Q_UsuarioPreferencias.FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC")).AsInteger() == 1);
     if (temPreferencia) ComboBoxImpressoras->setText(Q_UsuarioPreferencias.FieldByName(QStringLiteral("IMPRESSORA")).AsString());
 }

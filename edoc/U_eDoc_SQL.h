@@ -2,6 +2,8 @@
 // The SQL of the manager screen's datasets.
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace edoc_sql {
 
 // Columns every NF-e list shows, over palun_nfe.nota_fiscal nf joined with the view v.
@@ -128,6 +130,592 @@ inline QStringList nfeSelecionada() {
         QStringLiteral(" WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
         QStringLiteral(" ORDER BY nf.data_criacao, nf.serie, nf.especie, nf.numero_documento"),
     };
+}
+
+// ---- the NF-e TX2 groups: each column alias is the TX2 key, the last column the row's key ----
+
+namespace tx2 {
+inline QString d2(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999999990.00')").arg(e); }
+inline QString d3(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999999990.000')").arg(e); }
+inline QString d4(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999999990.0000')").arg(e); }
+inline QString d10(const QString& e) { return QStringLiteral("TO_CHAR(%1, 'FM9999999990.0000000000')").arg(e); }
+// The value only when the condition holds.
+inline QString quando(const QString& condicao, const QString& valor) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condicao, valor); }
+// '0' when the value is empty.
+inline QString z(const QString& e) { return QStringLiteral("NVL(%1, '0')").arg(d2(e)); }
+// A technical note in force on the server's date.
+inline QString vigente(const char* nota, const char* versao, const QString& empresa, const QString& modelo, const QString& ambiente) {
+    return QStringLiteral("palun_pdv.DataVigenciaNotaTecnica('%1', %2, %3, %4, %5) <= SYSDATE")
+        .arg(QLatin1String(nota), empresa, modelo, QLatin1String(versao), ambiente);
+}
+inline QString campos(std::initializer_list<std::pair<const char*, QString>> colunas) {
+    QStringList l;
+    for (const auto& [alias, expr] : colunas) l << expr + QLatin1Char(' ') + QLatin1String(alias);
+    return l.join(QStringLiteral(",\n       "));
+}
+}  // namespace tx2
+
+// Parameters: ID_NOTA, EXISTECST900, EXISTECSTMONOFASICA, IMPRESSORA, NAO_ENVIA_TRANSP, AMBIENTE, HASHCSRT.
+inline QString tx2Cabecalho() {
+    using namespace tx2;
+    const QString modelo = QStringLiteral("NVL(nf.modelo, '55')");
+    const QString v006 = vigente("2020.006", "1.10", QStringLiteral("nf.codigo_empresa"), modelo, QStringLiteral(":AMBIENTE"));
+    const QString v005 = vigente("2020.005", "1.20", QStringLiteral("nf.codigo_empresa"), modelo, QStringLiteral(":AMBIENTE"));
+    const QString indPres = QStringLiteral("CASE WHEN nf.finalidade_emissao IN (2, 3) THEN 0 ELSE 9 END");
+    const QString semIcms = QStringLiteral("(nf.crt_emit = 1 AND :EXISTECST900 = 0) OR :EXISTECSTMONOFASICA = 1");
+    const QString idDest = QStringLiteral("CASE WHEN nf.uf_dest = 'EX' THEN 3 WHEN nf.uf_dest = e.uf THEN 1 ELSE 2 END");
+    const QString temTransp = QStringLiteral("(t.cgc IS NOT NULL OR t.uf = 'EX')");
+    const QString veiculo = QStringLiteral(
+        "((NVL(:NAO_ENVIA_TRANSP, 0) = 0 AND (nf.uf_dest = 'EX' OR nf.uf_dest = e.uf))"
+        " OR (NVL(:NAO_ENVIA_TRANSP, 0) = 1 AND nf.uf_dest = e.uf AND nf.codigo_municipio_dest = nf.codigo_municipio_emit))");
+    const QString reboque = QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(nf.placa_reboque, '-', ''), ' ', ''), '.', ''))");
+    const QString noRomaneio = QStringLiteral(
+        "EXISTS (SELECT 1 FROM palun_mat.nota_saida ns WHERE ns.id_nota_fiscal = nf.id_nota_fiscal AND ns.sequencial_romaneio IS NOT NULL)");
+    const QString retencao = QStringLiteral("NVL(nf.valor_icms_ret_transp, 0) <> 0");
+    const QString partilha = QStringLiteral("NVL(nf.valor_icms_uf_dest, 0) > 0");
+    const QString hash = QStringLiteral("NVL(p.envia_hash_resp_tecnico, 0) = 1 AND ") + v005;
+    const QString mono = QStringLiteral(":EXISTECSTMONOFASICA = 1");
+    auto monoTotal = [&](const char* c, bool quantidade) {
+        const QString col = QStringLiteral("nf.") + QLatin1String(c);
+        return QStringLiteral("CASE WHEN NVL(%1, 0) > 0 OR %2 THEN %3 END").arg(col, mono, quantidade ? d4(QStringLiteral("NVL(") + col + QStringLiteral(", 0)")) : d2(QStringLiteral("NVL(") + col + QStringLiteral(", 0)")));
+    };
+    return QStringLiteral("SELECT ") +
+           campos({
+               {"versao_A02", QStringLiteral("pv.versao_xml_nfe")},
+               {"ID_A03", QStringLiteral("'NFe' || nf.chave_acesso")},
+               {"cUF_B02", QStringLiteral("nf.uf")},
+               {"cNF_B03", QStringLiteral("LPAD(NVL(nf.codigo_chave, nf.id_nota_fiscal), 8, '0')")},
+               {"natOp_B04", QStringLiteral("nf.natureza_operacao")},
+               {"indPag_B05", QStringLiteral("NULL")},
+               {"mod_B06", modelo},
+               {"serie_B07", QStringLiteral("nf.serie")},
+               {"nNF_B08", QStringLiteral("nf.numero_documento")},
+               {"dEmi_B09", QStringLiteral("NULL")},
+               {"dhEmi_B09", QStringLiteral("nf.data_hora_emissao")},
+               {"dSaiEnt_B10", QStringLiteral("NULL")},
+               {"dhSaiEnt_B10", QStringLiteral("nf.data_hora_saida_entrada")},
+               {"hSaiEnt_B10a", QStringLiteral("NULL")},
+               {"tpNF_B11", QStringLiteral("nf.tipo_documento")},
+               {"cMunFG_B12", QStringLiteral("nf.codigo_municipio_emit")},
+               {"tpImp_B21", QStringLiteral("1")},
+               {"tpEmis_B22", QStringLiteral("nf.forma_emissao")},
+               {"cDV_B23", QStringLiteral("SUBSTR(nf.chave_acesso, 44, 1)")},
+               {"tpAmb_B24", QStringLiteral("p.identificacao_ambiente_nfe")},
+               {"finNFe_B25", QStringLiteral("nf.finalidade_emissao")},
+               {"indFinal_B25a", QStringLiteral("CASE WHEN NVL(c.consumidor_final, 0) = 1 OR NVL(nf.valor_icms_uf_dest, 0) > 0 "
+                                                "OR nf.inscricao_estadual_dest IS NULL OR nf.indicador_ie_dest IN (9, 2) THEN 1 ELSE 0 END")},
+               {"indPres_B25b", indPres},
+               {"indIntermed_b25c", QStringLiteral("CASE WHEN %1 AND %2 IN (1, 2, 3, 4, 9) THEN CASE WHEN nf.tipo_documento = 1 "
+                                                   "THEN NVL(nf.utiliza_intermediador, 0) ELSE 0 END END").arg(v006, indPres)},
+               {"procEmi_B26", QStringLiteral("0")},
+               {"verProc_B27", QStringLiteral("pv.versao_processo_emissao_nfe")},
+               {"dhCont_B28", QStringLiteral("nf.data_hora_contingencia")},
+               {"xJust_B29", QStringLiteral("nf.justificativa_contingencia")},
+               {"CNPJ_C02", QStringLiteral("CASE WHEN e.tipo_pessoa = 'F' THEN NULL ELSE palun.so_numero(e.cgc) END")},
+               {"CPF_C02a", QStringLiteral("CASE WHEN e.tipo_pessoa = 'F' THEN palun.so_numero(e.cgc) END")},
+               {"xNome_C03", QStringLiteral("e.razao_social")},
+               {"xFant_C04", QStringLiteral("e.nome_fantasia")},
+               {"xLgr_C06", QStringLiteral("e.endereco")},
+               {"nro_C07", QStringLiteral("e.numero")},
+               {"xCpl_C08", QStringLiteral("nf.complemento_emit")},
+               {"xBairro_C09", QStringLiteral("e.bairro")},
+               {"cMun_C10", QStringLiteral("nf.codigo_municipio_emit")},
+               {"xMun_C11", QStringLiteral("e.cidade")},
+               {"UF_C12", QStringLiteral("e.uf")},
+               {"CEP_C13", QStringLiteral("e.cep")},
+               {"cPais_C14", QStringLiteral("'1058'")},
+               {"xPais_C15", QStringLiteral("'BRASIL'")},
+               {"fone_C16", QStringLiteral("palun.so_numero(e.telefone)")},
+               {"IE_C17", QStringLiteral("palun.so_numero(e.inscricao_estadual)")},
+               {"IEST_C18", QStringLiteral("nf.inscricao_subst_tributario")},
+               {"CRT_C21", QStringLiteral("nf.crt_emit")},
+               {"CNPJ_E02", QStringLiteral("CASE WHEN nf.cnpj_cpf_dest IS NULL OR nf.uf_dest = 'EX' THEN ' ' "
+                                           "WHEN LENGTH(nf.cnpj_cpf_dest) = 14 THEN nf.cnpj_cpf_dest END")},
+               {"CPF_E03", QStringLiteral("CASE WHEN NVL(nf.uf_dest, ' ') <> 'EX' AND LENGTH(nf.cnpj_cpf_dest) < 14 THEN nf.cnpj_cpf_dest END")},
+               {"idEstrangeiro_E03a", QStringLiteral("CASE WHEN nf.uf_dest = 'EX' THEN nf.cnpj_cpf_dest END")},
+               {"xNome_E04", QStringLiteral("CASE WHEN p.identificacao_ambiente_nfe = 2 "
+                                            "THEN 'NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE nf.nome_dest END")},
+               {"indIEDest_E16a", QStringLiteral("nf.indicador_ie_dest")},
+               {"xLgr_E06", QStringLiteral("nf.logradouro_dest")},
+               {"nro_E07", QStringLiteral("nf.numero_dest")},
+               {"xCpl_E08", QStringLiteral("NULL")},
+               {"xBairro_E09", QStringLiteral("nf.bairro_dest")},
+               {"cMun_E10", QStringLiteral("nf.codigo_municipio_dest")},
+               {"xMun_E11", QStringLiteral("nf.municipio_dest")},
+               {"UF_E12", QStringLiteral("nf.uf_dest")},
+               {"CEP_E13", QStringLiteral("nf.cep_dest")},
+               {"cPais_E14", QStringLiteral("nf.codigo_pais_dest")},
+               {"xPais_E15", QStringLiteral("nf.pais_dest")},
+               {"fone_E16", QStringLiteral("nf.telefone_dest")},
+               {"IE_E17", QStringLiteral("CASE WHEN nf.inscricao_estadual_dest IS NULL OR NVL(nf.indicador_ie_dest, 0) IN (9, 2) THEN NULL "
+                                         "ELSE nf.inscricao_estadual_dest END")},
+               {"ISUF_E18", QStringLiteral("CASE WHEN TRIM(nf.suframa_dest) IS NOT NULL THEN nf.suframa_dest END")},
+               {"email_E19", QStringLiteral("SUBSTR(TRIM(nf.email_dest), 1, 60)")},
+               {"vBC_W03", QStringLiteral("CASE WHEN nf.base_calculo_icms IS NULL OR %1 THEN '0' ELSE %2 END").arg(semIcms, d2(QStringLiteral("nf.base_calculo_icms")))},
+               {"vICMS_W04", QStringLiteral("CASE WHEN nf.valor_icms IS NULL OR %1 THEN '0' ELSE %2 END").arg(semIcms, d2(QStringLiteral("nf.valor_icms - NVL(nf.valor_fcp, 0)")))},
+               {"vICMSDeson_W04a", d2(QStringLiteral("NVL(nf.valor_icms_desonerado, 0)"))},
+               {"vBCST_W05", z(QStringLiteral("nf.base_calculo_icms_st"))},
+               {"vST_W06", z(QStringLiteral("nf.valor_icms_st - NVL(nf.valor_fcp_st, 0) - NVL(nf.valor_fcp_st_retido, 0)"))},
+               {"vFCPST_W06a", d2(QStringLiteral("NVL(nf.valor_fcp_st, 0)"))},
+               {"vFCPSTRet_W06b", d2(QStringLiteral("NVL(nf.valor_fcp_st_retido, 0)"))},
+               {"qBCMono_W06b1", quando(mono, d2(QStringLiteral("NVL(nf.base_calculo_icms, 0)")))},
+               {"vICMSMono_W06c", quando(mono, d2(QStringLiteral("NVL(nf.valor_icms, 0)")))},
+               {"qBCMonoReten_W06c1", monoTotal("qtde_bc_mono_reten", true)},
+               {"vICMSMonoReten_W06d", monoTotal("valor_icms_mono_reten", false)},
+               {"qBCMonoRet_W06d1", monoTotal("qtde_bc_mono_ret", true)},
+               {"vICMSMonoRet_W06e", monoTotal("valor_icms_mono_ret", false)},
+               {"vProd_W07", z(QStringLiteral("nf.total_produtos"))},
+               {"vFrete_W08", z(QStringLiteral("nf.valor_frete"))},
+               {"vSeg_W09", z(QStringLiteral("nf.valor_seguro"))},
+               {"vDesc_W10", z(QStringLiteral("nf.valor_desconto"))},
+               {"vII_W11", z(QStringLiteral("nf.valor_ii"))},
+               {"vIPI_W12", z(QStringLiteral("nf.valor_ipi"))},
+               {"vIPIDevol_W12a", z(QStringLiteral("nf.valor_ipi_devolvido"))},
+               {"vPIS_W13", z(QStringLiteral("nf.valor_pis"))},
+               {"vCOFINS_W14", z(QStringLiteral("nf.valor_cofins"))},
+               {"vOutro_W15", z(QStringLiteral("nf.despesas_acessorias"))},
+               {"vNF_W16", z(QStringLiteral("nf.valor_total"))},
+               {"vTotTrib_W16a", z(QStringLiteral("nf.valor_total_tributos"))},
+               {"modFrete_X02", QStringLiteral("nf.modalidade_frete")},
+               {"CNPJ_X04", QStringLiteral("CASE WHEN t.cgc IS NULL OR t.uf = 'EX' THEN NULL WHEN LENGTH(palun.so_numero(t.cgc)) = 14 THEN palun.so_numero(t.cgc) END")},
+               {"CPF_X05", QStringLiteral("CASE WHEN t.cgc IS NULL OR t.uf = 'EX' THEN NULL WHEN LENGTH(palun.so_numero(t.cgc)) < 14 THEN palun.so_numero(t.cgc) END")},
+               {"xNome_X06", QStringLiteral("CASE WHEN %1 THEN t.razao_social END").arg(temTransp)},
+               {"IE_X07", QStringLiteral("CASE WHEN %1 THEN t.inscricao_estadual END").arg(temTransp)},
+               {"xEnder_X08", QStringLiteral("CASE WHEN %1 THEN TRIM(t.endereco || ' ' || t.numero) END").arg(temTransp)},
+               {"xMun_X09", QStringLiteral("CASE WHEN %1 THEN t.cidade END").arg(temTransp)},
+               {"UF_X10", QStringLiteral("CASE WHEN %1 THEN t.uf END").arg(temTransp)},
+               {"placa_X19", QStringLiteral("CASE WHEN %1 THEN nf.placa END").arg(veiculo)},
+               {"UF_X20", QStringLiteral("CASE WHEN %1 THEN nf.uf_placa END").arg(veiculo)},
+               {"RNTC_X21", QStringLiteral("CASE WHEN %1 THEN nf.rntc END").arg(veiculo)},
+               {"placa_X23", QStringLiteral("CASE WHEN %1 AND %2 THEN NVL(%3, ' ') END").arg(veiculo, noRomaneio, reboque)},
+               {"UF_X24", QStringLiteral("CASE WHEN %1 AND %2 AND %3 IS NOT NULL THEN nf.uf_placa_reboque END").arg(veiculo, noRomaneio, reboque)},
+               {"qVol_X27", QStringLiteral("TO_CHAR(TRUNC(nf.quantidade_volumes))")},
+               {"esp_X28", QStringLiteral("nf.especie_volumes")},
+               {"marca_X29", QStringLiteral("nf.marca")},
+               {"pesoL_X31", d3(QStringLiteral("nf.peso_liquido"))},
+               {"pesoB_X32", d3(QStringLiteral("nf.peso_bruto"))},
+               {"nLacre_X34", QStringLiteral("nf.numero_lacre")},
+               {"infCpl_Z03", QStringLiteral("nf.inf_complementares")},
+               {"impressora", QStringLiteral("CASE WHEN LENGTH(:IMPRESSORA) > 0 THEN :IMPRESSORA END")},
+               {"idDest_B11a", idDest},
+               {"vFCPUFDest_W04c", quando(partilha, d2(QStringLiteral("NVL(nf.valor_fcp_uf_dest, 0)")))},
+               {"vICMSUFDest_W04e", quando(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_dest, 0)")))},
+               {"vICMSUFRemet_W04g", quando(partilha, d2(QStringLiteral("NVL(nf.valor_icms_uf_remet, 0)")))},
+               {"vFCP_W04h", QStringLiteral("CASE WHEN nf.indicador_ie_dest = 9 AND %1 = 2 THEN '0' ELSE %2 END").arg(idDest, d2(QStringLiteral("NVL(nf.valor_fcp, 0)")))},
+               {"vServ_X12", quando(retencao, d2(QStringLiteral("NVL(nf.valor_servico_transp, 0)")))},
+               {"vBCRet_X13", quando(retencao, d2(QStringLiteral("NVL(nf.base_icms_ret_transp, 0)")))},
+               {"pICMSRet_X14", quando(retencao, d2(QStringLiteral("NVL(nf.aliquota_icms_ret_transp, 0)")))},
+               {"vICMSRet_X15", quando(retencao, d2(QStringLiteral("nf.valor_icms_ret_transp")))},
+               {"CFOP_X16", QStringLiteral("CASE WHEN %1 THEN nf.cfop_transp END").arg(retencao)},
+               {"cMunFG_X17", QStringLiteral("CASE WHEN %1 THEN nf.codigo_municipio_emit END").arg(retencao)},
+               {"CNPJ_ZD02", QStringLiteral("nf.cnpj_resp_tecnico")},
+               {"XCONTATO_ZD04", QStringLiteral("nf.contato_resp_tecnico")},
+               {"EMAIL_ZD05", QStringLiteral("nf.email_resp_tecnico")},
+               {"FONE_ZD06", QStringLiteral("nf.fone_resp_tecnico")},
+               {"idCSRT_ZD08", QStringLiteral("CASE WHEN %1 THEN p.id_csrt_resp_tecnico END").arg(hash)},
+               {"hashCSRT_ZD09", QStringLiteral("CASE WHEN %1 AND LENGTH(:HASHCSRT) > 0 THEN :HASHCSRT END").arg(hash)},
+               {"id_nota", QStringLiteral("nf.id_nota_fiscal")},
+           }) +
+           QStringLiteral("\n  FROM palun_nfe.vw_nfe2 nf"
+                          "\n  JOIN palun_nfe.parametros p ON p.codigo_empresa = nf.codigo_empresa"
+                          "\n  JOIN palun_fis.empresa e ON e.codigo_empresa = nf.codigo_empresa"
+                          "\n  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
+                          "\n  LEFT JOIN palun_ven.entidade c ON c.id_entidade = nf.id_entidade_dest"
+                          "\n  LEFT JOIN palun_ven.transportadora t ON t.sequencial_transportadora = nf.sequencial_transportadora"
+                          "\n WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.visualizar = 1");
+}
+
+// The ICMS keys of an item and the layout groups that carry each (the CST's two digits, or the
+// CSOSN): a key goes out only for the situations whose group has that field.
+struct CampoIcms {
+    const char* chave;
+    const char* expressao;
+    std::initializer_list<const char*> grupos;
+};
+inline const CampoIcms kCamposIcms[] = {
+    {"modBC_N13", "x.modalidade_icms", {"00", "10", "20", "51", "70", "90", "900"}},
+    {"vBC_N15", "CASE WHEN NOT (x.grupo_icms = '51' AND NVL(x.base_calculo_icms, 0) = 0) THEN TO_CHAR(NVL(x.base_calculo_icms, 0), 'FM9999999999990.00') END",
+     {"00", "10", "20", "51", "70", "90", "900"}},
+    {"pICMS_N16", "CASE WHEN NOT (x.grupo_icms = '51' AND NVL(x.base_calculo_icms, 0) = 0) THEN TO_CHAR(NVL(x.aliquota_icms, 0) - NVL(x.percentual_fcp, 0), 'FM9999999999990.0000') END",
+     {"00", "10", "20", "51", "70", "90", "900"}},
+    {"vICMS_N17", "CASE WHEN NOT (x.grupo_icms = '51' AND NVL(x.base_calculo_icms, 0) = 0) THEN TO_CHAR(NVL(x.valor_icms, 0) - NVL(x.valor_fcp, 0), 'FM9999999999990.00') END",
+     {"00", "10", "20", "51", "70", "90", "900"}},
+    {"vBCFCP_N17a", "CASE WHEN x.sem_fcp = 0 THEN TO_CHAR(NVL(x.base_calculo_fcp, 0), 'FM9999999999990.00') END", {"10", "20", "51", "70", "90"}},
+    {"pFCP_N17b", "CASE WHEN x.sem_fcp = 0 THEN TO_CHAR(x.percentual_fcp, 'FM9999999999990.0000') END", {"00", "10", "20", "51", "70", "90"}},
+    {"vFCP_N17c", "CASE WHEN x.sem_fcp = 0 THEN TO_CHAR(NVL(x.valor_fcp, 0), 'FM9999999999990.00') END", {"00", "10", "20", "51", "70", "90"}},
+    {"vBCFCPST_N23a", "TO_CHAR(x.base_calculo_fcp_st, 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"pFCPST_N23b", "TO_CHAR(x.percentual_fcp_st, 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"vFCPST_N23d", "TO_CHAR(x.valor_fcp_st, 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"pST_N26a", "TO_CHAR(NVL(x.aliquota_st_consumidor, 0), 'FM9999999999990.0000')", {"60", "500"}},
+    {"vICMSSubstituto_N26b", "TO_CHAR(NVL(x.valor_icms_st, 0), 'FM9999999999990.00')", {"60", "500"}},
+    {"vBCFCPSTRet_N27a", "TO_CHAR(NVL(x.base_calculo_fcp_st, 0), 'FM9999999999990.00')", {"60", "500"}},
+    {"pFCPSTRet_N27b", "TO_CHAR(NVL(x.percentual_fcp_st, 0), 'FM9999999999990.0000')", {"60", "500"}},
+    {"vFCPSTRet_N27d", "TO_CHAR(NVL(x.valor_fcp_st, 0), 'FM9999999999990.00')", {"60", "500"}},
+    {"vICMSDeson_N28a", "TO_CHAR(x.valor_icms_desonerado, 'FM9999999999990.00')", {"20", "30", "40", "41", "50", "70", "90"}},
+    {"qBCMono_N37a", "TO_CHAR(NVL(x.qtde_bc_mono, 0), 'FM9999999999990.0000')", {"02", "15", "53"}},
+    {"adRemICMS_N38", "TO_CHAR(NVL(x.aliquota_ad_rem, 0), 'FM9999999999990.0000')", {"02", "15", "53"}},
+    {"vICMSMono_N39", "TO_CHAR(NVL(x.valor_icms_mono, 0), 'FM9999999999990.00')", {"02", "15", "53"}},
+    {"modBCST_N18", "x.modalidade_icms_st", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"pMVAST_N19", "TO_CHAR(x.reducao_base_calculo_st, 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"vBCST_N21", "TO_CHAR(NVL(x.base_calculo_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"pICMSST_N22", "TO_CHAR(NVL(x.aliquota_icms_st, 0), 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"vICMSST_N23", "TO_CHAR(NVL(x.valor_icms_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"qBCMonoReten_N39a", "TO_CHAR(NVL(x.qtde_bc_mono, 0), 'FM9999999999990.0000')", {"15"}},
+    {"adRemICMSReten_N40", "TO_CHAR(NVL(x.aliquota_ad_rem, 0), 'FM9999999999990.0000')", {"15"}},
+    {"vICMSMonoReten_N41", "TO_CHAR(NVL(x.valor_icms_mono, 0), 'FM9999999999990.00')", {"15"}},
+    {"pRedAdRem_N47", "NULL", {"15"}},
+    {"motRedAdRem_N48", "NULL", {"15"}},
+    {"pRedBC_N14", "TO_CHAR(x.aliquota_reducao, 'FM9999999999990.0000')", {"20", "51", "70", "90", "900"}},
+    {"pRedBCST_N20", "TO_CHAR(x.aliquota_reducao_st, 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    {"motDesICMS_N28", "x.motivo_desoneracao", {"20", "30", "40", "41", "50", "70", "90"}},
+    {"VICMSOP_N16A", "CASE WHEN NVL(x.percentual_diferimento, 0) > 0 THEN TO_CHAR(NVL(x.valor_icms_operacao, 0), 'FM9999999999990.00') END", {"51"}},
+    {"PDIF_N16B", "CASE WHEN NVL(x.percentual_diferimento, 0) > 0 THEN TO_CHAR(x.percentual_diferimento, 'FM9999999999990.0000') END", {"51"}},
+    {"VICMSDIF_N16C", "CASE WHEN NVL(x.percentual_diferimento, 0) > 0 THEN TO_CHAR(NVL(x.valor_icms_diferido, 0), 'FM9999999999990.00') END", {"51"}},
+    {"vICMSMonoOP_N41a", "TO_CHAR(NVL(x.valor_icms_operacao, 0), 'FM9999999999990.00')", {"53"}},
+    {"pDif_n42", "TO_CHAR(NVL(x.percentual_diferimento, 0), 'FM9999999999990.0000')", {"53"}},
+    {"vICMSMonoDif_N43", "TO_CHAR(NVL(x.valor_icms_diferido, 0), 'FM9999999999990.00')", {"53"}},
+    {"vBCSTRet_N26", "TO_CHAR(NVL(x.base_calculo_st_retido, 0), 'FM9999999999990.00')", {"60", "500"}},
+    {"vICMSSTRet_N27", "TO_CHAR(NVL(x.valor_icms_st_retido, 0), 'FM9999999999990.00')", {"60", "500"}},
+    {"vBCSTDest_N31", "TO_CHAR(NVL(x.base_calculo_st, 0), 'FM9999999999990.00')", {"60"}},
+    {"vICMSSTDest_N32", "TO_CHAR(NVL(x.valor_icms_st, 0), 'FM9999999999990.00')", {"60"}},
+    {"vICMSDeson_N27a", "NULL", {}},
+    {"qBCMonoRet_N43a", "TO_CHAR(NVL(x.qtde_bc_mono, 0), 'FM9999999999990.0000')", {"61"}},
+    {"adRemICMSRet_N44", "TO_CHAR(NVL(x.aliquota_ad_rem, 0), 'FM9999999999990.0000')", {"61"}},
+    {"vICMSMonoRet_N45", "TO_CHAR(NVL(x.valor_icms_mono, 0), 'FM9999999999990.00')", {"61"}},
+    {"CSOSN_N12a", "x.grupo_icms", {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}},
+    {"pCredSN_N29", "TO_CHAR(NVL(x.aliquota_credito_sn, 0), 'FM9999999999990.0000')", {"101", "201", "900"}},
+    {"vCredICMSSN_N30", "TO_CHAR(NVL(x.valor_credito_sn, 0), 'FM9999999999990.00')", {"101", "201", "900"}},
+};
+
+inline QString campoIcms(const CampoIcms& c) {
+    if (c.grupos.size() == 0) return QStringLiteral("NULL ") + QLatin1String(c.chave);
+    QStringList grupos;
+    for (const char* g : c.grupos) grupos << QStringLiteral("'%1'").arg(QLatin1String(g));
+    return QStringLiteral("CASE WHEN x.grupo_icms IN (%1) THEN %2 END %3")
+        .arg(grupos.join(QStringLiteral(", ")), QLatin1String(c.expressao), QLatin1String(c.chave));
+}
+
+// Parameters: ID_NOTA, EMPRESA, MODELO_DOC, AMBIENTE.
+inline QString tx2Itens() {
+    using namespace tx2;
+    QStringList icms;
+    for (const CampoIcms& c : kCamposIcms) icms << campoIcms(c);
+    auto icmsDe = [&](const char* chave) {
+        for (const CampoIcms& c : kCamposIcms)
+            if (QLatin1String(c.chave) == QLatin1String(chave)) return campoIcms(c);
+        return QString();
+    };
+    const QString barra = QStringLiteral("CASE WHEN %1 THEN x.codigo_barra_proprio END")
+                              .arg(vigente("2020.005", "1.00", QStringLiteral(":EMPRESA"), QStringLiteral(":MODELO_DOC"), QStringLiteral(":AMBIENTE")));
+    const QString pisBase = QStringLiteral("(x.cst_pis2 IN ('01', '02') OR x.cst_pis2 NOT IN ('01', '02', '03', '04', '06', '07', '08', '09'))");
+    const QString pisValor = QStringLiteral("(x.cst_pis2 IN ('01', '02', '03') OR x.cst_pis2 NOT IN ('01', '02', '03', '04', '06', '07', '08', '09'))");
+    const QString cofBase = QString(pisBase).replace(QStringLiteral("cst_pis2"), QStringLiteral("cst_cofins2"));
+    const QString cofValor = QString(pisValor).replace(QStringLiteral("cst_pis2"), QStringLiteral("cst_cofins2"));
+    const QString ii = QStringLiteral("NVL(x.valor_ii, 0) <> 0");
+    const QString anp = QStringLiteral("NVL(x.codigo_anp, 0) <> 0");
+    const QString partilha = QStringLiteral("NVL(x.aliquota_interna_uf_dest, 0) > 0");
+    const QString semOrigem = QStringLiteral("x.origem = 9 OR (x.crt_emit = 1 AND LENGTH(x.grupo_icms) = 3)");
+    QString campos_ = campos({
+        {"nItem_H02", QStringLiteral("x.n_item")},
+        {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, x.codigo_material)")},
+        {"cEAN_I03", QStringLiteral("NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN'))")},
+        {"cBarra_I03a", barra},
+        {"xProd_I04", QStringLiteral("CASE WHEN TRIM(x.codigo_item_cliente) IS NOT NULL THEN TRIM(x.codigo_item_cliente) || ' - ' END || x.descricao")},
+        {"NCM_I05", QStringLiteral("x.ncm")},
+        {"CEST_I05c", QStringLiteral("x.cest")},
+        {"indEscala_I05d", QStringLiteral("CASE WHEN x.cest IS NOT NULL THEN 'S' END")},
+        {"CNPJFab_I05e", QStringLiteral("NULL")},
+        {"cBenef_I05f", QStringLiteral("x.codigo_beneficio_fiscal")},
+        {"EXTIPI_I06", QStringLiteral("NULL")},
+        {"CFOP_I08", QStringLiteral("x.cfop")},
+        {"uCom_I09", QStringLiteral("x.unidade_medida")},
+        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END").arg(d4(QStringLiteral("NVL(x.quantidade, 0)")))},
+        {"vUnCom_I10a", d10(QStringLiteral("NVL(x.valor_unitario, 0)"))},
+        {"vProd_I11", QStringLiteral("CASE WHEN x.origem_nota = 'A' AND TO_CHAR(NVL(x.valor_desconto, 0)) > '0' THEN %1 ELSE %2 END")
+                          .arg(d2(QStringLiteral("NVL(x.quantidade, 0) * NVL(x.valor_unitario, 0)")), d2(QStringLiteral("NVL(x.total_item, 0)")))},
+        {"cEANTrib_I12", QStringLiteral("NVL(TRIM(x.ean), 'SEM GTIN')")},
+        {"cBarraTrib_I71", barra},
+        {"uTrib_I13", QStringLiteral("NVL(x.unidade_tributavel, x.unidade_medida)")},
+        {"qTrib_I14", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END")
+                          .arg(d4(QStringLiteral("NVL(NVL(x.quantidade_tributavel, x.quantidade), 0)")))},
+        {"vUnTrib_I14a", d10(QStringLiteral("NVL(NVL(x.valor_unitario_tributavel, x.valor_unitario), 0)"))},
+        {"vFrete_I15", quando(QStringLiteral("NVL(x.valor_frete, 0) <> 0"), d2(QStringLiteral("x.valor_frete")))},
+        {"vSeg_I16", quando(QStringLiteral("NVL(x.valor_seguro, 0) <> 0"), d2(QStringLiteral("x.valor_seguro")))},
+        {"vDesc_I17", quando(QStringLiteral("NVL(x.valor_desconto, 0) <> 0"), d2(QStringLiteral("x.valor_desconto")))},
+        {"vOutro_I17a", quando(QStringLiteral("NVL(x.valor_outros, 0) <> 0"), d2(QStringLiteral("x.valor_outros")))},
+        {"indTot_I17b", QStringLiteral("1")},
+        {"pDevol_UA02", quando(QStringLiteral("NVL(x.percentual_devolucao, 0) <> 0"), d2(QStringLiteral("x.percentual_devolucao")))},
+        {"vIPIDevol_UA04", quando(QStringLiteral("NVL(x.valor_ipi_devolvido, 0) <> 0"), d2(QStringLiteral("x.valor_ipi_devolvido")))},
+        {"infAdProd_V01", QStringLiteral("x.informacoes_adicionais")},
+        {"orig_N11", QStringLiteral("CASE WHEN %1 THEN 0 ELSE x.origem END").arg(semOrigem)},
+        {"CST_N12", QStringLiteral("CASE WHEN LENGTH(x.grupo_icms) = 2 THEN x.grupo_icms END")},
+    });
+    QStringList resto;
+    for (const char* k : {"modBC_N13", "vBC_N15", "pICMS_N16", "vICMS_N17", "vBCFCP_N17a", "pFCP_N17b", "vFCP_N17c", "vBCFCPST_N23a", "pFCPST_N23b",
+                          "vFCPST_N23d", "pST_N26a", "vICMSSubstituto_N26b", "vBCFCPSTRet_N27a", "pFCPSTRet_N27b", "vFCPSTRet_N27d",
+                          "vICMSDeson_N28a", "qBCMono_N37a", "adRemICMS_N38", "vICMSMono_N39", "modBCST_N18", "pMVAST_N19", "vBCST_N21",
+                          "pICMSST_N22", "vICMSST_N23", "qBCMonoReten_N39a", "adRemICMSReten_N40", "vICMSMonoReten_N41", "pRedAdRem_N47",
+                          "motRedAdRem_N48", "pRedBC_N14", "pRedBCST_N20", "motDesICMS_N28", "VICMSOP_N16A", "PDIF_N16B", "VICMSDIF_N16C",
+                          "vICMSMonoOP_N41a", "pDif_n42", "vICMSMonoDif_N43", "vBCSTRet_N26", "vICMSSTRet_N27", "vBCSTDest_N31",
+                          "vICMSSTDest_N32", "vICMSDeson_N27a", "qBCMonoRet_N43a", "adRemICMSRet_N44", "vICMSMonoRet_N45", "CSOSN_N12a",
+                          "pCredSN_N29", "vCredICMSSN_N30"})
+        resto << icmsDe(k);
+    const QString depois = campos({
+        {"cEnq_O06", QStringLiteral("LPAD(x.codigo_enquadramento_ipi, 3, '0')")},
+        {"CST_O09", QStringLiteral("x.cst_ipi")},
+        {"vBC_O10", quando(QStringLiteral("x.tag_ipi = '07'"), d2(QStringLiteral("NVL(x.base_calculo_ipi, 0)")))},
+        {"pIPI_O13", quando(QStringLiteral("x.tag_ipi = '07'"), d4(QStringLiteral("NVL(x.aliquota_ipi, 0)")))},
+        {"vIPI_O14", quando(QStringLiteral("x.tag_ipi = '07'"), d2(QStringLiteral("NVL(x.valor_ipi, 0)")))},
+        {"vBC_P02", quando(ii, d2(QStringLiteral("NVL(x.base_calculo_ii, 0)")))},
+        {"vDespAdu_P03", quando(ii, d2(QStringLiteral("NVL(x.despesas_aduaneiras, 0)")))},
+        {"vII_P04", quando(ii, d2(QStringLiteral("x.valor_ii")))},
+        {"vIOF_P05", quando(ii, d2(QStringLiteral("NVL(x.valor_iof, 0)")))},
+        {"CST_Q06", QStringLiteral("x.cst_pis2")},
+        {"vBC_Q07", quando(pisBase, d2(QStringLiteral("NVL(x.base_calculo_pis, 0)")))},
+        {"pPis_Q08", quando(pisBase, d4(QStringLiteral("NVL(x.aliquota_pis, 0)")))},
+        {"vPIS_Q09", quando(pisValor, d2(QStringLiteral("NVL(x.valor_pis, 0)")))},
+        {"qBCProd_Q10", quando(QStringLiteral("x.cst_pis2 = '03'"), d4(QStringLiteral("NVL(x.quantidade, 0)")))},
+        {"vAliqProd_Q11", quando(QStringLiteral("x.cst_pis2 = '03'"), d4(QStringLiteral("NVL(x.aliquota_pis, 0)")))},
+        {"CST_S06", QStringLiteral("x.cst_cofins2")},
+        {"vBC_S07", quando(cofBase, d2(QStringLiteral("NVL(x.base_calculo_cofins, 0)")))},
+        {"pcofins_S08", quando(cofBase, d4(QStringLiteral("NVL(x.aliquota_cofins, 0)")))},
+        {"vcofins_S11", quando(cofValor, d2(QStringLiteral("NVL(x.valor_cofins, 0)")))},
+        {"qBCProd_S09", quando(QStringLiteral("x.cst_cofins2 = '03'"), d4(QStringLiteral("NVL(x.quantidade, 0)")))},
+        {"vAliqProd_S10", quando(QStringLiteral("x.cst_cofins2 = '03'"), d4(QStringLiteral("NVL(x.aliquota_cofins, 0)")))},
+        {"cProdANP_L102", QStringLiteral("NULL")},
+        {"UFCons_L120", QStringLiteral("NULL")},
+        {"vTotTrib_M02", d2(QStringLiteral("x.valor_total_tributos"))},
+        {"UFCons_LA06", quando(anp, QStringLiteral("NVL(x.uf_consumo, x.uf_dest)"))},
+        {"cProdANP_LA02", quando(anp, QStringLiteral("x.codigo_anp"))},
+        {"descANP_LA03", quando(anp, QStringLiteral("x.descricao_anp"))},
+        {"pBio_LA17", quando(anp, d4(QStringLiteral("x.percentual_biodiesel")))},
+        {"nRECOPI_LB01", QStringLiteral("NULL")},
+        {"vBCUFDest_NA03", quando(partilha, d2(QStringLiteral("NVL(x.base_calculo_uf_dest, 0)")))},
+        {"vBCFCPUfDest_NA04", quando(partilha + QStringLiteral(" AND NVL(x.valor_fcp_uf_dest, 0) > 0"), d2(QStringLiteral("NVL(x.base_calculo_fcp_uf_dest, 0)")))},
+        {"pFCPUFDest_NA05", quando(partilha, d4(QStringLiteral("NVL(x.percentual_fcp_uf_dest, 0)")))},
+        {"pICMSUFDest_NA07", quando(partilha, d4(QStringLiteral("x.aliquota_interna_uf_dest")))},
+        {"pICMSInter_NA09", quando(partilha, d2(QStringLiteral("NVL(x.aliquota_interestadual, 0)")))},
+        {"pICMSInterPart_NA11", quando(partilha, d4(QStringLiteral("NVL(x.percentual_partilha, 0)")))},
+        {"vFCPUFDest_NA13", quando(partilha, d2(QStringLiteral("NVL(x.valor_fcp_uf_dest, 0)")))},
+        {"vICMSUFDest_NA15", quando(partilha, d2(QStringLiteral("NVL(x.valor_icms_uf_dest, 0)")))},
+        {"vICMSUFRemet_NA17", quando(partilha, d2(QStringLiteral("NVL(x.valor_icms_uf_remet, 0)")))},
+        {"xPED_I30", QStringLiteral("NULL")},
+        {"nItemPed_I31", QStringLiteral("NULL")},
+        {"xPED_I60", QStringLiteral("SUBSTR(TRIM(x.pedido_cliente), 1, 15)")},
+        {"nItemPed_I61", QStringLiteral("LPAD(NVL(x.item_pedido_cliente, x.n_item), 6, '0')")},
+        {"id_item_nota", QStringLiteral("x.id_item_nota")},
+    });
+    return QStringLiteral("SELECT ") + campos_ + QStringLiteral(",\n       ") + resto.join(QStringLiteral(",\n       ")) +
+           QStringLiteral(",\n       ") + depois +
+           QStringLiteral("\n  FROM (SELECT i.*, v.tag_icms, v.grupo_icms, v.crt_emit, v.uf_dest, v.id_dest, n.tipo_devolucao, n.origem origem_nota,"
+                          "\n               ROW_NUMBER() OVER (ORDER BY i.id_item_nota) n_item,"
+                          "\n               CASE WHEN LENGTH(i.cst_pis) = 3 THEN SUBSTR(i.cst_pis, 2, 2) ELSE i.cst_pis END cst_pis2,"
+                          "\n               CASE WHEN LENGTH(i.cst_cofins) = 3 THEN SUBSTR(i.cst_cofins, 2, 2) ELSE i.cst_cofins END cst_cofins2,"
+                          "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp"
+                          "\n          FROM palun_nfe.vw_item_nfe2 v"
+                          "\n          JOIN palun_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
+                          "\n          JOIN palun_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal"
+                          "\n         WHERE v.id_nota_fiscal = :ID_NOTA) x"
+                          "\n ORDER BY x.n_item");
+}
+
+// Parameter ID_NOTA: the instalments of a value above zero, in due order.
+inline QString tx2Fatura() {
+    return QStringLiteral(
+        "SELECT LPAD(ROW_NUMBER() OVER (ORDER BY f.data_vencimento, f.id_fatura_nota), 3, '0') nDup_Y08, f.dvenc dVenc_Y09,"
+        " TO_CHAR(f.vdup, 'FM9999999999990.00') vDup_Y10, f.id_nota_fiscal chave"
+        " FROM palun_nfe.vw_fatura2 f WHERE f.id_nota_fiscal = :ID_NOTA AND f.vdup > 0"
+        " ORDER BY f.data_vencimento, f.id_fatura_nota");
+}
+
+// Parameters ID_NOTA, HOMOLOGACAO: the invoice group over the instalments.
+inline QString tx2FaturaTotal() {
+    return QStringLiteral(
+        "SELECT nf.numero_documento nFat_Y03,"
+        " TO_CHAR(SUM(f.vdup) + NVL(MAX(nf.valor_desconto), 0), 'FM9999999999990.00') vOrig_Y04,"
+        " TO_CHAR(NVL(MAX(nf.valor_desconto), 0), 'FM9999999999990.00') vDesc_Y05,"
+        " TO_CHAR(SUM(f.vdup), 'FM9999999999990.00') vLiq_Y06, nf.id_nota_fiscal chave"
+        " FROM palun_nfe.vw_fatura2 f JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = f.id_nota_fiscal"
+        " WHERE f.id_nota_fiscal = :ID_NOTA AND f.vdup > 0"
+        " GROUP BY nf.numero_documento, nf.id_nota_fiscal");
+}
+
+// Parameter ID_NOTA: the note that an entry note returns, by key, as a paper note of model 1 or
+// as a producer note of model 4.
+inline QString tx2RefDevolucao() {
+    const QString chave = QStringLiteral("(NVL(r.modelo, '55') = '55' AND LENGTH(r.chave_acesso) = 44)");
+    const QString papel = QStringLiteral("(NOT %1 AND r.modelo IN ('01', '1A', '1'))").arg(chave);
+    const QString produtor = QStringLiteral("(NOT %1 AND r.modelo = '04')").arg(chave);
+    const auto q = tx2::quando;
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"refNFe_BA02", q(chave, QStringLiteral("r.chave_acesso"))},
+               {"cUF_BA04", q(papel, QStringLiteral("r.uf"))},
+               {"AAMM_BA05", q(papel, QStringLiteral("TO_CHAR(r.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA06", q(papel, QStringLiteral("r.cnpj_cpf_dest"))},
+               {"mod_BA07", q(papel, QStringLiteral("'01'"))},
+               {"serie_BA08", q(papel, QStringLiteral("NVL(r.serie, '0')"))},
+               {"nNF_BA09", q(papel, QStringLiteral("r.numero_documento"))},
+               {"cUF_BA11", q(produtor, QStringLiteral("r.uf"))},
+               {"AAMM_BA12", q(produtor, QStringLiteral("TO_CHAR(r.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA13", q(produtor + QStringLiteral(" AND LENGTH(r.cnpj_cpf_dest) = 14"), QStringLiteral("r.cnpj_cpf_dest"))},
+               {"CPF_BA14", q(produtor + QStringLiteral(" AND LENGTH(r.cnpj_cpf_dest) < 14"), QStringLiteral("r.cnpj_cpf_dest"))},
+               {"IE_BA15", q(produtor, QStringLiteral("NVL(r.inscricao_estadual_dest, 'ISENTO')"))},
+               {"mod_BA16", q(produtor, QStringLiteral("'04'"))},
+               {"serie_BA17", q(produtor, QStringLiteral("NVL(r.serie, '0')"))},
+               {"nNF_BA18", q(produtor, QStringLiteral("r.numero_documento"))},
+               {"chave", QStringLiteral("r.id_nota_fiscal")},
+           }) +
+           QStringLiteral("\n  FROM palun_nfe.nota_fiscal_devolucao d"
+                          "\n  JOIN palun_nfe.nota_fiscal r ON r.id_nota_fiscal = d.id_nota_fiscal_referenciada"
+                          "\n WHERE d.id_nota_fiscal_devolucao = :ID_NOTA"
+                          "\n ORDER BY r.id_nota_fiscal");
+}
+
+// Parameter ID_NOTA: the note an entry complement note complements (same supplier, number and series).
+inline QString tx2RefComplemento() {
+    return QStringLiteral(
+        "SELECT o.chave_acesso_nfe refNFe_BA02, ne.sequencial_nota_entrada chave"
+        "  FROM palun_mat.nota_entrada ne"
+        "  JOIN palun_mat.nota_entrada o ON o.codigo_fornecedor = ne.codigo_fornecedor AND o.nota_entrada = ne.nota_complemento"
+        "   AND NVL(o.serie, ' ') = NVL(ne.serie_complemento, ' ') AND o.codigo_empresa = ne.codigo_empresa"
+        " WHERE ne.id_nota_fiscal = :ID_NOTA AND ne.nota_complemento IS NOT NULL AND LENGTH(o.chave_acesso_nfe) = 44");
+}
+
+// Parameter ID_NOTA: the electronic documents the entry note refers to.
+inline QString tx2RefEntradaDocumentos() {
+    return QStringLiteral(
+        "SELECT d.chave_acesso refNFe_BA02, d.id_nota_entrada_documentos chave"
+        "  FROM palun_mat.nota_entrada ne"
+        "  JOIN palun_mat.nota_entrada_documentos d ON d.sequencial_nota_entrada = ne.sequencial_nota_entrada"
+        " WHERE ne.id_nota_fiscal = :ID_NOTA AND LENGTH(d.chave_acesso) = 44 AND d.id_nota_fiscal_produtor IS NULL"
+        " ORDER BY d.id_nota_entrada_documentos");
+}
+
+// Parameter ID_NOTA: the producer notes the entry note refers to (model 4, or by key when electronic).
+inline QString tx2RefNotasProdutor() {
+    const QString papel = QStringLiteral("LENGTH(np.chave_acesso) = 44");
+    auto q = [](const QString& v) { return QStringLiteral("CASE WHEN NVL(LENGTH(np.chave_acesso), 0) <> 44 THEN %1 END").arg(v); };
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"cUF_BA11", q(QStringLiteral("palun.codigo_uf_ibge(ent.uf)"))},
+               {"AAMM_BA12", q(QStringLiteral("TO_CHAR(np.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA13", q(QStringLiteral("CASE WHEN LENGTH(ent.cpf_cnpj) = 14 THEN ent.cpf_cnpj END"))},
+               {"CPF_BA14", q(QStringLiteral("CASE WHEN LENGTH(ent.cpf_cnpj) < 14 THEN ent.cpf_cnpj END"))},
+               {"IE_BA15", q(QStringLiteral("NVL(ent.inscricao_estadual, 'ISENTO')"))},
+               {"mod_BA16", q(QStringLiteral("'04'"))},
+               {"serie_BA17", q(QStringLiteral("NVL(np.serie, '0')"))},
+               {"nNF_BA18", q(QStringLiteral("np.numero_nota_fiscal_produtor"))},
+               {"REFNFE_BA02", QStringLiteral("CASE WHEN %1 THEN np.chave_acesso END").arg(papel)},
+               {"chave", QStringLiteral("d.id_nota_entrada_documentos")},
+           }) +
+           QStringLiteral("\n  FROM palun_mat.nota_entrada ne"
+                          "\n  JOIN palun_mat.nota_entrada_documentos d ON d.sequencial_nota_entrada = ne.sequencial_nota_entrada"
+                          "\n  JOIN palun_pec.nota_fiscal_produtor np ON np.id_nota_fiscal_produtor = d.id_nota_fiscal_produtor"
+                          "\n  LEFT JOIN palun_ven.entidade ent ON ent.id_entidade = np.id_entidade"
+                          "\n WHERE ne.id_nota_fiscal = :ID_NOTA"
+                          "\n ORDER BY d.id_nota_entrada_documentos");
+}
+
+// Parameter ID_NOTA: where an exported note leaves the country.
+inline QString tx2Exportacao() {
+    return QStringLiteral(
+        "SELECT NULL UFEmbarq_ZA02, NULL xLocEmbarq_ZA03, ce.uf_embarque UFSaidaPais_ZA02, ce.local_embarque xLocExporta_ZA03,"
+        " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA");
+}
+
+// Parameter ID_NOTA: the contributor's observation of an own exit note of a branch (origin 'F'):
+// its order's note. The other observations (early slaughter, container value) have no source here.
+inline QString tx2ObsCont() {
+    return QStringLiteral(
+        "SELECT 'Filial' xCampo_Z05, TRIM(p.obs_cont) xTexto_Z06, nf.id_nota_fiscal id_nota"
+        "  FROM palun_nfe.nota_fiscal nf"
+        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.tipo_documento = 1 AND nf.origem = 'F' AND TRIM(p.obs_cont) IS NOT NULL");
+}
+
+// Parameter ID_NOTA: the parties allowed to fetch the XML.
+inline QString tx2AutXML() {
+    return QStringLiteral(
+        "SELECT CASE WHEN LENGTH(palun.so_numero(e.cpf_cnpj)) = 14 THEN palun.so_numero(e.cpf_cnpj) END CNPJ_GA02,"
+        " CASE WHEN LENGTH(palun.so_numero(e.cpf_cnpj)) < 14 THEN palun.so_numero(e.cpf_cnpj) END CPF_GA03, a.id_entidade chave"
+        "  FROM palun_nfe.nota_fiscal_autoriza_xml a JOIN palun_ven.entidade e ON e.id_entidade = a.id_entidade"
+        " WHERE a.id_nota_fiscal = :ID_NOTA ORDER BY a.id_entidade");
+}
+
+// Parameter ID_ITEM: the import declaration of the purchase-invoice item behind the note's item.
+inline QString tx2DI() {
+    return QStringLiteral(
+        "SELECT ie.numero_di nDI_I19, TO_CHAR(ie.data_registro_di, 'YYYY-MM-DD') dDI_I20, ie.local_desembaraco xLocDesemb_I21,"
+        " ie.uf_desembaraco UFDesemb_I22,"
+        " CASE WHEN NVL(ie.import_tipo_intermediador, 1) = 1 THEN NULL ELSE inter.uf END ufTerceiro_I23e,"
+        " TO_CHAR(ie.data_desembaraco, 'YYYY-MM-DD') dDesemb_I23, ie.tpvia_transporte_intermediario tpViaTransp_I23a,"
+        " CASE WHEN ie.tpvia_transporte_intermediario = 1 THEN TO_CHAR(NVL(ie.import_valor_adicional_renov, 0), 'FM9999999999990.00') END vAFRMM_I23b,"
+        " ie.import_tipo_intermediador tpIntermedio_I23c,"
+        " CASE WHEN NVL(ie.import_tipo_intermediador, 1) = 1 THEN NULL ELSE palun.so_numero(inter.cpf_cnpj) END cnpj_I23d,"
+        " ie.id_entidade_exportador cExportador_I24, ie.sequencial_item_entrada chave"
+        "  FROM palun_nfe.item_nota i"
+        "  JOIN palun_mat.item_entrada ie ON ie.sequencial_item_entrada = i.sequencial_item_entrada"
+        "  LEFT JOIN palun_ven.entidade inter ON inter.id_entidade = ie.import_id_entidade_inter"
+        " WHERE i.id_item_nota = :ID_ITEM AND ie.numero_di IS NOT NULL");
+}
+
+// Parameter ID_ITEM: the additions of the item's import declaration.
+inline QString tx2Adicoes() {
+    return QStringLiteral(
+        "SELECT a.numero_adicao nAdicao_I26, ROW_NUMBER() OVER (ORDER BY a.numero_adicao, a.id_item_entrada_adicao) nSeqAdic_I27,"
+        " a.codigo_fabricante cFabricante_I28,"
+        " CASE WHEN NVL(a.desconto, 0) <> 0 THEN TO_CHAR(a.desconto, 'FM9999999999990.00') END vDescDI_I29,"
+        " ie.numero_acdraw nDraw_I29a, a.id_item_entrada_adicao chave"
+        "  FROM palun_nfe.item_nota i"
+        "  JOIN palun_mat.item_entrada ie ON ie.sequencial_item_entrada = i.sequencial_item_entrada"
+        "  JOIN palun_mat.item_entrada_adicao a ON a.sequencial_item_entrada = ie.sequencial_item_entrada"
+        " WHERE i.id_item_nota = :ID_ITEM"
+        " ORDER BY a.numero_adicao, a.id_item_entrada_adicao");
+}
+
+// Parameters ID_NOTA, ENVIOU_B25C, CNPJ_INTERMED, VIGENTE_110, VIGENTE_120: the payment group of a note
+// paid without a card.
+inline QString tx2Pagamento() {
+    const QString forma = QStringLiteral(
+        "CASE WHEN nf.finalidade_emissao = 1 THEN"
+        " CASE WHEN nf.tipo_documento = 0 THEN NVL(nf.tipo_pagamento_sefaz, '99') ELSE NVL(nf.tipo_pagamento_sefaz, '99') END"
+        " ELSE NVL(nf.tipo_pagamento_sefaz, '90') END");
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"TPAG_YA02", forma},
+               {"XPAG_YA02A", QStringLiteral("CASE WHEN :VIGENTE_120 = 1 THEN nf.descricao_pagamento END")},
+               {"VPAG_YA03", QStringLiteral("CASE WHEN nf.finalidade_emissao = 1 AND %1 <> '90' THEN TO_CHAR(NVL(nf.valor_total, 0), 'FM9999999999990.00') "
+                                            "ELSE '0.00' END").arg(forma)},
+               {"TPINTEGRA_YA04a", QStringLiteral("CASE WHEN nf.tipo_documento = 0 THEN NULL WHEN nf.tipo_pagamento_sefaz IN ('03', '04') "
+                                                  "OR :ENVIOU_B25C = 1 THEN '1' END")},
+               {"CNPJ_YA05", QStringLiteral("CASE WHEN nf.tipo_documento = 1 AND :ENVIOU_B25C = 1 AND :VIGENTE_110 = 1 THEN :CNPJ_INTERMED END")},
+               {"id_nota", QStringLiteral("nf.id_nota_fiscal")},
+           }) +
+           QStringLiteral("\n  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :ID_NOTA");
+}
+
+// The intermediary of the note's sales category.
+inline QString tx2Intermediador() {
+    return QStringLiteral(
+        "SELECT cp.cnpj_intermediador, cp.identificacao_perfil FROM palun_nfe.nota_fiscal nf"
+        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = nf.categoria"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA");
+}
+
+// Parameter ID_NOTA: the billing addresses of the addressee and of the note's carrier.
+inline QString tx2Emails() {
+    return QStringLiteral(
+        "SELECT 'D' parte, em.email, em.id_entidade_email FROM palun_nfe.nota_fiscal nf"
+        "  JOIN palun_ven.entidade_email em ON em.id_entidade = nf.id_entidade_dest AND em.tipo = 'FA'"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA"
+        " UNION ALL "
+        "SELECT 'T' parte, em.email, em.id_entidade_email FROM palun_nfe.nota_fiscal nf"
+        "  JOIN palun_ven.transportadora t ON t.sequencial_transportadora = nf.sequencial_transportadora"
+        "  JOIN palun_ven.entidade_email em ON em.id_entidade = t.id_entidade AND em.tipo = 'FA'"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA"
+        " ORDER BY 1, 3");
 }
 
 }  // namespace edoc_sql

@@ -113,6 +113,7 @@ const Coluna kColunasItem[] = {
     {"valor_pis", "vPIS", Tipo::Numero},               {"cst_cofins", "CST_CONFINS", Tipo::Texto},
     {"base_calculo_cofins", "vBC_COFINS", Tipo::Numero}, {"aliquota_cofins", "pCOFINS", Tipo::Numero},
     {"valor_cofins", "vCOFINS", Tipo::Numero},         {"informacoes_adicionais", "infAdProd", Tipo::TextoBruto},
+    {"unidade_tributavel", "uTrib", Tipo::Texto},
 };
 
 // A source value as the column takes it: texts trimmed, blanks as null, numbers from the

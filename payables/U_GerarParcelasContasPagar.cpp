@@ -16,6 +16,8 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 
+#include <cmath>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 
@@ -44,15 +46,36 @@ QString NumeroParcela(const NumeroPartido& partes, int i) {
 
 QList<double> CopiaCustos(const QList<double>& custos, double valor) {
     if (custos.isEmpty()) return {};
-    double soma = 0;
-    for (double c : custos) soma += c;
-    QList<double> copia = custos;
-    copia.last() = core::SimpleRoundTo(copia.last() + valor - soma);
-    bool positivos = true;
-    for (double c : copia) positivos = positivos && c > 0;
-    if (positivos || soma <= 0) return copia;
-    // The difference would leave a row of 0 or less: the rows in proportion to the value, in whole
-    // cents by the largest remainder.
+    // In whole cents: a row or a value with a fraction of a cent cannot be copied as it is.
+    auto centavos = [](double v, qint64& c) {
+        c = std::llround(core::RoundHalfAway(v, 2) * 100);
+        return std::fabs(v * 100 - double(c)) < 1e-6;
+    };
+    qint64 total = 0, soma = 0;
+    bool inteiros = centavos(valor, total);
+    QList<qint64> linhas;
+    for (double v : custos) {
+        qint64 c = 0;
+        inteiros = centavos(v, c) && inteiros;
+        linhas << c;
+        soma += c;
+    }
+    // The rows as they are, the last one taking the difference, while every row that had a share
+    // keeps one and a row of 0 stays 0.
+    if (inteiros) {
+        linhas.last() += total - soma;
+        bool sadio = true;
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const bool tinha = std::llround(custos[i] * 100) > 0;
+            sadio = sadio && (tinha ? linhas[i] > 0 : linhas[i] == 0);
+        }
+        if (sadio) {
+            QList<double> copia;
+            for (qint64 c : linhas) copia << double(c) / 100.0;
+            return copia;
+        }
+    }
+    // Otherwise the rows in proportion to the value, in whole cents by the largest remainder.
     return core::RateiaCentavos(valor, custos);
 }
 

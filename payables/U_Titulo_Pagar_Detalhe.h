@@ -132,6 +132,11 @@ public:
     ui::Panel* Panel3;
     ui::Label *Label_Liquidado_N, *Label_Liquidado1_E, *Label_Liquidado2_E;
     ui::DBText *DBText_Original, *DBText_Atualizado, *DBText_Liquidado_N, *DBText_Liquidado1_E, *DBText_Liquidado2_E, *DBText11;
+    // The summary's columns: the national one, the quote and the title's own currency (the last
+    // two only for a title in another currency), and the legend.
+    ui::Panel *pMoedaNacional, *pCotacao, *pMoedaEstrangeira, *pLegenda;
+    ui::Label *lbMoedaNacional, *lbMoedaEstrangeira;
+    ui::DBText *DBText_ValorCambio, *DBText_CotacaoHoje, *DBText_ValorTotal, *DBText_AtualizadoDolar, *DBText_LiquidoDolar;
     ui::SpeedButton* b_imprimir;
     ui::MenuItem* MenuItem6;
     db::Query *Q_Baixa, *Q_ConfigPalun, *Q_Resumo;
@@ -274,6 +279,9 @@ public:
     void b_imprimirClick(QObject* Sender);
     void RB_RelatorioBeforePrint(report::Report& Report);
     void PageControl1Change(QObject* Sender);
+    // The currency captions and columns of the payment-history summary, at show and when its tab
+    // is chosen.
+    void MostraPaineisMoeda();
     void DBGrid4CellClick(int Column);
     void RecarregaTituloPagar();
 
@@ -353,6 +361,10 @@ private:
     bool distribuicaoDaNota();
     void reabreCustos();
     void reabreTotais();
+    // The title comes from a return (utiliza_devolucao of the list): its cost rows are inserted
+    // or edited here and shown in the cost window plainly.
+    bool devolucao() const;
+    void mostraCustoDevolucao(bool novo);
     std::vector<QWidget*> dadosLigados_;
     std::unique_ptr<db::Query> q_valor_atualizado_, q_cotacao_, q_custo_, q_total_custo_;
     std::unique_ptr<db::UpdateSql> upd_custo_;

@@ -254,7 +254,10 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick(QObject*) {
     }
     Gravar(t);
     if (t.State() != db::DataSetState::Edit) t.Edit();
-    F_Titulo_Pagar_Detalhe_Custo->NovoRegistro(*Q_Custo_Titulo_Pagar);
+    if (devolucao())
+        mostraCustoDevolucao(true);
+    else
+        F_Titulo_Pagar_Detalhe_Custo->NovoRegistro(*Q_Custo_Titulo_Pagar);
     reabreTotais();
     if (t.State() != db::DataSetState::Edit && t.State() != db::DataSetState::Insert) t.Edit();
     desabilita_origem_avulso();
@@ -268,8 +271,32 @@ void TF_Titulo_Pagar_Detalhe::b_modificaClick(QObject*) {
         Gravar(t);
         Q_Custo_Titulo_Pagar->Edit();
     }
-    F_Titulo_Pagar_Detalhe_Custo->AlteraRegistro(*Q_Custo_Titulo_Pagar);
+    if (devolucao())
+        mostraCustoDevolucao(false);
+    else
+        F_Titulo_Pagar_Detalhe_Custo->AlteraRegistro(*Q_Custo_Titulo_Pagar);
     reabreTotais();
+}
+
+bool TF_Titulo_Pagar_Detalhe::devolucao() const { return F_Titulo_Pagar && F_Titulo_Pagar->utiliza_devolucao; }
+
+// A return title's row is inserted or put in edit here and the cost window, shown plainly, posts
+// and applies it itself; a row it left unsaved is dropped.
+void TF_Titulo_Pagar_Detalhe::mostraCustoDevolucao(bool novo) {
+    db::Query& c = *Q_Custo_Titulo_Pagar;
+    TF_Titulo_Pagar_Detalhe_Custo& janela = *F_Titulo_Pagar_Detalhe_Custo;
+    janela.MainTable = &c;
+    if (novo)
+        c.Insert();
+    else if (c.State() != db::DataSetState::Edit)
+        c.Edit();
+    try {
+        janela.ShowModal();
+    } catch (...) {
+        if (c.State() == db::DataSetState::Edit || c.State() == db::DataSetState::Insert) c.Cancel();
+        throw;
+    }
+    if (c.State() == db::DataSetState::Edit || c.State() == db::DataSetState::Insert) c.Cancel();
 }
 
 void TF_Titulo_Pagar_Detalhe::b_excluiClick(QObject*) {

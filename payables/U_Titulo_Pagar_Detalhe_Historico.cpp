@@ -240,35 +240,78 @@ void TF_Titulo_Pagar_Detalhe::criaHistorico() {
         t->setFontStyle(ui::fsBold);
         return t;
     };
-    DBText_Original = texto("DBText_Original", nullptr, "VALOR");
+    DBText_Original = texto("DBText_Original", nullptr, "VALOR_TITULO");
     DBText_Atualizado = texto("DBText_Atualizado", nullptr, "VALOR_ATUALIZADO");
     DBText_Liquidado_N = texto("DBText_Liquidado_N", DS_Resumo, "VALOR_LIQUIDADO_N");
     DBText_Liquidado1_E = texto("DBText_Liquidado1_E", DS_Resumo, "VALOR_LIQUIDADO1_E");
     DBText_Liquidado2_E = texto("DBText_Liquidado2_E", DS_Resumo, "VALOR_LIQUIDADO2_E");
     DBText11 = texto("DBText11", DS_Baixa, "VALOR_ABERTO");
+    DBText_ValorCambio = texto("DBText_ValorCambio", nullptr, "VALOR_CAMBIO");
+    DBText_CotacaoHoje = texto("DBText_CotacaoHoje", nullptr, "COTACAO_HOJE");
+    DBText_ValorTotal = texto("DBText_ValorTotal", nullptr, "VALOR_TOTAL");
+    DBText_AtualizadoDolar = texto("DBText_AtualizadoDolar", nullptr, "VALOR_ATUALIZADO_DOLAR");
+    DBText_LiquidoDolar = texto("DBText_LiquidoDolar", nullptr, "VALOR_LIQUIDO_DOLAR");
     Label_Liquidado_N = new ui::Label(Panel3, QStringLiteral("Label_Liquidado_N"), QStringLiteral("Liquidado R$"));
     Label_Liquidado1_E = new ui::Label(Panel3, QStringLiteral("Label_Liquidado1_E"), QStringLiteral("Liquidado U$"));
     Label_Liquidado2_E = new ui::Label(Panel3, QStringLiteral("Label_Liquidado2_E"), QStringLiteral("Liquidado"));
-    auto* resumo = new QGridLayout(Panel3);
-    int linha = 0;
-    auto poe = [&](QWidget* rotulo, QWidget* valor) {
-        resumo->addWidget(rotulo, linha, 0);
-        resumo->addWidget(valor, linha++, 1);
+    auto painel = [this](const char* nome) {
+        auto* p = new ui::Panel(Panel3, QLatin1String(nome));
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(2, 2, 2, 2);
+        return std::pair{p, g};
     };
-    poe(new ui::Label(Panel3, {}, QStringLiteral("Original")), DBText_Original);
-    poe(new ui::Label(Panel3, {}, QStringLiteral("Atualizado")), DBText_Atualizado);
+    auto cabecalho = [](ui::Panel* p, const char* nome, const QString& texto) {
+        auto* l = new ui::Label(p, QLatin1String(nome), texto);
+        l->setFontStyle(ui::fsBold);
+        return l;
+    };
+    // National column: a line per amount, each on the rows the other columns share.
+    auto [nacional, gNacional] = painel("pMoedaNacional");
+    pMoedaNacional = nacional;
+    lbMoedaNacional = cabecalho(pMoedaNacional, "lbMoedaNacional", QStringLiteral("Moeda Nacional"));
+    gNacional->addWidget(lbMoedaNacional, 0, 0, 1, 2);
+    int linha = 1;
+    auto poe = [&, g = gNacional](QWidget* rotulo, QWidget* valor) {
+        g->addWidget(rotulo, linha, 0);
+        g->addWidget(valor, linha++, 1);
+    };
+    poe(new ui::Label(pMoedaNacional, {}, QStringLiteral("Original")), DBText_Original);
+    poe(new ui::Label(pMoedaNacional, {}, QStringLiteral("Atualizado")), DBText_Atualizado);
     poe(Label_Liquidado_N, DBText_Liquidado_N);
     poe(Label_Liquidado1_E, DBText_Liquidado1_E);
     poe(Label_Liquidado2_E, DBText_Liquidado2_E);
-    poe(new ui::Label(Panel3, {}, QStringLiteral("Em Aberto")), DBText11);
-    auto* legenda = new ui::Label(Panel3, QStringLiteral("Label_Legenda"), QStringLiteral("Legenda:"));
-    auto* liquidacao = new ui::Label(Panel3, QStringLiteral("Label_Liquidacao"), QStringLiteral("Liquidação"));
-    auto* estorno = new ui::Label(Panel3, QStringLiteral("Label_Estorno"), QStringLiteral("Estorno"));
+    poe(new ui::Label(pMoedaNacional, QStringLiteral("Label42"), QStringLiteral("Em Aberto")), DBText11);
+    gNacional->setRowStretch(linha, 1);
+    // The quote and the title's own currency: original, updated and liquidated.
+    auto [cotacao, gCotacao] = painel("pCotacao");
+    pCotacao = cotacao;
+    gCotacao->addWidget(cabecalho(pCotacao, "lbCotacao", QStringLiteral("Cotação")), 0, 0);
+    gCotacao->addWidget(DBText_ValorCambio, 1, 0);
+    gCotacao->addWidget(DBText_CotacaoHoje, 2, 0);
+    gCotacao->setRowStretch(3, 1);
+    auto [estrangeira, gEstrangeira] = painel("pMoedaEstrangeira");
+    pMoedaEstrangeira = estrangeira;
+    lbMoedaEstrangeira = cabecalho(pMoedaEstrangeira, "lbMoedaEstrangeira", QStringLiteral("U$"));
+    gEstrangeira->addWidget(lbMoedaEstrangeira, 0, 0);
+    gEstrangeira->addWidget(DBText_ValorTotal, 1, 0);
+    gEstrangeira->addWidget(DBText_AtualizadoDolar, 2, 0);
+    gEstrangeira->addWidget(DBText_LiquidoDolar, 3, 0);
+    gEstrangeira->setRowStretch(4, 1);
+    auto [legendaPainel, gLegenda] = painel("pLegenda");
+    pLegenda = legendaPainel;
+    auto* legenda = new ui::Label(pLegenda, QStringLiteral("Label_Legenda"), QStringLiteral("Legenda:"));
+    auto* liquidacao = new ui::Label(pLegenda, QStringLiteral("Label_Liquidacao"), QStringLiteral("Liquidação"));
+    auto* estorno = new ui::Label(pLegenda, QStringLiteral("Label_Estorno"), QStringLiteral("Estorno"));
     estorno->setFontColor(ui::clRed);
-    resumo->addWidget(legenda, linha, 0);
-    resumo->addWidget(liquidacao, linha++, 1);
-    resumo->addWidget(estorno, linha, 1);
-    resumo->setRowStretch(linha + 1, 1);
+    gLegenda->addWidget(legenda, 0, 0);
+    gLegenda->addWidget(liquidacao, 0, 1);
+    gLegenda->addWidget(estorno, 1, 1);
+    auto* resumo = new QGridLayout(Panel3);
+    resumo->addWidget(pLegenda, 0, 0);
+    resumo->addWidget(pMoedaNacional, 0, 1);
+    resumo->addWidget(pCotacao, 0, 2);
+    resumo->addWidget(pMoedaEstrangeira, 0, 3);
+    resumo->setRowStretch(1, 1);
 
     auto* l = new QHBoxLayout(TabSheet3);
     auto* esquerda = new QVBoxLayout;
@@ -421,11 +464,29 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*) {
     if (PageControl1->ActivePage() == TabSheet2) GeraCustoTituloPagar();
     desabilita_origem_avulso();
     if (PageControl1->ActivePage() == tabAnexos) tabAnexosShow(tabAnexos);
-    if (PageControl1->ActivePage() == TabSheet3 && MainTable && MainTable->Active() && campo("VALOR_ABERTO").AsFloat() == 0
-        && MainTable->FindField(QStringLiteral("COTACAO_HOJE"))) {
-        if (!emEdicao()) titulo().Edit();
-        campo("COTACAO_HOJE").setAsFloat(0);
+    if (PageControl1->ActivePage() == TabSheet3) {
+        MostraPaineisMoeda();
+        if (MainTable && MainTable->Active() && campo("VALOR_ABERTO").AsFloat() == 0 && MainTable->FindField(QStringLiteral("COTACAO_HOJE"))) {
+            if (!emEdicao()) titulo().Edit();
+            campo("COTACAO_HOJE").setAsFloat(0);
+        }
     }
+}
+
+void TF_Titulo_Pagar_Detalhe::MostraPaineisMoeda() {
+    if (!MainTable || !MainTable->Active()) return;
+    const db::Variant nacional = db::selectValue(titulo().database().connection(),
+                                                 QStringLiteral("SELECT /*PRG #4044*/ MOEDA_NACIONAL FROM PALUN.CONFIG_PALUN"));
+    QString cifraNacional;
+    BuscaCifraIndice(cifraNacional, nacional);
+    lbMoedaNacional->setCaption(QStringLiteral("Moeda Nacional (") + cifraNacional + QStringLiteral(") "));
+    const db::Variant indice = campo("CODIGO_INDICE").Value();
+    const bool outraMoeda = !core::VarIsNull(indice) && !core::VarIsNull(nacional) && core::VarToFloat(indice) != core::VarToFloat(nacional);
+    QString cifra = campo("CIFRA").AsString();
+    if (outraMoeda) BuscaCifraIndice(cifra, indice);
+    lbMoedaEstrangeira->setCaption(cifra);
+    pCotacao->setVisible(outraMoeda);
+    pMoedaEstrangeira->setVisible(outraMoeda);
 }
 
 // ---- the printed history
@@ -501,13 +562,23 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(QObject*) {
         r.BeforePrint = [this](report::Report& rel) { RB_RelatorioBeforePrint(rel); };
     }
     report::Report& r = *RB_Relatorio;
-    // The foreign line only when the tab shows it; "Em Aberto" moves up into its place.
-    const bool estrangeira = Label_Liquidado1_E->isVisible();
-    for (const char* nome : {"ppLabel_VALOR_LIQUIDADO1_E", "ppDBText_VALOR_LIQUIDADO1_E"})
-        if (report::Component* c = r.find(QLatin1String(nome))) c->visible = estrangeira;
-    for (const char* nome : {"ppLabel_VALOR_ABERTO", "ppDBText_VALOR_ABERTO"})
-        if (report::Component* c = r.find(QLatin1String(nome))) c->top = estrangeira ? 20 : 15.5;
+    // The liquidated lines the tab shows: without the foreign one "Em Aberto" moves up into its
+    // place and the national label reads as the tab's; without the national one the foreign line
+    // takes the national place, reading as the tab's, and "Em Aberto" the foreign one.
+    const bool estrangeira = Label_Liquidado1_E->isVisibleTo(Panel3);
+    const bool nacional = !estrangeira || Label_Liquidado_N->isVisibleTo(Panel3);
+    const auto linha = [&r](const char* campo, bool visivel, double topo) {
+        for (const QString& nome : {QStringLiteral("ppLabel_") + QLatin1String(campo), QStringLiteral("ppDBText_") + QLatin1String(campo)})
+            if (report::Component* c = r.find(nome)) {
+                c->visible = visivel;
+                c->top = topo;
+            }
+    };
+    linha("VALOR_LIQUIDADO_N", nacional, 11);
+    linha("VALOR_LIQUIDADO1_E", estrangeira, nacional ? 15.5 : 11);
+    linha("VALOR_ABERTO", true, nacional && estrangeira ? 20 : 15.5);
     if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO_N"))) l->caption = Label_Liquidado_N->Caption();
+    if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO1_E")); l && !nacional) l->caption = Label_Liquidado1_E->Caption();
     r.device = report::Device::Screen;
     ExecutaPreview(r);
 }

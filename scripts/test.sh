@@ -56,9 +56,10 @@ export QT_QPA_PLATFORM=offscreen
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the SOAP records and proxies are
 # built, written, read back and released under them. The XML and binding suites link the
 # core, XML and binding objects alone; the proxies' suite links the platform and the fakes.
+# Line tables are all the sanitizers' reports need.
 SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 phase sanitizer-configure cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALUN_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$SAN" -DCMAKE_C_FLAGS="$SAN" \
+  -DCMAKE_CXX_FLAGS="$SAN" -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DPALUN_GENERATED_FROM="$PWD/build/generated" >/dev/null

@@ -208,6 +208,9 @@ public:
     void geraDistribuicaoCustoMaterial(double CodigoMaterial);
     void geraDistribuicaoCustoOrdemCompra();
     void atualizaDadosCustoMedioUnitario(double SQ_NotaEntrada);
+    // The oldest form's refresh: each new item costed by the item cost routine over its chain of
+    // complementary invoices, with the invoice as the list reads it.
+    void atualizaCustoItensAntiga(double SQ_NotaEntrada);
     void gravaDocumentosReferenciados(double SQ_NotaEntrada);
     void gravaXML(double SQ_NotaEntrada);
     void abreNotaImportada(double SQ_NotaEntrada);

@@ -5,6 +5,9 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "entry/U_Nota_Entrada_Novo_SQL.h"
+#include "frame/U_Global_Library.h"
+#include "items/U_CustoNotaEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
@@ -76,10 +79,14 @@ void TF_DE_PARA_Produtos_Anterior::gravaDocumentosReferenciados(double SQ) {
     importacao::gravaDocumentosReferenciados(*RxMemoryDocRelacionados, SQ, empresa(), QStringLiteral("I"));
 }
 
-// The new items' unit values and costs, through the entry screens when they exist (nothing to
-// refresh otherwise: the oldest form's own older screens are not part of this library).
+// The new items' unit values and costs, through the entry screens when they exist; the oldest
+// form, whose older screens are not part of this library, costs them itself.
 void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
-    if (!geraCustoMedio || Antiga) return;
+    if (!geraCustoMedio) return;
+    if (Antiga) {
+        atualizaCustoItensAntiga(SQ);
+        return;
+    }
     TF_Nota_Entrada_Detalhe_Novo* detalhe = F_Nota_Entrada_Detalhe_Novo;
     TF_Nota_Entrada_Detalhe_Item_Novo* tela = F_Nota_Entrada_Detalhe_Item_Novo;
     if (!detalhe || !tela || !detalhe->Q_Item_Entrada) return;
@@ -94,6 +101,64 @@ void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
         itens.Edit();
         tela->Valor_Unitario(this);
         itens.Post();
+    }
+}
+
+void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
+    // The invoice as the list reads it (company and partner states, DIFAL form, establishment).
+    db::Query cabecalho(QStringLiteral("Q_NotaCusto"));
+    cabecalho.setDatabaseName(QStringLiteral("Data_Base"));
+    cabecalho.SQL().setText(nota_entrada_sql::Lista);
+    for (const char* s : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
+        cabecalho.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
+    cabecalho.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(0);
+    cabecalho.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(SQ);
+    cabecalho.ParamByName(QStringLiteral("CHAVE")).setAsFloat(SQ);
+    cabecalho.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).setAsInteger(1);
+    cabecalho.Open();
+    if (cabecalho.IsEmpty()) return;
+    const bool controle = core::VarToFloat(BuscaCampo(QStringLiteral("PALUN_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("NVL(CONTROLE_PATRIMONIAL,0)"),
+                                                      QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {},
+                                                      cabecalho.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value())) == 1;
+    // The items with the invoice totals the routine copies in (kept in the cache only).
+    db::Query itens(QStringLiteral("Q_ItensCusto"));
+    itens.setDatabaseName(QStringLiteral("Data_Base"));
+    itens.SQL().setText(QStringLiteral("SELECT I.*, 0 CODIGO_EMPRESA, 0 TOTAL_PRODUTOS_NOTA, 0 DESCONTOS_NOTA, 0 DESPESAS_ACESSORIAS_NOTA, 0 FRETE_NOTA\n"
+                                       "  FROM PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"));
+    itens.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(SQ);
+    itens.setCachedUpdates(true);
+    itens.Open();
+    db::Database& banco = itens.database();
+    const bool propria = !banco.InTransaction();
+    if (propria) banco.StartTransaction();
+    try {
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            custo_nota_entrada::ContextoCusto contexto;
+            contexto.item = &itens;
+            contexto.cabecalho = &cabecalho;
+            contexto.manterFormaDifal = 0;
+            contexto.codigoMaterial = itens.FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value();
+            contexto.liberaBaseDifal = itens.FieldByName(QStringLiteral("LIBERA_BASE_DIF_ALIQUOTA")).AsInteger() == 1 ? 1 : 0;
+            contexto.controlePatrimonial = controle ? 1 : 0;
+            itens.Edit();
+            AtualizaCustoNotaEntrada(contexto, this);
+            itens.Post();
+            importacao::executa(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :VALOR_UNITARIO, FORMA_CALCULO_DIFAL = :FORMA_CALCULO_DIFAL,\n"
+                                               "  VALOR_DIFERENCIAL_ALIQUOTA = :VALOR_DIFERENCIAL_ALIQUOTA, BASE_DIFERENCIAL_ALIQUOTA = :BASE_DIFERENCIAL_ALIQUOTA,\n"
+                                               "  VALOR_BASE_DEPRECIACAO_BEM = :VALOR_BASE_DEPRECIACAO_BEM\n"
+                                               " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
+                                {{QStringLiteral("VALOR_UNITARIO"), itens.FieldByName(QStringLiteral("VALOR_UNITARIO")).Value()},
+                                 {QStringLiteral("FORMA_CALCULO_DIFAL"), itens.FieldByName(QStringLiteral("FORMA_CALCULO_DIFAL")).Value()},
+                                 {QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA"), itens.FieldByName(QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA")).Value()},
+                                 {QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA"), itens.FieldByName(QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA")).Value()},
+                                 {QStringLiteral("VALOR_BASE_DEPRECIACAO_BEM"), itens.FieldByName(QStringLiteral("VALOR_BASE_DEPRECIACAO_BEM")).Value()},
+                                 {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}});
+        }
+        if (propria) banco.Commit();
+    } catch (...) {
+        if (propria && banco.InTransaction()) banco.Rollback();
+        throw;
     }
 }
 

@@ -18,7 +18,9 @@ QList<double> RateiaCentavos(double total, const QList<double>& pesos) {
     if (soma <= 0 || centavos == 0) return partes;
     const long long absoluto = centavos < 0 ? -centavos : centavos;
     std::vector<long long> inteiros(pesos.size(), 0);
-    std::vector<long double> fracoes(pesos.size(), 0);
+    // Fractions in millionths of a cent: two quotas whose fractions differ only by the binary
+    // artefact of the division are a tie, which goes to the earlier share.
+    std::vector<long long> fracoes(pesos.size(), 0);
     long long distribuido = 0;
     for (qsizetype i = 0; i < pesos.size(); ++i) {
         if (!(pesos[i] > 0)) continue;
@@ -27,7 +29,7 @@ QList<double> RateiaCentavos(double total, const QList<double>& pesos) {
         long long inteiro = (long long)std::floor(cota + 1e-9L);
         inteiro = std::min(inteiro, absoluto - distribuido);
         inteiros[i] = inteiro;
-        fracoes[i] = std::max<long double>(0, cota - inteiro);
+        fracoes[i] = std::llround(std::max<long double>(0, cota - inteiro) * 1e6L);
         distribuido += inteiro;
     }
     std::vector<qsizetype> ordem(pesos.size());

@@ -10,6 +10,7 @@ void registerPalun(Registry& r);                      // PALUN.SET_NLS_PARAMETER
 void registerPalunMat(Registry& r);                   // PALUN_MAT functions
 void registerPalunFin(Registry& r);                   // PALUN_FIN routines, the invoice-title rules
 void registerPalunNfe(Registry& r);                   // PALUN_NFE situation and emission texts
+void registerPalunPdv(Registry& r);                   // PALUN_PDV technical-note dates
 void registerPkgPalun(Registry& r);                   // PALUN.PKG_PALUN
 void registerPkgErro(Registry& r);                    // PALUN.PKG_ERRO
 void registerPkgTituloPagar(Registry& r);             // PALUN_FIN.PKG_TITULO_PAGAR
@@ -36,6 +37,7 @@ inline void registerAll(Registry& r) {
     registerPalunMat(r);
     registerPalunFin(r);
     registerPalunNfe(r);
+    registerPalunPdv(r);
     registerPkgPalun(r);
     registerPkgErro(r);
     registerPkgTituloPagar(r);

@@ -36,6 +36,7 @@ TEST(Rateio, MaiorRestoEmCentavos) {
         {"99 linhas iguais", 100.00, noventaENove, {}},
         {"99 linhas com zeros e minúsculas", 1234.56, pesosMisturados, {}},
         {"centavos do binário", 0.3, {0.1, 0.2}, {0.10, 0.20}},
+        {"empate que o binário desfaz vai para a primeira", 50.00, {99.99, 0.01}, {50.00, 0}},
     };
     for (const CasoRateio& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -310,7 +310,8 @@ TEST_F(GerenciadorEDoc, TheCancellationXmlTheCertificateNumberingAndPrintUnit) {
         // The tax unit is printed only when a selected note sells in another unit.
         f.selecionarNFe();
         f.configurarUnidadeTributadaImpressao();
-        sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_fiscal VALUES (1, 9004, 'CX', 'KG')"));
+        sql(QStringLiteral("INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, unidade_medida, unidade_tributavel) "
+                           "VALUES (1, 9004, 'CX', 'KG')"));
         f.configurarUnidadeTributadaImpressao();
         EXPECT_EQ(fake.modosPedidos(), (QStringList{QStringLiteral("ImprimirUnidadeTributada=0"), QStringLiteral("ImprimirUnidadeTributada=1")}));
     });

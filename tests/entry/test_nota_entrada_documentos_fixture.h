@@ -12,6 +12,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/Screen.h"
 #include "tests/xmlimport/ImportacaoFixture.h"
 
 #include <memory>
@@ -50,9 +51,7 @@ protected:
         lista.reset();
         ImportacaoXML::TearDown();
     }
-    struct Liberador {
-        void operator()(ui::Form* f) const { ui::Free(f); }
-    };
+    using Liberador = screen::Liberador;
 
     void abreLista() {
         lista.reset(ui::CreateForm<TF_Nota_Entrada_Novo>());

@@ -656,6 +656,7 @@ TEST_F(FinanceiroNota, AnIcmsTransferInvoiceOfValueZeroDistributesItsCreditedIcm
 
 // Two budget lines of an expense group, each reaching the buyer through a cost object of his.
 void duasContas(const std::function<void(const QString&)>& sql) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET data_sistema_custo_ne = TO_DATE('01/01/2020','DD/MM/YYYY')"));
     sql(QStringLiteral("UPDATE palun_rh.funcionario SET permite_excluir_distrib_fin = 1 WHERE username = 'COMPRAS'"));
     sql(QStringLiteral("INSERT INTO palun_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (1, 'Despesas', 'D')"));
     sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao, codigo_grupo_empenho) VALUES (3101, 'Material de limpeza', 1)"));
@@ -692,7 +693,7 @@ void escolhe(ui::ScriptedModalRunner& modal, QWidget* edit, const QString& palav
     EXPECT_TRUE(abriu);
 }
 
-TEST_F(FinanceiroNota, DISABLED_TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheAccountFromTheKeyboard) {
+TEST_F(FinanceiroNota, TheCostLinesSearchesFindTheBudgetLineTheCostObjectAndTheAccountFromTheKeyboard) {
     duasContas([this](const QString& s) { sql(s); });
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9182, .numero = 2082, .valorTotal = 100, .totalProdutos = 100});
     abreLista();
@@ -729,7 +730,7 @@ TEST_F(FinanceiroNota, DISABLED_TheCostLinesSearchesFindTheBudgetLineTheCostObje
     });
 }
 
-TEST_F(FinanceiroNota, DISABLED_ALineOfABudgetLineTheItemsDistributeIsChangedOnlyThroughTheItemAndOthersAreChangedAndDeletedHere) {
+TEST_F(FinanceiroNota, ALineOfABudgetLineTheItemsDistributeIsChangedOnlyThroughTheItemAndOthersAreChangedAndDeletedHere) {
     duasContas([this](const QString& s) { sql(s); });
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9183, .numero = 2083, .valorTotal = 100, .totalProdutos = 100});
     // The item distributes budget line 3101 on cost object 62: the line of 3101 on 61 came from it all the same.

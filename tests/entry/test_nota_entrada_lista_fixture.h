@@ -13,9 +13,7 @@
 
 namespace testing_entry {
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 // Check digit of an access key (modulus 11, weights 2..9 from the right).
 inline QString chaveComDigito(const QString& chave43) {

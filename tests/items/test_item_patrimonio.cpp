@@ -338,16 +338,16 @@ TEST_F(LotesItem, BatchesAreCheckedAgainstTheDateAndTheItemsQuantityUpToTheClose
               (QStringList{QStringLiteral("8801/6/L-01"), QStringLiteral("8802/1/L-02")}));
 }
 
-TEST_F(LotesItem, DISABLED_TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
+TEST_F(LotesItem, TheUnattendedFeedNotesABatchMismatchOnItsDocumentAndGoesOn) {
     const double nota = notaComItem(7204, suprimento(72041, 50, 10));
     sql(QStringLiteral("INSERT INTO palun_mat.lote_validade (id_lote_validade, sequencial_item_entrada, sequencial_produto, quantidade) "
                        "VALUES (99001, 72041, 8801, 6)"));
     sql(QStringLiteral("INSERT INTO palun_ven.item_multicte (id_item_multicte, codigo_empresa, protocolo_integracao) VALUES (1, 1, 77)"));
     naTela(nota, [&](Tela& t, TF_Nota_Entrada_Detalhe_Novo& d) {
-        // The feed's current document on the list.
+        // The feed's current document on the list (the demo database holds one of its own).
         db::Query& cte = *lista().Q_MultiCTE;
         cte.Close();
-        cte.SQL().setText(QStringLiteral("SELECT 'NORMAL' TIPO, protocolo_integracao FROM palun_ven.item_multicte"));
+        cte.SQL().setText(QStringLiteral("SELECT 'NORMAL' TIPO, protocolo_integracao FROM palun_ven.item_multicte WHERE protocolo_integracao = 77"));
         cte.Open();
         db::Query& item = *d.Q_Item_Entrada;
         if (item.State() == db::DataSetState::Browse) item.Edit();

@@ -104,7 +104,8 @@ TEST_F(StagingNFe, AnOutsideEmitterOnTheTablesGetsOneRecordThatLaterRunsRebuild)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1"), {id}), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1 AND codigo_material = 4 "
                                    "AND cfop = 1101 AND quantidade = 4 AND valor_unitario = 7.5 AND total_item = 30 AND cst_ipi = '50' "
-                                   "AND cst_pis = '01' AND valor_ipi = 1.5 AND aliquota_cofins = 7.6"),
+                                   "AND cst_pis = '01' AND valor_ipi = 1.5 AND aliquota_cofins = 7.6 "
+                                   "AND NVL(unidade_tributavel, '-') = NVL(unidade_medida, '-')"),
                     {id}),
               1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 2")), 0);
@@ -176,12 +177,14 @@ TEST_F(StagingNFe, TheOwnEmitterOnlyListsTheRecordsItWorksOnAndIsOfferedAfterThe
         f.Close();
     });
     dialogs().expect(QStringLiteral("NF-e(s) gerada(s) com sucesso!"), ui::mrYes);
+    const int itensAntes = conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota"));
     gera({int(seq)});
     ASSERT_EQ(paginas.size(), 1);
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("Embalagens Paulista"))) << paginas[0].toStdString();
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("1234"))) << paginas[0].toStdString();
     EXPECT_EQ(iniciados, QStringList{QStringLiteral("xdg-open http://10.0.0.5:8080/palun-nfe/")});
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota")), 0);
+    // The web emitter stages no items.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota")), itensAntes);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 2")), 0);
 }
 

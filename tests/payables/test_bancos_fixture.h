@@ -13,9 +13,7 @@
 
 namespace testing_payables {
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class TelaBancos : public screen::ScreenTest {
 protected:

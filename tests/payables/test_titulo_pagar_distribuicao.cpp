@@ -296,6 +296,53 @@ TEST_F(DistribuicaoTituloPagar, AReturnTitlesRowIsStoredByTheWindowItselfAndATyp
     EXPECT_TRUE(dialogs().allAnswered());
 }
 
+TEST_F(DistribuicaoTituloPagar, AReturnTitlesRowsAreInsertedAndEditedByTheDetailAndAnUnsavedOneIsDropped) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
+    altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {
+        lista->utiliza_devolucao = true;
+        d.PageControl1->setActivePage(d.TabSheet2);
+        db::Query& q = *d.Q_Custo_Titulo_Pagar;
+        const auto janela = [&](const std::function<void(TF_Titulo_Pagar_Detalhe_Custo&)>& passos) {
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"),
+                           [&, passos](ui::Form& f) { passos(static_cast<TF_Titulo_Pagar_Detalhe_Custo&>(f)); });
+        };
+        janela([&](TF_Titulo_Pagar_Detalhe_Custo& c) {
+            EXPECT_EQ(q.State(), db::DataSetState::Insert) << "the detail inserted the row";
+            EXPECT_FALSE(c.B_Novo->isEnabled());
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 100);
+            digita(c.DBEdit1, QStringLiteral("60"));
+            digita(c.DBEdit3, QStringLiteral("777"));
+            digita(c.DBEdit2, QStringLiteral("10"));
+            screen::click(c.B_Grava);
+        });
+        screen::click(d.b_adiciona);
+        EXPECT_EQ(custos(9001), QStringLiteral("777:10=60.00"));
+        EXPECT_EQ(d.DBTextADistribuir->text(), QStringLiteral("40,00"));
+        // A second row left without saving is not kept, in the table or in the grid.
+        janela([&](TF_Titulo_Pagar_Detalhe_Custo& c) {
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 40);
+            digita(c.DBEdit3, QStringLiteral("777"));
+            dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+            screen::click(c.B_Sair);
+        });
+        screen::click(d.b_adiciona);
+        EXPECT_EQ(q.State(), db::DataSetState::Browse);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(custos(9001), QStringLiteral("777:10=60.00"));
+        // The stored row changed through the detail.
+        janela([&](TF_Titulo_Pagar_Detalhe_Custo& c) {
+            EXPECT_EQ(q.State(), db::DataSetState::Edit) << "the detail put the row in edit";
+            digita(c.DBEdit1, QStringLiteral("100"));
+            screen::click(c.B_Grava);
+        });
+        screen::click(d.b_modifica);
+        EXPECT_EQ(custos(9001), QStringLiteral("777:10=100.00"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DistribuicaoTituloPagar, ARowOfOriginAOpensLockedAndAClosedInvoicesTitleOpensReadOnly) {
     testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
     custo(1, 9001, 777, 10, 60);

@@ -188,6 +188,71 @@ TEST_F(HistoricoPagamento, TheSummarySumsThePaymentsByCurrency) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The summary's quote and own-currency columns follow the title's currency, at show and each
+// time the tab is chosen; the national caption carries its symbol.
+TEST_F(HistoricoPagamento, ATitleInAnotherCurrencyShowsTheQuoteAndItsOwnColumnEachTimeTheTabIsChosen) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.INDICE SET CIFRA = 'R$' WHERE CODIGO_INDICE = 1"));
+    sql(QStringLiteral("UPDATE PALUN_FIN.INDICE SET CIFRA = 'US$' WHERE CODIGO_INDICE = 2"));
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET MOEDA_NACIONAL = 1"));
+    testing_support::grava(banco->conn(), {.sequencial = 9120, .numero = QStringLiteral("US-1"), .valor = 100, .indice = 2});
+    const auto escolhe = [](TF_Titulo_Pagar_Detalhe& d, QWidget* aba) { d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(aba)); };
+    alteraDescartando(9120, [&](TF_Titulo_Pagar_Detalhe& d) {
+        escolhe(d, d.TabSheet3);
+        EXPECT_EQ(d.lbMoedaNacional->Caption(), QStringLiteral("Moeda Nacional (R$) "));
+        EXPECT_TRUE(d.pMoedaNacional->isVisible());
+        EXPECT_TRUE(d.pCotacao->isVisible());
+        EXPECT_TRUE(d.pMoedaEstrangeira->isVisible());
+        EXPECT_EQ(d.lbMoedaEstrangeira->Caption(), QStringLiteral("US$"));
+        screen::snapshot(&d, QStringLiteral("titulo_pagar_historico_moedas"));
+        // The row's currency changed: choosing the tab again redoes the columns.
+        escolhe(d, d.TabSheet1);
+        if (q().State() == db::DataSetState::Browse) q().Edit();
+        campo("CODIGO_INDICE").setAsFloat(1);
+        escolhe(d, d.TabSheet3);
+        EXPECT_FALSE(d.pCotacao->isVisible());
+        EXPECT_FALSE(d.pMoedaEstrangeira->isVisible());
+        EXPECT_TRUE(d.pLegenda->isVisible());
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The printed summary follows the tab's lines: with the national line hidden on the tab, the
+// foreign line prints in its place under the tab's caption.
+TEST_F(HistoricoPagamento, APrintedSummaryLeavesOutTheNationalLineTheTabHides) {
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2, CONTA_MOEDA_INTERNACIONAL = 0"));
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, PAGAR, TIPO) VALUES ('01', 'PAGAMENTO BANCO', 1, 'B')"));
+    testing_support::grava(banco->conn(), {.sequencial = 9130, .numero = QStringLiteral("ME-1"), .valor = 1000});
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO, DATA_PAGAMENTO, "
+                       "VALOR, VALOR_BRUTO, CODIGO_TIPO_BAIXA, CODIGO_INDICE) VALUES (91301, 9130, 14, TO_DATE('05/03/2026','DD/MM/YYYY'), 70, 70, "
+                       "'01', 2)"));
+    alteraDescartando(9130, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet3));
+        ASSERT_TRUE(d.Label_Liquidado1_E->isVisible());
+        const auto imprime = [&](const std::function<void(const QString&)>& confere) {
+            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
+                confere(report::archiveText(static_cast<TF_Preview&>(f).ppViewer1->document()));
+                f.setModalResult(ui::mrOk);
+            });
+            screen::click(d.b_imprimir);
+            EXPECT_TRUE(modal().allRun());
+        };
+        imprime([](const QString& texto) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("Liquidado R$"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("Liquidado U$")));
+        });
+        d.Label_Liquidado_N->setVisible(false);
+        d.DBText_Liquidado_N->setVisible(false);
+        d.Label_Liquidado1_E->setCaption(QStringLiteral("Liquidado (US$)"));
+        imprime([](const QString& texto) {
+            EXPECT_FALSE(texto.contains(QStringLiteral("Liquidado R$"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("Liquidado (US$)")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("70,00")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("Em Aberto")));
+        });
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(HistoricoPagamento, AnEmptyHistoryHasNothingToPrintAndHidesTheEmptyHistories) {
     testing_support::grava(banco->conn(), {.sequencial = 9101});
     sql(QStringLiteral("INSERT INTO PALUN_FIN.HISTORICO_CANCELAMENTO_LIQUIDA (TIPO, ID_DOCUMENTO, DATA_CRIACAO, DATA, USUARIO, VALOR) "

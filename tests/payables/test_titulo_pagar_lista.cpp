@@ -22,9 +22,7 @@ namespace {
 using core::TDateTime;
 using testing_support::TituloPagar;
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class ListaTitulosPagar : public screen::ScreenTest {
 protected:

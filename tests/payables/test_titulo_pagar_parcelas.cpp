@@ -7,6 +7,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 
+#include <cmath>
 #include <QRadioButton>
 
 namespace {
@@ -193,10 +194,28 @@ TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositiv
         {"three thirds of 100 to 100", {33.33, 33.33, 33.34}, 100, {33.33, 33.33, 33.34}},
         {"one row", {100}, 45.5, {45.5}},
         {"none", {}, 10, {}},
+        // The difference would fall on a row of 0: in proportion, the zero row stays at zero.
+        {"60, 40 and 0 to 90", {60, 40, 0}, 90, {54, 36, 0}},
+        {"60 and 0 to 70", {60, 0}, 70, {70, 0}},
+        // Rows of a fraction of a cent cannot be copied: in proportion, in whole cents.
+        {"thirds of a cent", {33.333, 33.333, 33.334}, 100, {33.33, 33.33, 33.34}},
+        {"a value of a fraction of a cent", {60, 40}, 100.004, {60, 40}},
+        {"a tiny row to a smaller value", {99.99, 0.01}, 30, {30, 0}},
+        {"a negative row gets nothing", {120, -20}, 100, {100, 0}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(titulo_pagar::CopiaCustos(c.custos, c.valor), c.esperado);
+        const QList<double> copia = titulo_pagar::CopiaCustos(c.custos, c.valor);
+        EXPECT_EQ(copia, c.esperado);
+        qint64 soma = 0;
+        for (double v : copia) {
+            EXPECT_GE(v, 0);
+            EXPECT_DOUBLE_EQ(v * 100, double(std::llround(v * 100))) << "whole cents";
+            soma += std::llround(v * 100);
+        }
+        if (!c.custos.isEmpty()) {
+            EXPECT_EQ(soma, std::llround(c.valor * 100));
+        }
     }
 }
 

@@ -25,9 +25,7 @@ namespace {
 
 using core::TDateTime;
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class Impressoes : public screen::ScreenTest {
 protected:

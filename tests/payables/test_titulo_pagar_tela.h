@@ -16,9 +16,7 @@
 
 namespace testing_payables {
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class TelaTituloPagar : public screen::ScreenTest {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/ui/ValueEdits.h"
 #include "printing/documents/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "tests/printing/NotaImpressa.h"
+#include "tests/support/Screen.h"
 
 using namespace testing_printing;
 
@@ -37,9 +38,7 @@ void rotinaDeTeste(TF_Rel_Nota_Avulsa_Certificado_Inspecao*& f) {
     (f->*bloco)();
 }
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class Certificado : public ImpressaoNota {
 protected:

@@ -6,14 +6,13 @@
 #include "platform/ui/StdControls.h"
 #include "platform/db/Query.h"
 #include "tests/printing/NotaImpressa.h"
+#include "tests/support/Screen.h"
 
 using namespace testing_printing;
 
 namespace {
 
-struct Liberador {
-    void operator()(ui::Form* f) const { ui::Free(f); }
-};
+using Liberador = screen::Liberador;
 
 class ListaImprime : public ImpressaoNota {
 protected:

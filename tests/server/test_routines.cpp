@@ -194,3 +194,30 @@ TEST(PkgItemEntrada, SocialSecurityWithholdingOfAServiceItem) {
         EXPECT_DOUBLE_EQ(a[9].toDouble(), k.adicional);
     }
 }
+
+TEST(PalunPdv, TheValidityOfATechnicalNoteByVersionModelAndEnvironment) {
+    TestDatabase tdb(TestDatabase::Content::WithDemoData);
+    auto c = tdb.connect();
+    struct Caso {
+        const char* nota;
+        double versao;
+        const char* modelo;
+        const char* ambiente;
+        const char* data;  // null: no row, not in force
+    };
+    const Caso casos[] = {
+        {"2020.006", 1.10, "55", "P", "2021-04-05"}, {"2020.006", 1.1, "55", "Homologação", "2021-03-01"},
+        {"2020.006", 1.10, "55", "2 - Homologação", "2021-03-01"}, {"2020.006", 1.10, "55", "", "2021-04-05"},
+        {"2020.005", 1.20, "55", "P", "2021-06-01"}, {"2020.005", 1.00, "55", "p", "2021-04-05"},
+        {"2020.006", 1.10, "65", "P", nullptr},      {"2020.006", 1.20, "55", "P", nullptr},
+        {"2099.001", 1.00, "55", "P", nullptr},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.nota) + " " + std::to_string(k.versao) + " " + k.modelo + " " + k.ambiente);
+        const db::Variant v = db::selectValue(
+            *c, QStringLiteral("SELECT TO_CHAR(palun_pdv.DataVigenciaNotaTecnica(:1, 1, :2, :3, :4), 'YYYY-MM-DD') FROM DUAL"),
+            {QLatin1String(k.nota), QLatin1String(k.modelo), k.versao, QString::fromUtf8(k.ambiente)});
+        if (k.data) EXPECT_EQ(v.toString(), QLatin1String(k.data));
+        else EXPECT_TRUE(core::VarIsNull(v));
+    }
+}

@@ -1,6 +1,7 @@
 #include "server/Schema.h"
 #include "server/Sequences.h"
 #include "server/Server.h"
+#include "TestPaths.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
@@ -59,6 +60,34 @@ TEST(SchemaScripts, UpgradeAppliesOnlyNewScriptsAndKeepsData) {
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(IBGE) FROM PALUN.CIDADE")), 0);
 
     EXPECT_TRUE(s.apply().isEmpty());
+}
+
+TEST(SchemaScripts, TheTitlesDueDateFactorBecomesANumberKeepingEveryFactorThatIsOne) {
+    Scratch s;
+    s.write(QStringLiteral("001_palun_fin.sql"),
+            "CREATE TABLE palun_fin.titulo_pagar (sequencial_titulo_pagar NUMBER(10) NOT NULL, fator_vencimento VARCHAR2(4));\n"
+            "INSERT INTO palun_fin.titulo_pagar VALUES (1, '1000');\n"
+            "INSERT INTO palun_fin.titulo_pagar VALUES (2, ' 999');\n"
+            "INSERT INTO palun_fin.titulo_pagar VALUES (3, '12a');\n"
+            "INSERT INTO palun_fin.titulo_pagar VALUES (4, NULL);\n"
+            "INSERT INTO palun_fin.titulo_pagar VALUES (5, '0042');\n");
+    s.apply();
+    QFile script(testpaths::source(QStringLiteral("/server/schema/185_titulo_pagar_fator_vencimento.sql")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    s.write(QStringLiteral("185_titulo_pagar_fator_vencimento.sql"), script.readAll());
+    EXPECT_EQ(s.apply(), QStringList{QStringLiteral("185_titulo_pagar_fator_vencimento.sql")});
+    auto c = db::sqlite::SqliteConnection::open(s.db);
+    QStringList fatores;
+    for (int chave = 1; chave <= 5; ++chave)
+        fatores << db::selectValue(*c, QStringLiteral("SELECT NVL(TO_CHAR(FATOR_VENCIMENTO), '-') FROM PALUN_FIN.TITULO_PAGAR "
+                                                      "WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
+                                   {chave})
+                       .toString();
+    EXPECT_EQ(fatores, (QStringList{QStringLiteral("1000"), QStringLiteral("999"), QStringLiteral("-"), QStringLiteral("-"),
+                                    QStringLiteral("42")}));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'PALUN_FIN.TITULO_PAGAR' "
+                                     "AND sql LIKE '%FATOR_VENCIMENTO NUMBER(5)%' AND sql NOT LIKE '%ANTERIOR%'")),
+              1);
 }
 
 TEST(SchemaScripts, FailingScriptLeavesNothingAndIsRetried) {

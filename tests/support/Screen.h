@@ -12,6 +12,11 @@
 
 namespace screen {
 
+// Frees a form a test holds in a std::unique_ptr.
+struct Liberador {
+    void operator()(ui::Form* f) const { ui::Free(f); }
+};
+
 // The process's QApplication on the offscreen platform (created once).
 void ensureApplication();
 // Before the application exists: its offscreen screen is width × height (a test run alone, as

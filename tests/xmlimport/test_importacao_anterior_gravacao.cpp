@@ -428,6 +428,24 @@ TEST_F(GravacaoAnterior, TheV2FormTellsTheLinesOfALongDocumentAsItMapsThem) {
     EXPECT_EQ(v2->pnlGerandoNota->Caption(), QStringLiteral("Aguarde, criando nota!"));
 }
 
+// An ICMS credit switches the cost generation on: the oldest form costs its new item by the item
+// cost routine, the credited ICMS off its unit value.
+TEST_F(GravacaoAnterior, TheOldestFormCostsACreditedItemWithoutTheCreditedIcms) {
+    auto& f = abreAntigaCTe104();
+    f.RxMemoryData->First();
+    f.RxMemoryData->Edit();
+    f.linha(QStringLiteral("IcmsPara")).setAsString(QStringLiteral("000"));
+    f.RxMemoryData->Post();
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // 1118,35 less 12 % of it (134,202 to 134,20), over a quantity of 1.
+    EXPECT_EQ(valor(QStringLiteral("SELECT i.valor_mercadoria || '|' || i.icms || '|' || i.credita_icms || '|' || i.valor_unitario "
+                                   "FROM palun_mat.item_entrada i JOIN palun_mat.nota_entrada n "
+                                   "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada WHERE n.especie = 'CTe'")),
+              QStringLiteral("1118,35|12|1|984,15"));
+}
+
 // Unattended, a CT-e 2.00 whose line the category does not map: the refusal comes back as an
 // exception with its text, nothing is written and no dialog waits for anyone.
 TEST_F(GravacaoAnterior, AnUnattendedCTe200RefusalComesBackAsAnExceptionWithItsText) {

@@ -39,7 +39,7 @@ protected:
                            "WHERE username = 'COMPRAS'"));
         // An outgoing storage remittance of material 9101 to the supplier as a client.
         sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social) VALUES (9001, 9001, 'Alimentos')"));
-        sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido VALUES (50, 1)"));
+        sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, remessa_armazenagem) VALUES (50, 1)"));
         sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_categoria_pedido) VALUES (7001, 1, 50)"));
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, "
                            "codigo_cliente, situacao, data_saida) VALUES (8001, 1, 555, 7001, 9001, 'I', SYSDATE)"));

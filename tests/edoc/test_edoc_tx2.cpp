@@ -1,0 +1,564 @@
+// The NF-e TX2 text: the shared field writer, the technical responsible's hash, the whole text of
+// three notes against their golden files, the builder's checks, and the ICMS keys by situation.
+#include "edoc/TX2.h"
+#include "edoc/U_eDoc.h"
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/StdControls.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "TestPaths.h"
+#include "tests/support/Screen.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const QString kCsrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+const QString kChaveSaida = QStringLiteral("35261211222333000181550010000095011000095015");
+const QString kChaveEntrada = QStringLiteral("35261211222333000181550010000095021000095020");
+const QString kChaveDevolucao = QStringLiteral("35261211222333000181550010000095031000095036");
+
+class TextoTX2 : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET identificacao_ambiente_nfe = 1, envia_hash_resp_tecnico = 0 WHERE codigo_empresa = 1"));
+        sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '4.00', versao_processo_emissao_nfe = 'Palun 4.0', "
+                           "nao_enviar_transp_op_intermun = 0 WHERE codigo_empresa = 1"));
+        tela = ui::CreateForm<TF_eDoc>(nullptr);
+    }
+    void TearDown() override {
+        ui::Free(tela);
+        banco.reset();
+        core::Settings::setFileForTests({});
+        screen::ScreenTest::TearDown();
+    }
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    db::Variant valor(const QString& texto, const QList<db::Variant>& valores = {}) { return db::selectValue(banco->conn(), texto, valores); }
+
+    // A note of the first company with its emitter, addressee and totals; `ajuste` sets the rest.
+    void nota(int id, int tipo, const QString& chave, const QString& ajuste = {}) {
+        sql(QStringLiteral(
+                "INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, tipo_documento, "
+                "especie, serie, numero_documento, modelo, data_emissao, uf, natureza_operacao, finalidade_emissao, codigo_chave, "
+                "data_hora_emissao, data_hora_saida_entrada, codigo_municipio_emit, crt_emit, origem, "
+                "cnpj_cpf_dest, nome_dest, indicador_ie_dest, inscricao_estadual_dest, logradouro_dest, numero_dest, bairro_dest, "
+                "codigo_municipio_dest, municipio_dest, uf_dest, cep_dest, codigo_pais_dest, pais_dest, telefone_dest, "
+                "base_calculo_icms, valor_icms, total_produtos, valor_total, modalidade_frete, quantidade_volumes, especie_volumes, "
+                "peso_liquido, peso_bruto, cnpj_resp_tecnico, contato_resp_tecnico, email_resp_tecnico, fone_resp_tecnico) "
+                "VALUES (:1, 1, 1, 'D', 1, :2, :3, 'NFE', '1', :4, '55', TO_DATE('2026-12-15', 'YYYY-MM-DD'), 35, 'Venda de produção', 1, "
+                ":5, '2026-12-15T10:00:00-03:00', '2026-12-15T11:00:00-03:00', 3541406, 3, 'A', "
+                "'44555666000181', 'Frigovale MS', 1, '283456781', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', "
+                "3541406, 'Presidente Prudente', 'SP', '19067175', 1058, 'BRASIL', '6733417700', "
+                "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000166', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
+            {id, chave, tipo, id, 10000000 + id});
+        if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + ajuste + QStringLiteral(" WHERE id_nota_fiscal = :1"), {id});
+    }
+    // One item; `ajuste` sets its taxes.
+    void item(int id, int nota, const QString& cst, const QString& ajuste = {}) {
+        sql(QStringLiteral("INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, descricao, ncm, cfop, unidade_medida, "
+                           "quantidade, valor_unitario, total_item, cst_icms, origem, modalidade_icms, base_calculo_icms, aliquota_icms, valor_icms, "
+                           "cst_ipi, cst_pis, base_calculo_pis, aliquota_pis, valor_pis, cst_cofins, base_calculo_cofins, aliquota_cofins, "
+                           "valor_cofins, ean) "
+                           "VALUES (:1, :2, 'P' || :1, 'Produto ' || :1, '02013000', 5101, 'KG', 100, 5, 500, :3, SUBSTR(:3, 1, 1), 3, 500, 12, 60, "
+                           "'53', '01', 500, 1.65, 8.25, '01', 500, 7.6, 38, '7891234567895')"),
+            {id, nota, cst});
+        if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.item_nota SET ") + ajuste + QStringLiteral(" WHERE id_item_nota = :1"), {id});
+    }
+    void fatura(int id, int nota, const QString& vencimento, double v) {
+        sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
+                           "VALUES (:1, :2, :1, TO_DATE(:3, 'YYYY-MM-DD'), :4)"),
+            {id, nota, vencimento, v});
+    }
+    int entidade(int id, const QString& nome, const QString& documento, const QString& ajuste = {}) {
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (:1, :2, :3, :4, 1)"),
+            {id, nome, documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F"), documento});
+        if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_ven.entidade SET ") + ajuste + QStringLiteral(" WHERE id_entidade = :1"), {id});
+        return id;
+    }
+    void email(int entidade, const QString& endereco, const QString& tipo = QStringLiteral("FA")) {
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email) "
+                           "VALUES (palun_ven.sq_entidade_email.NEXTVAL, :1, :2, :3)"),
+            {entidade, tipo, endereco});
+    }
+    // A carrier of its own entity.
+    int transportadora(int id, const QString& uf) {
+        entidade(id, QStringLiteral("Rodovale Transportes Ltda"), QStringLiteral("33444555000166"));
+        sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, uf, inscricao_estadual, "
+                           "endereco, numero, cidade) VALUES (:1, :1, 'Rodovale Transportes Ltda', '33444555000166', :2, '110042490114', "
+                           "'Rua das Palmeiras', '77', 'Presidente Prudente')"),
+            {id, uf});
+        return id;
+    }
+
+    TNFe monta(int id) {
+        TNFe r;
+        r.id_nota = id;
+        tela->montarTX2NFe(r);
+        return r;
+    }
+    // The error text of a build that must fail.
+    QString recusa(int id) {
+        try {
+            monta(id);
+        } catch (const core::EAbort&) {
+            return QStringLiteral("<abort>");
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+    void confere(const TNFe& r, const QString& nome) {
+        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
+        const QString texto = r.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        QFile f(caminho);
+        if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(texto.toUtf8());
+            return;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        EXPECT_EQ(texto.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+    }
+    static bool tem(const TNFe& r, const QString& linha) { return r.NFe.contains(linha); }
+    static bool temChave(const QStringList& linhas, const QString& chave) {
+        for (const QString& l : linhas)
+            if (l.startsWith(chave.toUpper() + QLatin1Char('='))) return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    TF_eDoc* tela = nullptr;
+};
+
+// ---- the field writer ----
+
+TEST_F(TextoTX2, TheFieldWriterWritesOneLinePerValueAndNeverTheKeyColumn) {
+    struct Caso {
+        const char* sql;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"SELECT NULL nulo, 'x' chave FROM DUAL", {}},
+        {"SELECT ' ' branco, 'x' chave FROM DUAL", {QStringLiteral("BRANCO=")}},
+        {"SELECT 'a' || CHR(10) || '  b ' || CHR(13) || CHR(10) || ' c' varias, 'x' chave FROM DUAL", {QStringLiteral("VARIAS=a b c")}},
+        {"SELECT '=x' || CHR(10) || 'NOVA=1' igual, 'x' chave FROM DUAL", {QStringLiteral("IGUAL==x NOVA=1")}},
+        {"SELECT 'v' nItem_H02, 1 qtde, 'nunca' id_item_nota FROM DUAL", {QStringLiteral("NITEM_H02=v"), QStringLiteral("QTDE=1")}},
+        {"SELECT 'so' unica FROM DUAL", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        db::Query q(QStringLiteral("Q"));
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(QLatin1String(c.sql));
+        q.Open();
+        QStringList lista{QStringLiteral("INCLUIR")};
+        edoc::incluirCamposTX2(lista, q);
+        EXPECT_EQ(lista.mid(1), c.linhas);
+        // The screen's writer is the same one.
+        QStringList tela_;
+        tela->incluirCamposTX2(tela_, q);
+        EXPECT_EQ(tela_, c.linhas);
+    }
+}
+
+TEST_F(TextoTX2, TheHashIsTheBase64OfTheSha1OfTheCsrtAndTheKey) {
+    EXPECT_EQ(edoc::hashCSRT(QStringLiteral("a"), QStringLiteral("bc")), QStringLiteral("qZk+NkcGgWq6PiVxeFDCbJzQ2J0="));
+    const QByteArray esperado = QCryptographicHash::hash((kCsrt + kChaveSaida).toLatin1(), QCryptographicHash::Sha1).toBase64();
+    EXPECT_EQ(edoc::hashCSRT(kCsrt, kChaveSaida), QString::fromLatin1(esperado));
+}
+
+// ---- three whole notes ----
+
+TEST_F(TextoTX2, AnExitNoteToAFinalConsumerInAnotherState) {
+    const int cliente = entidade(95001, QStringLiteral("Mariana Costa"), QStringLiteral("12345678909"), QStringLiteral("consumidor_final = 1"));
+    const int carro = transportadora(95002, QStringLiteral("SP"));
+    email(cliente, QStringLiteral("mariana@exemplo.com.br"));
+    email(cliente, QStringLiteral("mariana.costa@exemplo.com.br"));
+    email(cliente, QStringLiteral("outra@exemplo.com.br"), QStringLiteral("CO"));
+    email(carro, QStringLiteral("expedicao@rodovale.com.br"));
+    nota(9501, 1, kChaveSaida,
+         QStringLiteral("id_entidade_dest = 95001, cnpj_cpf_dest = '12345678909', nome_dest = 'Mariana Costa', indicador_ie_dest = 9, "
+                        "inscricao_estadual_dest = NULL, uf_dest = 'MG', codigo_municipio_dest = 3106200, municipio_dest = 'Belo Horizonte', "
+                        "cep_dest = '30130010', email_dest = '  mariana@exemplo.com.br ', valor_fcp = 10, valor_fcp_uf_dest = 10, "
+                        "valor_icms_uf_dest = 30, valor_icms_uf_remet = 0, sequencial_transportadora = 95002, modalidade_frete = 0, "
+                        "placa = 'BRA2E19', uf_placa = 'SP', placa_reboque = 'ABC-1D23', uf_placa_reboque = 'SP', "
+                        "inf_complementares = 'Pedido 4471' || CHR(10) || 'Entregar na portaria', tipo_pagamento_sefaz = '15'"));
+    item(95011, 9501, QStringLiteral("000"),
+         QStringLiteral("percentual_fcp = 2, base_calculo_fcp = 500, valor_fcp = 10, aliquota_interna_uf_dest = 18, base_calculo_uf_dest = 500, "
+                        "percentual_fcp_uf_dest = 2, aliquota_interestadual = 12, percentual_partilha = 100, valor_fcp_uf_dest = 10, "
+                        "valor_icms_uf_dest = 30, valor_icms_uf_remet = 0, base_calculo_fcp_uf_dest = 500, cest = '1700100', "
+                        "pedido_cliente = ' PC-2026-000004471-A ', item_pedido_cliente = 3, unidade_tributavel = 'KG'"));
+    item(95012, 9501, QStringLiteral("020"), QStringLiteral("aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
+    fatura(95021, 9501, QStringLiteral("2027-01-14"), 500);
+    fatura(95022, 9501, QStringLiteral("2027-02-13"), 500);
+    const TNFe r = monta(9501);
+    EXPECT_EQ(r.chave_acesso, kChaveSaida);
+    confere(r, QStringLiteral("nfe_saida_consumidor_interestadual.tx2"));
+    EXPECT_TRUE(tem(r, QStringLiteral("NDUP_Y08=001")) && tem(r, QStringLiteral("NDUP_Y08=002")));
+    EXPECT_TRUE(tem(r, QStringLiteral("EmailDestinatario=mariana@exemplo.com.br,mariana.costa@exemplo.com.br")));
+    EXPECT_TRUE(tem(r, QStringLiteral("EmailCCo=expedicao@rodovale.com.br")));
+    EXPECT_TRUE(tem(r, QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 9501")));
+    EXPECT_TRUE(tem(r, QStringLiteral("AnexaPDF=1")));
+    // An interstate operation carries neither the vehicle nor the trailer.
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("placa_X19")));
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("placa_X23")));
+    EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+    // The copy kept with the note is the same text.
+    EXPECT_EQ(valor(QStringLiteral("SELECT arquivo_tx2 FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9501")).toString(),
+              r.NFe.join(QStringLiteral("\r\n")));
+}
+
+TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
+    entidade(95101, QStringLiteral("Beef Exporters S.A."), QStringLiteral("EXT-77812"));
+    entidade(95102, QStringLiteral("Contabilidade Paulista Ltda"), QStringLiteral("55666777000188"));
+    entidade(95103, QStringLiteral("Carlos Contador"), QStringLiteral("98765432100"));
+    entidade(95104, QStringLiteral("Despachos Santos Ltda"), QStringLiteral("22333444000155"), QStringLiteral("uf = 'SP'"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml VALUES (9502, 95103)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml VALUES (9502, 95102)"));
+    nota(9502, 0, kChaveEntrada,
+         QStringLiteral("id_entidade_dest = 95101, cnpj_cpf_dest = 'EXT-77812', nome_dest = 'Beef Exporters S.A.', uf_dest = 'EX', "
+                        "indicador_ie_dest = 9, inscricao_estadual_dest = NULL, codigo_municipio_dest = 9999999, municipio_dest = 'EXTERIOR', "
+                        "codigo_pais_dest = 8451, pais_dest = 'URUGUAI', natureza_operacao = 'Importação de carne', valor_ii = 80, "
+                        "origem = 'ES', categoria = 3"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
+                       "VALUES (95100, 1, 9502, '1', 'NFE')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, numero_di, data_registro_di, "
+                       "local_desembaraco, uf_desembaraco, data_desembaraco, tpvia_transporte_intermediario, import_valor_adicional_renov, "
+                       "import_tipo_intermediador, import_id_entidade_inter, id_entidade_exportador, numero_acdraw) "
+                       "VALUES (95110, 95100, '2612345678', TO_DATE('2026-12-01', 'YYYY-MM-DD'), 'Porto de Santos', 'SP', "
+                       "TO_DATE('2026-12-05', 'YYYY-MM-DD'), 1, 412.5, 2, 95104, 95101, NULL)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada_adicao VALUES (95111, 95110, 1, 77, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada_adicao VALUES (95112, 95110, 2, 78, 12.5)"));
+    item(95121, 9502, QStringLiteral("100"),
+         QStringLiteral("cfop = 3101, sequencial_item_entrada = 95110, valor_ii = 80, base_calculo_ii = 500, despesas_aduaneiras = 35, "
+                        "valor_iof = 0, cst_pis = '50', cst_cofins = '50'"));
+    const TNFe r = monta(9502);
+    confere(r, QStringLiteral("nfe_entrada_importacao.tx2"));
+    EXPECT_TRUE(tem(r, QStringLiteral("CNPJ_GA02=55666777000188")));
+    EXPECT_TRUE(tem(r, QStringLiteral("CPF_GA03=98765432100")));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=DI")), 1);
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=ADI")), 2);
+    EXPECT_TRUE(tem(r, QStringLiteral("IDESTRANGEIRO_E03A=EXT-77812")));
+    EXPECT_TRUE(tem(r, QStringLiteral("CNPJ_E02=")));
+    // The category was checked and said so.
+    EXPECT_TRUE(tela->RichProgresso->Lines().contains(QStringLiteral("Categoria da Nota de Entrada Validada!!")));
+}
+
+TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
+    nota(9511, 0, QStringLiteral("35261120304050000170550010000014101410620263"), QStringLiteral("emitente = 0"));
+    nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = 'U', numero_documento = 3344, uf = 35, "
+                                           "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
+    nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
+                                           "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455803', "
+                                           "inscricao_estadual_dest = '562004187119'"));
+    const int carro = transportadora(95301, QStringLiteral("SP"));
+    email(carro, QStringLiteral("expedicao@rodovale.com.br"));
+    nota(9503, 1, kChaveDevolucao,
+         QStringLiteral("finalidade_emissao = 4, natureza_operacao = 'Devolução de compra', sequencial_transportadora = 95301, "
+                        "modalidade_frete = 0, placa = 'BRA2E19', uf_placa = 'SP', rntc = '12345678', placa_reboque = 'abc-1d23', "
+                        "uf_placa_reboque = 'SP'"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, sequencial_romaneio) "
+                       "VALUES (95300, 1, 9503, 9503, 77)"));
+    for (int ref : {9511, 9512, 9513}) sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_devolucao VALUES (9503, :1)"), {ref});
+    item(95311, 9503, QStringLiteral("060"),
+         QStringLiteral("cfop = 5411, base_calculo_st_retido = 400, valor_icms_st_retido = 48, percentual_devolucao = 100, valor_ipi_devolvido = 0"));
+    const TNFe r = monta(9503);
+    confere(r, QStringLiteral("nfe_devolucao_referenciadas.tx2"));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 3);
+    EXPECT_TRUE(tem(r, QStringLiteral("REFNFE_BA02=35261120304050000170550010000014101410620263")));
+    EXPECT_TRUE(tem(r, QStringLiteral("MOD_BA07=01")));
+    EXPECT_TRUE(tem(r, QStringLiteral("MOD_BA16=04")));
+    // Within the emitter's state, on a loading list: the vehicle and the trailer, its plate cleaned.
+    EXPECT_TRUE(tem(r, QStringLiteral("PLACA_X19=BRA2E19")));
+    EXPECT_TRUE(tem(r, QStringLiteral("PLACA_X23=ABC1D23")));
+    EXPECT_TRUE(tem(r, QStringLiteral("EmailDestinatario=expedicao@rodovale.com.br")));
+    EXPECT_FALSE(r.NFe.join(QLatin1Char('\n')).contains(QStringLiteral("EmailCCo=")));
+}
+
+// ---- the builder's cases ----
+
+TEST_F(TextoTX2, TheBuildersCases) {
+    nota(9601, 1, kChaveSaida);
+    item(96011, 9601, QStringLiteral("000"));
+    // No instalment above zero: no billing group.
+    fatura(96021, 9601, QStringLiteral("2027-01-14"), 0);
+    {
+        const TNFe r = monta(9601);
+        EXPECT_FALSE(tem(r, QStringLiteral("INCLUIRCOBRANCA")));
+        // No e-mail at all: SALVAR right after the last group.
+        EXPECT_EQ(r.NFe.at(r.NFe.size() - 2), QStringLiteral("SALVARPARTE=YA"));
+        EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+        EXPECT_TRUE(tem(r, QStringLiteral("XNOME_E04=Frigovale MS")));
+    }
+    // Homologation: the addressee's name is the environment's text and the discount always goes.
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET identificacao_ambiente_nfe = 2 WHERE codigo_empresa = 1"));
+    fatura(96022, 9601, QStringLiteral("2027-02-13"), 1000);
+    {
+        const TNFe r = monta(9601);
+        EXPECT_TRUE(tem(r, QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+        EXPECT_TRUE(tem(r, QStringLiteral("VDESC_Y05=0.00")));
+        EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRCOBRANCA")), 2);
+    }
+    // A person emitter: series 920 to 969 only, the value as stored in the message.
+    sql(QStringLiteral("UPDATE palun_fis.empresa SET tipo_pessoa = 'F' WHERE codigo_empresa = 1"));
+    struct Serie {
+        const char* serie;
+        bool passa;
+    };
+    for (const Serie s : {Serie{"919", false}, Serie{"970", false}, Serie{"920", true}, Serie{"969", true}, Serie{"9A", false}}) {
+        SCOPED_TRACE(s.serie);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET serie = :1 WHERE id_nota_fiscal = 9601"), {QLatin1String(s.serie)});
+        EXPECT_EQ(recusa(9601), s.passa ? QString()
+                                        : QStringLiteral("Atenção! Série ") + QLatin1String(s.serie) +
+                                              QStringLiteral(" não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série entre 920 e 969"));
+    }
+    sql(QStringLiteral("UPDATE palun_fis.empresa SET tipo_pessoa = 'J' WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET serie = '919' WHERE id_nota_fiscal = 9601"));
+    EXPECT_EQ(recusa(9601), QString());
+    // A key that is not 44 digits.
+    for (const char* chave : {"", "3526121122233300018155001000009601", "3526121122233300018155001000009601100009601X"}) {
+        SCOPED_TRACE(chave);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = :1 WHERE id_nota_fiscal = 9601"), {QLatin1String(chave)});
+        EXPECT_EQ(recusa(9601), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    }
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = :1 WHERE id_nota_fiscal = 9601"), {kChaveSaida});
+    // The 3.10 layout is not built.
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '3.10' WHERE codigo_empresa = 1"));
+    EXPECT_EQ(recusa(9601), QStringLiteral("Atenção! Layout 3.10 da NF-e não suportado por este sistema."));
+}
+
+TEST_F(TextoTX2, AnEntryCategoryWithoutReversalMovementIsRefused) {
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET atualiza_estoque_entrada = 'N', codigo_tipo_mov_estorno = NULL "
+                       "WHERE sequencial_categoria_entrada = 3"));
+    const QString descricao = valor(QStringLiteral("SELECT descricao FROM palun_mat.categoria_nota_entrada WHERE sequencial_categoria_entrada = 3")).toString();
+    nota(9602, 0, kChaveEntrada, QStringLiteral("origem = 'ES', categoria = 3"));
+    EXPECT_EQ(recusa(9602), QStringLiteral("Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+                                           "Categoria da Nota!\nCategoria de Entrada: 3-") + descricao);
+    // With its reversal movement, or for a note of another origin, it passes.
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET codigo_tipo_mov_estorno = 20 WHERE sequencial_categoria_entrada = 3"));
+    EXPECT_EQ(recusa(9602), QString());
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET codigo_tipo_mov_estorno = NULL WHERE sequencial_categoria_entrada = 3"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET origem = 'A' WHERE id_nota_fiscal = 9602"));
+    EXPECT_EQ(recusa(9602), QString());
+}
+
+TEST_F(TextoTX2, TheTechnicalResponsiblesHash) {
+    nota(9603, 1, kChaveSaida);
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET id_csrt_resp_tecnico = 1 WHERE codigo_empresa = 1"));
+    // Off: neither the identifier nor the hash.
+    {
+        const TNFe r = monta(9603);
+        EXPECT_FALSE(temChave(r.NFe, QStringLiteral("idCSRT_ZD08")));
+        EXPECT_FALSE(temChave(r.NFe, QStringLiteral("hashCSRT_ZD09")));
+    }
+    // On without the setting: refused.
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET envia_hash_resp_tecnico = 1 WHERE codigo_empresa = 1"));
+    EXPECT_EQ(recusa(9603), QStringLiteral("Atenção! CSRT do responsável técnico não configurado."));
+    // On with the note in force: the hash of the CSRT and the key, the CSRT itself nowhere.
+    core::Settings().setValue(QStringLiteral("EDoc/CSRT"), kCsrt);
+    const TNFe r = monta(9603);
+    EXPECT_TRUE(tem(r, QStringLiteral("IDCSRT_ZD08=1")));
+    const QByteArray esperado = QCryptographicHash::hash((kCsrt + kChaveSaida).toLatin1(), QCryptographicHash::Sha1).toBase64();
+    EXPECT_TRUE(tem(r, QStringLiteral("HASHCSRT_ZD09=") + QString::fromLatin1(esperado)));
+    EXPECT_FALSE(r.NFe.join(QLatin1Char('\n')).contains(kCsrt));
+    EXPECT_FALSE(tela->RichProgresso->Lines().join(QLatin1Char('\n')).contains(kCsrt));
+    EXPECT_FALSE(valor(QStringLiteral("SELECT arquivo_tx2 FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9603")).toString().contains(kCsrt));
+    // Before the note's date the hash does not go either.
+    sql(QStringLiteral("UPDATE palun_pdv.nota_tecnica_vigencia SET data_vigencia = TO_DATE('2030-01-01', 'YYYY-MM-DD') WHERE codigo = '2020.005'"));
+    EXPECT_FALSE(temChave(monta(9603).NFe, QStringLiteral("hashCSRT_ZD09")));
+}
+
+TEST_F(TextoTX2, APaymentCodeBeforeItsDateReturnsTheNoteToTyping) {
+    nota(9604, 1, kChaveSaida, QStringLiteral("tipo_pagamento_sefaz = '17', situacao = 'P'"));
+    sql(QStringLiteral("UPDATE palun_pdv.nota_tecnica_vigencia SET data_vigencia = TO_DATE('2030-01-01', 'YYYY-MM-DD') "
+                       "WHERE codigo = '2020.006' AND versao = 1"));
+    EXPECT_EQ(recusa(9604), QStringLiteral("<abort>"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9604")).toString(), QStringLiteral("D"));
+    EXPECT_TRUE(tela->RichProgresso->Lines().contains(
+        QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia 01/01/2030 00:00:00 "
+                       "para o ambiente de P.")));
+    // On the date it goes.
+    sql(QStringLiteral("UPDATE palun_pdv.nota_tecnica_vigencia SET data_vigencia = TO_DATE('2021-04-05', 'YYYY-MM-DD') "
+                       "WHERE codigo = '2020.006' AND versao = 1"));
+    const TNFe r = monta(9604);
+    EXPECT_TRUE(tem(r, QStringLiteral("TPAG_YA02=17")));
+}
+
+TEST_F(TextoTX2, TheBatchNumberComesFromItsSequence) {
+    QStringList lote;
+    const double primeiro = tela->gerarNumeroLote(lote);
+    const double segundo = tela->gerarNumeroLote(lote);
+    EXPECT_EQ(segundo, primeiro + 1);
+    EXPECT_EQ(lote, (QStringList{QStringLiteral("NumLote=%1").arg(qRound64(primeiro)), QStringLiteral("NumLote=%1").arg(qRound64(segundo))}));
+    EXPECT_EQ(tela->modeloDocumentoNota(9001), QStringLiteral("55"));
+}
+
+TEST_F(TextoTX2, TheDemoNotesEachBuildAWholeText) {
+    for (int id : {9001, 9002, 9003, 9004, 9005}) {
+        SCOPED_TRACE(id);
+        const TNFe r = monta(id);
+        EXPECT_EQ(r.NFe.first(), QStringLiteral("INCLUIR"));
+        EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+        EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRITEM")), 2);
+        EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRCOBRANCA")), 3);
+        if (id != 9005) {
+            EXPECT_TRUE(tem(r, QStringLiteral("EmailDestinatario=jose.ferreira@sitioboaesperanca.com.br")));
+            EXPECT_TRUE(tem(r, QStringLiteral("EmailCCo=faturamento@pantanalcargas.com.br")));
+        }
+    }
+}
+
+TEST_F(TextoTX2, AFailedCopyOfTheTextIsLoggedInRedAndTheBuildGoesOn) {
+    nota(9605, 1, kChaveSaida);
+    sql(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal DROP COLUMN arquivo_tx2"));
+    const TNFe r = monta(9605);
+    EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
+    const QStringList log = tela->RichProgresso->Lines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Não foi possível gravar o TX2 da NFe 9605: "))) << log.last().toStdString();
+}
+
+TEST_F(TextoTX2, ThePrinterGoesOnlyWhenTheUserPrintsThroughTheManagerAndChoseOne) {
+    nota(9606, 1, kChaveSaida);
+    sql(QStringLiteral("UPDATE palun_rh.funcionario SET id_entidade = 95900 WHERE username = 'COMPRAS'"));
+    sql(QStringLiteral("INSERT INTO palun.usuario_preferencias (id_usuario_preferencias, id_entidade, utiliza_impressao_edoc, impressora) "
+                       "VALUES (95901, 95900, 1, 'Zebra Expedicao')"));
+    tela->ComboBoxImpressoras->setItems({QStringLiteral("(padrão)"), QStringLiteral("Zebra Expedicao")});
+    tela->Q_UsuarioPreferencias.Open();
+    struct Caso {
+        int usa, indice;
+        bool escrita;
+    };
+    for (const Caso c : {Caso{1, 1, true}, Caso{1, 0, false}, Caso{0, 1, false}}) {
+        SCOPED_TRACE(c.usa * 10 + c.indice);
+        sql(QStringLiteral("UPDATE palun.usuario_preferencias SET utiliza_impressao_edoc = :1 WHERE id_usuario_preferencias = 95901"), {c.usa});
+        tela->Q_UsuarioPreferencias.Close();
+        tela->Q_UsuarioPreferencias.Open();
+        tela->ComboBoxImpressoras->setItemIndex(c.indice);
+        EXPECT_EQ(tem(monta(9606), QStringLiteral("IMPRESSORA=Zebra Expedicao")), c.escrita);
+    }
+}
+
+TEST_F(TextoTX2, TheServiceNoteVariantOfTheEmailLines) {
+    const int cliente = entidade(95801, QStringLiteral("Mariana Costa"), QStringLiteral("12345678909"));
+    const int carro = transportadora(95802, QStringLiteral("SP"));
+    email(cliente, QStringLiteral("a@exemplo.com.br"));
+    email(cliente, QStringLiteral("b@exemplo.com.br"));
+    nota(9607, 1, kChaveSaida, QStringLiteral("id_entidade_dest = 95801"));
+    TNFe r;
+    r.id_nota = 9607;
+    tela->incluirEmailTX2NFSe(r);
+    EXPECT_EQ(r.NFe, (QStringList{QStringLiteral("EmailDestinatario=a@exemplo.com.br;b@exemplo.com.br"),
+                                  QStringLiteral("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : 9607"),
+                                  QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ")}));
+    // Only the carrier's: it becomes the addressee line.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET id_entidade_dest = NULL, sequencial_transportadora = :1 WHERE id_nota_fiscal = 9607"), {carro});
+    email(carro, QStringLiteral("t@rodovale.com.br"));
+    TNFe s;
+    s.id_nota = 9607;
+    tela->incluirEmailTX2NFe(s);
+    EXPECT_EQ(s.NFe.value(0), QStringLiteral("EmailDestinatario=t@rodovale.com.br"));
+    EXPECT_EQ(s.NFe.size(), 4);
+}
+
+TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
+    nota(9608, 1, kChaveSaida, QStringLiteral("tipo_devolucao = 'V'"));
+    // A client's item code before the description; a discount on a note of origin 'A': quantity times price.
+    item(96081, 9608, QStringLiteral("000"), QStringLiteral("codigo_item_cliente = ' CLI-77 ', valor_desconto = 12.5, quantidade = 3, "
+                                                            "valor_unitario = 10.555, total_item = 19.17, valor_frete = 0"));
+    const TNFe r = monta(9608);
+    EXPECT_TRUE(tem(r, QStringLiteral("XPROD_I04=CLI-77 - Produto 96081")));
+    EXPECT_TRUE(tem(r, QStringLiteral("VPROD_I11=31.67")));
+    EXPECT_TRUE(tem(r, QStringLiteral("VDESC_I17=12.50")));
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("vFrete_I15")));
+    // A return of value only carries no quantities.
+    EXPECT_TRUE(tem(r, QStringLiteral("QCOM_I10=0")));
+    EXPECT_TRUE(tem(r, QStringLiteral("QTRIB_I14=0")));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET tipo_devolucao = NULL, origem = 'F' WHERE id_nota_fiscal = 9608"));
+    const TNFe s = monta(9608);
+    EXPECT_TRUE(tem(s, QStringLiteral("QCOM_I10=3.0000")));
+    EXPECT_TRUE(tem(s, QStringLiteral("VPROD_I11=19.17")));
+}
+
+TEST_F(TextoTX2, ABranchsExitNoteCarriesItsOrdersObservation) {
+    nota(9609, 1, kChaveSaida, QStringLiteral("origem = 'F'"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, obs_cont) VALUES (96090, 1, ' Transferência 77 ')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal) "
+                       "VALUES (96091, 1, 9609, 96090, 9609)"));
+    QStringList l = monta(9609).NFe;
+    const int i = int(l.indexOf(QStringLiteral("XCAMPO_Z05=Filial")));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(l.value(i + 1), QStringLiteral("XTEXTO_Z06=Transferência 77"));
+    // Another origin has none.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET origem = 'A' WHERE id_nota_fiscal = 9609"));
+    EXPECT_FALSE(temChave(monta(9609).NFe, QStringLiteral("xCampo_Z05")));
+}
+
+// ---- ICMS keys by situation ----
+
+TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
+    struct Caso {
+        const char* tag;
+        int crt;
+        const char* ajuste;
+        QStringList chaves;
+    };
+    const Caso casos[] = {
+        {"000", 3, "percentual_fcp = 2, valor_fcp = 10",
+         {"ORIG_N11", "CST_N12", "MODBC_N13", "VBC_N15", "PICMS_N16", "VICMS_N17", "PFCP_N17B", "VFCP_N17C"}},
+        {"020", 3, "aliquota_reducao = 10, valor_icms_desonerado = 5, motivo_desoneracao = 9",
+         {"ORIG_N11", "CST_N12", "MODBC_N13", "VBC_N15", "PICMS_N16", "VICMS_N17", "VICMSDESON_N28A", "PREDBC_N14", "MOTDESICMS_N28"}},
+        {"051", 3, "percentual_diferimento = 100",
+         {"ORIG_N11", "CST_N12", "MODBC_N13", "VBC_N15", "PICMS_N16", "VICMS_N17", "VICMSOP_N16A", "PDIF_N16B", "VICMSDIF_N16C"}},
+        {"051", 3, "percentual_diferimento = 0, base_calculo_icms = 0, aliquota_reducao = 20", {"ORIG_N11", "CST_N12", "MODBC_N13", "PREDBC_N14"}},
+        {"060", 3, "",
+         {"ORIG_N11", "CST_N12", "PST_N26A", "VICMSSUBSTITUTO_N26B", "VBCFCPSTRET_N27A", "PFCPSTRET_N27B", "VFCPSTRET_N27D", "VBCSTRET_N26",
+          "VICMSSTRET_N27", "VBCSTDEST_N31", "VICMSSTDEST_N32"}},
+        {"101", 1, "", {"ORIG_N11", "CSOSN_N12A", "PCREDSN_N29", "VCREDICMSSN_N30"}},
+        {"900", 1, "",
+         {"ORIG_N11", "MODBC_N13", "VBC_N15", "PICMS_N16", "VICMS_N17", "VBCST_N21", "PICMSST_N22", "VICMSST_N23", "CSOSN_N12A", "PCREDSN_N29",
+          "VCREDICMSSN_N30"}},
+        {"002", 3, "", {"ORIG_N11", "CST_N12", "QBCMONO_N37A", "ADREMICMS_N38", "VICMSMONO_N39"}},
+        {"015", 3, "",
+         {"ORIG_N11", "CST_N12", "QBCMONO_N37A", "ADREMICMS_N38", "VICMSMONO_N39", "QBCMONORETEN_N39A", "ADREMICMSRETEN_N40", "VICMSMONORETEN_N41"}},
+        {"053", 3, "",
+         {"ORIG_N11", "CST_N12", "QBCMONO_N37A", "ADREMICMS_N38", "VICMSMONO_N39", "VICMSMONOOP_N41A", "PDIF_N42", "VICMSMONODIF_N43"}},
+        {"061", 3, "", {"ORIG_N11", "CST_N12", "QBCMONORET_N43A", "ADREMICMSRET_N44", "VICMSMONORET_N45"}},
+    };
+    // The keys of the ICMS part of the layout, between the item's values and its IPI.
+    auto chavesIcms = [](const QStringList& linhas) {
+        QStringList r;
+        bool dentro = false;
+        for (const QString& l : linhas) {
+            const QString k = l.section(QLatin1Char('='), 0, 0);
+            if (k == QLatin1String("ORIG_N11")) dentro = true;
+            if (k == QLatin1String("CENQ_O06") || k == QLatin1String("CST_O09") || k == QLatin1String("CST_Q06")) dentro = false;
+            if (dentro) r << k;
+        }
+        return r;
+    };
+    int id = 9700;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.tag), QLatin1String(c.ajuste)).toStdString());
+        ++id;
+        nota(id, 1, kChaveSaida, QStringLiteral("crt_emit = %1").arg(c.crt));
+        item(id * 10, id, QLatin1String(c.tag), QLatin1String(c.ajuste));
+        const TNFe r = monta(id);
+        EXPECT_EQ(chavesIcms(r.NFe), c.chaves);
+    }
+}
+
+}  // namespace
