@@ -82,7 +82,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     // The item's fields and lower tabs scroll on a screen too small for them (1366×768).
     CorpoComRolagem(this, Corpo);
-    resize(1340, 515);
+    resize(1260, 515);
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
