@@ -98,7 +98,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     criaRecepcaoFisica();
     if (auto* l = dynamic_cast<TF_Nota_Entrada_Novo*>(owner)) LigaDadosLista(l->DS_Nota_Entrada);
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
-    resize(1180, 760);
+    // The header, tabs and totals scroll on a screen too low for them (1366×768).
+    CorpoComRolagem(this, Corpo);
+    resize(1180, 690);
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {

@@ -155,6 +155,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
         Grava();
     } catch (...) {
         guarda.restaura();
+        // A new invoice the clerk asked to save is not given up unasked when the save fails.
+        if (emInsercao()) valoresDoNovo_.clear();
         throw;
     }
     if (!log.isEmpty()) RegistraLogAuditoria(log, QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));

@@ -268,6 +268,9 @@ public:
 
     TRetornoNFOrigem BuscaNFOrigem(const TRetornoNFOrigem& NF);
     bool ChaveAcessoObrigatoria();
+    // The header's model is electronic; and its key is typed here (the company does not issue it).
+    bool ModeloEletronico();
+    bool ModeloTemChave();
 
     // The company chosen in the company box: 0 for "<Todas>".
     double EmpresaSelecionada() const;

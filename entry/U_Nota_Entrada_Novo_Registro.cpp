@@ -499,7 +499,9 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
 void TF_Nota_Entrada_Novo::regraChaveAcesso(db::DataSet& q, const QString& cnpjParte, const QString& cnpjEmpresa) {
     auto campo = [&q](const char* nome) -> db::Field& { return q.FieldByName(QLatin1String(nome)); };
     if (!ChaveAcessoObrigatoria()) {
-        if (!campo("CHAVE_ACESSO_NFE").IsNull()) campo("CHAVE_ACESSO_NFE").Clear();
+        // The key edit is also off while the invoice is locked (closed, under analysis): the key
+        // of a model that takes one stays then; only a model without a key clears it.
+        if (!campo("CHAVE_ACESSO_NFE").IsNull() && !ModeloTemChave()) campo("CHAVE_ACESSO_NFE").Clear();
         return;
     }
     if (vazio(campo("CHAVE_ACESSO_NFE"))) {
@@ -686,13 +688,21 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterScroll(db::DataSet& q) {
 }
 
 bool TF_Nota_Entrada_Novo::ChaveAcessoObrigatoria() {
+    // Without the detail (an unattended save) the key edit counts as enabled.
+    QWidget* edit = detalhe_nota_entrada::Controle(QStringLiteral("DBEdit_ChaveAcessoNFe"));
+    return (!edit || edit->isEnabled()) && ModeloEletronico();
+}
+
+bool TF_Nota_Entrada_Novo::ModeloEletronico() {
     const core::Variant eletronico =
         BuscaCampo(QStringLiteral("PALUN_FIS.MODELO_DOCUMENTO_EFD"), QStringLiteral("ELETRONICO"),
                    QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), {},
                    Q_Nota_Entrada->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO_EFD")).Value());
-    // Without the detail (an unattended save) the key edit counts as enabled.
-    QWidget* edit = detalhe_nota_entrada::Controle(QStringLiteral("DBEdit_ChaveAcessoNFe"));
-    return (!edit || edit->isEnabled()) && core::VarToStr(eletronico) == QLatin1String("1");
+    return core::VarToStr(eletronico) == QLatin1String("1");
+}
+
+bool TF_Nota_Entrada_Novo::ModeloTemChave() {
+    return Q_Nota_Entrada->FieldByName(QStringLiteral("IMPRIME_NOTA")).AsInteger() == 0 && ModeloEletronico();
 }
 
 TRetornoNFOrigem TF_Nota_Entrada_Novo::BuscaNFOrigem(const TRetornoNFOrigem& NF) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +22,9 @@
 namespace {
 
 bool carregada = false;
+// The waiter the process had before the library installed its wait window.
+core::Waiter waiterAnterior;
+bool instalouEspera = false;
 
 // Sets the variable to nil, then frees the form.
 template <class T>
@@ -51,6 +55,9 @@ void InicializaBiblioteca() {
     InstalaPreviewRelatorios();
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
     core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // Outside calls made from the screens keep them painting and can be cancelled.
+    waiterAnterior = core::setWaiter(ui::waitWithWindow);
+    instalouEspera = true;
     carregada = true;
 }
 
@@ -66,6 +73,11 @@ void FinalizaBiblioteca() {
     CriaFiltroGlobal = nullptr;
     CriaFiltroGlobal2 = nullptr;
     report::setScreenDevice({});
+    if (instalouEspera) {
+        core::setWaiter(std::move(waiterAnterior));
+        waiterAnterior = nullptr;
+        instalouEspera = false;
+    }
     libera(F_PesquisaGlobal);
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);

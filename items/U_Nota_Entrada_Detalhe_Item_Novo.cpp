@@ -80,7 +80,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* ow
     ligaEventosLote();
     ligaEventosImportacao();
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
-    resize(980, 515);
+    // The item's fields and lower tabs scroll on a screen too small for them (1366×768).
+    CorpoComRolagem(this, Corpo);
+    resize(1260, 515);
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
@@ -349,9 +351,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm() {
     int altura = alto ? 742 : 515;
     if (const QScreen* tela = QGuiApplication::primaryScreen()) {
         // On a screen too low for it (1366×768) the window keeps its bottom 30 pixels above the
-        // screen's bottom, title bar included, and its lower tabs take what is left.
+        // screen's bottom, with room for a title bar and borders a window manager adds before the
+        // first show; its fields scroll in what is left.
         const int moldura = frameGeometry().height() - height();
-        altura = std::max(std::min(altura, tela->availableGeometry().height() - 30 - moldura), minimumSizeHint().height());
+        altura = std::max(std::min(altura, tela->availableGeometry().height() - 30 - 40 - moldura), minimumSizeHint().height());
     }
     resize(width(), altura);
     if (const QScreen* tela = QGuiApplication::primaryScreen()) {

@@ -212,7 +212,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaImpostos(QWidget* pai) {
         v->addLayout(grupos);
         gbDiferencialAliquota = new ui::GroupBox(TabSheet10, QStringLiteral("gbDiferencialAliquota"), QStringLiteral("Diferencial de Alíquota"));
         {
-            Campos g(gbDiferencialAliquota, 3, controlesItem_);
+            Campos g(gbDiferencialAliquota, 2, controlesItem_);
             DBEditBASEDIFERENCIAL = liberado(g, QStringLiteral("Base Cálculo"), QStringLiteral("DBEditBASEDIFERENCIAL"),
                                              QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA"), &CKLIBERABASEDIF, QStringLiteral("CKLIBERABASEDIF"),
                                              QStringLiteral("LIBERA_BASE_DIF_ALIQUOTA"), gbDiferencialAliquota);

@@ -52,6 +52,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* 
     criaConsultas();
     criaTela();
     ligaEventos();
+    // The bank's fields and tabs scroll on a screen too low for them (1366×768).
+    CorpoComRolagem(this, Corpo);
     resize(980, 680);
 }
 

@@ -126,7 +126,9 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     montaTela();
     ligaEventos();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
-    resize(1280, 800);
+    // The document's panels scroll on a screen too low for them (1366×768).
+    CorpoComRolagem(this, Corpo);
+    resize(1280, 690);
 }
 
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() {

@@ -4,6 +4,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 
+#include <QApplication>
+#include <QScrollArea>
+
 ToolBarFrame CriaToolBarFrame(QWidget* form, MedidasBotao medidas, bool comSeparador) {
     ToolBarFrame f;
     auto* principal = new QVBoxLayout(form);
@@ -36,6 +39,43 @@ ToolBarFrame CriaToolBarFrame(QWidget* form, MedidasBotao medidas, bool comSepar
     f.Corpo->setContentsMargins(4, 4, 4, 4);
     principal->addLayout(f.Corpo, 1);
     return f;
+}
+
+QScrollArea* CorpoComRolagem(QWidget* form, QVBoxLayout* corpo) {
+    auto* area = new QScrollArea(form);
+    area->setObjectName(QStringLiteral("RolagemCorpo"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* conteudo = new QWidget(area);
+    conteudo->setObjectName(QStringLiteral("ConteudoCorpo"));
+    auto* layout = new QVBoxLayout(conteudo);
+    layout->setContentsMargins(corpo->contentsMargins());
+    layout->setSpacing(corpo->spacing());
+    while (corpo->count() > 0) {
+        const int esticar = corpo->stretch(0);
+        QLayoutItem* item = corpo->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            layout->addWidget(w, esticar, item->alignment());
+            delete item;
+        } else if (QLayout* l = item->layout()) {
+            l->setParent(nullptr);
+            layout->addLayout(l, esticar);
+        } else {
+            layout->addItem(item);
+        }
+    }
+    area->setWidget(conteudo);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->addWidget(area, 1);
+    // Whatever moves the focus (Tab, Enter, a refusal sending it back), the control stays in sight.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* agora) {
+        if (!agora || !area->widget() || !area->widget()->isAncestorOf(agora)) return;
+        // The whole control, not only its text cursor, as far as the view holds it.
+        const QRect r(agora->mapTo(area->widget(), QPoint(0, 0)), agora->size());
+        area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+    });
+    return area;
 }
 
 ui::SpeedButton* CriaBotao(ui::ToolBar* barra, const QString& nome, const QString& caption, const QString& hint) {

@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+class QScrollArea;
+
 struct ToolBarFrame {
     ui::Panel* Panel_ToolBar = nullptr;
     ui::Panel* Panel_TopToolBar = nullptr;
@@ -39,6 +41,11 @@ QVBoxLayout* MontaToolBarFrame(F& form, MedidasBotao medidas = {}, QWidget* onde
     if constexpr (comSeparador) form.Panel_Separator_1 = f.Panel_Separator_1;
     return f.Corpo;
 }
+
+// Moves what the body holds into a scroll area, for a window whose controls need more than
+// the smallest screen: the window then shrinks to the screen, the tool bar stays in sight and
+// the body scrolls, following the focus as the keyboard moves it.
+QScrollArea* CorpoComRolagem(QWidget* form, QVBoxLayout* corpo);
 
 // A speed button of the tool bar, in the order made.
 ui::SpeedButton* CriaBotao(ui::ToolBar* barra, const QString& nome, const QString& caption, const QString& hint);

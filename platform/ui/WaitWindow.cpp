@@ -133,19 +133,28 @@ void waitWithWindow(core::PendingWork& work) {
     });
     if (work.finished()) return;
     QPointer<QDialog> window;
+    // The window and control the user was in get the keyboard back once the wait window goes.
+    QPointer<QWidget> activeBefore, focusBefore;
     InputHold hold(window);
     HourGlass busy;
     QTimer delay;
     delay.setSingleShot(true);
     QObject::connect(&delay, &QTimer::timeout, &loop, [&] {
         if (work.finished()) return;
+        activeBefore = QApplication::activeWindow();
+        focusBefore = QApplication::focusWidget();
         window = makeWindow(work.description(), [&work] { work.cancel(); });
         window->show();
         if (observer()) observer()(*window);
     });
     delay.start(delayMs());
     while (!work.finished()) loop.exec();
+    if (!window) return;
     delete window.data();
+    if (activeBefore && activeBefore->isVisible()) {
+        activeBefore->activateWindow();
+        if (focusBefore && focusBefore->window() == activeBefore) focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace ui

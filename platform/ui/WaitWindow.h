@@ -5,7 +5,7 @@
 // "Ui/WaitWindowDelayMs", 500 ms) the window "Aguarde" (F_Aguarde) says what is being done,
 // with "Cancelar" (also Esc), which cancels the work: the call then fails as it does after a
 // time-out. Off the UI thread, or without a QApplication, the caller just blocks.
-// Installed with core::setWaiter(ui::waitWithWindow); the library does not install it yet.
+// Installed with core::setWaiter(ui::waitWithWindow) by the library when it loads.
 #include "platform/core/Waiting.h"
 
 #include <functional>

@@ -80,6 +80,13 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
     if (dono == F_Titulo_Pagar) F_Titulo_Pagar = nullptr;
 }
 
+// The item window grows when its lower tabs are shown.
+void itemAlto(ui::Form& f) {
+    auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+    t.TabSheet2->setTabVisible(true);
+    t.AjustaForm();
+}
+
 ui::Form* listaNotas(ui::Form*& dono) {
     F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>();
     dono = F_Nota_Entrada_Novo;
@@ -98,9 +105,17 @@ ui::Form* listaBancos(ui::Form*& dono) {
 
 const Janela kJanelas[] = {
     {"F_Nota_Entrada_Novo", listaNotas},
+    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }},
+    {"F_Nota_Entrada_Detalhe_Item_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }},
+    {"F_Nota_Entrada_Detalhe_Item_Novo_alto",
+     [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }, itemAlto},
     {"F_Dados_XML_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Novo->F_Dados_XML_Novo; }},
+    {"F_Nota_Entrada_DE_PARA_Produtos_V3_Novo",
+     [](ui::Form*&) -> ui::Form* { return ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(); }},
     {"F_Titulo_Pagar", listaTitulos},
     {"F_Titulo_Pagar_Detalhe", [](ui::Form*& d) -> ui::Form* { listaTitulos(d); return F_Titulo_Pagar_Detalhe; }},
+    {"F_Titulo_Pagar_Detalhe_Modalidade",
+     [](ui::Form*& d) -> ui::Form* { listaTitulos(d); return F_Titulo_Pagar_Detalhe_Modalidade; }},
     {"F_Banco", listaBancos},
     {"F_Banco_Detalhe", [](ui::Form*& d) -> ui::Form* { listaBancos(d); return F_Banco->F_Banco_Detalhe; }},
 };

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(CaminhoDaNota, DISABLED_ABlankInvoiceRefusedForItsDateIsNotShownClosed) {
+TEST_F(CaminhoDaNota, ABlankInvoiceRefusedForItsDateIsNotShownClosed) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         const QString antes = d.DBTextSituacao->Caption();
@@ -87,11 +87,15 @@ TEST_F(CaminhoDaNota, AfterASaveThatClosesTheInvoiceTheListShowsItSelected) {
 }
 
 // Every demo invoice, opened and left without a change, is left without a question.
-TEST_F(CaminhoDaNota, DISABLED_LeavingAnUnchangedDemoInvoiceAsksNothing) {
+TEST_F(CaminhoDaNota, LeavingAnUnchangedDemoInvoiceAsksNothing) {
     abreLista();
     for (ui::CheckBox* c : {lista().CkbAbertas, lista().CkbAdvertencia, lista().CkbDivergentes, lista().CkbCanceladas,
                             lista().CkbDenegadas, lista().CkbFechadas, lista().ChkAgAnalise, lista().ChkAnalisado})
         c->setChecked(true);
+    // The demo is dated from the day its database was made, not from the server day the tests
+    // fix: the period takes in all of it.
+    lista().DataInicialEd->setDate(QDate(2000, 1, 1));
+    lista().DataFinalEd->setDate(QDate(2100, 12, 31));
     lista().btnLocalizaClick(lista().btnLocaliza);
     QList<double> notas;
     for (nota().First(); !nota().Eof(); nota().Next())
@@ -111,7 +115,7 @@ TEST_F(CaminhoDaNota, DISABLED_LeavingAnUnchangedDemoInvoiceAsksNothing) {
     }
 }
 
-TEST_F(CaminhoDaNota, DISABLED_TheTypedAccessKeyIsKeptOnSaveAndAfterRetypingIt) {
+TEST_F(CaminhoDaNota, TheTypedAccessKeyIsKeptOnSaveAndAfterRetypingIt) {
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9156,
                                                               .numero = 1956,
                                                               .especie = QStringLiteral("NFE"),

@@ -3,6 +3,7 @@
 // database: a column or table the stand-in lacks shows here, not on a user's screen.
 #include "platform/db/Query.h"
 #include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
 
 #include "TestPaths.h"
 
@@ -122,7 +123,9 @@ QList<Declaracao> declaracoesDasTelas() {
     return lista;
 }
 
-TEST(PesquisasNaBaseDemo, DISABLED_EverySearchAndLookUpOpensOnTheDemoDatabase) {
+TEST(PesquisasNaBaseDemo, EverySearchAndLookUpOpensOnTheDemoDatabase) {
+    // The library loads only into a graphical application: the offscreen one of the screen tests.
+    screen::ensureApplication();
     testing_frame::LibraryOnDatabase banco;
     const QList<Declaracao> declaracoes = declaracoesDasTelas();
     // The scan finds the searches of every screen (a broken scan would pass on nothing).

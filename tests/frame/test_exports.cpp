@@ -4,6 +4,8 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Waiting.h"
+#include "platform/ui/WaitWindow.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -44,6 +46,24 @@ TEST(Exports, LibExitWorksWithoutDBSyncAndTwice) {
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
     LibExit();
+}
+
+// Outside calls wait through the wait window while the library is loaded; LibExit gives the
+// process back the waiter it had.
+TEST(Exports, TheWaitWindowIsOnWhileTheLibraryIsLoaded) {
+    LibExit();
+    using Funcao = void (*)(core::PendingWork&);
+    const Funcao propria = [](core::PendingWork& w) { core::waitBlocking(w); };
+    const core::Waiter anterior = core::setWaiter(propria);
+    InicializaBiblioteca();
+    core::Waiter atual = core::setWaiter(nullptr);
+    ASSERT_TRUE(atual.target<Funcao>());
+    EXPECT_EQ(*atual.target<Funcao>(), &ui::waitWithWindow);
+    core::setWaiter(atual);
+    LibExit();
+    atual = core::setWaiter(anterior);
+    ASSERT_TRUE(atual.target<Funcao>());
+    EXPECT_EQ(*atual.target<Funcao>(), propria);
 }
 
 }  // namespace

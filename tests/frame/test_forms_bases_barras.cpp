@@ -7,6 +7,7 @@
 #include "frame/forms/C_Filter5.h"
 #include "frame/forms/C_Form.h"
 #include "frame/forms/C_Form5.h"
+#include "frame/forms/C_ToolBarFrame.h"
 #include "frame/forms/U_Print_Form.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
@@ -16,6 +17,8 @@
 #include "tests/support/Screen.h"
 
 #include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -178,6 +181,47 @@ TYPED_TEST(EnterNaGrade, EnterMovesToTheNextColumnAndFromTheLastBackToTheFirst) 
     screen::press(Qt::Key_Return);
     EXPECT_EQ(t.Grade->SelectedIndex(), 0);
     EXPECT_TRUE(t.Grade->hasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+// A body larger than the screen scrolls: the window shrinks below what its controls need, the
+// tool bar stays, and a control the keyboard reaches is scrolled into sight.
+TEST(CorpoComRolagem, TheBodyScrollsAndFollowsTheKeyboard) {
+    screen::ensureApplication();
+    FormPtr f(new ui::Form(nullptr, QStringLiteral("F_Grande")));
+    const ToolBarFrame barra = CriaToolBarFrame(f.get());
+    auto* primeiro = new QLineEdit(f.get());
+    primeiro->setObjectName(QStringLiteral("primeiro"));
+    primeiro->setFixedWidth(120);
+    auto* grande = new QWidget(f.get());
+    grande->setMinimumSize(1600, 1200);
+    auto* ultimo = new QLineEdit(grande);
+    ultimo->setObjectName(QStringLiteral("ultimo"));
+    ultimo->setFixedWidth(120);
+    ultimo->move(1400, 1100);
+    barra.Corpo->addWidget(primeiro);
+    barra.Corpo->addWidget(grande, 1);
+    QScrollArea* area = CorpoComRolagem(f.get(), barra.Corpo);
+    ASSERT_TRUE(area);
+    EXPECT_LT(f->minimumSizeHint().width(), 400);
+    EXPECT_LT(f->minimumSizeHint().height(), 400);
+    f->resize(600, 400);
+    screen::show(*f);
+    ASSERT_TRUE(screen::focus(primeiro));
+    EXPECT_TRUE(barra.ToolBar1->isVisible());
+    screen::press(Qt::Key_Tab);
+    screen::settle();
+    ASSERT_TRUE(ultimo->hasFocus());
+    const QRect onde(ultimo->mapTo(area->viewport(), QPoint(0, 0)), ultimo->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(onde)) << onde.x() << "," << onde.y();
+    // Back to the first control: the body scrolls back to it.
+    screen::press(Qt::Key_Tab, Qt::ShiftModifier);
+    screen::settle();
+    ASSERT_TRUE(primeiro->hasFocus());
+    EXPECT_TRUE(area->viewport()->rect().contains(QRect(primeiro->mapTo(area->viewport(), QPoint(0, 0)), primeiro->size())));
 }
 
 }  // namespace

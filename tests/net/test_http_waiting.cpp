@@ -51,7 +51,7 @@ protected:
     ui::Button* grava = nullptr;
 };
 
-TEST_F(WaitWindowTest, DISABLED_APeerThatNeverAnswersIsCancelledAndTheFormIsUsableAgain) {
+TEST_F(WaitWindowTest, APeerThatNeverAnswersIsCancelledAndTheFormIsUsableAgain) {
     fakes::HostilePeer peer("", fakes::HostilePeer::Body::None);
     peer.start();
     net::HttpClient client;
