@@ -100,8 +100,9 @@ void TF_eDoc::criaConsultas() {
         q->setDatabaseName(QStringLiteral("Data_Base"));
         q->SQL().setLines(sql);
     }
-    // SEL is set in the cache only: the grids' ticks never reach the database.
-    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra}) q->setCachedUpdates(true);
+    // SEL is set in the cache only: the grids' ticks never reach the database; nor does the
+    // numbering the send copies into the selection.
+    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra, &Q_NFeSelecionada}) q->setCachedUpdates(true);
     Q_NFe.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio.AfterOpen = [this](db::DataSet& d) { Q_RomaneioAfterOpen(d); };
@@ -589,26 +590,30 @@ void TF_eDoc::guardaTransmissao(const QString& aviso) {
     core::Abort();
 }
 
-// Send and resolve: the guard, then the selection and its check with the buttons off.
-void TF_eDoc::transmite(const QString& aviso, const QString& operacao, const QString& nome) {
+// Send and resolve: the guard, then the selection with the buttons off.
+void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao) {
     guardaTransmissao(aviso);
+    ui::TabSheet* aba = PageControl1->ActivePage();
+    if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {
+        indisponivel(nome);
+        return;
+    }
     habilitarBotoes(false, false);
     struct Reabilita {
         TF_eDoc* f;
         ~Reabilita() { f->habilitarBotoes(true, false); }
     } reabilita{this};
-    selecionarNFe();
-    if (validarSelecaoNFe(operacao)) indisponivel(nome);
+    operacao(selecionarNFe());
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
-              QStringLiteral("E"), QStringLiteral("envio de NF-e"));
+              QStringLiteral("envio deste documento"), [this](db::Query& notas) { enviarNFeFacade(notas); });
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
-              QStringLiteral("R"), QStringLiteral("resolução de NF-e"));
+              QStringLiteral("resolução deste documento"), [this](db::Query& notas) { resolverNFeFacade(notas); });
 }
 
 void TF_eDoc::btnCancelaClick(QObject*) {
