@@ -1,4 +1,5 @@
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocContingenciaEPEC.h"
 
 #include "edoc/U_eDoc_SQL.h"
 #include "frame/U_Global_Library.h"
@@ -72,6 +73,7 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
 }  // namespace
 
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc")) {
+    F_eDoc = this;
     setCaption(QStringLiteral("Gerenciador e-Doc"));
     setClientSize(900, 605);
     criaConsultas();
@@ -116,7 +118,7 @@ void TF_eDoc::criaTela() {
     alerta->setContentsMargins(2, 2, 2, 2);
     btnContingencia = new ui::SpeedButton(pnlAlerta, QStringLiteral("btnContingencia"), QStringLiteral("EPEC"));
     btnContingencia->setHint(QStringLiteral("Visualizar e Transmitir Documentos EPEC não Autorizados"));
-    btnContingencia->OnClick = [this](QObject*) { indisponivel(QStringLiteral("transmissão dos documentos EPEC")); };
+    btnContingencia->OnClick = [this](QObject*) { abreContingenciaEPEC(); };
     pnlDocumentoContingencia = new ui::Panel(pnlAlerta, QStringLiteral("pnlDocumentoContingencia"));
     pnlDocumentoContingencia->setColor(ui::clRed);
     auto* faixa = new QHBoxLayout(pnlDocumentoContingencia);
@@ -623,4 +625,18 @@ void TF_eDoc::btnCancelaClick(QObject*) {
 
 void TF_eDoc::indisponivel(const QString& operacao) {
     ui::MessageDlg(QStringLiteral("Função ainda não disponível nesta versão do sistema: %1.").arg(operacao), ui::mtInformation, ui::mbOK);
+}
+
+// The EPEC notes waiting for authorisation, only while the manager is in normal mode.
+void TF_eDoc::abreContingenciaEPEC() {
+    if (retornaFormaEmissao().codigo != 1) {
+        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    auto* dialogo = ui::CreateForm<TF_eDocContingenciaEPEC>(this);
+    struct Libera {
+        TF_eDocContingenciaEPEC* d;
+        ~Libera() { ui::Free(d); }
+    } libera{dialogo};
+    dialogo->ShowModal();
 }

@@ -241,6 +241,7 @@ public:
     void enviarIntegracaoMonitoramento();
 
     // ---- buttons ----
+    void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
     void btnResolveClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
