@@ -92,7 +92,8 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner) : TF_DetailGrid
     btnExportaRomaneioExcel->setVisible(false);
     marcas->addStretch(1);
     auto contador = [&](const char* legenda, const char* nome) {
-        marcas->addWidget(new ui::Label(this, QString(), QString::fromUtf8(legenda)));
+        marcas->addSpacing(16);
+        marcas->addWidget(new ui::Label(this, QString(), QString::fromUtf8(legenda) + QLatin1Char(' ')));
         auto* l = new ui::Label(this, QLatin1String(nome), QStringLiteral("0"));
         marcas->addWidget(l);
         return l;
