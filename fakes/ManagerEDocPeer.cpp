@@ -137,7 +137,8 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
             temArquivo = true;
         }
     std::lock_guard lock(mutex_);
-    if (!temArquivo) return Reply::text(200, respostaEnvia_);
+    // Anything but a lot ("Documento=dfe", the synchronisation) answers the route's reply.
+    if (!temArquivo || !arquivo.contains(QLatin1String("NumLote="))) return Reply::text(200, respostaEnvia_);
     Lote lote;
     QString chave, numero, serie;
     bool bloco = false;
@@ -160,7 +161,7 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
             numeros_[kind + QLatin1Char('/') + chave] = {numero, serie};
         }
     }
-    if (lote.numero.isEmpty() || lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Lote sem NumLote ou sem documentos");
+    if (lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Lote sem NumLote ou sem documentos");
     lotes_ << lote;
     return Reply::text(200, (QStringLiteral("x|Lote ") + lote.numero + QStringLiteral(" recebido")).toUtf8());
 }
