@@ -60,9 +60,7 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
     for (const Coluna& c : colunas) {
         ui::GridColumn& col = g->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         if (QLatin1String(c.campo) == QLatin1String("SEL")) {
-            col.setKind(ui::ColumnKind::CheckBox);
-            col.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
-            col.setImmediatePost(true);
+            edoc::colunaSelecao(col);
         } else {
             col.setReadOnly(true);
         }

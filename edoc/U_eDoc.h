@@ -27,9 +27,17 @@ class TabSheet;
 class Timer;
 }  // namespace ui
 
+namespace ui {
+class GridColumn;
+}
+
 namespace edoc {
 // The kinds of document the manager's replies are read for.
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
+// The tick column of a list of documents: a check box of 1 and 0, posted at once.
+void colunaSelecao(ui::GridColumn& coluna);
+// The `chave` values of the grid's rows in the order the grid shows them.
+QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
 }  // namespace edoc
 
 // ---- records of the unit ----
@@ -274,7 +282,6 @@ private:
     void postaManager(const QString& operacao, const QString& chave);
     // An operation that a later unit brings: says so.
     void indisponivel(const QString& operacao);
-    QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
     // SEL of the first `limite` rows in the grid's order (all when negative).
     void marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel, int limite);
     void inverte(ui::DBGrid& grade, db::Query& q, const char* chave);

@@ -115,9 +115,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner) : TF_DetailGrid
                             ColunaEPEC{"CHAVE_ACESSO", "Chave de Acesso", 300}}) {
         ui::GridColumn& col = cxGridNFe->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         if (QLatin1String(c.campo) == QLatin1String("SEL")) {
-            col.setKind(ui::ColumnKind::CheckBox);
-            col.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
-            col.setImmediatePost(true);
+            edoc::colunaSelecao(col);
         } else {
             col.setReadOnly(true);
         }
@@ -183,15 +181,7 @@ void TF_eDocContingenciaEPEC::Q_NotaAfterScroll() {
 void TF_eDocContingenciaEPEC::marcarSelecao(int modo) {
     if (!Q_Nota->Active()) Q_Nota->Open();
     Q_Nota->First();
-    QList<core::Variant> chaves;
-    Q_Nota->FetchAll();
-    if (cxGridNFeTB->SortColumn()) {
-        for (const ui::GridRow& linha : cxGridNFeTB->DisplayedRows(true))
-            if (!linha.isGroup()) chaves << linha.value(QStringLiteral("ID_NOTA_FISCAL"));
-    } else {
-        for (Q_Nota->First(); !Q_Nota->Eof(); Q_Nota->Next()) chaves << Q_Nota->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value();
-    }
-    for (const core::Variant& k : chaves) {
+    for (const core::Variant& k : edoc::chavesNaOrdem(*cxGridNFeTB, *Q_Nota, "ID_NOTA_FISCAL")) {
         if (!Q_Nota->Locate(QStringLiteral("ID_NOTA_FISCAL"), k)) continue;
         const int atual = int(Q_Nota->FieldByName(QStringLiteral("SEL")).AsInteger());
         Q_Nota->Edit();
