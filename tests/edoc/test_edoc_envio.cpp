@@ -304,6 +304,9 @@ TEST_F(EnvioNFe, TheResolveOfANoteInProcessing) {
              m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeException|Falha na assinatura"));
          },
          "D", true, "EspdManNFeException Falha na assinatura"},
+        {"cancelled: left to the cancellation",
+         [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("CANCELADA", "101", "Cancelamento homologado")); },
+         "P", false, "Cancelamento da NFe no sistema não disponível"},
         {"denied", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("DENEGADA", "302", "Uso Denegado")); },
          "G", false, " : Código 302  Uso Denegado"},
     };
