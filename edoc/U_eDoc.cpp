@@ -1,4 +1,5 @@
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocContingenciaEPEC.h"
 
 #include "edoc/U_eDoc_SQL.h"
 #include "frame/U_Global_Library.h"
@@ -59,9 +60,7 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
     for (const Coluna& c : colunas) {
         ui::GridColumn& col = g->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         if (QLatin1String(c.campo) == QLatin1String("SEL")) {
-            col.setKind(ui::ColumnKind::CheckBox);
-            col.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
-            col.setImmediatePost(true);
+            edoc::colunaSelecao(col);
         } else {
             col.setReadOnly(true);
         }
@@ -72,6 +71,7 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
 }  // namespace
 
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc")) {
+    F_eDoc = this;
     setCaption(QStringLiteral("Gerenciador e-Doc"));
     setClientSize(900, 605);
     criaConsultas();
@@ -100,8 +100,9 @@ void TF_eDoc::criaConsultas() {
         q->setDatabaseName(QStringLiteral("Data_Base"));
         q->SQL().setLines(sql);
     }
-    // SEL is set in the cache only: the grids' ticks never reach the database.
-    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra}) q->setCachedUpdates(true);
+    // SEL is set in the cache only: the grids' ticks never reach the database; nor does the
+    // numbering the send copies into the selection.
+    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra, &Q_NFeSelecionada}) q->setCachedUpdates(true);
     Q_NFe.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio.AfterOpen = [this](db::DataSet& d) { Q_RomaneioAfterOpen(d); };
@@ -115,7 +116,7 @@ void TF_eDoc::criaTela() {
     alerta->setContentsMargins(2, 2, 2, 2);
     btnContingencia = new ui::SpeedButton(pnlAlerta, QStringLiteral("btnContingencia"), QStringLiteral("EPEC"));
     btnContingencia->setHint(QStringLiteral("Visualizar e Transmitir Documentos EPEC não Autorizados"));
-    btnContingencia->OnClick = [this](QObject*) { indisponivel(QStringLiteral("transmissão dos documentos EPEC")); };
+    btnContingencia->OnClick = [this](QObject*) { abreContingenciaEPEC(); };
     pnlDocumentoContingencia = new ui::Panel(pnlAlerta, QStringLiteral("pnlDocumentoContingencia"));
     pnlDocumentoContingencia->setColor(ui::clRed);
     auto* faixa = new QHBoxLayout(pnlDocumentoContingencia);
@@ -589,26 +590,30 @@ void TF_eDoc::guardaTransmissao(const QString& aviso) {
     core::Abort();
 }
 
-// Send and resolve: the guard, then the selection and its check with the buttons off.
-void TF_eDoc::transmite(const QString& aviso, const QString& operacao, const QString& nome) {
+// Send and resolve: the guard, then the selection with the buttons off.
+void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao) {
     guardaTransmissao(aviso);
+    ui::TabSheet* aba = PageControl1->ActivePage();
+    if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {
+        indisponivel(nome);
+        return;
+    }
     habilitarBotoes(false, false);
     struct Reabilita {
         TF_eDoc* f;
         ~Reabilita() { f->habilitarBotoes(true, false); }
     } reabilita{this};
-    selecionarNFe();
-    if (validarSelecaoNFe(operacao)) indisponivel(nome);
+    operacao(selecionarNFe());
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
-              QStringLiteral("E"), QStringLiteral("envio de NF-e"));
+              QStringLiteral("envio deste documento"), [this](db::Query& notas) { enviarNFeFacade(notas); });
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
-              QStringLiteral("R"), QStringLiteral("resolução de NF-e"));
+              QStringLiteral("resolução deste documento"), [this](db::Query& notas) { resolverNFeFacade(notas); });
 }
 
 void TF_eDoc::btnCancelaClick(QObject*) {
@@ -618,4 +623,18 @@ void TF_eDoc::btnCancelaClick(QObject*) {
 
 void TF_eDoc::indisponivel(const QString& operacao) {
     ui::MessageDlg(QStringLiteral("Função ainda não disponível nesta versão do sistema: %1.").arg(operacao), ui::mtInformation, ui::mbOK);
+}
+
+// The EPEC notes waiting for authorisation, only while the manager is in normal mode.
+void TF_eDoc::abreContingenciaEPEC() {
+    if (retornaFormaEmissao().codigo != 1) {
+        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    auto* dialogo = ui::CreateForm<TF_eDocContingenciaEPEC>(this);
+    struct Libera {
+        TF_eDocContingenciaEPEC* d;
+        ~Libera() { ui::Free(d); }
+    } libera{dialogo};
+    dialogo->ShowModal();
 }

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -25,6 +26,19 @@ class RichLog;
 class TabSheet;
 class Timer;
 }  // namespace ui
+
+namespace ui {
+class GridColumn;
+}
+
+namespace edoc {
+// The kinds of document the manager's replies are read for.
+enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
+// The tick column of a list of documents: a check box of 1 and 0, posted at once.
+void colunaSelecao(ui::GridColumn& coluna);
+// The `chave` values of the grid's rows in the order the grid shows them.
+QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
+}  // namespace edoc
 
 // ---- records of the unit ----
 
@@ -192,7 +206,50 @@ public:
     // The note's EFD document model, '55' when it has none.
     QString modeloDocumentoNota(int id_nota);
 
+    // ---- send, consult, resolve and discard ----
+    void enviarNFeFacade(db::DataSet& notas);
+    void enviarLoteNFe(db::DataSet& notas, TRetornoManager& retorno);
+    void enviarNFe(const QString& id_nota, const QString& chave, TRetornoManager& retorno);
+    TRetornoManager consultarNFe(const QString& chave, double id_nota);
+    // One consult line; the kind decides the closing fields, the XML's end tag and the situation words.
+    TRetornoManager lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo);
+    void tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoManager& retorno, bool resolve, const QString& modo,
+                            const QString& linha);
+    void atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviaEPEC);
+    // Resolves the rows of `notas` listed under key 1, walking every row.
+    void resolverNFeFacade(db::DataSet& notas);
+    void resolverNFe(double id_nota, const QString& chave, TRetornoManager& retorno);
+    void descartarNFe(const QString& chave);
+    void setarSituacaoNFeProcessamento(double id_nota);
+    void setarSituacaoNFeDigitacao(double id_nota);
+    void setarSituacaoNFeDenegada(double id_nota);
+    // 'A' with its date, protocol and authorised XML in one commit.
+    void setarSituacaoNFeAutorizada(const TRetornoManager& retorno, const QString& xml);
+    // The authorised XML: the reply's own, else the manager's; empty (with a red line) when none can be had.
+    QString gravarXMLNFe(const TRetornoManager& retorno);
+    void setarSituacaoNFeCancelada(double id_nota_fiscal, const QString& chave_acesso, const QString& numero_protocolo_cancelamento,
+                                   const QString& data_cancelamento);
+    void setarFormaEmissao(double id_nota, int forma_emissao);
+    void validarRegraTransportadora(double id_nota);
+    void aplicarFormaEmissaoNFe(db::DataSet& nota, TNFe& nfe);
+    void atualizarNumeracaoNota(double id_nota, db::DataSet& selecao);
+    void exibirRetornoDocumento(const TRetornoManager& retorno, const QString& tipo);
+    QString descricaoSituacaoNFe(const QString& situacao);
+
+    // ---- hooks of the flows that other units bring ----
+    void verificarPreAutorizacaoCartao();
+    void capturarTransacoesCartao();
+    void gerarBoletosAposEnvio(db::DataSet& notas);
+    void validarPreAutorizacoesSupplierPay();
+    void enviarFaturamentoSupplierPay();
+    void solicitarBoletosSupplierPay();
+    void cancelarFaturamentoSupplierPay(double id_nota);
+    void enviarViagensMonitoramento();
+    void enviarRomaneiosSafeTrace();
+    void enviarIntegracaoMonitoramento();
+
     // ---- buttons ----
+    void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
     void btnResolveClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
@@ -217,10 +274,14 @@ private:
     void escondeFalha();
     // The transmission guard of the three buttons: refuses without the manager.
     void guardaTransmissao(const QString& aviso);
-    void transmite(const QString& aviso, const QString& operacao, const QString& nome);
+    // The guard, then the selection with the buttons off, then `operacao` on it.
+    void transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao);
+    // The block runs with its own commit; a failure raises `mensagem` + line break + the database's text.
+    void executaBloco(const QString& bloco, const QList<core::Variant>& valores, const QString& mensagem, bool quebraLinha = true);
+    QString consultaLote(double lote);
+    void postaManager(const QString& operacao, const QString& chave);
     // An operation that a later unit brings: says so.
     void indisponivel(const QString& operacao);
-    QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
     // SEL of the first `limite` rows in the grid's order (all when negative).
     void marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel, int limite);
     void inverte(ui::DBGrid& grade, db::Query& q, const char* chave);

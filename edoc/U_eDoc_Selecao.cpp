@@ -77,7 +77,13 @@ void TF_eDoc::remarcarSelecionadas(db::DataSet& notas) {
 // ---- selection buttons ----
 
 // The keys of a tab's rows in the order its grid shows them.
-QList<core::Variant> TF_eDoc::chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave) {
+void edoc::colunaSelecao(ui::GridColumn& coluna) {
+    coluna.setKind(ui::ColumnKind::CheckBox);
+    coluna.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
+    coluna.setImmediatePost(true);
+}
+
+QList<core::Variant> edoc::chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave) {
     QList<core::Variant> chaves;
     q.FetchAll();
     if (grade.SortColumn()) {
@@ -92,7 +98,7 @@ QList<core::Variant> TF_eDoc::chavesNaOrdem(ui::DBGrid& grade, db::Query& q, con
 }
 
 void TF_eDoc::marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel, int limite) {
-    const QList<core::Variant> chaves = chavesNaOrdem(grade, q, chave);
+    const QList<core::Variant> chaves = edoc::chavesNaOrdem(grade, q, chave);
     for (int i = 0; i < chaves.size() && (limite < 0 || i < limite); ++i) {
         if (!q.Locate(QLatin1String(chave), chaves[i])) continue;
         q.Edit();
@@ -102,7 +108,7 @@ void TF_eDoc::marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel,
 }
 
 void TF_eDoc::inverte(ui::DBGrid& grade, db::Query& q, const char* chave) {
-    for (const core::Variant& k : chavesNaOrdem(grade, q, chave)) {
+    for (const core::Variant& k : edoc::chavesNaOrdem(grade, q, chave)) {
         if (!q.Locate(QLatin1String(chave), k)) continue;
         q.Edit();
         q.FieldByName(QStringLiteral("SEL")).setAsInteger(q.FieldByName(QStringLiteral("SEL")).AsInteger() == 1 ? 0 : 1);
@@ -125,7 +131,7 @@ void TF_eDoc::marcarRomaneio(int sel) {
         ~Reativa() { q.EnableControls(); }
     } reativa{Q_Romaneio};
     int limite = -1;
-    if (sel == 1 && chavesNaOrdem(*DBTVRomaneio, Q_Romaneio, "ID_NOTA_FISCAL").size() > 50 &&
+    if (sel == 1 && edoc::chavesNaOrdem(*DBTVRomaneio, Q_Romaneio, "ID_NOTA_FISCAL").size() > 50 &&
         ui::MessageBox(QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?"), QStringLiteral("Atenção"), ui::MB_YESNO) == ui::IDYES) {
         marca(*DBTVRomaneio, Q_Romaneio, "ID_NOTA_FISCAL", 0, -1);
         limite = 50;
@@ -177,7 +183,7 @@ void TF_eDoc::verificaSelecaoExportaXml(db::DataSet& query) {
 
 void TF_eDoc::listaMarcados(ui::DBGrid& grade, db::Query& q, bool contaReentrega) {
     if (!q.Active()) return;
-    for (const core::Variant& k : chavesNaOrdem(grade, q, "ID_NOTA_FISCAL")) {
+    for (const core::Variant& k : edoc::chavesNaOrdem(grade, q, "ID_NOTA_FISCAL")) {
         if (!q.Locate(QStringLiteral("ID_NOTA_FISCAL"), k) || q.FieldByName(QStringLiteral("SEL")).AsString() != QLatin1String("1")) continue;
         InsereClausulaIn(1, q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
         if (contaReentrega && q.FieldByName(QStringLiteral("REENTREGA")).AsString() == QStringLiteral("Sim")) ++V_QtdeReentradaSelecionado;

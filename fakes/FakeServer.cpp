@@ -54,7 +54,9 @@ FakeServer::~FakeServer() { stop(); }
 
 bool FakeServer::admit(const RawRequest&, Reply&) { return true; }
 
-void FakeServer::start() {
+void FakeServer::start() { start(0); }
+
+void FakeServer::start(int porta) {
     if (impl_->thread.joinable()) return;
     auto& s = *impl_->server;
     auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
@@ -107,11 +109,25 @@ void FakeServer::start() {
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     s.Get(".*", dispatch);
-    s.Post(".*", dispatch);
+    // Bodies are read here: the library refuses form bodies above 8 KiB, and a manager's batch of
+    // NF-e is one form field far beyond that.
+    s.Post(".*", [dispatch](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
+        httplib::Request completo = in;
+        completo.body.clear();
+        reader([&completo](const char* dados, size_t n) {
+            completo.body.append(dados, n);
+            return true;
+        });
+        dispatch(completo, out);
+    });
     s.Put(".*", dispatch);
     s.Delete(".*", dispatch);
     s.Patch(".*", dispatch);
-    port_ = s.bind_to_any_port("127.0.0.1");
+    if (porta == 0) {
+        port_ = s.bind_to_any_port("127.0.0.1");
+    } else {
+        port_ = s.bind_to_port("127.0.0.1", porta) ? porta : -1;
+    }
     if (port_ <= 0) throw std::runtime_error("fake server: no port on 127.0.0.1");
     // The socket listens from here on: a request made now waits in its queue.
     impl_->thread = std::thread([&s] { s.listen_after_bind(); });

@@ -54,6 +54,8 @@ public:
 
     // Binds 127.0.0.1 on a free port and serves until stop().
     void start();
+    // The same on a given port of 127.0.0.1 (the demo's fixed ports); raises when it is taken.
+    void start(int porta);
     void stop();
     bool running() const;
     int port() const { return port_; }

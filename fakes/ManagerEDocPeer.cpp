@@ -35,7 +35,12 @@ QByteArray naoEncontrada(const QString& kind) {
 
 ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, QString senha)
     : cnpj_(std::move(cnpj)), grupo_(std::move(grupo)), usuario_(std::move(usuario)), senha_(std::move(senha)) {
-    answerNFe(QStringLiteral("envia"), "137|Nenhum documento localizado");
+    respostaEnvia_ = "137|Nenhum documento localizado";
+    // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
+    on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
+    for (const char* op : {"resolve", "descarta"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/nfe/") + QLatin1String(op),
+           [this, op](const Request& r) { return resolve(QStringLiteral("nfe"), QLatin1String(op), r); });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -51,6 +56,11 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
 }
 
 void ManagerEDocPeer::answerNFe(const QString& operation, const QByteArray& text, bool queued) {
+    if (operation == QLatin1String("envia") && !queued) {
+        std::lock_guard lock(mutex_);
+        respostaEnvia_ = text;
+        return;
+    }
     const QString caminho = QStringLiteral("/ManagerAPIWeb/nfe/") + operation;
     if (queued)
         queue("POST", caminho, Reply::text(200, text));
@@ -91,6 +101,141 @@ void ManagerEDocPeer::vencimentoCertificado(const QString& data) {
 void ManagerEDocPeer::status(const QString& kind, const QByteArray& text) {
     std::lock_guard lock(mutex_);
     status_[kind] = text;
+}
+
+void ManagerEDocPeer::resultado(const QString& kind, const QString& chave, const Resultado& r) {
+    std::lock_guard lock(mutex_);
+    resultados_[kind + QLatin1Char('/') + chave] = r;
+}
+
+QList<ManagerEDocPeer::Lote> ManagerEDocPeer::lotes() const {
+    std::lock_guard lock(mutex_);
+    return lotes_;
+}
+
+QStringList ManagerEDocPeer::resolvidas() const {
+    std::lock_guard lock(mutex_);
+    return resolvidas_;
+}
+
+QStringList ManagerEDocPeer::descartadas() const {
+    std::lock_guard lock(mutex_);
+    return descartadas_;
+}
+
+bool ManagerEDocPeer::conhecida(const QString& kind, const QString& chave) const {
+    const QString k = kind + QLatin1Char('/') + chave;
+    return resultados_.contains(k) || numeros_.contains(k) || (kind == QLatin1String("nfe") && documentos_.contains(chave));
+}
+
+Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
+    QString arquivo;
+    bool temArquivo = false;
+    for (const auto& [n, v] : r.form)
+        if (n == QLatin1String("arquivo")) {
+            arquivo = v;
+            temArquivo = true;
+        }
+    std::lock_guard lock(mutex_);
+    // Anything but a lot ("Documento=dfe", the synchronisation) answers the route's reply.
+    if (!temArquivo || !arquivo.contains(QLatin1String("NumLote="))) return Reply::text(200, respostaEnvia_);
+    Lote lote;
+    QString chave, numero, serie;
+    bool bloco = false;
+    for (QString linha : arquivo.split(QLatin1Char('\n'))) {
+        linha = linha.trimmed();
+        if (linha.startsWith(QLatin1String("NumLote="))) lote.numero = linha.mid(8);
+        else if (linha.compare(QLatin1String("ignorarmodo=true"), Qt::CaseInsensitive) == 0) lote.ignorarModo = true;
+        else if (linha == QLatin1String("INCLUIR")) {
+            bloco = true;
+            chave.clear();
+            numero.clear();
+            serie.clear();
+        } else if (bloco && linha.startsWith(QLatin1String("ID_A03=NFe"), Qt::CaseInsensitive)) chave = linha.mid(10);
+        else if (bloco && linha.startsWith(QLatin1String("nNF_B08="), Qt::CaseInsensitive)) numero = linha.mid(8);
+        else if (bloco && linha.startsWith(QLatin1String("serie_B07="), Qt::CaseInsensitive)) serie = linha.mid(10);
+        else if (bloco && linha == QLatin1String("SALVAR")) {
+            bloco = false;
+            ++lote.blocos;
+            lote.chaves << chave;
+            numeros_[kind + QLatin1Char('/') + chave] = {numero, serie};
+        }
+    }
+    if (lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Lote sem NumLote ou sem documentos");
+    lotes_ << lote;
+    return Reply::text(200, (QStringLiteral("x|Lote ") + lote.numero + QStringLiteral(" recebido")).toUtf8());
+}
+
+// An authorised document without a scripted protocol, date or XML gets its own.
+ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const QString& chave) const {
+    Resultado res = resultados_.value(kind + QLatin1Char('/') + chave);
+    if (res.situacao != QLatin1String("AUTORIZADA")) return res;
+    if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
+    if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = QStringLiteral("15/12/2026 10:30:00");
+    if (res.xml.isEmpty())
+        res.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + chave + QStringLiteral("\"/></NFe><protNFe><infProt><chNFe>") +
+                  chave + QStringLiteral("</chNFe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protNFe></nfeProc>");
+    return res;
+}
+
+QString ManagerEDocPeer::linhaConsulta(const QString& kind, const QString& chave, const QStringList& campos) {
+    const QString k = kind + QLatin1Char('/') + chave;
+    const Resultado res = completo(kind, chave);
+    const auto [numero, serie] = numeros_.value(k);
+    QStringList valores;
+    for (const QString& c : campos) {
+        const QString campo = c.trimmed().toLower();
+        if (campo == QLatin1String("nprotenvio")) valores << res.protocolo;
+        else if (campo == QLatin1String("chave")) valores << chave;
+        else if (campo == QLatin1String("cstat")) valores << res.cstat;
+        else if (campo == QLatin1String("xmotivo") || campo == QLatin1String("motivo")) valores << res.motivo;
+        else if (campo == QLatin1String("situacao")) valores << res.situacao;
+        else if (campo == QLatin1String("envemail")) valores << QStringLiteral("0");
+        else if (campo == QLatin1String("dtautorizacao")) valores << res.dataAutorizacao;
+        else if (campo == QLatin1String("nnf") || campo == QLatin1String("numero")) valores << numero;
+        else if (campo == QLatin1String("serie")) valores << serie;
+        else if (campo == QLatin1String("xmldestinatario")) valores << (res.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + res.xml + QStringLiteral("]]>"));
+        else valores << QString();
+    }
+    return valores.join(QLatin1Char('|'));
+}
+
+Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
+    const QStringList campos = item(r.query, QStringLiteral("Campos")).split(QLatin1Char(','));
+    const QString filtro = item(r.query, QStringLiteral("Filtro"));
+    if (filtro.startsWith(QLatin1String("lote="))) {
+        QStringList linhas;
+        for (const Lote& l : lotes_)
+            if (l.numero == filtro.mid(5))
+                for (const QString& chave : l.chaves) linhas << linhaConsulta(kind, chave, campos);
+        if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
+        return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    const QString chave = filtro.startsWith(QLatin1String("chave=")) ? filtro.mid(6) : filtro;
+    if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
+    return Reply::text(200, linhaConsulta(kind, chave, campos).toUtf8());
+}
+
+Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, const Request& r) {
+    QString chave;
+    for (const auto& [n, v] : r.form)
+        if (n.compare(QLatin1String("chaveNota"), Qt::CaseInsensitive) == 0) chave = v;
+    std::lock_guard lock(mutex_);
+    if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
+    const QString k = kind + QLatin1Char('/') + chave;
+    if (operation == QLatin1String("descarta")) {
+        descartadas_ << chave;
+        return Reply::text(200, "x|Documento descartado");
+    }
+    resolvidas_ << chave;
+    Resultado& res = resultados_[k];
+    static const QStringList kPendentes = {QStringLiteral("RECEBIDA"), QStringLiteral("ENVIADA"), QStringLiteral("REGISTRADA")};
+    if (kPendentes.contains(res.situacao.toUpper())) {
+        res.situacao = QStringLiteral("AUTORIZADA");
+        res.cstat = QStringLiteral("100");
+        res.motivo = QStringLiteral("Autorizado o uso da NF-e");
+    }
+    return Reply::text(200, "x|Documento resolvido");
 }
 
 QStringList ManagerEDocPeer::cookies() const {
@@ -166,6 +311,11 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
     }
     if (operation == QLatin1String("xml")) {
         const QString chave = item(r.query, QStringLiteral("ChaveNota"));
+        const QString k = kind + QLatin1Char('/') + chave;
+        if (!documentos_.contains(chave) && (resultados_.contains(k) || numeros_.contains(k))) {
+            const Resultado res = completo(kind, chave);
+            if (!res.xml.isEmpty()) return Reply::text(200, res.xml.toUtf8());
+        }
         if (!documentos_.contains(chave)) return Reply::text(200, naoEncontrada(kind));
         return Reply::text(200, documentos_[chave].xml.toUtf8());
     }
@@ -174,6 +324,9 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
         if (!documentos_.contains(chave)) return Reply::text(200, naoEncontrada(kind));
         return Reply::text(200, (baseUrl() + QStringLiteral("/pdf/") + chave + QStringLiteral(".pdf")).toUtf8());
     }
+    if (operation == QLatin1String("consulta") &&
+        item(r.query, QStringLiteral("Campos")).compare(QLatin1String("xmlcancdestinatario"), Qt::CaseInsensitive) != 0)
+        return consulta(kind, r);
     if (operation == QLatin1String("consulta") &&
         item(r.query, QStringLiteral("Campos")).compare(QLatin1String("xmlcancdestinatario"), Qt::CaseInsensitive) == 0) {
         const QString filtro = item(r.query, QStringLiteral("Filtro"));

@@ -17,6 +17,15 @@
 // "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date). NF-e documents by key: "xml",
 // "imprime?…&Url=1" (the address of the fake's own PDF of the key), "consulta" of
 // xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
+//
+// Sending: POST "nfe/envia" with "arquivo" holding a lot ("NumLote=N", INCLUIR…SALVAR blocks,
+// the key from "ID_A03=NFe…", "ignorarmodo=true") keeps the lot (`lotes()`) and answers
+// "x|Lote N recebido". "consulta" answers "Filtro=lote=N" with one line per document of the lot
+// and "Filtro=chave=K" with one line, the fields in the order of "Campos", the XML wrapped in
+// "<![CDATA[". A document answers its scripted `resultado`, else AUTORIZADA 100 with a protocol
+// and an XML of its own. POST "nfe/resolve" turns a document still RECEBIDA, ENVIADA or
+// REGISTRADA into AUTORIZADA; "nfe/descarta" is logged by key and changes nothing (a scripted
+// outcome stays, so a document sent again answers it again).
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -50,6 +59,22 @@ public:
     // The status reply of a kind as it stands (empty: built from the mode and the environment).
     void status(const QString& kind, const QByteArray& text);
 
+    // The outcome the consults report for a document, by kind ("nfe", …) and key.
+    struct Resultado {
+        QString situacao = QStringLiteral("AUTORIZADA"), cstat = QStringLiteral("100"),
+                motivo = QStringLiteral("Autorizado o uso da NF-e"), protocolo, dataAutorizacao, xml;
+    };
+    void resultado(const QString& kind, const QString& chave, const Resultado& r);
+    struct Lote {
+        QString numero;
+        QStringList chaves;  // in the lot's order
+        int blocos = 0;
+        bool ignorarModo = false;
+    };
+    QList<Lote> lotes() const;
+    QStringList resolvidas() const;
+    QStringList descartadas() const;
+
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
     QStringList modosPedidos() const;
@@ -59,6 +84,12 @@ protected:
 
 private:
     Reply responde(const QString& kind, const QString& operation, const Request& r);
+    Reply recebeLote(const QString& kind, const Request& r);
+    Reply consulta(const QString& kind, const Request& r);
+    Reply resolve(const QString& kind, const QString& operation, const Request& r);
+    Resultado completo(const QString& kind, const QString& chave) const;
+    QString linhaConsulta(const QString& kind, const QString& chave, const QStringList& campos);
+    bool conhecida(const QString& kind, const QString& chave) const;
     QString cnpj_, grupo_, usuario_, senha_;
     std::atomic<int> refused_{0};
     mutable std::mutex mutex_;
@@ -69,6 +100,11 @@ private:
     bool numeroAutomatico_ = false;
     QString vencimento_;
     QStringList cookies_, modosPedidos_;
+    QMap<QString, Resultado> resultados_;              // kind + "/" + key
+    QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
+    QList<Lote> lotes_;
+    QStringList resolvidas_, descartadas_;
+    QByteArray respostaEnvia_;
 };
 
 }  // namespace fakes

@@ -1,5 +1,8 @@
-// PALUN_NFE: texts of the situations and emission modes of invoices and electronic documents.
+// PALUN_NFE: texts of the situations and emission modes of invoices and electronic documents, and
+// the note's emission type, carrier rule and denial for the document manager.
 #include "server/packages/Packages.h"
+
+#include "platform/core/Exceptions.h"
 
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
@@ -79,6 +82,36 @@ void registerPalunNfe(Registry& r) {
         const QString codigo = QString::number(qRound(core::VarToFloat(a[0])));
         return procura(kFormaEmissao, codigo, codigo);
     });
+    // (id, forma_emissao, justificativa): the note's emission type and its contingency motive (none
+    // when empty). The caller's block commits.
+    r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO"), 3, [](CallContext& cc, QList<Variant>& a) {
+        const QString motivo = core::VarToStr(a[2]).trimmed();
+        db::execSql(cc.connection,
+                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = :1, justificativa_contingencia = :2 WHERE id_nota_fiscal = :3"),
+                    {a[1], motivo.isEmpty() ? Variant() : Variant(motivo), a[0]});
+    });
+    // Freight by the issuer (0) or the addressee (1) needs a carrier on the note; ORA-20001 otherwise.
+    r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"), 1, [](CallContext& cc, QList<Variant>& a) {
+        const Variant semTransportadora = db::selectValue(
+            cc.connection,
+            QStringLiteral("SELECT 1 FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1 AND modalidade_frete IN (0, 1)"
+                           " AND sequencial_transportadora IS NULL AND TRIM(nome_transportadora) IS NULL"),
+            {a[0]});
+        if (!core::VarIsNull(semTransportadora))
+            throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: Transportadora não informada para a nota"));
+    });
+    // A denied note: situation 'G'. The caller's block commits.
+    r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"), 1, [](CallContext& cc, QList<Variant>& a) {
+        db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'G' WHERE id_nota_fiscal = :1"), {a[0]});
+    });
+    // (sequencial_nota, origem, 1) and (item, origem, 1): staging a note's NF-e again from the
+    // document it came from. No origin's source documents are restaged by this stand-in: each
+    // raises ORA-20001 naming the origin, and nothing is changed.
+    for (const char* nome : {"PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE", "PALUN_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE"})
+        r.addProcedure(QLatin1String(nome), 3, [](CallContext&, QList<Variant>& a) {
+            throw core::EDatabaseError(
+                20001, QStringLiteral("ORA-20001: Regeração da NFe não disponível para a origem ") + core::VarToStr(a[1]).trimmed());
+        });
     // (SITUACAO in/out, COR_LABEL out).
     r.addProcedure(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO_TELAS"), 2, [](CallContext&, QList<Variant>& a) {
         const QString codigo = a[0].toString().trimmed();

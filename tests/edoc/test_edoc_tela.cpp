@@ -2,6 +2,7 @@
 // the status and the modes, FS-DA refused, a dead manager, the EPEC strip, the reduced form
 // of an imported invoice, and the NF-e selection checks.
 #include "edoc/U_eDoc.h"
+#include "tests/edoc/GerenciadorEDoc.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
@@ -22,56 +23,6 @@
 #include <functional>
 
 namespace {
-
-const QString kSenha = QStringLiteral("s&nh@ 1;");
-const QString kCookie = QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=***;");
-
-class GerenciadorEDoc : public screen::ScreenTest {
-protected:
-    void SetUp() override {
-        screen::ScreenTest::SetUp();
-        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
-        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
-        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
-        fake.start();
-        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :1, edoc_senha = :2, "
-                           "ativa_controle_epec = 0 WHERE codigo_empresa = 1"),
-            {fake.port(), kSenha});
-        sql(QStringLiteral("UPDATE palun_ven.parametros SET permite_contigencia_fsda = 1 WHERE codigo_empresa = 1"));
-        int a = 0, m = 0, d = 0;
-        core::DecodeDate(core::Date(), a, m, d);
-        fake.vencimentoCertificado(QDate(a, m, d).addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
-    }
-    void TearDown() override {
-        fake.stop();
-        banco.reset();
-        core::Settings::setFileForTests({});
-        screen::ScreenTest::TearDown();
-    }
-    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
-
-    // The manager on one note, as the caller opens it; `passo` drives the screen, then it is closed.
-    TNFe gerencia(int id, const std::function<void(TF_eDoc&)>& passo, const QString& chamador = {}) {
-        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
-        f->vIdentificador = chamador;
-        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-            passo(static_cast<TF_eDoc&>(form));
-            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
-        });
-        const TNFe r = f->gerenciarNFe(id);
-        ui::Free(f);
-        return r;
-    }
-    // Chooses a mode in the combo as the user does.
-    static void escolheModo(TF_eDoc& f, int indice) {
-        f.comboModo->setCurrentIndex(indice);
-        emit f.comboModo->activated(indice);
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
-    fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenha};
-};
 
 TEST_F(GerenciadorEDoc, TheNoteOpensWithTheCompanysLogInModeAndCertificate) {
     fake.modo(QStringLiteral("NORMAL"));
@@ -266,9 +217,7 @@ TEST_F(GerenciadorEDoc, ANoteOfNoOwnDocumentIsNotManaged) {
 
 TEST_F(GerenciadorEDoc, TheSendAndResolveChecksOfTheSelection) {
     gerencia(9002, [&](TF_eDoc& f) {
-        // A note in typing may be sent (the send itself comes later), not resolved.
-        dialogs().expect(QStringLiteral("ainda não disponível nesta versão do sistema: envio de NF-e"));
-        screen::click(f.btnEnvia);
+        // A note in typing may be sent (see the send's own tests), not resolved.
         dialogs().expect(QStringLiteral("Atenção! Somente é permitido resolver NFe em Processamento!"));
         screen::click(f.btnResolve);
         EXPECT_EQ(f.Q_NFeSelecionada.RecordCount(), 1);

@@ -1,0 +1,23 @@
+// The steps the send and resolve flows call for the integrations (card payments, supplier
+// payment, bank slips, trip monitoring) until their own units come: each says it is not there
+// and changes nothing.
+#include "edoc/U_eDoc.h"
+
+#include "platform/ui/Control.h"
+
+namespace {
+
+QString indisponivelNaVersao(const char* nome) { return QLatin1String(nome) + QStringLiteral(": não disponível nesta versão do sistema."); }
+
+}  // namespace
+
+void TF_eDoc::verificarPreAutorizacaoCartao() { exibirLog(indisponivelNaVersao("verificarPreAutorizacaoCartao"), ui::clBlack); }
+void TF_eDoc::capturarTransacoesCartao() { exibirLog(indisponivelNaVersao("capturarTransacoesCartao"), ui::clBlack); }
+void TF_eDoc::gerarBoletosAposEnvio(db::DataSet&) { exibirLog(indisponivelNaVersao("gerarBoletosAposEnvio"), ui::clBlack); }
+void TF_eDoc::validarPreAutorizacoesSupplierPay() { exibirLog(indisponivelNaVersao("validarPreAutorizacoesSupplierPay"), ui::clBlack); }
+void TF_eDoc::enviarFaturamentoSupplierPay() { exibirLog(indisponivelNaVersao("enviarFaturamentoSupplierPay"), ui::clBlack); }
+void TF_eDoc::solicitarBoletosSupplierPay() { exibirLog(indisponivelNaVersao("solicitarBoletosSupplierPay"), ui::clBlack); }
+void TF_eDoc::cancelarFaturamentoSupplierPay(double) { exibirLog(indisponivelNaVersao("cancelarFaturamentoSupplierPay"), ui::clBlack); }
+void TF_eDoc::enviarViagensMonitoramento() { exibirLog(indisponivelNaVersao("enviarViagensMonitoramento"), ui::clBlack); }
+void TF_eDoc::enviarRomaneiosSafeTrace() { exibirLog(indisponivelNaVersao("enviarRomaneiosSafeTrace"), ui::clBlack); }
+void TF_eDoc::enviarIntegracaoMonitoramento() { exibirLog(indisponivelNaVersao("enviarIntegracaoMonitoramento"), ui::clBlack); }

@@ -1,0 +1,71 @@
+#pragma once
+// The manager screen's fixture: the library on a fresh demo database, company 1's manager at the
+// fake on 127.0.0.1 (port 0), the screen opened on one note as its caller does.
+#include "edoc/U_eDoc.h"
+#include "fakes/ManagerEDocPeer.h"
+#include "frame/U_Global_Library.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/ChoiceControls.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kSenha = QStringLiteral("s&nh@ 1;");
+const QString kCookie = QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=***;");
+
+class GerenciadorEDoc : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        fake.start();
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :1, edoc_senha = :2, "
+                           "ativa_controle_epec = 0 WHERE codigo_empresa = 1"),
+            {fake.port(), kSenha});
+        sql(QStringLiteral("UPDATE palun_ven.parametros SET permite_contigencia_fsda = 1 WHERE codigo_empresa = 1"));
+        int a = 0, m = 0, d = 0;
+        core::DecodeDate(core::Date(), a, m, d);
+        fake.vencimentoCertificado(QDate(a, m, d).addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    void TearDown() override {
+        fake.stop();
+        banco.reset();
+        core::Settings::setFileForTests({});
+        screen::ScreenTest::TearDown();
+    }
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+
+    // The manager on one note, as the caller opens it; `passo` drives the screen, then it is closed.
+    TNFe gerencia(int id, const std::function<void(TF_eDoc&)>& passo, const QString& chamador = {}) {
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        f->vIdentificador = chamador;
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        const TNFe r = f->gerenciarNFe(id);
+        ui::Free(f);
+        return r;
+    }
+    // Chooses a mode in the combo as the user does.
+    static void escolheModo(TF_eDoc& f, int indice) {
+        f.comboModo->setCurrentIndex(indice);
+        emit f.comboModo->activated(indice);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenha};
+};
+
+}  // namespace

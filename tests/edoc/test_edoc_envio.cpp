@@ -1,0 +1,404 @@
+// The NF-e send, consult, resolve and discard against the fake manager: a batch and the outcome
+// of each document, the reply lines as the consult reads them, EPEC and FS-DA, the refusals
+// before anything is sent, the resolve and its failures, and the log's colours.
+#include "edoc/U_eDoc.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// 35th character 1 (normal) or 4 (EPEC); model 55.
+const QString kChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
+const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
+const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+const QString kChave9004 = QStringLiteral("35261211222333000181559200000022761000022762");
+const QString kChave9005 = QStringLiteral("31261255998877000105550010000019551750661386");
+
+using Resultado = fakes::ManagerEDocPeer::Resultado;
+
+Resultado resultado(const char* situacao, const char* cstat, const char* motivo) {
+    Resultado r;
+    r.situacao = QString::fromUtf8(situacao);
+    r.cstat = QString::fromUtf8(cstat);
+    r.motivo = QString::fromUtf8(motivo);
+    return r;
+}
+
+class EnvioNFe : public GerenciadorEDoc {
+protected:
+    QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
+    QString valor(const QString& coluna, int id) {
+        return texto(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = ") +
+                            QString::number(id));
+    }
+    // The selection as the loading list or the order tabs hand it over: the ids under key 1.
+    static db::Query& seleciona(TF_eDoc& f, const QList<int>& ids) {
+        LimpaClausulaIn(1);
+        for (int id : ids) InsereClausulaIn(1, id);
+        f.Q_NFeSelecionada.Close();
+        f.Q_NFeSelecionada.Open();
+        return f.Q_NFeSelecionada;
+    }
+    static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
+    // The colour of the log line that holds `texto`.
+    static QColor cor(TF_eDoc& f, const QString& texto) {
+        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
+        ADD_FAILURE() << "no log line with " << texto.toStdString();
+        return {};
+    }
+    static QString arquivoPostado(const fakes::Request& r) {
+        for (const auto& [n, v] : r.form)
+            if (n == QLatin1String("arquivo")) return v;
+        return {};
+    }
+    std::vector<fakes::Request> posts(const QString& caminho) {
+        std::vector<fakes::Request> r;
+        for (const fakes::Request& q : fake.requests())
+            if (q.method == "POST" && q.path == caminho) r.push_back(q);
+        return r;
+    }
+};
+
+TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL"
+                       " WHERE id_nota_fiscal IN (9001, 9002, 9004, 9005)"));
+    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "539", "Rejeição: Duplicidade de NF-e"));
+    fake.resultado(QStringLiteral("nfe"), kChave9004, resultado("REJEITADA", "225", "Rejeição: Falha no Schema XML"));
+    fake.resultado(QStringLiteral("nfe"), kChave9005, resultado("DENEGADA", "302", "Uso Denegado"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        f.enviarNFeFacade(seleciona(f, {9001, 9002, 9004, 9005}));
+        const QString texto = log(f);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Montando lote de envio NFe..."))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("NFe 1638 adicionado ao lote.")));
+        EXPECT_EQ(cor(f, QStringLiteral("NFe: 1635 : Autorizado o uso da NF-e")), ui::clGreen);
+        EXPECT_EQ(cor(f, QStringLiteral("NFe: 1638 : Código 539  Rejeição: Duplicidade de NF-e")), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("gerarBoletosAposEnvio: não disponível nesta versão do sistema.")), ui::clBlack);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
+    EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));
+    EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), QStringLiteral("15/12/2026 10:30:00"));
+    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc versao=\"4.00\">")));
+    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).endsWith(QStringLiteral("</nfeProc>")));
+    EXPECT_EQ(valor(QStringLiteral("usuario_transmissao"), 9001), texto(QStringLiteral("SELECT USER FROM dual")));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));  // the description wins over REJEITADA
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9004), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9004), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9005), QStringLiteral("G"));
+    EXPECT_EQ(fake.descartadas(), QStringList{kChave9004});
+    const auto lotes = fake.lotes();
+    ASSERT_EQ(lotes.size(), 1);
+    EXPECT_EQ(lotes[0].blocos, 4);
+    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9005, kChave9001, kChave9004, kChave9002}));  // in the selection's order
+    EXPECT_FALSE(lotes[0].ignorarModo);
+    const auto enviados = posts(QStringLiteral("/ManagerAPIWeb/nfe/envia"));
+    ASSERT_EQ(enviados.size(), 1u);
+    EXPECT_EQ(arquivoPostado(enviados[0]).count(QStringLiteral("NumLote=")), 1);
+    EXPECT_TRUE(arquivoPostado(enviados[0]).contains(QStringLiteral("\r\nFormato=tx2\r\nINCLUIR\r\n")));
+    // Neither the requests nor the log of the fake hold the password.
+    for (const fakes::Request& r : fake.requests()) {
+        EXPECT_FALSE(QString::fromUtf8(r.body).contains(kSenha));
+        for (const auto& [n, v] : r.headers) EXPECT_FALSE(QString::fromUtf8(v).contains(QStringLiteral("nh@")));
+    }
+}
+
+TEST_F(EnvioNFe, TheNoteTabsEnviaSendsTheNoteAndShowsItAuthorised) {
+    gerencia(9002, [&](TF_eDoc& f) {
+        screen::click(f.btnEnvia);
+        EXPECT_TRUE(f.btnEnvia->isEnabled());
+        EXPECT_EQ(cor(f, QStringLiteral("NFe: 1638 : Autorizado o uso da NF-e")), ui::clGreen);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("A"));
+    EXPECT_FALSE(valor(QStringLiteral("arquivo_tx2"), 9002).isEmpty());
+}
+
+struct CasoLeitura {
+    const char* situacao;
+    const char* descricao;
+    bool epec;
+    edoc::TipoDocumento tipo;
+    const char* letra;
+};
+
+TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
+    using edoc::TipoDocumento;
+    const CasoLeitura casos[] = {
+        {"AUTORIZADA", "Autorizado o uso da NF-e", false, TipoDocumento::NFe, "A"},
+        {"CANCELADA", "Cancelamento homologado", false, TipoDocumento::NFe, "C"},
+        {"DENEGADA", "Uso Denegado", false, TipoDocumento::NFe, "G"},
+        {"ENCERRADA", "Encerramento homologado", false, TipoDocumento::MDFe, "E"},
+        {"REJEITADA", "Rejeição: Falha no Schema", false, TipoDocumento::NFe, "D"},
+        {"REJEITADA", "Rejeição: NF-e já AUTORIZADO", false, TipoDocumento::NFe, "P"},
+        {"REJEITADA", "Rejeição: Falha no Schema", true, TipoDocumento::NFe, "P"},
+        {"INUTILIZADA", "Inutilização homologada", false, TipoDocumento::NFe, "D"},
+        {"INUTILIZADA", "Inutilização homologada", true, TipoDocumento::NFe, "INUTILIZADA"},
+        {"RECEBIDA", "Lote recebido", false, TipoDocumento::NFe, "RECEBIDA"},
+        {"RECEBIDA", "Lote recebido", true, TipoDocumento::NFe, "P"},
+        {"REGISTRADA", "Registrada", false, TipoDocumento::NFe, "REGISTRADA"},
+        {"AUTORIZADA", "lote em processamento", false, TipoDocumento::NFe, "P"},
+        {"REJEITADA", "Rejeição: Emissão POSTERIOR A DATA/HORA", false, TipoDocumento::MDFe, "P"},
+        {"REJEITADA", "Rejeição: Emissão POSTERIOR A DATA/HORA", false, TipoDocumento::NFe, "D"},
+        {"REJEITADA", "Rejeição: duplicidade de NF-e", false, TipoDocumento::CTe, "P"},
+    };
+    gerencia(9002, [&](TF_eDoc& f) {
+        for (const CasoLeitura& c : casos) {
+            SCOPED_TRACE(std::string(c.situacao) + " / " + c.descricao + (c.epec ? " / EPEC" : ""));
+            const QString chave = c.epec ? kChave9003 : kChave9002;
+            const QString linha = QStringLiteral("135|") + chave + QStringLiteral("|100|") + QString::fromUtf8(c.descricao) + QLatin1Char('|') +
+                                  QString::fromUtf8(c.situacao) + QStringLiteral("|0||||1638|920|");
+            const TRetornoManager r = f.lerRetornoConsulta(linha, 9002, c.tipo);
+            EXPECT_EQ(r.situacao, QString::fromUtf8(c.letra));
+            EXPECT_EQ(r.EPEC, c.epec);
+            EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
+        }
+        // The words: the situation's own for NFS-e, the database's for the others.
+        const QString linha = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920|");
+        EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFe).descricaoSituacao, QStringLiteral("Autorizada"));
+        EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFSe).descricaoSituacao, QStringLiteral("A"));
+        // " EPEC " in the line marks a model 55 document as EPEC.
+        EXPECT_TRUE(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|468|Evento EPEC pendente|RECEBIDA|0||||1|1|"), 1,
+                                         TipoDocumento::NFe)
+                        .EPEC);
+        // The XML field: its wrapper dropped, cut after the kind's closing tag; without the tag it is not kept.
+        const QString base = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920||");
+        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario,
+                  QStringLiteral("<nfeProc>x</nfeProc>"));
+        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<cteProc>y</cteProc>]]>"), 1, TipoDocumento::CTe).xmlDestinatario,
+                  QStringLiteral("<cteProc>y</cteProc>"));
+        EXPECT_TRUE(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>cortado"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
+        EXPECT_EQ(cor(f, QStringLiteral("sem </nfeProc>: não gravado.")), ui::clRed);
+        // MDF-e: the closing fields.
+        const TRetornoManager m = f.lerRetornoConsulta(base + QStringLiteral("20/12/2026 10:00:00|9876"), 1, TipoDocumento::MDFe);
+        EXPECT_EQ(m.dataEncerramento, QStringLiteral("20/12/2026 10:00:00"));
+        EXPECT_EQ(m.protocoloEncerramento, QStringLiteral("9876"));
+        // A line with fields missing is refused.
+        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok"), 1, TipoDocumento::NFe), core::Exception);
+    });
+}
+
+TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
+    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("RECEBIDA", "468", "Evento EPEC ainda não compartilhado"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        screen::click(f.btnEnvia);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Por Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional")));
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ")));
+    });
+    const auto lotes = fake.lotes();
+    ASSERT_EQ(lotes.size(), 2) << "never a third time";
+    EXPECT_FALSE(lotes[0].ignorarModo);
+    EXPECT_TRUE(lotes[1].ignorarModo);
+    EXPECT_EQ(lotes[1].chaves, QStringList{kChave9002});
+    EXPECT_EQ(fake.descartadas(), QStringList{kChave9002});
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+}
+
+TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
+    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REGISTRADA", "999", "Registrada em contingência"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        f.comboModo->setItemIndex(1);
+        f.ComboBoxMotivoContingencia->setItemIndex(0);
+        f.enviarNFeFacade(seleciona(f, {9002}));
+        EXPECT_EQ(cor(f, QStringLiteral("NFe: 1638 : NFe emitida em Contingência FS-DA")), ui::clGreen);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+    EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9002), QStringLiteral("5"));
+    EXPECT_EQ(valor(QStringLiteral("justificativa_contingencia"), 9002), QStringLiteral("SEFAZ fora do ar"));
+    // And the record itself.
+    gerencia(9002, [&](TF_eDoc& f) {
+        TRetornoManager r;
+        f.tratarRetornoEnvio(9002, kChave9002, r, false, QStringLiteral("FS-DA"),
+                             QStringLiteral("1|") + kChave9002 + QStringLiteral("|999|Registrada|REGISTRADA|0||||1638|920|"));
+        EXPECT_EQ(r.situacao, QStringLiteral("P"));
+        EXPECT_EQ(r.codigoRetorno, QStringLiteral("999"));
+        EXPECT_EQ(r.descricaoRetorno, QStringLiteral("NFe emitida em Contingência FS-DA"));
+        EXPECT_EQ(r.descricaoSituacao, QStringLiteral("Processamento"));
+    });
+}
+
+TEST_F(EnvioNFe, NothingLeavesTypingWhenTheManagerNumbersOrTheOrderMixesEntryAndExit) {
+    fake.numeroAutomatico(true);
+    gerencia(9002, [&](TF_eDoc& f) {
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(cor(f, QStringLiteral("automática ativa no ManagerEdoc.")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
+    EXPECT_TRUE(fake.lotes().isEmpty());
+    fake.numeroAutomatico(false);
+
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa) VALUES (1, 500, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9001, 'Acerto')"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9002, 'Devolução')"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', tipo_documento = 1 WHERE id_nota_fiscal = 9001"));
+    TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form&) {
+        TF_eDoc& f = *tela;
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!"));
+        screen::click(f.btnEnvia);
+        screen::click(f.B_Sair);
+    });
+    tela->gerenciarOrdemCompra(500);
+    ui::Free(tela);
+    EXPECT_TRUE(fake.lotes().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
+}
+
+TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
+    // The numbering answer, then the consult of the lot: a short line, a key of another note and a key that is not one.
+    auto queueConsultas = [&] {
+        fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(200, "NumeroAutomatico=0"));
+        fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"),
+                   fakes::Reply::text(200, ("1|" + kChave9002 + "|100|curta\r\n1|" + kChave9001 +
+                                            "|100|ok|AUTORIZADA|0||||1635|920||\r\n1|3526ABC|100|ok|AUTORIZADA|0||||1|1||")
+                                               .toUtf8()));
+    };
+    gerencia(9002, [&](TF_eDoc& f) {
+        queueConsultas();
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(f.RichProgresso->Lines().filter(QStringLiteral("Linha de retorno ignorada: ")).size(), 3);
+        EXPECT_EQ(cor(f, QStringLiteral("Linha de retorno ignorada: 1|3526ABC")), ui::clBlack);
+        // A key with anything but digits is refused before any request.
+        const auto antes = fake.requests().size();
+        EXPECT_THROW(f.descartarNFe(QStringLiteral("3526&x=1")), core::Exception);
+        EXPECT_THROW(f.consultarNFe(QStringLiteral("35 26"), 9002), core::Exception);
+        EXPECT_EQ(fake.requests().size(), antes);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
+    EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("135260004518893")) << "the other note is left as it was";
+}
+
+struct CasoResolve {
+    const char* nome;
+    std::function<void(fakes::ManagerEDocPeer&)> prepara;
+    const char* situacao;
+    bool descarta;
+    const char* linha;
+};
+
+TEST_F(EnvioNFe, TheResolveOfANoteInProcessing) {
+    const QString resolve = QStringLiteral("/ManagerAPIWeb/nfe/resolve");
+    const CasoResolve casos[] = {
+        {"resolved", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido")); },
+         "A", false, " : Autorizado o uso da NF-e"},
+        {"manager down", [&](fakes::ManagerEDocPeer& m) { m.stop(); }, "P", false,
+         "Manager eDoc não respondeu; a NFe continua em processamento."},
+        {"handle not found",
+         [&](fakes::ManagerEDocPeer& m) {
+             m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido"));
+             m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeHandleNotFoundException|Handle não encontrado"));
+         },
+         "D", false, "EspdManNFeHandleNotFoundException Handle não encontrado"},
+        {"other exception",
+         [&](fakes::ManagerEDocPeer& m) {
+             m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido"));
+             m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeException|Falha na assinatura"));
+         },
+         "D", true, "EspdManNFeException Falha na assinatura"},
+        {"cancelled: left to the cancellation",
+         [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("CANCELADA", "101", "Cancelamento homologado")); },
+         "P", false, "Cancelamento da NFe no sistema não disponível"},
+        {"denied", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("DENEGADA", "302", "Uso Denegado")); },
+         "G", false, " : Código 302  Uso Denegado"},
+    };
+    const int porta = fake.port();
+    for (const CasoResolve& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P', forma_emissao = 4 WHERE id_nota_fiscal = 9003"));
+        if (!fake.running()) fake.start(porta);
+        const int descartadas = int(fake.descartadas().size());
+        gerencia(9003, [&](TF_eDoc& f) {
+            c.prepara(fake);
+            screen::click(f.btnResolve);
+            EXPECT_EQ(cor(f, QString::fromUtf8(c.linha)), QString::fromUtf8(c.situacao) == QLatin1String("A") ? ui::clGreen : ui::clRed);
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QString::fromUtf8(c.situacao));
+        EXPECT_EQ(int(fake.descartadas().size()) - descartadas, c.descarta ? 1 : 0);
+        if (c.descarta) {
+            EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9003), QStringLiteral("1"));
+        }
+    }
+}
+
+TEST_F(EnvioNFe, TheResolveRefusesContingencyModesAndTypesBackANoteWithoutKey) {
+    gerencia(9003, [&](TF_eDoc& f) {
+        f.comboModo->setItemIndex(1);
+        dialogs().expect(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+        screen::click(f.btnResolve);
+        f.comboModo->setItemIndex(3);
+        dialogs().expect(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+        screen::click(f.btnResolve);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QStringLiteral("P"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = NULL WHERE id_nota_fiscal = 9003"));
+    gerencia(9003, [&](TF_eDoc& f) {
+        screen::click(f.btnResolve);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("NFe Resolvida!!")));
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QStringLiteral("D"));
+    EXPECT_TRUE(fake.resolvidas().isEmpty());
+}
+
+struct CasoCor {
+    const char* situacao;
+    const char* modo;
+    const char* texto;
+    QColor cor;
+};
+
+TEST_F(EnvioNFe, EachOutcomeIsLoggedInItsColour) {
+    const CasoCor casos[] = {
+        {"A", "Normal", "NFe: 10 : Descrição", ui::clGreen},
+        {"C", "Normal", "NFe: 10 : Descrição", ui::clGreen},
+        {"P", "FS-DA", "NFe: 10 : Descrição", ui::clGreen},
+        {"P", "EPEC", "NFe: 10 : Descrição", ui::clGreen},
+        {"P", "Normal", "NFe: 10 : Código 123  Descrição", ui::clRed},
+        {"D", "Normal", "NFe: 10 : Código 123  Descrição", ui::clRed},
+        {"G", "Normal", "NFe: 10 : Código 123  Descrição", ui::clRed},
+        {"RECEBIDA", "Normal", "NFe: 10 : Código 123  Descrição", ui::clBlack},
+    };
+    gerencia(9002, [&](TF_eDoc& f) {
+        for (const CasoCor& c : casos) {
+            SCOPED_TRACE(std::string(c.situacao) + " " + c.modo);
+            f.RichProgresso->Clear();
+            TRetornoManager r;
+            r.situacao = QString::fromUtf8(c.situacao);
+            r.descricaoFormaEmissao = QString::fromUtf8(c.modo);
+            r.numero_documento = QStringLiteral("10");
+            r.codigoRetorno = QStringLiteral(" 123 ");
+            r.descricaoRetorno = QStringLiteral("Descrição");
+            f.exibirRetornoDocumento(r, QStringLiteral("NFe"));
+            EXPECT_EQ(f.RichProgresso->Lines(), QStringList{QString::fromUtf8(c.texto)});
+            EXPECT_EQ(cor(f, QString::fromUtf8(c.texto)), c.cor);
+        }
+    });
+}
+
+TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET modalidade_frete = 1, sequencial_transportadora = NULL, nome_transportadora = NULL"
+                       " WHERE id_nota_fiscal = 9002"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(cor(f, QStringLiteral("Transportadora não informada para a nota")), ui::clRed);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Problemas na Validação")));
+        f.RichProgresso->Clear();
+        f.capturarTransacoesCartao();
+        f.cancelarFaturamentoSupplierPay(9002);
+        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema."),
+                                                          QStringLiteral("cancelarFaturamentoSupplierPay: não disponível nesta versão do sistema.")}));
+    });
+    // The note stays in processing, to be resolved later; nothing was posted.
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+    EXPECT_TRUE(fake.lotes().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The EPEC contingency dialog of the manager screen: its list and counters, the ticks, the
+// transmission through the manager's resolve, and the regeneration that stops before it.
+#include "edoc/U_eDoc.h"
+#include "edoc/U_eDocContingenciaEPEC.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/StdControls.h"
+
+namespace {
+
+const QString kChaveEPEC = QStringLiteral("35261211222333000181559200000016404000016405");
+
+class ContingenciaEPEC : public GerenciadorEDoc {
+protected:
+    void SetUp() override {
+        GerenciadorEDoc::SetUp();
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET ativa_controle_epec = 1, controle_epec_intervalo = 5 WHERE codigo_empresa = 1"));
+        // Six more EPEC notes waiting beside the demo's 9003: seven rows.
+        for (int i = 1; i <= 6; ++i)
+            sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, "
+                               "tipo_documento, especie, serie, numero_documento, origem) VALUES (:1, 1, 1, 'P', 4, :2, 0, 'NFE', '920', :3, 'A')"),
+                {9400 + i, QStringLiteral("3526121122233300018155920000017%1%2400001700%3").arg(i).arg(i).arg(i), 1700 + i});
+        fake.resultado(QStringLiteral("nfe"), kChaveEPEC, fakes::ManagerEDocPeer::Resultado{QStringLiteral("RECEBIDA"), QStringLiteral("103"),
+                                                                                           QStringLiteral("Lote recebido"), {}, {}, {}});
+    }
+    QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
+    // The dialog from the manager's EPEC button, on note 9003.
+    void dialogo(const std::function<void(TF_eDocContingenciaEPEC&)>& passo) {
+        gerencia(9003, [&](TF_eDoc& f) {
+            modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& d) {
+                passo(static_cast<TF_eDocContingenciaEPEC&>(d));
+                screen::click(static_cast<TF_eDocContingenciaEPEC&>(d).SpeedButton2);
+            });
+            screen::click(f.btnContingencia);
+        });
+    }
+    static int marcadas(TF_eDocContingenciaEPEC& d) {
+        int n = 0;
+        for (d.Q_Nota->First(); !d.Q_Nota->Eof(); d.Q_Nota->Next()) n += int(d.Q_Nota->FieldByName(QStringLiteral("SEL")).AsInteger());
+        return n;
+    }
+};
+
+TEST_F(ContingenciaEPEC, TransmitResolvesTheTickedNotesAndCountsEveryRowOnce) {
+    dialogo([&](TF_eDocContingenciaEPEC& d) {
+        EXPECT_EQ(d.Caption(), QStringLiteral("Documentos em Contingência EPEC não Autorizados"));
+        EXPECT_FALSE(d.B_Novo->isVisible());
+        ASSERT_EQ(d.Q_Nota->RecordCount(), 7);
+        EXPECT_EQ(d.lblTransmQTD->Caption(), QStringLiteral("0 / 7"));
+        EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("7"));
+        EXPECT_EQ(marcadas(d), 7);
+        screen::screenshot(&d, dir.filePath(QStringLiteral("edoc_epec.png")));
+        QStringList contador;
+        auto anterior = d.Q_Nota->AfterScroll;
+        d.Q_Nota->AfterScroll = [&](db::DataSet& ds) {
+            anterior(ds);
+            if (d.vEnviandoSefaz) contador << d.lblTransmQTD->Caption();
+        };
+        screen::click(d.B_Grava);
+        contador.removeDuplicates();
+        EXPECT_EQ(contador, (QStringList{QStringLiteral("1 / 7"), QStringLiteral("2 / 7"), QStringLiteral("3 / 7"), QStringLiteral("4 / 7"),
+                                         QStringLiteral("5 / 7"), QStringLiteral("6 / 7"), QStringLiteral("7 / 7")}));
+        EXPECT_TRUE(d.B_Grava->isEnabled());
+        EXPECT_FALSE(d.vEnviandoSefaz);
+        const QStringList log = d.RichProgresso->Lines();
+        EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NF-e")));
+        EXPECT_EQ(log.last(), QStringLiteral("Processo Concluído"));
+        // The authorised note stays listed when the list is read again.
+        screen::click(d.b_localiza);
+        EXPECT_EQ(d.Q_Nota->RecordCount(), 7);
+        EXPECT_EQ(d.lblAutorizadosQTD->Caption(), QStringLiteral("1"));
+        EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("6"));
+    });
+    EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
+    EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ContingenciaEPEC, NothingTickedClearsTheKeysWarnsAndResolvesNothing) {
+    dialogo([&](TF_eDocContingenciaEPEC& d) {
+        screen::click(d.b_DesmarcarTodos);
+        EXPECT_EQ(marcadas(d), 0);
+        InsereClausulaIn(10, 1);
+        InsereClausulaIn(1, 9003);
+        dialogs().expect(QStringLiteral("Atenção! Selecione uma nota para prosseguir!"));
+        screen::click(d.B_Grava);
+        EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave IN (1, 10)")), 0);
+        // Inverting flips every row; once more brings the list back.
+        screen::click(d.b_InverterSelecao);
+        EXPECT_EQ(marcadas(d), 7);
+        d.Q_Nota->First();
+        d.Q_Nota->Edit();
+        d.Q_Nota->FieldByName(QStringLiteral("SEL")).setAsInteger(0);
+        d.Q_Nota->Post();
+        screen::click(d.b_InverterSelecao);
+        EXPECT_EQ(marcadas(d), 1);
+    });
+    EXPECT_TRUE(fake.resolvidas().isEmpty());
+    // The ticks never reached the database.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE forma_emissao = 4 AND situacao = 'P'")), 7);
+}
+
+TEST_F(ContingenciaEPEC, ARegenerationErrorStopsBeforeTheManagerAndLeavesReplicationOff) {
+    dialogo([&](TF_eDocContingenciaEPEC& d) {
+        screen::click(d.b_Resolver);
+        EXPECT_TRUE(d.b_Resolver->isEnabled());
+        EXPECT_FALSE(d.vEnviandoSefaz);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Regeração da NFe não disponível para a origem A"))) << errors[0].toStdString();
+    EXPECT_TRUE(fake.resolvidas().isEmpty());
+    EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("P"));
+}
+
+TEST_F(ContingenciaEPEC, TheDialogOpensOnlyInNormalMode) {
+    gerencia(9003, [&](TF_eDoc& f) {
+        f.comboModo->setItemIndex(3);
+        dialogs().expect(QStringLiteral("Somente é possível utilizar o Resolve no modo Normal!"));
+        screen::click(f.btnContingencia);
+        EXPECT_TRUE(modal().shown().filter(QStringLiteral("F_eDocContingenciaEPEC")).isEmpty());
+    });
+}
+
+}  // namespace
