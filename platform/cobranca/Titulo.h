@@ -109,6 +109,13 @@ public:
     TgbSacadoAvalista SacadoAvalista;
 
     TgbCodigoBarra CodigoBarra{*this};
+
+    // The current title's page (payer receipt, cut line, compensation slip), to a PDF file,
+    // a printer (empty: the default one) or the preview. A title that cannot have a slip
+    // raises before anything is written.
+    void GerarPDF(const QString& caminho);
+    void Imprimir(const QString& impressora = {});
+    void Visualizar();
 };
 
 }  // namespace cobranca

@@ -4,7 +4,12 @@
 #include "platform/cobranca/CodigoBarra.h"
 #include "platform/cobranca/Titulo.h"
 #include "platform/core/Exceptions.h"
+#include "tests/support/Screen.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -184,4 +189,49 @@ TEST(BoletoCodigoBarra, Recusas) {
     TgbTitulo t;
     preenche(t, bradesco, venc, 99999999.99);
     EXPECT_EQ(t.CodigoBarra.Codigo().mid(9, 10), QStringLiteral("9999999999"));
+}
+
+namespace {
+
+QString pdftotext(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext falhou>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+// A slip PDF of banks 001 and 237: one page whose typed line, read back from the PDF, validates.
+TEST(BoletoPDF, UmaPaginaComLinhaQueValida) {
+    screen::ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Conta contas[] = {{"1", "1584", "210169", "18", "1234567", "25"}, {"237", "1234", "12345", "09", "", "777"}};
+    TgbTitulo t;
+    t.Cedente.Nome = QStringLiteral("FRIGOVALE ALIMENTOS LTDA");
+    t.Sacado.Nome = QStringLiteral("EMPORIO CENTRAL LTDA");
+    t.Instrucoes = {QStringLiteral("  "), QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")};
+    t.LocalPagamento = QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    for (const Conta& c : contas) {
+        SCOPED_TRACE(c.banco);
+        preenche(t, c, QDate(2026, 12, 28), 1234.56);
+        const QString arquivo = dir.filePath(QStringLiteral("boleto_%1.pdf").arg(QLatin1String(c.banco)));
+        t.GerarPDF(arquivo);
+        const QString texto = pdftotext(arquivo);
+        const QString formatada = t.CodigoBarra.LinhaDigitavelFormatada();
+        EXPECT_EQ(texto.count(formatada), 2) << texto.toStdString();  // receipt and compensation slip
+        EXPECT_EQ(texto.count(QLatin1Char('\f')), 1);                  // one page
+        EXPECT_TRUE(texto.contains(QStringLiteral("1.234,56")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")));
+        EXPECT_TRUE(texto.contains(t.CodigoBarra.NossoNumeroImpresso()));
+        const QRegularExpression re(QStringLiteral("\\d{5}\\.\\d{5} \\d{5}\\.\\d{6} \\d{5}\\.\\d{6} \\d \\d{14}"));
+        const QString lida = re.match(texto).captured(0).remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+        EXPECT_TRUE(ValidaLinhaDigitavel(lida)) << lida.toStdString();
+    }
+    // An unsupported bank gets its message and no file.
+    t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("104");
+    const QString arquivo = dir.filePath(QStringLiteral("boleto_104.pdf"));
+    EXPECT_EQ(mensagemDe([&] { t.GerarPDF(arquivo); }), QStringLiteral("Banco 104 não suportado pelo gerador de boletos."));
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
