@@ -2,7 +2,12 @@
 
 #include "platform/core/Variant.h"
 #include "platform/db/DataSet.h"
+#include "platform/core/Exceptions.h"
 #include "platform/report/JsonValues.h"
+
+#include <zint.h>
+
+#include <memory>
 
 namespace report {
 
@@ -12,6 +17,8 @@ constexpr std::pair<LinePosition, const char*> kPositions[] = {
     {LinePosition::Top, "top"}, {LinePosition::Bottom, "bottom"}, {LinePosition::Left, "left"}, {LinePosition::Right, "right"}};
 constexpr std::pair<ShapeKind, const char*> kShapes[] = {
     {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::RoundRect, "roundRect"}, {ShapeKind::Ellipse, "ellipse"}};
+constexpr std::pair<BarCodeType, const char*> kBarTypes[] = {
+    {BarCodeType::Interleaved2of5, "interleaved2of5"}, {BarCodeType::Code128, "code128"}};
 
 void saveFit(QJsonObject& o, const PictureFit& f) {
     o[QLatin1String("stretch")] = f.stretch;
@@ -87,6 +94,73 @@ void Shape::load(const QJsonObject& o) {
     penWidth = json::number(o, "penWidth", penWidth);
     color = json::toColor(o.value(QLatin1String("color")), Qt::black);
     fill = json::toColor(o.value(QLatin1String("fill")));
+}
+
+void placeBarCode(BarCodeType type, const QString& data, const QColor& color, double width, double height,
+                  const QString& source, std::vector<Item>& out) {
+    if (data.isEmpty() || width <= 0 || height <= 0) return;
+    const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> s(ZBarcode_Create(), &ZBarcode_Delete);
+    if (!s) throw core::Exception(QStringLiteral("Não foi possível gerar o código de barras."));
+    s->symbology = type == BarCodeType::Code128 ? BARCODE_CODE128 : BARCODE_C25INTER;
+    s->show_hrt = 0;
+    const QByteArray bytes = data.toUtf8();
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                     int(bytes.size()), 0);
+    if (rc >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0)
+        throw core::Exception(QStringLiteral("Código de barras inválido (%1): %2")
+                                  .arg(data, QString::fromLatin1(s->errtxt)));
+    const double sx = width / s->vector->width, sy = height / s->vector->height;
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
+        Item item;
+        item.kind = ItemKind::Rect;
+        item.rect = QRectF(r->x * sx, r->y * sy, r->width * sx, r->height * sy);
+        item.penWidth = 0;
+        item.color = QColor();
+        item.fill = color;
+        item.source = source;
+        out.push_back(item);
+    }
+}
+
+double BarCode::produce(const PrintContext&, double h, std::vector<Item>& out) {
+    placeBarCode(barType, data, color, width, h, name, out);
+    return h;
+}
+
+void BarCode::save(QJsonObject& o) const {
+    Component::save(o);
+    o[QLatin1String("barType")] = json::enumName(barType, kBarTypes);
+    o[QLatin1String("data")] = data;
+    o[QLatin1String("color")] = json::fromColor(color);
+}
+
+void BarCode::load(const QJsonObject& o) {
+    Component::load(o);
+    barType = json::enumValue(json::text(o, "barType"), BarCodeType::Interleaved2of5, kBarTypes);
+    data = json::text(o, "data");
+    color = json::toColor(o.value(QLatin1String("color")), Qt::black);
+}
+
+double DBBarCode::produce(const PrintContext& ctx, double h, std::vector<Item>& out) {
+    const db::Field* f = ctx.field(dataPipeline, dataField);
+    if (f && !f->IsNull()) placeBarCode(barType, f->AsString(), color, width, h, name, out);
+    return h;
+}
+
+void DBBarCode::save(QJsonObject& o) const {
+    Component::save(o);
+    o[QLatin1String("barType")] = json::enumName(barType, kBarTypes);
+    if (!dataPipeline.isEmpty()) o[QLatin1String("dataPipeline")] = dataPipeline;
+    o[QLatin1String("dataField")] = dataField;
+    o[QLatin1String("color")] = json::fromColor(color);
+}
+
+void DBBarCode::load(const QJsonObject& o) {
+    Component::load(o);
+    barType = json::enumValue(json::text(o, "barType"), BarCodeType::Interleaved2of5, kBarTypes);
+    dataPipeline = json::text(o, "dataPipeline");
+    dataField = json::text(o, "dataField");
+    color = json::toColor(o.value(QLatin1String("color")), Qt::black);
 }
 
 void placePicture(const QImage& image, const PictureFit& fit, double width, double height, const QString& source,

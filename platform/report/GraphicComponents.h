@@ -1,5 +1,5 @@
 #pragma once
-// Components that draw: lines, shapes, pictures (JPEG, PNG) and check boxes.
+// Components that draw: lines, shapes, pictures (JPEG, PNG), check boxes and bar codes.
 #include "platform/report/Component.h"
 
 #include <QByteArray>
@@ -89,6 +89,43 @@ public:
     void save(QJsonObject& o) const override;
     void load(const QJsonObject& o) override;
 };
+
+enum class BarCodeType { Interleaved2of5, Code128 };
+
+// A bar code drawn by libzint as filled rectangles, so that a PDF keeps it as vector bars.
+// The bars fill the box; no human-readable text is drawn (a label beside it does that).
+class BarCode : public Component {
+public:
+    explicit BarCode(QString name = {}) : Component(std::move(name)) { width = 103, height = 13; }
+    QString typeName() const override { return QStringLiteral("BarCode"); }
+    BarCodeType barType = BarCodeType::Interleaved2of5;
+    QString data;
+    QColor color = Qt::black;
+    double produce(const PrintContext& ctx, double height, std::vector<Item>& out) override;
+    void save(QJsonObject& o) const override;
+    void load(const QJsonObject& o) override;
+};
+
+// A bar code of a field's text.
+class DBBarCode : public Component {
+public:
+    explicit DBBarCode(QString name = {}, QString field = {}) : Component(std::move(name)), dataField(std::move(field)) {
+        width = 103, height = 13;
+    }
+    QString typeName() const override { return QStringLiteral("DBBarCode"); }
+    BarCodeType barType = BarCodeType::Interleaved2of5;
+    QString dataPipeline;
+    QString dataField;
+    QColor color = Qt::black;
+    double produce(const PrintContext& ctx, double height, std::vector<Item>& out) override;
+    void save(QJsonObject& o) const override;
+    void load(const QJsonObject& o) override;
+};
+
+// The bars of `data` as rectangles filling a width x height box (component coordinates).
+// Raises core::Exception when the data cannot be encoded (an empty text draws nothing).
+void placeBarCode(BarCodeType type, const QString& data, const QColor& color, double width, double height,
+                  const QString& source, std::vector<Item>& out);
 
 // Places a picture in a box by the fit rules; the item in component coordinates.
 void placePicture(const QImage& image, const PictureFit& fit, double width, double height, const QString& source,

@@ -106,6 +106,8 @@ std::unique_ptr<Component> createComponent(const QString& type) {
     if (type == QLatin1String("Image")) return std::make_unique<Image>();
     if (type == QLatin1String("DBImage")) return std::make_unique<DBImage>();
     if (type == QLatin1String("CheckBox")) return std::make_unique<CheckBox>();
+    if (type == QLatin1String("BarCode")) return std::make_unique<BarCode>();
+    if (type == QLatin1String("DBBarCode")) return std::make_unique<DBBarCode>();
     if (type == QLatin1String("SubReport")) return std::make_unique<SubReport>();
     return nullptr;
 }

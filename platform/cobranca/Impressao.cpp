@@ -1,0 +1,198 @@
+// The slip page: payer receipt at the top, the cut line, the compensation slip with its bar code.
+#include "platform/cobranca/Titulo.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/report/GraphicComponents.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
+
+namespace cobranca {
+
+namespace {
+
+constexpr double kLargura = 190;  // printable width of the A4 page, mm
+
+// The bank's code with its check digit, as the slip's header shows it.
+QString codigoBancoComDigito(const QString& banco) {
+    if (banco == QLatin1String("001")) return QStringLiteral("001-9");
+    if (banco == QLatin1String("237")) return QStringLiteral("237-2");
+    if (banco == QLatin1String("341")) return QStringLiteral("341-7");
+    return banco;
+}
+
+QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QString valor(const Moeda& m) {
+    return m.isZero() ? QString() : core::FormatFloat(QStringLiteral("#,0.00"), core::decimal::toDouble(m));
+}
+
+QString especie(TEspecieDocumento e) {
+    switch (e) {
+    case edDuplicataMercantil: return QStringLiteral("DM");
+    case edDuplicataMercantialIndicacao: return QStringLiteral("DMI");
+    case edDuplicataServico: return QStringLiteral("DS");
+    case edFatura: return QStringLiteral("FAT");
+    case edNotaPromissoria: return QStringLiteral("NP");
+    case edRecibo: return QStringLiteral("RC");
+    case edOutros: break;
+    }
+    return QStringLiteral("OU");
+}
+
+QString endereco(const TgbEndereco& e) {
+    QStringList partes;
+    for (const QString& p : {e.Rua, e.Complemento, e.Bairro, e.CEP, e.Cidade, e.Estado})
+        if (!p.trimmed().isEmpty()) partes << p.trimmed();
+    return partes.join(QStringLiteral(" - "));
+}
+
+class Pagina {
+public:
+    explicit Pagina(report::Band& b) : band_(b) {}
+
+    report::Label& texto(double x, double y, double w, const QString& t, double pontos = 8, bool negrito = false,
+                         int alinhamento = Qt::AlignLeft) {
+        auto& l = band_.add<report::Label>(QStringLiteral("T%1").arg(++n_), t);
+        l.left = x, l.top = y, l.width = w, l.height = pontos * 0.45;
+        l.font.setPointSizeF(pontos);
+        l.font.setBold(negrito);
+        l.alignment = alinhamento | Qt::AlignTop;
+        return l;
+    }
+    // A box with its caption in small print and the value under it.
+    void campo(double x, double y, double w, const QString& rotulo, const QString& conteudo, bool direita = false) {
+        caixa(x, y, w, 8);
+        texto(x + 1, y + 0.5, w - 2, rotulo, 6);
+        texto(x + 1, y + 3.8, w - 2, conteudo, 9, false, direita ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    void caixa(double x, double y, double w, double h) {
+        auto& s = band_.add<report::Shape>(QStringLiteral("R%1").arg(++n_));
+        s.left = x, s.top = y, s.width = w, s.height = h, s.penWidth = 0.2;
+    }
+    void linha(double y, double espessura = 0.5) {
+        auto& l = band_.add<report::Line>(QStringLiteral("L%1").arg(++n_));
+        l.left = 0, l.top = y, l.width = kLargura, l.height = 1, l.penWidth = espessura;
+    }
+
+private:
+    report::Band& band_;
+    int n_ = 0;
+};
+
+void montaPagina(const TgbTitulo& t, const QString& codigo, const QString& linha, report::Report& r) {
+    r.name = QStringLiteral("Boleto");
+    r.paper = report::Paper::a4();
+    r.paper.margins = {10, 10, 10, 10};
+    report::Band& b = r.band(report::BandKind::Detail);
+    b.height = 277;
+    Pagina p(b);
+    const QString banco = codigoBancoComDigito(t.Cedente.ContaBancaria.Banco.Codigo.trimmed().rightJustified(3, QLatin1Char('0')));
+    const auto& conta = t.Cedente.ContaBancaria;
+    const QString agenciaCodigo = conta.CodigoAgencia +
+                                  (conta.DigitoAgencia.isEmpty() ? QString() : QLatin1Char('-') + conta.DigitoAgencia) +
+                                  QLatin1Char('/') + conta.NumeroConta +
+                                  (conta.DigitoConta.isEmpty() ? QString() : QLatin1Char('-') + conta.DigitoConta);
+    const QString nossoNumero = t.CodigoBarra.NossoNumeroImpresso();
+    const QString cedente = t.Cedente.Nome + (t.Cedente.NumeroCPFCGC.isEmpty() ? QString()
+                                                                                : QStringLiteral(" - CNPJ/CPF: ") + t.Cedente.NumeroCPFCGC);
+    const QString sacado = t.Sacado.Nome + (t.Sacado.NumeroCPFCGC.isEmpty() ? QString()
+                                                                            : QStringLiteral(" - CNPJ/CPF: ") + t.Sacado.NumeroCPFCGC);
+
+    // Payer receipt.
+    p.texto(0, 0, 40, banco, 14, true);
+    p.texto(45, 1, 145, linha, 11, true, Qt::AlignRight);
+    p.linha(7);
+    p.texto(0, 8, 100, QStringLiteral("Recibo do Pagador"), 9, true);
+    p.campo(0, 13, 120, QStringLiteral("Beneficiário"), cedente);
+    p.campo(120, 13, 70, QStringLiteral("Agência/Código do Beneficiário"), agenciaCodigo);
+    p.campo(0, 21, 50, QStringLiteral("Número do Documento"), t.NumeroDocumento);
+    p.campo(50, 21, 45, QStringLiteral("Data do Documento"), data(t.DataDocumento));
+    p.campo(95, 21, 50, QStringLiteral("Nosso Número"), nossoNumero);
+    p.campo(145, 21, 45, QStringLiteral("Vencimento"), data(t.DataVencimento), true);
+    p.campo(0, 29, 145, QStringLiteral("Pagador"), sacado);
+    p.campo(145, 29, 45, QStringLiteral("(=) Valor do Documento"), valor(t.ValorDocumento), true);
+    p.texto(0, 38, kLargura, endereco(t.Sacado.Endereco), 8);
+    if (t.ImprimeComprovanteEntrega == aSim)
+        p.texto(0, 44, kLargura, QStringLiteral("Recebi(emos) o bloqueto/título com as características acima."), 8);
+    p.texto(120, 50, 70, QStringLiteral("Autenticação Mecânica"), 7, false, Qt::AlignRight);
+
+    // Cut line.
+    p.texto(0, 95, kLargura, QString(QStringLiteral("- ")).repeated(84) + QStringLiteral("Corte na linha pontilhada"), 7);
+
+    // Compensation slip.
+    const double y0 = 105;
+    p.texto(0, y0, 40, banco, 14, true);
+    p.texto(45, y0 + 1, 145, linha, 11, true, Qt::AlignRight);
+    p.linha(y0 + 7);
+    double y = y0 + 8;
+    p.campo(0, y, 145, QStringLiteral("Local de Pagamento"), t.LocalPagamento.left(70));
+    p.campo(145, y, 45, QStringLiteral("Vencimento"), data(t.DataVencimento), true);
+    y += 8;
+    p.campo(0, y, 145, QStringLiteral("Beneficiário"), cedente);
+    p.campo(145, y, 45, QStringLiteral("Agência/Código do Beneficiário"), agenciaCodigo, true);
+    y += 8;
+    p.campo(0, y, 30, QStringLiteral("Data do Documento"), data(t.DataDocumento));
+    p.campo(30, y, 40, QStringLiteral("Nº do Documento"), t.NumeroDocumento);
+    p.campo(70, y, 20, QStringLiteral("Espécie Doc."), especie(t.EspecieDocumento));
+    p.campo(90, y, 15, QStringLiteral("Aceite"), t.AceiteDocumento == adSim ? QStringLiteral("S") : QStringLiteral("N"));
+    p.campo(105, y, 40, QStringLiteral("Data Processamento"), data(t.DataProcessamento.date()));
+    p.campo(145, y, 45, QStringLiteral("Nosso Número"), nossoNumero, true);
+    y += 8;
+    p.campo(0, y, 30, QStringLiteral("Uso do Banco"), conta.UsoBanco);
+    p.campo(30, y, 25, QStringLiteral("Carteira"), t.Carteira);
+    p.campo(55, y, 15, QStringLiteral("Espécie"), QStringLiteral("R$"));
+    p.campo(70, y, 35, QStringLiteral("Quantidade"), QString());
+    p.campo(105, y, 40, QStringLiteral("Valor"), QString());
+    p.campo(145, y, 45, QStringLiteral("(=) Valor do Documento"), valor(t.ValorDocumento), true);
+    y += 8;
+    // Instructions beside the deduction and addition boxes.
+    p.caixa(0, y, 145, 40);
+    p.texto(1, y + 0.5, 143, QStringLiteral("Instruções (Texto de responsabilidade do beneficiário)"), 6);
+    for (int i = 0; i < t.Instrucoes.size() && i < 10; ++i) p.texto(1, y + 4 + i * 3.5, 143, t.Instrucoes[i], 8);
+    p.campo(145, y, 45, QStringLiteral("(-) Desconto/Abatimento"), valor(t.ValorDescontoAbatimento), true);
+    p.campo(145, y + 8, 45, QStringLiteral("(-) Outras Deduções"), QString());
+    p.campo(145, y + 16, 45, QStringLiteral("(+) Mora/Multa"), QString());
+    p.campo(145, y + 24, 45, QStringLiteral("(+) Outros Acréscimos"), QString());
+    p.campo(145, y + 32, 45, QStringLiteral("(=) Valor Cobrado"), QString());
+    y += 40;
+    p.caixa(0, y, kLargura, 16);
+    p.texto(1, y + 0.5, 30, QStringLiteral("Pagador"), 6);
+    p.texto(15, y + 1, 170, sacado, 9);
+    p.texto(15, y + 5, 170, endereco(t.Sacado.Endereco), 8);
+    if (!t.SacadoAvalista.Nome.isEmpty())
+        p.texto(1, y + 10, 185,
+                QStringLiteral("Sacador/Avalista: ") + t.SacadoAvalista.Nome + QStringLiteral(" - ") +
+                    t.SacadoAvalista.NumeroCPFCGC,
+                8);
+    y += 17;
+    auto& barras = b.add<report::BarCode>(QStringLiteral("CodigoBarras"));
+    barras.barType = report::BarCodeType::Interleaved2of5;
+    barras.data = codigo;
+    barras.left = 0, barras.top = y + 1, barras.width = 103, barras.height = 13;
+    p.texto(120, y, 70, QStringLiteral("Autenticação Mecânica - Ficha de Compensação"), 7, false, Qt::AlignRight);
+}
+
+void imprime(TgbTitulo& t, report::Device device, const QString& arquivo, const QString& impressora) {
+    // Both codes first: a title that cannot have a slip stops here, before any file is made.
+    const QString codigo = t.CodigoBarra.Codigo();
+    const QString linha = t.CodigoBarra.LinhaDigitavelFormatada();
+    report::Report r;
+    montaPagina(t, codigo, linha, r);
+    r.device = device;
+    r.fileName = arquivo;
+    r.printerName = impressora;
+    r.Print();
+}
+
+}  // namespace
+
+void TgbTitulo::GerarPDF(const QString& caminho) {
+    if (caminho.trimmed().isEmpty()) throw core::Exception(QStringLiteral("Arquivo do boleto não informado."));
+    imprime(*this, report::Device::PdfFile, caminho, {});
+}
+
+void TgbTitulo::Imprimir(const QString& impressora) { imprime(*this, report::Device::Printer, {}, impressora); }
+
+void TgbTitulo::Visualizar() { imprime(*this, report::Device::Screen, {}, {}); }
+
+}  // namespace cobranca
