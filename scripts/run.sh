@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
 # Command (1): set up, build and open the host on the embedded database.
-# Extra arguments go to the host (for example --screenshot shot.png).
+# Extra arguments go to the host (for example --screenshot shot.png). The demo's fake outside
+# services (palun-fake-services, the manager on 127.0.0.1:8095) run in the background while
+# the host is open, unless --sem-fakes is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+fakes=1
+args=()
+for a in "$@"; do
+  if [ "$a" = --sem-fakes ]; then fakes=0; else args+=("$a"); fi
+done
 bash scripts/setup.sh
 bash scripts/build.sh
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   echo "run: no display found, running off screen"
 fi
-exec build/bin/palun-host "$@"
+if [ "$fakes" = 1 ]; then
+  # A fresh password for each run, handed to the fake and to the host (setting EDoc/Senha)
+  # through the environment only.
+  PALUN_EDOC_SENHA=$(head -c 24 /dev/urandom | base64 | tr -d '/+=\n')
+  export PALUN_EDOC_SENHA
+  build/bin/palun-fake-services &
+  fake_pid=$!
+  trap 'kill "$fake_pid" 2>/dev/null || true; wait "$fake_pid" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+fi
+status=0
+build/bin/palun-host ${args[@]+"${args[@]}"} || status=$?
+exit "$status"

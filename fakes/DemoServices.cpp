@@ -1,0 +1,31 @@
+#include "fakes/DemoServices.h"
+
+#include <QDate>
+
+namespace fakes::demo {
+
+namespace {
+const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
+const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+}  // namespace
+
+std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
+    auto peer = std::make_unique<ManagerEDocPeer>(QStringLiteral("11222333000181"), QStringLiteral("matriz"),
+                                                  QStringLiteral("fiscal"), senha);
+    roteiroManager(*peer);
+    return peer;
+}
+
+void roteiroManager(ManagerEDocPeer& peer) {
+    peer.vencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+    ManagerEDocPeer::Resultado autorizada;
+    autorizada.protocolo = QStringLiteral("135260004519021");
+    peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
+    ManagerEDocPeer::Resultado aguardando;
+    aguardando.situacao = QStringLiteral("RECEBIDA");
+    aguardando.cstat = QStringLiteral("103");
+    aguardando.motivo = QStringLiteral("Lote recebido");
+    peer.resultado(QStringLiteral("nfe"), kChave9003, aguardando);
+}
+
+}  // namespace fakes::demo

@@ -1,0 +1,20 @@
+#pragma once
+// The fakes the demo runs beside the host (palun-fake-services): the manager with the demo's
+// log-in and the outcomes of the demo's notes. The tests script the same peer through here.
+#include "fakes/ManagerEDocPeer.h"
+
+#include <memory>
+
+namespace fakes::demo {
+
+constexpr int kPortaManager = 8095;
+// The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
+constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
+
+// The manager with company 1's log-in ("matriz", "fiscal") and `senha`, not started.
+std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);
+// Scripts the demo's notes: 9002 authorised when sent, 9003 (EPEC, waiting) authorised when
+// resolved; the certificate valid for 200 days more.
+void roteiroManager(ManagerEDocPeer& peer);
+
+}  // namespace fakes::demo

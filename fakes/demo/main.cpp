@@ -1,0 +1,37 @@
+// palun-fake-services: the fake outside services of the demo on 127.0.0.1, until SIGTERM or
+// SIGINT. The manager's password comes from the environment (PALUN_EDOC_SENHA), never from the
+// command line, and is never printed.
+#include "fakes/DemoServices.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <pthread.h>
+
+int main() {
+    const char* senha = std::getenv(fakes::demo::kVariavelSenha);
+    if (!senha || !*senha) {
+        std::fprintf(stderr, "palun-fake-services: %s não definida; nada iniciado.\n", fakes::demo::kVariavelSenha);
+        return 2;
+    }
+    // Blocked before the servers' threads start, so that only sigwait below takes them.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+
+    auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
+    try {
+        manager->start(fakes::demo::kPortaManager);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: Manager eDoc não iniciado: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "palun-fake-services: Manager eDoc em %s\n", manager->baseUrl().toUtf8().constData());
+    int recebido = 0;
+    sigwait(&sinais, &recebido);
+    manager->stop();
+    return 0;
+}

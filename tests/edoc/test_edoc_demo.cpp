@@ -1,0 +1,50 @@
+// The demo's manager (palun-fake-services) on the demo's notes: the password from the setting
+// only, 9002 sent to authorised, 9003 resolved from the EPEC dialog.
+#include "edoc/U_eDoc.h"
+#include "edoc/U_eDocContingenciaEPEC.h"
+#include "fakes/DemoServices.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+
+#include "platform/ui/StdControls.h"
+
+namespace {
+
+class ManagerDemo : public GerenciadorEDoc {
+protected:
+    void SetUp() override {
+        GerenciadorEDoc::SetUp();
+        fakes::demo::roteiroManager(fake);
+        // As on the demo: no password among the parameters, the installation's setting holds it.
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_senha = NULL, ativa_controle_epec = 1 WHERE codigo_empresa = 1"));
+        core::Settings().setValue(QStringLiteral("EDoc/Senha"), kSenha);
+    }
+    QString valor(const char* coluna, int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT %1 FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = %2")
+                                                                 .arg(QLatin1String(coluna))
+                                                                 .arg(id)));
+    }
+};
+
+TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
+    gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(valor("situacao", 9002), QStringLiteral("A"));
+    EXPECT_EQ(valor("protocolo", 9002), QStringLiteral("135260004519021"));
+
+    ASSERT_EQ(valor("situacao", 9003), QStringLiteral("P"));
+    gerencia(9003, [&](TF_eDoc& f) {
+        modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+            EXPECT_EQ(d.B_Grava->Caption(), QStringLiteral("&Transmitir"));
+            screen::click(d.B_Grava);
+            screen::click(d.SpeedButton2);
+        });
+        screen::click(f.btnContingencia);
+    });
+    EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
+    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181559200000016404000016405")});
+    EXPECT_EQ(fake.refusedLogins(), 0);
+    for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(kSenha));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
