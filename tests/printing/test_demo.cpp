@@ -43,7 +43,7 @@ TEST_F(NotasDemo, EveryFormPrintsTheDemoInvoicesWhole) {
         double sequencial;
         const char* item;
         bool produtos;
-    } notas[] = {{notaDemo(1, 3105), "COSTELA BOVINA", true}, {notaDemo(2, 1466), "CAIXA DE PAPEL", false}};
+    } notas[] = {{notaDemo(2, 3105), "COSTELA BOVINA", true}, {notaDemo(1, 1466), "CAIXA DE PAPEL", false}};
     for (const auto& n : notas) ASSERT_GT(n.sequencial, 0);
     const dotmatrix::PreviewFn anterior =
         dotmatrix::definePreview([](dotmatrix::TRDprint& origem, const dotmatrix::Job& job) { origem.imprime(job); });
