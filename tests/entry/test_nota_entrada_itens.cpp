@@ -464,6 +464,52 @@ TEST_F(ItensNotaEntrada, AWithheldTaxThatNeedsARetentionCodeIsNotSavedWithoutOne
 
 namespace {
 
+// The selection box is the items grid's only input: the space bar ticks it ('1') and unticks it
+// ('0'), the row posted at once and none of the item's rules run; it cannot be ticked while the
+// item is being edited; the delete removes the ticked items only.
+TEST_F(ItensNotaEntrada, OnlyTheSelectionBoxIsTickedInTheGridAndTheDeleteTakesTheTickedItems) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9108, .numero = 4809, .valorTotal = 30, .totalProdutos = 30},
+                                              {suprimento(7501, 10, 1), suprimento(7502, 10, 1), suprimento(7503, 10, 1)});
+    const QStringList antes = linhas(seq);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        db::Query& itens = *d.Q_Item_Entrada;
+        const int caixa = g.columnByField(QStringLiteral("SELECIONADO"))->Index();
+        int linha = -1;
+        for (const ui::GridRow& r : g.DisplayedRows())
+            if (r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble() == 7502) linha = r.dataRow();  // no groups or levels
+        ASSERT_GE(linha, 0);
+        for (ui::GridColumn* c : g.VisibleColumns())
+            EXPECT_EQ(bool(g.model().flags(g.model().index(linha, c->Index())) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)),
+                      c->Index() == caixa)
+                << c->FieldName().toStdString();
+        g.setCurrentIndex(g.model().index(linha, caixa));
+        ASSERT_TRUE(screen::focus(&g));
+        for (const char* esperado : {"1", "0", "1"}) {
+            screen::press(Qt::Key_Space);
+            EXPECT_EQ(itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).AsInteger(), 7502);
+            EXPECT_EQ(itens.FieldByName(QStringLiteral("SELECIONADO")).AsString(), QLatin1String(esperado));
+            EXPECT_EQ(itens.State(), db::DataSetState::Browse);
+        }
+        EXPECT_EQ(linhas(seq), antes);
+        itens.Edit();
+        EXPECT_FALSE(g.model().flags(g.model().index(linha, caixa)) & Qt::ItemIsUserCheckable);
+        itens.Cancel();
+        EXPECT_TRUE(g.model().flags(g.model().index(linha, caixa)) & Qt::ItemIsUserCheckable);
+        dialogs().expect(QStringLiteral("Deseja excluir todos os registros selecionados?"), ui::mrYes);
+        screen::click(d.b_exclui_item);
+        EXPECT_EQ(itens.RecordCount(), 2);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-selecao"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 7502")), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // Thirty items with ICMS, ST, DIFAL and PIS/COFINS of their own: the items tab shows one band per tax.
 TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9107, .numero = 4808, .valorTotal = 735, .totalProdutos = 735});
