@@ -80,15 +80,7 @@ void TF_Nota_Entrada_Detalhe_Anexos_Novo::B_AnexoClick(QObject*) {
     if (!ui::dialogs().OpenFile(pedido, escolhido) || escolhido.isEmpty())
         return;
     // Read now, bounded, with the dialog's input held: the save only writes the bytes.
-    QByteArray conteudo;
-    {
-        setEnabled(false);
-        struct Libera {
-            QWidget* w;
-            ~Libera() { w->setEnabled(true); }
-        } libera{this};
-        conteudo = LeArquivoAnexo(escolhido);
-    }
+    QByteArray conteudo = LeArquivoAnexo(escolhido, this);
     arquivoAnexado = escolhido;
     conteudoAnexado = std::move(conteudo);
     if (MainTable->State() != db::DataSetState::Edit && MainTable->State() != db::DataSetState::Insert) MainTable->Edit();

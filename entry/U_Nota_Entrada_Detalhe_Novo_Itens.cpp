@@ -126,9 +126,20 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventosItens() {
     const int difal = grd_ItensEntrada->addBand(QStringLiteral("DIFAL"));
     const int pis = grd_ItensEntrada->addBand(QStringLiteral("PIS/PASEP"));
     const int cofins = grd_ItensEntrada->addBand(QStringLiteral("COFINS"));
+    // The selection box is the grid's only input: '1' ticked, '0' not, posted at once; every other
+    // column is read-only.
+    grd_ItensEntrada->setReadOnly(false);
     auto& sel = grd_ItensEntrada->addColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 24);
     sel.setKind(ui::ColumnKind::CheckBox);
+    sel.setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
+    sel.setImmediatePost(true);
     sel.setBand(produto);
+    // Read-only while the item itself is being edited or inserted.
+    DS_Item_Entrada->OnStateChange = [this](db::DataSource&) {
+        const db::DataSetState estado = Q_Item_Entrada->State();
+        if (ui::GridColumn* c = grd_ItensEntrada->columnByField(QStringLiteral("SELECIONADO")))
+            c->setReadOnly(estado == db::DataSetState::Edit || estado == db::DataSetState::Insert);
+    };
     enum Formato { Livre, Valor, Taxa, Oculta };
     struct Coluna {
         const char *campo, *titulo;
@@ -198,6 +209,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventosItens() {
     for (const Coluna& c : colunas) {
         ui::GridColumn& g = grd_ItensEntrada->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
         g.setBand(c.banda);
+        g.setReadOnly(true);
         if (c.formato == Valor) g.setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
         if (c.formato == Taxa) g.setDisplayFormat(QStringLiteral(",0.0000;-0.0000"));
         if (c.formato == Oculta) g.setVisible(false);
@@ -477,6 +489,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterScroll(db::DataSet& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterOpen(db::DataSet& d) {
+    // A tick changes only the selection: the post that follows runs none of the item's rules.
+    d.FieldByName(QStringLiteral("SELECIONADO")).OnChange = [this](db::Field&) { vSelecao = true; };
     for (const FormatoCampos& f : kFormatosItem)
         for (const char* c : f.campos)
             if (db::Field* campoItem = d.FindField(QLatin1String(c))) campoItem->setDisplayFormat(QLatin1String(f.formato));

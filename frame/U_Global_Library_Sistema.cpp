@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QLibrary>
+#include <QPointer>
 #include <QProcess>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -93,7 +95,15 @@ qint64 TamanhoMaximoAnexo() {
     return (ok && mb > 0 ? mb : 25) * 1024 * 1024;
 }
 
-QByteArray LeArquivoAnexo(const QString& Caminho) {
+QByteArray LeArquivoAnexo(const QString& Caminho, QWidget* Tela) {
+    // The screen that asked takes no input while the file is read, and takes it again on any end.
+    struct Segura {
+        QPointer<QWidget> tela;
+        ~Segura() {
+            if (tela) tela->setEnabled(true);
+        }
+    } segura{Tela};
+    if (Tela) Tela->setEnabled(false);
     QFile arquivo(Caminho);
     const qint64 limite = TamanhoMaximoAnexo();
     const qint64 tamanho = QFileInfo(Caminho).size();

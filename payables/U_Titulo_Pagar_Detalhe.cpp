@@ -364,7 +364,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
     Q_TipoBaixa->ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
     Q_TipoBaixa->Open();
     abreHistoricos(chave);
-    MostraPaineisMoeda();
+    MostraMoedasResumo();
     abreConversaoAdiantamento(chave);
     if (emEdicaoAgora && campo("ORIGEM").AsString().isEmpty()) campo("ORIGEM").setAsString(QStringLiteral("M"));
     const db::Variant cheque = db::selectValue(q->database().connection(),

@@ -279,9 +279,12 @@ public:
     void b_imprimirClick(QObject* Sender);
     void RB_RelatorioBeforePrint(report::Report& Report);
     void PageControl1Change(QObject* Sender);
-    // The currency captions and columns of the payment-history summary, at show and when its tab
+    // The quote and own-currency columns of the payment-history summary, at show and when its tab
     // is chosen.
     void MostraPaineisMoeda();
+    // At show: the summary's currency captions and which foreign liquidated lines show, by the
+    // currencies configured and those the title was paid in; then the columns.
+    void MostraMoedasResumo();
     void DBGrid4CellClick(int Column);
     void RecarregaTituloPagar();
 
@@ -377,6 +380,8 @@ private:
     std::vector<std::unique_ptr<db::DataSource>> fontes_;
     std::unique_ptr<report::Report> rb_relatorio_;
     int ppImage1Tag_ = 0;
+    // What the show added to the own-currency caption: the first payment currency.
+    QString sufixoMoedaEstrangeira_;
     std::unique_ptr<db::DataSource> ds_custo_, ds_total_custo_;
     int oldOrigem = 0;
 };

@@ -1,6 +1,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 
 #include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Anexos.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -52,6 +54,7 @@ void TF_Titulo_Pagar_Detalhe_Anexos::FormShow(QObject* Sender) {
     if (F_Titulo_Pagar_Detalhe)
         for (ui::DBControl* c : std::initializer_list<ui::DBControl*>{DBEdit1, DBMemo1}) c->setDataSource(F_Titulo_Pagar_Detalhe->DS_TituloPagarAnexos);
     arquivoAnexado.clear();
+    conteudoAnexado.clear();
     FirstTabField = DBEdit1;
     TF_DetailGrid5::FormShow(Sender);
 }
@@ -67,9 +70,12 @@ void TF_Titulo_Pagar_Detalhe_Anexos::SpeedButton1Click(QObject*) {
     pedido.filter = QStringLiteral("Todos (*.*)|*.*");
     QString escolhido;
     if (!ui::dialogs().OpenFile(pedido, escolhido) || escolhido.isEmpty()) return;
+    // Read now, bounded: the save only writes the bytes.
+    QByteArray conteudo = LeArquivoAnexo(escolhido, this);
     arquivoAnexado = escolhido;
+    conteudoAnexado = std::move(conteudo);
     if (DBMemo1->CanFocus()) FocaControle(DBMemo1);
     if (!MainTable) return;
     if (MainTable->State() != db::DataSetState::Edit && MainTable->State() != db::DataSetState::Insert) MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("NOME_ARQUIVO")).setAsString(QFileInfo(escolhido).fileName());
+    MainTable->FieldByName(QStringLiteral("NOME_ARQUIVO")).setAsString(NomeArquivoSeguro(QFileInfo(escolhido).fileName()));
 }

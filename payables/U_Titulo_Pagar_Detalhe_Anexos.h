@@ -1,8 +1,11 @@
 #pragma once
 // One attachment of a payable title, edited through the record calls on the title detail's
-// Q_TituloPagarAnexos. The chosen file's path waits in arquivoAnexado until the save writes its
-// content; only the file name without its folder is kept in the row.
+// Q_TituloPagarAnexos. The chosen file is read when chosen (bounded by the attachments' limit)
+// and its bytes wait in conteudoAnexado until the save writes them; arquivoAnexado keeps its path.
+// Only the file name without its folder, cleaned of unsafe characters, is kept in the row.
 #include "frame/forms/C_DetailGrid5.h"
+
+#include <QByteArray>
 
 namespace ui {
 class DBEdit;
@@ -19,6 +22,7 @@ public:
     ui::SpeedButton* SpeedButton1;
     ui::DBMemo* DBMemo1;  // DESCRICAO
     QString arquivoAnexado;
+    QByteArray conteudoAnexado;
 
     void FormShow(QObject* Sender) override;
     void B_NovoClick(QObject* Sender) override;

@@ -142,7 +142,9 @@ const QString kResumo = QStringLiteral(
     "       CASE WHEN NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) = 0 AND NVL(SUM(CASE WHEN R.INDICE = C.MOEDA_ESTRANGEIRA1 THEN R.VALOR END), 0) <> 0\n"
     "            THEN SUM(CASE WHEN R.INDICE = C.MOEDA_ESTRANGEIRA1 THEN R.VALOR END)\n"
     "            ELSE NVL(SUM(CASE WHEN R.INDICE = :moeda_internacional1 THEN R.VALOR END), 0) END VALOR_LIQUIDADO1_E,\n"
-    "       NVL(SUM(CASE WHEN R.INDICE = :moeda_internacional2 THEN R.VALOR END), 0) VALOR_LIQUIDADO2_E\n"
+    "       NVL(SUM(CASE WHEN R.INDICE = :moeda_internacional2 THEN R.VALOR END), 0) VALOR_LIQUIDADO2_E,\n"
+    "       CASE WHEN NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) = 0 AND NVL(SUM(CASE WHEN R.INDICE = C.MOEDA_ESTRANGEIRA1 THEN R.VALOR END), 0) <> 0\n"
+    "            THEN 1 ELSE 0 END LIQUIDADO1_CONFIGURADA\n"
     "  FROM (SELECT P.CODIGO_INDICE INDICE, P.VALOR FROM PALUN_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial\n"
     "        UNION ALL\n"
     "        SELECT T.CODIGO_INDICE, F.VALOR_LIQUIDO FROM PALUN_FIN.PAGAMENTO_FATURA F\n"
@@ -251,8 +253,8 @@ void TF_Titulo_Pagar_Detalhe::criaHistorico() {
     DBText_ValorTotal = texto("DBText_ValorTotal", nullptr, "VALOR_TOTAL");
     DBText_AtualizadoDolar = texto("DBText_AtualizadoDolar", nullptr, "VALOR_ATUALIZADO_DOLAR");
     DBText_LiquidoDolar = texto("DBText_LiquidoDolar", nullptr, "VALOR_LIQUIDO_DOLAR");
-    Label_Liquidado_N = new ui::Label(Panel3, QStringLiteral("Label_Liquidado_N"), QStringLiteral("Liquidado R$"));
-    Label_Liquidado1_E = new ui::Label(Panel3, QStringLiteral("Label_Liquidado1_E"), QStringLiteral("Liquidado U$"));
+    Label_Liquidado_N = new ui::Label(Panel3, QStringLiteral("Label_Liquidado_N"), QStringLiteral("Liquidado"));
+    Label_Liquidado1_E = new ui::Label(Panel3, QStringLiteral("Label_Liquidado1_E"), QStringLiteral("Liquidado"));
     Label_Liquidado2_E = new ui::Label(Panel3, QStringLiteral("Label_Liquidado2_E"), QStringLiteral("Liquidado"));
     auto painel = [this](const char* nome) {
         auto* p = new ui::Panel(Panel3, QLatin1String(nome));
@@ -387,12 +389,6 @@ void TF_Titulo_Pagar_Detalhe::Q_ResumoAfterOpen(db::DataSet& d) {
     for (const char* c : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
         d.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral(",0.00"));
     mostraDeNovo({DBText_Liquidado_N, DBText_Liquidado1_E, DBText_Liquidado2_E}, DS_Resumo);
-    const bool estrangeira1 = !d.IsEmpty() && d.FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsFloat() != 0;
-    const bool estrangeira2 = !d.IsEmpty() && d.FieldByName(QStringLiteral("VALOR_LIQUIDADO2_E")).AsFloat() != 0;
-    Label_Liquidado1_E->setVisible(estrangeira1);
-    DBText_Liquidado1_E->setVisible(estrangeira1);
-    Label_Liquidado2_E->setVisible(estrangeira2);
-    DBText_Liquidado2_E->setVisible(estrangeira2);
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_HistoricoCancelamentoAfterOpen(db::DataSet& d) {
@@ -477,16 +473,68 @@ void TF_Titulo_Pagar_Detalhe::MostraPaineisMoeda() {
     if (!MainTable || !MainTable->Active()) return;
     const db::Variant nacional = db::selectValue(titulo().database().connection(),
                                                  QStringLiteral("SELECT /*PRG #4044*/ MOEDA_NACIONAL FROM PALUN.CONFIG_PALUN"));
-    QString cifraNacional;
-    BuscaCifraIndice(cifraNacional, nacional);
-    lbMoedaNacional->setCaption(QStringLiteral("Moeda Nacional (") + cifraNacional + QStringLiteral(") "));
     const db::Variant indice = campo("CODIGO_INDICE").Value();
     const bool outraMoeda = !core::VarIsNull(indice) && !core::VarIsNull(nacional) && core::VarToFloat(indice) != core::VarToFloat(nacional);
-    QString cifra = campo("CIFRA").AsString();
-    if (outraMoeda) BuscaCifraIndice(cifra, indice);
-    lbMoedaEstrangeira->setCaption(cifra);
+    if (outraMoeda) {
+        QString cifra;
+        BuscaCifraIndice(cifra, indice);
+        lbMoedaEstrangeira->setCaption(cifra + sufixoMoedaEstrangeira_);
+    }
     pCotacao->setVisible(outraMoeda);
     pMoedaEstrangeira->setVisible(outraMoeda);
+}
+
+void TF_Titulo_Pagar_Detalhe::MostraMoedasResumo() {
+    if (!MainTable || !MainTable->Active()) return;
+    const auto cifraDe = [this](const db::Variant& indice) {
+        QString cifra;
+        if (!core::VarIsNull(indice)) BuscaCifraIndice(cifra, indice);
+        return cifra;
+    };
+    const auto comCifra = [](const QString& legenda, const QString& cifra) {
+        return cifra.isEmpty() ? legenda : legenda + QStringLiteral(" (") + cifra + QStringLiteral(") ");
+    };
+    const QString cifraNacional = cifraDe(BuscaConfiguracao(QStringLiteral("MOEDA_NACIONAL")));
+    const db::Variant estrangeira1 = BuscaConfiguracao(QStringLiteral("MOEDA_ESTRANGEIRA1"));
+    const QString cifraEstrangeira1 = cifraDe(estrangeira1);
+    const bool ativa = Q_ConfigPalun->Active() && !Q_ConfigPalun->IsEmpty();
+    const double conta = ativa ? Q_ConfigPalun->FieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL")).AsFloat() : 0;
+    // The payment currencies of the title's payments, in the order of their movements; a currency
+    // counts by its code, also when it has no symbol.
+    const db::Variant internacional1 = ativa ? Q_ConfigPalun->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL1")).Value() : db::Variant();
+    const db::Variant internacional2 = ativa ? Q_ConfigPalun->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL2")).Value() : db::Variant();
+    const QString cifraInternacional1 = cifraDe(internacional1);
+    const QString cifraInternacional2 = cifraDe(internacional2);
+
+    lbMoedaNacional->setCaption(comCifra(QStringLiteral("Moeda Nacional"), cifraNacional));
+    lbMoedaEstrangeira->setCaption(campo("CIFRA").AsString());
+    sufixoMoedaEstrangeira_.clear();
+    Label_Liquidado1_E->setCaption(QStringLiteral("Liquidado"));
+    Label_Liquidado2_E->setCaption(QStringLiteral("Liquidado"));
+    bool linha1 = false, linha2 = false;
+    const bool pagasNaNacional = core::VarIsNull(internacional1) && core::VarIsNull(internacional2);
+    const bool nenhuma = core::VarIsNull(estrangeira1) && conta == 0 && pagasNaNacional;
+    if (nenhuma) {
+        // Neither a configured foreign currency nor a payment in one: both lines hidden.
+    } else if (conta != 1 && pagasNaNacional) {
+        Label_Liquidado1_E->setCaption(comCifra(Label_Liquidado1_E->Caption(), cifraEstrangeira1));
+        linha1 = true;
+    } else {
+        sufixoMoedaEstrangeira_ = comCifra(QString(), cifraInternacional1);
+        lbMoedaEstrangeira->setCaption(lbMoedaEstrangeira->Caption() + sufixoMoedaEstrangeira_);
+        // The first line names the currency it sums: the configured one when the summary took it.
+        const bool configurada = Q_Resumo->Active() && !Q_Resumo->IsEmpty()
+                                 && Q_Resumo->FieldByName(QStringLiteral("LIQUIDADO1_CONFIGURADA")).AsInteger() == 1;
+        linha1 = !core::VarIsNull(internacional1);
+        if (linha1) Label_Liquidado1_E->setCaption(comCifra(Label_Liquidado1_E->Caption(), configurada ? cifraEstrangeira1 : cifraInternacional1));
+        linha2 = !core::VarIsNull(internacional2);
+        if (linha2) Label_Liquidado2_E->setCaption(comCifra(Label_Liquidado2_E->Caption(), cifraInternacional2));
+    }
+    Label_Liquidado1_E->setVisible(linha1);
+    DBText_Liquidado1_E->setVisible(linha1);
+    Label_Liquidado2_E->setVisible(linha2);
+    DBText_Liquidado2_E->setVisible(linha2);
+    MostraPaineisMoeda();
 }
 
 // ---- the printed history
@@ -577,8 +625,10 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(QObject*) {
     linha("VALOR_LIQUIDADO_N", nacional, 11);
     linha("VALOR_LIQUIDADO1_E", estrangeira, nacional ? 15.5 : 11);
     linha("VALOR_ABERTO", true, nacional && estrangeira ? 20 : 15.5);
-    if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO_N"))) l->caption = Label_Liquidado_N->Caption();
-    if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO1_E")); l && !nacional) l->caption = Label_Liquidado1_E->Caption();
+    if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO_N")))
+        l->caption = estrangeira ? QStringLiteral("Liquidado R$") : Label_Liquidado_N->Caption();
+    if (auto* l = r.find<report::Label>(QStringLiteral("ppLabel_VALOR_LIQUIDADO1_E")))
+        l->caption = nacional ? QStringLiteral("Liquidado U$") : Label_Liquidado1_E->Caption();
     r.device = report::Device::Screen;
     ExecutaPreview(r);
 }

@@ -121,10 +121,11 @@ void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterPost(db::DataSet& d) {
     q.SQL().setText(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR_ANEXOS\n"
                                    "   SET ARQUIVO = :ARQUIVO\n"
                                    "WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS"));
-    q.ParamByName(QStringLiteral("ARQUIVO")).LoadFromFile(dialogo->arquivoAnexado, db::FieldType::Blob);
+    q.ParamByName(QStringLiteral("ARQUIVO")).setAsBlob(dialogo->conteudoAnexado);
     q.ParamByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).setValue(d.FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).Value());
     q.ExecSQL();
     dialogo->arquivoAnexado.clear();
+    dialogo->conteudoAnexado.clear();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_AdicionaAnexosClick(QObject*) {

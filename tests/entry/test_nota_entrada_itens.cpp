@@ -464,6 +464,100 @@ TEST_F(ItensNotaEntrada, AWithheldTaxThatNeedsARetentionCodeIsNotSavedWithoutOne
 
 namespace {
 
+// A returned item is named as the return bulletin of the invoice names its product: the export
+// description when the product left in a container of the returned order, else the invoicing
+// description; an item of no bulletin keeps the material's name.
+TEST_F(ItensNotaEntrada, AReturnedItemIsNamedAsItsReturnBulletinNamesTheProduct) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9109, .numero = 4810, .valorTotal = 30, .totalProdutos = 30},
+                                              {suprimento(7601, 10, 1), suprimento(7602, 10, 1), suprimento(7603, 10, 1)});
+    auto sql = [&](const QString& s) { db::execSql(banco->conn(), s); };
+    sql(QStringLiteral("UPDATE palun_mat.item_entrada SET codigo_material = CASE sequencial_item_entrada WHEN 7601 THEN 2 WHEN 7602 THEN 3 "
+                       "ELSE 5 END WHERE sequencial_nota_entrada = 9109"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao, descricao_exportacao, "
+                       "descricao_faturamento) VALUES (801, 2, 'Caixa 60x40', 'CARDBOARD BOX 60X40', 'Caixa de papelão 60x40 (faturamento)')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao, descricao_exportacao, "
+                       "descricao_faturamento) VALUES (802, 3, 'Filme 300', 'VACUUM FILM 300', 'Filme para vácuo 300 mm (faturamento)')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, operacao, "
+                       "sequencial_nota_entrada) VALUES (56, 3300, 'P', 9109)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_produto) VALUES (56, 801)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_produto) VALUES (56, 802)"));
+    // Only the box left in a container of the order.
+    sql(QStringLiteral("INSERT INTO palun_ven.container_produto (id_container_produto, sequencial_pedido, sequencial_produto) "
+                       "VALUES (1, 3300, 801)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.container_produto (id_container_produto, sequencial_pedido, sequencial_produto) "
+                       "VALUES (2, 3399, 802)"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        const struct {
+            int item;
+            const char* nome;
+        } casos[] = {{7601, "CARDBOARD BOX 60X40"}, {7602, "Filme para vácuo 300 mm (faturamento)"}, {7603, "Sal grosso para charque"}};
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.item);
+            ASSERT_TRUE(d.Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), c.item));
+            EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("NOME_MATERIAL")).AsString(), QString::fromUtf8(c.nome));
+            bool visto = false;
+            for (const ui::GridRow& r : g.DisplayedRows())
+                if (r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble() == c.item) {
+                    EXPECT_EQ(r.text(*g.columnByField(QStringLiteral("NOME_MATERIAL"))), QString::fromUtf8(c.nome));
+                    visto = true;
+                }
+            EXPECT_TRUE(visto);
+        }
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The selection box is the items grid's only input: the space bar ticks it ('1') and unticks it
+// ('0'), the row posted at once and none of the item's rules run; it cannot be ticked while the
+// item is being edited; the delete removes the ticked items only.
+TEST_F(ItensNotaEntrada, OnlyTheSelectionBoxIsTickedInTheGridAndTheDeleteTakesTheTickedItems) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9108, .numero = 4809, .valorTotal = 30, .totalProdutos = 30},
+                                              {suprimento(7501, 10, 1), suprimento(7502, 10, 1), suprimento(7503, 10, 1)});
+    const QStringList antes = linhas(seq);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        db::Query& itens = *d.Q_Item_Entrada;
+        const int caixa = g.columnByField(QStringLiteral("SELECIONADO"))->Index();
+        int linha = -1;
+        for (const ui::GridRow& r : g.DisplayedRows())
+            if (r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble() == 7502) linha = r.dataRow();  // no groups or levels
+        ASSERT_GE(linha, 0);
+        for (ui::GridColumn* c : g.VisibleColumns())
+            EXPECT_EQ(bool(g.model().flags(g.model().index(linha, c->Index())) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)),
+                      c->Index() == caixa)
+                << c->FieldName().toStdString();
+        g.setCurrentIndex(g.model().index(linha, caixa));
+        ASSERT_TRUE(screen::focus(&g));
+        for (const char* esperado : {"1", "0", "1"}) {
+            screen::press(Qt::Key_Space);
+            EXPECT_EQ(itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).AsInteger(), 7502);
+            EXPECT_EQ(itens.FieldByName(QStringLiteral("SELECIONADO")).AsString(), QLatin1String(esperado));
+            EXPECT_EQ(itens.State(), db::DataSetState::Browse);
+        }
+        EXPECT_EQ(linhas(seq), antes);
+        itens.Edit();
+        EXPECT_FALSE(g.model().flags(g.model().index(linha, caixa)) & Qt::ItemIsUserCheckable);
+        itens.Cancel();
+        EXPECT_TRUE(g.model().flags(g.model().index(linha, caixa)) & Qt::ItemIsUserCheckable);
+        dialogs().expect(QStringLiteral("Deseja excluir todos os registros selecionados?"), ui::mrYes);
+        screen::click(d.b_exclui_item);
+        EXPECT_EQ(itens.RecordCount(), 2);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-selecao"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = 7502")), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // Thirty items with ICMS, ST, DIFAL and PIS/COFINS of their own: the items tab shows one band per tax.
 TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9107, .numero = 4808, .valorTotal = 735, .totalProdutos = 735});

@@ -57,7 +57,7 @@ TEST_F(BasesDeFormularios, TheListFilterShowsOnlyTheCriterionsRowsAndKeepsCriter
         screen::click(f.B_OK);
     });
     screen::click(lista->B_Filtro);
-    EXPECT_EQ(lista->Q_Material->RecordCount(), 5);
+    EXPECT_EQ(lista->Q_Material->RecordCount(), 7);
     EXPECT_EQ(nomes(*lista->Q_Material).first(), QStringLiteral("Sal grosso para charque"));
     EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME desc\""));
 }

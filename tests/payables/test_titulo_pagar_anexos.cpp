@@ -6,6 +6,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
 
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
@@ -120,6 +121,53 @@ TEST_F(Anexos, TheFirstAttachmentOfANewTitleStoresTheTitleAndADescriptionChangeK
         if (q().UpdatesPending() || RegistroAlterado(&q())) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         d.Close();
     });
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A file over the attachments' limit (a setting) is refused before it is read, with a message and
+// the dialog usable again; within the limit it is read when chosen and its bytes stored at the
+// save, under a name cleaned of a bidirectional override.
+TEST_F(Anexos, AFileOverTheLimitIsRefusedBeforeItIsReadAndTheNameIsCleaned) {
+    testing_support::grava(banco->conn(), {.sequencial = 9500, .numero = QStringLiteral("AN-1"), .valor = 100});
+    core::Settings::setFileForTests(pasta.filePath(QStringLiteral("config.ini")));
+    core::Settings().setValue(QStringLiteral("Anexos/TamanhoMaximoMB"), 1);
+    const QString grande = pasta.filePath(QStringLiteral("grande.bin"));
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1024 * 1024 + 1));  // sparse: one byte over the limit
+    }
+    const QString pequeno = arquivo(QStringLiteral("recibo\u202Efdp.exe"), QByteArrayLiteral("MZ"));
+    alteraDescartando(9500, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->setActivePage(d.tabAnexos);
+        d.tabAnexosShow(d.tabAnexos);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos"), [&](ui::Form& f) {
+            auto& a = static_cast<TF_Titulo_Pagar_Detalhe_Anexos&>(f);
+            dialogs().expectFile({}, grande);
+            dialogs().expect(QStringLiteral("O arquivo grande.bin tem 1,0 MB e não pode ser anexado: o limite é de 1,0 MB."));
+            screen::click(a.SpeedButton1);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(a.arquivoAnexado.isEmpty());
+            EXPECT_TRUE(a.DBEdit1->text().isEmpty());
+            EXPECT_TRUE(a.isEnabled());
+            dialogs().expectFile({}, pequeno);
+            screen::click(a.SpeedButton1);
+            EXPECT_EQ(a.DBEdit1->text(), QStringLiteral("recibofdp.exe"));
+            screen::type(a.DBMemo1, QStringLiteral("Recibo"));
+            // The file is gone by the save: the bytes read when it was chosen are stored.
+            QFile::remove(pequeno);
+            screen::click(a.B_Grava);
+        });
+        screen::click(d.B_AdicionaAnexos);
+        ASSERT_TRUE(modal().allRun());
+        ASSERT_EQ(d.Q_TituloPagarAnexos->RecordCount(), 1);
+        const double id = d.Q_TituloPagarAnexos->FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).AsFloat();
+        EXPECT_EQ(valor(QStringLiteral("SELECT NOME_ARQUIVO FROM PALUN_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :1"), {id}),
+                  QStringLiteral("recibofdp.exe"));
+        EXPECT_EQ(conteudo(id), QByteArrayLiteral("MZ"));
+    });
+    core::Settings::setFileForTests({});
     EXPECT_TRUE(dialogs().allAnswered());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -7,6 +7,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 #include "frame/forms/U_Preview.h"
 #include "platform/report/Archive.h"
@@ -125,12 +126,14 @@ TEST_F(HistoricoPagamento, ListsEverySettlementWithReversalsInRedAndPrintsThem) 
 }
 
 // The foreign sums of the summary: the configured foreign currency first when the payments count
-// it, else the payment currencies in the order of their movements; a foreign line shows, and
-// prints, only when it holds an amount.
+// it, else the payment currencies in the order of their movements. Which foreign lines show, and
+// print, follows the currencies configured and paid in: a configured foreign currency shows its
+// line even before anything was paid in it; each line names the currency it sums.
 TEST_F(HistoricoPagamento, TheSummarySumsThePaymentsByCurrency) {
+    sql(QStringLiteral("UPDATE PALUN_FIN.INDICE SET CIFRA = 'R$' WHERE CODIGO_INDICE = 1"));
+    sql(QStringLiteral("UPDATE PALUN_FIN.INDICE SET CIFRA = 'US$' WHERE CODIGO_INDICE = 2"));
     sql(QStringLiteral("INSERT INTO PALUN_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'EURO', 'EUR')"));
     sql(QStringLiteral("INSERT INTO PALUN_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'PESO', 'ARS')"));
-    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2"));
     sql(QStringLiteral("INSERT INTO PALUN_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, PAGAR, TIPO) VALUES ('01', 'PAGAMENTO BANCO', 1, 'B')"));
     struct Pagamento {
         int movimento, indice;
@@ -138,24 +141,32 @@ TEST_F(HistoricoPagamento, TheSummarySumsThePaymentsByCurrency) {
     };
     struct Caso {
         const char* quando;
-        int conta;  // CONTA_MOEDA_INTERNACIONAL
+        int configurada;  // MOEDA_ESTRANGEIRA1, 0 for none
+        int conta;        // CONTA_MOEDA_INTERNACIONAL
         std::vector<Pagamento> pagamentos;
         double nacional, estrangeira1, estrangeira2;
+        const char* linha1;  // caption of the first foreign line, nullptr when hidden
+        const char* linha2;
     };
+    const std::vector<Pagamento> nacional = {{11, 1, 300}};
     const std::vector<Pagamento> tres = {{11, 1, 300}, {12, 3, 50}, {13, 4, 40}};
     std::vector<Pagamento> comDolar = tres;
     comDolar.push_back({14, 2, 70});
     const Caso casos[] = {
-        {"national only", 0, {{11, 1, 300}}, 300, 0, 0},
-        {"two payment currencies", 0, tres, 300, 50, 40},
-        {"the configured currency among them", 0, comDolar, 300, 70, 40},
-        {"payment currencies by their movements", 1, comDolar, 300, 50, 40},
+        {"national only, a foreign currency configured", 2, 0, nacional, 300, 0, 0, "Liquidado (US$) ", nullptr},
+        {"national only, no foreign currency configured", 0, 0, nacional, 300, 0, 0, nullptr, nullptr},
+        {"national only, counted by payment currencies", 2, 1, nacional, 300, 0, 0, nullptr, nullptr},
+        {"two payment currencies", 2, 0, tres, 300, 50, 40, "Liquidado (EUR) ", "Liquidado (ARS) "},
+        {"the configured currency among them", 2, 0, comDolar, 300, 70, 40, "Liquidado (US$) ", "Liquidado (ARS) "},
+        {"payment currencies by their movements", 2, 1, comDolar, 300, 50, 40, "Liquidado (EUR) ", "Liquidado (ARS) "},
+        {"one payment currency, none configured", 0, 0, {{11, 1, 300}, {12, 4, 40}}, 300, 40, 0, "Liquidado (ARS) ", nullptr},
     };
     double chave = 9110;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.quando);
         ++chave;
-        sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET CONTA_MOEDA_INTERNACIONAL = :1"), {c.conta});
+        sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = :1, CONTA_MOEDA_INTERNACIONAL = :2"),
+            {c.configurada ? db::Variant(c.configurada) : db::Variant(), c.conta});
         testing_support::grava(banco->conn(), {.sequencial = chave, .numero = QStringLiteral("ME-%1").arg(chave), .valor = 1000});
         int n = 0;
         for (const Pagamento& p : c.pagamentos)
@@ -169,14 +180,22 @@ TEST_F(HistoricoPagamento, TheSummarySumsThePaymentsByCurrency) {
             EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("VALOR_LIQUIDADO1_E")).AsFloat(), c.estrangeira1);
             EXPECT_DOUBLE_EQ(r.FieldByName(QStringLiteral("VALOR_LIQUIDADO2_E")).AsFloat(), c.estrangeira2);
             d.PageControl1->tabBar()->setCurrentIndex(d.PageControl1->indexOf(d.TabSheet3));
-            EXPECT_EQ(d.Label_Liquidado1_E->isVisible(), c.estrangeira1 != 0);
-            EXPECT_EQ(d.Label_Liquidado2_E->isVisible(), c.estrangeira2 != 0);
-            if (c.estrangeira1 != 0) {
-                EXPECT_EQ(d.DBText_Liquidado1_E->text(), QString::number(c.estrangeira1) + QStringLiteral(",00"));
+            EXPECT_TRUE(d.Label_Liquidado_N->isVisible());
+            EXPECT_EQ(d.Label_Liquidado1_E->isVisible(), c.linha1 != nullptr);
+            EXPECT_EQ(d.DBText_Liquidado1_E->isVisible(), c.linha1 != nullptr);
+            EXPECT_EQ(d.Label_Liquidado2_E->isVisible(), c.linha2 != nullptr);
+            EXPECT_EQ(d.DBText_Liquidado2_E->isVisible(), c.linha2 != nullptr);
+            if (c.linha1) {
+                EXPECT_EQ(d.Label_Liquidado1_E->Caption(), QLatin1String(c.linha1));
+                EXPECT_EQ(d.DBText_Liquidado1_E->text(), core::FormatFloat(QStringLiteral(",0.00"), c.estrangeira1));
+            }
+            if (c.linha2) {
+                EXPECT_EQ(d.Label_Liquidado2_E->Caption(), QLatin1String(c.linha2));
+                screen::snapshot(&d, QStringLiteral("titulo_pagar_historico_duas_moedas"));
             }
             modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
                 const QString texto = report::archiveText(static_cast<TF_Preview&>(f).ppViewer1->document());
-                EXPECT_EQ(texto.contains(QStringLiteral("Liquidado U$")), c.estrangeira1 != 0) << texto.toStdString();
+                EXPECT_EQ(texto.contains(QStringLiteral("Liquidado U$")), c.linha1 != nullptr) << texto.toStdString();
                 f.setModalResult(ui::mrOk);
             });
             screen::click(d.b_imprimir);
