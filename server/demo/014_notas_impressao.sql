@@ -43,7 +43,8 @@ INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, not
   valor_ipi, substituicao_icms, valor_servico, codigo_indice, tipo_frete, peso_bruto, peso_liquido, especie_volumes,
   placa_veiculo, observacoes)
 SELECT palun_mat.sq_nota_entrada.NEXTVAL, n.empresa, n.numero, '1', 'NFE', TRUNC(SYSDATE) - n.dias, TRUNC(SYSDATE) - n.dias + 1, 'A',
-  'M', palun_mat.sq_senha_nota.NEXTVAL, 'N', 0, f.codigo_fornecedor, c.codigo_cliente, t.sequencial_transportadora, n.categoria, 3,
+  'M', palun_mat.sq_senha_nota.NEXTVAL, 'N', 0, f.codigo_fornecedor,
+  CASE WHEN n.categoria = 5 THEN c.codigo_cliente END, t.sequencial_transportadora, n.categoria, 3,
   n.total, n.produtos, 0, n.frete, 0, 0, 0, 0, 1, 'C', n.bruto, n.liquido, n.volumes, 'FRG4B27', n.observacoes
 FROM palun_mat.fornecedor f, palun_fin.cliente c, palun_ven.transportadora t,
   (SELECT 2 empresa, 3105 numero, 4 dias, 5 categoria, 5605.50 total, 5555.50 produtos, 50.00 frete, 612.400 bruto,
@@ -72,4 +73,4 @@ FROM palun_mat.nota_entrada n,
    UNION ALL SELECT 1, 1466, 990011, 2, 500, 'UN', 4.40, 2200.00, 12, '000', 1101 FROM DUAL
    UNION ALL SELECT 1, 1466, 990012, 3, 45, 'KG', 21.60, 972.00, 12, '000', 1101 FROM DUAL
    UNION ALL SELECT 1, 1466, 990013, 5, 100, 'KG', 0.90, 90.00, 12, '020', 1101 FROM DUAL) i
-WHERE n.codigo_empresa = i.empresa AND n.nota_entrada = i.numero AND n.codigo_cliente IS NOT NULL;
+WHERE n.codigo_empresa = i.empresa AND n.nota_entrada = i.numero AND n.placa_veiculo = 'FRG4B27';

@@ -4,6 +4,8 @@
 #include "frame/Exports.h"
 #include "tests/printing/NotaImpressa.h"
 
+#include <QSet>
+
 #include <dlfcn.h>
 
 namespace {
@@ -25,7 +27,7 @@ protected:
     double notaDemo(int empresa, int numero) {
         return db::selectValue(banco->conn(),
                                QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :1 "
-                                              "AND NOTA_ENTRADA = :2 AND CODIGO_CLIENTE IS NOT NULL"),
+                                              "AND NOTA_ENTRADA = :2 AND SEQUENCIAL_TRANSPORTADORA IS NOT NULL"),
                                {empresa, numero})
             .toDouble();
     }
@@ -34,10 +36,17 @@ protected:
     std::unique_ptr<dotmatrix::Saida> anterior;
 };
 
-// Each export prints both demo invoices on one form each, nothing asked but the set-up of the forms
-// that always ask: the party (the packaging company, supplier and customer) with its town, the
-// carrier, the items and the notes. The packaging purchase holds no products or services, the
+// Each export prints the demo return on one form, nothing asked but the set-up of the forms that
+// always ask, and so does each supplier's form for the demo purchase: the party (the packaging
+// company, supplier and customer) with its town, the carrier, the items and the notes. The packaging purchase holds no products or services, the
 // only items one form lists.
+// The forms of an invoice the company issues to a customer.
+const QSet<QByteArray> kFormasDoCliente = {
+    "ex_ImpressaoNotaEntradaQuillmore",     "ex_ImprimeNotaEntradaWendolarNovo",     "ex_imprime_nota_entrada_brastuno",
+    "ex_imprime_nota_entrada_duramel",      "ex_imprime_nota_entrada_duramel_continuo", "ex_imprime_nota_entrada_duramel_heskova",
+    "ex_imprime_nota_entrada_duramel_lumbrel", "ex_imprime_nota_entrada_duramel_orsanta", "ex_imprime_nota_entrada_duramel_zenvaro",
+    "ex_imprime_nota_entrada_pelvantor",    "ex_imprime_nota_entrada_tarquisol",     "ex_imprime_nota_entrada_wendolar"};
+
 TEST_F(NotasDemo, EveryFormPrintsTheDemoInvoicesWhole) {
     const struct {
         double sequencial;
@@ -60,12 +69,24 @@ TEST_F(NotasDemo, EveryFormPrintsTheDemoInvoicesWhole) {
             gravada().envios.clear();
             dotmatrix::TRDprint rd;
             rd.Tag = 1;  // an object already set up
-            if (nome.endsWith("ximbela") || nome.endsWith("pelvantor")) dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+            // The customer's forms say why they print nothing for the purchase, which has no customer.
+            const bool semCliente = !n.produtos && kFormasDoCliente.contains(nome);
+            if (nome.endsWith("ximbela") || nome.endsWith("pelvantor"))
+                dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+            if (semCliente) dialogs().expect(QStringLiteral("Nada a imprimir: a nota não tem cliente."), ui::mrOk);
             auto fn = reinterpret_cast<TExportacaoImpressao>(dlsym(RTLD_DEFAULT, forma));
             ASSERT_NE(fn, nullptr);
             fn(nullptr, &rd, n.sequencial);
             EXPECT_TRUE(dialogs().allAnswered());
-            ASSERT_EQ(gravada().envios.size(), 1u);
+            if (semCliente) {
+                EXPECT_TRUE(gravada().envios.empty());
+                continue;
+            }
+            if (gravada().envios.size() != 1u) {
+                ADD_FAILURE() << "printed " << gravada().envios.size() << " jobs";
+                dialogs().clear();
+                continue;
+            }
             const QString texto = dotmatrix::despejo(gravada().envios[0].job).toUpper();
             for (const char* t : {"EMBALAGENS PAULISTA", "MARILIA", "EXPRESSO PARANAPANEMA", "PEDIDO"})
                 EXPECT_TRUE(texto.contains(QLatin1String(t))) << t;
