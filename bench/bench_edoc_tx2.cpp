@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 
 #include "EdocNotas.h"
+#include "MainBiblioteca.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -72,12 +73,4 @@ BENCHMARK(BM_LeituraBruta50Notas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizaBiblioteca();
-    return 0;
-}
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }

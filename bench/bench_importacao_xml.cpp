@@ -20,6 +20,8 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "MainBiblioteca.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -320,12 +322,4 @@ BENCHMARK(BM_InsercoesBrutas990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizaBiblioteca();
-    return 0;
-}
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }

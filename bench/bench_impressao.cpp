@@ -12,6 +12,8 @@
 #include "printing/layouts/U_Impressao_Nota_Entrada_Wendolar.h"
 #include "server/Server.h"
 
+#include "MainBiblioteca.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -134,12 +136,4 @@ BENCHMARK(BM_ConsultasWendolar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizaBiblioteca();
-    return 0;
-}
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }

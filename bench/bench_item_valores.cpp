@@ -15,6 +15,8 @@
 #include "platform/ui/StdControls.h"
 #include "server/Server.h"
 
+#include "MainBiblioteca.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -194,12 +196,4 @@ BENCHMARK(BM_CadeiaLeiturasRaw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizaBiblioteca();
-    return 0;
-}
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 
 #include "DemoDatabase.h"
+#include "MainBiblioteca.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -110,12 +111,4 @@ BENCHMARK(BM_InsercoesBrutas200Notas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizaBiblioteca();
-    return 0;
-}
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }
