@@ -52,6 +52,7 @@ TEST_F(ContingenciaEPEC, TransmitResolvesTheTickedNotesAndCountsEveryRowOnce) {
         EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("7"));
         EXPECT_EQ(marcadas(d), 7);
         screen::screenshot(&d, dir.filePath(QStringLiteral("edoc_epec.png")));
+        screen::snapshot(&d, QStringLiteral("edoc_epec"));
         QStringList contador;
         auto anterior = d.Q_Nota->AfterScroll;
         d.Q_Nota->AfterScroll = [&](db::DataSet& ds) {
