@@ -29,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 #include "TestPaths.h"
@@ -232,6 +233,7 @@ public:
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
+        processo.setReadChannel(QProcess::StandardError);  // where it says its address
         processo.start(testpaths::fakeServicesPath(), {});
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
@@ -291,6 +293,10 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
             ASSERT_TRUE(transmitir);
             passo(&d, QStringLiteral("12-contingencia-epec"));
             screen::click(transmitir);
+            auto* progresso = screen::find<QTextEdit>(&d, QStringLiteral("RichProgresso"));
+            ASSERT_TRUE(progresso);
+            EXPECT_TRUE(progresso->toPlainText().contains(QStringLiteral("NFe: 1640 : Autorizado o uso da NF-e")))
+                << progresso->toPlainText().toStdString();
             passo(&d, QStringLiteral("13-epec-transmitida"));
             screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
         });
