@@ -285,6 +285,18 @@ TEST_F(EnvioNFe, AManagerThatDoesNotAnswerEndsTheSendInARedConnectionError) {
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.situacao));
         EXPECT_TRUE(fake.lotes().isEmpty());
     }
+    // No manager when the screen opens (the demo without its fakes): the connection error on the
+    // failure panel, and "Envia" refuses before anything is sent.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 9002"));
+    fake.stop();
+    gerencia(9002, [&](TF_eDoc& f) {
+        EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
+        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));
+        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Conexão recusada")));
+        dialogs().expect(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        screen::click(f.btnEnvia);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
 }
 
 TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
