@@ -53,7 +53,6 @@ const QString kErroReferenciadas = QStringLiteral(" - Erro ao selecionar os dado
 const QString kErroItens = QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota:  ");
 const QString kErroInclusao = QStringLiteral(" - Erro ao gerar registro de Nota Fiscal Eletrônica:  ");
 const QString kErroAtualizacao = QStringLiteral(" - Erro ao atualizar dados da(s) nota(s):  ");
-const QString kErroItensInclusao = QStringLiteral(" - Erro ao gerar registro(s) de item(ns) da(s) nota(s):  ");
 
 // The tables of the list that this database does not have.
 QStringList tabelasAusentes(const QStringList& tabelas) {
@@ -226,9 +225,8 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                 InsereClausulaIn(2, id.IsNull() ? 0.0 : id.AsFloat());
             }
         } else {
-            // The records are the server's staging (GERAR_NFE, GERAR_ITEM_NFE); a record it rewrote is in typing with no DANFE.
+            // The records and their items are the server's staging (GERAR_NFE); a record it rewrote is in typing with no DANFE.
             auto qGera = consulta(QStringLiteral("Q_GeraNota"), QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.gerar_nfe(:SEQ, :ORIGEM, 0); END;"));
-            auto qGeraItem = consulta(QStringLiteral("Q_GeraItem"), QStringLiteral("BEGIN palun_nfe.pkg_item_nota.gerar_item_nfe(:ITEM, :ORIGEM, 0); END;"));
             auto qRegistro = consulta(QStringLiteral("Q_Registro"),
                                       QStringLiteral("SELECT N.ID_NOTA_FISCAL, NF.SITUACAO, NVL(NF.DANFE_IMPRESSO, 0) DANFE_IMPRESSO, NF.NUMERO_DOCUMENTO, "
                                                      "NF.INF_COMPLEMENTARES FROM %1 N LEFT JOIN PALUN_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
@@ -256,12 +254,13 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                         Q_NF_Referenciadas->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
                         Q_NF_Referenciadas->Open();
                     });
-                passo(kErroItens, [&] {
-                    Q_NFItem->Close();
-                    Q_NFItem->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
-                    Q_NFItem->Open();
-                });
+                // The items are read here for the text file only; the server stages them itself.
                 if (arquivoTexto) {
+                    passo(kErroItens, [&] {
+                        Q_NFItem->Close();
+                        Q_NFItem->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                        Q_NFItem->Open();
+                    });
                     menor = std::min(menor, n);
                     maior = std::max(maior, n);
                     const QString texto = nfe_arquivo::textoNota(*Q_NF, *Q_NFItem, tipo->referenciadas.isEmpty() ? nullptr : Q_NF_Referenciadas,
@@ -269,7 +268,6 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                     nfe_arquivo::gravaCopiaBanco(tpnf, sequencial, texto);
                     textoArquivo += texto;
                 }
-                Q_NFItem->First();
 
                 // 6. the record, in a transaction of its own
                 base.StartTransaction();
@@ -304,13 +302,6 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                                 qAjusta->ExecSQL();
                             });
                         if (tpnf == QLatin1String("DS") || tpnf == QLatin1String("A")) GravaNotasReferenciadas(tpnf, int(sequencial), id);
-                        passo(kErroItensInclusao, [&] {
-                            for (Q_NFItem->First(); !Q_NFItem->Eof(); Q_NFItem->Next()) {
-                                qGeraItem->ParamByName(QStringLiteral("ITEM")).setAsFloat(Q_NFItem->FieldByName(tipo->chaveItem).AsFloat());
-                                qGeraItem->ParamByName(QStringLiteral("ORIGEM")).setAsString(tpnf);
-                                qGeraItem->ExecSQL();
-                            }
-                        });
                         InsereClausulaIn(2, id);
                     }
                     base.Commit();

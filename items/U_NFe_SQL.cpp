@@ -27,8 +27,7 @@ const ConsultasTipo kTipos[] = {
     {QStringLiteral("FE"), false, {}, {}, {},
      {QStringLiteral("PALUN_PEC.ACERTO_FORMA_PAGAMENTO"), QStringLiteral("PALUN_PEC.ORDEM_COMPRA_GADO"),
       QStringLiteral("PALUN_PEC.PESAGEM_GADO")}},
-    {QStringLiteral("ES"), false, QString::fromUtf8(kCabecalhoEntradaSuprimento), QString::fromUtf8(kItensEntradaSuprimento), {}, {},
-     QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")},
+    {QStringLiteral("ES"), false, QString::fromUtf8(kCabecalhoEntradaSuprimento), QString::fromUtf8(kItensEntradaSuprimento), {}, {}},
     {QStringLiteral("EC"), false, {}, {}, {}, {QStringLiteral("PALUN_COOP.LEITE"), QStringLiteral("PALUN_COOP.COOPERADO")}},
 };
 

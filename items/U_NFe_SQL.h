@@ -15,7 +15,6 @@ struct ConsultasTipo {
     QString itens;
     QString referenciadas;  // empty for the types without references
     QStringList tabelas;    // the tables its queries read besides the invoice's own
-    QString chaveItem = {};  // the item query's column that names the item to the server's staging
 };
 
 // The type's queries; nullptr for an unknown code.

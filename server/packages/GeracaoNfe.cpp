@@ -1,11 +1,12 @@
 // The company's own NF-e record of a document, staged from that document:
 //   PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE(sequencial_nota, origem, modo)
 //       the note's record from the document's header: a new record (modo 0) linked back to the
-//       document, or the linked one rewritten. Modo 0, the staging: a record in typing ('D') or
-//       refused ('R') whose DANFE was not printed is rewritten and set to typing, its items removed;
-//       any other is left as it is. Modo 1, the regeneration: a record in 'D', 'R' or 'P' is
-//       rewritten keeping its situation, number, series and emission type (its access key stays
-//       valid); any other, or a document without a record, raises ORA-20001.
+//       document, or the linked one rewritten, its items removed. Modo 0, the staging: a record in
+//       typing ('D') or refused ('R') whose DANFE was not printed is rewritten, set to typing and
+//       given the document's items at once; any other is left as it is. Modo 1, the regeneration:
+//       a record in 'D', 'R' or 'P' is rewritten keeping its situation, number, series and
+//       emission type (its access key stays valid), its items left to GERAR_ITEM_NFE; any other,
+//       or a document without a record, raises ORA-20001.
 //   PALUN_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE(item, origem, modo)
 //       one item of the document on the note's record (its previous copy replaced), when the
 //       record is one GERAR_NFE rewrites (modo 0: now in typing with no DANFE printed).
@@ -256,8 +257,13 @@ const char* const kItensEntradaSuprimento = R"SQL(SELECT /*PRG #8110*/ X.*,
           FROM PALUN_MAT.ITEM_ENTRADA I
           JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL
           LEFT JOIN PALUN_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL
-          CROSS JOIN PALUN.CONFIG_PALUN CFG
-         WHERE I.SEQUENCIAL_NOTA_ENTRADA = :1) X)SQL";
+          CROSS JOIN PALUN.CONFIG_PALUN CFG)SQL";
+
+// The items of one note (:1), or one item by itself (its nItem is then 1: the record does not keep it).
+QString itensEntradaSuprimento(bool umItem) {
+    return QString::fromUtf8(kItensEntradaSuprimento) +
+           (umItem ? QStringLiteral("\n         WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1) X") : QStringLiteral("\n         WHERE I.SEQUENCIAL_NOTA_ENTRADA = :1) X"));
+}
 
 QString notasEntradaSuprimento() {
     return QString::fromUtf8(kNotaEntradaSuprimento) +
@@ -314,23 +320,43 @@ db::FieldType tipoDe(const Coluna& c) {
 struct Valor {
     QString nome;
     Variant valor;
-    db::FieldType tipo;
+    db::FieldType tipo = db::FieldType::Unknown;
+    QString expressao = {};  // an SQL expression in place of the value (a sequence)
 };
 
-// INSERT of the columns of `colunas` taken from the source row, plus the values given.
-template <size_t N>
-void insere(db::Connection& c, const char* tabela, const Coluna (&colunas)[N], const Linha& origem, const std::vector<Valor>& extras) {
-    QStringList nomes, marcas;
-    std::vector<Valor> valores = extras;
-    for (const Coluna& col : colunas) valores.push_back({QLatin1String(col.destino), converte(origem, col), tipoDe(col)});
-    for (size_t i = 0; i < valores.size(); ++i) {
-        nomes << valores[i].nome;
-        marcas << QStringLiteral(":C%1").arg(i);
+// One INSERT per source row of the columns of `colunas` plus the values `extras` gives for the row
+// (the same names for every row), prepared once.
+template <size_t N, class Extras>
+void insere(db::Connection& c, const char* tabela, const Coluna (&colunas)[N], const std::vector<Linha>& origens, Extras&& extras) {
+    std::unique_ptr<db::Statement> st;
+    for (const Linha& origem : origens) {
+        std::vector<Valor> valores = extras(origem);
+        for (const Coluna& col : colunas) valores.push_back({QLatin1String(col.destino), converte(origem, col), tipoDe(col)});
+        if (!st) {
+            QStringList nomes, marcas;
+            for (size_t i = 0; i < valores.size(); ++i) {
+                nomes << valores[i].nome;
+                marcas << (valores[i].expressao.isEmpty() ? QStringLiteral(":C%1").arg(i) : valores[i].expressao);
+            }
+            st = c.prepare(QStringLiteral("INSERT /*PRG #8110*/ INTO %1 (%2) VALUES (%3)")
+                               .arg(QLatin1String(tabela), nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+        }
+        for (size_t i = 0; i < valores.size(); ++i)
+            if (valores[i].expressao.isEmpty()) st->bind(QStringLiteral("C%1").arg(i), valores[i].valor, valores[i].tipo);
+        st->execute();
     }
-    auto st = c.prepare(QStringLiteral("INSERT /*PRG #8110*/ INTO %1 (%2) VALUES (%3)")
-                            .arg(QLatin1String(tabela), nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-    for (size_t i = 0; i < valores.size(); ++i) st->bind(QStringLiteral("C%1").arg(i), valores[i].valor, valores[i].tipo);
-    st->execute();
+}
+
+// The items of the source rows on the record (each in place of its previous copy when `substitui`).
+void insereItens(db::Connection& c, double id, const std::vector<Linha>& itens, bool substitui) {
+    for (const Linha& l : substitui ? itens : std::vector<Linha>{})
+        db::execSql(c, QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1 AND SEQUENCIAL_ITEM_ENTRADA = :2"),
+                    {id, campo(l, "SEQUENCIAL_ITEM_ENTRADA")});
+    insere(c, "PALUN_NFE.ITEM_NOTA", kColunasItem, itens, [&](const Linha& l) {
+        return std::vector<Valor>{{QStringLiteral("id_item_nota"), {}, db::FieldType::Float, QStringLiteral("PALUN_NFE.SQ_ITEM_NOTA.NEXTVAL")},
+                                  {QStringLiteral("id_nota_fiscal"), id, db::FieldType::Float},
+                                  {QStringLiteral("sequencial_item_entrada"), campo(l, "SEQUENCIAL_ITEM_ENTRADA"), db::FieldType::Float}};
+    });
 }
 
 // The record's columns rewritten from the source row (those of the inclusion only, and `mantidas`, kept).
@@ -393,9 +419,10 @@ void gerarNfe(CallContext& cc, QList<Variant>& a) {
         std::vector<Valor> extras = {{QStringLiteral("id_nota_fiscal"), id, db::FieldType::Float}, numero, textos[0],
                                      {QStringLiteral("origem"), QStringLiteral("ES"), db::FieldType::String},
                                      {QStringLiteral("situacao"), QStringLiteral("D"), db::FieldType::String}};
-        insere(c, "PALUN_NFE.NOTA_FISCAL", kColunasNota, l, extras);
+        insere(c, "PALUN_NFE.NOTA_FISCAL", kColunasNota, fonte, [&](const Linha&) { return extras; });
         db::execSql(c, QStringLiteral("UPDATE /*PRG #8110*/ PALUN_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = :1 WHERE SEQUENCIAL_NOTA_ENTRADA = :2"),
                     {id, a[0]});
+        insereItens(c, id, linhas(c, itensEntradaSuprimento(false), {a[0]}), false);
         return;
     }
     const double id = core::VarToFloat(vinculo);
@@ -409,6 +436,7 @@ void gerarNfe(CallContext& cc, QList<Variant>& a) {
         atualiza(c, id, l, extras, {});
     }
     db::execSql(c, QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1"), {id});
+    if (modo == 0) insereItens(c, id, linhas(c, itensEntradaSuprimento(false), {a[0]}), false);
 }
 
 void gerarItemNfe(CallContext& cc, QList<Variant>& a) {
@@ -426,16 +454,7 @@ void gerarItemNfe(CallContext& cc, QList<Variant>& a) {
     // Modo 0 follows GERAR_NFE: only a record it has just rewritten (in typing, no DANFE printed).
     const auto r = registro(c, id);
     if (modo == 0 ? !(r && r->situacao == QLatin1String("D") && r->danfe == 0) : !reescreve(r, modo, id)) return;
-    for (const Linha& l : linhas(c, QStringLiteral("SELECT * FROM (") + QString::fromUtf8(kItensEntradaSuprimento) + QStringLiteral(")"),
-                                 {nota[0].value(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))})) {
-        if (core::VarToFloat(campo(l, "SEQUENCIAL_ITEM_ENTRADA")) != core::VarToFloat(a[0])) continue;
-        db::execSql(c, QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1 AND SEQUENCIAL_ITEM_ENTRADA = :2"), {id, a[0]});
-        const double item = core::VarToFloat(db::selectValue(c, QStringLiteral("SELECT PALUN_NFE.SQ_ITEM_NOTA.NEXTVAL FROM DUAL")));
-        insere(c, "PALUN_NFE.ITEM_NOTA", kColunasItem, l,
-               {{QStringLiteral("id_item_nota"), item, db::FieldType::Float},
-                {QStringLiteral("id_nota_fiscal"), id, db::FieldType::Float},
-                {QStringLiteral("sequencial_item_entrada"), a[0], db::FieldType::Float}});
-    }
+    insereItens(c, id, linhas(c, itensEntradaSuprimento(true), {a[0]}), true);
 }
 
 }  // namespace
@@ -444,7 +463,7 @@ void registerGeracaoNfe(Registry& r) {
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE"), 3, gerarNfe);
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE"), 3, gerarItemNfe);
     r.addTableFunction(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.NOTAS_ORIGEM_NFE_ES"), 1, notasEntradaSuprimento());
-    r.addTableFunction(QStringLiteral("PALUN_NFE.PKG_ITEM_NOTA.ITENS_ORIGEM_NFE_ES"), 1, QString::fromUtf8(kItensEntradaSuprimento));
+    r.addTableFunction(QStringLiteral("PALUN_NFE.PKG_ITEM_NOTA.ITENS_ORIGEM_NFE_ES"), 1, itensEntradaSuprimento(false));
 }
 
 }  // namespace server::packages
