@@ -237,7 +237,6 @@ public:
         processo.start(testpaths::fakeServicesPath(), {});
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
-        QString saida;
         while (porta == 0 && processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
             saida += QString::fromUtf8(processo.readAllStandardError());
             if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
@@ -248,8 +247,13 @@ public:
         processo.terminate();  // SIGTERM to its own pid
         if (!processo.waitForFinished(10000)) processo.kill();
     }
+    // What the program has printed so far.
+    QString lido() {
+        saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
+        return saida;
+    }
     QProcess processo;
-    QString senha;
+    QString senha, saida;
     int porta = 0;
 };
 
@@ -310,6 +314,7 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
               QStringLiteral("135260004519021"));
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
