@@ -117,6 +117,18 @@ TEST_F(GeracaoNfe, OtherOriginsAndDocumentsWithoutARecordAreRefusedAndNothingCha
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Regeração da NFe não disponível para a origem ") + QLatin1String(origem)))
             << e.Message().toStdString();
     }
+    // An item that fails after the record was rewritten undoes the whole block: the items are not lost.
+    gera(0);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET valor_total = 999 WHERE sequencial_nota_entrada = 9150"));
+    EXPECT_EQ(testing_support::errorCode([&] {
+                  sql(QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.gerar_nfe(9150, 'ES', 1); palun_nfe.pkg_item_nota.gerar_item_nfe(999999, 'ES', 1); END;"));
+              }),
+              20001);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1"), {id()}), 2);
+    EXPECT_EQ(campo("valor_total"), QStringLiteral("130"));
+    sql(QStringLiteral("DELETE FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1"), {id()});
+    sql(QStringLiteral("DELETE FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id()});
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET id_nota_fiscal = NULL WHERE sequencial_nota_entrada = 9150"));
     // The regeneration of a note that has no record yet creates none.
     EXPECT_EQ(testing_support::errorCode([&] { gera(1); }), 20001);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal")), antes);
