@@ -31,6 +31,7 @@ void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' it
 void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
+void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -58,6 +59,7 @@ inline void registerAll(Registry& r) {
     registerPkgMde(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
+    registerGeracaoNfe(r);
 }
 
 // A package variable of the calling session (Null when never set).

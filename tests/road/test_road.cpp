@@ -2,7 +2,8 @@
 // builds the demo database, its main window opens, and its menus lead through the screens
 // (the list, a new invoice typed with two items, its save and close, the list finding it,
 // the payable titles, the host started again). Each step checks the stored rows and leaves
-// a picture in the folder PALUN_SCREENSHOTS names.
+// a picture in the folder PALUN_SCREENSHOTS names. The manager of the company's own NF-e is
+// walked from the list against the demo's own fake services, started as run.sh starts them.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "host/ComprasLibrary.h"
@@ -21,8 +22,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 #include "TestPaths.h"
@@ -211,6 +218,103 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     screen::click(lista->btnLocaliza);
     EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
     passo(lista, QStringLiteral("09-host-de-novo"));
+    lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's fake services (palun-fake-services, as run.sh starts them) on a free port, with a
+// password of this run handed over through the environment only.
+class ServicosDemo {
+public:
+    ServicosDemo() {
+        senha = QString::number(QRandomGenerator::global()->generate64(), 36);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
+        processo.setProcessEnvironment(env);
+        processo.setProcessChannelMode(QProcess::SeparateChannels);
+        processo.setReadChannel(QProcess::StandardError);  // where it says its address
+        processo.start(testpaths::fakeServicesPath(), {});
+        if (!processo.waitForStarted(10000)) return;
+        static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
+        while (porta == 0 && processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
+            saida += QString::fromUtf8(processo.readAllStandardError());
+            if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
+        }
+    }
+    ~ServicosDemo() {
+        if (processo.state() == QProcess::NotRunning) return;
+        processo.terminate();  // SIGTERM to its own pid
+        if (!processo.waitForFinished(10000)) processo.kill();
+    }
+    // What the program has printed so far.
+    QString lido() {
+        saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
+        return saida;
+    }
+    QProcess processo;
+    QString senha, saida;
+    int porta = 0;
+};
+
+TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
+                {servicos.porta});
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    auto situacao = [&](int id) {
+        return core::VarToStr(db::selectValue(*sessao.connection,
+                                              QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
+    };
+    ASSERT_EQ(situacao(9002), QStringLiteral("D"));
+    ASSERT_EQ(situacao(9003), QStringLiteral("P"));
+
+    // The list finds the producer's note 1638, whose NF-e is the demo's 9002; eDoc opens the manager on it.
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("1638"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
+    bool gerenciador = false, epec = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& f) {
+        gerenciador = true;
+        passo(&f, QStringLiteral("10-gerenciador"));
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("btnEnvia")));
+        auto* protocolo = screen::find<QLabel>(&f, QStringLiteral("NFe_txtPROTOCOLO"));
+        ASSERT_TRUE(protocolo);
+        EXPECT_TRUE(protocolo->text().startsWith(QStringLiteral("135260004519021"))) << protocolo->text().toStdString();
+        passo(&f, QStringLiteral("11-nfe-autorizada"));
+
+        // The EPEC note waiting for the authority, transmitted from its dialog.
+        modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& d) {
+            epec = true;
+            auto* transmitir = screen::find<QWidget>(&d, QStringLiteral("B_Grava"));
+            ASSERT_TRUE(transmitir);
+            passo(&d, QStringLiteral("12-contingencia-epec"));
+            screen::click(transmitir);
+            auto* progresso = screen::find<QTextEdit>(&d, QStringLiteral("RichProgresso"));
+            ASSERT_TRUE(progresso);
+            EXPECT_TRUE(progresso->toPlainText().contains(QStringLiteral("NFe: 1640 : Autorizado o uso da NF-e")))
+                << progresso->toPlainText().toStdString();
+            passo(&d, QStringLiteral("13-epec-transmitida"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
+        });
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("btnContingencia")));
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("B_Sair")));
+    });
+    screen::click(lista->BtneDoc);
+    EXPECT_TRUE(gerenciador);
+    EXPECT_TRUE(epec);
+    EXPECT_EQ(situacao(9002), QStringLiteral("A"));
+    EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
+              QStringLiteral("135260004519021"));
+    EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
