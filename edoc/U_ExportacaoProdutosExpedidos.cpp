@@ -209,6 +209,7 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget* owner)
         auto* descricao = new ui::Label(p, origem ? QStringLiteral("lb_ItemOrigem") : QStringLiteral("Lb_ItemDestino"), QStringLiteral("<Todos>"));
         for (TNumEdit* e : {pedido, item}) {
             e->setDecimals(0);
+            e->setShowSeparator(false);
             e->setMaximumWidth(110);
         }
         pedido->setSearchButton(psqPedido);

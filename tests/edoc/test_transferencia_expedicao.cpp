@@ -195,6 +195,7 @@ TEST_F(TransferenciaExpedicao, SelectedBoxesEachKeepAControlRowAndABoxMovedBackC
     EXPECT_EQ(caixas(8002, false), 3);
     for (int caixa : {900001, 900002, 900003}) EXPECT_EQ(controles(caixa), 1) << caixa;
     EXPECT_EQ(f->nTodos, 0);
+    screen::snapshot(f.get(), QStringLiteral("edoc_transferencia_expedicao"));
     // One box back with "<": its row goes, the others stay.
     ASSERT_EQ(f->Q_Destino.RecordCount(), 3);
     f->Q_Destino.Locate(QStringLiteral("NUMERO_CAIXA"), 900002);
