@@ -57,8 +57,8 @@ protected:
                 {r});
     }
     // The manager on loading list 8501 with every note ticked; "Cancela" confirmed; `passo` drives the dialog.
-    void cancelaRomaneio(const std::function<void(TF_eDocCancelamento&)>& passo, bool confirmado = false) {
-        sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, 8501)"));
+    void cancelaRomaneio(const std::function<void(TF_eDocCancelamento&)>& passo, bool confirmado = false, int lista = 8501) {
+        sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, :1)"), {lista});
         TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
         modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form&) {
             TF_eDoc& f = *tela;
@@ -76,11 +76,12 @@ protected:
         ui::Free(tela);
     }
     // The destination typed and the boxes moved by the dialog's button.
-    void transfereParaDestino(TF_eDocCancelamento& d, int destino) {
+    void transfereParaDestino(TF_eDocCancelamento& d, int destino, const QString& foto = {}) {
         screen::click(d.rdbNovoFaturamento);
         screen::typeAndLeave(d.edtPedidoDestino, QString::number(destino));
         modal().expect(QStringLiteral("F_ExportacaoProdutosExpedidos"), [&](ui::Form& t) {
             EXPECT_EQ(static_cast<TF_ExportacaoProdutosExpedidos&>(t).Q_Destino.RecordCount(), 3);
+            if (!foto.isEmpty()) screen::snapshot(&t, foto);
             screen::click(static_cast<TF_ExportacaoProdutosExpedidos&>(t).B_Sair);
         });
         dialogs().expect(QStringLiteral("Transferência Concluída"));
@@ -283,6 +284,26 @@ TEST_F(CancelamentoDialogo, AnUndoThatFailsKeepsTheDialogOpenAndTheOldDestinatio
     });
     EXPECT_EQ(caixas(8001), 3);
     EXPECT_EQ(caixas(8002), 0);
+}
+
+TEST_F(CancelamentoDialogo, TheDemoInvoicesBoxesGoToTheLocalAndToTheMasterOrderAndBack) {
+    for (const auto& [destino, remoto] : {std::pair{7002, false}, std::pair{7003, true}}) {
+        SCOPED_TRACE(destino);
+        cancelaRomaneio(
+            [&, destino = destino, remoto = remoto](TF_eDocCancelamento& d) {
+                EXPECT_EQ(d.vQtdNfeSelecComLeitor, 1);
+                transfereParaDestino(d, destino, remoto ? QStringLiteral("edoc_transferencia_demo_mestre") : QString());
+                EXPECT_EQ(caixas(7001), 0);
+                EXPECT_EQ(caixas(destino, remoto), 3);
+                EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_etiqueta WHERE sequencial_pedido_origem = 7001")), 3);
+                screen::click(d.SpeedButton3);
+            },
+            false, 7501);
+        EXPECT_EQ(caixas(7001), 3);
+        EXPECT_EQ(caixas(destino, remoto), 0);
+        EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_etiqueta")), 0);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
