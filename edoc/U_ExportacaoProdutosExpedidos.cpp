@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <map>
+#include <set>
 #include <vector>
 
 TF_ExportacaoProdutosExpedidos* F_ExportacaoProdutosExpedidos = nullptr;
@@ -504,13 +506,27 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
             st->execute();
             geraConsistencia = st->fetch() && st->value(0).toInt() == 1;
         }
+        db::Query mover(QStringLiteral("Q_Movimento"));
+        mover.setDatabaseName(QStringLiteral("Data_Base"));
+        mover.SQL().setText(bloco);
+        // The target item of each product, looked up once per move; each item listed once.
+        std::map<double, double> itemDoProduto;
+        std::set<double> origens, destinos;
         for (const Caixa& caixa : caixas) {
-            Q_Item_Pedido_Destino.Close();
-            Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_pedido")).setValue(pedidoDestino);
-            Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_item_pedido")).setValue(seqItemDestino);
-            Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_produto")).setValue(caixa.produto);
-            Q_Item_Pedido_Destino.Open();
-            if (Q_Item_Pedido_Destino.IsEmpty()) {
+            auto achado = itemDoProduto.find(caixa.produto);
+            if (achado == itemDoProduto.end()) {
+                Q_Item_Pedido_Destino.Close();
+                Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_pedido")).setValue(pedidoDestino);
+                Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_item_pedido")).setValue(seqItemDestino);
+                Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_produto")).setValue(caixa.produto);
+                Q_Item_Pedido_Destino.Open();
+                achado = itemDoProduto
+                             .emplace(caixa.produto, Q_Item_Pedido_Destino.IsEmpty()
+                                                         ? 0.0
+                                                         : Q_Item_Pedido_Destino.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).AsFloat())
+                             .first;
+            }
+            if (achado->second == 0) {
                 if (caixa.descricao != ultimo) {
                     naoTransferidos += (naoTransferidos.isEmpty() ? QStringLiteral("Os seguintes produtos não estão cadastrados no pedido destino e não "
                                                                                    "puderam ser transferidos.\r")
@@ -520,15 +536,12 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
                 }
                 continue;
             }
-            const double item = Q_Item_Pedido_Destino.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).AsFloat();
-            db::Query mover(QStringLiteral("Q_Movimento"));
-            mover.setDatabaseName(QStringLiteral("Data_Base"));
-            mover.SQL().setText(bloco);
+            const double item = achado->second;
             mover.ParamByName(QStringLiteral("id_item_pedido_lote")).setValue(caixa.id);
             mover.ParamByName(QStringLiteral("seq_item_pedido_destino")).setValue(item);
             mover.ExecSQL();
-            InsereClausulaIn(1, caixa.seqItem);
-            InsereClausulaIn(2, item);
+            if (origens.insert(caixa.seqItem).second) InsereClausulaIn(1, caixa.seqItem);
+            if (destinos.insert(item).second) InsereClausulaIn(2, item);
             if (geraConsistencia)
                 db::execSql(conexao(),
                             QStringLiteral("DELETE FROM palun_ven.consistencia_item_recepcao%1 WHERE numero_caixa = :1 AND sequencial_pedido = :2")
