@@ -557,10 +557,10 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
     } catch (const std::exception& e) {
         if (base.InTransaction()) base.Rollback();
         lista.EnableControls();
-        Q_Origem.Close();
-        Q_Destino.Close();
-        Q_Origem.Open();
-        Q_Destino.Open();
+        for (db::Query* q : {&Q_Origem, &Q_Destino}) {
+            q->Close();
+            if (!q->SQL().Text().isEmpty()) q->Open();
+        }
         if (dynamic_cast<const core::EAbort*>(&e)) throw;
         throw core::Exception(QString::fromUtf8(e.what()));
     }

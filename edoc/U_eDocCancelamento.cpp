@@ -463,13 +463,23 @@ void TF_eDocCancelamento::edtPedidoDestinoExit(QObject*) {
 
 // ---- transfers ----
 
+namespace {
+
+struct LiberaForm {
+    void operator()(ui::Form* f) const { ui::Free(f); }
+};
+
+// The transfer form of one call, released afterwards.
+std::unique_ptr<TF_ExportacaoProdutosExpedidos, LiberaForm> formTransferencia(QWidget* dono) {
+    std::unique_ptr<TF_ExportacaoProdutosExpedidos, LiberaForm> f(ui::CreateForm<TF_ExportacaoProdutosExpedidos>(dono));
+    F_ExportacaoProdutosExpedidos = f.get();
+    return f;
+}
+
+}  // namespace
+
 void TF_eDocCancelamento::transfere(double origem, double destino, bool& finalizada) {
-    auto* f = ui::CreateForm<TF_ExportacaoProdutosExpedidos>(this);
-    F_ExportacaoProdutosExpedidos = f;
-    struct Libera {
-        TF_ExportacaoProdutosExpedidos* f;
-        ~Libera() { ui::Free(f); }
-    } libera{f};
+    auto f = formTransferencia(this);
     f->SetarPedidoOrigemDestino(origem, destino);
     finalizada = f->vFinalizadaTransferencia;
 }
@@ -501,12 +511,7 @@ bool TF_eDocCancelamento::DesfazerTransferencias() {
     db::Query& q = notas();
     if (!vNotaFaturamento || !q.Active() || vConfirma) return true;
     if (!pnlDocumentosItensLeitor->Visible() && pnlPedidoDestino->Visible() && vPedidoDestino > 0) {
-        auto* f = ui::CreateForm<TF_ExportacaoProdutosExpedidos>(this);
-        struct Libera {
-            TF_ExportacaoProdutosExpedidos* f;
-            ~Libera() { ui::Free(f); }
-        } libera{f};
-        const bool ok = f->DesfazerTransferenciaPedidoOrigemDestino(campo("SEQUENCIAL_PEDIDO"), vPedidoDestino);
+        const bool ok = formTransferencia(this)->DesfazerTransferenciaPedidoOrigemDestino(campo("SEQUENCIAL_PEDIDO"), vPedidoDestino);
         if (ok) ckbRealizaTransferencia->setChecked(false);
         return ok;
     }
@@ -529,12 +534,7 @@ bool TF_eDocCancelamento::DesfazerTransferencias() {
 
 bool TF_eDocCancelamento::DesfazerTransferenciaDocumento(double ADestino, double AOrigem) {
     if (!vNotaFaturamento || !notas().Active() || vConfirma || ADestino <= 0 || AOrigem <= 0) return true;
-    auto* f = ui::CreateForm<TF_ExportacaoProdutosExpedidos>(this);
-    struct Libera {
-        TF_ExportacaoProdutosExpedidos* f;
-        ~Libera() { ui::Free(f); }
-    } libera{f};
-    return f->DesfazerTransferenciaPedidoOrigemDestino(AOrigem, ADestino);
+    return formTransferencia(this)->DesfazerTransferenciaPedidoOrigemDestino(AOrigem, ADestino);
 }
 
 bool TF_eDocCancelamento::ValidaTransferenciaRealizada() {
