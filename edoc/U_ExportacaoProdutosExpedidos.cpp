@@ -483,6 +483,12 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
             le();
         }
     }
+    if (vDesfazerTransferenciaPedido) {
+        // An undo takes back only the boxes that came from the target order: a destination shared by
+        // several cancelled invoices holds the boxes of each.
+        std::erase_if(caixas, [&](const Caixa& c) { return !vindaDe(c.numero, pedidoDestino, pedidoOrigem); });
+        if (caixas.empty()) return;
+    }
     if (caixas.empty()) erro(QStringLiteral("Selecione a(s) etiqueta(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !"));
     if (pedidoOrigem == 0) erro(QStringLiteral("É necessário selecionar o pedido onde se encontram as etiquetas !"));
     if (pedidoDestino == 0) erro(QStringLiteral("É necessário selecionar o pedido para onde serão movidas as etiquetas !"));
@@ -571,6 +577,14 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
         q->Open();
     }
     if (!naoTransferidos.isEmpty()) ui::MessageDlg(naoTransferidos, ui::mtInformation, ui::mbOK);
+}
+
+bool TF_ExportacaoProdutosExpedidos::vindaDe(double numeroCaixa, double pedidoOrigem, double pedidoDestino) {
+    auto st = conexao().prepare(QStringLiteral("SELECT sequencial_pedido_origem, sequencial_pedido_destino FROM palun_ven.controle_etiqueta "
+                                               "WHERE numero_caixa = :1 ORDER BY id_controle_etiqueta DESC FETCH FIRST 1 ROWS ONLY"));
+    st->bind(0, numeroCaixa);
+    st->execute();
+    return st->fetch() && st->value(0).toDouble() == pedidoOrigem && st->value(1).toDouble() == pedidoDestino;
 }
 
 bool TF_ExportacaoProdutosExpedidos::ExcluiControleEtiqueta(double numeroCaixa, double pedidoOrigem, double pedidoDestino) {

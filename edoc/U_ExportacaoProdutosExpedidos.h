@@ -99,6 +99,8 @@ public:
                              double seqItemDestino, double pedidoDestino, double pedidoOrigem);
     // Drops the box's label-control row when it links the same two orders (either way): true then.
     bool ExcluiControleEtiqueta(double numeroCaixa, double pedidoOrigem, double pedidoDestino);
+    // The box's label-control row says it went from the one order to the other.
+    bool vindaDe(double numeroCaixa, double pedidoOrigem, double pedidoDestino);
 
 private:
     // The show in cancellation mode: the orders looked up, and the boxes moved unless by hand.

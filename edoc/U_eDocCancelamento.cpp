@@ -502,6 +502,7 @@ void TF_eDocCancelamento::botao_tranferencia_pedidoClick(QObject*) {
     bool finalizada = false;
     transfere(campo("SEQUENCIAL_PEDIDO"), vPedidoDestino, finalizada);
     if (finalizada) aviso(QStringLiteral("Transferência Concluída"), ui::mtInformation);
+    transferidos_[campo("SEQUENCIAL_NOTA")] = vPedidoDestino;
     if (q.State() == db::DataSetState::Browse) q.Edit();
     q.FieldByName(QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO")).setAsInteger(finalizada ? 1 : 0);
     q.Post();
@@ -522,6 +523,10 @@ bool TF_eDocCancelamento::DesfazerTransferencias() {
         vPedidoDestino = rdbNovoFaturamento->Checked() ? int(campo("SEQUENCIAL_PEDIDO_DESTINO")) : 0;
         if (vPedidoDestino <= 0) continue;
         ok = DesfazerTransferenciaDocumento(vPedidoDestino, campo("SEQUENCIAL_PEDIDO"));
+        if (ok && transferidos_.contains(campo("SEQUENCIAL_NOTA"))) {
+            const double anterior = transferidos_.take(campo("SEQUENCIAL_NOTA"));
+            if (anterior != vPedidoDestino) ok = DesfazerTransferenciaDocumento(anterior, campo("SEQUENCIAL_PEDIDO"));
+        }
         if (ok) {
             q.Edit();
             q.FieldByName(QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO")).setAsInteger(0);
@@ -573,20 +578,19 @@ void TF_eDocCancelamento::cxGrid2Level1NotasFatEditKeyDown(QObject*, int& Key, Q
     if (q.State() != db::DataSetState::Browse) q.Post();
     if (!desistencia) {
         validaCelula("SEQUENCIAL_PEDIDO_DESTINO", QStringLiteral("Número de pedido inválido!"));
-        const db::Field& f = q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO"));
-        const double velho = f.OldValue().isNull() ? 0 : f.OldValue().toDouble(), novo = f.IsNull() ? 0 : f.AsFloat();
         // A destination whose boxes were moved and that is replaced gets its boxes back first.
-        const double anterior = campo("FINALIZADA_TRANFERENCIA_PEDIDO") > 0 && velho > 0 && velho != novo ? velho : 0;
-        if (anterior > 0) {
-            if (!DesfazerTransferenciaDocumento(anterior, campo("SEQUENCIAL_PEDIDO"))) {
-                q.Edit();
-                q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).setValue(anterior);
-                q.Post();
-            } else {
-                q.Edit();
+        const double nota = campo("SEQUENCIAL_NOTA"), novo = campo("SEQUENCIAL_PEDIDO_DESTINO");
+        const double anterior = transferidos_.value(nota, 0);
+        if (anterior > 0 && anterior != novo) {
+            const bool desfeito = DesfazerTransferenciaDocumento(anterior, campo("SEQUENCIAL_PEDIDO"));
+            q.Edit();
+            if (desfeito) {
+                transferidos_.remove(nota);
                 q.FieldByName(QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO")).setAsInteger(0);
-                q.Post();
+            } else {
+                q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).setValue(anterior);
             }
+            q.Post();
         }
     } else {
         validaCelula("ID_RECEPCAO_PRODUTO", QStringLiteral("Número de recepção física inválido!"));

@@ -6,6 +6,8 @@
 // the manager's dadosCancelamento. Boxes moved while it is open go back unless it is confirmed.
 #include "frame/forms/C_Form5.h"
 
+#include <QHash>
+
 #include <memory>
 
 class TF_eDoc;
@@ -97,6 +99,8 @@ private:
     void avisoTransferencia();
 
     std::unique_ptr<db::DataSource> dts_;
+    // The destination each listed invoice's boxes went to (by its sales invoice).
+    QHash<double, double> transferidos_;
     bool lendoGrade_ = false;
 };
 

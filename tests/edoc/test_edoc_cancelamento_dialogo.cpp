@@ -306,4 +306,68 @@ TEST_F(CancelamentoDialogo, TheDemoInvoicesBoxesGoToTheLocalAndToTheMasterOrderA
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CancelamentoDialogo, EachListedInvoiceMovesItsBoxesFromItsRowAndGetsBackOnlyItsOwnFromASharedDestination) {
+    outrasNotas();
+    const auto destinoDaLinha = [](TF_eDocCancelamento& d, int linha, int destino) {
+        db::DataSet& q = *d.dtsDocumentosComLeitor->dataSet();
+        q.First();
+        for (int i = 0; i < linha; ++i) q.Next();
+        q.Edit();
+        q.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).setValue(destino);
+        q.Post();
+    };
+    const auto transfereLinha = [&](TF_eDocCancelamento& d) {
+        modal().expect(QStringLiteral("F_ExportacaoProdutosExpedidos"), [&](ui::Form& t) {
+            screen::click(static_cast<TF_ExportacaoProdutosExpedidos&>(t).B_Sair);
+        });
+        dialogs().expect(QStringLiteral("Transferência Concluída"));
+        ui::GridColumn& botao = d.cxGrid2Level1NotasFat->Columns(4);
+        botao.OnButtonClick(botao);
+    };
+    cancelaRomaneio(
+        [&](TF_eDocCancelamento& d) {
+            screen::click(d.rdbNovoFaturamento);
+            ASSERT_TRUE(d.pnlDocumentosItensLeitor->isVisible());
+            EXPECT_TRUE(d.vVariosDocumentosComLeitor);
+            EXPECT_FALSE(d.btnTranferenciaExpedicao->isVisible());
+            EXPECT_TRUE(d.cxGrid2Level1NotasFat->Columns(2).Visible());
+            EXPECT_TRUE(d.cxGrid2Level1NotasFat->Columns(4).Visible());
+            db::DataSet& q = *d.dtsDocumentosComLeitor->dataSet();
+            destinoDaLinha(d, 0, 8002);
+            transfereLinha(d);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO")).AsInteger(), 1);
+            EXPECT_EQ(caixas(8002), 3);
+            // Another destination typed on the row: Enter moves the boxes back from the first.
+            destinoDaLinha(d, 0, 8003);
+            d.cxGrid2Level1NotasFat->setSelectedIndex(2);
+            ASSERT_TRUE(screen::focus(d.cxGrid2Level1NotasFat));
+            screen::press(Qt::Key_Return);
+            EXPECT_EQ(caixas(8001), 3);
+            EXPECT_EQ(caixas(8002), 0);
+            q.First();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO")).AsInteger(), 0);
+            transfereLinha(d);
+            EXPECT_EQ(caixas(8003, true), 3);
+            screen::type(d.MemoJustificativaCancelamento, kJustificativa);
+            // The second row still has no destination.
+            dialogs().expect(QStringLiteral("é obrigatório informar um Pedido de Destino para Documento Nº 4502"));
+            screen::click(d.B_Sair);
+            // Both rows share one destination, which then holds the boxes of both origins.
+            destinoDaLinha(d, 1, 8003);
+            dialogs().expect(QStringLiteral("restaram itens da expedição"));
+            screen::click(d.B_Sair);
+            transfereLinha(d);
+            EXPECT_EQ(caixas(8003, true), 4);
+            screen::click(d.B_Sair);
+        },
+        true);
+    EXPECT_TRUE(dados.cancelamento_nota);
+    EXPECT_EQ(dados.motivo, QStringLiteral("N"));
+    // No cancellation followed: every row's boxes are back at its own order.
+    EXPECT_EQ(caixas(8001), 3);
+    EXPECT_EQ(caixas(8005), 1);
+    EXPECT_EQ(caixas(8002) + caixas(8003, true), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
