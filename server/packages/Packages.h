@@ -29,8 +29,8 @@ void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RA
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines
 void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
+void registerPkgItemPedidoLote(Registry& r);          // shipped boxes: reception consistency, shipped totals
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
-void registerPkgItemPedidoLote(Registry& r);            // shipped boxes: reception consistency, shipped totals
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 
 inline void registerAll(Registry& r) {
@@ -57,9 +57,9 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
     registerPkgMde(r);
+    registerPkgItemPedidoLote(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
-    registerPkgItemPedidoLote(r);
 }
 
 // A package variable of the calling session (Null when never set).
