@@ -9,6 +9,7 @@ namespace testing_entry {
 namespace {
 
 using testing_importacao::kChaveCte300;
+using testing_importacao::cte300;
 using testing_importacao::kCte300;
 
 const QString kCte = QLatin1String(kChaveCte300);
@@ -36,7 +37,7 @@ protected:
                 .arg(QLatin1String(tabela), principal ? QStringLiteral("id_item_multicte") : QStringLiteral("id_multicte_complementar")),
             {id, protocolo, kCte, xml});
     }
-    QString xml300() { return QString::fromUtf8(cteProc(documento("cte300", kCte300), kChaveCte300)); }
+    QString xml300() { return QString::fromUtf8(cteProc(cte300(), kChaveCte300)); }
     void abreAba() {
         abreLista();
         ASSERT_TRUE(lista->tsMultiCte->TabVisible());

@@ -1,6 +1,7 @@
 #pragma once
 // The import form on the demo data, with the real documents of the shared fixtures and the
 // suppliers, materials and mapping rows a test names.
+#include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/PesquisaForm.h"
@@ -29,6 +30,30 @@ inline QByteArray documento(const char* pasta, const char* nome) {
     return f.readAll();
 }
 
+// A published sample whose access key disagrees with its own fields (a made-up check digit, an
+// edited issue date), with the key made from them: state, issue month, issuer, model, series and
+// number, then the key's own emission type and code and a right check digit. The new key replaces
+// the old one wherever the file writes it; every other byte is the file's own.
+inline QByteArray comChaveDoDocumento(QByteArray xml) {
+    const QString texto = QString::fromUtf8(xml);
+    const auto campo = [&texto](const QString& padrao) {
+        const auto m = QRegularExpression(padrao).match(texto);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const QString antiga = campo(QStringLiteral("<inf(?:NFe|Cte)[^>]*Id=\"(?:NFe|CTe)?([0-9]{44})\""));
+    EXPECT_EQ(antiga.size(), 44) << "no key in the sample";
+    if (antiga.size() != 44) return xml;
+    QString emissao = campo(QStringLiteral("<dhEmi>([0-9-]{10})"));
+    if (emissao.isEmpty()) emissao = campo(QStringLiteral("<dEmi>([0-9-]{10})"));
+    const auto zeros = [](const QString& v, int n) { return v.rightJustified(n, QLatin1Char('0')); };
+    const QString chave43 = zeros(campo(QStringLiteral("<cUF>([0-9]+)</cUF>")), 2) + emissao.mid(2, 2) + emissao.mid(5, 2) +
+                            zeros(campo(QStringLiteral("<emit>\\s*<CNPJ>([0-9]+)</CNPJ>")), 14) +
+                            zeros(campo(QStringLiteral("<mod>([0-9]+)</mod>")), 2) + zeros(campo(QStringLiteral("<serie>([0-9]+)</serie>")), 3) +
+                            zeros(campo(QStringLiteral("<n(?:NF|CT)>([0-9]+)</n(?:NF|CT)>")), 9) + antiga.mid(34, 9);
+    EXPECT_EQ(chave43.size(), 43) << chave43.toStdString();
+    return xml.replace(antiga.toLatin1(), (chave43 + DigitoModulo11(chave43, 9, false)).toLatin1());
+}
+
 // A bare CTe in the processed envelope; the protocol is made up, the document's bytes are the file's own.
 inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
     if (cte.startsWith("<?xml")) cte = cte.mid(cte.indexOf("?>") + 2);
@@ -38,6 +63,18 @@ inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
            "</chCTe><nProt>143120000000004</nProt><cStat>100</cStat></infProt></protCTe></cteProc>";
 }
 
+// A bare document in the processed envelope of its kind; the protocol is made up.
+inline QByteArray envelopado(const char* pasta, const char* arquivo) {
+    QByteArray xml = documento(pasta, arquivo);
+    const bool cte = QByteArray(pasta).startsWith("cte");
+    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) return xml;
+    if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
+    const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
+    if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+           xml.trimmed() + "</nfeProc>";
+}
+
 // The text with `trecho` put right after the first `marca`.
 inline QByteArray inserido(QByteArray texto, const char* marca, const char* trecho) {
     const qsizetype em = texto.indexOf(marca);
@@ -45,8 +82,10 @@ inline QByteArray inserido(QByteArray texto, const char* marca, const char* trec
     return em < 0 ? texto : texto.insert(em + qsizetype(qstrlen(marca)), trecho);
 }
 
+// The CT-e 3.00 sample, its key's check digit (7 in the file) made right; the key as it then reads.
 inline constexpr const char* kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
-inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000047";
+inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000044";
+inline QByteArray cte300() { return comChaveDoDocumento(documento("cte300", kCte300)); }
 
 // The next search list (first or fifth generation): its rows, each as its columns joined by
 // " | ", go to the list handed back; the row whose first column reads `escolha` is confirmed,
