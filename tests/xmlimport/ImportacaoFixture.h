@@ -12,6 +12,8 @@
 #include "tests/frame/LibraryOnDatabase.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QEvent>
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <utility>
 #include "TestPaths.h"
 
 namespace testing_importacao {
@@ -174,6 +177,42 @@ protected:
         form->ExecutaWS(especie);
         form->nEspecie = especie;
         return *form;
+    }
+
+    // The import form of the document's layout, created and bound as its creator does: the
+    // current one, the V2 one or the oldest. The caller frees it; a refused document frees it here.
+    enum class Forma { Atual, V2, Antiga };
+    ui::Form* criaForma(Forma forma, const QByteArray& xml, bool cte) {
+        const QString especie = cte ? QStringLiteral("CTE") : QStringLiteral("NFE");
+        if (forma == Forma::Atual) {
+            try {
+                cria(xml, especie);
+            } catch (...) {
+                ui::Free(std::exchange(form, nullptr));
+                throw;
+            }
+            return std::exchange(form, nullptr);
+        }
+        std::unique_ptr<ui::Form, screen::Liberador> guarda;
+        if (forma == Forma::V2) {
+            auto* v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
+            guarda.reset(v2);
+            v2->CodigoEmpresa = 1;
+            v2->UfEmpresa = QStringLiteral("SP");
+            v2->XMLDocument1.LoadFromXML(xml);
+            v2->ExecutaWS(especie);
+        } else {
+            auto* antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
+            guarda.reset(antiga);
+            TContextoDadosXML c;
+            c.RGPTIPO = cte ? 1 : 0;
+            c.codEmpresa = 1;
+            c.UfEmpresa = QStringLiteral("SP");
+            antiga->DefineContexto(c);
+            antiga->XMLDocument1.LoadFromXML(xml);
+            antiga->ExecutaWS();
+        }
+        return guarda.release();
     }
 
     // The item lines as (field values) in the set's order.

@@ -75,46 +75,26 @@ void conferelinha(db::MemTable& linhas, xml::TXMLNode* imposto, bool pisComIpi) 
 
 class ImpostosDoDocumento : public CategoriaAlimentos {
 protected:
-    enum Forma { Atual, V2, Antiga };
     // The form of the layout, created as its creator does, shown, its entry date typed and the
     // category that translates nothing confirmed.
     ui::Form* mapeia(Forma forma, const QByteArray& bytes, bool cte, db::MemTable*& linhas) {
-        const QString especie = cte ? QStringLiteral("CTE") : QStringLiteral("NFE");
-        if (forma == Atual) {
-            auto& f = cria(bytes, especie);
+        ui::Form* aberto = criaForma(forma, bytes, cte);
+        if (forma == Forma::Atual) {
+            auto& f = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(*aberto);
             screen::show(f);
             screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
             confirma(f, QStringLiteral("702"));
             linhas = f.RxMemoryData.get();
-            form = nullptr;
-            return &f;
+            return aberto;
         }
-        TF_DE_PARA_Produtos_Anterior* f = nullptr;
-        if (forma == V2) {
-            auto* v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
-            v2->XMLDocument1.LoadFromXML(bytes);
-            v2->ExecutaWS(especie);
-            v2->CodigoEmpresa = 1;
-            v2->UfEmpresa = QStringLiteral("SP");
-            f = v2;
-        } else {
-            auto* antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
-            TContextoDadosXML c;
-            c.RGPTIPO = cte ? 1 : 0;
-            c.codEmpresa = 1;
-            c.UfEmpresa = QStringLiteral("SP");
-            antiga->DefineContexto(c);
-            antiga->XMLDocument1.LoadFromXML(bytes);
-            antiga->ExecutaWS();
-            f = antiga;
-        }
+        auto* f = static_cast<TF_DE_PARA_Produtos_Anterior*>(aberto);
         screen::show(*f);
         screen::typeAndLeave(f->edt_Data, QStringLiteral("09032026"));
         f->edt_CategoriaEntrada->setText({});
         screen::typeAndLeave(f->edt_CategoriaEntrada, QStringLiteral("702"));
         linhas = f->RxMemoryData.get();
         if (linhas->State() != db::DataSetState::Browse) linhas->Post();
-        return f;
+        return aberto;
     }
 };
 
@@ -122,6 +102,7 @@ protected:
 // form of its layout, keeps the document's own ICMS, ICMS ST, IPI, PIS and COFINS: each NF-e line
 // those of its det, each CT-e line those of the CT-e.
 TEST_F(ImpostosDoDocumento, EveryLineShowsTheDocumentsTaxBasesRatesAndValues) {
+    using enum Forma;
     const struct {
         const char* pasta;
         const char* arquivo;

@@ -8,12 +8,9 @@
 #include "platform/core/Settings.h"
 #include "platform/xml/XmlDocument.h"
 #include "xmlimport/ImportacaoValidacao.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <QTemporaryDir>
 
-#include <utility>
 
 namespace {
 
@@ -154,7 +151,7 @@ TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
 // the test environment), are refused for their key before anything is bound or written.
 TEST_F(DocumentoRecusado, ThePublishedSamplesWhoseKeyDisagreesAreRefusedByTheFormOfTheirLayout) {
     const QString invalido = QStringLiteral("Documento inválido, nada foi importado: a chave de acesso ");
-    enum Forma { Atual, V2, Antiga };
+    using enum Forma;
     const struct {
         const char* pasta;
         const char* arquivo;
@@ -174,34 +171,14 @@ TEST_F(DocumentoRecusado, ThePublishedSamplesWhoseKeyDisagreesAreRefusedByTheFor
         SCOPED_TRACE(c.arquivo);
         const QByteArray xml = envelopado(c.pasta, c.arquivo);
         const bool cte = QByteArray(c.pasta).startsWith("cte");
-        const QString especie = cte ? QStringLiteral("CTE") : QStringLiteral("NFE");
         for (const bool refeita : {false, true}) {
             const QByteArray texto = refeita ? comChaveDoDocumento(xml) : xml;
             QString mensagem;
-            ui::Form* aberto = nullptr;
             try {
-                if (c.forma == Atual) {
-                    cria(texto, especie);
-                } else if (c.forma == V2) {
-                    auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
-                    aberto = f;
-                    f->XMLDocument1.LoadFromXML(texto);
-                    f->ExecutaWS(especie);
-                } else {
-                    auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
-                    aberto = f;
-                    TContextoDadosXML contexto;
-                    contexto.RGPTIPO = cte ? 1 : 0;
-                    contexto.codEmpresa = 1;
-                    f->DefineContexto(contexto);
-                    f->XMLDocument1.LoadFromXML(texto);
-                    f->ExecutaWS();
-                }
+                ui::Free(criaForma(c.forma, texto, cte));
             } catch (const core::Exception& e) {
                 mensagem = e.Message();
             }
-            if (c.forma == Atual) aberto = std::exchange(form, nullptr);
-            if (aberto) ui::Free(aberto);
             EXPECT_EQ(mensagem, refeita ? QString() : c.mensagem) << (refeita ? "key made from the document" : "as published");
         }
     }
