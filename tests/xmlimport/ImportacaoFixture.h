@@ -90,6 +90,34 @@ inline constexpr const char* kCte300 = "4312017840896000018257001000000004100000
 inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000044";
 inline QByteArray cte300() { return comChaveDoDocumento(documento("cte300", kCte300)); }
 
+// The import form of each layout: the current one (NF-e 4.00, CT-e 3.00), V2 (NF-e 3.10, CT-e
+// 2.00) and the oldest (NF-e 2.00, CT-e 1.04).
+enum class Forma { Atual, V2, Antiga };
+
+// Every real document of the shared fixtures, the form of its layout, and whether its published
+// key disagrees with its own fields (comChaveDoDocumento makes it right).
+struct DocumentoReal {
+    const char* pasta;
+    const char* arquivo;
+    Forma forma;
+    bool chaveRefeita;
+};
+inline constexpr DocumentoReal kDocumentosReais[] = {
+    {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml", Forma::Atual, false},
+    {"nfe400", "35180834128745000152550010000474281920007498-nfe.xml", Forma::Atual, false},
+    {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml", Forma::Atual, false},
+    {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml", Forma::Atual, false},
+    {"nfe400", "NFe35200159594315000157550010000000012062777161.xml", Forma::Atual, false},
+    {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml", Forma::V2, true},
+    {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", Forma::V2, false},
+    {"nfe200", "43141087235172000122550010008660511960855863.xml", Forma::Antiga, true},
+    {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml", Forma::Antiga, false},
+    {"cte300", kCte300, Forma::Atual, true},
+    {"cte200", "cte_v200.xml", Forma::V2, false},
+    {"cte104", "35121268252816000146570010000016161002008470-procCte.xml", Forma::Antiga, false},
+    {"cte104", "0008-cte.xml", Forma::Antiga, false},
+};
+
 // The next search list (first or fifth generation): its rows, each as its columns joined by
 // " | ", go to the list handed back; the row whose first column reads `escolha` is confirmed,
 // none cancels the list.
@@ -181,7 +209,6 @@ protected:
 
     // The import form of the document's layout, created and bound as its creator does: the
     // current one, the V2 one or the oldest. The caller frees it; a refused document frees it here.
-    enum class Forma { Atual, V2, Antiga };
     ui::Form* criaForma(Forma forma, const QByteArray& xml, bool cte) {
         const QString especie = cte ? QStringLiteral("CTE") : QStringLiteral("NFE");
         if (forma == Forma::Atual) {

@@ -103,32 +103,13 @@ protected:
 // those of its det, each CT-e line those of the CT-e.
 TEST_F(ImpostosDoDocumento, EveryLineShowsTheDocumentsTaxBasesRatesAndValues) {
     using enum Forma;
-    const struct {
-        const char* pasta;
-        const char* arquivo;
-        Forma forma;
-    } documentos[] = {
-        {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml", Atual},
-        {"nfe400", kQuinoa, Atual},
-        {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml", Atual},
-        {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml", Atual},
-        {"nfe400", "NFe35200159594315000157550010000000012062777161.xml", Atual},
-        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml", V2},
-        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", V2},
-        {"nfe200", "43141087235172000122550010008660511960855863.xml", Antiga},
-        {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml", Antiga},
-        {"cte300", kCte300, Atual},
-        {"cte200", "cte_v200.xml", V2},
-        {"cte104", "35121268252816000146570010000016161002008470-procCte.xml", Antiga},
-        {"cte104", "0008-cte.xml", Antiga},
-    };
     QSet<QString> fornecedores{QStringLiteral("34128745000152")};
     double proximo = 9500;
-    for (const auto& d : documentos) {
+    for (const DocumentoReal& d : kDocumentosReais) {
         SCOPED_TRACE(d.arquivo);
         const bool cte = QByteArray(d.pasta).startsWith("cte");
-        // A sample whose published key disagrees with it gets the key of its own fields.
-        const QByteArray bytes = comChaveDoDocumento(envelopado(d.pasta, d.arquivo));
+        const QByteArray real = envelopado(d.pasta, d.arquivo);
+        const QByteArray bytes = d.chaveRefeita ? comChaveDoDocumento(real) : real;
         xml::TXMLDocument lido;
         lido.LoadFromXML(bytes);
         lido.SetActive(true);

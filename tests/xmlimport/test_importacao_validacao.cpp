@@ -114,27 +114,7 @@ TEST_F(DocumentoRecusado, EachVariantThatCannotBeValidIsRefusedWithItsMessageAnd
 // Every real document of every layout passes the checks of its form; the three samples whose
 // published key disagrees with them pass once their key is made from their own fields.
 TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
-    struct Caso {
-        const char* pasta;
-        const char* arquivo;
-        bool chaveRefeita;
-    };
-    const Caso casos[] = {
-        {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml", false},
-        {"nfe400", "35180834128745000152550010000474281920007498-nfe.xml", false},
-        {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml", false},
-        {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml", false},
-        {"nfe400", "NFe35200159594315000157550010000000012062777161.xml", false},
-        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml", true},
-        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", false},
-        {"nfe200", "43141087235172000122550010008660511960855863.xml", true},
-        {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml", false},
-        {"cte104", "35121268252816000146570010000016161002008470-procCte.xml", false},
-        {"cte104", "0008-cte.xml", false},
-        {"cte200", "cte_v200.xml", false},
-        {"cte300", kCte300, true},
-    };
-    for (const Caso& c : casos) {
+    for (const DocumentoReal& c : kDocumentosReais) {
         SCOPED_TRACE(c.arquivo);
         xml::TXMLDocument d;
         const QByteArray xml = envelopado(c.pasta, c.arquivo);
