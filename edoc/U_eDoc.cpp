@@ -48,11 +48,7 @@ void rotulos(QWidget* aba, db::DataSource* fonte, const QString& prefixo, std::i
     grade->setColumnStretch(3, 1);
 }
 
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
+using Coluna = edoc::ColunaGrade;
 
 ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<Coluna> colunas) {
     auto* g = new ui::DBGrid(aba, nome);
@@ -69,6 +65,10 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
 }
 
 }  // namespace
+
+ui::DBGrid* edoc::gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas) {
+    return grade(aba, nome, fonte, colunas);
+}
 
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc")) {
     F_eDoc = this;
@@ -231,6 +231,7 @@ void TF_eDoc::criaTela() {
     TimerStandBy = new ui::Timer(this, QStringLiteral("TimerStandBy"));
     TimerStandBy->setInterval(60000);
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
+    criaAbaMDFe();
 }
 
 void TF_eDoc::criaAbaNFe() {
@@ -579,6 +580,17 @@ void TF_eDoc::FormShow(QObject* Sender) {
         // The control refused (no interval): the screen opens without it.
     }
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(empresaAtiva());
+    if (abaMDFeAtiva()) {
+        // The MDF-e combo has no FS-DA; its mode and the service come from the MDF-e status.
+        try {
+            consultarStatusMDFe();
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(QString::fromUtf8(e.what()), ui::clRed);
+        }
+        return;
+    }
     if (!vPermiteContigenciaFSDA) desabilitarItemCombo(comboModo, 1, true);
 }
 

@@ -6,6 +6,7 @@
 // own units (their buttons say so meanwhile).
 #include "edoc/ManagerEDoc.h"
 #include "frame/forms/C_Form5.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -38,6 +39,13 @@ enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
 void colunaSelecao(ui::GridColumn& coluna);
 // The `chave` values of the grid's rows in the order the grid shows them.
 QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
+// A tab's list of documents: read-only columns but the tick column SEL.
+struct ColunaGrade {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
 }  // namespace edoc
 
 // ---- records of the unit ----
@@ -55,6 +63,16 @@ struct TCTe {
 };
 
 using TFormaEmissao = edoc::TFormaEmissao;
+
+// The service status as the point-of-sale programs read it; Modo 0 Normal, 1 FSDA or FS, 2 DPEC,
+// 3 SCAN, 4 SVCAN or EPEC, 5 SVCRS.
+struct TStatusNFCe {
+    QString Ambiente, SitScan, SitSefaz;
+    int Modo = 0;
+};
+
+// Where the point-of-sale statements run: the session's database or the point of sale's side connection.
+enum TTipoConexao { tcBDE, tcDBE };
 
 struct TRetornoManager {
     double id_documento = 0;
@@ -248,6 +266,50 @@ public:
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
 
+    // ---- the MDF-e tab (key 16 holds the manifests to list) ----
+    db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
+        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")}, Q_ObservacoesMDFe{QStringLiteral("Q_ObservacoesMDFe")};
+    db::DataSource DS_MDFe{QStringLiteral("DS_MDFe"), &Q_MDFe};
+    ui::DBGrid* cxGridDBTVMDFe = nullptr;
+    ui::SpeedButton* btnObservacaoMDFe = nullptr;
+    void gerenciarMDFe();
+    bool abaMDFeAtiva();
+    db::Query& selecionarMDFe();
+    void marcarSelecaoMDFe(int valor);
+    void inverterSelecaoMDFe();
+    void remarcarSelecaoMDFe(db::DataSet& selecao);
+    void Q_MDFeAfterOpen(db::DataSet& DataSet);
+    void btnObservacaoMDFeClick(QObject* Sender);
+    void verificaSelecaoObservacoesMDFe(db::DataSet& selecao);
+    void verificaSelecaoExportaXMLMDFe(db::DataSet& query);
+    void exportarXmlMDFe(const QString& chave, const QString& pasta);
+    void verificaSelecaoReenviarEmailMDFe(db::DataSet& query);
+    void gerenciaReenvioEmailsMDFe(db::DataSet& query);
+    void enviarEmailMDFe(const QString& chave, double id_mdfe, const QString& numero);
+    void previewMDFe();
+    // The manifest's company and document model ('58' when it has none); false when there is no manifest.
+    bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
+
+    // ---- MDF-e modes and status; the point-of-sale interface on the same form ----
+    void carregarModosMDFe();
+    TFormaEmissao formaEmissaoMDFe();
+    void consultarStatusMDFe();
+    // False for an answer without its markers, which goes to the log as it came.
+    bool validarStatusMDFe(const QString& retorno);
+    void alterarModoMDFe(const QString& modo);
+    bool verificarManagerAtivoNFCe();
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void SetarModoManagerNFCe(const QString& modo);
+    void AlterarModoNFeParametros(const QString& modo);
+    QString ConsultarStatusNFeParametros();
+    // A mode text outside the table keeps `anterior`'s Modo.
+    TStatusNFCe ValidarStatusNFeParametros(const QString& retorno, const TStatusNFCe& anterior = {});
+    void AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,
+                                  const QString& Motivo_Contingencia, core::TDateTime Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao, double IdUsuario, double CodigoEmpresa,
+                               const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma, TTipoConexao TipoConexao);
+
     // ---- buttons ----
     void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
@@ -260,6 +322,10 @@ private:
     void criaConsultas();
     void criaAbaNFe();
     void criaAbaDFe();
+    // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
+    void criaAbaMDFe();
+    // Runs a statement of the point-of-sale routines on the connection `tipo` names.
+    void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
     void criaBotoes();
     void criaGerenciador();
     bool formaReduzida() const;

@@ -14,7 +14,7 @@ constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // The manager with company 1's log-in ("matriz", "fiscal") and `senha`, not started.
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);
 // Scripts the demo's notes: 9002 authorised when sent, 9003 (EPEC, waiting) authorised when
-// resolved; the certificate valid for 200 days more.
+// resolved; the authorised manifest 101's XML and DAMDFE; the certificate valid for 200 days more.
 void roteiroManager(ManagerEDocPeer& peer);
 
 }  // namespace fakes::demo
