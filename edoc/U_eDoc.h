@@ -46,6 +46,8 @@ struct ColunaGrade {
     int largura;
 };
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
+// The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
+QString codigoBandeiraCartao(const QString& bandeira);
 }  // namespace edoc
 
 // ---- records of the unit ----
@@ -290,6 +292,30 @@ public:
     // The manifest's company and document model ('58' when it has none); false when there is no manifest.
     bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
 
+    // ---- technical notes: the date each is in force from, per company, model and environment ----
+    // Zero when no row says so.
+    core::TDateTime dataVigenciaNotaTecnica(const QString& CodTecnico, const QString& ModeloDocumento, const QString& Ambiente, double Versao,
+                                            double Empresa);
+    // The same on the point of sale's connection.
+    core::TDateTime dataVigenciaNotaTecnicaPDV(const QString& CodTecnico, const QString& ModeloDocumento, const QString& Ambiente,
+                                               double Versao, double Empresa);
+    // For the manifest's company and model and the environment of the status label; 01/01/2021 without the manifest.
+    core::TDateTime dataVigenciaNotaTecnicaMDFe(const QString& CodTecnico, double Versao, double IdMDFe);
+    // In force: after 01/01/2021 and not after the server's date and time.
+    bool notaTecnicaMDFeVigente(const QString& CodTecnico, double Versao, double IdMDFe);
+    bool notaTecnica2021001Vigente(double IdMDFe);
+    bool notaTecnica2021002Vigente(double IdMDFe);
+    bool notaTecnica2022001Vigente(double IdMDFe);
+    // The intermediary of a note's or a coupon's sales category; empty without a row (categoriaCupom 0).
+    QString cnpjIntermediadorNFe(double IdNotaFiscal);
+    QString identificacaoPerfilNFe(double IdNotaFiscal);
+    double categoriaCupom(double IdCupom);
+    QString cnpjIntermediadorCupom(double Categoria);
+    QString identificacaoPerfilCupom(double Categoria);
+    double empresaCupom(double id_cupom);
+    double empresaNotaFiscal(double id_nota_fiscal);
+    void validarSerieEmitentePessoaFisica(int Serie, bool PessoaFisica);
+
     // ---- MDF-e modes and status; the point-of-sale interface on the same form ----
     void carregarModosMDFe();
     TFormaEmissao formaEmissaoMDFe();
@@ -326,6 +352,8 @@ private:
     void criaAbaMDFe();
     // Runs a statement of the point-of-sale routines on the connection `tipo` names.
     void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
+    // One value of a point-of-sale query on the connection `tipo` names.
+    core::Variant valorPDV(const QString& sql, const QList<core::Variant>& valores, TTipoConexao tipo);
     void criaBotoes();
     void criaGerenciador();
     bool formaReduzida() const;

@@ -351,6 +351,10 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
 }
 
 void TF_eDoc::consultarNumeracaoAutomatica(const QString& tipo, QString& valor) {
+    // Only these kinds number at the manager; any other has no setting to ask for.
+    static const QStringList kTipos = {QStringLiteral("NFCE"), QStringLiteral("NFE"), QStringLiteral("MDFE"), QStringLiteral("CTE")};
+    valor.clear();
+    if (!kTipos.contains(tipo.toUpper())) return;
     const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo.toLower() + QStringLiteral("/modo?GetConfig=1"));
     validaException(retorno);
     valor = edoc::valorConfiguracao(retorno, QStringLiteral("NumeroAutomatico"));

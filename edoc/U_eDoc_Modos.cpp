@@ -186,10 +186,23 @@ TStatusNFCe TF_eDoc::ValidarStatusNFeParametros(const QString& retorno, const TS
     return status;
 }
 
-void TF_eDoc::executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo) {
+namespace {
+
+// The point of sale's own connection is not part of this library yet: its callers hear so.
+db::Connection& conexaoPDV(TTipoConexao tipo) {
     if (tipo == tcDBE)
         throw core::Exception(QStringLiteral("A conexão do ponto de venda (SQLconectionThreads) não está disponível nesta versão do sistema."));
-    db::execSql(BaseDeDados().connection(), bloco, valores);
+    return BaseDeDados().connection();
+}
+
+}  // namespace
+
+void TF_eDoc::executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo) {
+    db::execSql(conexaoPDV(tipo), bloco, valores);
+}
+
+core::Variant TF_eDoc::valorPDV(const QString& sql, const QList<core::Variant>& valores, TTipoConexao tipo) {
+    return db::selectValue(conexaoPDV(tipo), sql, valores);
 }
 
 void TF_eDoc::AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,

@@ -696,14 +696,6 @@ inline QString tx2Pagamento() {
            QStringLiteral("\n  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :ID_NOTA");
 }
 
-// The intermediary of the note's sales category.
-inline QString tx2Intermediador() {
-    return QStringLiteral(
-        "SELECT cp.cnpj_intermediador, cp.identificacao_perfil FROM palun_nfe.nota_fiscal nf"
-        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = nf.categoria"
-        " WHERE nf.id_nota_fiscal = :ID_NOTA");
-}
-
 // Parameter ID_NOTA: the billing addresses of the addressee and of the note's carrier.
 inline QString tx2Emails() {
     return QStringLiteral(

@@ -462,4 +462,94 @@ TEST_F(PontoDeVenda, TheCompanysActiveTerminalsTakeTheEmissionTypeAndLogIt) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_pdv.pdv WHERE tipo_emissao = '5'")), 0);
 }
 
+// ---- technical notes ----
+
+struct CasoVigencia {
+    const char* nome;
+    const char* data;  // the row of note 2021.001 1.01 for model 58 in homologation; null: none
+    double id_mdfe;
+    bool vigente;
+};
+
+TEST_F(PontoDeVenda, AManifestFollowsATechnicalNoteFromItsDateOnTheServersClock) {
+    // The server's clock reads 09/03/2026 10:15; the status label says homologation.
+    f->lblAmbiente->setCaption(QStringLiteral("2 - Homologação"));
+    const CasoVigencia casos[] = {
+        {"no row", nullptr, 2, false},
+        {"before 2021", "2020-12-31 00:00:00", 2, false},
+        {"on 01/01/2021", "2021-01-01 00:00:00", 2, false},
+        {"today", "2026-03-09 00:00:00", 2, true},
+        {"this very minute", "2026-03-09 10:15:00", 2, true},
+        {"tomorrow", "2026-03-10 00:00:00", 2, false},
+        {"no such manifest", "2026-03-09 00:00:00", 999, false},
+    };
+    for (const CasoVigencia& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM palun_pdv.nota_tecnica_vigencia WHERE codigo = '2021.001'"));
+        if (c.data)
+            sql(QStringLiteral("INSERT INTO palun_pdv.nota_tecnica_vigencia (codigo, versao, modelo, ambiente, data_vigencia) "
+                               "VALUES ('2021.001', 1.01, '58', 'H', TO_DATE(:1, 'YYYY-MM-DD HH24:MI:SS'))"),
+                {QLatin1String(c.data)});
+        EXPECT_EQ(f->notaTecnica2021001Vigente(c.id_mdfe), c.vigente);
+    }
+    EXPECT_EQ(f->dataVigenciaNotaTecnicaMDFe(QStringLiteral("2021.001"), 1.01, 999), core::EncodeDate(2021, 1, 1));
+    // The row is the homologation's: production, the model of an NF-e or another version do not see it.
+    f->lblAmbiente->setCaption(QString());
+    EXPECT_FALSE(f->notaTecnica2021001Vigente(2));
+    f->lblAmbiente->setCaption(QStringLiteral("2 - Homologação"));
+    EXPECT_EQ(f->dataVigenciaNotaTecnica(QStringLiteral("2021.001"), QStringLiteral("55"), QStringLiteral("H"), 1.01, 1), core::TDateTime());
+    EXPECT_FALSE(f->notaTecnica2021002Vigente(2));
+    sql(QStringLiteral("INSERT INTO palun_pdv.nota_tecnica_vigencia (codigo, versao, modelo, ambiente, data_vigencia) "
+                       "VALUES ('2022.001', 1, '58', 'H', TO_DATE('2025-06-02', 'YYYY-MM-DD'))"));
+    EXPECT_TRUE(f->notaTecnica2022001Vigente(2));
+    // A manifest of another document model reads that model's row.
+    sql(QStringLiteral("UPDATE palun_fis.mdfe SET modelo_codigo_documento = NULL WHERE id_mdfe = 2"));
+    EXPECT_TRUE(f->notaTecnica2022001Vigente(2));
+    // The point of sale's connection is not there: its date is not made up.
+    EXPECT_THROW(f->dataVigenciaNotaTecnicaPDV(QStringLiteral("2022.001"), QStringLiteral("65"), QStringLiteral("P"), 1, 1), core::Exception);
+}
+
+TEST_F(PontoDeVenda, TheIntermediaryOfANoteAndTheCompanyOfADocument) {
+    sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, cnpj_intermediador, identificacao_perfil) "
+                       "VALUES (71, '09339936000116', 'loja-parceira-77')"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET categoria = 71 WHERE id_nota_fiscal = 9001"));
+    EXPECT_EQ(f->cnpjIntermediadorNFe(9001), QStringLiteral("09339936000116"));
+    EXPECT_EQ(f->identificacaoPerfilNFe(9001), QStringLiteral("loja-parceira-77"));
+    EXPECT_EQ(f->cnpjIntermediadorNFe(9002), QString());
+    EXPECT_EQ(f->identificacaoPerfilNFe(424242), QString());
+    EXPECT_EQ(f->empresaNotaFiscal(9001), 1);
+    EXPECT_EQ(f->empresaNotaFiscal(424242), 0);
+    double empresa = 0;
+    QString modelo;
+    EXPECT_TRUE(f->empresaModeloMDFe(empresa, modelo, 2));
+    EXPECT_EQ(empresa, 1);
+    EXPECT_EQ(modelo, QStringLiteral("58"));
+    EXPECT_FALSE(f->empresaModeloMDFe(empresa, modelo, 999));
+    EXPECT_THROW(f->empresaCupom(1), core::Exception);
+    // The manager numbers NF-e, NFC-e, MDF-e and CT-e only: NFS-e asks nothing.
+    fake.clearRequests();
+    QString valor = QStringLiteral("x");
+    f->consultarNumeracaoAutomatica(QStringLiteral("NFSE"), valor);
+    EXPECT_TRUE(valor.isEmpty());
+    EXPECT_TRUE(fake.requests().empty());
+    fake.numeroAutomatico(true);
+    f->consultarNumeracaoAutomatica(QStringLiteral("MDFE"), valor);
+    EXPECT_EQ(valor, QStringLiteral("1"));
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_EQ(fake.requests().front().path, QStringLiteral("/ManagerAPIWeb/mdfe/modo"));
+    // The series rule of a person issuer is the NF-e text's own.
+    EXPECT_THROW(f->validarSerieEmitentePessoaFisica(919, true), core::Exception);
+    EXPECT_NO_THROW(f->validarSerieEmitentePessoaFisica(919, false));
+}
+
+TEST(BandeiraCartao, TheBrandCodesOfThePaymentGroup) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"VISA", "01"},     {"mastercard", "02"}, {"AMERICAN EXPRESS", "03"}, {"Amereican Express", "03"}, {" ELO ", "06"},
+        {"HIPER", "17"},    {"HIPERCARD", "07"},  {"TICKET", "27"},           {"AMEX", "99"},              {"", "99"}};
+    for (const auto& [nome, codigo] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(edoc::codigoBandeiraCartao(QString::fromUtf8(nome)), QLatin1String(codigo));
+    }
+}
+
 }  // namespace
