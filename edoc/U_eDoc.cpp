@@ -76,6 +76,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc
     setClientSize(900, 605);
     criaConsultas();
     criaTela();
+    TabSheetDFe->setTabVisible(false);
 }
 
 TF_eDoc::~TF_eDoc() {
@@ -134,9 +135,14 @@ void TF_eDoc::criaTela() {
     pnlVerificaCertificado = new ui::Panel(this, QStringLiteral("pnlVerificaCertificado"));
     auto* certificado = new QHBoxLayout(pnlVerificaCertificado);
     certificado->setContentsMargins(4, 2, 4, 2);
-    lblVencimentoCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblVencimentoCertificado"));
-    lblVencimentoCertificado->setWordWrap(true);
-    certificado->addWidget(lblVencimentoCertificado);
+    lblInfoCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblInfoCertificado"));
+    lblInfoCertificado->setWordWrap(true);
+    lblInfoCertificado->setFontColor(ui::clRed);
+    lblDataCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblDataCertificado"), QStringLiteral("Data Certificado"));
+    lblInfoDataCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblInfoDataCertificado"));
+    certificado->addWidget(lblInfoCertificado, 1);
+    certificado->addWidget(lblDataCertificado);
+    certificado->addWidget(lblInfoDataCertificado);
     Corpo->addWidget(pnlVerificaCertificado);
 
     auto* meio = new QHBoxLayout;

@@ -106,6 +106,10 @@ public:
     bool utilizaIntegracaoSafeTrace = false;
     bool V_ExistGuiaRecolhimento = false;
     bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    // 1: the invoices of a loading list are checked against the billing date chosen on the main screen.
+    int vParametroDataFaturamento = 0;
+    QString vDataFaturamento;
+    double vCodigoEmpresa = 0;
     int V_QtdeReentradaSelecionado = 0;
     int v_sequencial_romaneio_selecionado = 0;
     edoc::ClienteManager IdHTTP1;
@@ -124,7 +128,7 @@ public:
     ui::Panel *pnlAlerta, *pnlDocumentoContingencia, *Panel1, *Panel4, *Pnl_Impressao, *pnlVerificaCertificado,
         *pnlFalhaComunicacao;
     ui::SpeedButton* btnContingencia;
-    ui::Label *lblTextoDocumentosPendentes, *lblVencimentoCertificado, *lblFalhaComunicacao, *lblOperacoes, *lblExtras,
+    ui::Label *lblTextoDocumentosPendentes, *lblInfoCertificado, *lblDataCertificado, *lblInfoDataCertificado, *lblFalhaComunicacao, *lblOperacoes, *lblExtras,
         *lblImpressao;
     ui::PageControl* PageControl1;
     ui::TabSheet *TabSheetNFe, *TabSheetRomaneio, *TabSheetOrdemCompra, *TabSheetCTe, *TabSheetViagem, *TabSheetNFSe,
@@ -182,7 +186,9 @@ public:
     void comboModoChange(QObject* Sender);
     void btnAtualizaStatusClick(QObject* Sender);
 
-    // ---- contingency and timers ----
+    // ---- contingency, timers and the audit log ----
+    // One row of palun.log_palun; a failure of the log never reaches the caller.
+    void Registra_Log_Retorno(const QString& form, const QString& action, const QString& obs);
     void HabilitarControleContingenciaEPEC(bool Habilitar);
     void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
     void TimerAtualizaStatusTimer(QObject* Sender);

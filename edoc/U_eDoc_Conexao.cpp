@@ -6,12 +6,14 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFont>
 
 namespace {
@@ -306,6 +308,9 @@ bool TF_eDoc::verificarCertificadoVencido(const QString& resposta) {
 }
 
 void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
+    lblInfoCertificado->setCaption(QString());
+    lblInfoDataCertificado->setCaption(QString());
+    lblInfoDataCertificado->setFontColor(ui::clBlack);
     try {
         QString caminho = QStringLiteral("/ManagerAPIWeb/") + tipo + QStringLiteral("/modo?GETVENCIMENTOCERTIFICADO");
         if (tipo == QLatin1String("nfse"))
@@ -314,39 +319,34 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
                    QStringLiteral("&CNPJ=") + QString::fromLatin1(net::percentEncode(valorParametro("CNPJ")));
         const QString retorno = IdHTTP1.get(caminho).trimmed();
         validaException(retorno);
-        QDate data = QDate::fromString(retorno.left(10), QStringLiteral("dd/MM/yyyy"));
-        if (!data.isValid()) data = QDate::fromString(retorno.left(10), Qt::ISODate);
-        if (!data.isValid()) {
-            lblVencimentoCertificado->setFontColor(ui::clRed);
-            lblVencimentoCertificado->setCaption(QStringLiteral("Data de Validade do Certificado não encontrada!"));
+        // Only DD/MM/YYYY, with the time or without, is a date the server can count from.
+        static const QRegularExpression kData(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})( \\d{2}:\\d{2}:\\d{2})?$"));
+        const QRegularExpressionMatch m = kData.match(retorno);
+        if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid()) {
+            lblInfoCertificado->setCaption(QStringLiteral("Data de Validade do Certificado não encontrada!"));
             return;
         }
-        int ano = 0, mes = 0, dia = 0;
-        core::DecodeDate(core::Date(), ano, mes, dia);
-        const qint64 faltam = QDate(ano, mes, dia).daysTo(data);
-        const int aviso = Q_Parametros.Active() && !Q_Parametros.IsEmpty()
-                              ? int(Q_Parametros.FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).AsInteger())
-                              : 50;
-        QString texto = QStringLiteral("Validade do Certificado Digital: ") + data.toString(QStringLiteral("dd/MM/yyyy"));
-        QColor cor = ui::clBlack;
-        if (faltam < 0) {
-            texto += QStringLiteral(" - O Certificado Digital expirou!");
-            cor = ui::clRed;
-        } else if (faltam == 0) {
-            texto += QStringLiteral(" - O Certificado Digital Vence Hoje!");
-            cor = ui::clRed;
-        } else if (faltam <= aviso) {
-            texto += QStringLiteral(" - Faltam ") + QString::number(faltam) + QStringLiteral(" Dia(s) para vencer o Certificado Digital!");
-            cor = ui::clRed;
-        }
-        lblVencimentoCertificado->setFontColor(cor);
-        lblVencimentoCertificado->setCaption(texto);
+        lblInfoDataCertificado->setCaption(retorno);
+        const core::Variant d = db::selectValue(BaseDeDados().connection(),
+                                                QStringLiteral("SELECT TRUNC(TO_DATE(:1, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) dias FROM dual"),
+                                                {m.captured(4).isEmpty() ? retorno + QStringLiteral(" 00:00:00") : retorno});
+        const qint64 dias = core::VarIsNull(d) ? 0 : qRound64(core::VarToFloat(d));
+        const core::Variant notificacao = Q_Parametros.Active() && !Q_Parametros.IsEmpty()
+                                              ? Q_Parametros.FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).Value()
+                                              : core::Variant();
+        const qint64 aviso = core::VarIsNull(notificacao) ? 50 : qRound64(core::VarToFloat(notificacao));
+        QString texto;
+        if (dias > 0 && dias < aviso) texto = QStringLiteral("Faltam ") + QString::number(dias) + QStringLiteral(" Dia(s) para vencer o Certificado Digital!");
+        else if (dias == 0) texto = QStringLiteral("O Certificado Digital Vence Hoje!");
+        else if (dias < 0) texto = QStringLiteral("O Certificado Digital expirou!");
+        if (texto.isEmpty()) return;
+        lblInfoCertificado->setCaption(texto);
+        lblInfoDataCertificado->setFontColor(ui::clRed);
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        lblVencimentoCertificado->setFontColor(ui::clRed);
-        lblVencimentoCertificado->setCaption(
-            QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc! ") + erroDe(e));
+        ui::MessageBox(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n") + erroDe(e),
+                       Caption(), ui::MB_ICONERROR);
     }
 }
 

@@ -553,3 +553,68 @@ TEST(BandeiraCartao, TheBrandCodesOfThePaymentGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the certificate line and the audit log ----
+
+struct CasoCertificado {
+    const char* nome;
+    const char* resposta;  // the manager's answer
+    int notificacao;       // qtd_dias_notificacao, -1 for none (50)
+    const char* mensagem;
+    bool vermelho;
+};
+
+TEST_F(PontoDeVenda, TheCertificateLineCountsTheDaysOnTheServersClock) {
+    // The server's date is 09/03/2026.
+    const CasoCertificado casos[] = {
+        {"10 days", "19/03/2026 23:59:59", -1, "Faltam 10 Dia(s) para vencer o Certificado Digital!", true},
+        {"today", "09/03/2026", -1, "O Certificado Digital Vence Hoje!", true},
+        {"yesterday", "08/03/2026 10:00:00", -1, "O Certificado Digital expirou!", true},
+        {"60 days", "08/05/2026", -1, "", false},
+        {"50 days, the default notice", "28/04/2026", -1, "", false},
+        {"49 days", "27/04/2026", -1, "Faltam 49 Dia(s) para vencer o Certificado Digital!", true},
+        {"60 days, notice of 90", "08/05/2026", 90, "Faltam 60 Dia(s) para vencer o Certificado Digital!", true},
+        {"empty answer", "", -1, "Data de Validade do Certificado não encontrada!", false},
+        {"not a date", "2026-05-08", -1, "Data de Validade do Certificado não encontrada!", false},
+        {"impossible date", "31/02/2026", -1, "Data de Validade do Certificado não encontrada!", false},
+    };
+    for (const CasoCertificado& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET qtd_dias_notificacao = :1 WHERE codigo_empresa = 1"),
+            {c.notificacao < 0 ? db::Variant() : db::Variant(c.notificacao)});
+        f->configurarParametrosEDoc(core::Variant());
+        fake.vencimentoCertificado(QLatin1String(c.resposta));
+        f->VerificaVencimentoCertificado(QStringLiteral("mdfe"));
+        EXPECT_EQ(f->lblInfoCertificado->Caption(), QString::fromUtf8(c.mensagem));
+        const bool data = QString::fromUtf8(c.mensagem) != QStringLiteral("Data de Validade do Certificado não encontrada!");
+        EXPECT_EQ(f->lblInfoDataCertificado->Caption(), data ? QLatin1String(c.resposta) : QString());
+        EXPECT_EQ(f->lblInfoDataCertificado->FontColor() == ui::clRed, c.vermelho);
+    }
+    EXPECT_EQ(fake.requests().back().path, QStringLiteral("/ManagerAPIWeb/mdfe/modo"));
+    // The fake's log holds the query's items sorted by name.
+    EXPECT_EQ(fake.requests().back().query, QStringLiteral("CNPJ=11222333000181&GETVENCIMENTOCERTIFICADO=&Grupo=matriz"));
+    // A manager that does not answer: the error box, nothing raised.
+    fake.stop();
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n"));
+    EXPECT_NO_THROW(f->VerificaVencimentoCertificado(QStringLiteral("mdfe")));
+    EXPECT_TRUE(f->lblInfoCertificado->Caption().isEmpty());
+}
+
+TEST_F(PontoDeVenda, TheAuditRowOfAnAnswerNeverStopsItsCaller) {
+    const QString texto = QStringLiteral("Retorno MDFE - 101 - x|Lote 7 recebido'); DELETE FROM palun.log_palun; --");
+    f->Registra_Log_Retorno(QStringLiteral("F_eDoc"), QStringLiteral("insert"), texto);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.log_palun WHERE form = 'F_eDoc' AND action = 'insert' "
+                                          "AND observacao = :1 AND data IS NOT NULL AND usuario IS NOT NULL"),
+                           {texto}),
+              1);
+    // A form name longer than its column: whatever the database makes of it, the caller goes on.
+    EXPECT_NO_THROW(f->Registra_Log_Retorno(QString(300, QLatin1Char('F')), QStringLiteral("insert"), texto));
+    // The creation resets what the billing-date check reads.
+    EXPECT_EQ(f->vParametroDataFaturamento, 0);
+    EXPECT_TRUE(f->vDataFaturamento.isEmpty());
+    EXPECT_FALSE(f->TabSheetDFe->TabVisible());
+}
+
+}  // namespace

@@ -235,6 +235,7 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
         passo(&form, QStringLiteral("10-gerenciar-mdfe"));
         screen::click(screen::find<QWidget>(&form, QStringLiteral("B_Sair")));
     });
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
     EXPECT_TRUE(abriu);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
