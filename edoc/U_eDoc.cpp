@@ -512,6 +512,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
     carregarMotivosContingencia(valorParametro("EDOC_MOTIVOS_CONTINGENCIA"));
     Q_OrdemCompra.First();
     V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresaAtiva());
+    V_ValidaSigSifApuracaoFechamentoAbate = apuracaoSigSifEncerrada(id_ordem_compra);
     ShowModal();
 }
 

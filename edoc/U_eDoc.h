@@ -178,6 +178,15 @@ public:
     bool permiteContingenciaFSDA(double codigo_empresa);
     bool verificarCertificadoVencido(const QString& resposta);
     void VerificaVencimentoCertificado(const QString& tipo);
+    // The invoice's exit date against the billing date the main screen chose and its control row;
+    // a refusal shows its message and aborts.
+    void validarDataFaturamento(const QString& DataFaturamento, const QString& DataSaida, double Empresa);
+    // A slaughter batch of the order's settlements belongs to a closed inspection tally.
+    bool apuracaoSigSifEncerrada(int IdOrdemCompraGado);
+    // The undo of a loading list's billing: the retained ICMS-ST its invoice used goes back to the
+    // other invoices of the same purchase items; then its rows go.
+    void recalcularControleICMSSTRetido(const QString& NotaSaida);
+    void excluirControleICMSSTRetido(double NotaSaida);
     void consultarNumeracaoAutomatica(const QString& tipo, QString& valor);
     QString GetNomeDiretorioTemp();
     void configurarUnidadeTributadaImpressao();

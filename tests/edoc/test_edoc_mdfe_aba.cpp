@@ -618,3 +618,110 @@ TEST_F(PontoDeVenda, TheAuditRowOfAnAnswerNeverStopsItsCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- billing date, slaughter tally, retained ICMS-ST ----
+
+struct CasoFaturamento {
+    const char* nome;
+    const char* situacao;  // the control row of 10/03/2026; null: none
+    const char* saida;     // the invoice's exit date
+    const char* recusa;    // null: accepted
+};
+
+TEST_F(PontoDeVenda, TheExitDateMustBeTheOpenBillingDate) {
+    const CasoFaturamento casos[] = {
+        {"no row", nullptr, "10/03/2026", "Operação não permitida! A Data de Faturamento escolhida não foi aberta! "},
+        {"not opened", "P", "10/03/2026", "Operação não permitida! A Data de Faturamento escolhida não foi aberta! "},
+        {"closed", "F", "10/03/2026", "Operação não permitida! A Data de Faturamento escolhida está Fechada! "},
+        {"before", "A", "09/03/2026 23:59:00",
+         "Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na tela principal! "
+         "(Data Saída Nota: 09/03/2026 23:59:00 Data de Faturamento: 10/03/2026)"},
+        {"after", "A", "11/03/2026", "A Data Movimento 11/03/2026 maior que a Data do Faturamento 10/03/2026"},
+        {"equal", "A", "10/03/2026", nullptr},
+        {"equal with its time", "A", "10/03/2026 18:40:00", nullptr},
+        {"not a date", "A", "2026-03-10", "Data de faturamento inválida: 2026-03-10"},
+    };
+    for (const CasoFaturamento& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM palun_fis.controle_data_faturamento"));
+        if (c.situacao)
+            sql(QStringLiteral("INSERT INTO palun_fis.controle_data_faturamento (codigo_empresa, data_faturamento, situacao) "
+                               "VALUES (1, TO_DATE('10/03/2026', 'DD/MM/YYYY'), :1)"),
+                {QLatin1String(c.situacao)});
+        // Another company's open day changes nothing.
+        sql(QStringLiteral("INSERT INTO palun_fis.controle_data_faturamento (codigo_empresa, data_faturamento, situacao) "
+                           "VALUES (2, TO_DATE('10/03/2026', 'DD/MM/YYYY'), 'A')"));
+        if (c.recusa) {
+            dialogs().expect(QString::fromUtf8(c.recusa));
+            EXPECT_THROW(f->validarDataFaturamento(QStringLiteral("10/03/2026"), QLatin1String(c.saida), 1), core::EAbort);
+        } else {
+            EXPECT_NO_THROW(f->validarDataFaturamento(QStringLiteral("10/03/2026"), QLatin1String(c.saida), 1));
+        }
+    }
+    dialogs().expect(QStringLiteral("Data de faturamento inválida: 31/02/2026"));
+    EXPECT_THROW(f->validarDataFaturamento(QStringLiteral("31/02/2026"), QStringLiteral("10/03/2026"), 1), core::EAbort);
+}
+
+TEST_F(PontoDeVenda, AnOrderIsClosedForTheTallyWhenOneOfItsBatchesIs) {
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa) VALUES (1, 500, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.lote_abate (id_lote_abate, data) VALUES (11, TO_DATE('02/03/2026 06:00', 'DD/MM/YYYY HH24:MI'))"));
+    sql(QStringLiteral("INSERT INTO palun_pec.lote_abate (id_lote_abate, data) VALUES (12, TO_DATE('03/03/2026', 'DD/MM/YYYY'))"));
+    sql(QStringLiteral("INSERT INTO palun_pec.acerto_lote (id_acerto, id_lote_abate) VALUES (1, 11)"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.sigsif_apuracao_abate (id_sigsif_apuracao_abate, data_abate, situacao) "
+                       "VALUES (21, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 'A')"));
+    sql(QStringLiteral("INSERT INTO palun_pcp.sigsif_apuracao_abate_lote (id_sigsif_apuracao_abate, id_lote_abate) VALUES (21, 11)"));
+    EXPECT_FALSE(f->apuracaoSigSifEncerrada(500)) << "the tally is open";
+    sql(QStringLiteral("UPDATE palun_pcp.sigsif_apuracao_abate SET fechamento_data = TO_DATE('04/03/2026', 'DD/MM/YYYY') WHERE id_sigsif_apuracao_abate = 21"));
+    EXPECT_FALSE(f->apuracaoSigSifEncerrada(500)) << "a closing date alone, still 'A'";
+    sql(QStringLiteral("UPDATE palun_pcp.sigsif_apuracao_abate SET situacao = 'F' WHERE id_sigsif_apuracao_abate = 21"));
+    EXPECT_TRUE(f->apuracaoSigSifEncerrada(500));
+    EXPECT_FALSE(f->apuracaoSigSifEncerrada(501)) << "another order";
+    // A closed tally of another day does not reach the order's batch.
+    sql(QStringLiteral("UPDATE palun_pcp.sigsif_apuracao_abate SET data_abate = TO_DATE('03/03/2026', 'DD/MM/YYYY') WHERE id_sigsif_apuracao_abate = 21"));
+    EXPECT_FALSE(f->apuracaoSigSifEncerrada(500));
+}
+
+TEST_F(PontoDeVenda, UndoingAnInvoicesBillingGivesItsRetainedUnitsBackToTheOtherInvoice) {
+    // A purchase invoice of the demo bought 100 units of material 10 (two items of 60 and 40) and 20 of
+    // material 11; invoice 1 used 30 of material 10, invoice 2 used 50 of it and 20 of material 11.
+    const int compra = banco->conta(QStringLiteral("SELECT MIN(sequencial_nota_entrada) FROM palun_mat.nota_entrada"));
+    sql(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1 AND codigo_material IN (10, 11)"), {compra});
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade) "
+                       "VALUES (70011, :1, 10, 60)"), {compra});
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade) "
+                       "VALUES (70012, :1, 10, 40)"), {compra});
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade) "
+                       "VALUES (70013, :1, 11, 20)"), {compra});
+    struct Linha {
+        int id, material, saida;
+        double utilizadas, disponiveis;
+    };
+    for (const Linha& l : {Linha{1, 10, 1, 30, 20}, Linha{2, 10, 2, 50, 20}, Linha{3, 11, 2, 20, 0}})
+        sql(QStringLiteral("INSERT INTO palun_ven.controle_icmsst_retido (id_controle_icmsst_retido, sequencial_nota_entrada, codigo_material, "
+                           "sequencial_nota_saida, unidades_utilizadas, unidades_disponiveis) VALUES (:1, :2, :3, :4, :5, :6)"),
+            {l.id, compra, l.material, l.saida, l.utilizadas, l.disponiveis});
+    const auto disponiveis = [&](int id) {
+        return core::VarToFloat(db::selectValue(banco->conn(),
+                                                QStringLiteral("SELECT unidades_disponiveis FROM palun_ven.controle_icmsst_retido "
+                                                               "WHERE id_controle_icmsst_retido = :1"),
+                                                {id}));
+    };
+    // Invoice 2's billing undone: invoice 1's row has all but its own 30 units again; material 11 had no other user.
+    f->recalcularControleICMSSTRetido(QStringLiteral("2"));
+    f->excluirControleICMSSTRetido(2);
+    EXPECT_EQ(disponiveis(1), 70);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_icmsst_retido WHERE sequencial_nota_saida = 2")), 0);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_icmsst_retido")), 1);
+    // Invoice 1 now alone: its rows go and nothing is updated.
+    sql(QStringLiteral("UPDATE palun_ven.controle_icmsst_retido SET unidades_disponiveis = 5 WHERE id_controle_icmsst_retido = 1"));
+    f->recalcularControleICMSSTRetido(QStringLiteral("1"));
+    EXPECT_EQ(disponiveis(1), 5);
+    f->excluirControleICMSSTRetido(1);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_icmsst_retido")), 0);
+    // An invoice that used nothing.
+    EXPECT_NO_THROW(f->recalcularControleICMSSTRetido(QStringLiteral("3")));
+}
+
+}  // namespace
