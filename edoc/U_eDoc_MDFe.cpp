@@ -17,6 +17,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QDir>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -190,11 +191,18 @@ bool TF_eDoc::empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe)
 db::Query& TF_eDoc::selecionarMDFe() {
     LimpaClausulaIn(1);
     if (Q_MDFe.Active()) {
-        for (const core::Variant& k : edoc::chavesNaOrdem(*cxGridDBTVMDFe, Q_MDFe, "ID_MDFE")) {
-            if (!Q_MDFe.Locate(QStringLiteral("ID_MDFE"), k) || Q_MDFe.FieldByName(QStringLiteral("SEL")).AsString() != QLatin1String("1"))
-                continue;
-            InsereClausulaIn(1, Q_MDFe.FieldByName(QStringLiteral("ID_MDFE")).AsFloat());
-        }
+        // The ticks by id in one pass, then the ids in the grid's order.
+        const QList<core::Variant> ordem = edoc::chavesNaOrdem(*cxGridDBTVMDFe, Q_MDFe, "ID_MDFE");
+        QHash<double, bool> marcados;
+        const db::Bookmark atual = Q_MDFe.GetBookmark();
+        for (Q_MDFe.First(); !Q_MDFe.Eof(); Q_MDFe.Next())
+            marcados.insert(Q_MDFe.FieldByName(QStringLiteral("ID_MDFE")).AsFloat(),
+                            Q_MDFe.FieldByName(QStringLiteral("SEL")).AsString() == QLatin1String("1"));
+        if (Q_MDFe.BookmarkValid(atual)) Q_MDFe.GotoBookmark(atual);
+        QList<core::Variant> ids;
+        for (const core::Variant& k : ordem)
+            if (marcados.value(core::VarToFloat(k))) ids << core::VarToFloat(k);
+        InsereClausulaIn(1, ids);
     }
     Q_MDFeSelecionado.Close();
     Q_MDFeSelecionado.Open();
