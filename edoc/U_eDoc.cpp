@@ -617,11 +617,7 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
         indisponivel(nome);
         return;
     }
-    habilitarBotoes(false, false);
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitarBotoes(true, false); }
-    } reabilita{this};
+    const BotoesDesligados desligados(this);
     operacao(selecionarNFe());
 }
 

@@ -151,6 +151,14 @@ public:
     bool validaExceptionSemRetornarExcecao(const QString& retorno);
     db::Query* queryAtiva();
     void habilitarBotoes(bool habilitar, bool manterExtras);
+    // The action buttons off for the life of the guard, back on at its end (also on an error).
+    struct BotoesDesligados {
+        explicit BotoesDesligados(TF_eDoc* f) : tela(f) { tela->habilitarBotoes(false, false); }
+        ~BotoesDesligados() { tela->habilitarBotoes(true, false); }
+        BotoesDesligados(const BotoesDesligados&) = delete;
+        BotoesDesligados& operator=(const BotoesDesligados&) = delete;
+        TF_eDoc* tela;
+    };
     void remarcarSelecionadas(db::DataSet& notas);
     void b_SelecionarTodosClick(QObject* Sender);
     void b_DesmarcarTodosClick(QObject* Sender);

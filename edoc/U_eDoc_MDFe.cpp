@@ -41,6 +41,21 @@ QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>&
     return numeros.join(QLatin1Char(','));
 }
 
+// Manifests neither authorised nor cancelled are refused with their numbers between the two texts;
+// an empty selection with its own warning. Both abort.
+void recusaNaoAutorizadosMDFe(db::DataSet& q, const QString& antes, const QString& depois) {
+    int total = 0;
+    const QString numeros = recusadosMDFe(q, autorizadoOuCanceladoMDFe, total);
+    if (!numeros.isEmpty()) {
+        ui::MessageDlg(antes + numeros + depois, ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+    if (total == 0) {
+        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+}
+
 }  // namespace
 
 void TF_eDoc::criaAbaMDFe() {
@@ -86,11 +101,7 @@ void TF_eDoc::criaAbaMDFe() {
         QString pasta;
         if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta para exportar o XML"), QString(), pasta) || pasta.isEmpty())
             return;
-        habilitarBotoes(false, false);
-        struct Reabilita {
-            TF_eDoc* f;
-            ~Reabilita() { f->habilitarBotoes(true, false); }
-        } reabilita{this};
+        const BotoesDesligados desligados(this);
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             exportarXmlMDFe(selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(), pasta);
         remarcarSelecaoMDFe(selecao);
@@ -98,11 +109,7 @@ void TF_eDoc::criaAbaMDFe() {
     ramo(btnReenvia->OnClick, [this](QObject*) {
         db::Query& selecao = selecionarMDFe();
         verificaSelecaoReenviarEmailMDFe(selecao);
-        habilitarBotoes(false, false);
-        struct Reabilita {
-            TF_eDoc* f;
-            ~Reabilita() { f->habilitarBotoes(true, false); }
-        } reabilita{this};
+        const BotoesDesligados desligados(this);
         gerenciaReenvioEmailsMDFe(selecao);
         remarcarSelecaoMDFe(selecao);
     });
@@ -277,19 +284,9 @@ void TF_eDoc::verificaSelecaoObservacoesMDFe(db::DataSet& selecao) {
 // ---- XML export ----
 
 void TF_eDoc::verificaSelecaoExportaXMLMDFe(db::DataSet& query) {
-    int total = 0;
-    const QString numeros = recusadosMDFe(query, autorizadoOuCanceladoMDFe, total);
-    if (!numeros.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("O(s) MDFe(s) ") + numeros +
-                           QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes "
-                                          "Autorizados ou Cancelados! "),
-                       ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
-    if (total == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
+    recusaNaoAutorizadosMDFe(query, QStringLiteral("O(s) MDFe(s) "),
+                             QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes "
+                                            "Autorizados ou Cancelados! "));
 }
 
 void TF_eDoc::exportarXmlMDFe(const QString& chave, const QString& pasta) {
@@ -317,19 +314,9 @@ void TF_eDoc::exportarXmlMDFe(const QString& chave, const QString& pasta) {
 // ---- e-mail ----
 
 void TF_eDoc::verificaSelecaoReenviarEmailMDFe(db::DataSet& query) {
-    int total = 0;
-    const QString numeros = recusadosMDFe(query, autorizadoOuCanceladoMDFe, total);
-    if (!numeros.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("Para a(s) mdfe(s) ") + numeros +
-                           QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes "
-                                          "Autorizadas ou Canceladas! "),
-                       ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
-    if (total == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
+    recusaNaoAutorizadosMDFe(query, QStringLiteral("Para a(s) mdfe(s) "),
+                             QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes "
+                                            "Autorizadas ou Canceladas! "));
 }
 
 void TF_eDoc::gerenciaReenvioEmailsMDFe(db::DataSet& query) {
@@ -376,11 +363,7 @@ void TF_eDoc::enviarEmailMDFe(const QString& chave, double id_mdfe, const QStrin
 // ---- DAMDFE preview ----
 
 void TF_eDoc::previewMDFe() {
-    habilitarBotoes(false, false);
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitarBotoes(true, false); }
-    } reabilita{this};
+    const BotoesDesligados desligados(this);
     db::Query& selecao = selecionarMDFe();
     if (selecao.IsEmpty()) {
         ui::MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), ui::mtWarning, ui::mbOK);
