@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 
 namespace edoc {
@@ -39,6 +40,8 @@ public:
     QString get(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
+    // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body.
+    QString postLista(const QString& caminho, const QStringList& linhas);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the
     // manager's too, and only a PDF is written; anything else raises core::Exception.

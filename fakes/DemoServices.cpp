@@ -7,6 +7,8 @@ namespace fakes::demo {
 namespace {
 const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+// The demo's authorised cargo manifest, number 101.
+const QString kChaveMDFe101 = QStringLiteral("35261211222333000181580010000001011000007078");
 }  // namespace
 
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
@@ -26,6 +28,11 @@ void roteiroManager(ManagerEDocPeer& peer) {
     aguardando.cstat = QStringLiteral("103");
     aguardando.motivo = QStringLiteral("Lote recebido");
     peer.resultado(QStringLiteral("nfe"), kChave9003, aguardando);
+    ManagerEDocPeer::Documento manifesto;
+    manifesto.xml = QStringLiteral("<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe") + kChaveMDFe101 +
+                    QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
+                    QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
+    peer.documento(kChaveMDFe101, manifesto);
 }
 
 }  // namespace fakes::demo

@@ -1,6 +1,7 @@
 #include "fakes/ManagerEDocPeer.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace fakes {
 
@@ -41,6 +42,17 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     for (const char* op : {"resolve", "descarta"})
         on("POST", QStringLiteral("/ManagerAPIWeb/nfe/") + QLatin1String(op),
            [this, op](const Request& r) { return resolve(QStringLiteral("nfe"), QLatin1String(op), r); });
+    // The e-mail of a document: the whole name=value list percent-encoded as the body.
+    on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) {
+        const QString texto = QUrl::fromPercentEncoding(r.body);
+        std::lock_guard lock(mutex_);
+        emails_ << texto;
+        QString destinatario;
+        for (const QString& linha : texto.split(QStringLiteral("\r\n")))
+            if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
+        if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
+        return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
+    });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -243,6 +255,11 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     return Reply::text(200, "x|Documento resolvido");
 }
 
+QStringList ManagerEDocPeer::emails() const {
+    std::lock_guard lock(mutex_);
+    return emails_;
+}
+
 QStringList ManagerEDocPeer::cookies() const {
     std::lock_guard lock(mutex_);
     return cookies_;
@@ -307,11 +324,16 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
             modosPedidos_ << novo;
             static const QStringList kValidos = {QStringLiteral("NORMAL"), QStringLiteral("FSDA"), QStringLiteral("SVCAN"),
                                                  QStringLiteral("SVCRS"),  QStringLiteral("EPEC"), QStringLiteral("SVCSP")};
-            if (!kValidos.contains(novo.toUpper()))
+            // The MDF-e knows only the normal mode and the contingency.
+            static const QStringList kValidosMDFe = {QStringLiteral("NORMAL"), QStringLiteral("CONTINGENCIA")};
+            if (!(kind == QLatin1String("mdfe") ? kValidosMDFe : kValidos).contains(novo.toUpper()))
                 return Reply::text(200, "EXCEPTION|EspdManModoInvalidoException|Modo de operação inválido");
             modo_ = novo.toUpper();
             return Reply::text(200, (QStringLiteral("x|Modo de operação alterado para ") + novo).toUtf8());
         }
+        // A bare "modo" answers the configuration: the point of sale asks it to see the manager is there.
+        if (r.query.isEmpty())
+            return Reply::text(200, (QStringLiteral("ModoOperacao=") + modo_).toUtf8());
         return Reply::text(400, "modo: parâmetro desconhecido");
     }
     if (operation == QLatin1String("xml")) {

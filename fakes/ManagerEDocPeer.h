@@ -14,7 +14,9 @@
 // environment), "modo?getconfig" (ModoOperacao, AMBIENTE), "modo?GetConfig=1"
 // (NumeroAutomatico), "modo?Modo=X" (changes the mode, logged in `modosPedidos()`, as is
 // "modo?ImprimirUnidadeTributada=0|1"),
-// "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date). NF-e documents by key: "xml",
+// "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date); MDF-e modes are NORMAL and
+// CONTINGENCIA; a bare "modo" answers ModoOperacao. POST "<kind>/email" answers "OK,…" for a
+// body naming EmailDestinatario (`emails()`). Documents by key (any kind): "xml",
 // "imprime?…&Url=1" (the address of the fake's own PDF of the key), "consulta" of
 // xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
 //
@@ -76,6 +78,8 @@ public:
     QStringList descartadas() const;
 
     QStringList cookies() const;
+    // The bodies of the e-mail posts ("<kind>/email"), decoded, one name=value line each, in order.
+    QStringList emails() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
     QStringList modosPedidos() const;
 
@@ -99,7 +103,7 @@ private:
     int ambiente_ = 2;
     bool numeroAutomatico_ = false;
     QString vencimento_;
-    QStringList cookies_, modosPedidos_;
+    QStringList cookies_, modosPedidos_, emails_;
     QMap<QString, Resultado> resultados_;              // kind + "/" + key
     QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
     QList<Lote> lotes_;

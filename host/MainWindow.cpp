@@ -54,6 +54,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre a lista de notas de entrada; o menu fica bloqueado até fechá-la"));
     compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
     compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
+    compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -141,6 +143,21 @@ void MainWindow::openTitles(bool modal) {
         return;
     }
     call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
+}
+
+void MainWindow::openManifests() {
+    if (!library_.Ex_F_eDoc_MDFe) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_MDFe."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] {
+        db::Connection& c = *session_.connection;
+        db::execSql(c, QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 16"));
+        db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT 16, id_mdfe FROM palun_fis.mdfe "
+                                      "WHERE codigo_empresa = :1 AND situacao_fechamento = 'F'"),
+                    {session_.company});
+        library_.Ex_F_eDoc_MDFe(nullptr);
+    });
 }
 
 void MainWindow::printInvoice() {

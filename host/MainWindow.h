@@ -20,6 +20,8 @@ public:
     void openBanks(bool modal);
     // The payable-title list, for a look at the titles.
     void openTitles(bool modal);
+    // The document manager on the company's finished cargo manifests (key 16 of the key list).
+    void openManifests();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

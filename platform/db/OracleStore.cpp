@@ -41,9 +41,13 @@ struct StoreCache {
     std::string key;  // reused for lookups
 };
 
-// The engine's authorizer: counts prepares and keeps the server's private tables out of reach.
-int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char*, const char*) {
+thread_local bool masterTouched = false;
+
+// The engine's authorizer: counts prepares, notes a table found in the master database and keeps
+// the server's private tables out of reach.
+int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char* database, const char*) {
     ++static_cast<StoreCache*>(cache)->prepares;
+    if (database && sqlite3_stricmp(database, "MASTER") == 0) masterTouched = true;
     return authorizePrivateTables(action, arg1, arg2);
 }
 
@@ -255,6 +259,9 @@ void store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+void resetMasterTouched() { masterTouched = false; }
+bool masterWasTouched() { return masterTouched; }
 
 void installStoreFunction(sqlite3* handle) {
     int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_SUBTYPE;

@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
 
@@ -185,6 +186,7 @@ TEST_F(Estrada, AClerkAsksToCancelFromTheManagerAndIsRefusedWhileNoManagerAnswer
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("btnCancela")));
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("B_Sair")));
     });
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
     screen::click(lista->BtneDoc);
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'A'")), 1);
@@ -372,6 +374,32 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
+    iniciaHost();
+    // The walk has no fake services beside it: the manager's port answers nobody, so the tab opens
+    // with the manifests and the failure panel, and no outside call is made on the demo's port.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = 9 WHERE codigo_empresa = 1"));
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), QStringLiteral("estrada"));
+    bool abriu = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        abriu = true;
+        auto* grade = screen::find<ui::DBGrid>(&form, QStringLiteral("cxGridDBTVMDFe"));
+        ASSERT_TRUE(grade);
+        EXPECT_TRUE(grade->isVisible());
+        QStringList numeros;
+        for (const ui::GridRow& r : grade->DisplayedRows()) numeros << r.value(QStringLiteral("NUMERO_MDFE")).toString();
+        EXPECT_EQ(numeros, (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+        EXPECT_TRUE(screen::find<QWidget>(&form, QStringLiteral("pnlFalhaComunicacao"))->isVisible());
+        passo(&form, QStringLiteral("10-gerenciar-mdfe"));
+        screen::click(screen::find<QWidget>(&form, QStringLiteral("B_Sair")));
+    });
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
