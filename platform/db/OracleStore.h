@@ -27,6 +27,6 @@ void installStoreFunction(sqlite3* handle);
 // master database. A name the statement does not qualify with the link must never resolve there
 // (the engine looks in attached databases for a name missing from the local one).
 void resetMasterTouched();
-bool masterWasTouched();
+bool masterWasTouched(sqlite3* handle);
 
 }  // namespace db::sqlite

@@ -80,7 +80,7 @@ public:
         int rc = sqlite3_prepare_v3(conn_.handle(), tr_->sql.c_str(), static_cast<int>(tr_->sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
         if (rc != SQLITE_OK) conn_.raiseError(rc, QString::fromStdString(tr_->sql));
-        if (masterWasTouched() && tr_->sql.find("MASTER.") == std::string::npos) {
+        if (masterWasTouched(conn_.handle()) && tr_->sql.find("MASTER.") == std::string::npos) {
             // A local table missing here: never read or written in the master database instead.
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
