@@ -6,6 +6,11 @@
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <map>
 #include <memory>
 
@@ -159,6 +164,31 @@ TEST_F(BoletoFormulario, PreencheBradescoComLinhaValida) {
     EXPECT_EQ(b.Cedente.ContaBancaria.BoletoResponsabilidade, QStringLiteral("B"));
     EXPECT_EQ(r.LocalPagamento.size(), 70);
     EXPECT_EQ(r.LinhasInstrucao.size(), 8);
+}
+
+// The filled slip drawn to PDF: its text carries the payer, the instruction lines and the typed line.
+TEST_F(BoletoFormulario, PdfDoBoletoPreenchido) {
+    observacao(QStringLiteral("Após <dias protesto> dias, protestar. Multa de R$ <valor multa>."));
+    abre();
+    const auto r = form->preencheBoleto(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arquivo = dir.filePath(QStringLiteral("boleto.pdf"));
+    form->gbBoleto.GerarPDF(arquivo);
+    const QString pasta = qEnvironmentVariable("PALUN_SCREENSHOTS");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        QFile::remove(QDir(pasta).filePath(QStringLiteral("boleto_preenchido.pdf")));
+        QFile::copy(arquivo, QDir(pasta).filePath(QStringLiteral("boleto_preenchido.pdf")));
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(form->gbBoleto.CodigoBarra.LinhaDigitavelFormatada())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Açougue Bom Corte Ltda"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Após 5 dias, protestar. Multa de R$ 30,41."))) << texto.toStdString();
+    EXPECT_EQ(r.LinhasInstrucao.mid(0, 2), (QStringList{QStringLiteral("Após 5 dias, protestar."), QStringLiteral("Multa de R$ 30,41.")}));
 }
 
 // Bank × case → wallet, bank code, cedente address and the protest line.
