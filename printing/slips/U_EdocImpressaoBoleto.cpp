@@ -131,13 +131,15 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* owner) : TFilter(owner, 
     B_ImpressaoLaser->setVisible(false);
 
     for (db::Query* q : {&Q_Impressao_Boleto_Laser, &Q_Impressao_Boleto_Avulsa_Laser, &Q_AgenciaBoleto, &Q_Observacao_Banco,
-                         &Q_DadosCedente, &Q_Parametros, &Q_ParametrosFinanceiro})
+                         &Q_DadosCedente, &Q_Parametros, &Q_ParametrosFinanceiro, &Q_Duplicata})
         q->setDatabaseName(kBase);
     Q_AgenciaBoleto.SQL().setLines(kAgenciaBoleto);
     Q_Observacao_Banco.SQL().setLines(kObservacaoBanco);
     Q_DadosCedente.SQL().setLines(kDadosCedente);
     Q_Parametros.SQL().setLines(kParametros);
     Q_ParametrosFinanceiro.SQL().setLines(kParametrosFinanceiro);
+
+    MontaDuplicata();
 
     OnCreate = [this](QObject* s) { FormCreate(s); };
     OnShow = [this](QObject* s) { FormShow(s); };
@@ -468,6 +470,18 @@ QString passo(const QString& texto, F&& f) {
 
 }  // namespace
 
+QString TF_eDocImpressaoBoleto::substituiValores(const QString& Texto,
+                                                 std::initializer_list<std::pair<const char*, const char*>> marcas) {
+    return passo(Texto, [&] {
+        QString r = Texto;
+        for (const auto& [marca, coluna] : marcas) {
+            const double v = Q_Impressao_Boleto_Laser.FieldByName(QLatin1String(coluna)).AsFloat();
+            r.replace(QString::fromLatin1(marca), formata(kMascaraSimples, v));
+        }
+        return r;
+    });
+}
+
 QString TF_eDocImpressaoBoleto::SubstituiNumeroNota(const QString& Texto, double SequencialTitulo) {
     return passo(Texto, [&] {
         const core::Variant nota = consultaTitulo(
@@ -527,10 +541,7 @@ QString TF_eDocImpressaoBoleto::SubstituiValorAbatimento(const QString& Texto, i
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiValorMulta(const QString& Texto) {
-    return passo(Texto, [&] {
-        const double v = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("VALOR_MULTA")).AsFloat();
-        return QString(Texto).replace(QStringLiteral("<valor_multa>"), formata(kMascaraSimples, v));
-    });
+    return substituiValores(Texto, {{"<valor_multa>", "VALOR_MULTA"}});
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiDiasProtesto(const QString& Texto, int GerarObsPadrao) {
@@ -549,34 +560,15 @@ QString TF_eDocImpressaoBoleto::SubstituiDiasProtesto(const QString& Texto, int 
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiMulta(const QString& Texto) {
-    return passo(Texto, [&] {
-        const double valor = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("VALOR_MULTA")).AsFloat();
-        const double percentual = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("MULTA")).AsFloat();
-        return QString(Texto)
-            .replace(QStringLiteral("<valor multa>"), formata(kMascaraSimples, valor))
-            .replace(QStringLiteral("<multa>"), formata(kMascaraSimples, percentual))
-            .replace(QStringLiteral("<percentual multa>"), formata(kMascaraSimples, percentual));
-    });
+    return substituiValores(Texto, {{"<valor multa>", "VALOR_MULTA"}, {"<multa>", "MULTA"}, {"<percentual multa>", "MULTA"}});
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiMoraDiaria(const QString& Texto) {
-    return passo(Texto, [&] {
-        const double valor = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("MORA_DIARIA")).AsFloat();
-        const double percentual = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA")).AsFloat();
-        return QString(Texto)
-            .replace(QStringLiteral("<valor mora diaria>"), formata(kMascaraSimples, valor))
-            .replace(QStringLiteral("<percentual mora diaria>"), formata(kMascaraSimples, percentual));
-    });
+    return substituiValores(Texto, {{"<valor mora diaria>", "MORA_DIARIA"}, {"<percentual mora diaria>", "PERCENTUAL_MORA_DIARIA"}});
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiDesconto(const QString& Texto) {
-    return passo(Texto, [&] {
-        const double valor = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("VALOR_DESCONTO")).AsFloat();
-        const double percentual = Q_Impressao_Boleto_Laser.FieldByName(QStringLiteral("DESCONTO")).AsFloat();
-        return QString(Texto)
-            .replace(QStringLiteral("<valor desconto>"), formata(kMascaraSimples, valor))
-            .replace(QStringLiteral("<percentual desconto>"), formata(kMascaraSimples, percentual));
-    });
+    return substituiValores(Texto, {{"<valor desconto>", "VALOR_DESCONTO"}, {"<percentual desconto>", "DESCONTO"}});
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiDataDesconto(const QString& Texto) {

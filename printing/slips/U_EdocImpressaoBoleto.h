@@ -5,10 +5,15 @@
 #include "frame/forms/C_Filter.h"
 #include "platform/cobranca/Titulo.h"
 #include "platform/core/Variant.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
+#include <utility>
 
 enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
@@ -39,6 +44,11 @@ public:
     db::Query Q_DadosCedente{QStringLiteral("Q_DadosCedente")};
     db::Query Q_Parametros{QStringLiteral("Q_Parametros")};
     db::Query Q_ParametrosFinanceiro{QStringLiteral("Q_ParametrosFinanceiro")};
+
+    // The trade bill of the invoices in key 8 of the key list: one page per title, two copies.
+    db::Query Q_Duplicata{QStringLiteral("Q_Duplicata")};
+    db::DataSource DS_Duplicata{QStringLiteral("DS_Duplicata"), &Q_Duplicata};
+    report::Report ppRpDuplicata{QStringLiteral("ppRpDuplicata")};
 
     // The run's one slip object: a title keeps what it does not set from the previous one.
     cobranca::TgbTitulo gbBoleto;
@@ -90,6 +100,10 @@ public:
     QString SubstituiDataProtesto(const QString& Texto);
 
 private:
+    void MontaDuplicata();
+    // Each placeholder by the selection column it takes, as "####0.00".
+    QString substituiValores(const QString& Texto, std::initializer_list<std::pair<const char*, const char*>> marcas);
+
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 

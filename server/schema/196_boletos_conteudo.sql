@@ -32,3 +32,8 @@ CREATE TABLE palun_fin.relacionamento_titulo_receber (
 );
 CREATE INDEX palun_fin.ix_relacionamento_titulo_receber ON palun_fin.relacionamento_titulo_receber
   (sequencial_titulo_receber);
+
+-- What a trade bill prints of its title.
+ALTER TABLE palun_fin.titulo_receber ADD id_especie_cobranca NUMBER(10);
+ALTER TABLE palun_fin.titulo_receber ADD desconto NUMBER(15,4) DEFAULT 0;
+ALTER TABLE palun_fin.titulo_receber ADD data_desconto DATE;
