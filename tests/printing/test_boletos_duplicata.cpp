@@ -95,6 +95,24 @@ TEST_F(Duplicata, TituloDoPedidoValeOTotalDaNota) {
     EXPECT_TRUE(p[2].contains(QStringLiteral("**três mil reais e cinquenta centavos**"))) << p[2].toStdString();
 }
 
+// The demo's two invoices of two titles each: four pages by customer name, each value in its words.
+TEST_F(Duplicata, NotasDaDemonstracao) {
+    sql(QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 8"));
+    sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT 8, sequencial_nota_saida FROM palun_mat.nota_saida "
+                       "WHERE nota_saida IN (4501, 4502) AND codigo_empresa = 1"));
+    const QStringList p = paginas();
+    ASSERT_EQ(p.size(), 4);
+    const char* const titulos[] = {"4502/1", "4502/2", "4501/1", "4501/2"};
+    const char* const extensos[] = {"mil, quinhentos e setenta e sete reais e oitenta e oito centavos",
+                                    "mil, quinhentos e setenta e sete reais e oitenta e sete centavos",
+                                    "dois mil, quatrocentos e dez reais e vinte centavos",
+                                    "dois mil, quatrocentos e dez reais e vinte centavos"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(p[i].contains(QLatin1String(titulos[i]))) << p[i].toStdString();
+        EXPECT_EQ(p[i].count(QStringLiteral("**") + QString::fromUtf8(extensos[i]) + QStringLiteral("**")), 2) << p[i].toStdString();
+    }
+}
+
 // Invoices outside the key print nothing.
 TEST_F(Duplicata, ForaDaChaveNadaImprime) {
     sql(QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 8"));
