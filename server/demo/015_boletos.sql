@@ -18,11 +18,6 @@ UPDATE palun_fin.conta_corrente SET numero_boleto = 9950, nosso_numero_ini = 1, 
   observacao_boleto = 'Título <numero nota>/<codigo cliente>. Multa de <multa>% após o vencimento. <valor abatimento>'
 WHERE sequencial_conta_corrente = 2;
 
-UPDATE palun_fin.cliente SET bairro = 'Vila Marcondes', cep = '19030000', inscricao_estadual = '562100334110'
-WHERE cgc = '73456128000104';
-UPDATE palun_fin.cliente SET bairro = 'Centro', cep = '79002000', inscricao_estadual = '283145670'
-WHERE cgc = '84512376000155';
-
 INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, especie, serie, codigo_cliente, data_emissao,
   valor_total)
 SELECT 9001, 1, 4501, 'NF', '1', c.codigo_cliente, DATE '2026-03-02', 4820.40 FROM palun_fin.cliente c WHERE c.cgc = '73456128000104';

@@ -107,7 +107,8 @@ protected:
                               "nome, posto_agencia) VALUES (9701, 237, 1234, '5', 'Assis Centro', '07')",
                               "INSERT INTO palun_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_empresa, "
                               "numero_conta, digito_conta, nome) VALUES (9701, 9701, 1, '12345', '0', 'Cobrança')",
-                              "UPDATE palun_ven.parametros SET desconto_abatimento_boleto = 1 WHERE codigo_empresa = 1"})
+                              "UPDATE palun_ven.parametros SET desconto_abatimento_boleto = 1 WHERE codigo_empresa = 1",
+                              "UPDATE palun_fin.banco SET observacao_boleto = NULL WHERE codigo_banco = 237"})
             sql(QString::fromUtf8(b));
         form.reset(ui::CreateForm<TF_eDocImpressaoBoleto>());
         form->NumeroBoletoTitulo = QStringLiteral("2");
