@@ -344,7 +344,10 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
                                                  : numero("VALOR") * numero("MORA_DIARIA") / 100);
     }
 
-    // The bank's or the account's slip text, its placeholders replaced.
+    // The bank's or the account's slip text, its placeholders replaced. The two flags are this
+    // title's: a title without text must not inherit the previous title's.
+    ObservacaoValorAbatimento = 0;
+    ObservacaoDiasProtesto = 0;
     b.GeraObsevacaoPadraoVariaveis = 0;
     b.Instrucoes.clear();
     Q_Observacao_Banco.Close();

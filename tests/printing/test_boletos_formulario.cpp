@@ -128,6 +128,24 @@ TEST_F(BoletoFormulario, ConteudoPorBanco) {
     }
 }
 
+// The rebate and protest flags belong to each title: after a title whose text held both
+// placeholders, a title without text keeps its rebate and gets the protest line.
+TEST_F(BoletoFormulario, MarcasDoTextoNaoPassamAoProximoTitulo) {
+    form->Metodo_Faturamento = QStringLiteral("METODO_E");
+    observacao(QStringLiteral("Abatimento <valor abatimento>. Protesto <dias protesto>."));
+    abre({{"DESCONTO_ABATIMENTO", "40"}});
+    form->preencheBoleto(0);
+    EXPECT_EQ(core::decimal::toDouble(form->gbBoleto.ValorDescontoAbatimento), 0);
+
+    sql(QStringLiteral("UPDATE palun_fin.conta_corrente SET utiliza_observacao_boleto = 0 WHERE sequencial_conta_corrente = 9701"));
+    sql(QStringLiteral("UPDATE palun_fin.banco SET observacao_boleto = NULL WHERE codigo_banco = 237"));
+    abre({{"DESCONTO_ABATIMENTO", "40"}});
+    form->preencheBoleto(0);
+    EXPECT_EQ(core::decimal::toDouble(form->gbBoleto.ValorDescontoAbatimento), 40);
+    EXPECT_TRUE(form->gbBoleto.Instrucoes.contains(QStringLiteral("Sujeito a protesto apos 03 dias do vencimento")))
+        << form->gbBoleto.Instrucoes.join('|').toStdString();
+}
+
 // The instruction lines come from the slip text, each ending at a full stop.
 TEST_F(BoletoFormulario, LinhasDeInstrucaoDoTexto) {
     const struct {
