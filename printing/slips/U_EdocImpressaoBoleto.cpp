@@ -473,6 +473,11 @@ QString passo(const QString& texto, F&& f) {
 
 }  // namespace
 
+QString TF_eDocImpressaoBoleto::substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql,
+                                                  double SequencialTitulo) {
+    return passo(Texto, [&] { return QString(Texto).replace(Marca, core::VarToStr(consultaTitulo(Sql, SequencialTitulo))); });
+}
+
 QString TF_eDocImpressaoBoleto::substituiValores(const QString& Texto,
                                                  std::initializer_list<std::pair<const char*, const char*>> marcas) {
     return passo(Texto, [&] {
@@ -486,27 +491,21 @@ QString TF_eDocImpressaoBoleto::substituiValores(const QString& Texto,
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiNumeroNota(const QString& Texto, double SequencialTitulo) {
-    return passo(Texto, [&] {
-        const core::Variant nota = consultaTitulo(
-            QStringLiteral("SELECT /*PRG# 9070*/ nvl(ns.nota_saida,'')nota_saida"
-                           "  FROM palun_fin.relacionamento_titulo_receber rt"
-                           "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
-                           " WHERE rt.sequencial_titulo_receber = :sequencial_titulo_receber"),
-            SequencialTitulo);
-        return QString(Texto).replace(QStringLiteral("<numero nota>"), core::VarToStr(nota));
-    });
+    return substituiConsulta(Texto, QStringLiteral("<numero nota>"),
+                             QStringLiteral("SELECT /*PRG# 9070*/ nvl(ns.nota_saida,'')nota_saida"
+                                            "  FROM palun_fin.relacionamento_titulo_receber rt"
+                                            "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida"
+                                            " WHERE rt.sequencial_titulo_receber = :sequencial_titulo_receber"),
+                             SequencialTitulo);
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiNumeroPedido(const QString& Texto, double SequencialTitulo) {
-    return passo(Texto, [&] {
-        const core::Variant pedido = consultaTitulo(
-            QStringLiteral("SELECT /*PRG# 9070*/ nvl(ped.numero_pedido,'')numero_pedido"
-                           "  FROM palun_fin.relacionamento_titulo_receber rt"
-                           "  JOIN palun_ven.pedido ped ON ped.sequencial_pedido = rt.sequencial_pedido"
-                           " WHERE rt.sequencial_titulo_receber = :sequencial_titulo_receber"),
-            SequencialTitulo);
-        return QString(Texto).replace(QStringLiteral("<numero pedido>"), core::VarToStr(pedido));
-    });
+    return substituiConsulta(Texto, QStringLiteral("<numero pedido>"),
+                             QStringLiteral("SELECT /*PRG# 9070*/ nvl(ped.numero_pedido,'')numero_pedido"
+                                            "  FROM palun_fin.relacionamento_titulo_receber rt"
+                                            "  JOIN palun_ven.pedido ped ON ped.sequencial_pedido = rt.sequencial_pedido"
+                                            " WHERE rt.sequencial_titulo_receber = :sequencial_titulo_receber"),
+                             SequencialTitulo);
 }
 
 QString TF_eDocImpressaoBoleto::SubstituiCodigoCliente(const QString& Texto, double SequencialTitulo) {

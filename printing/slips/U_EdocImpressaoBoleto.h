@@ -101,6 +101,8 @@ public:
 
 private:
     void MontaDuplicata();
+    // The placeholder by the first column of the title's lookup, '' when it finds no row.
+    QString substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql, double SequencialTitulo);
     // Each placeholder by the selection column it takes, as "####0.00".
     QString substituiValores(const QString& Texto, std::initializer_list<std::pair<const char*, const char*>> marcas);
 

@@ -25,20 +25,14 @@ INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_sa
   valor_total)
 SELECT 9002, 1, 4502, 'NF', '1', c.codigo_cliente, DATE '2026-03-05', 3155.75 FROM palun_fin.cliente c WHERE c.cgc = '84512376000155';
 
+-- Each invoice's total in two titles, 30 and 60 days after it; the second takes the cent the first leaves.
 INSERT INTO palun_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor, data_emissao,
   data_vencimento, id_especie_cobranca, multa, mora_diaria)
-SELECT 9001 + n.i, 1, ns.codigo_cliente, ns.nota_saida || '/' || (n.i + 1),
+SELECT 9001 + 2 * (ns.sequencial_nota_saida - 9001) + n.i, 1, ns.codigo_cliente, ns.nota_saida || '/' || (n.i + 1),
        CASE WHEN n.i = 0 THEN ROUND(ns.valor_total / 2, 2) ELSE ns.valor_total - ROUND(ns.valor_total / 2, 2) END,
        ns.data_emissao, ns.data_emissao + 30 * (n.i + 1), 2, 2, 0.05
   FROM palun_mat.nota_saida ns, (SELECT 0 i FROM dual UNION ALL SELECT 1 FROM dual) n
- WHERE ns.sequencial_nota_saida = 9001;
-INSERT INTO palun_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor, data_emissao,
-  data_vencimento, id_especie_cobranca, multa, mora_diaria)
-SELECT 9003 + n.i, 1, ns.codigo_cliente, ns.nota_saida || '/' || (n.i + 1),
-       CASE WHEN n.i = 0 THEN ROUND(ns.valor_total / 2, 2) ELSE ns.valor_total - ROUND(ns.valor_total / 2, 2) END,
-       ns.data_emissao, ns.data_emissao + 28 * (n.i + 1), 2, 2, 0.05
-  FROM palun_mat.nota_saida ns, (SELECT 0 i FROM dual UNION ALL SELECT 1 FROM dual) n
- WHERE ns.sequencial_nota_saida = 9002;
+ WHERE ns.sequencial_nota_saida IN (9001, 9002);
 INSERT INTO palun_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida)
 SELECT t.sequencial_titulo_receber, CASE WHEN t.sequencial_titulo_receber < 9003 THEN 9001 ELSE 9002 END
   FROM palun_fin.titulo_receber t WHERE t.sequencial_titulo_receber BETWEEN 9001 AND 9004;
