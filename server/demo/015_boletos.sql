@@ -1,7 +1,7 @@
 -- Bank slips and trade bills: the collection kinds, the slip texts and number ranges of the Banco
 -- do Brasil and Bradesco accounts, and two invoices of company 1 with two titles each.
-INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (1, 'Cobrança Bancária', 'CO');
-INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (2, 'Duplicata Mercantil', 'CO');
+INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (11, 'Cobrança Bancária', 'CO');
+INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (12, 'Duplicata Mercantil', 'CO');
 
 UPDATE palun_fin.banco SET numero_boleto = 1187,
   observacao_boleto = 'Após o vencimento cobrar multa de R$ <valor multa> e mora de R$ <valor mora diaria> ao dia. <dias protesto>.'
@@ -30,7 +30,7 @@ INSERT INTO palun_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,
   data_vencimento, id_especie_cobranca, multa, mora_diaria)
 SELECT 9001 + 2 * (ns.sequencial_nota_saida - 9001) + n.i, 1, ns.codigo_cliente, ns.nota_saida || '/' || (n.i + 1),
        CASE WHEN n.i = 0 THEN ROUND(ns.valor_total / 2, 2) ELSE ns.valor_total - ROUND(ns.valor_total / 2, 2) END,
-       ns.data_emissao, ns.data_emissao + 30 * (n.i + 1), 2, 2, 0.05
+       ns.data_emissao, ns.data_emissao + 30 * (n.i + 1), 12, 2, 0.05
   FROM palun_mat.nota_saida ns, (SELECT 0 i FROM dual UNION ALL SELECT 1 FROM dual) n
  WHERE ns.sequencial_nota_saida IN (9001, 9002);
 INSERT INTO palun_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida)
