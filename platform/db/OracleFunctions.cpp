@@ -214,6 +214,19 @@ void uid(Call& c) {
     c.setNull();
 }
 
+// SYS_CONTEXT('USERENV', parameter): the session's id and user; any other name is refused.
+void sysContext(Call& c) {
+    const auto ns = c.text(0), param = c.text(1);
+    Connection* conn = c.connection();
+    if (!ns || !param || !conn) return c.setNull();
+    if (ns->toUpper() == QLatin1String("USERENV")) {
+        const QString p = param->toUpper();
+        if (p == QLatin1String("SESSIONID")) return c.setInteger(conn->session().sessionId);
+        if (p == QLatin1String("SESSION_USER")) return c.setText(conn->session().userName);
+    }
+    c.setError(QStringLiteral("SYS_CONTEXT('%1', '%2') não suportado").arg(*ns, *param));
+}
+
 // ---- text ------------------------------------------------------------------
 
 void concat(Call& c) {
@@ -386,6 +399,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         {"ORA_SYSDATE", {0}, &entry<sysdate>, false, true},
         {"ORA_USER", {0}, &entry<user>, false},
         {"ORA_UID", {0}, &entry<uid>, false},
+        {"SYS_CONTEXT", {2}, &entry<sysContext>, false},
     };
     for (const Function& f : functions) {
         int flags = SQLITE_UTF8 | SQLITE_SUBTYPE | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -83,6 +83,29 @@ TEST(Palun, SoNumeroKeepsDigits) {
     EXPECT_FALSE(db::selectValue(*c, sql, {db::Variant()}).isValid());
 }
 
+TEST(Palun, ExtensoWritesTheAmountInWords) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const QString sql = QStringLiteral("select palun.extenso(:1) E from dual");
+    const struct {
+        db::Variant valor;
+        const char* texto;  // nullptr: Null
+    } casos[] = {
+        {3000.50, "três mil reais e cinquenta centavos"},
+        {1500.25, "mil e quinhentos reais e vinte e cinco centavos"},
+        {0, ""},
+        {db::Variant(), nullptr},
+    };
+    for (const auto& caso : casos) {
+        const db::Variant v = db::selectValue(*c, sql, {caso.valor});
+        if (caso.texto) {
+            EXPECT_EQ(v.toString(), QString::fromUtf8(caso.texto));
+        } else {
+            EXPECT_FALSE(v.isValid());
+        }
+    }
+}
+
 TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
     struct Case {
         const char* technical;
