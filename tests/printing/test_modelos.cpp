@@ -59,9 +59,9 @@ protected:
     void SetUp() override {
         screen::ScreenTest::SetUp();
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
-        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (1, 1)"));
-        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (2, 2)"));
-        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (1, 'COMPRAS')"));
+        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (71, 71)"));
+        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (72, 72)"));
+        sql(QStringLiteral("INSERT INTO PALUN.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (71, 'COMPRAS')"));
         const struct {
             int id;
             const char* nome;
@@ -80,7 +80,7 @@ protected:
         parametro(kContrato, "CODIGO", "Código", "Numérico", 4, 1, 5022);
         modelo(kSemMestre, "Declaração", "D", "Declaracao.docx", contrato);
         modelo(kLegado, "Modelo antigo", "D", "antigo.doc", QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(64, '\0'));
-        modelo(505, "Modelo de outro grupo", "D", "outro.docx", contrato, 2);
+        modelo(505, "Modelo de outro grupo", "D", "outro.docx", contrato, 72);
 
         anteriorInicia = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
@@ -96,7 +96,7 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
-    void modelo(int id, const char* descricao, const char* tipo, const char* arquivo, const QByteArray& bytes, int pasta = 1) {
+    void modelo(int id, const char* descricao, const char* tipo, const char* arquivo, const QByteArray& bytes, int pasta = 71) {
         sql(QStringLiteral("INSERT INTO PALUN.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, NOME_ARQUIVO, MODELO, TIPO, "
                            "ID_GRUPO_DOCUMENTO_PASTA) VALUES (:1, :2, :3, :4, :5, :6)"),
             {id, QString::fromUtf8(descricao), QString::fromUtf8(arquivo), bytes, QString::fromLatin1(tipo), pasta});
@@ -121,7 +121,12 @@ protected:
             screen::type(lista, linhas[i]);
         }
     }
-    void escolhe(int id) { screen::typeAndLeave(form->edtDocumento, QString::number(id)); }
+    // The user selects what the model edit holds and types over it.
+    void escolhe(int id) {
+        screen::focus(form->edtDocumento);
+        form->edtDocumento->SelectAll();
+        screen::typeAndLeave(form->edtDocumento, QString::number(id));
+    }
     template <class T>
     T* parametroNaTela(const char* nome) { return screen::find<T>(form->gbParametros, QLatin1String(nome)); }
     int chavesNaLista(int chave) {
@@ -303,6 +308,50 @@ TEST_F(Modelos, ImprimeDocumentoSemTelaDaOsValoresAosControles) {
     form->VisualizaDocumentoSemTela(kContrato, params, form->B_Visualiza);
     EXPECT_EQ(chavesNaLista(3), 2);
     EXPECT_EQ(iniciados.size(), 2);
+}
+
+// The demo's models: the client list into the preview, the contract and the declaration of the
+// demo CT-e filled into files that open.
+TEST_F(Modelos, ModelosDaDemonstracao) {
+    escolhe(1);
+    EXPECT_EQ(form->lblDocumento->Caption(), QStringLiteral("Lista de clientes"));
+    const QString cliente = db::selectValue(banco->conn(), QStringLiteral("SELECT MIN(ID_ENTIDADE) FROM PALUN_VEN.ENTIDADE "
+                                                                       "WHERE CPF_CNPJ = '20304050000170'")).toString();
+    digitaLinhas(parametroNaTela<ui::Memo>("CLIENTES"), {cliente});
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("demo.pdf"));
+    modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
+        form->CurrentReport->PrintTo(report::Device::PdfFile, pdf);
+        f.setModalResult(ui::mrOk);
+    });
+    screen::click(form->B_Visualiza);
+    EXPECT_TRUE(textoDoPdf(pdf).contains(QStringLiteral("Embalagens Paulista Indústria e Comércio Ltda")));
+
+    ProgramasSubstitutos programas;
+    programas.escreveSoffice();
+    const struct {
+        int modelo;
+        const char* arquivo;
+        const char* parte;
+        const char* texto;
+    } casos[] = {{2, "Contrato0.docx", "word/document.xml", "Conhecimento de transporte nº 8820, série 1, emitido em 10/12/2026."},
+                 {3, "Declaracao0.odt", "content.xml", "R$ 1.850,00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        iniciados.clear();
+        escolhe(c.modelo);
+        EXPECT_EQ(parametroNaTela<ui::Edit>("NUMERO_CTE")->Text(), QStringLiteral("8820"));
+        dialogs().expect(QStringLiteral("Processo Concluído!"));
+        screen::click(form->B_Visualiza);
+        const QString arquivo = QDir(form->DiretorioTemp).filePath(QString::fromLatin1(c.arquivo));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = office::ModeloDocumento::abre(f.readAll()).parte(QString::fromLatin1(c.parte));
+        EXPECT_TRUE(xml.contains(c.texto)) << xml.constData();
+        EXPECT_FALSE(xml.contains("&lt;&lt;"));
+        EXPECT_EQ(iniciados, QStringList{QStringLiteral("xdg-open ") + arquivo});
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
