@@ -3,6 +3,7 @@
 #include "entry/Exports.h"
 #include "payables/U_Banco_Exportacao.h"
 #include "payables/U_Titulo_Pagar_Exportacao.h"
+#include "printing/documents/U_ImprimeDocumento_Exportacao.h"
 
 #include <QString>
 
@@ -27,6 +28,7 @@ public:
     TEx_F_Nota_Entrada_Novo Ex_F_Nota_Entrada_Novo = nullptr;
     TEx_F_Banco Ex_F_Banco = nullptr;  // nullptr in a library without the bank list
     TEx_F_Titulo_Pagar Ex_F_Titulo_Pagar = nullptr;  // nullptr in a library without the title list
+    TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
 
 private:
     QString path_;

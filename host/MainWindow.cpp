@@ -58,6 +58,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
     impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
+    impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -141,6 +142,14 @@ void MainWindow::openTitles(bool modal) {
         return;
     }
     call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
+}
+
+void MainWindow::openDocumentModels() {
+    if (!library_.Ex_F_ImprimeDocumento) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_ImprimeDocumento."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_ImprimeDocumento(nullptr, false); });
 }
 
 void MainWindow::printInvoice() {
