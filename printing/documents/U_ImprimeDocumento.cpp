@@ -522,24 +522,23 @@ void TF_ImprimeDocumento::NovoRelatorio() {
     CurrentReport->addPipeline(QStringLiteral("_Reports"), *Q_Reports);
 }
 
-void TF_ImprimeDocumento::VisualizaRelatorio(double Modelo) {
+void TF_ImprimeDocumento::preparaRelatorio(double Modelo) {
     RemoveFontesDados(int(Modelo));
     NovoRelatorio();
     CriaFontesDados(QStringLiteral("R"), Modelo);
     CurrentReport->loadFromText(QString::fromUtf8(Q_Reports->FieldByName(QStringLiteral("MODELO")).AsBytes()));
     CurrentReport->name = Q_Reports->FieldByName(QStringLiteral("DESCRICAO")).AsString();
     AtribuiParametros(Modelo);
+}
+
+void TF_ImprimeDocumento::VisualizaRelatorio(double Modelo) {
+    preparaRelatorio(Modelo);
     CurrentReport->device = report::Device::Screen;
     Preview(this, *CurrentReport);
 }
 
 void TF_ImprimeDocumento::ImprimeRelatorio(double Modelo) {
-    RemoveFontesDados(int(Modelo));
-    NovoRelatorio();
-    CriaFontesDados(QStringLiteral("R"), Modelo);
-    CurrentReport->loadFromText(QString::fromUtf8(Q_Reports->FieldByName(QStringLiteral("MODELO")).AsBytes()));
-    CurrentReport->name = Q_Reports->FieldByName(QStringLiteral("DESCRICAO")).AsString();
-    AtribuiParametros(Modelo);
+    preparaRelatorio(Modelo);
     CurrentReport->device = report::Device::Printer;
     ::ImprimeRelatorio(*CurrentReport, true);
 }

@@ -91,6 +91,8 @@ public:
 private:
     struct Componentes;
     void executa(QObject* Sender, bool imprimir);
+    // The new report with its data, its template from Q_Reports and the parameters' values.
+    void preparaRelatorio(double Modelo);
     void semTela(double ID, const db::Params& Params, QObject* Sender, bool imprimir);
     double modeloAtual() const;
     QWidget* controle(const QString& nome) const;
