@@ -85,6 +85,9 @@ void semSoftware() {
           kAdvertencia, ui::MB_ICONERROR);
 }
 
+// A value from the database shown on a label as it is (a "&" is no access key there).
+QString literal(const QString& texto) { return QString(texto).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 double comoNumero(const QString& texto) {
     double valor = 0;
     return core::TryStrToFloat(texto.trimmed(), valor) ? valor : 0;
@@ -202,7 +205,7 @@ void TF_ImprimeDocumento::edtDocumentoExit(QObject*) {
         ui::MessageDlg(QStringLiteral("Atenção! Documento não localizado. Por favor verifique."), ui::mtWarning, ui::mbOK);
         core::Abort();
     }
-    lblDocumento->setCaption(core::VarToStr(nome));
+    lblDocumento->setCaption(literal(core::VarToStr(nome)));
     CriaParametros(comoNumero(texto));
 }
 
@@ -272,6 +275,7 @@ void TF_ImprimeDocumento::CriaParametros(double Modelo) {
                 botao->OnClick = [this](QObject* s) { PesquisaListaValoresClick(s); };
             } else if (auto* e = dynamic_cast<ui::Edit*>(entrada)) {
                 auto* descricao = new ui::Label(gbParametros, QStringLiteral("lblPsq") + nome);
+                descricao->setTextFormat(Qt::PlainText);
                 descricao->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
                 descricao->setGeometry(x + 27, y + 28, 300, 21);
                 botao->OnClick = [this](QObject* s) { PesquisaParametroClick(s); };
@@ -375,7 +379,7 @@ void TF_ImprimeDocumento::EditParametroExit(QObject* Sender) {
                                                             QStringLiteral("\") = :VALOR"));
     q->ParamByName(QStringLiteral("VALOR")).setAsString(edit->Text());
     q->Open();
-    descricao->setCaption(!q->Eof() && q->FieldCount() > 1 ? q->Fields(1).AsString() : QString());
+    descricao->setCaption(!q->Eof() && q->FieldCount() > 1 ? literal(q->Fields(1).AsString()) : QString());
 }
 
 void TF_ImprimeDocumento::EditParametroKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers) {

@@ -251,13 +251,14 @@ TEST_F(Modelos, PesquisaDoParametroNaoJuntaOTextoDigitadoAoSql) {
     const struct {
         const char* digitado;
         const char* descricao;
-    } casos[] = {{"7002", "Casa de Carnes <Central>"}, {"1' OR '1'='1", ""}, {"7001", "Açougue Boi & Cia"}, {"", ""}};
+    } casos[] = {{"7002", "Casa de Carnes <Central>"}, {"1' OR '1'='1", ""}, {"", ""}, {"7001", "Açougue Boi & Cia"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
         codigo->Clear();
         screen::typeAndLeave(codigo, QString::fromUtf8(c.digitado));
-        EXPECT_EQ(descricao->Caption(), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(descricao->text(), QString::fromUtf8(c.descricao));
     }
+    screen::snapshot(form.get(), QStringLiteral("modelos-documento-parametros"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(form->ComandoPesquisaParametro(QString::number(kContrato), QStringLiteral("codigo")), kSqlPesquisa);
 }
