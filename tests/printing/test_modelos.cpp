@@ -311,6 +311,40 @@ TEST_F(Modelos, ImprimeDocumentoSemTelaDaOsValoresAosControles) {
     EXPECT_EQ(iniciados.size(), 2);
 }
 
+TEST_F(Modelos, RelatorioImprimeNaImpressoraEscolhida) {
+    QStringList impressos;
+    ImpressoraFn impressora = DefineImpressora([&](report::Report& r) {
+        impressos << QStringLiteral("%1 x%2 %3 páginas").arg(r.printerName).arg(r.copies).arg(r.generate().pageCount());
+    });
+    ExecutaPrintDialogFn dialogo = DefineExecutaPrintDialog([](TPrintDialog& d) {
+        d.PrinterName = QStringLiteral("Expedicao");
+        d.Copies = 2;
+        return true;
+    });
+    escolhe(kRelatorio);
+    digitaLinhas(parametroNaTela<ui::Memo>("CLIENTES"), {QStringLiteral("7002")});
+    screen::click(form->B_Imprime);
+    DefineImpressora(std::move(impressora));
+    DefineExecutaPrintDialog(std::move(dialogo));
+    EXPECT_EQ(impressos, QStringList{QStringLiteral("Expedicao x2 1 páginas")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A model whose row went away between choosing and running: the box, and the run stops there.
+TEST_F(Modelos, ModeloQueSumiuParaNaCaixa) {
+    ProgramasSubstitutos programas;
+    programas.escreveSoffice();
+    escolhe(kSemMestre);
+    sql(QStringLiteral("DELETE FROM PALUN.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = :1"), {kSemMestre});
+    const QString copia = QDir(form->DiretorioTemp).filePath(QStringLiteral("Declaracao0.docx"));
+    QFile::remove(copia);  // the session's folder is shared by the cases of one process
+    dialogs().expect(QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"));
+    screen::click(form->B_Visualiza);
+    EXPECT_TRUE(iniciados.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // The demo's models: the client list into the preview, the contract and the declaration of the
 // demo CT-e filled into files that open.
 TEST_F(Modelos, ModelosDaDemonstracao) {
