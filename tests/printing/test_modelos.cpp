@@ -330,6 +330,17 @@ TEST_F(Modelos, RelatorioImprimeNaImpressoraEscolhida) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Leaving the model edit again on the same model keeps its controls and what the user typed.
+TEST_F(Modelos, MesmoModeloMantemOsControles) {
+    escolhe(kContrato);
+    screen::typeAndLeave(parametroNaTela<ui::Edit>("CODIGO"), QStringLiteral("7003"));
+    escolhe(kContrato);
+    EXPECT_EQ(form->gbParametros->findChildren<QWidget*>(QStringLiteral("CODIGO")).size(), 1);
+    EXPECT_EQ(parametroNaTela<ui::Edit>("CODIGO")->Text(), QStringLiteral("7003"));
+    escolhe(kSemMestre);
+    EXPECT_TRUE(form->gbParametros->findChildren<QWidget*>(QStringLiteral("CODIGO")).isEmpty());
+}
+
 // A model whose row went away between choosing and running: the box, and the run stops there.
 TEST_F(Modelos, ModeloQueSumiuParaNaCaixa) {
     ProgramasSubstitutos programas;
