@@ -60,6 +60,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
     impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
+    impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -158,6 +159,12 @@ void MainWindow::openManifests() {
                     {session_.company});
         library_.Ex_F_eDoc_MDFe(nullptr);
     });
+void MainWindow::openDocumentModels() {
+    if (!library_.Ex_F_ImprimeDocumento) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_ImprimeDocumento."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_ImprimeDocumento(nullptr, false); });
 }
 
 void MainWindow::printInvoice() {

@@ -22,6 +22,7 @@ public:
     void openTitles(bool modal);
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
+    void openDocumentModels();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

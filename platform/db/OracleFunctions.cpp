@@ -12,6 +12,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -320,6 +321,16 @@ void chr(Call& c) {
     c.setText(QString::fromUcs4(&cp, 1));
 }
 
+// The bytes a text of hexadecimal digits spells (stored models and pictures in scripts).
+void hextoraw(Call& c) {
+    const auto s = c.text(0);
+    if (!s) return c.setNull();
+    const QByteArray digitos = s->toLatin1();
+    if (digitos.size() % 2 != 0 || std::any_of(digitos.begin(), digitos.end(), [](char d) { return !std::isxdigit(uchar(d)); }))
+        throw core::Exception(QStringLiteral("ORA-01465: invalid hex number"));
+    c.setBlob(QByteArray::fromHex(digitos));
+}
+
 void ascii(Call& c) {
     const auto s = c.text(0);
     if (!s) return c.setNull();
@@ -390,6 +401,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         {"TRANSLATE", {3}, &entry<translateFn>},
         {"CHR", {1}, &entry<chr>},
         {"ASCII", {1}, &entry<ascii>},
+        {"HEXTORAW", {1}, &entry<hextoraw>},
         {"CONCAT", {2}, &entry<concat>},
         {"ORA_CONCAT", {-1}, &entry<concat>},
         {"ORA_TRIM_LEADING", {2}, &entry<trimLeading>},

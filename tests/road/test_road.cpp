@@ -11,6 +11,7 @@
 #include "host/MainWindow.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "printing/documents/U_ImprimeDocumento.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -259,6 +260,16 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     auto* titulos = janelaAberta<TF_Titulo_Pagar>(QStringLiteral("F_Titulo_Pagar"));
     ASSERT_TRUE(titulos) << "the menu opened no title list";
     passo(titulos, QStringLiteral("08-titulos"));
+
+    // Impressão → the document models: the demo's client list shows its value list.
+    menu(QStringLiteral("Impressão"), QStringLiteral("Modelos de documento"));
+    auto* modelos = janelaAberta<TF_ImprimeDocumento>(QStringLiteral("F_ImprimeDocumento"));
+    ASSERT_TRUE(modelos) << "the menu opened no document-model screen";
+    digita(modelos->edtDocumento, QStringLiteral("1"));
+    EXPECT_EQ(modelos->lblDocumento->Caption(), QStringLiteral("Lista de clientes"));
+    EXPECT_TRUE(modelos->gbParametros->findChild<QWidget*>(QStringLiteral("CLIENTES")));
+    passo(modelos, QStringLiteral("08b-modelos-de-documento"));
+    modelos->Close();
 
     // The host started again on the same location finds the invoice as it was stored.
     lista->Close();
