@@ -1,6 +1,8 @@
 #include "fakes/DemoServices.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace fakes::demo {
 
@@ -26,6 +28,18 @@ void roteiroManager(ManagerEDocPeer& peer) {
     aguardando.cstat = QStringLiteral("103");
     aguardando.motivo = QStringLiteral("Lote recebido");
     peer.resultado(QStringLiteral("nfe"), kChave9003, aguardando);
+}
+
+int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
+    int achados = 0;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({QStringLiteral("*-nfe.xml")}, QDir::Files)) {
+        QFile f(dir.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        peer.documento(nome.section(QLatin1Char('-'), 0, 0), {QString::fromUtf8(f.readAll()), {}, {}});
+        ++achados;
+    }
+    return achados;
 }
 
 }  // namespace fakes::demo

@@ -23,6 +23,8 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
     auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
+    // run.sh starts it from the source tree: the suppliers' documents of the demo are there.
+    fakes::demo::documentosFornecedor(*manager, QStringLiteral("server/demo/xml"));
     try {
         manager->start(fakes::demo::kPortaManager);
     } catch (const std::exception& e) {
