@@ -22,6 +22,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
