@@ -182,23 +182,12 @@ TEST_F(CaminhoDaNota, TabWalksTheHeaderAlongItsRows) {
     posiciona(seq);
     altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
         QWidget* primeiro = d.DBEdit5->CanFocus() ? static_cast<QWidget*>(d.DBEdit5) : d.DBDateEdit1;
-        ASSERT_TRUE(screen::focus(primeiro));
-        QWidget* anterior = primeiro;
-        QStringList caminho{primeiro->objectName()};
-        for (int i = 0; i < 30; ++i) {
-            screen::press(Qt::Key_Tab);
-            QWidget* w = QApplication::focusWidget();
-            if (!w || w == primeiro || !d.pnTopoEsquerdo->isAncestorOf(w)) break;
-            const QRect a(anterior->mapTo(&d, QPoint(0, 0)), anterior->size());
-            const QRect b(w->mapTo(&d, QPoint(0, 0)), w->size());
-            const bool mesmaLinha = b.center().y() > a.top() && b.center().y() < a.bottom();
-            caminho << w->objectName();
-            EXPECT_TRUE(mesmaLinha ? b.left() > a.left() : b.top() >= a.bottom())
-                << caminho.join(QStringLiteral(" → ")).toStdString();
-            anterior = w;
-        }
-        EXPECT_GE(caminho.size(), 8) << caminho.join(QStringLiteral(" → ")).toStdString();
-        EXPECT_TRUE(caminho.contains(QStringLiteral("dbDataEmissao")));
+        const QList<QWidget*> caminho = screen::tabWalk(primeiro, d.pnTopoEsquerdo);
+        QStringList nomes;
+        for (QWidget* w : caminho) nomes << w->objectName();
+        EXPECT_GE(caminho.size(), 8) << nomes.join(QStringLiteral(" → ")).toStdString();
+        EXPECT_TRUE(nomes.contains(QStringLiteral("dbDataEmissao")));
+        EXPECT_EQ(screen::readingOrderBreak(caminho, &d), QString()) << nomes.join(QStringLiteral(" → ")).toStdString();
         screen::click(d.B_Sair);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
