@@ -50,6 +50,11 @@ QString enderecoManager(const QString& host, const QString& porta) {
     return (comEsquema(h) ? QString() : QStringLiteral("http://")) + h + QLatin1Char(':') + porta.trimmed();
 }
 
+QString senhaManager(const QString& daEmpresa) {
+    const QString configurada = core::Settings().value(QStringLiteral("EDoc/Senha")).toString();
+    return configurada.isEmpty() ? daEmpresa : configurada;
+}
+
 QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha) {
     return "ManagerAPIWeb=cnpj=" + net::percentEncode(cnpj) + "&grupo=" + net::percentEncode(grupo) +
            "&usuario=" + net::percentEncode(usuario) + "&senha=" + net::percentEncode(senha) + ";";

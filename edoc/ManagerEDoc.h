@@ -15,6 +15,10 @@ namespace edoc {
 // "http://" + host + ":" + port; a host that names its scheme (http or https) is kept as it is.
 QString enderecoManager(const QString& host, const QString& porta);
 
+// The manager's password: the installation's setting EDoc/Senha when there is one, else the
+// company's own column.
+QString senhaManager(const QString& daEmpresa);
+
 // "ManagerAPIWeb=cnpj=…&grupo=…&usuario=…&senha=…;" with every value percent-encoded.
 QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha);
 

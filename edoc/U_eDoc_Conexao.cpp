@@ -30,8 +30,7 @@ QString TF_eDoc::valorParametro(const char* coluna) const {
 
 // The manager's password: the installation's setting when there is one, else the company's parameter.
 QString TF_eDoc::senhaManager() const {
-    const QString configurada = core::Settings().value(QStringLiteral("EDoc/Senha")).toString();
-    return configurada.isEmpty() ? valorParametro("EDOC_SENHA") : configurada;
+    return edoc::senhaManager(valorParametro("EDOC_SENHA"));
 }
 
 double TF_eDoc::empresaAtiva() {

@@ -1,6 +1,8 @@
 #include "fakes/DemoServices.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace fakes::demo {
 
@@ -33,6 +35,18 @@ void roteiroManager(ManagerEDocPeer& peer) {
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
                     QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
     peer.documento(kChaveMDFe101, manifesto);
+}
+
+int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
+    int achados = 0;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({QStringLiteral("*-nfe.xml")}, QDir::Files)) {
+        QFile f(dir.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        peer.documento(nome.section(QLatin1Char('-'), 0, 0), {QString::fromUtf8(f.readAll()), {}, {}});
+        ++achados;
+    }
+    return achados;
 }
 
 }  // namespace fakes::demo
