@@ -159,6 +159,8 @@ void MainWindow::openManifests() {
                     {session_.company});
         library_.Ex_F_eDoc_MDFe(nullptr);
     });
+}
+
 void MainWindow::openDocumentModels() {
     if (!library_.Ex_F_ImprimeDocumento) {
         ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_ImprimeDocumento."), ui::mtError, ui::mbOK);

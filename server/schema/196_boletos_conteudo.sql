@@ -22,7 +22,7 @@ ALTER TABLE palun_ven.parametros ADD taxa_adicional NUMBER(15,2);
 ALTER TABLE palun_ven.parametros ADD desconto_abatimento_boleto NUMBER(1) DEFAULT 0;
 
 ALTER TABLE palun_fin.titulo_receber ADD codigo_representante NUMBER(10);
-ALTER TABLE palun_ven.pedido ADD numero_pedido NUMBER(10);
+ALTER TABLE palun_ven.pedido ADD numero_pedido VARCHAR2(20);
 
 -- A receivable title's invoice or order (an order's title may name no invoice).
 CREATE TABLE palun_fin.relacionamento_titulo_receber (

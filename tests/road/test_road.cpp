@@ -557,6 +557,9 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
     EXPECT_TRUE(abriu);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 // A supplier's NF-e, held by the document manager, imported through the list's pop-up menu:
 // the chooser fetches it by its key, the import form takes the entry date and the category
 // whose translations the demo holds, and the invoice keeps the document's items, taxes and
