@@ -75,7 +75,7 @@ bool equalsUtf8(const QString& s, const char* text, int len) {
 class SqliteStatement : public Statement, public OpenCursor {
 public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
-        : conn_(conn), tr_(std::move(tr)), keep_(privateAccess == 0) {
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), keep_(privateAccess == 0) {
         // A statement the server's own code prepared may reach its private tables: never kept.
         SqliteConnection::Prepared kept = keep_ ? conn_.takePrepared(tr_->sql) : SqliteConnection::Prepared{};
         if (kept.stmt) {
@@ -94,7 +94,7 @@ public:
     }
     ~SqliteStatement() override {
         closeCursor();
-        if (keep_ && stmt_) {
+        if (keep_ && stmt_ && *connOpen_) {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
             conn_.keepPrepared({std::move(tr_), stmt_, std::move(declared_), reprepares_});
@@ -452,7 +452,7 @@ private:
     }
 
     void closeCursor() {
-        if (open_) conn_.cursorClosed(this);
+        if (open_ && *connOpen_) conn_.cursorClosed(this);
         open_ = false;
         if (drained_) {
             drained_ = false;
@@ -513,6 +513,7 @@ private:
     }
 
     SqliteConnection& conn_;
+    std::shared_ptr<const bool> connOpen_;
     std::shared_ptr<const dialect::Translation> tr_;
     bool keep_;  // handed back to the connection for the next prepare of its text
     sqlite3_stmt* stmt_ = nullptr;
@@ -619,6 +620,7 @@ int authorizePrivateTables(int action, const char* arg1, const char* arg2) {
 SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 SqliteConnection::~SqliteConnection() {
+    *open_ = false;
     for (Prepared& p : prepared_) sqlite3_finalize(p.stmt);
     if (clientTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);

@@ -86,6 +86,8 @@ public:
     Prepared takePrepared(const std::string& sql);  // stmt null when none is kept
     void keepPrepared(Prepared p);
     int preparedKept() const { return static_cast<int>(prepared_.size()); }
+    // False once the connection closed: a statement that outlives it only finalises its own.
+    std::shared_ptr<const bool> openFlag() const { return open_; }
     static constexpr int kPreparedBound = 256;
 
     // Raises the engine's last error as EDatabaseError with a server-style code and text.
@@ -104,6 +106,7 @@ private:
     std::string mainWriteLock_;  // empty: BEGIN IMMEDIATE
     bool lockPending_ = false;   // BEGIN ran; the lock comes with the first statement
     std::vector<OpenCursor*> cursors_;
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::list<Prepared> prepared_;  // most recently kept first
     std::unordered_multimap<std::string_view, std::list<Prepared>::iterator> preparedByText_;
 };

@@ -375,6 +375,21 @@ TEST(SqliteDriverClose, ClosingTheSessionFinalisesTheStatementsItKept) {
     }
     // The last session on the file closed whole: the engine folded its log back and removed it.
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+
+    // A statement may outlive its session (a form freed later than it): it finalises its own.
+    std::unique_ptr<Statement> late;
+    {
+        auto conn = sqlite::SqliteConnection::open(path);
+        execSql(*conn, QStringLiteral("INSERT INTO C (ID) VALUES (1), (2)"));
+        late = conn->prepare(QStringLiteral("SELECT COUNT(*) FROM C"));
+        late->execute();
+        auto reading = conn->prepare(QStringLiteral("SELECT ID FROM C"));
+        reading->execute();
+        ASSERT_TRUE(reading->fetch());
+        late.swap(reading);  // the one left is still on a row when the session closes
+    }
+    late.reset();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
 }  // namespace
