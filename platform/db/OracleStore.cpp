@@ -42,13 +42,17 @@ struct StoreCache {
 };
 
 thread_local bool masterTouched = false;
+thread_local int masterPolicy = 0;  // 0 record only, 1 the statement names the link, 2 it does not
 thread_local std::vector<std::string> tablesWithoutColumns;  // read with no column, so no file named
 
 // The engine's authorizer: counts prepares, notes a table found in the master database and keeps
 // the server's private tables out of reach.
 int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char* database, const char*) {
     ++static_cast<StoreCache*>(cache)->prepares;
-    if (database && sqlite3_stricmp(database, "MASTER") == 0) masterTouched = true;
+    if (database && sqlite3_stricmp(database, "MASTER") == 0) {
+        masterTouched = true;
+        if (masterPolicy == 2) return SQLITE_DENY;
+    }
     if (action == SQLITE_READ && !database && arg1 && arg2 && !*arg2) tablesWithoutColumns.emplace_back(arg1);
     return authorizePrivateTables(action, arg1, arg2);
 }
@@ -261,6 +265,9 @@ void store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+MasterScope::MasterScope(bool named) : previous_(masterPolicy) { masterPolicy = named ? 1 : 2; }
+MasterScope::~MasterScope() { masterPolicy = previous_; }
 
 void resetMasterTouched() {
     masterTouched = false;

@@ -27,6 +27,18 @@ void installStoreFunction(sqlite3* handle);
 // master database. A name the statement does not qualify with the link must never resolve there
 // (the engine looks in attached databases for a name missing from the local one).
 void resetMasterTouched();
+// While one lives, the engine refuses the master database to a statement that does not name the
+// link (prepared, or prepared again by the engine inside a step after a schema change).
+class MasterScope {
+public:
+    explicit MasterScope(bool named);
+    ~MasterScope();
+    MasterScope(const MasterScope&) = delete;
+    MasterScope& operator=(const MasterScope&) = delete;
+
+private:
+    int previous_;
+};
 bool masterWasTouched(sqlite3* handle);
 
 }  // namespace db::sqlite

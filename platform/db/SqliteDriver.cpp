@@ -24,6 +24,8 @@ namespace db::sqlite {
 
 namespace {
 
+thread_local int privateAccess = 0;  // PrivateTablesAccess scopes open on this thread
+
 // Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
 // its UTF-8 has bytes, and as many only when it is plain ASCII).
 bool equalsUtf8(const QString& s, const char* text, int len) {
@@ -74,35 +76,41 @@ bool equalsUtf8(const QString& s, const char* text, int len) {
 class SqliteStatement : public Statement, public OpenCursor {
 public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
-        : conn_(conn), tr_(std::move(tr)) {
-        const char* tail = nullptr;
-        resetMasterTouched();
-        int rc = sqlite3_prepare_v3(conn_.handle(), tr_->sql.c_str(), static_cast<int>(tr_->sql.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
-        if (rc != SQLITE_OK) conn_.raiseError(rc, QString::fromStdString(tr_->sql));
-        if (masterWasTouched(conn_.handle()) && tr_->sql.find("MASTER.") == std::string::npos) {
-            // A local table missing here: never read or written in the master database instead.
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
-            throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)")
-                                                .arg(QString::fromStdString(tr_->sql).left(200)));
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), keep_(privateAccess == 0) {
+        // A statement the server's own code prepared may reach its private tables: never kept.
+        SqliteConnection::Prepared kept = keep_ ? conn_.takePrepared(tr_->sql) : SqliteConnection::Prepared{};
+        if (kept.stmt) {
+            stmt_ = kept.stmt;
+            declared_ = std::move(kept.columns);
+            reprepares_ = kept.reprepares;
+        } else {
+            const char* tail = nullptr;
+            resetMasterTouched();
+            const MasterScope scope(namesMaster());
+            int rc = sqlite3_prepare_v3(conn_.handle(), tr_->sql.c_str(), static_cast<int>(tr_->sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+            if (rc != SQLITE_OK) conn_.raiseError(rc, QString::fromStdString(tr_->sql));
+            if (masterWasTouched(conn_.handle()) && !namesMaster()) {
+                // A local table missing here: never read or written in the master database instead.
+                sqlite3_finalize(stmt_);
+                stmt_ = nullptr;
+                throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)")
+                                                    .arg(QString::fromStdString(tr_->sql).left(200)));
+            }
+            readDeclaredColumns();
         }
         bound_.resize(tr_->paramNames.size());
-        const int n = sqlite3_column_count(stmt_);
-        columns_.resize(n);
-        for (int i = 0; i < n; ++i) {
-            const char* decl = sqlite3_column_decltype(stmt_, i);
-            columns_[i] = decl ? columnFromDeclaredType(QString::fromUtf8(sqlite3_column_name(stmt_, i)),
-                                                        QString::fromUtf8(decl))
-                               : ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt_, i))};
-            if (columns_[i].type == FieldType::Unknown && i < static_cast<int>(tr_->columnHints.size()))
-                columns_[i].type = tr_->columnHints[i];
-            typed_.push_back(columns_[i].type != FieldType::Unknown);
-        }
+        typeColumns();
     }
     ~SqliteStatement() override {
         closeCursor();
-        sqlite3_finalize(stmt_);
+        if (keep_ && stmt_ && *connOpen_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+            conn_.keepPrepared({std::move(tr_), stmt_, std::move(declared_), reprepares_});
+        } else {
+            sqlite3_finalize(stmt_);
+        }
     }
 
     const QStringList& paramNames() const override { return tr_->paramNames; }
@@ -126,8 +134,17 @@ public:
         lastText_.resize(columns_.size());
         conn_.takePendingLock(!sqlite3_stmt_readonly(stmt_));
         if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
+        if (privateAccess > 0) keep_ = false;
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
+        if (const int n = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0); n != reprepares_) {
+            // The schema changed since the columns were read: the engine prepared it again.
+            reprepares_ = n;
+            readDeclaredColumns();
+            typeColumns();
+            lastText_.clear();
+            lastText_.resize(columns_.size());
+        }
         if (rc == SQLITE_ROW) {
             pending_ = true;
             settleTypes();
@@ -439,13 +456,15 @@ private:
 
     int step() {
         stepping_ = true;  // a write run from inside the step leaves this cursor alone
+        resetMasterTouched();
+        const MasterScope scope(namesMaster());
         int rc = sqlite3_step(stmt_);
         stepping_ = false;
         return rc;
     }
 
     void closeCursor() {
-        if (open_) conn_.cursorClosed(this);
+        if (open_ && *connOpen_) conn_.cursorClosed(this);
         open_ = false;
         if (drained_) {
             drained_ = false;
@@ -468,6 +487,31 @@ private:
         return false;
     }
 
+    bool namesMaster() const { return tr_->sql.find("MASTER.") != std::string::npos; }
+
+    void readDeclaredColumns() {
+        const int n = sqlite3_column_count(stmt_);
+        declared_.assign(n, ColumnInfo{});
+        for (int i = 0; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(stmt_, i);
+            declared_[i] = decl ? columnFromDeclaredType(QString::fromUtf8(sqlite3_column_name(stmt_, i)),
+                                                         QString::fromUtf8(decl))
+                                : ColumnInfo{QString::fromUtf8(sqlite3_column_name(stmt_, i))};
+        }
+        reprepares_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+
+    // The declared columns, then the translation's hints for those the engine gave no type.
+    void typeColumns() {
+        columns_ = declared_;
+        typed_.assign(columns_.size(), false);
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].type == FieldType::Unknown && i < tr_->columnHints.size())
+                columns_[i].type = tr_->columnHints[i];
+            typed_[i] = columns_[i].type != FieldType::Unknown;
+        }
+    }
+
     // Columns with no declared type take the type of their first value.
     void settleTypes() {
         for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
@@ -483,8 +527,12 @@ private:
     }
 
     SqliteConnection& conn_;
+    std::shared_ptr<const bool> connOpen_;
     std::shared_ptr<const dialect::Translation> tr_;
+    bool keep_;  // handed back to the connection for the next prepare of its text
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ColumnInfo> declared_;
+    int reprepares_ = 0;
     std::vector<ColumnInfo> columns_;
     std::vector<bool> typed_;
     struct LastText {
@@ -545,8 +593,6 @@ PrivateTables& privateTables() {
     return t;
 }
 
-thread_local int privateAccess = 0;
-
 bool isPrivateTable(const char* name) {
     if (!name) return false;
     PrivateTables& t = privateTables();
@@ -588,6 +634,8 @@ int authorizePrivateTables(int action, const char* arg1, const char* arg2) {
 SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 SqliteConnection::~SqliteConnection() {
+    *open_ = false;
+    for (Prepared& p : prepared_) sqlite3_finalize(p.stmt);
     if (clientTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
@@ -616,6 +664,31 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
 void SqliteConnection::cursorClosed(OpenCursor* c) {
     auto it = std::find(cursors_.begin(), cursors_.end(), c);
     if (it != cursors_.end()) cursors_.erase(it);
+}
+
+SqliteConnection::Prepared SqliteConnection::takePrepared(const std::string& sql) {
+    const auto found = preparedByText_.find(sql);
+    if (found == preparedByText_.end()) return {};
+    const auto entry = found->second;
+    preparedByText_.erase(found);
+    Prepared p = std::move(*entry);
+    prepared_.erase(entry);
+    return p;
+}
+
+void SqliteConnection::keepPrepared(Prepared p) {
+    prepared_.push_front(std::move(p));
+    preparedByText_.emplace(prepared_.front().tr->sql, prepared_.begin());
+    if (static_cast<int>(prepared_.size()) <= kPreparedBound) return;
+    const auto oldest = std::prev(prepared_.end());
+    auto [from, to] = preparedByText_.equal_range(oldest->tr->sql);
+    for (; from != to; ++from)
+        if (from->second == oldest) {
+            preparedByText_.erase(from);
+            break;
+        }
+    sqlite3_finalize(oldest->stmt);
+    prepared_.erase(oldest);
 }
 
 void SqliteConnection::drainCursors() {

@@ -3,7 +3,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
+#include <list>
+#include <string_view>
+#include <unordered_map>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db::sqlite {
 
@@ -68,6 +73,23 @@ public:
     void cursorClosed(OpenCursor* c);
     void drainCursors();
 
+    // Engine statements that no Statement holds any more, kept by their engine text for the
+    // next prepare of the same text (reset, bindings cleared, so none holds a read snapshot).
+    // The engine prepares one again by itself when the schema changed since. Finalised when
+    // the connection closes; the least recently kept go first past a bound.
+    struct Prepared {
+        std::shared_ptr<const dialect::Translation> tr;  // holds the text the entry is kept by
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<ColumnInfo> columns;  // as declared, read when the engine last prepared it
+        int reprepares = 0;               // the engine's count of its own prepares at that time
+    };
+    Prepared takePrepared(const std::string& sql);  // stmt null when none is kept
+    void keepPrepared(Prepared p);
+    int preparedKept() const { return static_cast<int>(prepared_.size()); }
+    // False once the connection closed: a statement that outlives it only finalises its own.
+    std::shared_ptr<const bool> openFlag() const { return open_; }
+    static constexpr int kPreparedBound = 256;
+
     // Raises the engine's last error as EDatabaseError with a server-style code and text.
     [[noreturn]] void raiseError(int rc, const QString& context = {});
 
@@ -84,6 +106,9 @@ private:
     std::string mainWriteLock_;  // empty: BEGIN IMMEDIATE
     bool lockPending_ = false;   // BEGIN ran; the lock comes with the first statement
     std::vector<OpenCursor*> cursors_;
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    std::list<Prepared> prepared_;  // most recently kept first
+    std::unordered_multimap<std::string_view, std::list<Prepared>::iterator> preparedByText_;
 };
 
 }  // namespace db::sqlite

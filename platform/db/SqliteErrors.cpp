@@ -1,5 +1,7 @@
 #include "platform/db/SqliteErrors.h"
 
+#include "platform/db/OracleStore.h"
+
 #include "platform/core/Exceptions.h"
 
 #include <QRegularExpression>
@@ -105,6 +107,8 @@ void throwSqliteError(sqlite3* db, int rc, const QString& context) {
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         throw core::EDatabaseError(2291, QStringLiteral("ORA-02291: integrity constraint violated - parent key not found or child record found"));
     case SQLITE_AUTH:
+        if (masterWasTouched(db))  // a local table missing, refused in the master database
+            throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(msg));
         throw core::EDatabaseError(1031, QStringLiteral("ORA-01031: insufficient privileges"));
     case SQLITE_BUSY:
     case SQLITE_BUSY_SNAPSHOT:

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteDriver.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,136 @@ TEST_F(SqliteDriver, OpenCursorIsReadToTheEndBeforeTheSessionWrites) {
     n = 0;
     while (sel->fetch()) ++n;
     EXPECT_EQ(n, 4);
+}
+
+}  // namespace
+
+namespace {
+
+QList<qlonglong> ids(Statement& s) {
+    QList<qlonglong> out;
+    while (s.fetch()) out << s.value(0).toLongLong();
+    return out;
+}
+
+// The engine statement of a text is used again by the next prepare of that text once the
+// statement that held it is gone, never while it still reads.
+TEST_F(SqliteDriver, TheSameTextRunsTwiceWhileTheFirstCursorIsOpen) {
+    for (int i = 1; i <= 4; ++i) execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:1, 'n')"), {i});
+    const QString text = QStringLiteral("SELECT ID FROM T WHERE ID >= :de ORDER BY ID");
+    for (int round = 0; round < 2; ++round) {  // the second round runs on statements kept by the first
+        auto first = conn_->prepare(text);
+        first->bind(0, 2);
+        first->execute();
+        ASSERT_TRUE(first->fetch());
+        EXPECT_EQ(first->value(0).toLongLong(), 2);
+        {
+            auto second = conn_->prepare(text);
+            second->bind(0, 3);
+            second->execute();
+            EXPECT_EQ(ids(*second), (QList<qlonglong>{3, 4}));
+        }
+        auto third = conn_->prepare(text);  // takes the one the second let go, not the first's
+        third->bind(0, 4);
+        third->execute();
+        ASSERT_TRUE(third->fetch());
+        EXPECT_EQ(first->value(0).toLongLong(), 2);
+        EXPECT_EQ(ids(*first), (QList<qlonglong>{3, 4}));
+        EXPECT_EQ(third->value(0).toLongLong(), 4);
+        EXPECT_FALSE(third->fetch());
+    }
+    // Nothing bound to a statement taken again: its parameters are Null, not the last run's.
+    auto unbound = conn_->prepare(text);
+    unbound->execute();
+    EXPECT_TRUE(ids(*unbound).isEmpty());
+    // A kept statement holds no read snapshot: another session's write is seen at once.
+    auto other = second();
+    execSql(*other, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (5, 'n')"));
+    auto again = conn_->prepare(text);
+    again->bind(0, 5);
+    again->execute();
+    EXPECT_EQ(ids(*again), (QList<qlonglong>{5}));
+}
+
+TEST_F(SqliteDriver, KeptStatementsFollowSchemaChangesOfEitherSession) {
+    auto other = second();
+    execSql(*conn_, QStringLiteral("CREATE TABLE S (ID NUMBER(10))"));
+    execSql(*conn_, QStringLiteral("INSERT INTO S (ID) VALUES (1)"));
+    const QString text = QStringLiteral("SELECT * FROM S");
+    auto columnsOf = [&](Connection& c) {
+        auto s = c.prepare(text);
+        s->execute();
+        QStringList names;
+        for (int i = 0; i < s->columnCount(); ++i) names << s->column(i).name.toUpper();
+        EXPECT_TRUE(s->fetch());
+        EXPECT_EQ(s->value(0).toLongLong(), 1);
+        return names;
+    };
+    EXPECT_EQ(columnsOf(*conn_), (QStringList{"ID"}));
+    // Changed by this session, by the other, then its type changed under the same text.
+    execSql(*conn_, QStringLiteral("ALTER TABLE S ADD (NOME VARCHAR2(20))"));
+    EXPECT_EQ(columnsOf(*conn_), (QStringList{"ID", "NOME"}));
+    execSql(*other, QStringLiteral("ALTER TABLE S ADD (VALOR NUMBER(15,2))"));
+    EXPECT_EQ(columnsOf(*conn_), (QStringList{"ID", "NOME", "VALOR"}));
+    execSql(*other, QStringLiteral("DROP TABLE S"));
+    execSql(*other, QStringLiteral("CREATE TABLE S (ID NUMBER(10), DATA DATE)"));
+    execSql(*other, QStringLiteral("INSERT INTO S (ID, DATA) VALUES (1, SYSDATE)"));
+    {
+        auto s = conn_->prepare(text);
+        s->execute();
+        ASSERT_EQ(s->columnCount(), 2);
+        EXPECT_EQ(s->column(1).type, FieldType::DateTime);
+    }
+    // A kept statement does not stop the table it reads from being dropped; the text then fails.
+    execSql(*conn_, QStringLiteral("DROP TABLE S"));
+    EXPECT_THROW(conn_->prepare(text)->execute(), EDatabaseError);
+}
+
+// The server's private tables are checked as a statement is prepared: one its own code
+// prepared is never used again for a session's statement of the same text.
+TEST_F(SqliteDriver, AStatementOfTheServersOwnCodeIsNotTakenBySessionStatements) {
+    execSql(*conn_, QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'A')"));
+    sqlite::setPrivateTables({QStringLiteral("T")});
+    const QString text = QStringLiteral("SELECT NOME FROM T WHERE ID = 1");
+    for (int i = 0; i < 2; ++i) {
+        {
+            const sqlite::PrivateTablesAccess server;
+            EXPECT_EQ(selectValue(*conn_, text).toString(), QStringLiteral("A"));
+        }
+        EXPECT_THROW(selectValue(*conn_, text), EDatabaseError);
+    }
+    sqlite::setPrivateTables({});
+    EXPECT_EQ(selectValue(*conn_, text).toString(), QStringLiteral("A"));
+}
+
+TEST(SqliteDriverClose, ClosingTheSessionFinalisesTheStatementsItKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    {
+        auto conn = sqlite::SqliteConnection::open(path);
+        execSql(*conn, QStringLiteral("CREATE TABLE C (ID NUMBER(10))"));
+        for (int i = 0; i < sqlite::SqliteConnection::kPreparedBound + 10; ++i)
+            EXPECT_EQ(selectValue(*conn, QStringLiteral("SELECT COUNT(*) + %1 FROM C").arg(i)).toInt(), i);
+        EXPECT_EQ(conn->preparedKept(), sqlite::SqliteConnection::kPreparedBound);  // bounded
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    }
+    // The last session on the file closed whole: the engine folded its log back and removed it.
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+
+    // A statement may outlive its session (a form freed later than it): it finalises its own.
+    std::unique_ptr<Statement> late;
+    {
+        auto conn = sqlite::SqliteConnection::open(path);
+        execSql(*conn, QStringLiteral("INSERT INTO C (ID) VALUES (1), (2)"));
+        late = conn->prepare(QStringLiteral("SELECT COUNT(*) FROM C"));
+        late->execute();
+        auto reading = conn->prepare(QStringLiteral("SELECT ID FROM C"));
+        reading->execute();
+        ASSERT_TRUE(reading->fetch());
+        late.swap(reading);  // the one left is still on a row when the session closes
+    }
+    late.reset();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
 }  // namespace
