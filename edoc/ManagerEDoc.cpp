@@ -106,6 +106,18 @@ QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, 
     return envia(pedido).text();
 }
 
+QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
+    static const QRegularExpression quebras(QStringLiteral("\r\n|[\r\n]"));
+    QStringList linhas;
+    for (const auto& [nome, valor] : campos) linhas << nome + QLatin1Char('=') + QString(valor).replace(quebras, QStringLiteral(" "));
+    net::HttpRequest pedido;
+    pedido.method = "POST";
+    pedido.url = serverUrl_ + caminho;
+    pedido.contentType = "application/x-www-form-urlencoded";
+    pedido.body = net::percentEncode(linhas.join(QStringLiteral("\r\n")));
+    return envia(pedido).text();
+}
+
 void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {
     const QUrl url(endereco.trimmed(), QUrl::StrictMode);
     const QUrl manager(serverUrl_);

@@ -39,6 +39,9 @@ public:
     QString get(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
+    // POST of the name=value lines joined by CR LF, the whole text percent-encoded as the body; a
+    // value's own line breaks become blanks, so no value adds a line.
+    QString postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the
     // manager's too, and only a PDF is written; anything else raises core::Exception.
