@@ -30,6 +30,7 @@ void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTR
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines
 void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
+void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 
 inline void registerAll(Registry& r) {
@@ -58,6 +59,7 @@ inline void registerAll(Registry& r) {
     registerPkgMde(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
+    registerPkgCte(r);
 }
 
 // A package variable of the calling session (Null when never set).
