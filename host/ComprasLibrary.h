@@ -1,5 +1,6 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
+#include "edoc/U_eDoc_Exportacao.h"
 #include "entry/Exports.h"
 #include "payables/U_Banco_Exportacao.h"
 #include "payables/U_Titulo_Pagar_Exportacao.h"
@@ -27,6 +28,7 @@ public:
     TEx_F_Nota_Entrada_Novo Ex_F_Nota_Entrada_Novo = nullptr;
     TEx_F_Banco Ex_F_Banco = nullptr;  // nullptr in a library without the bank list
     TEx_F_Titulo_Pagar Ex_F_Titulo_Pagar = nullptr;  // nullptr in a library without the title list
+    TEx_F_eDoc_CTe Ex_F_eDoc_CTe = nullptr;  // nullptr in a library without the CT-e manager
 
 private:
     QString path_;

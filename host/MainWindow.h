@@ -20,6 +20,7 @@ public:
     void openBanks(bool modal);
     // The payable-title list, for a look at the titles.
     void openTitles(bool modal);
+    void openOwnCTe();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:
