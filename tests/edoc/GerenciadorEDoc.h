@@ -57,6 +57,21 @@ protected:
         ui::Free(f);
         return r;
     }
+    // The manager on the CT-e listed under key 15 (or the trips under 14), as the host opens it.
+    void gerenciaCTe(const QList<int>& ids, const std::function<void(TF_eDoc&)>& passo, bool viagem = false) {
+        LimpaClausulaIn(viagem ? 14 : 15);
+        for (int id : ids) InsereClausulaIn(viagem ? 14 : 15, id);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        if (viagem)
+            f->gerenciarViagem();
+        else
+            f->gerenciarCTe();
+        ui::Free(f);
+    }
     // Chooses a mode in the combo as the user does.
     static void escolheModo(TF_eDoc& f, int indice) {
         f.comboModo->setCurrentIndex(indice);

@@ -53,21 +53,6 @@ protected:
     QString valor(const QString& coluna, int id) {
         return texto(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM palun_fis.cte WHERE id_cte = ") + QString::number(id));
     }
-    // The manager on the CT-e listed under key 15 (or the trips under 14), as the host opens it.
-    void gerenciaCTe(const QList<int>& ids, const std::function<void(TF_eDoc&)>& passo, bool viagem = false) {
-        LimpaClausulaIn(viagem ? 14 : 15);
-        for (int id : ids) InsereClausulaIn(viagem ? 14 : 15, id);
-        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
-        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-            passo(static_cast<TF_eDoc&>(form));
-            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
-        });
-        if (viagem)
-            f->gerenciarViagem();
-        else
-            f->gerenciarCTe();
-        ui::Free(f);
-    }
     // A copy of the demo's CT-e 9201 under another id, number and key, with `mudancas` applied.
     void copiaCTe(int id, const QString& mudancas = {}) {
         QStringList colunas;
