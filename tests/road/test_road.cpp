@@ -3,6 +3,7 @@
 // (the list, a new invoice typed with two items, its save and close, the list finding it,
 // the payable titles, the host started again). Each step checks the stored rows and leaves
 // a picture in the folder PALUN_SCREENSHOTS names.
+#include "edoc/U_eDoc.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "host/ComprasLibrary.h"
@@ -212,6 +213,37 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
     passo(lista, QStringLiteral("09-host-de-novo"));
     lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The own CT-e from the host's menu on the demo: the list, the send's attempt with no manager
+// answering (the demo's fakes are not started here: this suite has no fakes), the clerk told,
+// the CT-e left as typed and the screen closed.
+TEST_F(Estrada, AClerkOpensTheOwnCTeAndASendWithoutTheManagerLeavesThemAsTheyWere) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // The manager down: a reserved port no service takes (the demo's own port may be in use beside the host).
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = 1 WHERE codigo_empresa = 1"));
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), QStringLiteral("demo"));  // as scripts/run.sh hands it to the host
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        f.TimerAtualizaStatus->setEnabled(false);
+        EXPECT_EQ(f.Q_Cte.RecordCount(), 3);
+        passo(&f, QStringLiteral("10-cte-proprios"));
+        // No manager at the opening: the screen says so and refuses the send before anything is written.
+        EXPECT_TRUE(f.pnlFalhaComunicacao->isVisibleTo(&f));
+        dialogs().expect(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        screen::click(f.btnEnvia);
+        passo(&f, QStringLiteral("11-cte-envio-sem-manager"));
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte WHERE id_cte = 9201 AND situacao = 'D' AND numero_protocolo IS NULL"
+                                     " AND arquivo_tx2 IS NULL")),
+              1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
