@@ -621,12 +621,16 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
         indisponivel(nome);
         return;
     }
+    semBotoes([&] { operacao(selecionarNFe()); });
+}
+
+void TF_eDoc::semBotoes(const std::function<void()>& operacao) {
     habilitarBotoes(false, false);
     struct Reabilita {
         TF_eDoc* f;
         ~Reabilita() { f->habilitarBotoes(true, false); }
     } reabilita{this};
-    operacao(selecionarNFe());
+    operacao();
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {

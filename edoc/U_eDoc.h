@@ -359,6 +359,11 @@ private:
     void guardaTransmissao(const QString& aviso);
     // The guard, then the selection with the buttons off, then `operacao` on it.
     void transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao);
+    // `operacao` with the buttons off, turned back on however it ends.
+    void semBotoes(const std::function<void()>& operacao);
+    // The CT-e's send or resolve on `Selecao`: the status first, then `operacao`, then the
+    // cancellations it found; a failure reselects the documents and is shown in red.
+    void transmiteCTe(db::DataSet& Selecao, const std::function<void()>& operacao);
     // The block runs with its own commit; a failure raises `mensagem` + line break + the database's text.
     void executaBloco(const QString& bloco, const QList<core::Variant>& valores, const QString& mensagem, bool quebraLinha = true);
     QString consultaLote(double lote);

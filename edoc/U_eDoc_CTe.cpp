@@ -430,14 +430,20 @@ void TF_eDoc::resolverCTeFacade(db::DataSet& Selecao) {
         return;
     }
     if (!validarSelecaoCTe(QStringLiteral("R"))) return;
-    try {
-        if (!Selecao.IsEmpty()) consultarStatusCTe();
+    transmiteCTe(Selecao, [&] {
         for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
             TRetornoManager retorno;
             resolverCTe(int(Selecao.FieldByName(QStringLiteral("ID_CTE")).AsInteger()),
                         Selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed(), retorno);
             exibirLog(QString(), ui::clBlack);
         }
+    });
+}
+
+void TF_eDoc::transmiteCTe(db::DataSet& Selecao, const std::function<void()>& operacao) {
+    try {
+        if (!Selecao.IsEmpty()) consultarStatusCTe();
+        operacao();
         finalizarCancelamentoCTe(Selecao);
     } catch (const core::EAbort&) {
         reselecionarDocumentos(Selecao);
@@ -544,12 +550,7 @@ void TF_eDoc::enviarFacade() {
         btnEnviaClick(btnEnvia);
         return;
     }
-    habilitarBotoes(false, false);
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitarBotoes(true, false); }
-    } reabilita{this};
-    enviarCTe(selecionarCTe());
+    semBotoes([this] { enviarCTe(selecionarCTe()); });
 }
 
 void TF_eDoc::resolverFacade() {
@@ -557,18 +558,15 @@ void TF_eDoc::resolverFacade() {
         btnResolveClick(btnResolve);
         return;
     }
-    habilitarBotoes(false, false);
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitarBotoes(true, false); }
-    } reabilita{this};
-    // The mode is checked before the selection is read.
-    if (retornaFormaEmissaoCTe().codigo != 1) {
-        RichProgresso->Clear();
-        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
-        return;
-    }
-    resolverCTeFacade(selecionarCTe());
+    semBotoes([this] {
+        // The mode is checked before the selection is read.
+        if (retornaFormaEmissaoCTe().codigo != 1) {
+            RichProgresso->Clear();
+            ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
+            return;
+        }
+        resolverCTeFacade(selecionarCTe());
+    });
 }
 
 void TF_eDoc::atualizarStatusFacade() {
@@ -610,15 +608,12 @@ int contaSelecao(db::DataSet& query, QStringList& recusadas) {
     return n;
 }
 
-}  // namespace
-
-void TF_eDoc::verificaSelecaoExportaXMLCTe(db::DataSet& query) {
+// Only authorised or cancelled CT-e, at least one: the refused numbers go between `antes` and `depois`.
+void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois) {
     QStringList recusadas;
     const int n = contaSelecao(query, recusadas);
     if (!recusadas.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("A(s) CTe(s) ") + recusadas.join(QLatin1Char(',')) +
-                           QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "),
-                       ui::mtWarning, ui::mbOK);
+        ui::MessageDlg(antes + recusadas.join(QLatin1Char(',')) + depois, ui::mtWarning, ui::mbOK);
         core::Abort();
     }
     if (n == 0) {
@@ -627,19 +622,18 @@ void TF_eDoc::verificaSelecaoExportaXMLCTe(db::DataSet& query) {
     }
 }
 
+}  // namespace
+
+void TF_eDoc::verificaSelecaoExportaXMLCTe(db::DataSet& query) {
+    verificaSelecaoAutorizadas(
+        query, QStringLiteral("A(s) CTe(s) "),
+        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "));
+}
+
 void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::DataSet& query) {
-    QStringList recusadas;
-    const int n = contaSelecao(query, recusadas);
-    if (!recusadas.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("Para a(s) cte(s) ") + recusadas.join(QLatin1Char(',')) +
-                           QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "),
-                       ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
-    if (n == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "), ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
+    verificaSelecaoAutorizadas(
+        query, QStringLiteral("Para a(s) cte(s) "),
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "));
 }
 
 void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {

@@ -474,18 +474,10 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
 
 void TF_eDoc::enviarCTe(db::DataSet& Selecao) {
     if (!validarSelecaoCTe(QStringLiteral("E"))) return;
-    try {
-        if (!Selecao.IsEmpty()) consultarStatusCTe();
+    transmiteCTe(Selecao, [&] {
         RichProgresso->Clear();
         TRetornoManager retorno;
         enviarLoteCTe(Selecao, retorno);
         exibirLog(QString(), ui::clBlack);
-        finalizarCancelamentoCTe(Selecao);
-    } catch (const core::EAbort&) {
-        reselecionarDocumentos(Selecao);
-        throw;
-    } catch (const std::exception& e) {
-        reselecionarDocumentos(Selecao);
-        exibirLog(textoFalha(e), ui::clRed);
-    }
+    });
 }

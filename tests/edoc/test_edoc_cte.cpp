@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
@@ -23,16 +21,6 @@ namespace {
 const QString kChave9201 = QStringLiteral("35261211222333000181570010000001011100001019");
 const QString kChave9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
-
-using Resultado = fakes::ManagerEDocPeer::Resultado;
-
-Resultado resultadoCTe(const char* situacao, const char* cstat, const char* motivo) {
-    Resultado r;
-    r.situacao = QString::fromUtf8(situacao);
-    r.cstat = QString::fromUtf8(cstat);
-    r.motivo = QString::fromUtf8(motivo);
-    return r;
-}
 
 // A key of the public layout for CT-e number n of the demo company (series 1, normal emission).
 QString chaveCTe(int n) {
@@ -70,13 +58,6 @@ protected:
                            " id_cte_viagem = NULL WHERE id_cte = :5"),
             {id - 9100, chave, chave.mid(35, 8).toInt(), chave.right(1).toInt(), id});
         if (!mudancas.isEmpty()) sql(QStringLiteral("UPDATE palun_fis.cte SET ") + mudancas + QStringLiteral(" WHERE id_cte = ") + QString::number(id));
-    }
-    static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
-    static QColor cor(TF_eDoc& f, const QString& texto) {
-        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-        ADD_FAILURE() << "no log line with " << texto.toStdString();
-        return {};
     }
     // Ticks exactly the rows of `ids` on the CT-e tab, as the grid's check boxes do.
     static void marca(TF_eDoc& f, db::Query& q, const QList<int>& ids) {
@@ -502,7 +483,7 @@ TEST_F(EnvioCTe, OnlyClosedTypedCTeAreSent) {
 // ---- replies ----
 
 TEST_F(CTeProprio, ARepliesXmlIsStoredOrFetchedAndAnErrorReplyStoresNothing) {
-    Resultado r = resultadoCTe("AUTORIZADA", "100", "Autorizado o uso do CT-e");
+    Resultado r = resultado("AUTORIZADA", "100", "Autorizado o uso do CT-e");
     r.semXmlNaConsulta = true;
     fake.resultado(QStringLiteral("cte"), kChave9202, r);
     sql(QStringLiteral("UPDATE palun_fis.cte SET arquivo_cte = NULL WHERE id_cte = 9202"));
@@ -523,7 +504,7 @@ TEST_F(CTeProprio, ARepliesXmlIsStoredOrFetchedAndAnErrorReplyStoresNothing) {
 }
 
 TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
-    Resultado cancelada = resultadoCTe("CANCELADA", "101", "Cancelamento de CT-e homologado");
+    Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
     cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
     fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
     fake.documento(kChave9203, {QStringLiteral("<cteProc/>"),
@@ -549,7 +530,7 @@ TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
 }
 
 TEST_F(CTeProprio, AMissingCancellationEventIsSaidAndTheCancellationStillRecorded) {
-    Resultado cancelada = resultadoCTe("CANCELADA", "101", "Cancelamento de CT-e homologado");
+    Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
     cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
     fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
     gerenciaCTe({9203}, [&](TF_eDoc& f) {
@@ -602,7 +583,7 @@ TEST_F(CTeProprio, ResolveTable) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'P' WHERE id_cte = 9202"));
-        Resultado enviada = resultadoCTe("ENVIADA", "103", "Lote recebido com sucesso");
+        Resultado enviada = resultado("ENVIADA", "103", "Lote recebido com sucesso");
         enviada.numero = QStringLiteral("102");
         fake.resultado(QStringLiteral("cte"), kChave9202, enviada);
         fake.clearRequests();
