@@ -216,8 +216,9 @@ void TF_eDocContingenciaEPEC::copiarLogGerenciador() {
     RichProgresso->setFocus();
 }
 
-// The note's NF-e staged again from the document it came from (the staging of its items runs
-// inside gerar_nfe's origin). The replication mode is switched off at the block's end in every case.
+// The note's NF-e staged again from the document it came from, its items by the origin (the
+// origins whose documents this installation has). The replication mode is switched off at the
+// block's end in every case.
 void TF_eDocContingenciaEPEC::regerarNFe(double id_nota) {
     try {
         db::execSql(BaseDeDados().connection(),
@@ -227,6 +228,20 @@ void TF_eDocContingenciaEPEC::regerarNFe(double id_nota) {
                                    "  palun.pkg_rpl.enable_replication_mode;"
                                    "  SELECT sequencial_nota, origem INTO v_seq, v_origem FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1;"
                                    "  palun_nfe.pkg_nota_fiscal.gerar_nfe(v_seq, v_origem, 1);"
+                                   "  IF v_origem = 'F' THEN"
+                                   "    FOR r IN (SELECT id_item_saida_produto item FROM palun_ven.item_saida_produto WHERE sequencial_nota_saida = v_seq) LOOP"
+                                   "      palun_nfe.pkg_item_nota.gerar_item_nfe(r.item, v_origem, 1);"
+                                   "    END LOOP;"
+                                   "  ELSIF v_origem = 'A' THEN"
+                                   "    FOR r IN (SELECT sequencial_item_nota_servico item FROM palun_mat.item_nota_servico WHERE sequencial_nota_saida = v_seq) LOOP"
+                                   "      palun_nfe.pkg_item_nota.gerar_item_nfe(r.item, v_origem, 1);"
+                                   "    END LOOP;"
+                                   "  ELSIF v_origem = 'ES' THEN"
+                                   "    FOR r IN (SELECT sequencial_item_entrada item FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = v_seq"
+                                   "              ORDER BY sequencial_item_entrada) LOOP"
+                                   "      palun_nfe.pkg_item_nota.gerar_item_nfe(r.item, v_origem, 1);"
+                                   "    END LOOP;"
+                                   "  END IF;"
                                    "  COMMIT;"
                                    "  palun.pkg_rpl.disable_replication_mode;"
                                    " EXCEPTION WHEN OTHERS THEN"

@@ -10,6 +10,8 @@ namespace fakes::demo {
 constexpr int kPortaManager = 8095;
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
+// Another port for the manager than kPortaManager (0: a free one).
+constexpr const char* kVariavelPorta = "PALUN_FAKE_PORTA_MANAGER";
 
 // The manager with company 1's log-in ("matriz", "fiscal") and `senha`, not started.
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);

@@ -252,7 +252,12 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const 
 QString ManagerEDocPeer::linhaConsulta(const QString& kind, const QString& chave, const QStringList& campos) {
     const QString k = kind + QLatin1Char('/') + chave;
     const Resultado res = completo(kind, chave);
-    const auto [numero, serie] = numeros_.value(k);
+    auto [numero, serie] = numeros_.value(k);
+    // A document that came in no lot of this fake (sent before it started) has the key's own.
+    if (numero.isEmpty() && chave.size() == 44) {
+        numero = QString::number(chave.mid(25, 9).toLongLong());
+        serie = QString::number(chave.mid(22, 3).toInt());
+    }
     QStringList valores;
     for (const QString& c : campos) {
         const QString campo = c.trimmed().toLower();

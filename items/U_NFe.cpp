@@ -24,150 +24,6 @@ TF_NFe* F_NFe = nullptr;
 
 namespace {
 
-// How a staged column is read from its source column.
-enum class Tipo { Texto, TextoBruto, Numero, Data };
-
-struct Coluna {
-    const char* destino;
-    const char* origem;
-    Tipo tipo;
-    bool soNaInclusao = false;
-};
-
-// PALUN_NFE.NOTA_FISCAL from the header query (the id, number, situation, origin and the
-// complementary text are set by the staging itself).
-const Coluna kColunasNota[] = {
-    {"sequencial_nota", "sequencial_nota", Tipo::Numero},
-    {"emitente", "EMITENTE", Tipo::Numero, true},
-    {"serie", "serie", Tipo::Texto},
-    {"data_emissao", "dtEmi", Tipo::Data},
-    {"data_saida_entrada", "dtSaiEnt", Tipo::Data},
-    {"tipo_documento", "tpNF", Tipo::Numero},
-    {"uf", "cUF", Tipo::Numero},
-    {"natureza_operacao", "natOp", Tipo::Texto},
-    {"forma_pagamento", "indPag", Tipo::Numero},
-    {"forma_emissao", "tpEmis", Tipo::Numero},
-    {"finalidade_emissao", "finNFe", Tipo::Numero},
-    {"id_entidade_dest", "id_entidade", Tipo::Numero},
-    {"tipo_dest", "tipo_dest", Tipo::Texto},
-    {"nome_dest", "xNomedest", Tipo::Texto},
-    {"inscricao_estadual_dest", "IEdest", Tipo::Texto},
-    {"suframa_dest", "ISUF", Tipo::Texto},
-    {"cnpj_cpf_dest", "CNPJdest", Tipo::Texto},
-    {"logradouro_dest", "xLgrdest", Tipo::Texto},
-    {"numero_dest", "nrodest", Tipo::Texto},
-    {"bairro_dest", "xBairrodest", Tipo::Texto},
-    {"codigo_municipio_dest", "cMundest", Tipo::Numero},
-    {"municipio_dest", "xMundest", Tipo::Texto},
-    {"uf_dest", "UFdest", Tipo::Texto},
-    {"cep_dest", "CEPdest", Tipo::Texto},
-    {"codigo_pais_dest", "cPaisdest", Tipo::Numero},
-    {"pais_dest", "xPaisdest", Tipo::Texto},
-    {"telefone_dest", "fonedest", Tipo::Texto},
-    {"codigo_empresa", "codigo_empresa", Tipo::Numero},
-    {"sequencial_transportadora", "sequencial_transportadora", Tipo::Numero},
-    {"modalidade_frete", "modFrete", Tipo::Numero},
-    {"placa", "placa", Tipo::Texto},
-    {"uf_placa", "UF_placa", Tipo::Texto},
-    {"base_calculo_icms", "vBC_ICMS", Tipo::Numero},
-    {"valor_icms", "vICMS", Tipo::Numero},
-    {"total_produtos", "vProd", Tipo::Numero},
-    {"valor_frete", "vFrete", Tipo::Numero},
-    {"valor_desconto", "vDesc", Tipo::Numero},
-    {"valor_ipi", "vIPI", Tipo::Numero},
-    {"valor_pis", "vPIS", Tipo::Numero},
-    {"valor_cofins", "vCOFINS", Tipo::Numero},
-    {"despesas_acessorias", "vOutro", Tipo::Numero},
-    {"valor_total", "vNF", Tipo::Numero},
-    {"quantidade_volumes", "qVol", Tipo::Numero},
-    {"especie_volumes", "esp", Tipo::Texto},
-    {"marca", "marca", Tipo::Texto},
-    {"peso_liquido", "pesoL", Tipo::Numero},
-    {"peso_bruto", "pesoB", Tipo::Numero},
-    {"numero_lacre", "nLacre", Tipo::Texto},
-    {"informacoes_adicionais_fisco", "infAdFisco", Tipo::Texto},
-    {"especie", "ESPECIE", Tipo::Texto, true},
-    {"categoria", "CATEGORIA", Tipo::Numero, true},
-    {"base_calculo_icms_st", "vBCST_ICMS", Tipo::Numero},
-    {"valor_icms_st", "vST", Tipo::Numero},
-};
-
-// PALUN_NFE.ITEM_NOTA from the item query.
-const Coluna kColunasItem[] = {
-    {"codigo_produto", "cProd", Tipo::Texto},          {"codigo_material", "CODIGO_MATERIAL", Tipo::Numero},
-    {"descricao", "xProd", Tipo::Texto},               {"ncm", "NCM", Tipo::Texto},
-    {"cfop", "CFOP", Tipo::Numero},                    {"unidade_medida", "uCom", Tipo::Texto},
-    {"quantidade", "qCom", Tipo::Numero},              {"valor_unitario", "vUnCom", Tipo::Numero},
-    {"total_item", "vProd", Tipo::Numero},             {"valor_frete", "vFrete", Tipo::Numero},
-    {"valor_seguro", "vSeg", Tipo::Numero},            {"valor_desconto", "vDesc", Tipo::Numero},
-    {"cst_icms", "CST", Tipo::Texto},                  {"origem", "orig", Tipo::Numero},
-    {"modalidade_icms", "modBC", Tipo::Numero},        {"base_calculo_icms", "vBC", Tipo::Numero},
-    {"aliquota_reducao", "pRedBC", Tipo::Numero},      {"aliquota_icms", "pICMS", Tipo::Numero},
-    {"valor_icms", "vICMS", Tipo::Numero},             {"modalidade_icms_st", "modBCST", Tipo::Numero},
-    {"reducao_base_calculo_st", "pRedBCST", Tipo::Numero}, {"base_calculo_st", "vBCST", Tipo::Numero},
-    {"aliquota_icms_st", "pICMSST", Tipo::Numero},     {"valor_icms_st", "vICMSST", Tipo::Numero},
-    {"aliquota_reducao_st", "pRedBCST", Tipo::Numero}, {"cst_ipi", "CST_IPI", Tipo::Texto},
-    {"valor_ipi", "vIPI", Tipo::Numero},               {"base_calculo_ipi", "vBCIPI", Tipo::Numero},
-    {"aliquota_ipi", "pIPI", Tipo::Numero},            {"cst_pis", "CST_PIS", Tipo::Texto},
-    {"base_calculo_pis", "vBC_PIS", Tipo::Numero},     {"aliquota_pis", "pPIS", Tipo::Numero},
-    {"valor_pis", "vPIS", Tipo::Numero},               {"cst_cofins", "CST_CONFINS", Tipo::Texto},
-    {"base_calculo_cofins", "vBC_COFINS", Tipo::Numero}, {"aliquota_cofins", "pCOFINS", Tipo::Numero},
-    {"valor_cofins", "vCOFINS", Tipo::Numero},         {"informacoes_adicionais", "infAdProd", Tipo::TextoBruto},
-    {"unidade_tributavel", "uTrib", Tipo::Texto},
-};
-
-// A source value as the column takes it: texts trimmed, blanks as null, numbers from the
-// decimal-point text.
-core::Variant converte(const db::DataSet& ds, const Coluna& c) {
-    const db::Field& f = ds.FieldByName(QLatin1String(c.origem));
-    if (f.IsNull()) return {};
-    if (c.tipo == Tipo::Data) return f.Value();
-    if (c.tipo == Tipo::TextoBruto) return f.AsString().trimmed().isEmpty() ? core::Variant() : core::Variant(f.AsString());
-    const QString t = f.AsString().trimmed();
-    if (t.isEmpty()) return {};
-    if (c.tipo == Tipo::Texto) return t;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido (%2)").arg(t, QLatin1String(c.origem)));
-    return v;
-}
-
-template <size_t N>
-QString insercao(const char* tabela, const Coluna (&colunas)[N], const QString& extrasNomes, const QString& extrasValores) {
-    QString nomes = extrasNomes, valores = extrasValores;
-    for (size_t i = 0; i < N; ++i) {
-        nomes += QStringLiteral(", ") + QLatin1String(colunas[i].destino);
-        valores += QStringLiteral(", :C%1").arg(i);
-    }
-    return QStringLiteral("INSERT /*PRG #8110*/ INTO %1 (%2) VALUES (%3)").arg(QLatin1String(tabela), nomes, valores);
-}
-
-template <size_t N>
-void atribui(db::Query& q, const Coluna (&colunas)[N], const db::DataSet& origem, bool inclusao) {
-    for (size_t i = 0; i < N; ++i) {
-        if (!inclusao && colunas[i].soNaInclusao) continue;
-        db::Param& p = q.ParamByName(QStringLiteral("C%1").arg(i));
-        const core::Variant v = converte(origem, colunas[i]);
-        if (colunas[i].tipo == Tipo::Numero) {
-            p.setDataType(db::FieldType::Float);
-            p.setValue(v);
-        } else if (colunas[i].tipo == Tipo::Data) {
-            p.setDataType(db::FieldType::DateTime);
-            p.setValue(v);
-        } else {
-            p.setDataType(db::FieldType::String);
-            p.setValue(v);
-        }
-    }
-}
-
-QString atualizacaoNota() {
-    QString sets = QStringLiteral("situacao = 'D', numero_documento = :NUMERO, inf_complementares = :INF");
-    for (size_t i = 0; i < std::size(kColunasNota); ++i)
-        if (!kColunasNota[i].soNaInclusao) sets += QStringLiteral(", %1 = :C%2").arg(QLatin1String(kColunasNota[i].destino)).arg(i);
-    return QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET ") + sets + QStringLiteral(" WHERE id_nota_fiscal = :ID");
-}
-
 std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql = {}) {
     auto q = std::make_unique<db::Query>(nome);
     q->setDatabaseName(QStringLiteral("Data_Base"));
@@ -197,7 +53,6 @@ const QString kErroReferenciadas = QStringLiteral(" - Erro ao selecionar os dado
 const QString kErroItens = QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota:  ");
 const QString kErroInclusao = QStringLiteral(" - Erro ao gerar registro de Nota Fiscal Eletrônica:  ");
 const QString kErroAtualizacao = QStringLiteral(" - Erro ao atualizar dados da(s) nota(s):  ");
-const QString kErroItensInclusao = QStringLiteral(" - Erro ao gerar registro(s) de item(ns) da(s) nota(s):  ");
 
 // The tables of the list that this database does not have.
 QStringList tabelasAusentes(const QStringList& tabelas) {
@@ -370,20 +225,16 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                 InsereClausulaIn(2, id.IsNull() ? 0.0 : id.AsFloat());
             }
         } else {
-            auto qInsere = consulta(QStringLiteral("Q_InsereNota"),
-                                    insercao("PALUN_NFE.NOTA_FISCAL", kColunasNota,
-                                             QStringLiteral("id_nota_fiscal, numero_documento, inf_complementares, origem, situacao"),
-                                             QStringLiteral(":ID, :NUMERO, :INF, :ORIGEM, 'D'")));
-            auto qAtualiza = consulta(QStringLiteral("Q_AtualizaNota"), atualizacaoNota());
-            auto qItem = consulta(QStringLiteral("Q_InsereItem"), insercao("PALUN_NFE.ITEM_NOTA", kColunasItem,
-                                                                           QStringLiteral("id_item_nota, id_nota_fiscal"),
-                                                                           QStringLiteral("PALUN_NFE.SQ_ITEM_NOTA.NEXTVAL, :ID")));
-            auto qSituacao = consulta(QStringLiteral("Q_Situacao"), QStringLiteral("SELECT SITUACAO, NVL(DANFE_IMPRESSO, 0) DANFE_IMPRESSO "
-                                                                                   "FROM PALUN_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"));
-            auto qVinculo = consulta(QStringLiteral("Q_Vinculo"),
-                                     QStringLiteral("UPDATE /*PRG #8110*/ %1 SET ID_NOTA_FISCAL = :ID WHERE %2 = :SEQUENCIAL_NOTA")
-                                         .arg(tipo->saida ? QStringLiteral("PALUN_MAT.NOTA_SAIDA") : QStringLiteral("PALUN_MAT.NOTA_ENTRADA"),
-                                              tipo->saida ? QStringLiteral("SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
+            // The records and their items are the server's staging (GERAR_NFE); a record it rewrote is in typing with no DANFE.
+            auto qGera = consulta(QStringLiteral("Q_GeraNota"), QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.gerar_nfe(:SEQ, :ORIGEM, 0); END;"));
+            auto qRegistro = consulta(QStringLiteral("Q_Registro"),
+                                      QStringLiteral("SELECT N.ID_NOTA_FISCAL, NF.SITUACAO, NVL(NF.DANFE_IMPRESSO, 0) DANFE_IMPRESSO, NF.NUMERO_DOCUMENTO, "
+                                                     "NF.INF_COMPLEMENTARES FROM %1 N LEFT JOIN PALUN_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+                                                     "WHERE N.%2 = :SEQUENCIAL_NOTA")
+                                          .arg(tipo->saida ? QStringLiteral("PALUN_MAT.NOTA_SAIDA") : QStringLiteral("PALUN_MAT.NOTA_ENTRADA"),
+                                               tipo->saida ? QStringLiteral("SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
+            auto qAjusta = consulta(QStringLiteral("Q_AjustaNota"), QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET numero_documento = :NUMERO, "
+                                                                                  "inf_complementares = :INF WHERE id_nota_fiscal = :ID"));
             db::Database& base = BaseDeDados();
             for (; !Q_NF->Eof(); Q_NF->Next()) {
                 GaugeProgressao->setValue(GaugeProgressao->value() + 1);
@@ -403,12 +254,13 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                         Q_NF_Referenciadas->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
                         Q_NF_Referenciadas->Open();
                     });
-                passo(kErroItens, [&] {
-                    Q_NFItem->Close();
-                    Q_NFItem->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
-                    Q_NFItem->Open();
-                });
+                // The items are read here for the text file only; the server stages them itself.
                 if (arquivoTexto) {
+                    passo(kErroItens, [&] {
+                        Q_NFItem->Close();
+                        Q_NFItem->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                        Q_NFItem->Open();
+                    });
                     menor = std::min(menor, n);
                     maior = std::max(maior, n);
                     const QString texto = nfe_arquivo::textoNota(*Q_NF, *Q_NFItem, tipo->referenciadas.isEmpty() ? nullptr : Q_NF_Referenciadas,
@@ -416,68 +268,40 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
                     nfe_arquivo::gravaCopiaBanco(tpnf, sequencial, texto);
                     textoArquivo += texto;
                 }
-                Q_NFItem->First();
 
                 // 6. the record, in a transaction of its own
                 base.StartTransaction();
                 try {
                     const db::Field& existente = Q_NF->FieldByName(QStringLiteral("ID_NOTA_FISCAL"));
-                    double id = 0;
-                    bool grava = true;
-                    const QString inf = (Q_NF->FieldByName(QStringLiteral("infCpl")).AsString().trimmed() + adicional.trimmed());
-                    auto comuns = [&](db::Query& q) {
-                        q.ParamByName(QStringLiteral("ID")).setAsFloat(id);
-                        q.ParamByName(QStringLiteral("NUMERO")).setAsFloat(double(n));
-                        if (inf.isEmpty()) {
-                            q.ParamByName(QStringLiteral("INF")).setDataType(db::FieldType::String);
-                            q.ParamByName(QStringLiteral("INF")).Clear();
-                        } else {
-                            q.ParamByName(QStringLiteral("INF")).setAsString(inf);
-                        }
-                    };
-                    if (!existente.IsNull() && existente.AsFloat() != 0) {
-                        id = existente.AsFloat();
-                        passo(kErroAtualizacao, [&] {
-                            qSituacao->Close();
-                            qSituacao->ParamByName(QStringLiteral("ID")).setAsFloat(id);
-                            qSituacao->Open();
-                        });
-                        const QString situacao = qSituacao->IsEmpty() ? QString() : qSituacao->FieldByName(QStringLiteral("SITUACAO")).AsString();
-                        grava = !qSituacao->IsEmpty() && (situacao == QLatin1String("D") || situacao == QLatin1String("R")) &&
-                                qSituacao->FieldByName(QStringLiteral("DANFE_IMPRESSO")).AsInteger() == 0;
-                        if (grava)
-                            passo(kErroAtualizacao, [&] {
-                                atribui(*qAtualiza, kColunasNota, *Q_NF, false);
-                                comuns(*qAtualiza);
-                                qAtualiza->ExecSQL();
-                                if (tpnf == QLatin1String("DE") || tpnf == QLatin1String("DS"))
-                                    db::execSql(base.connection(),
-                                                QStringLiteral("DELETE FROM PALUN_NFE.NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO = :1"), {id});
-                                db::execSql(base.connection(), QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1"), {id});
-                            });
-                    } else {
-                        id = ProximaSequencia(QStringLiteral("PALUN_NFE.SQ_NOTA_FISCAL"));
-                        passo(kErroInclusao, [&] {
-                            atribui(*qInsere, kColunasNota, *Q_NF, true);
-                            comuns(*qInsere);
-                            qInsere->ParamByName(QStringLiteral("ORIGEM")).setAsString(tpnf);
-                            qInsere->ExecSQL();
-                        });
-                        passo(kErroAtualizacao, [&] {
-                            qVinculo->ParamByName(QStringLiteral("ID")).setAsFloat(id);
-                            qVinculo->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
-                            qVinculo->ExecSQL();
-                        });
-                    }
+                    const bool novo = existente.IsNull() || existente.AsFloat() == 0;
+                    passo(novo ? kErroInclusao : kErroAtualizacao, [&] {
+                        qGera->ParamByName(QStringLiteral("SEQ")).setAsFloat(sequencial);
+                        qGera->ParamByName(QStringLiteral("ORIGEM")).setAsString(tpnf);
+                        qGera->ExecSQL();
+                        qRegistro->Close();
+                        qRegistro->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
+                        qRegistro->Open();
+                    });
+                    const double id = qRegistro->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+                    const bool grava = !qRegistro->IsEmpty() && qRegistro->FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D") &&
+                                       qRegistro->FieldByName(QStringLiteral("DANFE_IMPRESSO")).AsInteger() == 0;
                     if (grava) {
+                        // A renumbered note or the text file's addition, over what the server wrote.
+                        const QString inf = (Q_NF->FieldByName(QStringLiteral("infCpl")).AsString().trimmed() + adicional.trimmed());
+                        if (qRegistro->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsFloat() != double(n) ||
+                            qRegistro->FieldByName(QStringLiteral("INF_COMPLEMENTARES")).AsString() != inf)
+                            passo(kErroAtualizacao, [&] {
+                                qAjusta->ParamByName(QStringLiteral("NUMERO")).setAsFloat(double(n));
+                                if (inf.isEmpty()) {
+                                    qAjusta->ParamByName(QStringLiteral("INF")).setDataType(db::FieldType::String);
+                                    qAjusta->ParamByName(QStringLiteral("INF")).Clear();
+                                } else {
+                                    qAjusta->ParamByName(QStringLiteral("INF")).setAsString(inf);
+                                }
+                                qAjusta->ParamByName(QStringLiteral("ID")).setAsFloat(id);
+                                qAjusta->ExecSQL();
+                            });
                         if (tpnf == QLatin1String("DS") || tpnf == QLatin1String("A")) GravaNotasReferenciadas(tpnf, int(sequencial), id);
-                        passo(kErroItensInclusao, [&] {
-                            for (Q_NFItem->First(); !Q_NFItem->Eof(); Q_NFItem->Next()) {
-                                atribui(*qItem, kColunasItem, *Q_NFItem, true);
-                                qItem->ParamByName(QStringLiteral("ID")).setAsFloat(id);
-                                qItem->ExecSQL();
-                            }
-                        });
                         InsereClausulaIn(2, id);
                     }
                     base.Commit();

@@ -1,6 +1,7 @@
 // palun-fake-services: the fake outside services of the demo on 127.0.0.1, until SIGTERM or
 // SIGINT. The manager's password comes from the environment (PALUN_EDOC_SENHA), never from the
-// command line, and is never printed.
+// command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
+// (0: a free one, as the road test asks); the port taken is printed.
 #include "fakes/DemoServices.h"
 
 #include <csignal>
@@ -24,12 +25,14 @@ int main() {
 
     auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
     try {
-        manager->start(fakes::demo::kPortaManager);
+        const char* porta = std::getenv(fakes::demo::kVariavelPorta);
+        manager->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaManager);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: Manager eDoc não iniciado: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "palun-fake-services: Manager eDoc em %s\n", manager->baseUrl().toUtf8().constData());
+    std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
     manager->stop();

@@ -104,14 +104,6 @@ void registerPalunNfe(Registry& r) {
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"), 1, [](CallContext& cc, QList<Variant>& a) {
         db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'G' WHERE id_nota_fiscal = :1"), {a[0]});
     });
-    // (sequencial_nota, origem, 1) and (item, origem, 1): staging a note's NF-e again from the
-    // document it came from. No origin's source documents are restaged by this stand-in: each
-    // raises ORA-20001 naming the origin, and nothing is changed.
-    for (const char* nome : {"PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE", "PALUN_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE"})
-        r.addProcedure(QLatin1String(nome), 3, [](CallContext&, QList<Variant>& a) {
-            throw core::EDatabaseError(
-                20001, QStringLiteral("ORA-20001: Regeração da NFe não disponível para a origem ") + core::VarToStr(a[1]).trimmed());
-        });
     // (SITUACAO in/out, COR_LABEL out).
     r.addProcedure(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO_TELAS"), 2, [](CallContext&, QList<Variant>& a) {
         const QString codigo = a[0].toString().trimmed();

@@ -232,6 +232,53 @@ TEST_F(EnvioNFe, NothingLeavesTypingWhenTheManagerNumbersOrTheOrderMixesEntryAnd
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
 }
 
+struct CasoSemResposta {
+    const char* nome;
+    std::function<void(fakes::ManagerEDocPeer&)> falha;
+    const char* erro;      // the red line
+    const char* situacao;  // of note 9002 afterwards
+};
+
+// Gone before the batch, the manager has received nothing and the note stays in typing; gone at
+// the post of the batch, the note already in processing stays there to be resolved later.
+TEST_F(EnvioNFe, AManagerThatDoesNotAnswerEndsTheSendInARedConnectionError) {
+    const CasoSemResposta casos[] = {
+        {"stopped", [](fakes::ManagerEDocPeer& m) { m.stop(); }, "Conexão recusada", "D"},
+        {"no reply to the batch",
+         [](fakes::ManagerEDocPeer& m) { m.queue("POST", QStringLiteral("/ManagerAPIWeb/nfe/envia"), fakes::Reply::text(503, "")); },
+         "HTTP 503", "P"},
+    };
+    const int porta = fake.port();
+    for (const CasoSemResposta& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', protocolo = NULL WHERE id_nota_fiscal = 9002"));
+        if (!fake.running()) fake.start(porta);
+        gerencia(9002, [&](TF_eDoc& f) {
+            c.falha(fake);
+            screen::click(f.btnEnvia);
+            const QStringList linhas = f.RichProgresso->Lines();
+            ASSERT_FALSE(linhas.isEmpty());
+            EXPECT_TRUE(linhas.last().contains(QString::fromUtf8(c.erro))) << linhas.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(cor(f, linhas.last()), ui::clRed);
+            EXPECT_TRUE(f.btnEnvia->isEnabled());
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.situacao));
+        EXPECT_TRUE(fake.lotes().isEmpty());
+    }
+    // No manager when the screen opens (the demo without its fakes): the connection error on the
+    // failure panel, and "Envia" refuses before anything is sent.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 9002"));
+    fake.stop();
+    gerencia(9002, [&](TF_eDoc& f) {
+        EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
+        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));
+        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Conexão recusada")));
+        dialogs().expect(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        screen::click(f.btnEnvia);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
+}
+
 TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
     // The numbering answer, then the consult of the lot: a short line, a key of another note and a key that is not one.
     auto queueConsultas = [&] {

@@ -3,6 +3,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 #include "tests/edoc/GerenciadorEDoc.h"
+#include "tests/support/NotasEntrada.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
@@ -114,6 +115,38 @@ TEST_F(ContingenciaEPEC, ARegenerationErrorStopsBeforeTheManagerAndLeavesReplica
     EXPECT_TRUE(fake.resolvidas().isEmpty());
     EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("P"));
+}
+
+// Note 9003 staged from supplies entry note 9150: "Resolver" stages it again from the note (its
+// situation, number and emission type kept), then the manager authorises it.
+TEST_F(ContingenciaEPEC, ResolverStagesTheNoteAgainFromItsDocumentBeforeTheManager) {
+    testing_support::ItemEntrada item{.sequencial = 91501, .material = 4, .unidade = QStringLiteral("GL"), .quantidade = 2, .valorUnitario = 65,
+                                      .valorTotal = 130, .natureza = 1101, .situacaoTributaria = QStringLiteral("090"), .icms = std::nullopt,
+                                      .baseIcms = std::nullopt, .valorIcms = std::nullopt, .creditaIcms = 0};
+    testing_support::grava(banco->conn(), {.sequencial = 9150, .numero = 1640, .valorTotal = 130, .totalProdutos = 130, .tipoFrete = QStringLiteral("C")},
+                           {item});
+    sql(QStringLiteral("UPDATE palun_ven.entidade SET cep = '19570000' WHERE id_entidade = (SELECT id_entidade FROM palun_mat.fornecedor WHERE codigo_fornecedor = 1)"));
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET id_nota_fiscal = 9003 WHERE sequencial_nota_entrada = 9150"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET origem = 'ES', sequencial_nota = 9150 WHERE id_nota_fiscal = 9003"));
+    dialogo([&](TF_eDocContingenciaEPEC& d) {
+        screen::click(d.b_DesmarcarTodos);
+        ASSERT_TRUE(d.Q_Nota->Locate(QStringLiteral("ID_NOTA_FISCAL"), 9003));
+        d.Q_Nota->Edit();
+        d.Q_Nota->FieldByName(QStringLiteral("SEL")).setAsInteger(1);
+        d.Q_Nota->Post();
+        screen::click(d.b_Resolver);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT valor_total FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("130"));
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = 9003")), 1);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = 9003 AND sequencial_item_entrada = 91501 "
+                                          "AND total_item = 130")),
+              1);
+    EXPECT_EQ(texto(QStringLiteral("SELECT numero_documento || '/' || forma_emissao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")),
+              QStringLiteral("1640/4"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
+    EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});
+    EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
 }
 
 TEST_F(ContingenciaEPEC, TheDialogOpensOnlyInNormalMode) {

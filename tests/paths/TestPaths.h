@@ -12,5 +12,6 @@ QString source(const QString& relative);
 QString fixture(const QString& relative);
 QString libraryPath();  // libpalun_compras.so
 QString hostPath();     // palun-host
+QString fakeServicesPath();  // palun-fake-services, beside the host
 
 }  // namespace testpaths

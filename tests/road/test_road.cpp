@@ -2,7 +2,9 @@
 // builds the demo database, its main window opens, and its menus lead through the screens
 // (the list, a new invoice typed with two items, its save and close, the list finding it,
 // the payable titles, the host started again). Each step checks the stored rows and leaves
-// a picture in the folder PALUN_SCREENSHOTS names.
+// a picture in the folder PALUN_SCREENSHOTS names. The manager of the company's own NF-e is
+// walked from the list against the demo's own fake services, started as run.sh starts them,
+// and so are the company's own CT-e from the host's menu.
 #include "edoc/U_eDoc.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -22,8 +24,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 #include "TestPaths.h"
@@ -216,34 +224,143 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
-// The own CT-e from the host's menu on the demo: the list, the send's attempt with no manager
-// answering (the demo's fakes are not started here: this suite has no fakes), the clerk told,
-// the CT-e left as typed and the screen closed.
-TEST_F(Estrada, AClerkOpensTheOwnCTeAndASendWithoutTheManagerLeavesThemAsTheyWere) {
+// The demo's fake services (palun-fake-services, as run.sh starts them) on a free port, with a
+// password of this run handed over through the environment only.
+class ServicosDemo {
+public:
+    ServicosDemo() {
+        senha = QString::number(QRandomGenerator::global()->generate64(), 36);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
+        processo.setProcessEnvironment(env);
+        processo.setProcessChannelMode(QProcess::SeparateChannels);
+        processo.setReadChannel(QProcess::StandardError);  // where it says its address
+        processo.start(testpaths::fakeServicesPath(), {});
+        if (!processo.waitForStarted(10000)) return;
+        static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
+        while (porta == 0 && processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
+            saida += QString::fromUtf8(processo.readAllStandardError());
+            if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
+        }
+    }
+    ~ServicosDemo() {
+        if (processo.state() == QProcess::NotRunning) return;
+        processo.terminate();  // SIGTERM to its own pid
+        if (!processo.waitForFinished(10000)) processo.kill();
+    }
+    // What the program has printed so far.
+    QString lido() {
+        saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
+        return saida;
+    }
+    QProcess processo;
+    QString senha, saida;
+    int porta = 0;
+};
+
+TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) {
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
-    // The manager down: a reserved port no service takes (the demo's own port may be in use beside the host).
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = 1 WHERE codigo_empresa = 1"));
-    core::Settings().setValue(QStringLiteral("EDoc/Senha"), QStringLiteral("demo"));  // as scripts/run.sh hands it to the host
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
+                {servicos.porta});
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    auto situacao = [&](int id) {
+        return core::VarToStr(db::selectValue(*sessao.connection,
+                                              QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
+    };
+    ASSERT_EQ(situacao(9002), QStringLiteral("D"));
+    ASSERT_EQ(situacao(9003), QStringLiteral("P"));
+
+    // The list finds the producer's note 1638, whose NF-e is the demo's 9002; eDoc opens the manager on it.
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("1638"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
+    bool gerenciador = false, epec = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& f) {
+        gerenciador = true;
+        passo(&f, QStringLiteral("10-gerenciador"));
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("btnEnvia")));
+        auto* protocolo = screen::find<QLabel>(&f, QStringLiteral("NFe_txtPROTOCOLO"));
+        ASSERT_TRUE(protocolo);
+        EXPECT_TRUE(protocolo->text().startsWith(QStringLiteral("135260004519021"))) << protocolo->text().toStdString();
+        passo(&f, QStringLiteral("11-nfe-autorizada"));
+
+        // The EPEC note waiting for the authority, transmitted from its dialog.
+        modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& d) {
+            epec = true;
+            auto* transmitir = screen::find<QWidget>(&d, QStringLiteral("B_Grava"));
+            ASSERT_TRUE(transmitir);
+            passo(&d, QStringLiteral("12-contingencia-epec"));
+            screen::click(transmitir);
+            auto* progresso = screen::find<QTextEdit>(&d, QStringLiteral("RichProgresso"));
+            ASSERT_TRUE(progresso);
+            EXPECT_TRUE(progresso->toPlainText().contains(QStringLiteral("NFe: 1640 : Autorizado o uso da NF-e")))
+                << progresso->toPlainText().toStdString();
+            passo(&d, QStringLiteral("13-epec-transmitida"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
+        });
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("btnContingencia")));
+        screen::click(screen::find<QWidget>(&f, QStringLiteral("B_Sair")));
+    });
+    screen::click(lista->BtneDoc);
+    EXPECT_TRUE(gerenciador);
+    EXPECT_TRUE(epec);
+    EXPECT_EQ(situacao(9002), QStringLiteral("A"));
+    EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
+              QStringLiteral("135260004519021"));
+    EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The own CT-e from the host's menu on the demo against the demo's fake services: the list with
+// the typed and processing ones ticked, the send of the typed one, its protocol stored.
+TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
+                {servicos.porta});
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    auto cte = [&](const char* coluna, int id) {
+        return core::VarToStr(db::selectValue(
+            *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = :1").arg(QLatin1String(coluna)), {id}));
+    };
+    ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
         auto& f = static_cast<TF_eDoc&>(form);
-        f.TimerAtualizaStatus->setEnabled(false);
         EXPECT_EQ(f.Q_Cte.RecordCount(), 3);
-        passo(&f, QStringLiteral("10-cte-proprios"));
-        // No manager at the opening: the screen says so and refuses the send before anything is written.
-        EXPECT_TRUE(f.pnlFalhaComunicacao->isVisibleTo(&f));
-        dialogs().expect(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        passo(&f, QStringLiteral("14-cte-proprios"));
+        // 9202 is ticked too, but only typed CT-e are sent.
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
         screen::click(f.btnEnvia);
-        passo(&f, QStringLiteral("11-cte-envio-sem-manager"));
+        EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
+            << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
+        passo(&f, QStringLiteral("15-cte-autorizado"));
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     ASSERT_TRUE(mostrou) << "the menu opened no manager";
-    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte WHERE id_cte = 9201 AND situacao = 'D' AND numero_protocolo IS NULL"
-                                     " AND arquivo_tx2 IS NULL")),
-              1);
+    EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
+    EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
