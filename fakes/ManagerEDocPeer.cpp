@@ -240,6 +240,7 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const 
     if (res.situacao != QLatin1String("AUTORIZADA")) return res;
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
     if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = QStringLiteral("15/12/2026 10:30:00");
+    if (kind == QLatin1String("cte") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do CT-e");
     if (res.xml.isEmpty() && kind == QLatin1String("cte"))
         res.xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe") + chave + QStringLiteral("\"/></CTe><protCTe><infProt><chCTe>") +
                   chave + QStringLiteral("</chCTe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protCTe></cteProc>");
@@ -312,7 +313,7 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     if (kPendentes.contains(res.situacao.toUpper())) {
         res.situacao = QStringLiteral("AUTORIZADA");
         res.cstat = QStringLiteral("100");
-        res.motivo = QStringLiteral("Autorizado o uso da NF-e");
+        res.motivo = kind == QLatin1String("cte") ? QStringLiteral("Autorizado o uso do CT-e") : QStringLiteral("Autorizado o uso da NF-e");
     }
     return Reply::text(200, "x|Documento resolvido");
 }

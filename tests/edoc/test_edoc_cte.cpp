@@ -402,7 +402,7 @@ TEST_F(EnvioCTe, Layout400PostsEachCTeInTheGridsOrderAndConsultsItsKey) {
     segundoCTe();
     gerenciaCTe({9213, 9201, 9203}, [&](TF_eDoc& f) {
         envia(f, {9213, 9201});
-        EXPECT_EQ(cor(f, QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso da NF-e")), ui::clGreen) << log(f).toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso do CT-e")), ui::clGreen) << log(f).toStdString();
         EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 113 aguardando retorno da SEFAZ")));
         EXPECT_TRUE(f.btnEnvia->isEnabled());
     });
