@@ -343,6 +343,18 @@ void TF_eDoc::criaBotoes() {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
+    btnExporta->OnClick = [this](QObject*) {
+        if (abaCTeAtiva())
+            exportarXMLCTeFacade();
+        else
+            indisponivel(QStringLiteral("exportação do XML"));
+    };
+    btnReenvia->OnClick = [this](QObject*) {
+        if (abaCTeAtiva())
+            reenviarEmailCTeFacade();
+        else
+            indisponivel(QStringLiteral("reenvio de e-mail"));
+    };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     auto* impressao = new QHBoxLayout(Pnl_Impressao);

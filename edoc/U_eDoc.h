@@ -306,6 +306,9 @@ public:
     void verificaSelecaoReenviarEmailCTe(db::DataSet& query);
     void exportarXMLCTe(const QString& chave, const QString& pasta);
     void gerenciaReenvioEmailsCte(db::DataSet& query);
+    // The CT-e tab's "Exporta XML" and "Reenvia Email": the selection's check, the confirmation, then each CT-e.
+    void exportarXMLCTeFacade();
+    void reenviarEmailCTeFacade();
     void enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
     // ---- dispatchers ----
     void enviarFacade();

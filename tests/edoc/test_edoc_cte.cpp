@@ -721,6 +721,40 @@ TEST_F(TextoCTe, TheEMailGoesToTheTakersBillingAddressesAsOneEncodedList) {
     EXPECT_EQ(emails[0].campos, esperado);
 }
 
+TEST_F(CTeProprio, TheExportAndEMailButtonsConfirmThenTakeEachTickedCTe) {
+    const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe/></cteProc>");
+    fake.documento(kChave9203, {xml, {}, {}});
+    QTemporaryDir pasta;
+    gerenciaCTe({9201, 9203}, [&](TF_eDoc& f) {
+        // The typed 9201 comes ticked: refused before anything is asked or fetched.
+        dialogs().expect(QStringLiteral("A(s) CTe(s) 101 selecionada(s) não podem ser exportadas!"));
+        screen::click(f.btnExporta);
+        EXPECT_TRUE(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).empty());
+        marca(f, f.Q_Cte, {9203});
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrNo);
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        EXPECT_EQ(cor(f, QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.path()), ui::clGreen) << log(f).toStdString();
+        EXPECT_TRUE(f.btnExporta->isEnabled());
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(fake.emails().empty());
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(f.btnReenvia->isEnabled());
+    });
+    EXPECT_EQ(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).size(), 1u);
+    QFile arquivo(pasta.filePath(kChave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), xml.toUtf8());
+    const auto emails = fake.emails();
+    ASSERT_EQ(emails.size(), 1);
+    ASSERT_FALSE(emails[0].campos.isEmpty());
+    EXPECT_EQ(emails[0].campos[0], (QPair<QString, QString>{QStringLiteral("EmailDestinatario"), QStringLiteral("fiscal@bompreco-campinas.com.br")}));
+}
+
 TEST_F(CTeProprio, ExportAndEMailTakeOnlyAuthorisedOrCancelledCTe) {
     gerenciaCTe({9201, 9203}, [&](TF_eDoc& f) {
         db::Query& s = f.selecionarCTe();  // 9201 is ticked, 9203 is not

@@ -254,6 +254,11 @@ public:
         saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
         return saida;
     }
+    // Company 1's manager at this port and its password in the setting, as run.sh hands them to the host.
+    void entrega(db::Connection& banco) const {
+        db::execSql(banco, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
+        core::Settings().setValue(QStringLiteral("EDoc/Senha"), senha);
+    }
     QProcess processo;
     QString senha, saida;
     int porta = 0;
@@ -264,9 +269,7 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
-                {servicos.porta});
-    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    servicos.entrega(*sessao.connection);
     auto situacao = [&](int id) {
         return core::VarToStr(db::selectValue(*sessao.connection,
                                               QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
@@ -328,9 +331,7 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
-                {servicos.porta});
-    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    servicos.entrega(*sessao.connection);
     auto cte = [&](const char* coluna, int id) {
         return core::VarToStr(db::selectValue(
             *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = :1").arg(QLatin1String(coluna)), {id}));
