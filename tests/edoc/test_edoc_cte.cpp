@@ -132,6 +132,7 @@ TEST_F(CTeProprio, TheTripTabShowsTheTripsCTeAndNoCTeShowsOnlyAWarning) {
         ASSERT_EQ(f.Q_Viagem.RecordCount(), 1);
         EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9201);
         EXPECT_TRUE(f.abaCTeAtiva());
+        screen::snapshot(&f, QStringLiteral("edoc_viagem"));
     }, true);
     for (bool viagem : {false, true}) {
         dialogs().expect(viagem ? QStringLiteral("Nenhum documento eletrônico a ser gerenciado")
