@@ -665,11 +665,6 @@ void TF_eDoc::btnResolveClick(QObject*) {
               QStringLiteral("resolução deste documento"), [this](db::Query& notas) { resolverNFeFacade(notas); });
 }
 
-void TF_eDoc::btnCancelaClick(QObject*) {
-    guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
-    indisponivel(QStringLiteral("cancelamento de NF-e"));
-}
-
 void TF_eDoc::indisponivel(const QString& operacao) {
     ui::MessageDlg(QStringLiteral("Função ainda não disponível nesta versão do sistema: %1.").arg(operacao), ui::mtInformation, ui::mbOK);
 }

@@ -67,6 +67,16 @@ struct TRetornoManager {
     bool EPEC = false;
 };
 
+// The pending cancellation of one document, as the cancellation dialog hands it back.
+struct TDadosCancelamento {
+    QString justificativa;  // sent to the authority (15 characters at least)
+    QString motivo;         // "D" withdrawal of the sale, "N" billed again on another order
+    int reimprime = 0;
+    int id_recepcao_produto = 0;        // the reception that takes the goods back; below 1 none
+    int sequencial_pedido_destino = 0;  // the order that took the shipped boxes; below 1 none
+    bool cancelamento_nota = false;     // the user confirmed
+};
+
 class TF_eDoc : public TF_Single_Form5 {
 public:
     explicit TF_eDoc(QWidget* owner = nullptr);
@@ -333,6 +343,11 @@ public:
     void btnEnviaClick(QObject* Sender);
     void btnResolveClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
+
+    // ---- cancellation ----
+    TDadosCancelamento vDadosCancelamento;
+    void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime, int id_recepcao_produto,
+                           int sequencial_pedido_destino, bool cancelamento_nota);
     void FormShow(QObject* Sender) override;
 
 private:

@@ -214,6 +214,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventosItens() {
         if (c.formato == Taxa) g.setDisplayFormat(QStringLiteral(",0.0000;-0.0000"));
         if (c.formato == Oculta) g.setVisible(false);
     }
+    // The product stays in sight while the taxes scroll.
+    grd_ItensEntrada->setFrozenBand(produto);
 }
 
 // The item query of the invoice being shown; vSelecao keeps the query's rules still meanwhile.

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Tokenizer.h"
 #include "server/BlockErrors.h"
+#include "server/MasterStore.h"
 
 #include <functional>
 
@@ -571,6 +572,13 @@ private:
         QString name = at(pos_++).identifier();
         while (op(pos_, ".") && isName(pos_ + 1)) {
             name += QLatin1Char('.') + at(pos_ + 1).identifier();
+            pos_ += 2;
+        }
+        if (op(pos_, "@")) {
+            const QString link = isName(pos_ + 1) ? at(pos_ + 1).identifier() : QString();
+            if (link != QLatin1String(master::kLink))
+                throw core::EDatabaseError(2019, QStringLiteral("Database link desconhecido: ") + link);
+            node.link = link;
             pos_ += 2;
         }
         std::vector<std::pair<int, int>> ranges;

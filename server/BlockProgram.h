@@ -126,6 +126,7 @@ struct Node {
     bool hasCondition = false;
 
     QString name;
+    QString link;  // a call through the database link (pkg.proc@MASTER)
     const ProcedureFn* procedure = nullptr;
     std::vector<Expr> args;
 

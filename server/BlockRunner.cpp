@@ -288,7 +288,7 @@ Runner::Flow Runner::forRange(const Node& node) {
 
 void Runner::call(const Node& node) {
     QList<Variant> args = evalList(node.args);
-    CallContext context{connection_};
+    CallContext context{connection_, node.link};
     (*node.procedure)(context, args);
     // Arguments that are variables or binds take what the procedure wrote back (OUT, IN OUT).
     for (int i = 0; i < static_cast<int>(node.args.size()) && i < args.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "server/EngineFunctions.h"
 
+#include "server/MasterStore.h"
 #include "server/Registry.h"
 #include "server/SequenceStore.h"
 
@@ -85,6 +86,7 @@ void callRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 struct SequenceData {
     db::Connection* connection;
     std::shared_ptr<SequenceStore> store;  // opened at the first use, kept while the session lives
+    bool master = false;                   // the master database's sequences (seq.NEXTVAL@MASTER)
 };
 
 template <bool Next>
@@ -92,8 +94,10 @@ void callSequence(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* d = static_cast<SequenceData*>(sqlite3_user_data(ctx));
     guarded(ctx, [&] {
         const QString name = fromEngine(argv[0]).toString();
-        if (!d->store) d->store = SequenceStore::forDatabase(d->connection->location());
-        const qint64 v = Next ? d->store->nextVal(*d->connection, name) : d->store->currVal(*d->connection, name);
+        const QString link = d->master ? QString::fromLatin1(master::kLink) : QString();
+        if (!d->store)
+            d->store = SequenceStore::forDatabase(d->master ? master::storePath(d->connection->location()) : d->connection->location());
+        const qint64 v = Next ? d->store->nextVal(*d->connection, name, link) : d->store->currVal(*d->connection, name, link);
         sqlite3_result_int64(ctx, v);
     });
 }
@@ -213,6 +217,14 @@ void installEngineFunctions(sqlite3* db, db::Connection& connection) {
           sqlite3_create_function_v2(db, "ORA_CURRVAL", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr},
                                      callSequence<false>, nullptr, nullptr, destroy<SequenceData>),
           QStringLiteral("ORA_CURRVAL"));
+    check(db,
+          sqlite3_create_function_v2(db, "ORA_NEXTVAL_MASTER", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr, true},
+                                     callSequence<true>, nullptr, nullptr, destroy<SequenceData>),
+          QStringLiteral("ORA_NEXTVAL_MASTER"));
+    check(db,
+          sqlite3_create_function_v2(db, "ORA_CURRVAL_MASTER", 1, SQLITE_UTF8, new SequenceData{&connection, nullptr, true},
+                                     callSequence<false>, nullptr, nullptr, destroy<SequenceData>),
+          QStringLiteral("ORA_CURRVAL_MASTER"));
     installRowRules(db, connection);
     installDeleteRules(db, connection);
 }

@@ -15,6 +15,9 @@ using db::Variant;
 
 struct CallContext {
     db::Connection& connection;  // the calling session: run SQL on it, read its Session
+    // "MASTER" for a procedure called through the database link (pkg.proc@MASTER): its
+    // statements name the master's tables (owner.table@MASTER); empty for a local call.
+    QString link = {};
 };
 
 // A function returns one value. Raise core::EDatabaseError(code, "ORA-nnnnn: ...") to fail.

@@ -25,8 +25,9 @@ public:
     qint64 next(const QString& qualified);
     void create(const QString& schema, const QString& name, qint64 startWith, qint64 incrementBy);
 
-    qint64 nextVal(db::Connection& c, const QString& sequenceName);
-    qint64 currVal(db::Connection& c, const QString& sequenceName);
+    // link: the database link the sequence was named through (its CURRVAL is its own).
+    qint64 nextVal(db::Connection& c, const QString& sequenceName, const QString& link = {});
+    qint64 currVal(db::Connection& c, const QString& sequenceName, const QString& link = {});
 
 private:
     sqlite3* db_ = nullptr;

@@ -20,7 +20,9 @@ namespace {
     throw core::EDatabaseError(2289, QStringLiteral("ORA-02289: sequence does not exist"));
 }
 
-QString currvalKey(const QString& qualified) { return QStringLiteral("SYS.CURRVAL.") + qualified; }
+QString currvalKey(const QString& qualified, const QString& link = {}) {
+    return QStringLiteral("SYS.CURRVAL.") + qualified + (link.isEmpty() ? QString() : QLatin1Char('@') + link);
+}
 
 class Stmt {
 public:
@@ -137,17 +139,17 @@ void SequenceStore::create(const QString& schema, const QString& name, qint64 st
     st.step();
 }
 
-qint64 SequenceStore::nextVal(db::Connection& c, const QString& sequenceName) {
+qint64 SequenceStore::nextVal(db::Connection& c, const QString& sequenceName, const QString& link) {
     const QString q = resolve(sequenceName, c.session().userName);
     const qint64 v = next(q);
-    c.session().packageState[currvalKey(q)] = v;
+    c.session().packageState[currvalKey(q, link)] = v;
     return v;
 }
 
-qint64 SequenceStore::currVal(db::Connection& c, const QString& sequenceName) {
+qint64 SequenceStore::currVal(db::Connection& c, const QString& sequenceName, const QString& link) {
     const QString q = resolve(sequenceName, c.session().userName);
     const auto& state = c.session().packageState;
-    auto it = state.find(currvalKey(q));
+    auto it = state.find(currvalKey(q, link));
     if (it == state.end())
         throw core::EDatabaseError(
             8002, QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(q));

@@ -2,6 +2,7 @@
 
 #include "server/Accounts.h"
 #include "server/Block.h"
+#include "server/MasterStore.h"
 #include "server/EngineFunctions.h"
 #include "server/Registry.h"
 #include "server/Schema.h"
@@ -50,6 +51,7 @@ QStringList ensureUpgraded(const QString& path) {
     if (upgraded().contains(key)) return {};
     sequences::checkStore(path);
     const QStringList applied = schema::applyToFile(path, false);
+    master::ensure(path);
     upgraded().insert(key);
     return applied;
 }
@@ -60,6 +62,7 @@ std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
     ensureUpgraded(path);
     auto c = db::sqlite::SqliteConnection::open(path);
     side::attach(c->handle(), path);
+    master::attach(c->handle(), path);
     c->setMainWriteLock(side::kMainWriteLock);
     session::createPrivateTables(c->handle());
     return c;
@@ -67,6 +70,16 @@ std::unique_ptr<db::Connection> openUnauthenticated(const QString& path) {
 
 void removeFileSet(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// The database's companion files: sequences, side tables, and the master database with its own.
+void removeCompanions(const QString& path) {
+    removeFileSet(sequences::storePath(path));
+    removeFileSet(side::storePath(path));
+    const QString masterPath = master::storePath(path);
+    removeFileSet(masterPath);
+    removeFileSet(sequences::storePath(masterPath));
+    removeFileSet(side::storePath(masterPath));
 }
 
 }  // namespace
@@ -96,10 +109,10 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
         throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
     install();
     // Numbers left by an earlier file of the same name must not carry over.
-    removeFileSet(sequences::storePath(path));
-    removeFileSet(side::storePath(path));
+    removeCompanions(path);
     try {
         schema::applyToFile(path, true);
+        master::ensure(path);
         auto c = db::sqlite::SqliteConnection::open(path);
         c->startTransaction();
         accounts::setRolePassword(*c, kUserRole, secrets.rolePassword, secrets.hashIterations);
@@ -110,8 +123,7 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
         upgraded().insert(QFileInfo(path).absoluteFilePath());
     } catch (...) {
         removeFileSet(path);
-        removeFileSet(sequences::storePath(path));
-        removeFileSet(side::storePath(path));
+        removeCompanions(path);
         throw;
     }
 }

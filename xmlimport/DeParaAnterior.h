@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     // ---- loading ----
     // Fills the form from `Documento` (read by the layout's unit); stops when the issuer is unknown.
     void carregaDocumento();
+    // `Documento` read by `le`, then loaded; an element of the document that the layout's unit
+    // cannot read reaches the user in Portuguese.
+    void carregaDocumento(const std::function<importacao_anterior::DocumentoXML()>& le);
     void geraTitulosAutomaticos();
 
     // ---- the category and the mapping ----

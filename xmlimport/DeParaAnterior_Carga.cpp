@@ -12,6 +12,8 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "platform/xml/XmlErrors.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 using importacao::numeroXML;
@@ -33,6 +35,15 @@ std::optional<double> valor(const QString& texto, const char* elemento) {
 }
 
 }  // namespace
+
+void TF_DE_PARA_Produtos_Anterior::carregaDocumento(const std::function<importacao_anterior::DocumentoXML()>& le) {
+    try {
+        Documento = le();
+        carregaDocumento();
+    } catch (const xml::EXMLDocError& e) {
+        throw core::Exception(importacao::mensagemErroXML(e));
+    }
+}
 
 void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
     const importacao_anterior::DocumentoXML& d = Documento;

@@ -105,9 +105,8 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
     }
 }
 
-// The access key against the document's own issuer, model, series, number and month. In the
-// test environment (tpAmb 2, no fiscal value) neither the check digit nor the month is held
-// against the document: issuers' sample documents carry made-up digits and edited dates.
+// The access key against the document's own issuer, model, series, number and month, and its
+// check digit, in either environment: the authority refuses a wrong key in tests too.
 void verificaChave(xml::TXMLNode* inf, bool nfe) {
     xml::TXMLNode* ide = filho(inf, "ide");
     xml::TXMLNode* emitente = filho(inf, "emit");
@@ -117,14 +116,9 @@ void verificaChave(xml::TXMLNode* inf, bool nfe) {
     QString emissao = textoFilho(ide, "dhEmi");
     if (emissao.isEmpty()) emissao = textoFilho(ide, "dEmi");
     const QString numero = textoFilho(ide, nfe ? "nNF" : "nCT");
-    QString conferida = chave;
-    QDate data = QDate::fromString(emissao.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (chave.size() == 44 && textoFilho(ide, "tpAmb") == QLatin1String("2")) {
-        conferida = chave.left(43) + DigitoModulo11(chave.left(43), 9, false);
-        data = QDate(2000 + chave.mid(2, 2).toInt(), qBound(1, chave.mid(4, 2).toInt(), 12), 1);
-    }
+    const QDate data = QDate::fromString(emissao.left(10), QStringLiteral("yyyy-MM-dd"));
     const QString divergencia =
-        ValidaChaveAcesso(conferida, textoFilho(ide, "cUF").toInt(), cnpj.isEmpty() ? QStringLiteral("-") : cnpj,
+        ValidaChaveAcesso(chave, textoFilho(ide, "cUF").toInt(), cnpj.isEmpty() ? QStringLiteral("-") : cnpj,
                           core::TDateTime::fromDate(data), textoFilho(ide, "mod").toInt(), textoFilho(ide, "serie").toInt(), numero.toInt(),
                           QString());
     if (divergencia.isEmpty()) return;

@@ -18,8 +18,8 @@ namespace importacao {
 // envelope (raiz: "nfeProc" or "cteProc") and that it can be a valid one: every decimal of the
 // layout written as digits with one point and at most the layout's places, every date a real
 // date, the access key's digit and its parts equal to the document's (issuer, model, series,
-// number, issue month; the digit and month not for a document of the test environment; none of
-// it with conferirChave false). Raises one Portuguese message naming what is wrong.
+// number, issue month; none of it with conferirChave false, for a reader that only routes the
+// document to its form). Raises one Portuguese message naming what is wrong.
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave = true);
 
 // Inside the save's transaction: raises when the company already has an invoice with this key

@@ -52,8 +52,7 @@ edoc::ClienteManager& TF_Nota_Entrada_DE_PARA_Produtos::clienteHttp() {
 void TF_Nota_Entrada_DE_PARA_Produtos::ExecutaWS() {
     const TContextoDadosXML& c = Contexto();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
-    // The retired layouts' keys are not held against the document (their issuers' samples differ).
-    importacao::verificaDocumento(XMLDocument1, c.RGPTIPO == 0 ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"), false);
+    importacao::verificaDocumento(XMLDocument1, c.RGPTIPO == 0 ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
     if (c.RGPTIPO == 0) {
         DocXML = procNFe_v200::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;
@@ -94,6 +93,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos::FormShow(QObject* Sender) {
             throw core::Exception(QStringLiteral("A importação de XML foi aberta sem o documento XML."));
         ExecutaWS();
     }
-    Documento = c.RGPTIPO == 0 ? importacao_anterior::leNFe(DocXML, true) : importacao_anterior::leCTe(DocXMLCTe, true);
-    carregaDocumento();
+    carregaDocumento([&] { return c.RGPTIPO == 0 ? importacao_anterior::leNFe(DocXML, true) : importacao_anterior::leCTe(DocXMLCTe, true); });
 }

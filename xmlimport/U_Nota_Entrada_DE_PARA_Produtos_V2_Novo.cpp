@@ -47,8 +47,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::CarregaDadosNotaFiscal() {
     if (nEspecie == QLatin1String("NFE") ? !DocXML : !DocXMLCTe)
         throw core::Exception(QStringLiteral("O documento XML não foi carregado (ExecutaWS não foi chamado)."));
-    Documento = nEspecie == QLatin1String("NFE") ? importacao_anterior::leNFe(DocXML, false) : importacao_anterior::leCTe(DocXMLCTe, false);
-    carregaDocumento();
+    carregaDocumento([this] {
+        return nEspecie == QLatin1String("NFE") ? importacao_anterior::leNFe(DocXML, false) : importacao_anterior::leCTe(DocXMLCTe, false);
+    });
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormShow(QObject* Sender) {

@@ -37,9 +37,11 @@ void resolveName(Node& n, bool call, Target target) {
     QStringList up;
     for (const QString& s : p) up << identOf(s);
     const QString last = quotedPart(p.last()) ? QString() : up.last();
+    const bool master = !n.link.isEmpty();
+    if (master && target == Target::Postgres) unsupported(QStringLiteral("database link %1 no PostgreSQL: %2").arg(n.link, n.orig));
     if (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")) {
         const QString seq = QStringList(up.mid(0, size - 1)).join(QLatin1Char('.'));
-        n.text = QStringLiteral("ORA_%1(%2)").arg(last, sqlString(seq));
+        n.text = QStringLiteral("ORA_%1%2(%3)").arg(last, master ? QStringLiteral("_MASTER") : QString(), sqlString(seq));
         return;
     }
     QStringList written;  // parts as SQLite reads them
@@ -49,6 +51,8 @@ void resolveName(Node& n, bool call, Target target) {
         return;
     }
     const bool schema = !quotedPart(p[0]) && isSchemaName(up[0]);
+    if (master && (!schema || n.role == NameRole::SetTarget))
+        unsupported(QStringLiteral("database link fora de tabela ou sequência: %1").arg(n.orig));
     if (!schema) {
         n.text = written.join(QLatin1Char('.'));
         return;
@@ -60,9 +64,12 @@ void resolveName(Node& n, bool call, Target target) {
     const bool object = n.role == NameRole::Table || n.role == NameRole::InsertTarget || n.role == NameRole::DdlObject;
     if (object) {
         if (size != 2) unsupported(QStringLiteral("nome de objeto inválido: %1").arg(n.orig));
-        n.text = objectText(up[0], p[1], target);
+        if (master && n.role == NameRole::DdlObject) unsupported(QStringLiteral("DDL pelo database link: %1").arg(n.orig));
+        // The master database is attached to the session under the link's name.
+        n.text = (master ? n.link + QLatin1Char('.') : QString()) + objectText(up[0], p[1], target);
         return;
     }
+    if (master) unsupported(QStringLiteral("database link fora de tabela ou sequência: %1").arg(n.orig));
     const QString qualified = up.join(QLatin1Char('.'));
     if (call) {
         n.text = routineFunctionName(qualified);

@@ -9,7 +9,9 @@ namespace {
 
 // Engine identifier of a written-out name node: "PALUN.CLAUSULA_IN" -> PALUN.CLAUSULA_IN.
 QString identifier(const Node& n) {
-    const QString& t = n.text;
+    // A table of the master database has the same columns as the local one.
+    const QString prefix = QLatin1String(kMasterLink) + QLatin1Char('.');
+    const QString t = n.link.isEmpty() || !n.text.startsWith(prefix) ? n.text : n.text.mid(prefix.size());
     if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
         return t.mid(1, t.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
     return t;

@@ -68,6 +68,13 @@ void mergeNames(Nodes& nodes) {
             out.push_back(std::move(n));
             continue;
         }
+        if (n.isOp("@")) {
+            // A link after anything but a schema-qualified name.
+            const QString link = i + 1 < nodes.size() ? nodes[i + 1].orig : QString();
+            if (link.toUpper() != QLatin1String(kMasterLink))
+                throw core::EDatabaseError(2019, QStringLiteral("Database link desconhecido: ") + link);
+            unsupported(QStringLiteral("database link em nome sem esquema (@%1)").arg(link));
+        }
         if (!namePart(n) || i + 2 >= nodes.size() || !nodes[i + 1].isOp(".")) {
             out.push_back(std::move(n));
             continue;
@@ -90,6 +97,16 @@ void mergeNames(Nodes& nodes) {
             n.pre = std::move(name.pre);
             out.push_back(std::move(n));
             continue;
+        }
+        if (j + 1 < nodes.size() && nodes[j + 1].isOp("@")) {
+            if (j + 2 >= nodes.size() || nodes[j + 2].kind != NodeKind::Word)
+                unsupported(QStringLiteral("database link sem nome depois de %1@").arg(name.orig));
+            const QString link = nodes[j + 2].text;
+            if (link != QLatin1String(kMasterLink))
+                throw core::EDatabaseError(2019, QStringLiteral("Database link desconhecido: ") + nodes[j + 2].orig);
+            name.link = link;
+            name.orig += QLatin1Char('@') + link;
+            j += 2;
         }
         out.push_back(std::move(name));
         i = j;

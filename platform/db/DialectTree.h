@@ -33,6 +33,7 @@ struct Node {
     std::vector<Node> kids;  // Group only
     QString closePre;        // Group only: whitespace and comments before ')'
     QStringList parts;       // Name only: parts as written
+    QString link;            // Name only: the database link after '@', upper case (only MASTER is known)
     NameRole role = NameRole::Expr;
     bool inserted = false;   // added by a pass: not part of the source text
 
@@ -52,7 +53,11 @@ Node word(const QString& upperText, const QString& pre = QStringLiteral(" "));
 Node raw(const QString& text, const QString& pre = QStringLiteral(" "));
 Node group(Nodes kids, const QString& pre = QString());
 
-// Builds the tree (raises on unbalanced parentheses) and merges dotted names.
+// The one database link the server knows: the master database, attached to every session.
+inline constexpr const char* kMasterLink = "MASTER";
+
+// Builds the tree (raises on unbalanced parentheses) and merges dotted names, with the link
+// of obj@LINK (any link other than MASTER is refused).
 Tree buildTree(const std::vector<sql::Token>& tokens);
 
 // Source text of nodes without whitespace or comments, as Oracle names an expression column.

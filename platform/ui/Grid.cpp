@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -47,12 +48,17 @@ protected:
         QPainter p(viewport());
         const int h = height() / 2;
         // Adjacent visible columns of one band share one caption cell.
-        int start = -1, band = -2, width = 0;
+        int start = std::numeric_limits<int>::min(), band = -2, width = 0;
+        // A band's caption sits over its part in sight: right of the pinned columns, within the view.
+        const QTableView* pinned = grid_->FrozenView();
+        const int visivel = pinned && pinned->horizontalHeader() != this ? pinned->width() : 0;
         auto flush = [&] {
-            if (start < 0 || width <= 0) return;
+            if (start == std::numeric_limits<int>::min() || width <= 0) return;
+            const int left = std::max(start, visivel), right = std::min(start + width, viewport()->width());
+            if (right <= left) return;
             QStyleOptionHeader opt;
             initStyleOption(&opt);
-            opt.rect = QRect(start, 0, width, h);
+            opt.rect = QRect(left, 0, right - left, h);
             opt.text = band >= 0 ? grid_->BandCaption(band) : QString();
             opt.textAlignment = Qt::AlignCenter;
             style()->drawControl(QStyle::CE_Header, &opt, &p, this);
@@ -275,30 +281,38 @@ DBGrid::DBGrid(QWidget* parent, const QString& name)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
-    connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (logical < 0 || logical >= ColumnCount()) return;
-        if (OnTitleClick) {
-            Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
-        } else if (sortOnTitle_) {
-            GridColumn* c = &Columns(logical);
-            const bool again = SortColumn() == c && SortOrder() == Qt::AscendingOrder;
-            Application::instance().guard(this, [&] { SortBy(c, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
-        }
-    });
+    connect(header_, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    // The band captions follow what is in sight: painted again, not moved with the titles.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, header_->viewport(), qOverload<>(&QWidget::update));
     verticalHeader()->viewport()->installEventFilter(this);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        const int g = model_->groupOfDisplayRow(i.row());
-        if (g >= 0 && model_->dataRow(i.row()) < 0) setGroupExpanded(g, !GroupExpanded(g));
-        else if (OnCellClick && model_->dataRow(i.row()) >= 0 && i.column() < ColumnCount()) {
-            GridColumn& c = Columns(i.column());
-            Application::instance().guard(this, [&] { OnCellClick(c); });
-        }
-    });
+    connect(this, &QAbstractItemView::clicked, this, &DBGrid::cellClicked);
+}
+
+void DBGrid::titleClicked(int logical) {
+    if (logical < 0 || logical >= ColumnCount()) return;
+    if (OnTitleClick) {
+        Application::instance().guard(this, [this, logical] { OnTitleClick(Columns(logical)); });
+    } else if (sortOnTitle_) {
+        GridColumn* c = &Columns(logical);
+        const bool again = SortColumn() == c && SortOrder() == Qt::AscendingOrder;
+        Application::instance().guard(this, [&] { SortBy(c, again ? Qt::DescendingOrder : Qt::AscendingOrder); });
+    }
+}
+
+void DBGrid::cellClicked(const QModelIndex& i) {
+    const int g = model_->groupOfDisplayRow(i.row());
+    if (g >= 0 && model_->dataRow(i.row()) < 0) setGroupExpanded(g, !GroupExpanded(g));
+    else if (OnCellClick && model_->dataRow(i.row()) >= 0 && i.column() < ColumnCount()) {
+        GridColumn& c = Columns(i.column());
+        Application::instance().guard(this, [&] { OnCellClick(c); });
+    }
 }
 
 DBGrid::~DBGrid() {
+    delete frozen_;  // it shares the selection model the view lets go of below
+    frozen_ = nullptr;
     for (auto& [b, d] : details_)
         if (d.grid) d.grid->masterGrid_ = nullptr;  // the detail grids go with the viewport
     details_.clear();
@@ -379,6 +393,7 @@ void DBGrid::columnsChanged() {
     updateGeometries();
     header_->viewport()->update();
     footer_->update();
+    layoutFrozen();
 }
 
 void DBGrid::summariesChanged() { footer_->update(); }
@@ -386,7 +401,10 @@ void DBGrid::summariesChanged() { footer_->update(); }
 // ---- selection
 
 bool DBGrid::MultiSelect() const { return selectionMode() == ExtendedSelection; }
-void DBGrid::setMultiSelect(bool on) { setSelectionMode(on ? ExtendedSelection : SingleSelection); }
+void DBGrid::setMultiSelect(bool on) {
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+    if (frozen_) frozen_->setSelectionMode(selectionMode());
+}
 
 std::vector<db::Bookmark> DBGrid::SelectedRows() const {
     std::vector<int> rows;
@@ -519,8 +537,11 @@ bool DBGrid::GroupExpanded(int group) const {
 
 void DBGrid::SortBy(GridColumn* column, Qt::SortOrder order) {
     model_->setSort(column, order == Qt::DescendingOrder);
-    header_->setSortIndicatorShown(column != nullptr);
-    if (column) header_->setSortIndicator(column->Index(), order);
+    for (QHeaderView* h : {static_cast<QHeaderView*>(header_), frozen_ ? frozen_->horizontalHeader() : nullptr}) {
+        if (!h) continue;
+        h->setSortIndicatorShown(column != nullptr);
+        if (column) h->setSortIndicator(column->Index(), order);
+    }
 }
 
 GridColumn* DBGrid::SortColumn() const { return model_->sortColumn(); }
@@ -617,6 +638,118 @@ void DBGrid::updateGeometries() {
         footer_->hide();
     }
     inGeometry_ = false;
+    layoutFrozen();
+}
+
+// ---- pinned columns
+
+void DBGrid::setFrozenBand(int band) {
+    frozenBand_ = band;
+    if (band < 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        return;
+    }
+    if (!frozen_) {
+        // Pixel scrolling, so that a column can come out from under the pinned ones.
+        setHorizontalScrollMode(ScrollPerPixel);
+        frozen_ = new QTableView(this);
+        frozen_->setObjectName(objectName() + QStringLiteral("_Fixas"));
+        auto* header = new GridHeader(this);
+        frozen_->setHorizontalHeader(header);
+        frozen_->setModel(model_.get());
+        QItemSelectionModel* own = frozen_->selectionModel();
+        frozen_->setSelectionModel(selectionModel());
+        delete own;
+        frozen_->setItemDelegate(new GridDelegate(this));
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setContextMenuPolicy(Qt::NoContextMenu);  // the grid's own menu
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setSelectionBehavior(SelectRows);
+        frozen_->setSelectionMode(selectionMode());
+        frozen_->setEditTriggers(editTriggers());
+        frozen_->setVerticalScrollMode(ScrollPerPixel);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        frozen_->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+        connect(frozen_, &QAbstractItemView::clicked, this, &DBGrid::cellClicked);
+        connect(frozen_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+            if (OnDblClick && model_->dataRow(i.row()) >= 0) Application::instance().guard(this, [this] { OnDblClick(this); });
+        });
+        // One vertical position for both views; a pinned column resized there is resized here.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(verticalHeader(), &QHeaderView::sectionResized, frozen_,
+                [this](int row, int, int size) { frozen_->setRowHeight(row, size); });
+        connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (logical < ColumnCount() && IsFrozenColumn(logical) && columnWidth(logical) != size) Columns(logical).setWidth(size);
+        });
+        connect(header_, &QHeaderView::sectionResized, this, [this] { layoutFrozen(); });
+        connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { layoutFrozen(); });
+        connect(model_.get(), &QAbstractItemModel::layoutChanged, this, [this] { layoutFrozen(); });
+    }
+    layoutFrozen();
+}
+
+QTableView* DBGrid::FrozenView() const { return frozen_ && !frozen_->isHidden() ? frozen_ : nullptr; }
+
+// The leading visible columns, in the order shown, that belong to the pinned band.
+bool DBGrid::IsFrozenColumn(int column) const {
+    if (frozenBand_ < 0) return false;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical < 0 || logical >= ColumnCount()) return false;
+        if (columns_[size_t(logical)]->Band() != frozenBand_) {
+            if (isColumnHidden(logical)) continue;
+            return false;
+        }
+        if (logical == column) return !isColumnHidden(logical);
+    }
+    return false;
+}
+
+int DBGrid::frozenWidth() const {
+    int width = 0;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (IsFrozenColumn(i)) width += columnWidth(i);
+    return width;
+}
+
+void DBGrid::layoutFrozen() {
+    if (!frozen_) return;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const bool pinned = IsFrozenColumn(i);
+        frozen_->setColumnHidden(i, !pinned);
+        if (pinned && frozen_->columnWidth(i) != columnWidth(i)) frozen_->setColumnWidth(i, columnWidth(i));
+    }
+    const int width = frozenWidth();
+    const bool shown = width > 0 && !groupColumn_ && model_->expandedRows().empty();
+    frozen_->setVisible(shown);
+    if (!shown) return;
+    const QRect vp = viewport()->geometry();
+    const int top = horizontalHeader()->isHidden() ? vp.top() : horizontalHeader()->geometry().top();
+    frozen_->horizontalHeader()->setVisible(!horizontalHeader()->isHidden());
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->setGeometry(vp.left(), top, std::min(width, vp.width()), vp.bottom() + 1 - top);
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    frozen_->raise();
+}
+
+// A cell under the pinned columns is scrolled out from under them; a pinned one needs only its row.
+void DBGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!FrozenView() || !index.isValid()) return QTableView::scrollTo(index, hint);
+    QScrollBar* h = horizontalScrollBar();
+    const int kept = h->value();
+    QTableView::scrollTo(index, hint);
+    if (IsFrozenColumn(index.column())) {
+        h->setValue(kept);
+        return;
+    }
+    const int left = visualRect(index).left(), width = frozenWidth();
+    if (left < width) h->setValue(h->value() - (width - left));
 }
 
 }  // namespace ui

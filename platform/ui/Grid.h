@@ -142,6 +142,16 @@ public:
 
     GridModel& model() const { return *model_; }
 
+    // The leading columns of a band stay on the left while the others scroll under them: a
+    // second view over the same model and selection, kept in step on scroll, resize and sort
+    // (-1: none). It stands aside while the rows are grouped or a detail is open.
+    void setFrozenBand(int band);
+    int FrozenBand() const { return frozenBand_; }
+    // The view of the pinned columns while it is shown, or nullptr.
+    QTableView* FrozenView() const;
+    bool IsFrozenColumn(int column) const;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -158,6 +168,10 @@ private:
     void setAllExpanded(bool expanded);
     void syncCurrent();
     void summariesChanged();
+    void titleClicked(int logical);
+    void cellClicked(const QModelIndex& index);
+    void layoutFrozen();
+    int frozenWidth() const;
     // Detail levels.
     friend class GridLevel;
     bool levelShown() const;
@@ -190,6 +204,8 @@ private:
     };
     std::map<db::Bookmark, Detail> details_;
     bool layingOut_ = false;
+    QTableView* frozen_ = nullptr;
+    int frozenBand_ = -1;
 };
 
 }  // namespace ui

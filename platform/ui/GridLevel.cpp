@@ -123,6 +123,8 @@ void DBGrid::toggleByUser(int dataRow) {
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* e) {
+    // A click on the pinned columns is a click on the grid: the keyboard stays here.
+    if (frozen_ && watched == frozen_->viewport() && e->type() == QEvent::MouseButtonPress) setFocus(Qt::MouseFocusReason);
     if (watched == verticalHeader()->viewport() && levelShown() &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
         auto* me = static_cast<QMouseEvent*>(e);
@@ -212,6 +214,7 @@ void DBGrid::layoutDetails() {
     for (auto& [b, d] : details_) releaseDetail(d, {});
     details_ = std::move(kept);
     layingOut_ = false;
+    layoutFrozen();  // the pinned columns stand aside while a detail is open
 }
 
 // The view lets go of the detail's widget; it goes once the current event is over (it may

@@ -29,6 +29,7 @@ void registerPkgTabelaRateioItem(Registry& r);        // PALUN_GER.PKG_TABELA_RA
 void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines
 void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
+void registerPkgItemPedidoLote(Registry& r);          // shipped boxes: reception consistency, shipped totals
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
@@ -58,6 +59,7 @@ inline void registerAll(Registry& r) {
     registerPkgNotaEntradaValidacao(r);
     registerFechamentoNota(r);
     registerPkgMde(r);
+    registerPkgItemPedidoLote(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
     registerGeracaoNfe(r);

@@ -1,7 +1,8 @@
 // The server routines the close and reopen of a purchase invoice call besides its validation:
 //
 // PALUN.PKG_RPL.ENABLE_REPLICATION_MODE / DISABLE_REPLICATION_MODE: the session's replication
-//   switch (1 / 0); IS_REPLICATION_MODE answers it (0 when never set).
+//   switch (1 / 0); IS_REPLICATION_MODE answers it (0 when never set). Called through the
+//   database link (@MASTER) they switch the master database's own flag.
 // PALUN_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(invoice): writes the invoice's item lines
 //   ("material - name: quantity unit", one per item, in item order) between the markers
 //   "[ITENS NF]" and "[/ITENS NF]", each on a line of its own, at the end of the observation of
@@ -19,6 +20,10 @@ namespace server::packages {
 namespace {
 
 const QString kReplicacao = QStringLiteral("PALUN.PKG_RPL.REPLICATION_MODE");
+// The switch of the master database (switched through the link) is a flag of its own.
+QString chaveReplicacao(const CallContext& cc) {
+    return cc.link.isEmpty() ? kReplicacao : kReplicacao + QLatin1Char('@') + cc.link;
+}
 const QString kInicio = QStringLiteral("[ITENS NF]");
 const QString kFim = QStringLiteral("[/ITENS NF]");
 constexpr int kTamanhoObservacao = 2000;
@@ -65,11 +70,11 @@ void reescreveObservacoes(db::Connection& c, const Variant& nota, const QString&
 
 void registerFechamentoNota(Registry& r) {
     r.addProcedure(QStringLiteral("PALUN.PKG_RPL.ENABLE_REPLICATION_MODE"), 0,
-                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, kReplicacao, 1); });
+                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, chaveReplicacao(cc), 1); });
     r.addProcedure(QStringLiteral("PALUN.PKG_RPL.DISABLE_REPLICATION_MODE"), 0,
-                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, kReplicacao, 0); });
+                   [](CallContext& cc, QList<Variant>&) { setPackageVariable(cc, chaveReplicacao(cc), 0); });
     r.addFunction(QStringLiteral("PALUN.PKG_RPL.IS_REPLICATION_MODE"), 0, [](CallContext& cc, const QList<Variant>&) -> Variant {
-        const Variant v = packageVariable(cc, kReplicacao);
+        const Variant v = packageVariable(cc, chaveReplicacao(cc));
         return core::VarIsNull(v) ? 0 : v.toInt();
     });
 

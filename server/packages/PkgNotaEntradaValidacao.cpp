@@ -55,7 +55,7 @@ struct Achado {
 };
 
 
-const QString kFontes = QStringLiteral(
+const QString kFontesMaterial = QStringLiteral(
     // goods material -> the invoice's material it counts for
     "(SELECT IE.CODIGO_MATERIAL MATERIAL, IE.CODIGO_MATERIAL PAI FROM PALUN_MAT.ITEM_ENTRADA IE"
     " WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :1"
@@ -134,7 +134,7 @@ QString divergenciaNota() {
                "material.' END COMO_RESOLVER "
                "FROM (SELECT MP.PAI CODIGO_MATERIAL%4 FROM %5 GROUP BY MP.PAI) T "
                "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = T.CODIGO_MATERIAL")
-        .arg(diferenca("QTDE"), peso, ajuste, somas(true), kFontes, somas(false));
+        .arg(diferenca("QTDE"), peso, ajuste, somas(true), kFontesMaterial, somas(false));
 }
 
 }  // namespace

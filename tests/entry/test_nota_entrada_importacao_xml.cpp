@@ -12,6 +12,7 @@ namespace testing_entry {
 namespace {
 
 using testing_importacao::kChaveCte300;
+using testing_importacao::cte300;
 using testing_importacao::kCte300;
 
 QString chave(int n) { return QStringLiteral("3526032030405000017055001%1").arg(n, 19, 10, QLatin1Char('0')); }
@@ -21,7 +22,7 @@ TEST_F(DocumentosDestinados, TheSearchReadsTheCteFromItsXmlAndLeavesOutWhatAnInv
     documentoDestinado({.id = 1, .chave = chave(1)});
     // The CT-e's row has neither issuer nor value: both come from its stored XML.
     documentoDestinado({.id = 2, .chave = kCte, .especie = QStringLiteral("CTE"), .cnpj = {}, .nome = {}, .valor = {}, .xml = QStringLiteral("S")});
-    xmlGuardado(1, kCte, cteProc(documento("cte300", kCte300), kChaveCte300));
+    xmlGuardado(1, kCte, cteProc(cte300(), kChaveCte300));
     documentoDestinado({.id = 3, .chave = chave(3), .situacao = QStringLiteral("CANCELADA")});
     documentoDestinado({.id = 4, .chave = chave(4)});
     testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 4, .situacao = QStringLiteral("A"), .chave = chave(4)});
@@ -219,7 +220,7 @@ TEST_F(DocumentosDestinados, MissingSettingsAreRedLinesAndStopTheManifest) {
 TEST_F(DocumentosDestinados, TheForcedXmlComesWhenTheServiceHasIt) {
     documentoDestinado({.id = 1, .chave = chave(1)});
     documentoDestinado({.id = 2, .chave = kCte, .especie = QStringLiteral("CTE")});
-    xmlGuardado(1, kCte, cteProc(documento("cte300", kCte300), kChaveCte300));
+    xmlGuardado(1, kCte, cteProc(cte300(), kChaveCte300));
     abreAbaXml();
     ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), kCte));
     screen::click(lista->btnForcarDownloadXML);

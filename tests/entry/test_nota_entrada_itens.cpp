@@ -12,6 +12,8 @@
 #include "platform/ui/StdControls.h"
 #include "tests/support/NotasEntrada.h"
 
+#include <QScrollBar>
+
 namespace {
 
 using testing_detalhe::DetalheNotaEntrada;
@@ -623,6 +625,52 @@ TEST_F(ItensNotaEntrada, TheItemsTabShowsEveryTaxInItsOwnBand) {
         EXPECT_EQ(d.Q_Item_Entrada->FieldByName(QStringLiteral("DESC_BOLETIM")).AsString(), QStringLiteral("Pedido: 3210 - Integral"));
         screen::click(d.B_Sair);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Thirty items scrolled to the last taxes and the last rows: the product band stays pinned on
+// the left, each pinned row beside its own taxes.
+TEST_F(ItensNotaEntrada, TheProductBandStaysPinnedBesideItsRowsWhileTheTaxesScroll) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9108, .numero = 4809, .valorTotal = 735, .totalProdutos = 735});
+    for (int i = 0; i < 30; ++i) testing_support::grava(banco->conn(), seq, suprimento(7500 + i, 10 + i, 1));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        d.PageControl1->setCurrentIndex(d.TabSheetItens->PageIndex());
+        screen::settle();
+        ui::DBGrid& g = *d.grd_ItensEntrada;
+        QTableView* f = g.FrozenView();
+        ASSERT_NE(f, nullptr);
+        QStringList fixas;
+        for (int c = 0; c < g.ColumnCount(); ++c)
+            if (g.IsFrozenColumn(c)) fixas << g.Columns(c).FieldName();
+        EXPECT_EQ(fixas, (QStringList{"SELECIONADO", "CODIGO_MATERIAL", "NOME_MATERIAL"}));
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        screen::settle();
+        const int nome = g.columnByField(QStringLiteral("NOME_MATERIAL"))->Index();
+        EXPECT_LT(g.columnViewportPosition(nome) + g.columnWidth(nome), 0);  // the grid's own product cells are out of sight
+        EXPECT_TRUE(f->isVisible());
+        const int altura = g.viewport()->height();
+        int ultima = -1;
+        for (const int y : {2, altura / 2, altura - 3}) {
+            SCOPED_TRACE(y);
+            const QModelIndex fixa = f->indexAt(QPoint(f->columnViewportPosition(nome) + 5, y));
+            const QModelIndex imposto = g.indexAt(QPoint(g.viewport()->width() - 5, y));
+            ASSERT_TRUE(fixa.isValid());
+            EXPECT_EQ(fixa.row(), imposto.row());
+            EXPECT_FALSE(fixa.data().toString().isEmpty());
+            EXPECT_EQ(fixa.data().toString(), imposto.siblingAtColumn(nome).data().toString());
+            ultima = fixa.row();
+        }
+        EXPECT_EQ(ultima, 29);
+        screen::snapshot(&d, QStringLiteral("nota-entrada-itens-produto-fixo"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

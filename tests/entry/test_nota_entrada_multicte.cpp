@@ -9,6 +9,7 @@ namespace testing_entry {
 namespace {
 
 using testing_importacao::kChaveCte300;
+using testing_importacao::cte300;
 using testing_importacao::kCte300;
 
 const QString kCte = QLatin1String(kChaveCte300);
@@ -36,7 +37,7 @@ protected:
                 .arg(QLatin1String(tabela), principal ? QStringLiteral("id_item_multicte") : QStringLiteral("id_multicte_complementar")),
             {id, protocolo, kCte, xml});
     }
-    QString xml300() { return QString::fromUtf8(cteProc(documento("cte300", kCte300), kChaveCte300)); }
+    QString xml300() { return QString::fromUtf8(cteProc(cte300(), kChaveCte300)); }
     void abreAba() {
         abreLista();
         ASSERT_TRUE(lista->tsMultiCte->TabVisible());
@@ -118,10 +119,12 @@ TEST_F(MultiCTe, ALayout300DocumentBecomesAnInvoiceWithTheFeedsAccountAndCostObj
     abreAba();
     screen::snapshot(lista.get(), QStringLiteral("nota_entrada_multicte"));
     screen::click(lista->btnImportarMultiCTE);
-    // The sample's access key has a wrong check digit (a test-environment document): the invoice
-    // is saved, its close refuses, and the row's error text says so in place of the earlier one.
+    // The carrier is registered in SC while its key was issued in RS: the invoice is saved, its
+    // close refuses, and the row's error text says so in place of the earlier one.
     EXPECT_EQ(erro("item_multicte", 77).trimmed(),
-              QStringLiteral("Multi CTe importado com inconsistências: A nota foi importada e permaneceu aberta: Chave de Acesso Inválida!"));
+              QStringLiteral("Multi CTe importado com inconsistências: A nota foi importada e permaneceu aberta: Divergencia entre Chave de "
+                             "Acesso e Informação Digitada na Nota: \r\n   Estado inválido\r\nPor Favor Corrija a Informação e Tente "
+                             "Novamente!"));
     const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {kCte});
     ASSERT_FALSE(nota.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT TO_CHAR(data_entrada, 'DD/MM/YYYY') || '|' || sequencial_categoria_entrada FROM palun_mat.nota_entrada "

@@ -164,6 +164,7 @@ TEST_F(Host, RolePasswordWithQuotesAndPrivateFiles) {
     EXPECT_EQ(mode(folder), 0700u);
     EXPECT_EQ(mode(folder + QStringLiteral("/palun.db")), 0600u);
     EXPECT_EQ(mode(folder + QStringLiteral("/palun.db-seq")), 0600u);
+    EXPECT_EQ(mode(folder + QStringLiteral("/palun.db-master")), 0600u);
     EXPECT_EQ(mode(home.filePath(QStringLiteral("config/Kalvetor/palun_compras.ini"))), 0600u);
 }
 

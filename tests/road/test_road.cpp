@@ -34,6 +34,11 @@
 #include <QTextEdit>
 
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include "TestPaths.h"
 
 namespace {
@@ -137,6 +142,57 @@ protected:
     std::unique_ptr<host::ComprasLibrary> biblioteca;
     std::unique_ptr<host::MainWindow> janela;
 };
+
+// The manager's "Cancela" from the invoice list on a demo note of the first company. No manager
+// answers on the road (its fake is not part of this walk), so the guard refuses before the
+// cancellation dialog and nothing changes; the demo's master database beside the file holds the
+// order only it has, and the loading list's boxes wait on their order.
+TEST_F(Estrada, AClerkAsksToCancelFromTheManagerAndIsRefusedWhileNoManagerAnswers) {
+    // The manager's password is an installation setting, as the run script hands it over.
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), QStringLiteral("senha-da-estrada"));
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_ven.pedido@MASTER WHERE sequencial_pedido = 7003")), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_ven.pedido WHERE sequencial_pedido = 7003")), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_ven.item_pedido_lote l JOIN palun_ven.item_pedido i "
+                                    "ON i.sequencial_item_pedido = l.sequencial_item_pedido WHERE i.sequencial_pedido = 7001")),
+              3);
+    // The demo's manager address on a local port that nothing listens on.
+    int porta = 0;
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+        porta = ntohs(a.sin_port);
+        ::close(s);
+    }
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("1635"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Active());
+    ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9001);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& gerenciador) {
+        mostrou = true;
+        passo(&gerenciador, QStringLiteral("10-gerenciador-sem-manager"));
+        dialogs().expect(QStringLiteral("Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
+        screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("btnCancela")));
+        screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("B_Sair")));
+    });
+    screen::click(lista->BtneDoc);
+    EXPECT_TRUE(mostrou);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'A'")), 1);
+    lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
 
 TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     // The first start builds the demo database and says so while it works.

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "server/MasterStore.h"
 #include "server/Sequences.h"
 #include "server/SideStore.h"
 
@@ -115,6 +116,13 @@ void makeOnce(const QString& done, Make make) {
     make();
 }
 
+// The files that go with a database file: its sequences and side tables, the master database and its own.
+QStringList companions(const QString& path) {
+    const QString master = server::master::storePath(path);
+    return {server::sequences::storePath(path), server::side::storePath(path), master, server::sequences::storePath(master),
+            server::side::storePath(master)};
+}
+
 // One template per content kind for the whole run.
 QString templatePath(TestDatabase::Content content) {
     static std::mutex m;
@@ -129,18 +137,18 @@ QString templatePath(TestDatabase::Content content) {
         const server::SetupSecrets& secrets = TestDatabase::secrets();  // takes the lock itself
         makeOnce(done, [&] {
             const QString work = dir.filePath(name + QStringLiteral(".new.db"));
-            for (const QString& f : {work, server::sequences::storePath(work), server::side::storePath(work)})
-                QFile::remove(f);
+            for (const QString& f : companions(work)) QFile::remove(f);
+            QFile::remove(work);
             server::createDatabase(work, secrets);
             if (i) {
                 auto c = server::openSession(work, QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")));
                 server::loadDemoData(*c);
             }
             // The sequence and side stores first: the main file's name is what readers look for.
-            for (const auto& store : {&server::sequences::storePath, &server::side::storePath}) {
-                QFile::remove((*store)(path));
-                if (!QFile::rename((*store)(work), (*store)(path)))
-                    throw std::runtime_error(("cannot move the template " + (*store)(work)).toStdString());
+            const QStringList from = companions(work), to = companions(path);
+            for (qsizetype k = 0; k < from.size(); ++k) {
+                QFile::remove(to[k]);
+                if (!QFile::rename(from[k], to[k])) throw std::runtime_error(("cannot move the template " + from[k]).toStdString());
             }
             QFile::remove(path);
             if (!QFile::rename(work, path)) throw std::runtime_error(("cannot move the template " + work).toStdString());
@@ -178,8 +186,8 @@ TestDatabase::TestDatabase(Content content) {
     path_ = dir_.filePath(QStringLiteral("test.db"));
     // Every session on the template is closed, so the file, its sequence store and its side file are complete.
     copyFile(source, path_);
-    copyFile(server::sequences::storePath(source), server::sequences::storePath(path_));
-    copyFile(server::side::storePath(source), server::side::storePath(path_));
+    const QStringList from = companions(source), to = companions(path_);
+    for (qsizetype k = 0; k < from.size(); ++k) copyFile(from[k], to[k]);
 }
 
 std::unique_ptr<db::Connection> TestDatabase::connect(const QString& user) const {

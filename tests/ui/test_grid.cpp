@@ -360,3 +360,140 @@ TEST_F(GridTest, AVerticalGridShowsTheCurrentRowFieldByFieldAndEditsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forty products, each with a code, a name and twelve values: wider than the form, taller than it.
+class GridPinned : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        t.addField(QStringLiteral("CODIGO"), db::FieldType::Integer);
+        t.addField(QStringLiteral("NOME"), db::FieldType::String, 30);
+        for (int v = 0; v < 12; ++v) t.addField(QStringLiteral("V%1").arg(v), db::FieldType::Float);
+        t.Open();
+        for (int r = 0; r < 40; ++r) {
+            t.Append();
+            t.FieldByName(QStringLiteral("CODIGO")).setAsInteger(1000 + r);
+            t.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Produto %1").arg(r, 2, 10, QLatin1Char('0')));
+            for (int v = 0; v < 12; ++v) t.FieldByName(QStringLiteral("V%1").arg(v)).setAsFloat((r * 7 + v * 13) % 40);
+            t.Post();
+        }
+        t.First();
+        form = std::make_unique<F_Grade>(&ds);
+        ui::DBGrid& g = *form->Grid;
+        const int produto = g.addBand(QStringLiteral("Produto"));
+        const int valores = g.addBand(QStringLiteral("Valores"));
+        codigo = &g.addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
+        nome = &g.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 120);
+        codigo->setBand(produto);
+        nome->setBand(produto);
+        for (int v = 0; v < 12; ++v) g.addColumn(QStringLiteral("V%1").arg(v), QStringLiteral("Valor %1").arg(v), 70).setBand(valores);
+        g.setFrozenBand(produto);
+        screen::show(*form);
+        screen::settle();
+    }
+    void TearDown() override {
+        form.reset();
+        ScreenTest::TearDown();
+    }
+    db::MemTable t{QStringLiteral("T_Produto")};
+    db::DataSource ds{QStringLiteral("DS_Produto"), &t};
+    std::unique_ptr<F_Grade> form;
+    ui::GridColumn *codigo, *nome;
+};
+
+// The product band stays on the left while the values scroll under it; both views show the same
+// rows in the same places after a scroll either way, a resize of a pinned column and a sort; a
+// click on the pinned cells moves the dataset, and a value column reached by the keyboard comes
+// out from under the pinned ones.
+TEST_F(GridPinned, TheProductBandStaysInSightAndInStepWithTheRows) {
+    ui::DBGrid& g = *form->Grid;
+    QTableView* f = g.FrozenView();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    const auto ondeEsta = [&] { return f->geometry(); };
+    EXPECT_EQ(ondeEsta().left(), g.viewport()->geometry().left());
+    EXPECT_EQ(ondeEsta().width(), 180);
+    EXPECT_EQ(ondeEsta().bottom(), g.viewport()->geometry().bottom());
+    for (int c = 0; c < g.ColumnCount(); ++c) EXPECT_EQ(f->isColumnHidden(c), c > nome->Index()) << c;
+    EXPECT_TRUE(g.IsFrozenColumn(codigo->Index()));
+    EXPECT_FALSE(g.IsFrozenColumn(nome->Index() + 1));
+
+    // Far to the right: the values under the pinned band are gone from sight, the product is not.
+    QScrollBar* h = g.horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    h->setValue(h->maximum());
+    screen::settle();
+    EXPECT_LT(g.columnViewportPosition(nome->Index()) + nome->Width(), 0);
+    EXPECT_EQ(ondeEsta().left(), g.viewport()->geometry().left());
+    const int y = 3 * g.rowHeight(0) + 2;
+    EXPECT_EQ(f->indexAt(QPoint(codigo->Width() + 5, y)).data().toString(), QStringLiteral("Produto 03"));
+
+    // Down, through the grid's bar and through the pinned view's (a wheel over it): one place.
+    QScrollBar* v = g.verticalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    v->setValue(10 * g.rowHeight(0));
+    screen::settle();
+    EXPECT_EQ(f->verticalScrollBar()->value(), v->value());
+    EXPECT_EQ(f->indexAt(QPoint(codigo->Width() + 5, y)).data().toString(), QStringLiteral("Produto 13"));
+    EXPECT_EQ(g.indexAt(QPoint(g.viewport()->width() - 5, y)).row(), 13);
+    f->verticalScrollBar()->setValue(2 * g.rowHeight(0));
+    screen::settle();
+    EXPECT_EQ(v->value(), 2 * g.rowHeight(0));
+    EXPECT_EQ(g.indexAt(QPoint(g.viewport()->width() - 5, y)).row(), 5);
+    EXPECT_EQ(f->indexAt(QPoint(codigo->Width() + 5, y)).data().toString(), QStringLiteral("Produto 05"));
+
+    // A click on a pinned cell makes its row the dataset's current one; the focus stays on the grid.
+    screen::clickAt(f->viewport(), QPoint(codigo->Width() + 5, y));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 1005);
+    EXPECT_EQ(g.currentIndex().row(), 5);
+    EXPECT_EQ(f->currentIndex().row(), 5);
+    EXPECT_TRUE(g.hasFocus());
+
+    // A wider pinned column widens the pinned view and the grid's column alike.
+    nome->setWidth(150);
+    screen::settle();
+    EXPECT_EQ(ondeEsta().width(), 210);
+    EXPECT_EQ(f->columnWidth(nome->Index()), 150);
+    EXPECT_EQ(g.columnWidth(nome->Index()), 150);
+
+    // The grid's own sort reorders both views; the title of the pinned view sorts too.
+    g.SortBy(&g.Columns(nome->Index() + 1), Qt::AscendingOrder);
+    screen::settle();
+    v->setValue(0);
+    screen::settle();
+    const int topo = g.rowHeight(0) / 2;
+    EXPECT_EQ(f->indexAt(QPoint(5, topo)).data().toString(), g.model().index(0, codigo->Index()).data().toString());
+    EXPECT_EQ(f->horizontalHeader()->sortIndicatorSection(), nome->Index() + 1);
+    g.setSortOnTitleClick(true);
+    QHeaderView* titulos = f->horizontalHeader();
+    screen::clickAt(titulos->viewport(), QPoint(titulos->sectionViewportPosition(nome->Index()) + 5, titulos->height() * 3 / 4));
+    screen::settle();
+    EXPECT_EQ(g.SortColumn(), nome);
+    QStringList nomes;
+    for (int r = 0; r < 3; ++r) nomes << f->model()->index(r, nome->Index()).data().toString();
+    EXPECT_EQ(nomes, (QStringList{"Produto 00", "Produto 01", "Produto 02"}));
+
+    // The keyboard going left to a value column brings it out from under the pinned band.
+    h->setValue(h->maximum());
+    g.setFocus();
+    g.setCurrentIndex(g.model().index(g.currentIndex().row(), g.ColumnCount() - 1));
+    ASSERT_EQ(g.currentIndex().column(), g.ColumnCount() - 1);
+    for (int c = g.ColumnCount() - 1; c > nome->Index() + 1; --c) screen::press(Qt::Key_Left);
+    screen::settle();
+    EXPECT_EQ(g.currentIndex().column(), nome->Index() + 1);
+    EXPECT_GE(g.columnViewportPosition(nome->Index() + 1), ondeEsta().width());
+    saveIfAsked(form.get(), "F_Grade_fixas.png");
+
+    // Grouped rows span the grid: the pinned view stands aside, and comes back.
+    g.setGroupColumn(codigo);
+    screen::settle();
+    EXPECT_EQ(g.FrozenView(), nullptr);
+    g.setGroupColumn(nullptr);
+    screen::settle();
+    EXPECT_NE(g.FrozenView(), nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The import form on the demo data, with the real documents of the shared fixtures and the
 // suppliers, materials and mapping rows a test names.
+#include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/PesquisaForm.h"
@@ -11,6 +12,8 @@
 #include "tests/frame/LibraryOnDatabase.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QEvent>
@@ -18,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <utility>
 #include "TestPaths.h"
 
 namespace testing_importacao {
@@ -29,6 +33,30 @@ inline QByteArray documento(const char* pasta, const char* nome) {
     return f.readAll();
 }
 
+// A published sample whose access key disagrees with its own fields (a made-up check digit, an
+// edited issue date), with the key made from them: state, issue month, issuer, model, series and
+// number, then the key's own emission type and code and a right check digit. The new key replaces
+// the old one wherever the file writes it; every other byte is the file's own.
+inline QByteArray comChaveDoDocumento(QByteArray xml) {
+    const QString texto = QString::fromUtf8(xml);
+    const auto campo = [&texto](const QString& padrao) {
+        const auto m = QRegularExpression(padrao).match(texto);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const QString antiga = campo(QStringLiteral("<inf(?:NFe|Cte)[^>]*Id=\"(?:NFe|CTe)?([0-9]{44})\""));
+    EXPECT_EQ(antiga.size(), 44) << "no key in the sample";
+    if (antiga.size() != 44) return xml;
+    QString emissao = campo(QStringLiteral("<dhEmi>([0-9-]{10})"));
+    if (emissao.isEmpty()) emissao = campo(QStringLiteral("<dEmi>([0-9-]{10})"));
+    const auto zeros = [](const QString& v, int n) { return v.rightJustified(n, QLatin1Char('0')); };
+    const QString chave43 = zeros(campo(QStringLiteral("<cUF>([0-9]+)</cUF>")), 2) + emissao.mid(2, 2) + emissao.mid(5, 2) +
+                            zeros(campo(QStringLiteral("<emit>\\s*<CNPJ>([0-9]+)</CNPJ>")), 14) +
+                            zeros(campo(QStringLiteral("<mod>([0-9]+)</mod>")), 2) + zeros(campo(QStringLiteral("<serie>([0-9]+)</serie>")), 3) +
+                            zeros(campo(QStringLiteral("<n(?:NF|CT)>([0-9]+)</n(?:NF|CT)>")), 9) + antiga.mid(34, 9);
+    EXPECT_EQ(chave43.size(), 43) << chave43.toStdString();
+    return xml.replace(antiga.toLatin1(), (chave43 + DigitoModulo11(chave43, 9, false)).toLatin1());
+}
+
 // A bare CTe in the processed envelope; the protocol is made up, the document's bytes are the file's own.
 inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
     if (cte.startsWith("<?xml")) cte = cte.mid(cte.indexOf("?>") + 2);
@@ -38,6 +66,18 @@ inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
            "</chCTe><nProt>143120000000004</nProt><cStat>100</cStat></infProt></protCTe></cteProc>";
 }
 
+// A bare document in the processed envelope of its kind; the protocol is made up.
+inline QByteArray envelopado(const char* pasta, const char* arquivo) {
+    QByteArray xml = documento(pasta, arquivo);
+    const bool cte = QByteArray(pasta).startsWith("cte");
+    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) return xml;
+    if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
+    const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
+    if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+           xml.trimmed() + "</nfeProc>";
+}
+
 // The text with `trecho` put right after the first `marca`.
 inline QByteArray inserido(QByteArray texto, const char* marca, const char* trecho) {
     const qsizetype em = texto.indexOf(marca);
@@ -45,8 +85,38 @@ inline QByteArray inserido(QByteArray texto, const char* marca, const char* trec
     return em < 0 ? texto : texto.insert(em + qsizetype(qstrlen(marca)), trecho);
 }
 
+// The CT-e 3.00 sample, its key's check digit (7 in the file) made right; the key as it then reads.
 inline constexpr const char* kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
-inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000047";
+inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000044";
+inline QByteArray cte300() { return comChaveDoDocumento(documento("cte300", kCte300)); }
+
+// The import form of each layout: the current one (NF-e 4.00, CT-e 3.00), V2 (NF-e 3.10, CT-e
+// 2.00) and the oldest (NF-e 2.00, CT-e 1.04).
+enum class Forma { Atual, V2, Antiga };
+
+// Every real document of the shared fixtures, the form of its layout, and whether its published
+// key disagrees with its own fields (comChaveDoDocumento makes it right).
+struct DocumentoReal {
+    const char* pasta;
+    const char* arquivo;
+    Forma forma;
+    bool chaveRefeita;
+};
+inline constexpr DocumentoReal kDocumentosReais[] = {
+    {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml", Forma::Atual, false},
+    {"nfe400", "35180834128745000152550010000474281920007498-nfe.xml", Forma::Atual, false},
+    {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml", Forma::Atual, false},
+    {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml", Forma::Atual, false},
+    {"nfe400", "NFe35200159594315000157550010000000012062777161.xml", Forma::Atual, false},
+    {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml", Forma::V2, true},
+    {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", Forma::V2, false},
+    {"nfe200", "43141087235172000122550010008660511960855863.xml", Forma::Antiga, true},
+    {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml", Forma::Antiga, false},
+    {"cte300", kCte300, Forma::Atual, true},
+    {"cte200", "cte_v200.xml", Forma::V2, false},
+    {"cte104", "35121268252816000146570010000016161002008470-procCte.xml", Forma::Antiga, false},
+    {"cte104", "0008-cte.xml", Forma::Antiga, false},
+};
 
 // The next search list (first or fifth generation): its rows, each as its columns joined by
 // " | ", go to the list handed back; the row whose first column reads `escolha` is confirmed,
@@ -135,6 +205,41 @@ protected:
         form->ExecutaWS(especie);
         form->nEspecie = especie;
         return *form;
+    }
+
+    // The import form of the document's layout, created and bound as its creator does: the
+    // current one, the V2 one or the oldest. The caller frees it; a refused document frees it here.
+    ui::Form* criaForma(Forma forma, const QByteArray& xml, bool cte) {
+        const QString especie = cte ? QStringLiteral("CTE") : QStringLiteral("NFE");
+        if (forma == Forma::Atual) {
+            try {
+                cria(xml, especie);
+            } catch (...) {
+                ui::Free(std::exchange(form, nullptr));
+                throw;
+            }
+            return std::exchange(form, nullptr);
+        }
+        std::unique_ptr<ui::Form, screen::Liberador> guarda;
+        if (forma == Forma::V2) {
+            auto* v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
+            guarda.reset(v2);
+            v2->CodigoEmpresa = 1;
+            v2->UfEmpresa = QStringLiteral("SP");
+            v2->XMLDocument1.LoadFromXML(xml);
+            v2->ExecutaWS(especie);
+        } else {
+            auto* antiga = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(nullptr);
+            guarda.reset(antiga);
+            TContextoDadosXML c;
+            c.RGPTIPO = cte ? 1 : 0;
+            c.codEmpresa = 1;
+            c.UfEmpresa = QStringLiteral("SP");
+            antiga->DefineContexto(c);
+            antiga->XMLDocument1.LoadFromXML(xml);
+            antiga->ExecutaWS();
+        }
+        return guarda.release();
     }
 
     // The item lines as (field values) in the set's order.

@@ -191,7 +191,7 @@ TEST_F(DadosXML, ACTeFoundInAFolderIsImportedAndMovedToTheBackup) {
     fornecedor(9002, QStringLiteral("78408960000182"), QStringLiteral("Kerber e Cia"), QStringLiteral("SC"));
     const QString origem = dir.filePath(QStringLiteral("entrada")), backup = dir.filePath(QStringLiteral("lidos/cte"));
     QDir().mkpath(origem);
-    const QByteArray cte = testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300);
+    const QByteArray cte = testing_importacao::cteProc(testing_importacao::cte300(), testing_importacao::kChaveCte300);
     const QString nome = QLatin1String(testing_importacao::kChaveCte300) + QStringLiteral("-cte.xml");
     for (const auto& [arquivo, texto] : {std::pair{nome, cte}, std::pair{QStringLiteral("outro.xml"), QByteArray("<x/>")}}) {
         QFile f(origem + QLatin1Char('/') + arquivo);
@@ -266,7 +266,7 @@ TEST_F(DadosXML, ACTeFileTypedWithoutExtensionIsReadAsXml) {
     {
         QFile f(arquivo + QStringLiteral(".xml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testing_importacao::cteProc(documento("cte300", testing_importacao::kCte300), testing_importacao::kChaveCte300));
+        f.write(testing_importacao::cteProc(testing_importacao::cte300(), testing_importacao::kChaveCte300));
     }
     escolhe([&](TF_Dados_XML_Novo& d) {
         screen::click(d.RGPTIPO->Buttons(1));

@@ -520,6 +520,49 @@ TEST(LeitoresImpostosAnterior, EachGroupGivesItsTextsAndTheDocumentStaysAsItCame
     }
 }
 
+// ---- binding errors ----
+
+// An element where the layout puts a text, in a document of each older layout: the form of the
+// layout says in Portuguese which element is wrong while it loads, and maps no line.
+TEST_F(ImportacaoAnterior, AnElementWhereATextGoesIsNamedInPortugueseByEveryOlderForm) {
+    const struct {
+        const char* nome;
+        QByteArray xml;
+        const char* marca;
+        bool antigaForma;
+        int tipo;
+        const char* elemento;
+    } casos[] = {
+        {"NF-e 3.10", documento("nfe310", kNFe310), "<xProd>", false, 0, "xProd"},
+        {"CT-e 2.00", cteProc(documento("cte200", "cte_v200.xml"), kChaveCte200.toLatin1()), "<CFOP>", false, 1, "CFOP"},
+        {"NF-e 2.00", comChaveDoDocumento(documento("nfe200", kNFe200)), "<xProd>", true, 0, "xProd"},
+        {"CT-e 1.04", documento("cte104", kCte104), "<CFOP>", true, 1, "CFOP"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        errors.clear();
+        const QByteArray xml = inserido(c.xml, c.marca, "<b/>");
+        TF_DE_PARA_Produtos_Anterior* f = nullptr;
+        if (c.antigaForma) f = &criaAntiga(xml, c.tipo);
+        else f = &criaV2(xml, c.tipo == 0 ? QStringLiteral("NFE") : QStringLiteral("CTE"));
+        // Shown by its creator, the form's load raises to it; shown through a guard, the handler reads it.
+        QString mensagem;
+        try {
+            screen::show(*f);
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        if (mensagem.isEmpty() && !errors.isEmpty()) mensagem = errors.takeFirst();
+        EXPECT_EQ(mensagem, QStringLiteral("Documento XML inválido: o elemento %1 do XML deveria trazer só um valor, e traz outros elementos.")
+                                .arg(QLatin1String(c.elemento)));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(f->RxMemoryData->IsEmpty());
+        ui::Free(f);
+        v2 = nullptr;
+        antiga = nullptr;
+    }
+}
+
 // ---- the oldest form ----
 
 TEST_F(ImportacaoAnterior, TheOldestFormNeedsItsContextAndReadsTheOlderDocuments) {
@@ -537,7 +580,7 @@ TEST_F(ImportacaoAnterior, TheOldestFormNeedsItsContextAndReadsTheOlderDocuments
 
     // NF-e 2.00 with dEmi: the emission date through the fallback.
     fornecedor(9501, QStringLiteral("12323434322222"), QStringLiteral("Square Enix Ltd"), QStringLiteral("RS"));
-    auto& f = criaAntiga(documento("nfe200", kNFe200), 0);
+    auto& f = criaAntiga(comChaveDoDocumento(documento("nfe200", kNFe200)), 0);
     EXPECT_EQ(f.Contexto().CNPJDestinatario.isEmpty(), false);
     screen::show(f);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -591,7 +634,7 @@ TEST_F(ImportacaoAnterior, TheDanfeComesFromTheManagersPrintPathIntoAFileOfItsOw
     http.configurarBasica(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("compras"),
                           QStringLiteral("s3nh@"));
     fornecedor(9501, QStringLiteral("12323434322222"), QStringLiteral("Square Enix Ltd"), QStringLiteral("RS"));
-    auto& f = criaAntiga(documento("nfe200", kNFe200), 0, &http);
+    auto& f = criaAntiga(comChaveDoDocumento(documento("nfe200", kNFe200)), 0, &http);
     TContextoDadosXML c = f.Contexto();
     c.edt_ChaveAcesso = QStringLiteral("NFe") + chave;
     f.DefineContexto(c);
@@ -744,7 +787,7 @@ TEST_F(OrdensAnterior, TheOldestFormShowsTheItemsOfItsOrders) {
                        "aplicacao_direta, id_classificacao_fiscal) VALUES (9312, 'Tinta plotter', 'UN', 'D', 1, 0, 50)"));
     sql(QStringLiteral("INSERT INTO palun_mat.item_compra (sequencial_ordem_compra, codigo_material, aprovado, id_item_compra, quantidade, "
                        "quantidade_recebida, valor_unitario, valor_total) VALUES (3, 9312, 1, 30, 4, 0, 12.5, 50)"));
-    auto& f = criaAntiga(documento("nfe200", kNFe200), 0);
+    auto& f = criaAntiga(comChaveDoDocumento(documento("nfe200", kNFe200)), 0);
     screen::show(f);
     ASSERT_TRUE(f.B_OrdemCompra->isVisible());
     EXPECT_TRUE(f.tsItensCompra->TabVisible());

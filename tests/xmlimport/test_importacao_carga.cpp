@@ -131,7 +131,7 @@ TEST_F(CargaImportacao, Cte300WrappedInItsEnvelope) {
     // A purchase invoice of the company holds the first transported NF-e.
     const QString chaveNota = QStringLiteral("41120181639791000104550010000012341000012345");
     testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 1234, .serie = QStringLiteral("1"), .chave = chaveNota});
-    QByteArray xml = documento("cte300", kCte300);
+    QByteArray xml = cte300();
     xml = inserido(xml, "</infCarga>",
                    "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe>"
                    "<infNFe><chave>41120181639791000104550020000056781000056780</chave></infNFe></infDoc>");
@@ -186,7 +186,7 @@ TEST_F(CargaImportacao, CarrierRulesMakeTheCteTitlesOnceTheFreightCategoryIsKnow
     sql(QStringLiteral("UPDATE palun.config_palun SET utiliza_fechamento_fin_frete = 1"));
     sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, frete) "
                        "VALUES (880, 'Fretes de compra', 1)"));
-    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    auto& f = cria(cteProc(cte300(), kChaveCte300), QStringLiteral("CTE"));
     f.CarregaDadosNotaFiscal();
     EXPECT_TRUE(f.RxMTitulos->IsEmpty());  // no category yet, and the document has no cobr
     f.SeqCategoriaEntrada = 880;

@@ -683,7 +683,7 @@ protected:
         d.MultiCte_DESCR_CONTA_CONTABIL_MC = QStringLiteral("Fretes sobre compras");
         d.MultiCte_OBJETO_CUSTO = 12;
         d.MultiCte_DESCR_OBJETO_CUSTO_MC = QStringLiteral("Logística");
-        d.XML = cteProc(documento("cte300", kCte300), kChaveCte300);
+        d.XML = cteProc(cte300(), kChaveCte300);
         d.DataEmissao = QDate(2012, 1, 6);
         d.DataEntrada = QDate(2026, 3, 9);
         d.CategoriaEntrada = 881;
@@ -767,7 +767,7 @@ TEST_F(MultiCTeImportacao, TheFeedsCTeChosenAgainAsAFileIsNotImportedTwice) {
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cteProc(documento("cte300", kCte300), kChaveCte300));
+        f.write(cteProc(cte300(), kChaveCte300));
     }
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_host = '127.0.0.1', xml_porta = 1, xml_senha = 'x', xml_usuario = 'compras', "
                        "xml_grupo = 'matriz' WHERE codigo_empresa = 1"));
@@ -814,7 +814,7 @@ TEST_F(MultiCTeImportacao, TheTransportedInvoicesAreLinkedByTheirKeys) {
                        "VALUES (1, 1, :1, 1, 7001)"),
         {saida});
     TImportacaoMultiCTe d = dados();
-    QByteArray xml = documento("cte300", kCte300);
+    QByteArray xml = cte300();
     xml = inserido(xml, "</infCarga>",
                    "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe>"
                    "<infNFe><chave>41120181639791000104550020000056781000056780</chave></infNFe></infDoc>");
@@ -831,7 +831,7 @@ TEST_F(MultiCTeImportacao, TheTransportedInvoicesAreLinkedByTheirKeys) {
 TEST_F(MultiCTeImportacao, ATransportedInvoiceNotEnteredOrNotClosedStopsTheImport) {
     const QString chave = QStringLiteral("41120181639791000104550010000012341000012345");
     TImportacaoMultiCTe d = dados();
-    d.XML = cteProc(inserido(documento("cte300", kCte300), "</infCarga>",
+    d.XML = cteProc(inserido(cte300(), "</infCarga>",
                              "<infDoc><infNFe><chave>41120181639791000104550010000012341000012345</chave></infNFe></infDoc>"),
                     kChaveCte300);
     const struct {
@@ -908,7 +908,7 @@ TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     screen::show(*F_Nota_Entrada_Novo);
     inventarioRecusaFechamento();
     const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
-    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    auto& f = cria(cteProc(cte300(), kChaveCte300), QStringLiteral("CTE"));
     f.nChaveAcesso = QLatin1String(kChaveCte300);
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
@@ -947,7 +947,7 @@ TEST_F(MultiCTeImportacao, PaperNotesAreMatchedAmongTheProducersNotes) {
         sql(QStringLiteral("INSERT INTO palun_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, numero_nota_fiscal_produtor, serie, especie, "
                            "data_emissao, valor_total) VALUES (:1, :2, '1', 'NFP', :3, :4)"),
             {id, numero, core::VarFromDateTime(core::TDateTime::fromParts(2026, 2, 5)), valor});
-    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    auto& f = cria(cteProc(cte300(), kChaveCte300), QStringLiteral("CTE"));
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
     screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
@@ -980,7 +980,7 @@ TEST_F(MultiCTeImportacao, PaperNotesAreMatchedAmongTheProducersNotes) {
 
 // A CT-e's titles by hand: "Inclui Titulo" adds one of the carrier due on the issue date, "Exclui Titulo" takes it away.
 TEST_F(MultiCTeImportacao, ACTesTitleIsAddedAndDeletedByHand) {
-    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    auto& f = cria(cteProc(cte300(), kChaveCte300), QStringLiteral("CTE"));
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
     screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));

@@ -1,10 +1,11 @@
-// The supplier's tax values of every line of every real NF-e, as the mapped lines of its form show
+// The supplier's tax values of every line of every real NF-e and CT-e, as the mapped lines of its form show
 // them, against the document itself.
 #include "ImportacaoFixture.h"
 
 #include "platform/db/MemTable.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <QSet>
@@ -32,16 +33,16 @@ QString texto(xml::TXMLNode* no, const char* nome) {
     return f && f->IsTextElement() ? f->Text().trimmed() : QString();
 }
 
-// The line's tax columns against its det: each element the document writes, the value the line
-// shows (the PIS base of the current layout takes the line's IPI as well).
-void conferelinha(db::MemTable& linhas, xml::TXMLNode* det, bool pisComIpi) {
+// The line's tax columns against the tax group of its det (or of the CT-e): each element the
+// document writes, the value the line shows (the PIS base of the current layout takes the line's
+// IPI as well).
+void conferelinha(db::MemTable& linhas, xml::TXMLNode* imposto, bool pisComIpi) {
     const auto confere = [&](xml::TXMLNode* grupo, const char* elemento, const char* coluna, double acrescimo = 0) {
         const QString valor = texto(grupo, elemento);
         if (valor.isEmpty()) return;
         EXPECT_NEAR(linhas.FieldByName(QLatin1String(coluna)).AsFloat(), valor.toDouble() + acrescimo, 1e-6) << elemento << " -> " << coluna;
     };
-    xml::TXMLNode* imposto = filho(det, "imposto");
-    xml::TXMLNode* icms = primeiroElemento(filho(imposto, "ICMS"));
+    xml::TXMLNode* icms = primeiroElemento(filho(imposto, "ICMS"));  // none on a service line
     const QString grupo = icms ? icms->LocalName() : QString();
     if (grupo == QLatin1String("ICMS40")) {
         confere(icms, "vICMSDeson", "ValorIcms");
@@ -67,68 +68,69 @@ void conferelinha(db::MemTable& linhas, xml::TXMLNode* det, bool pisComIpi) {
     confere(cofins, "vBC", "BaseCalculoCofins");
     confere(cofins, "pCOFINS", "AliquotaCofins");
     confere(cofins, "vCOFINS", "ValorCofins");
+    if (!filho(imposto, "PIS") && !filho(imposto, "COFINS")) {
+        for (const char* c : {"ValorPIS", "ValorCofins"}) EXPECT_EQ(linhas.FieldByName(QLatin1String(c)).AsFloat(), 0) << c;
+    }
 }
 
-class ImpostosDoDocumento : public CategoriaAlimentos {};
+class ImpostosDoDocumento : public CategoriaAlimentos {
+protected:
+    // The form of the layout, created as its creator does, shown, its entry date typed and the
+    // category that translates nothing confirmed.
+    ui::Form* mapeia(Forma forma, const QByteArray& bytes, bool cte, db::MemTable*& linhas) {
+        ui::Form* aberto = criaForma(forma, bytes, cte);
+        if (forma == Forma::Atual) {
+            auto& f = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(*aberto);
+            screen::show(f);
+            screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+            confirma(f, QStringLiteral("702"));
+            linhas = f.RxMemoryData.get();
+            return aberto;
+        }
+        auto* f = static_cast<TF_DE_PARA_Produtos_Anterior*>(aberto);
+        screen::show(*f);
+        screen::typeAndLeave(f->edt_Data, QStringLiteral("09032026"));
+        f->edt_CategoriaEntrada->setText({});
+        screen::typeAndLeave(f->edt_CategoriaEntrada, QStringLiteral("702"));
+        linhas = f->RxMemoryData.get();
+        if (linhas->State() != db::DataSetState::Browse) linhas->Post();
+        return aberto;
+    }
+};
 
-// Category 702 translates nothing, so each line of every real NF-e of the current form (4.00)
-// and of the V2 form (3.10) keeps the document's own ICMS, ICMS ST, IPI, PIS and COFINS.
+// Category 702 translates nothing, so each line of every real document of every layout, in the
+// form of its layout, keeps the document's own ICMS, ICMS ST, IPI, PIS and COFINS: each NF-e line
+// those of its det, each CT-e line those of the CT-e.
 TEST_F(ImpostosDoDocumento, EveryLineShowsTheDocumentsTaxBasesRatesAndValues) {
-    const struct {
-        const char* pasta;
-        const char* arquivo;
-    } documentos[] = {
-        {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml"},
-        {"nfe400", kQuinoa},
-        {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml"},
-        {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml"},
-        {"nfe400", "NFe35200159594315000157550010000000012062777161.xml"},
-        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml"},
-        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml"},
-    };
+    using enum Forma;
     QSet<QString> fornecedores{QStringLiteral("34128745000152")};
     double proximo = 9500;
-    for (const auto& d : documentos) {
+    for (const DocumentoReal& d : kDocumentosReais) {
         SCOPED_TRACE(d.arquivo);
-        const bool atual = QLatin1String(d.pasta) == QLatin1String("nfe400");
-        const QByteArray bytes = documento(d.pasta, d.arquivo);
+        const bool cte = QByteArray(d.pasta).startsWith("cte");
+        const QByteArray real = envelopado(d.pasta, d.arquivo);
+        const QByteArray bytes = d.chaveRefeita ? comChaveDoDocumento(real) : real;
         xml::TXMLDocument lido;
         lido.LoadFromXML(bytes);
         lido.SetActive(true);
-        xml::TXMLNode* inf = filho(filho(lido.DocumentElement(), "NFe"), "infNFe");
+        xml::TXMLNode* inf = cte ? filho(filho(lido.DocumentElement(), "CTe"), "infCte") : filho(filho(lido.DocumentElement(), "NFe"), "infNFe");
         ASSERT_NE(inf, nullptr);
         const QString cnpj = texto(filho(inf, "emit"), "CNPJ");
         if (!fornecedores.contains(cnpj)) {
             fornecedores.insert(cnpj);
             fornecedor(proximo++, cnpj, QStringLiteral("Fornecedor ") + cnpj, texto(filho(filho(inf, "emit"), "enderEmit"), "UF"));
         }
-        ui::Form* aberto = nullptr;
         db::MemTable* linhas = nullptr;
-        if (atual) {
-            auto& f = cria(bytes, QStringLiteral("NFE"));
-            screen::show(f);
-            screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
-            confirma(f, QStringLiteral("702"));
-            aberto = &f;
-            linhas = f.RxMemoryData.get();
-            form = nullptr;
-        } else {
-            auto* v2 = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
-            v2->XMLDocument1.SetActive(false);
-            v2->XMLDocument1.LoadFromXML(bytes);
-            v2->ExecutaWS(QStringLiteral("NFE"));
-            v2->CodigoEmpresa = 1;
-            v2->UfEmpresa = QStringLiteral("SP");
-            screen::show(*v2);
-            screen::typeAndLeave(v2->edt_Data, QStringLiteral("09032026"));
-            v2->edt_CategoriaEntrada->setText({});
-            screen::typeAndLeave(v2->edt_CategoriaEntrada, QStringLiteral("702"));
-            aberto = v2;
-            linhas = v2->RxMemoryData.get();
-        }
-        const std::unique_ptr<ui::Form, void (*)(ui::Form*)> libera(aberto, [](ui::Form* f) { ui::Free(f); });
+        const std::unique_ptr<ui::Form, void (*)(ui::Form*)> libera(mapeia(d.forma, bytes, cte, linhas), [](ui::Form* f) { ui::Free(f); });
         ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        if (cte) {
+            // One line per component of the service's value (one for the whole value in the current form).
+            ASSERT_GT(linhas->RecordCount(), 0);
+            for (linhas->First(); !linhas->Eof(); linhas->Next()) conferelinha(*linhas, filho(inf, "imp"), false);
+            continue;
+        }
         int vistos = 0;
+        if (d.forma == Antiga) linhas->First();
         const xml::TXMLNodeList filhos = inf->ChildNodes();
         for (int i = 0; i < filhos.Count(); ++i) {
             xml::TXMLNode* det = filhos[i];
@@ -136,8 +138,14 @@ TEST_F(ImpostosDoDocumento, EveryLineShowsTheDocumentsTaxBasesRatesAndValues) {
             ++vistos;
             const QString item = det->Attributes(QStringLiteral("nItem"));
             SCOPED_TRACE(item.toStdString());
-            ASSERT_TRUE(linhas->Locate(QStringLiteral("id_item"), item.toInt()));
-            conferelinha(*linhas, det, atual);
+            // The oldest form numbers no line: its lines follow the document's.
+            if (d.forma == Antiga) {
+                ASSERT_FALSE(linhas->Eof());
+            } else {
+                ASSERT_TRUE(linhas->Locate(QStringLiteral("id_item"), item.toInt()));
+            }
+            conferelinha(*linhas, filho(det, "imposto"), d.forma == Atual);
+            if (d.forma == Antiga) linhas->Next();
         }
         EXPECT_GT(vistos, 0);
         EXPECT_EQ(linhas->RecordCount(), vistos);

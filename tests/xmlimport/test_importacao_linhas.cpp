@@ -243,7 +243,7 @@ class LinhaCTe : public ImportacaoXML {};
 
 TEST_F(LinhaCTe, OneFreightLineThroughTheImportParameter) {
     freteCTe(880, QStringLiteral("Fretes de compra"), 1, QStringLiteral("Frete"));
-    auto& f = cria(cteProc(documento("cte300", kCte300), kChaveCte300), QStringLiteral("CTE"));
+    auto& f = cria(cteProc(cte300(), kChaveCte300), QStringLiteral("CTE"));
     screen::show(f);
     screen::typeAndLeave(f.edt_Data, QStringLiteral("10032026"));
     screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("880"));

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+
 namespace {
 
 using namespace testing_importacao;
@@ -32,17 +33,8 @@ QByteArray semProtocolo(const QByteArray& proc) {
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + proc.mid(inicio, fim - inicio);
 }
 
-// A bare document in the processed envelope of its kind; the protocol is made up.
-QByteArray envelopado(const char* pasta, const char* arquivo) {
-    QByteArray xml = documento(pasta, arquivo);
-    const bool cte = QByteArray(pasta).startsWith("cte");
-    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) return xml;
-    if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
-    const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
-    if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
-           xml.trimmed() + "</nfeProc>";
-}
+// The document as the issuer's test environment (tpAmb 2) writes it.
+QByteArray doAmbienteDeTestes(QByteArray xml) { return xml.replace("<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>"); }
 
 class DocumentoRecusado : public ImportacaoXML {
 protected:
@@ -84,9 +76,14 @@ TEST_F(DocumentoRecusado, EachVariantThatCannotBeValidIsRefusedWithItsMessageAnd
         {"another number in the key", comChave(comDigito("3518083412874500015255001000047429192000749")), chave(comDigito("3518083412874500015255001000047429192000749"), "Número inválido")},
         {"another model in the key", comChave(comDigito("3518083412874500015265001000047428192000749")), chave(comDigito("3518083412874500015265001000047428192000749"), "Modelo inválido")},
         {"another month in the key", comChave(comDigito("3518093412874500015255001000047428192000749")), chave(comDigito("3518093412874500015255001000047428192000749"), "Mês Inválido")},
+        {"a wrong check digit in a document of the test environment", doAmbienteDeTestes(comChave(kChaveQuinoa.left(43) + "9")),
+         invalido + QStringLiteral("a chave de acesso \"35180834128745000152550010000474281920007499\" é inválida (dígito verificador).")},
+        {"another month in the key of a document of the test environment",
+         doAmbienteDeTestes(comChave(comDigito("3518093412874500015255001000047428192000749"))),
+         chave(comDigito("3518093412874500015255001000047428192000749"), "Mês Inválido")},
         {"the NFe without its protocol", semProtocolo(real),
          QStringLiteral("O arquivo traz a NF-e sem o protocolo de autorização (nfeProc): importe o XML da NF-e autorizada, com o seu protocolo.")},
-        {"a CT-e given as an NF-e", cteProc(documento("cte300", kCte300), kChaveCte300),
+        {"a CT-e given as an NF-e", cteProc(cte300(), kChaveCte300),
          QStringLiteral("O arquivo não é o XML de uma NF-e autorizada (nfeProc): o documento lido é \"cteProc\".")},
         {"an element with elements where a value goes", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF><x>347.28</x></vNF>"),
          invalido + QStringLiteral("o elemento vNF deveria trazer um valor e traz outros elementos.")},
@@ -114,39 +111,58 @@ TEST_F(DocumentoRecusado, EachVariantThatCannotBeValidIsRefusedWithItsMessageAnd
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE arquivo_xml IS NOT NULL")), 0);
 }
 
-// Every real document of every layout passes the checks of its form (the retired layouts'
-// forms do not hold the key against the document).
+// Every real document of every layout passes the checks of its form; the three samples whose
+// published key disagrees with them pass once their key is made from their own fields.
 TEST(DocumentoValido, EveryRealDocumentOfEveryLayoutPassesTheChecksOfItsForm) {
-    struct Caso {
-        const char* pasta;
-        const char* arquivo;
-    };
-    const Caso casos[] = {
-        {"nfe400", "26180875335849000115550010000016871192213331-nfe.xml"},
-        {"nfe400", "35180834128745000152550010000474281920007498-nfe.xml"},
-        {"nfe400", "35180834128745000152550010000476861118934859-nfe.xml"},
-        {"nfe400", "42211275277525000178550030000276771368212013-procNFe.xml"},
-        {"nfe400", "NFe35200159594315000157550010000000012062777161.xml"},
-        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml"},
-        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml"},
-        {"nfe200", "43141087235172000122550010008660511960855863.xml"},
-        {"nfe200", "35101158716523000119550010000000011003000000-nfe.xml"},
-        {"cte104", "35121268252816000146570010000016161002008470-procCte.xml"},
-        {"cte104", "0008-cte.xml"},
-        {"cte200", "cte_v200.xml"},
-        {"cte300", kCte300},
-    };
-    for (const Caso& c : casos) {
+    for (const DocumentoReal& c : kDocumentosReais) {
         SCOPED_TRACE(c.arquivo);
         xml::TXMLDocument d;
-        d.LoadFromXML(envelopado(c.pasta, c.arquivo));
-        const bool retirado = QByteArray(c.pasta) == "nfe200" || QByteArray(c.pasta) == "cte104";
+        const QByteArray xml = envelopado(c.pasta, c.arquivo);
+        d.LoadFromXML(c.chaveRefeita ? comChaveDoDocumento(xml) : xml);
         try {
-            importacao::verificaDocumento(d, QByteArray(c.pasta).startsWith("cte") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"), !retirado);
+            importacao::verificaDocumento(d, QByteArray(c.pasta).startsWith("cte") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"));
         } catch (const core::Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
         }
     }
+}
+
+// The samples as published, each in the form of its layout (the oldest form too, and documents of
+// the test environment), are refused for their key before anything is bound or written.
+TEST_F(DocumentoRecusado, ThePublishedSamplesWhoseKeyDisagreesAreRefusedByTheFormOfTheirLayout) {
+    const QString invalido = QStringLiteral("Documento inválido, nada foi importado: a chave de acesso ");
+    using enum Forma;
+    const struct {
+        const char* pasta;
+        const char* arquivo;
+        Forma forma;
+        QString mensagem;
+    } casos[] = {
+        {"cte300", kCte300, Atual, invalido + QStringLiteral("\"43120178408960000182570010000000041000000047\" é inválida (dígito verificador).")},
+        {"nfe310", "11101284613439000180550010000004881093997017-nfeProt.xml", V2,
+         invalido + QStringLiteral("\"11101284613439000180550010000004881093997017\" não confere com o documento: Mês Inválido, Ano Inválido.")},
+        {"nfe200", "43141087235172000122550010008660511960855863.xml", Antiga,
+         invalido + QStringLiteral("\"43141084564563456345645610008660511960855863\" é inválida (dígito verificador).")},
+    };
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada", "palun_fin.titulo_pagar"};
+    std::vector<int> antes;
+    for (const char* t : tabelas) antes.push_back(linhas(t));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QByteArray xml = envelopado(c.pasta, c.arquivo);
+        const bool cte = QByteArray(c.pasta).startsWith("cte");
+        for (const bool refeita : {false, true}) {
+            const QByteArray texto = refeita ? comChaveDoDocumento(xml) : xml;
+            QString mensagem;
+            try {
+                ui::Free(criaForma(c.forma, texto, cte));
+            } catch (const core::Exception& e) {
+                mensagem = e.Message();
+            }
+            EXPECT_EQ(mensagem, refeita ? QString() : c.mensagem) << (refeita ? "key made from the document" : "as published");
+        }
+    }
+    for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
 }
 
 // The layout is infNFe's versao: an embedded event's "4.00" does not make a 3.10 document current.
