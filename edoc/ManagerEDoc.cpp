@@ -50,6 +50,11 @@ QString enderecoManager(const QString& host, const QString& porta) {
     return (comEsquema(h) ? QString() : QStringLiteral("http://")) + h + QLatin1Char(':') + porta.trimmed();
 }
 
+QString senhaManager(const QString& daEmpresa) {
+    const QString configurada = core::Settings().value(QStringLiteral("EDoc/Senha")).toString();
+    return configurada.isEmpty() ? daEmpresa : configurada;
+}
+
 QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha) {
     return "ManagerAPIWeb=cnpj=" + net::percentEncode(cnpj) + "&grupo=" + net::percentEncode(grupo) +
            "&usuario=" + net::percentEncode(usuario) + "&senha=" + net::percentEncode(senha) + ";";
@@ -106,16 +111,20 @@ QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, 
     return envia(pedido).text();
 }
 
-QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
-    static const QRegularExpression quebras(QStringLiteral("\r\n|[\r\n]"));
-    QStringList linhas;
-    for (const auto& [nome, valor] : campos) linhas << nome + QLatin1Char('=') + QString(valor).replace(quebras, QStringLiteral(" "));
+QString ClienteManager::postLista(const QString& caminho, const QStringList& linhas) {
     net::HttpRequest pedido;
     pedido.method = "POST";
     pedido.url = serverUrl_ + caminho;
     pedido.contentType = "application/x-www-form-urlencoded";
     pedido.body = net::percentEncode(linhas.join(QStringLiteral("\r\n")));
     return envia(pedido).text();
+}
+
+QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
+    static const QRegularExpression quebras(QStringLiteral("\r\n|[\r\n]"));
+    QStringList linhas;
+    for (const auto& [nome, valor] : campos) linhas << nome + QLatin1Char('=') + QString(valor).replace(quebras, QStringLiteral(" "));
+    return postLista(caminho, linhas);
 }
 
 void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {

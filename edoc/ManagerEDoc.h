@@ -7,12 +7,17 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 
 namespace edoc {
 
 // "http://" + host + ":" + port; a host that names its scheme (http or https) is kept as it is.
 QString enderecoManager(const QString& host, const QString& porta);
+
+// The manager's password: the installation's setting EDoc/Senha when there is one, else the
+// company's own column.
+QString senhaManager(const QString& daEmpresa);
 
 // "ManagerAPIWeb=cnpj=…&grupo=…&usuario=…&senha=…;" with every value percent-encoded.
 QByteArray cookieManager(const QString& cnpj, const QString& grupo, const QString& usuario, const QString& senha);
@@ -39,8 +44,9 @@ public:
     QString get(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
-    // POST of the name=value lines joined by CR LF, the whole text percent-encoded as the body; a
-    // value's own line breaks become blanks, so no value adds a line.
+    // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body.
+    QString postLista(const QString& caminho, const QStringList& linhas);
+    // The same with name=value pairs; a value's own line breaks become blanks, so no value adds a line.
     QString postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the

@@ -48,11 +48,7 @@ void rotulos(QWidget* aba, db::DataSource* fonte, const QString& prefixo, std::i
     grade->setColumnStretch(3, 1);
 }
 
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
+using Coluna = edoc::ColunaGrade;
 
 ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<Coluna> colunas) {
     auto* g = new ui::DBGrid(aba, nome);
@@ -70,12 +66,17 @@ ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std:
 
 }  // namespace
 
+ui::DBGrid* edoc::gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas) {
+    return grade(aba, nome, fonte, colunas);
+}
+
 TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc")) {
     F_eDoc = this;
     setCaption(QStringLiteral("Gerenciador e-Doc"));
     setClientSize(900, 605);
     criaConsultas();
     criaTela();
+    TabSheetDFe->setTabVisible(false);
 }
 
 TF_eDoc::~TF_eDoc() {
@@ -140,9 +141,14 @@ void TF_eDoc::criaTela() {
     pnlVerificaCertificado = new ui::Panel(this, QStringLiteral("pnlVerificaCertificado"));
     auto* certificado = new QHBoxLayout(pnlVerificaCertificado);
     certificado->setContentsMargins(4, 2, 4, 2);
-    lblVencimentoCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblVencimentoCertificado"));
-    lblVencimentoCertificado->setWordWrap(true);
-    certificado->addWidget(lblVencimentoCertificado);
+    lblInfoCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblInfoCertificado"));
+    lblInfoCertificado->setWordWrap(true);
+    lblInfoCertificado->setFontColor(ui::clRed);
+    lblDataCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblDataCertificado"), QStringLiteral("Data Certificado"));
+    lblInfoDataCertificado = new ui::Label(pnlVerificaCertificado, QStringLiteral("lblInfoDataCertificado"));
+    certificado->addWidget(lblInfoCertificado, 1);
+    certificado->addWidget(lblDataCertificado);
+    certificado->addWidget(lblInfoDataCertificado);
     Corpo->addWidget(pnlVerificaCertificado);
 
     auto* meio = new QHBoxLayout;
@@ -238,6 +244,7 @@ void TF_eDoc::criaTela() {
     TimerStandBy = new ui::Timer(this, QStringLiteral("TimerStandBy"));
     TimerStandBy->setInterval(60000);
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
+    criaAbaMDFe();
 }
 
 void TF_eDoc::criaAbaNFe() {
@@ -540,6 +547,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
     carregarMotivosContingencia(valorParametro("EDOC_MOTIVOS_CONTINGENCIA"));
     Q_OrdemCompra.First();
     V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresaAtiva());
+    V_ValidaSigSifApuracaoFechamentoAbate = apuracaoSigSifEncerrada(id_ordem_compra);
     ShowModal();
 }
 
@@ -614,6 +622,17 @@ void TF_eDoc::FormShow(QObject* Sender) {
         // The control refused (no interval): the screen opens without it.
     }
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(empresaAtiva());
+    if (abaMDFeAtiva()) {
+        // The MDF-e combo has no FS-DA; its mode and the service come from the MDF-e status.
+        try {
+            consultarStatusMDFe();
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(QString::fromUtf8(e.what()), ui::clRed);
+        }
+        return;
+    }
     if (!vPermiteContigenciaFSDA) desabilitarItemCombo(comboModo, 1, true);
 }
 
@@ -633,16 +652,8 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
         indisponivel(nome);
         return;
     }
-    semBotoes([&] { operacao(selecionarNFe()); });
-}
-
-void TF_eDoc::semBotoes(const std::function<void()>& operacao) {
-    habilitarBotoes(false, false);
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitarBotoes(true, false); }
-    } reabilita{this};
-    operacao();
+    const BotoesDesligados desligados(this);
+    operacao(selecionarNFe());
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {

@@ -6,6 +6,7 @@
 // own units (their buttons say so meanwhile).
 #include "edoc/ManagerEDoc.h"
 #include "frame/forms/C_Form5.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -40,6 +41,15 @@ void colunaSelecao(ui::GridColumn& coluna);
 bool ufValida(const QString& uf);
 // The `chave` values of the grid's rows in the order the grid shows them.
 QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
+// A tab's list of documents: read-only columns but the tick column SEL.
+struct ColunaGrade {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
+// The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
+QString codigoBandeiraCartao(const QString& bandeira);
 }  // namespace edoc
 
 // ---- records of the unit ----
@@ -57,6 +67,16 @@ struct TCTe {
 };
 
 using TFormaEmissao = edoc::TFormaEmissao;
+
+// The service status as the point-of-sale programs read it; Modo 0 Normal, 1 FSDA or FS, 2 DPEC,
+// 3 SCAN, 4 SVCAN or EPEC, 5 SVCRS.
+struct TStatusNFCe {
+    QString Ambiente, SitScan, SitSefaz;
+    int Modo = 0;
+};
+
+// Where the point-of-sale statements run: the session's database or the point of sale's side connection.
+enum TTipoConexao { tcBDE, tcDBE };
 
 struct TRetornoManager {
     double id_documento = 0;
@@ -101,6 +121,10 @@ public:
     bool utilizaIntegracaoSafeTrace = false;
     bool V_ExistGuiaRecolhimento = false;
     bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    // 1: the invoices of a loading list are checked against the billing date chosen on the main screen.
+    int vParametroDataFaturamento = 0;
+    QString vDataFaturamento;
+    double vCodigoEmpresa = 0;
     int V_QtdeReentradaSelecionado = 0;
     int v_sequencial_romaneio_selecionado = 0;
     edoc::ClienteManager IdHTTP1;
@@ -123,7 +147,7 @@ public:
     ui::Panel *pnlAlerta, *pnlDocumentoContingencia, *Panel1, *Panel4, *Pnl_Impressao, *pnlVerificaCertificado,
         *pnlFalhaComunicacao;
     ui::SpeedButton* btnContingencia;
-    ui::Label *lblTextoDocumentosPendentes, *lblVencimentoCertificado, *lblFalhaComunicacao, *lblOperacoes, *lblExtras,
+    ui::Label *lblTextoDocumentosPendentes, *lblInfoCertificado, *lblDataCertificado, *lblInfoDataCertificado, *lblFalhaComunicacao, *lblOperacoes, *lblExtras,
         *lblImpressao;
     ui::PageControl* PageControl1;
     ui::TabSheet *TabSheetNFe, *TabSheetRomaneio, *TabSheetOrdemCompra, *TabSheetCTe, *TabSheetViagem, *TabSheetNFSe,
@@ -146,6 +170,14 @@ public:
     bool validaExceptionSemRetornarExcecao(const QString& retorno);
     db::Query* queryAtiva();
     void habilitarBotoes(bool habilitar, bool manterExtras);
+    // The action buttons off for the life of the guard, back on at its end (also on an error).
+    struct BotoesDesligados {
+        explicit BotoesDesligados(TF_eDoc* f) : tela(f) { tela->habilitarBotoes(false, false); }
+        ~BotoesDesligados() { tela->habilitarBotoes(true, false); }
+        BotoesDesligados(const BotoesDesligados&) = delete;
+        BotoesDesligados& operator=(const BotoesDesligados&) = delete;
+        TF_eDoc* tela;
+    };
     void remarcarSelecionadas(db::DataSet& notas);
     void b_SelecionarTodosClick(QObject* Sender);
     void b_DesmarcarTodosClick(QObject* Sender);
@@ -173,6 +205,15 @@ public:
     bool permiteContingenciaFSDA(double codigo_empresa);
     bool verificarCertificadoVencido(const QString& resposta);
     void VerificaVencimentoCertificado(const QString& tipo);
+    // The invoice's exit date against the billing date the main screen chose and its control row;
+    // a refusal shows its message and aborts.
+    void validarDataFaturamento(const QString& DataFaturamento, const QString& DataSaida, double Empresa);
+    // A slaughter batch of the order's settlements belongs to a closed inspection tally.
+    bool apuracaoSigSifEncerrada(int IdOrdemCompraGado);
+    // The undo of a loading list's billing: the retained ICMS-ST its invoice used goes back to the
+    // other invoices of the same purchase items; then its rows go.
+    void recalcularControleICMSSTRetido(const QString& NotaSaida);
+    void excluirControleICMSSTRetido(double NotaSaida);
     void consultarNumeracaoAutomatica(const QString& tipo, QString& valor);
     QString GetNomeDiretorioTemp();
     void configurarUnidadeTributadaImpressao();
@@ -181,7 +222,9 @@ public:
     void comboModoChange(QObject* Sender);
     void btnAtualizaStatusClick(QObject* Sender);
 
-    // ---- contingency and timers ----
+    // ---- contingency, timers and the audit log ----
+    // One row of palun.log_palun; a failure of the log never reaches the caller.
+    void Registra_Log_Retorno(const QString& form, const QString& action, const QString& obs);
     void HabilitarControleContingenciaEPEC(bool Habilitar);
     void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
     void TimerAtualizaStatusTimer(QObject* Sender);
@@ -338,6 +381,74 @@ public:
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
 
+    // ---- the MDF-e tab (key 16 holds the manifests to list) ----
+    db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
+        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")}, Q_ObservacoesMDFe{QStringLiteral("Q_ObservacoesMDFe")};
+    db::DataSource DS_MDFe{QStringLiteral("DS_MDFe"), &Q_MDFe};
+    ui::DBGrid* cxGridDBTVMDFe = nullptr;
+    ui::SpeedButton* btnObservacaoMDFe = nullptr;
+    void gerenciarMDFe();
+    bool abaMDFeAtiva();
+    db::Query& selecionarMDFe();
+    void marcarSelecaoMDFe(int valor);
+    void inverterSelecaoMDFe();
+    void remarcarSelecaoMDFe(db::DataSet& selecao);
+    void Q_MDFeAfterOpen(db::DataSet& DataSet);
+    void btnObservacaoMDFeClick(QObject* Sender);
+    void verificaSelecaoObservacoesMDFe(db::DataSet& selecao);
+    void verificaSelecaoExportaXMLMDFe(db::DataSet& query);
+    void exportarXmlMDFe(const QString& chave, const QString& pasta);
+    void verificaSelecaoReenviarEmailMDFe(db::DataSet& query);
+    void gerenciaReenvioEmailsMDFe(db::DataSet& query);
+    void enviarEmailMDFe(const QString& chave, double id_mdfe, const QString& numero);
+    void previewMDFe();
+    // The manifest's company and document model ('58' when it has none); false when there is no manifest.
+    bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
+
+    // ---- technical notes: the date each is in force from, per company, model and environment ----
+    // Zero when no row says so.
+    core::TDateTime dataVigenciaNotaTecnica(const QString& CodTecnico, const QString& ModeloDocumento, const QString& Ambiente, double Versao,
+                                            double Empresa);
+    // The same on the point of sale's connection.
+    core::TDateTime dataVigenciaNotaTecnicaPDV(const QString& CodTecnico, const QString& ModeloDocumento, const QString& Ambiente,
+                                               double Versao, double Empresa);
+    // For the manifest's company and model and the environment of the status label; 01/01/2021 without the manifest.
+    core::TDateTime dataVigenciaNotaTecnicaMDFe(const QString& CodTecnico, double Versao, double IdMDFe);
+    // In force: after 01/01/2021 and not after the server's date and time.
+    bool notaTecnicaMDFeVigente(const QString& CodTecnico, double Versao, double IdMDFe);
+    bool notaTecnica2021001Vigente(double IdMDFe);
+    bool notaTecnica2021002Vigente(double IdMDFe);
+    bool notaTecnica2022001Vigente(double IdMDFe);
+    // The intermediary of a note's or a coupon's sales category; empty without a row (categoriaCupom 0).
+    QString cnpjIntermediadorNFe(double IdNotaFiscal);
+    QString identificacaoPerfilNFe(double IdNotaFiscal);
+    double categoriaCupom(double IdCupom);
+    QString cnpjIntermediadorCupom(double Categoria);
+    QString identificacaoPerfilCupom(double Categoria);
+    double empresaCupom(double id_cupom);
+    double empresaNotaFiscal(double id_nota_fiscal);
+    void validarSerieEmitentePessoaFisica(int Serie, bool PessoaFisica);
+
+    // ---- MDF-e modes and status; the point-of-sale interface on the same form ----
+    void carregarModosMDFe();
+    TFormaEmissao formaEmissaoMDFe();
+    void consultarStatusMDFe();
+    // False for an answer without its markers, which goes to the log as it came.
+    bool validarStatusMDFe(const QString& retorno);
+    void alterarModoMDFe(const QString& modo);
+    bool verificarManagerAtivoNFCe();
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void SetarModoManagerNFCe(const QString& modo);
+    void AlterarModoNFeParametros(const QString& modo);
+    QString ConsultarStatusNFeParametros();
+    // A mode text outside the table keeps `anterior`'s Modo.
+    TStatusNFCe ValidarStatusNFeParametros(const QString& retorno, const TStatusNFCe& anterior = {});
+    void AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,
+                                  const QString& Motivo_Contingencia, core::TDateTime Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao, double IdUsuario, double CodigoEmpresa,
+                               const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma, TTipoConexao TipoConexao);
+
     // ---- buttons ----
     void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
@@ -361,6 +472,12 @@ private:
     // Connection, certificate, motives and modes of the CT-e tabs, from the dataset's first row.
     void preparaConexaoCTe(db::Query& q);
     void prepararCTe(db::DataSet& selecao, TCTe& cte);
+    // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
+    void criaAbaMDFe();
+    // Runs a statement of the point-of-sale routines on the connection `tipo` names.
+    void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
+    // One value of a point-of-sale query on the connection `tipo` names.
+    core::Variant valorPDV(const QString& sql, const QList<core::Variant>& valores, TTipoConexao tipo);
     void criaBotoes();
     void criaGerenciador();
     bool formaReduzida() const;
@@ -377,8 +494,6 @@ private:
     void guardaTransmissao(const QString& aviso);
     // The guard, then the selection with the buttons off, then `operacao` on it.
     void transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao);
-    // `operacao` with the buttons off, turned back on however it ends.
-    void semBotoes(const std::function<void()>& operacao);
     // The CT-e's send or resolve on `Selecao`: the status first, then `operacao`, then the
     // cancellations it found; a failure reselects the documents and is shown in red.
     void transmiteCTe(db::DataSet& Selecao, const std::function<void()>& operacao);

@@ -550,7 +550,8 @@ void TF_eDoc::enviarFacade() {
         btnEnviaClick(btnEnvia);
         return;
     }
-    semBotoes([this] { enviarCTe(selecionarCTe()); });
+    const BotoesDesligados desligados(this);
+    enviarCTe(selecionarCTe());
 }
 
 void TF_eDoc::resolverFacade() {
@@ -558,15 +559,14 @@ void TF_eDoc::resolverFacade() {
         btnResolveClick(btnResolve);
         return;
     }
-    semBotoes([this] {
-        // The mode is checked before the selection is read.
-        if (retornaFormaEmissaoCTe().codigo != 1) {
-            RichProgresso->Clear();
-            ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
-            return;
-        }
-        resolverCTeFacade(selecionarCTe());
-    });
+    const BotoesDesligados desligados(this);
+    // The mode is checked before the selection is read.
+    if (retornaFormaEmissaoCTe().codigo != 1) {
+        RichProgresso->Clear();
+        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    resolverCTeFacade(selecionarCTe());
 }
 
 void TF_eDoc::atualizarStatusFacade() {
@@ -666,15 +666,14 @@ void TF_eDoc::exportarXMLCTeFacade() {
         selecao.First();
         verificaSelecaoExportaXMLCTe(selecao);
         if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-        semBotoes([this] {
-            QString pasta;
-            if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QString(), pasta) || pasta.isEmpty()) return;
-            RichProgresso->Clear();
-            db::Query& ctes = selecionarCTe();
-            for (ctes.First(); !ctes.Eof(); ctes.Next()) exportarXMLCTe(ctes.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed(), pasta);
-            exibirLog(QString(), ui::clGreen);
-            exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, ui::clGreen);
-        });
+        const BotoesDesligados desligados(this);
+        QString pasta;
+        if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QString(), pasta) || pasta.isEmpty()) return;
+        RichProgresso->Clear();
+        db::Query& ctes = selecionarCTe();
+        for (ctes.First(); !ctes.Eof(); ctes.Next()) exportarXMLCTe(ctes.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed(), pasta);
+        exibirLog(QString(), ui::clGreen);
+        exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, ui::clGreen);
     } catch (const std::exception& e) {
         // A refusing check's silent abort included.
         exibirLog(QStringLiteral(" "), ui::clRed);
@@ -696,7 +695,8 @@ void TF_eDoc::reenviarEmailCTeFacade() {
         return;
     }
     RichProgresso->Clear();
-    semBotoes([this] { gerenciaReenvioEmailsCte(selecionarCTe()); });
+    const BotoesDesligados desligados(this);
+    gerenciaReenvioEmailsCte(selecionarCTe());
 }
 
 void TF_eDoc::gerenciaReenvioEmailsCte(db::DataSet& query) {

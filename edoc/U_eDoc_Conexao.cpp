@@ -1,17 +1,20 @@
 // The manager screen's connection to Manager eDoc: parameters and log-in, the service
-// status, the transmission modes, the certificate and the numbering set-up.
+// status, the transmission modes, the certificate and the numbering set-up; and the checks the
+// screen runs at fixed moments: the billing date, the slaughter tally, the retained ICMS-ST.
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFont>
 
 namespace {
@@ -27,8 +30,7 @@ QString TF_eDoc::valorParametro(const char* coluna) const {
 
 // The manager's password: the installation's setting when there is one, else the company's parameter.
 QString TF_eDoc::senhaManager() const {
-    const QString configurada = core::Settings().value(QStringLiteral("EDoc/Senha")).toString();
-    return configurada.isEmpty() ? valorParametro("EDOC_SENHA") : configurada;
+    return edoc::senhaManager(valorParametro("EDOC_SENHA"));
 }
 
 double TF_eDoc::empresaAtiva() {
@@ -321,6 +323,9 @@ bool TF_eDoc::verificarCertificadoVencido(const QString& resposta) {
 }
 
 void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
+    lblInfoCertificado->setCaption(QString());
+    lblInfoDataCertificado->setCaption(QString());
+    lblInfoDataCertificado->setFontColor(ui::clBlack);
     try {
         QString caminho = QStringLiteral("/ManagerAPIWeb/") + tipo + QStringLiteral("/modo?GETVENCIMENTOCERTIFICADO");
         if (tipo == QLatin1String("nfse"))
@@ -329,43 +334,42 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
                    QStringLiteral("&CNPJ=") + QString::fromLatin1(net::percentEncode(valorParametro("CNPJ")));
         const QString retorno = IdHTTP1.get(caminho).trimmed();
         validaException(retorno);
-        QDate data = QDate::fromString(retorno.left(10), QStringLiteral("dd/MM/yyyy"));
-        if (!data.isValid()) data = QDate::fromString(retorno.left(10), Qt::ISODate);
-        if (!data.isValid()) {
-            lblVencimentoCertificado->setFontColor(ui::clRed);
-            lblVencimentoCertificado->setCaption(QStringLiteral("Data de Validade do Certificado não encontrada!"));
+        // Only DD/MM/YYYY, with the time or without, is a date the server can count from.
+        static const QRegularExpression kData(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})( \\d{2}:\\d{2}:\\d{2})?$"));
+        const QRegularExpressionMatch m = kData.match(retorno);
+        if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid()) {
+            lblInfoCertificado->setCaption(QStringLiteral("Data de Validade do Certificado não encontrada!"));
             return;
         }
-        int ano = 0, mes = 0, dia = 0;
-        core::DecodeDate(core::Date(), ano, mes, dia);
-        const qint64 faltam = QDate(ano, mes, dia).daysTo(data);
-        const int aviso = Q_Parametros.Active() && !Q_Parametros.IsEmpty()
-                              ? int(Q_Parametros.FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).AsInteger())
-                              : 50;
-        QString texto = QStringLiteral("Validade do Certificado Digital: ") + data.toString(QStringLiteral("dd/MM/yyyy"));
-        QColor cor = ui::clBlack;
-        if (faltam < 0) {
-            texto += QStringLiteral(" - O Certificado Digital expirou!");
-            cor = ui::clRed;
-        } else if (faltam == 0) {
-            texto += QStringLiteral(" - O Certificado Digital Vence Hoje!");
-            cor = ui::clRed;
-        } else if (faltam <= aviso) {
-            texto += QStringLiteral(" - Faltam ") + QString::number(faltam) + QStringLiteral(" Dia(s) para vencer o Certificado Digital!");
-            cor = ui::clRed;
-        }
-        lblVencimentoCertificado->setFontColor(cor);
-        lblVencimentoCertificado->setCaption(texto);
+        lblInfoDataCertificado->setCaption(retorno);
+        const core::Variant d = db::selectValue(BaseDeDados().connection(),
+                                                QStringLiteral("SELECT TRUNC(TO_DATE(:1, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) dias FROM dual"),
+                                                {m.captured(4).isEmpty() ? retorno + QStringLiteral(" 00:00:00") : retorno});
+        const qint64 dias = core::VarIsNull(d) ? 0 : qRound64(core::VarToFloat(d));
+        const core::Variant notificacao = Q_Parametros.Active() && !Q_Parametros.IsEmpty()
+                                              ? Q_Parametros.FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).Value()
+                                              : core::Variant();
+        const qint64 aviso = core::VarIsNull(notificacao) ? 50 : qRound64(core::VarToFloat(notificacao));
+        QString texto;
+        if (dias > 0 && dias < aviso) texto = QStringLiteral("Faltam ") + QString::number(dias) + QStringLiteral(" Dia(s) para vencer o Certificado Digital!");
+        else if (dias == 0) texto = QStringLiteral("O Certificado Digital Vence Hoje!");
+        else if (dias < 0) texto = QStringLiteral("O Certificado Digital expirou!");
+        if (texto.isEmpty()) return;
+        lblInfoCertificado->setCaption(texto);
+        lblInfoDataCertificado->setFontColor(ui::clRed);
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        lblVencimentoCertificado->setFontColor(ui::clRed);
-        lblVencimentoCertificado->setCaption(
-            QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc! ") + erroDe(e));
+        ui::MessageBox(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n") + erroDe(e),
+                       Caption(), ui::MB_ICONERROR);
     }
 }
 
 void TF_eDoc::consultarNumeracaoAutomatica(const QString& tipo, QString& valor) {
+    // Only these kinds number at the manager; any other has no setting to ask for.
+    static const QStringList kTipos = {QStringLiteral("NFCE"), QStringLiteral("NFE"), QStringLiteral("MDFE"), QStringLiteral("CTE")};
+    valor.clear();
+    if (!kTipos.contains(tipo.toUpper())) return;
     const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo.toLower() + QStringLiteral("/modo?GetConfig=1"));
     validaException(retorno);
     valor = edoc::valorConfiguracao(retorno, QStringLiteral("NumeroAutomatico"));
@@ -394,4 +398,100 @@ void TF_eDoc::carregarPreferenciasImpressao() {
     chkUtilizarGerenciador->setChecked(!temPreferencia ||
                                        Q_UsuarioPreferencias.FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC")).AsInteger() == 1);
     if (temPreferencia) ComboBoxImpressoras->setText(Q_UsuarioPreferencias.FieldByName(QStringLiteral("IMPRESSORA")).AsString());
+}
+
+// ---- billing date, slaughter tally and retained ICMS-ST ----
+
+namespace {
+
+// DD/MM/YYYY, with a time or without: the day; an invalid QDate otherwise.
+QDate diaDe(const QString& texto) {
+    static const QRegularExpression kDia(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    const QRegularExpressionMatch m = kDia.match(texto.trimmed());
+    return m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
+}
+
+}  // namespace
+
+void TF_eDoc::validarDataFaturamento(const QString& DataFaturamento, const QString& DataSaida, double Empresa) {
+    const auto recusa = [this](const QString& texto) {
+        ui::MessageBox(texto, Caption(), ui::MB_ICONERROR);
+        core::Abort();
+    };
+    const QDate faturamento = diaDe(DataFaturamento), saida = diaDe(DataSaida);
+    if (!faturamento.isValid()) recusa(QStringLiteral("Data de faturamento inválida: ") + DataFaturamento);
+    if (!saida.isValid()) recusa(QStringLiteral("Data de faturamento inválida: ") + DataSaida);
+    const core::Variant situacao = db::selectValue(
+        BaseDeDados().connection(),
+        QStringLiteral("SELECT situacao FROM palun_fis.controle_data_faturamento WHERE TRUNC(data_faturamento) = TO_DATE(:1, 'DD/MM/YYYY') "
+                       "AND codigo_empresa = :2"),
+        {faturamento.toString(QStringLiteral("dd/MM/yyyy")), Empresa});
+    const QString s = core::VarIsNull(situacao) ? QString() : core::VarToStr(situacao).trimmed();
+    if (s.isEmpty() || s == QLatin1String("P"))
+        recusa(QStringLiteral("Operação não permitida! A Data de Faturamento escolhida não foi aberta! "));
+    if (s == QLatin1String("F")) recusa(QStringLiteral("Operação não permitida! A Data de Faturamento escolhida está Fechada! "));
+    if (saida < faturamento)
+        recusa(QStringLiteral("Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na tela principal! "
+                              "(Data Saída Nota: ") +
+               DataSaida + QStringLiteral(" Data de Faturamento: ") + DataFaturamento + QLatin1Char(')'));
+    if (saida > faturamento)
+        recusa(QStringLiteral("A Data Movimento ") + DataSaida + QStringLiteral(" maior que a Data do Faturamento ") + DataFaturamento);
+}
+
+bool TF_eDoc::apuracaoSigSifEncerrada(int IdOrdemCompraGado) {
+    const core::Variant n = db::selectValue(
+        BaseDeDados().connection(),
+        QStringLiteral("SELECT COUNT(*) FROM palun_pec.acerto a"
+                       "  JOIN palun_pec.acerto_lote al ON al.id_acerto = a.id_acerto"
+                       "  JOIN palun_pec.lote_abate la ON la.id_lote_abate = al.id_lote_abate"
+                       "  JOIN palun_pcp.sigsif_apuracao_abate s ON TRUNC(s.data_abate) = TRUNC(la.data)"
+                       "  JOIN palun_pcp.sigsif_apuracao_abate_lote sl ON sl.id_sigsif_apuracao_abate = s.id_sigsif_apuracao_abate"
+                       "   AND sl.id_lote_abate = la.id_lote_abate"
+                       " WHERE a.id_ordem_compra_gado = :1 AND s.fechamento_data IS NOT NULL AND s.situacao <> 'A'"),
+        {IdOrdemCompraGado});
+    return core::VarToFloat(n) > 0;
+}
+
+void TF_eDoc::recalcularControleICMSSTRetido(const QString& NotaSaida) {
+    db::Connection& c = BaseDeDados().connection();
+    // The purchase items the invoice used: each purchase invoice and material once, with its quantity.
+    auto usados = c.prepare(QStringLiteral(
+        "SELECT u.sequencial_nota_entrada, u.codigo_material,"
+        "       (SELECT SUM(i.quantidade) FROM palun_mat.item_entrada i"
+        "         WHERE i.sequencial_nota_entrada = u.sequencial_nota_entrada AND i.codigo_material = u.codigo_material) quantidade"
+        "  FROM (SELECT DISTINCT c.sequencial_nota_entrada, c.codigo_material FROM palun_ven.controle_icmsst_retido c"
+        "         WHERE c.sequencial_nota_saida = :1) u"
+        " ORDER BY u.sequencial_nota_entrada, u.codigo_material"));
+    bool numero = false;
+    const double nota = NotaSaida.trimmed().toDouble(&numero);
+    if (!numero) return;
+    usados->bind(0, nota);
+    usados->execute();
+    QList<QList<core::Variant>> itens;
+    while (usados->fetch()) itens << QList<core::Variant>{usados->value(0), usados->value(1), usados->value(2)};
+    if (itens.isEmpty() || core::VarToFloat(itens.first().at(0)) <= 0) return;
+    for (const QList<core::Variant>& item : itens) {
+        // The other invoices' rows: the first of them takes what is left of the purchase item.
+        auto outros = c.prepare(QStringLiteral(
+            "SELECT MIN(id_controle_icmsst_retido), SUM(unidades_utilizadas) FROM palun_ven.controle_icmsst_retido"
+            " WHERE sequencial_nota_entrada = :1 AND codigo_material = :2 AND sequencial_nota_saida <> :3"));
+        outros->bind(0, item.at(0));
+        outros->bind(1, item.at(1));
+        outros->bind(2, nota);
+        outros->execute();
+        if (!outros->fetch() || core::VarIsNull(outros->value(0))) continue;
+        const core::Variant primeiro = outros->value(0);
+        const double restante = core::VarToFloat(item.at(2)) - core::VarToFloat(outros->value(1));
+        outros.reset();
+        if (restante <= 0) continue;
+        db::execSql(c,
+                    QStringLiteral("BEGIN UPDATE palun_ven.controle_icmsst_retido SET unidades_disponiveis = :1"
+                                   " WHERE id_controle_icmsst_retido = :2; COMMIT; END;"),
+                    {restante, primeiro});
+    }
+}
+
+void TF_eDoc::excluirControleICMSSTRetido(double NotaSaida) {
+    db::execSql(BaseDeDados().connection(),
+                QStringLiteral("BEGIN DELETE FROM palun_ven.controle_icmsst_retido WHERE sequencial_nota_saida = :1; COMMIT; END;"), {NotaSaida});
 }

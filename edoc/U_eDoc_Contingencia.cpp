@@ -1,8 +1,10 @@
-// Contingency on the manager screen: the EPEC control with its alert strip, the two timers
-// and the emission mode a note about to be sent takes.
+// Contingency on the manager screen: the EPEC control with its alert strip, the two timers,
+// the emission mode a note about to be sent takes, and the audit row of a manager answer.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
@@ -52,3 +54,14 @@ void TF_eDoc::TimerAtualizaStatusTimer(QObject*) {
 }
 
 void TF_eDoc::TimerStandByTimer(QObject*) { TrataIndicadoresContingencia(retornaFormaEmissao()); }
+
+void TF_eDoc::Registra_Log_Retorno(const QString& form, const QString& action, const QString& obs) {
+    try {
+        db::execSql(BaseDeDados().connection(),
+                    QStringLiteral("BEGIN INSERT INTO palun.log_palun (usuario, data, form, action, observacao) VALUES (USER, SYSDATE, :1, :2, :3);"
+                                   " COMMIT; EXCEPTION WHEN OTHERS THEN NULL; END;"),
+                    {form, action, obs});
+    } catch (const std::exception&) {
+        // The log is a record of the answer, never a reason to stop the work that got it.
+    }
+}

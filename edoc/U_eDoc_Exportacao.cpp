@@ -32,3 +32,13 @@ void Ex_F_eDoc_CTe(void*, bool viagem) {
     else
         F_eDoc->gerenciarCTe();
 }
+
+void Ex_F_eDoc_MDFe(void*) {
+    InicializaBiblioteca();
+    auto* gerenciador = ui::CreateForm<TF_eDoc>();
+    struct Libera {
+        TF_eDoc* f;
+        ~Libera() { ui::Free(f); }
+    } libera{gerenciador};
+    gerenciador->gerenciarMDFe();
+}

@@ -1,9 +1,14 @@
 #pragma once
-// The manager screen on the company's own CT-e for the host: the host lists the CT-e it manages
-// under the scratch keys and opens the screen on the CT-e or the trip tab.
+// The manager screen for the host: on the company's own CT-e (the entry lists them under the scratch
+// keys and opens the CT-e or the trip tab) and on the MDF-e tab (the caller fills key 16).
 #include "frame/Exports.h"
 
 // Lists the session company's CT-e under key 15 (or its trips under key 14, `viagem` true) and
 // opens the manager on them; the first argument is not read.
 PALUN_EXPORT void Ex_F_eDoc_CTe(void* unused, bool viagem);
 using TEx_F_eDoc_CTe = void (*)(void*, bool);
+
+// The caller fills key 16 of PALUN.CLAUSULA_IN with the manifests to list, then calls this entry:
+// it opens the manager modally on them; the argument is not read.
+PALUN_EXPORT void Ex_F_eDoc_MDFe(void* unused);
+using TEx_F_eDoc_MDFe = void (*)(void*);

@@ -698,14 +698,6 @@ inline QString tx2Pagamento() {
            QStringLiteral("\n  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :ID_NOTA");
 }
 
-// The intermediary of the note's sales category.
-inline QString tx2Intermediador() {
-    return QStringLiteral(
-        "SELECT cp.cnpj_intermediador, cp.identificacao_perfil FROM palun_nfe.nota_fiscal nf"
-        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = nf.categoria"
-        " WHERE nf.id_nota_fiscal = :ID_NOTA");
-}
-
 // Parameter ID_NOTA: the billing addresses of the addressee and of the note's carrier.
 inline QString tx2Emails() {
     return QStringLiteral(
@@ -1223,6 +1215,53 @@ inline QString cteEmails() {
         "       WHEN 4 THEN c.tomador_id_entidade END"
         "  LEFT JOIN palun_ven.entidade_email em ON em.id_entidade = e.id_entidade AND em.tipo = 'FA'"
         " WHERE c.id_cte = :ID_CTE ORDER BY em.id_entidade_email");
+}
+
+// ---- the MDF-e tab ----
+
+// The manifest's columns the tab lists, over palun_fis.mdfe m.
+inline const QString kColunasMDFe = QStringLiteral(
+    "1 sel, 'MDF' especie, m.id_mdfe, m.codigo_empresa, m.numero_mdfe, m.serie, m.modelo_codigo_documento, m.chave_acesso, "
+    "m.situacao_mdfe, m.forma_emissao, m.tipo_emitente, m.id_entidade_emitente, m.emitente_cnpj, m.emitente_nome, m.uf_inicio, "
+    "m.uf_fim, m.quantidade_cte, m.quantidade_ct, m.quantidade_nfe, m.quantidade_nf, m.total_valor_mercadoria_transp, "
+    "m.total_peso_bruto, m.placa_veiculo, m.uf_veiculo, m.placa_reboque, m.sequencial_romaneio, m.data_criacao, m.usuario_criacao, "
+    "m.data_cancelamento, m.protocolo_cancelamento, m.usuario_cancelamento, m.data_autorizacao, m.protocolo, m.data_transmissao, "
+    "m.usuario_transmissao, m.numero_lote, m.data_encerramento, m.protocolo_encerramento, "
+    "SUBSTR(palun_fis.pkg_mdfe.descricao_situacao(m.situacao_mdfe), 1, 100) descricao_situacao, "
+    "SUBSTR(palun_fis.pkg_mdfe.descricao_forma_emissao(m.forma_emissao), 1, 100) modo, "
+    "SUBSTR(palun_fis.pkg_mdfe.descricao_tipo_emitente(m.tipo_emitente), 1, 100) descricao_tipo_emitente, "
+    "COALESCE(m.quantidade_cte, 0) + COALESCE(m.quantidade_ct, 0) + COALESCE(m.quantidade_nfe, 0) + "
+    "COALESCE(m.quantidade_nf, 0) total_quantidade_doc");
+
+inline QStringList mdfe() {
+    return {
+        QStringLiteral("SELECT ") + kColunasMDFe,
+        QStringLiteral("  FROM palun_fis.mdfe m"),
+        QStringLiteral(" WHERE m.id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 16)"),
+        QStringLiteral("   AND m.situacao_fechamento = 'F'"),
+        QStringLiteral(" ORDER BY m.numero_mdfe"),
+    };
+}
+
+inline QStringList mdfeSelecionado() {
+    return {
+        QStringLiteral("SELECT ") + kColunasMDFe + QStringLiteral(","),
+        QStringLiteral("       REPLACE(TO_CHAR(m.data_autorizacao, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') data_hora_evento"),
+        QStringLiteral("  FROM palun_fis.mdfe m"),
+        QStringLiteral(" WHERE m.id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
+        QStringLiteral(" ORDER BY m.numero_mdfe"),
+    };
+}
+
+// The billing addresses ('FA') of the manifest's parties: the receivers of its documents and its emitter.
+inline QStringList mdfeEmail() {
+    return {
+        QStringLiteral("SELECT DISTINCT ee.email FROM palun_ven.entidade_email ee"),
+        QStringLiteral(" WHERE ee.tipo = 'FA'"),
+        QStringLiteral("   AND ee.id_entidade IN (SELECT d.id_entidade_receptor FROM palun_fis.mdfe_documento d WHERE d.id_mdfe = :id_mdfe"),
+        QStringLiteral("                          UNION SELECT m.id_entidade_emitente FROM palun_fis.mdfe m WHERE m.id_mdfe = :id_mdfe)"),
+        QStringLiteral(" ORDER BY ee.email"),
+    };
 }
 
 }  // namespace edoc_sql

@@ -200,8 +200,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
         }
     db::Connection& c = BaseDeDados().connection();
     const QString modelo = modeloDocumentoNota(id_nota);
-    const core::Variant empresa =
-        db::selectValue(c, QStringLiteral("SELECT codigo_empresa FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id_nota});
+    const double empresa = empresaNotaFiscal(id_nota);
     auto vigencia = [&](double versao) {
         return db::selectValue(c, QStringLiteral("SELECT palun_pdv.DataVigenciaNotaTecnica('2020.006', :1, :2, :3, :4) FROM DUAL"),
                                {empresa, modelo, versao, ambiente});
@@ -218,15 +217,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
         const core::Variant v = vigencia(versao);
         return !core::VarIsNull(v) && core::VarToDateTime(v) <= agora ? 1 : 0;
     };
-    QString cnpjIntermediador, perfil;
-    {
-        auto q = consulta("Q_Intermediador", edoc_sql::tx2Intermediador());
-        abre(*q, "ID_NOTA", id_nota);
-        if (!q->IsEmpty()) {
-            cnpjIntermediador = q->Fields(0).AsString();
-            perfil = q->Fields(1).AsString();
-        }
-    }
+    const QString cnpjIntermediador = cnpjIntermediadorNFe(id_nota), perfil = identificacaoPerfilNFe(id_nota);
     auto q = consulta("Q_ParteNFe", edoc_sql::tx2Pagamento());
     q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
     q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(enviou ? 1 : 0);

@@ -297,13 +297,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaCabecalho() {
         w->setVisible(false);
     g->setRowStretch(row, 1);
 
-    // Tab goes down the rows as a clerk types a new invoice; the entry date (today unless
-    // changed) follows the emission date instead of coming between the company and the party.
+    // Tab goes along the rows as they are drawn: the entry date beside the company, then the
+    // party, the category and the document's rows, never back up the form.
     {
-        const std::initializer_list<QWidget*> ordem{DBEdit5,  DBEdit1,  edtCodTransparente, DBEdtCNPJPessoa, edtCNPJTransparente,
-                                                    DBEdit28, DBEdit_ChaveAcessoNFe, DBEdit31, DBLookupComboBox1, DBEdit2,
-                                                    DBEdit3,  DBEdtModeloDocumento, dbDataEmissao, DBDateEdit1, DBEdit32,
-                                                    DBEdit4,  DBEdit25, DBEdit30, dbNFOrigem, dbSerieOrigem};
+        const std::initializer_list<QWidget*> ordem{DBEdit5,  DBDateEdit1, DBEdit1, edtCodTransparente, DBEdtCNPJPessoa,
+                                                    edtCNPJTransparente, DBEdit28, DBEdit_ChaveAcessoNFe, DBEdit31,
+                                                    DBLookupComboBox1, DBEdit2, DBEdit3, DBEdtModeloDocumento, dbDataEmissao,
+                                                    DBEdit32, DBEdit4, DBEdit25, DBEdit30, dbNFOrigem, dbSerieOrigem};
         QWidget* anterior = nullptr;
         for (QWidget* w : ordem) {
             if (anterior) setTabOrder(anterior, w);

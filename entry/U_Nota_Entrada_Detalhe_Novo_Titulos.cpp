@@ -230,13 +230,28 @@ void TF_Nota_Entrada_Detalhe_Novo::VencimentoCondicaoPagamento(const QString& Or
 
 // ---- A. adding due dates ----
 
+namespace {
+// The title screens read `flag` while this detail adds or changes a title, and only then: a title
+// opened later from the title list is not taken for one being added (its due dates kept).
+class FlagDoTitulo {
+public:
+    FlagDoTitulo(QString& flag, const QString& valor) : flag_(flag) { flag_ = valor; }
+    ~FlagDoTitulo() { flag_.clear(); }
+    FlagDoTitulo(const FlagDoTitulo&) = delete;
+    FlagDoTitulo& operator=(const FlagDoTitulo&) = delete;
+
+private:
+    QString& flag_;
+};
+}  // namespace
+
 void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(QObject*) {
     verificaDivergenciaRateioItem();
     if (!b_add_vencimento->isEnabled()) return;
     const double sequencial = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
     if (!Valida_GeracaoTitPagar_ImpostosRetidos(sequencial)) return;
 
-    flag = QStringLiteral("Adiciona");
+    const FlagDoTitulo adicionando(flag, QStringLiteral("Adiciona"));
     if (!emEdicao()) lista().Edit();
     Grava();
     lista().Edit();
@@ -655,7 +670,7 @@ void TF_Nota_Entrada_Detalhe_Novo::vinculaCompensacoes(const core::Variant& Titu
 
 void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick(QObject*) {
     if (!b_modifica_vencimento->isEnabled() || !Q_Titulo_Pagar->Active() || Q_Titulo_Pagar->IsEmpty()) return;
-    flag = QStringLiteral("Modifica");
+    const FlagDoTitulo modificando(flag, QStringLiteral("Modifica"));
     vNotaImportadaXML = false;
     {
         ListaTitulos lista(Q_Titulo_Pagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat());

@@ -1,6 +1,8 @@
 #include "fakes/DemoServices.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace fakes::demo {
 
@@ -9,6 +11,8 @@ const QString kChave9002 = QStringLiteral("3526121122233300018155920000001638100
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
+// The demo's authorised cargo manifest, number 101.
+const QString kChaveMDFe101 = QStringLiteral("35261211222333000181580010000001011000007078");
 }  // namespace
 
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
@@ -36,6 +40,23 @@ void roteiroManager(ManagerEDocPeer& peer) {
     cte9203.protocolo = QStringLiteral("135260007788990");
     cte9203.motivo = QStringLiteral("Autorizado o uso do CT-e");
     peer.resultado(QStringLiteral("cte"), kCTe9203, cte9203);
+    ManagerEDocPeer::Documento manifesto;
+    manifesto.xml = QStringLiteral("<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe") + kChaveMDFe101 +
+                    QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
+                    QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
+    peer.documento(kChaveMDFe101, manifesto);
+}
+
+int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
+    int achados = 0;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({QStringLiteral("*-nfe.xml")}, QDir::Files)) {
+        QFile f(dir.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        peer.documento(nome.section(QLatin1Char('-'), 0, 0), {QString::fromUtf8(f.readAll()), {}, {}});
+        ++achados;
+    }
+    return achados;
 }
 
 }  // namespace fakes::demo

@@ -1,6 +1,7 @@
 #include "fakes/ManagerEDocPeer.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace fakes {
 
@@ -84,15 +85,18 @@ QList<ManagerEDocPeer::Email> ManagerEDocPeer::emails() const {
 Reply ManagerEDocPeer::recebeEmail(const Request& r) {
     Email e;
     e.kind = r.path.section(QLatin1Char('/'), 2, 2);
-    const QString texto = QString::fromUtf8(QByteArray::fromPercentEncoding(r.body.trimmed()));
-    for (const QString& linha : texto.split(QStringLiteral("\r\n"))) {
+    e.texto = QString::fromUtf8(QByteArray::fromPercentEncoding(r.body.trimmed()));
+    QString destinatario;
+    for (const QString& linha : e.texto.split(QStringLiteral("\r\n"))) {
         const int igual = linha.indexOf(QLatin1Char('='));
         if (igual > 0) e.campos.append({linha.left(igual), linha.mid(igual + 1)});
         else e.campos.append({linha, QString()});
+        if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
     }
     std::lock_guard lock(mutex_);
     emails_ << e;
-    return Reply::text(200, "OK,Email enviado com sucesso");
+    if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
+    return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
 }
 
 // A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each
@@ -382,11 +386,16 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
             modosPedidos_ << novo;
             static const QStringList kValidos = {QStringLiteral("NORMAL"), QStringLiteral("FSDA"), QStringLiteral("SVCAN"),
                                                  QStringLiteral("SVCRS"),  QStringLiteral("EPEC"), QStringLiteral("SVCSP")};
-            if (!kValidos.contains(novo.toUpper()))
+            // The MDF-e knows only the normal mode and the contingency.
+            static const QStringList kValidosMDFe = {QStringLiteral("NORMAL"), QStringLiteral("CONTINGENCIA")};
+            if (!(kind == QLatin1String("mdfe") ? kValidosMDFe : kValidos).contains(novo.toUpper()))
                 return Reply::text(200, "EXCEPTION|EspdManModoInvalidoException|Modo de operação inválido");
             modo_ = novo.toUpper();
             return Reply::text(200, (QStringLiteral("x|Modo de operação alterado para ") + novo).toUtf8());
         }
+        // A bare "modo" answers the configuration: the point of sale asks it to see the manager is there.
+        if (r.query.isEmpty())
+            return Reply::text(200, (QStringLiteral("ModoOperacao=") + modo_).toUtf8());
         return Reply::text(400, "modo: parâmetro desconhecido");
     }
     if (operation == QLatin1String("xml")) {

@@ -14,7 +14,9 @@
 // environment), "modo?getconfig" (ModoOperacao, AMBIENTE), "modo?GetConfig=1"
 // (NumeroAutomatico), "modo?Modo=X" (changes the mode, logged in `modosPedidos()`, as is
 // "modo?ImprimirUnidadeTributada=0|1"),
-// "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date). NF-e documents by key: "xml",
+// "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date); MDF-e modes are NORMAL and
+// CONTINGENCIA; a bare "modo" answers ModoOperacao. POST "<kind>/email" answers "OK,E-mail
+// enviado para …" for a body naming EmailDestinatario, an exception without one (`emails()`). Documents by key (any kind): "xml",
 // "imprime?…&Url=1" (the address of the fake's own PDF of the key), "consulta" of
 // xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
 //
@@ -85,10 +87,12 @@ public:
     QList<Lote> lotes() const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;
-    // The e-mail posts, their whole-list bodies decoded.
+    // The e-mail posts ("<kind>/email") in order: the body decoded (one name=value line each) and
+    // its fields.
     struct Email {
         QString kind;
         QList<QPair<QString, QString>> campos;
+        QString texto;
     };
     QList<Email> emails() const;
     QStringList resolvidas() const;

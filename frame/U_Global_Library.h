@@ -98,6 +98,9 @@ void LimpaClausulaIn(int Chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other type raises
 // "Tipo de dado inválido!" before anything is written.
 void InsereClausulaIn(int Chave, const Variant& Valor);
+// The values in their order, each as above, through one statement per column; a value of a type
+// the list does not take raises before anything is written.
+void InsereClausulaIn(int Chave, const QList<Variant>& Valores);
 
 // Warns and aborts silently when the user may not issue a CT-e.
 void VerificaPermissaoFaturarCTe();

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 namespace {
 
 std::unique_ptr<db::Query> consulta(const QStringList& linhas) {
@@ -272,6 +274,24 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
     q->ParamByName(QStringLiteral("CHAVE")).setAsInteger(Chave);
     q->ParamByName(QStringLiteral("DADOS")).setAsString(core::VarToStr(Valor));
     q->ExecSQL();
+}
+
+void InsereClausulaIn(int Chave, const QList<Variant>& Valores) {
+    QStringList colunas;
+    for (const Variant& v : Valores) {
+        colunas << colunaClausulaIn(v);
+        if (colunas.last().isEmpty()) throw core::Exception(QStringLiteral("Tipo de dado inválido!"));
+    }
+    std::map<QString, std::unique_ptr<db::Query>> insercoes;
+    for (int i = 0; i < Valores.size(); ++i) {
+        std::unique_ptr<db::Query>& q = insercoes[colunas[i]];
+        if (!q) {
+            q = consulta({QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN ( CHAVE , ") + colunas[i] + QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+            q->ParamByName(QStringLiteral("CHAVE")).setAsInteger(Chave);
+        }
+        q->ParamByName(QStringLiteral("DADOS")).setAsString(core::VarToStr(Valores[i]));
+        q->ExecSQL();
+    }
 }
 
 void VerificaPermissaoFaturarCTe() {

@@ -56,10 +56,13 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
     compras->addAction(QStringLiteral("CT-e &próprios"), this, [this] { openOwnCTe(); })
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
+    compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
     impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
+    impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -151,6 +154,29 @@ void MainWindow::openOwnCTe() {
         return;
     }
     call([this] { library_.Ex_F_eDoc_CTe(nullptr, false); });
+}
+
+void MainWindow::openManifests() {
+    if (!library_.Ex_F_eDoc_MDFe) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_MDFe."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] {
+        db::Connection& c = *session_.connection;
+        db::execSql(c, QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 16"));
+        db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT 16, id_mdfe FROM palun_fis.mdfe "
+                                      "WHERE codigo_empresa = :1 AND situacao_fechamento = 'F'"),
+                    {session_.company});
+        library_.Ex_F_eDoc_MDFe(nullptr);
+    });
+}
+
+void MainWindow::openDocumentModels() {
+    if (!library_.Ex_F_ImprimeDocumento) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_ImprimeDocumento."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_ImprimeDocumento(nullptr, false); });
 }
 
 void MainWindow::printInvoice() {

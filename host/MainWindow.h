@@ -21,6 +21,9 @@ public:
     // The payable-title list, for a look at the titles.
     void openTitles(bool modal);
     void openOwnCTe();
+    // The document manager on the company's finished cargo manifests (key 16 of the key list).
+    void openManifests();
+    void openDocumentModels();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

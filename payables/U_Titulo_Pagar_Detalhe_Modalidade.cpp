@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -119,6 +120,10 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoEm(const QString& codigo, const Q
 
 db::Field& TF_Titulo_Pagar_Detalhe_Modalidade::campo(const char* nome) const { return MainTable->FieldByName(QLatin1String(nome)); }
 QString TF_Titulo_Pagar_Detalhe_Modalidade::texto(const char* nome) const { return campo(nome).AsString(); }
+void TF_Titulo_Pagar_Detalhe_Modalidade::reiniciaTipoPessoa() {
+    const QString numero = SomenteNumeros(texto("CNPJ_CPF_FAVORECIDO"));
+    campo("TIPO_PESSOA_FAVORECIDO").setAsString(numero.size() == 14 ? QStringLiteral("J") : QStringLiteral("F"));
+}
 bool TF_Titulo_Pagar_Detalhe_Modalidade::emEdicao() const {
     return MainTable && (MainTable->State() == db::DataSetState::Edit || MainTable->State() == db::DataSetState::Insert);
 }

@@ -247,6 +247,10 @@ public:
     void psqCodPagGPSUnbClick(QObject* Sender);
     void psqTipoDocUnbClick(QObject* Sender);
 
+    // The payee's person type a reset of a new row leaves: a legal person ("J") when the row
+    // holds a CNPJ, else a natural person ("F").
+    void reiniciaTipoPessoa();
+
 private:
     friend struct ArranjoModalidade;
     void criaConsultas();

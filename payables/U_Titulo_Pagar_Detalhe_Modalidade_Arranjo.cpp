@@ -405,7 +405,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PadroesFavorecido() {
          proprio("pnlFavorecidoSantander") || proprio("pnlFavorecidoUnb") || proprio("pnlFavorecidoCtb") || abaVisivel("TabBradesco") ||
          abaVisivel("TabBradescoCNAB240") || abaVisivel("TabHSBC") || proprio("PnlFavorecidoSicoob")))
         campo("RAZAO_SOCIAL_FAVORECIDO").setValue(titulo("RAZAO_SOCIAL_FORNECEDOR"));
-    const bool itau = proprio("pnlFavorecidoItau");
+    // The Itaú payer and drawer belong to Itaú's rows only: another bank's row, reopened, is left as stored.
+    const bool itau = bancoModalidade() == 341 && proprio("pnlFavorecidoItau");
     if (itau) {
         Q_EmpresaLocal->Close();
         Q_EmpresaLocal->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(t.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat());
@@ -519,7 +520,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DefineModalidadeBB() {
     campo("ID_PARAMETRO_PAGAMENTO_INSS").Clear();
     const bool novo = inserindo();
     if (novo) {
-        campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        reiniciaTipoPessoa();
         campo("FINALIDADE_DOC").setAsString(QStringLiteral("20"));
     }
     const int i = dbFormaLancamento->ItemIndex();

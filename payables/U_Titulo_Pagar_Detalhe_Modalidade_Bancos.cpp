@@ -399,7 +399,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoRealChange(QObject*) {
     limpa(*this, {"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS"});
     const bool novo = inserindo();
     if (novo) {
-        campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        reiniciaTipoPessoa();
         campo("TIPO_CONTRIBUINTE").setAsString(QStringLiteral("2"));
         campo("FINALIDADE_DOC").setAsString(QStringLiteral("20"));
     }
@@ -417,7 +417,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoUnbChange(QObject*) {
     limpa(*this, {"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS"});
     const bool novo = inserindo();
     if (novo) {
-        campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        reiniciaTipoPessoa();
         campo("CODIGO_COMPENSACAO").setAsString(QStringLiteral("5"));
     }
     const int i = dbFormaLancamentoUnb->ItemIndex();

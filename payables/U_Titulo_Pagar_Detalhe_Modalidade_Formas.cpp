@@ -162,7 +162,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoCtbChange(QObject*) {
     if (emEdicao()) {
         for (const char* c : {"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS", "FINALIDADE_DOC", "CODIGO_COMPENSACAO"})
             campo(c).Clear();
-        if (inserindo()) campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        if (inserindo()) reiniciaTipoPessoa();
         const QString codigo = codigoDe(kCitibank, dbFormaLancamentoCtb->Text());
         if (!codigo.isEmpty()) {
             campo("MODALIDADE_PAGAMENTO").setAsString(codigo);
@@ -177,7 +177,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoItauChange(QObject*) {
     const bool pix = codigo == QLatin1String("45") || codigo == QLatin1String("47");
     if (emEdicao()) {
         if (inserindo()) {
-            campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+            reiniciaTipoPessoa();
             campo("TIPO_CONTRIBUINTE").setAsFloat(2);
             campo("FINALIDADE_DOC").setAsString(QStringLiteral("20"));
         }
@@ -247,7 +247,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBCBFormaLancamentoBradescoChange(QObje
     const QString codigo = codigoDe(kBradesco, DBCBFormaLancamentoBradesco->Text());
     if (emEdicao()) {
         if (inserindo()) {
-            campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+            reiniciaTipoPessoa();
             campo("TIPO_CONTRIBUINTE").setAsFloat(2);
             campo("FINALIDADE_DOC").setAsString(QStringLiteral("01"));
         }

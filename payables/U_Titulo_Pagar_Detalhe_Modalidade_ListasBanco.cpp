@@ -172,7 +172,7 @@ struct Lista {
     // Steps 1 and 2 of a reset, true when it goes on (a new row only).
     bool inicio() const {
         if (!f.MainTable || f.MainTable->State() != db::DataSetState::Insert) return false;
-        campo("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("F"));
+        f.reiniciaTipoPessoa();
         campo("TIPO_CONTRIBUINTE").setAsFloat(2);
         if (campo("CODIGO_BANCO_FORNECEDOR").AsFloat() == 0) campo("CODIGO_BANCO_FORNECEDOR").Clear();
         if (a.banco == 422) {

@@ -24,8 +24,12 @@ class Grade {
 public:
     explicit Grade(QWidget* dono) : dono_(dono), g_(new QGridLayout(dono)) { g_->setContentsMargins(4, 4, 4, 4); }
     void poe(const QString& rotulo, QWidget* w, int largura = 1) {
+        poeComRotulo(rotulo.isEmpty() ? nullptr : new ui::Label(dono_, {}, rotulo), w, largura);
+    }
+    // The same with a label of the caller's (one a test finds by name).
+    void poeComRotulo(QWidget* rotulo, QWidget* w, int largura) {
         if (coluna_ + largura > 3) quebra();
-        if (!rotulo.isEmpty()) g_->addWidget(new ui::Label(dono_, {}, rotulo), linha_, coluna_ * 2);
+        if (rotulo) g_->addWidget(rotulo, linha_, coluna_ * 2);
         g_->addWidget(w, linha_, coluna_ * 2 + 1, 1, largura * 2 - 1);
         coluna_ += largura;
     }
@@ -194,35 +198,56 @@ struct ConstrutorModalidade {
         return new ui::TabSheet(pc, nome, legenda);
     }
 
-    // The payee's bank and account of a credit sub-tab.
+    // The payee's bank and account of a credit sub-tab: the bank with its search and name on one
+    // row, the branch and the account with their digits on the next, each edit as wide as what it
+    // holds, so that every label sits beside its own edit.
     void conta(QWidget* pai, Grade& g, const QString& banco, const QString& psq, const QString& ag, const QString& dag,
                const QString& cc, const QString& dcc, const QString& sufixoRotulos = {}) {
-        auto* b = edit(pai, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
-        g.poe(QStringLiteral("Banco"), b);
+        auto linha = [pai] {
+            auto* w = new QWidget(pai);
+            auto* l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            return std::pair{w, l};
+        };
+        auto [linhaBanco, lb] = linha();
+        auto* b = edit(linhaBanco, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+        b->setFixedWidth(70);
+        lb->addWidget(b);
         if (!psq.isEmpty()) {
-            auto* s = botao(pai, psq, QStringLiteral("Pesquisa Banco"));
-            g.poe({}, s);
+            auto* s = botao(linhaBanco, psq, QStringLiteral("Pesquisa Banco"));
+            lb->addWidget(s);
             b->setSearchButton(s);
         }
-        g.poe({}, dbtexto(pai, {}, QStringLiteral("BANCO_CREDITO")));
-        g.quebra();
-        auto rotulo = [&](const char* base, const char* texto) {
-            return sufixoRotulos.isEmpty() ? QString::fromUtf8(texto) : QString();
-            (void)base;
+        lb->addWidget(dbtexto(linhaBanco, {}, QStringLiteral("BANCO_CREDITO")), 1);
+        g.poe(QStringLiteral("Banco"), linhaBanco, 3);
+
+        auto [linhaConta, lc] = linha();
+        auto rotulo = [&, linhaConta = linhaConta](const char* base, const char* texto) {
+            return new ui::Label(linhaConta, sufixoRotulos.isEmpty() ? QString() : QLatin1String(base) + sufixoRotulos,
+                                 QString::fromUtf8(texto));
         };
-        auto par = [&](const char* base, const char* texto, QWidget* w) {
-            if (!sufixoRotulos.isEmpty()) {
-                auto* lb = new ui::Label(pai, QLatin1String(base) + sufixoRotulos, QString::fromUtf8(texto));
-                g.poe({}, lb);
-                g.poe({}, w);
-            } else {
-                g.poe(rotulo(base, texto), w);
-            }
+        struct Parte {
+            const char* base;
+            const char* texto;
+            const QString& nome;
+            const char* campo;
+            int largura;
         };
-        par("lblAgForn", "Agência", edit(pai, ag, QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
-        par("lblDigAgForn", "Dígito", edit(pai, dag, QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")));
-        par("lblContaForn", "Conta", edit(pai, cc, QStringLiteral("CONTA_CORRENTE_FORNECEDOR")));
-        par("lblDigContaForn", "Dígito", edit(pai, dcc, QStringLiteral("DIGITO_CONTA_FORNECEDOR")));
+        const Parte partes[] = {{"lblAgForn", "Agência", ag, "CODIGO_AGENCIA_FORNECEDOR", 80},
+                                {"lblDigAgForn", "Dígito", dag, "DIGITO_AGENCIA_FORNECEDOR", 36},
+                                {"lblContaForn", "Conta", cc, "CONTA_CORRENTE_FORNECEDOR", 130},
+                                {"lblDigContaForn", "Dígito", dcc, "DIGITO_CONTA_FORNECEDOR", 36}};
+        QWidget* primeiroRotulo = nullptr;
+        for (const Parte& p : partes) {
+            auto* r = rotulo(p.base, p.texto);
+            if (!primeiroRotulo) primeiroRotulo = r;
+            else lc->addWidget(r);
+            auto* e = edit(linhaConta, p.nome, QLatin1String(p.campo));
+            e->setFixedWidth(p.largura);
+            lc->addWidget(e);
+        }
+        lc->addStretch(1);
+        g.poeComRotulo(primeiroRotulo, linhaConta, 3);
     }
 
     // A slip sub-tab: payee bank, bar-code type, bar-code edit and layout, reader lamp, field grid.

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite qt6-translations-l10n
   libsqlite3-dev sqlite3 libpq-dev postgresql
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev
-  libqpdf-dev libzint-dev zlib1g-dev libjpeg-dev
+  libqpdf-dev libzint-dev libzip-dev zlib1g-dev libjpeg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core xauth xdg-utils cups-client poppler-utils openssl
 )

@@ -198,13 +198,18 @@ void TF_Dados_XML_Novo::ImportaXML(QObject*, const core::Variant& CodigoEmpresa)
         {"xml_host", "Atenção! Host não configurado!"},   {"xml_porta", "Atenção! Porta não configurada!"},
         {"xml_grupo", "Atenção! Grupo não configurado!"}, {"xml_usuario", "Atenção! Usuario não configurado!"},
         {"xml_senha", "Atenção! Senha não configurada!"}, {"edoc_delimitador", "Atenção! Delimitador não configurado!"}};
-    for (const auto& [coluna, aviso] : kExigidos)
-        if (p.IsEmpty() || p.FieldByName(QLatin1String(coluna)).IsNull()) throw core::Exception(QString::fromUtf8(aviso));
+    // The password is the installation's when it has one, as for the manager's other calls.
+    const QString senha = edoc::senhaManager(p.IsEmpty() ? QString() : p.FieldByName(QStringLiteral("xml_senha")).AsString());
+    for (const auto& [coluna, aviso] : kExigidos) {
+        const bool ehSenha = QLatin1String(coluna) == QLatin1String("xml_senha");
+        if (p.IsEmpty() || (ehSenha ? senha.isEmpty() : p.FieldByName(QLatin1String(coluna)).IsNull()))
+            throw core::Exception(QString::fromUtf8(aviso));
+    }
     delimitador = p.FieldByName(QStringLiteral("edoc_delimitador")).AsString();
     IdentificacaoAmbienteNFe = texto(p, "identificacao_ambiente_nfe");
     ServerURL = edoc::enderecoManager(texto(p, "xml_host"), texto(p, "xml_porta"));
     IdHTTP1.configurarBasica(ServerURL, texto(p, "cnpj"), texto(p, "xml_grupo"), texto(p, "xml_usuario"),
-                             p.FieldByName(QStringLiteral("xml_senha")).AsString());
+                             senha);
     RGPTIPO->setItemIndex(FNotaEntradaNovo ? 1 : 0);
     RGPTIPO->setEnabled(!FNotaEntradaNovo);
     ShowModal();

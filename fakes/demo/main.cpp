@@ -24,6 +24,8 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
     auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
+    // run.sh starts it from the source tree: the suppliers' documents of the demo are there.
+    fakes::demo::documentosFornecedor(*manager, QStringLiteral("server/demo/xml"));
     try {
         const char* porta = std::getenv(fakes::demo::kVariavelPorta);
         manager->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaManager);

@@ -13,7 +13,7 @@
 TPesquisaForm::TPesquisaForm(QWidget* owner, const QString& name, const QStringList& operadores,
                              const QString& itemPesquisa)
     : ui::Form(owner, name), painel_(this, operadores) {
-    setCaption(QStringLiteral("Pesquisa "));
+    setCaption(pesquisa::TituloPesquisa);
     setClientSize(640, 420);
     QVBoxLayout* const corpo = pesquisa::MontaBarraPesquisa(*this);
 

@@ -12,7 +12,7 @@
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner, QStringLiteral("F_PesquisaGlobal")) {
-    setCaption(QStringLiteral("Pesquisa "));
+    setCaption(pesquisa::TituloPesquisa);
     setClientSize(640, 420);
     QVBoxLayout* const corpo = pesquisa::MontaBarraPesquisa(*this);
 

@@ -33,7 +33,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
       painel_(this, {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
                      QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
                      QStringLiteral(">="), QStringLiteral("<>")}) {
-    setCaption(QStringLiteral("Pesquisa "));
+    setCaption(pesquisa::TituloPesquisa);
     setClientSize(700, 460);
     const pesquisa::BarraPesquisa barra = pesquisa::CriaBarraPesquisa(this);
     auto* l = barra.layout;

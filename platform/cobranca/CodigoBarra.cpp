@@ -1,6 +1,7 @@
 #include "platform/cobranca/CodigoBarra.h"
 
 #include "platform/cobranca/Titulo.h"
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 
 namespace cobranca {
@@ -17,14 +18,7 @@ bool soDigitos(const QString& t) {
     return true;
 }
 
-int somaPesos(const QString& numero, int pesoMaximo) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
-        soma += (numero[i].unicode() - u'0') * peso;
-        peso = peso >= pesoMaximo ? 2 : peso + 1;
-    }
-    return soma;
-}
+int somaPesos(const QString& numero, int pesoMaximo) { return core::SomaPesosModulo11(numero, pesoMaximo); }
 
 [[noreturn]] void nossoNumeroInvalido(const QString& banco, const QString& valor) {
     throw core::Exception(QStringLiteral("Nosso número inválido para o banco %1: %2").arg(banco, valor));
@@ -89,16 +83,7 @@ int FatorVencimento(const QDate& vencimento) {
     return ciclo < 9000 ? int(1000 + ciclo) : -1;
 }
 
-int DigitoModulo10(const QString& numero) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
-        const int p = (numero[i].unicode() - u'0') * peso;
-        soma += p / 10 + p % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    const int r = soma % 10;
-    return r == 0 ? 0 : 10 - r;
-}
+int DigitoModulo10(const QString& numero) { return core::DigitoModulo10(numero); }
 
 int DigitoGeralCodigoBarras(const QString& codigo43) {
     const int d = 11 - somaPesos(codigo43, 9) % 11;

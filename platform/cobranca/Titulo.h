@@ -92,7 +92,8 @@ public:
     TgbTitulo& operator=(const TgbTitulo&) = delete;
 
     QString LocalPagamento;
-    QDate DataVencimento, DataDocumento, DataJuliana, DataDesconto, DataAbatimento;
+    QDate DataVencimento, DataDocumento, DataDesconto, DataAbatimento;
+    QString DataJuliana;  // day of the year and the year's last digit ("DDDY")
     QDateTime DataProcessamento;
     QString Parcela, TipoIdentificadorBoleto;
     bool CobrancaRegistrada = true;

@@ -2,7 +2,14 @@
 
 #include "platform/db/DataSetRows.h"
 
+#include <QRandomGenerator>
+
 namespace db {
+
+qint64 Session::newSessionId() {
+    // 1 .. 2^53: positive, and exact as an Oracle NUMBER read back as a double.
+    return qint64(QRandomGenerator::system()->bounded(quint64(1) << 53)) + 1;
+}
 
 int Statement::paramIndex(const QString& name) const {
     const QString upper = name.toUpper();

@@ -15,6 +15,10 @@ struct Session {
     int uid = 0;
     bool roleEnabled = false;
     std::map<QString, Variant> packageState;  // keyed "SCHEMA.PACKAGE.VARIABLE"
+    // SYS_CONTEXT('USERENV','SESSIONID'): drawn at random for each open connection, so that the
+    // sessions of two workstations on one shared file do not meet.
+    qint64 sessionId = newSessionId();
+    static qint64 newSessionId();
 };
 
 class Cell;

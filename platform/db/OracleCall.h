@@ -4,6 +4,7 @@
 // both ways; dates carry a subtype so that TO_CHAR and || print them as dates.
 #include "platform/db/Connection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <sqlite3.h>
 
@@ -36,6 +37,7 @@ public:
     void setNumber(double v);          // integral values as integers
     void setInteger(qint64 v) { sqlite3_result_int64(ctx_, v); }
     void setDate(double day);
+    void setBlob(const QByteArray& b) { sqlite3_result_blob64(ctx_, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT); }
     void setArg(int i);                // the argument as it is ('' -> Null)
     void setError(const QString& message);
 

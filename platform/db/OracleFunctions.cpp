@@ -12,6 +12,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -214,6 +215,19 @@ void uid(Call& c) {
     c.setNull();
 }
 
+// SYS_CONTEXT('USERENV', parameter): the session's id and user; any other name is refused.
+void sysContext(Call& c) {
+    const auto ns = c.text(0), param = c.text(1);
+    Connection* conn = c.connection();
+    if (!ns || !param || !conn) return c.setNull();
+    if (ns->toUpper() == QLatin1String("USERENV")) {
+        const QString p = param->toUpper();
+        if (p == QLatin1String("SESSIONID")) return c.setInteger(conn->session().sessionId);
+        if (p == QLatin1String("SESSION_USER")) return c.setText(conn->session().userName);
+    }
+    c.setError(QStringLiteral("SYS_CONTEXT('%1', '%2') não suportado").arg(*ns, *param));
+}
+
 // ---- text ------------------------------------------------------------------
 
 void concat(Call& c) {
@@ -307,6 +321,16 @@ void chr(Call& c) {
     c.setText(QString::fromUcs4(&cp, 1));
 }
 
+// The bytes a text of hexadecimal digits spells (stored models and pictures in scripts).
+void hextoraw(Call& c) {
+    const auto s = c.text(0);
+    if (!s) return c.setNull();
+    const QByteArray digitos = s->toLatin1();
+    if (digitos.size() % 2 != 0 || std::any_of(digitos.begin(), digitos.end(), [](char d) { return !std::isxdigit(uchar(d)); }))
+        throw core::Exception(QStringLiteral("ORA-01465: invalid hex number"));
+    c.setBlob(QByteArray::fromHex(digitos));
+}
+
 void ascii(Call& c) {
     const auto s = c.text(0);
     if (!s) return c.setNull();
@@ -377,6 +401,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         {"TRANSLATE", {3}, &entry<translateFn>},
         {"CHR", {1}, &entry<chr>},
         {"ASCII", {1}, &entry<ascii>},
+        {"HEXTORAW", {1}, &entry<hextoraw>},
         {"CONCAT", {2}, &entry<concat>},
         {"ORA_CONCAT", {-1}, &entry<concat>},
         {"ORA_TRIM_LEADING", {2}, &entry<trimLeading>},
@@ -386,6 +411,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         {"ORA_SYSDATE", {0}, &entry<sysdate>, false, true},
         {"ORA_USER", {0}, &entry<user>, false},
         {"ORA_UID", {0}, &entry<uid>, false},
+        {"SYS_CONTEXT", {2}, &entry<sysContext>, false},
     };
     for (const Function& f : functions) {
         int flags = SQLITE_UTF8 | SQLITE_SUBTYPE | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -41,9 +41,15 @@ struct StoreCache {
     std::string key;  // reused for lookups
 };
 
-// The engine's authorizer: counts prepares and keeps the server's private tables out of reach.
-int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char*, const char*) {
+thread_local bool masterTouched = false;
+thread_local std::vector<std::string> tablesWithoutColumns;  // read with no column, so no file named
+
+// The engine's authorizer: counts prepares, notes a table found in the master database and keeps
+// the server's private tables out of reach.
+int countPrepare(void* cache, int action, const char* arg1, const char* arg2, const char* database, const char*) {
     ++static_cast<StoreCache*>(cache)->prepares;
+    if (database && sqlite3_stricmp(database, "MASTER") == 0) masterTouched = true;
+    if (action == SQLITE_READ && !database && arg1 && arg2 && !*arg2) tablesWithoutColumns.emplace_back(arg1);
     return authorizePrivateTables(action, arg1, arg2);
 }
 
@@ -255,6 +261,21 @@ void store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+void resetMasterTouched() {
+    masterTouched = false;
+    tablesWithoutColumns.clear();
+}
+
+bool masterWasTouched(sqlite3* handle) {
+    if (masterTouched) return true;
+    for (const std::string& t : tablesWithoutColumns)
+        if (sqlite3_table_column_metadata(handle, "main", t.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK &&
+            sqlite3_table_column_metadata(handle, "temp", t.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK &&
+            sqlite3_table_column_metadata(handle, "MASTER", t.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+    return false;
+}
 
 void installStoreFunction(sqlite3* handle) {
     int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_SUBTYPE;

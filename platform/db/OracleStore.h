@@ -23,4 +23,10 @@ namespace db::sqlite {
 
 void installStoreFunction(sqlite3* handle);
 
+// Whether a statement prepared on this thread since the reset reached a table of the attached
+// master database. A name the statement does not qualify with the link must never resolve there
+// (the engine looks in attached databases for a name missing from the local one).
+void resetMasterTouched();
+bool masterWasTouched(sqlite3* handle);
+
 }  // namespace db::sqlite

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSetRows.h"
 #include "platform/db/OracleFunctions.h"
+#include "platform/db/OracleStore.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
 #include "platform/db/Utf8Text.h"
@@ -75,9 +76,17 @@ public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
         : conn_(conn), tr_(std::move(tr)) {
         const char* tail = nullptr;
+        resetMasterTouched();
         int rc = sqlite3_prepare_v3(conn_.handle(), tr_->sql.c_str(), static_cast<int>(tr_->sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
         if (rc != SQLITE_OK) conn_.raiseError(rc, QString::fromStdString(tr_->sql));
+        if (masterWasTouched(conn_.handle()) && tr_->sql.find("MASTER.") == std::string::npos) {
+            // A local table missing here: never read or written in the master database instead.
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)")
+                                                .arg(QString::fromStdString(tr_->sql).left(200)));
+        }
         bound_.resize(tr_->paramNames.size());
         const int n = sqlite3_column_count(stmt_);
         columns_.resize(n);

@@ -26,13 +26,13 @@ INSERT INTO palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, se
 
 INSERT INTO palun_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, numero_caixa, peso, quantidade,
   data_producao, data_movimentacao, peso_embalagem, codigo_almoxarifado, liberado, usuario_criacao)
-VALUES (palun_ven.sq_item_pedido_lote.NEXTVAL, 70011, 7101, 260001001, 20.12, 1, TRUNC(SYSDATE) - 6, TRUNC(SYSDATE) - 3, 0.42, 1, 1, 'EXPEDICAO');
+VALUES (701001, 70011, 7101, 260001001, 20.12, 1, TRUNC(SYSDATE) - 6, TRUNC(SYSDATE) - 3, 0.42, 1, 1, 'EXPEDICAO');
 INSERT INTO palun_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, numero_caixa, peso, quantidade,
   data_producao, data_movimentacao, peso_embalagem, codigo_almoxarifado, liberado, usuario_criacao)
-VALUES (palun_ven.sq_item_pedido_lote.NEXTVAL, 70011, 7101, 260001002, 19.87, 1, TRUNC(SYSDATE) - 6, TRUNC(SYSDATE) - 3, 0.42, 1, 1, 'EXPEDICAO');
+VALUES (701002, 70011, 7101, 260001002, 19.87, 1, TRUNC(SYSDATE) - 6, TRUNC(SYSDATE) - 3, 0.42, 1, 1, 'EXPEDICAO');
 INSERT INTO palun_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, numero_caixa, peso, quantidade,
   data_producao, data_movimentacao, peso_embalagem, codigo_almoxarifado, liberado, usuario_criacao)
-VALUES (palun_ven.sq_item_pedido_lote.NEXTVAL, 70012, 7102, 260001003, 18.05, 1, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE) - 3, 0.40, 1, 1, 'EXPEDICAO');
+VALUES (701003, 70012, 7102, 260001003, 18.05, 1, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE) - 3, 0.40, 1, 1, 'EXPEDICAO');
 INSERT INTO palun_ven.consistencia_item_recepcao (numero_caixa, sequencial_pedido, sequencial_item_pedido, id_item_pedido_lote, sequencial_produto, peso)
 SELECT l.numero_caixa, 7001, l.sequencial_item_pedido, l.id_item_pedido_lote, l.sequencial_produto, l.peso
 FROM palun_ven.item_pedido_lote l WHERE l.sequencial_item_pedido IN (70011, 70012);

@@ -10,7 +10,7 @@ void registerPalun(Registry& r);                      // PALUN.SET_NLS_PARAMETER
 void registerPalunMat(Registry& r);                   // PALUN_MAT functions
 void registerPalunFin(Registry& r);                   // PALUN_FIN routines, the invoice-title rules
 void registerPalunNfe(Registry& r);                   // PALUN_NFE situation and emission texts
-void registerPalunPdv(Registry& r);                   // PALUN_PDV technical-note dates
+void registerPalunPdv(Registry& r);                   // PALUN_PDV technical-note dates, terminals' dates and log ids
 void registerPkgPalun(Registry& r);                   // PALUN.PKG_PALUN
 void registerPkgErro(Registry& r);                    // PALUN.PKG_ERRO
 void registerPkgTituloPagar(Registry& r);             // PALUN_FIN.PKG_TITULO_PAGAR
@@ -30,6 +30,7 @@ void registerPkgNotaEntradaValidacao(Registry& r);    // PALUN_MAT.PKG_NOTA_ENTR
 void registerFechamentoNota(Registry& r);             // PKG_RPL, the titles' item lines
 void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the recipient's manifest
 void registerPkgItemPedidoLote(Registry& r);          // shipped boxes: reception consistency, shipped totals
+void registerPkgMdfe(Registry& r);                    // PALUN_FIS.PKG_MDFE, the cargo manifests' texts
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
@@ -60,6 +61,7 @@ inline void registerAll(Registry& r) {
     registerFechamentoNota(r);
     registerPkgMde(r);
     registerPkgItemPedidoLote(r);
+    registerPkgMdfe(r);
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
     registerGeracaoNfe(r);

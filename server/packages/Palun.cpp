@@ -1,6 +1,7 @@
 // Stand-alone routines of the PALUN schema.
 #include "server/packages/Packages.h"
 
+#include "platform/core/Extenso.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
@@ -20,6 +21,13 @@ void registerPalun(Registry& r) {
     // Language and number formats: the embedded server has one; the call only marks the session.
     r.addProcedure(QStringLiteral("PALUN.SET_NLS_PARAMETERS"), 0, [](CallContext& cc, QList<Variant>&) {
         setPackageVariable(cc, QStringLiteral("PALUN.NLS.DEFINIDO"), 1);
+    });
+    // EXTENSO(amount): the amount of reais in words; Null for Null, empty for zero or less.
+    r.addFunction(QStringLiteral("PALUN.EXTENSO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return Variant();
+        core::TExtenso extenso;
+        extenso.Value = core::VarToFloat(a[0]);
+        return extenso.Text();
     });
     r.addFunction(QStringLiteral("PALUN.SO_NUMERO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         QString digits;

@@ -3,7 +3,6 @@
 -- cancellation asks of the company.
 ALTER TABLE palun_ven.pedido ADD situacao VARCHAR2(1) DEFAULT 'A';
 ALTER TABLE palun_ven.pedido ADD codigo_cliente NUMBER(10);
-ALTER TABLE palun_ven.pedido ADD numero_pedido VARCHAR2(20);
 
 ALTER TABLE palun_ven.item_pedido ADD expedido NUMBER(1) DEFAULT 0;
 ALTER TABLE palun_ven.item_pedido ADD peso_expedido NUMBER(15,4);

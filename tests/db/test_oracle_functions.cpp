@@ -283,6 +283,9 @@ TEST_F(OracleFunctions, Text) {
         {"LENGTH(ORA_CONCAT(CHR(13), CHR(10)))", "2"},
         {"ASCII('ç')", "231"},
         {"ASCII('')", "NULL"},
+        {"HEXTORAW(NULL)", "NULL"},
+        {"HEXTORAW('4A2')", "ORA-01465: invalid hex number"},
+        {"HEXTORAW('4G')", "ORA-01465: invalid hex number"},
         {"ORA_CONCAT('a', NULL, 'b')", "'ab'"},
         {"ORA_CONCAT(NULL, '')", "NULL"},
         {"ORA_CONCAT('x', 1.5, 2)", "'x1,52'"},
@@ -321,4 +324,26 @@ TEST(OracleFunctionsSession, UserAndUidComeFromTheSessionAndErrorsCarryTheirCode
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "JOAO");
     EXPECT_EQ(sqlite3_column_int(st, 1), 42);
     sqlite3_finalize(st);
+}
+
+// SYS_CONTEXT('USERENV','SESSIONID'): one number per open connection, the same for its life.
+TEST(OracleFunctionsSession, SessionIdIsOwnToEachConnection) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto a = db::sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("s.db")));
+    auto b = db::sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("s.db")));
+    const QString sql = QStringLiteral("SELECT SYS_CONTEXT('USERENV','SESSIONID')");
+    const qint64 idA = db::selectValue(*a, sql).toLongLong();
+    EXPECT_GT(idA, 0);
+    EXPECT_EQ(db::selectValue(*a, sql).toLongLong(), idA);
+    EXPECT_NE(db::selectValue(*b, sql).toLongLong(), idA);
+    a->session().userName = QStringLiteral("JOAO");
+    EXPECT_EQ(db::selectValue(*a, QStringLiteral("SELECT sys_context('userenv', 'session_user')")).toString(),
+              QStringLiteral("JOAO"));
+    try {
+        db::selectValue(*a, QStringLiteral("SELECT SYS_CONTEXT('USERENV','IP_ADDRESS')"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("SYS_CONTEXT('USERENV', 'IP_ADDRESS') não suportado"))) << e.Message().toStdString();
+    }
 }

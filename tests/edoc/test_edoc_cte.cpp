@@ -705,7 +705,7 @@ TEST_F(TextoCTe, TheEMailGoesToTheTakersBillingAddressesAsOneEncodedList) {
         f.gerenciaReenvioEmailsCte(f.Q_CTeSelecionado);
         EXPECT_EQ(cor(f, QStringLiteral("Não existe email cadastrado para destinatário: Frigorífico Vale do Paranapanema Ltda, cte :102")),
                   ui::clRed);
-        EXPECT_EQ(cor(f, QStringLiteral("Email enviado com sucesso! CTe: 103 ! Destinatário :Distribuidora Oeste Paulista")), ui::clGreen);
+        EXPECT_EQ(cor(f, QStringLiteral("E-mail enviado para nfe@oestealimentos.com.br! CTe: 103 ! Destinatário :Distribuidora Oeste Paulista")), ui::clGreen);
         f.enviarEmailCTe(QStringLiteral("123"), QStringLiteral("x"), QStringLiteral("9"), 9103);
         EXPECT_EQ(cor(f, QStringLiteral("Chave de acesso inválida: 123")), ui::clRed);
     });

@@ -269,6 +269,7 @@ TEST_F(EnvioNFe, AManagerThatDoesNotAnswerEndsTheSendInARedConnectionError) {
     // failure panel, and "Envia" refuses before anything is sent.
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 9002"));
     fake.stop();
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
     gerencia(9002, [&](TF_eDoc& f) {
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
         EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));

@@ -35,7 +35,11 @@ TEST_F(GerenciadorEDoc, TheNoteOpensWithTheCompanysLogInModeAndCertificate) {
         EXPECT_EQ(f.comboModo->ItemIndex(), 0);
         EXPECT_FALSE(f.gbMotivoContingencia->isVisible());
         EXPECT_FALSE(f.gbCancelamento->isVisible());
-        EXPECT_TRUE(f.lblVencimentoCertificado->Caption().startsWith(QStringLiteral("Validade do Certificado Digital: ")));
+        // A certificate far from its date: the date only, no message.
+        int a = 0, m = 0, d = 0;
+        core::DecodeDate(core::Date(), a, m, d);
+        EXPECT_EQ(f.lblInfoDataCertificado->Caption(), QDate(a, m, d).addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_TRUE(f.lblInfoCertificado->Caption().isEmpty());
         EXPECT_EQ(f.ComboBoxMotivoContingencia->Items().size(), 3);
         EXPECT_EQ(screen::find<ui::DBText>(&f, QStringLiteral("NFe_txtSITUACAO_NOTA"))->text(), QStringLiteral("Autorizada"));
         // Every call carried the cookie, in this exact form (the fake's log masks the password).
@@ -123,13 +127,14 @@ TEST_F(GerenciadorEDoc, FsdaIsRefusedWhenTheCompanyDoesNotPermitIt) {
 
 TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmissionsRefuse) {
     fake.stop();
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n"));
     gerencia(9002, [&](TF_eDoc& f) {
         EXPECT_TRUE(f.FSemControle);
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
         EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(
             QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));
         EXPECT_FALSE(f.GroupBoxEdoc->isVisible());
-        EXPECT_TRUE(f.lblVencimentoCertificado->Caption().startsWith(QStringLiteral("Não foi possível localizar o certificado digital.")));
+        EXPECT_TRUE(f.lblInfoDataCertificado->Caption().isEmpty());
         screen::snapshot(&f, QStringLiteral("edoc_sem_controle"));
         screen::screenshot(&f, dir.filePath(QStringLiteral("edoc_sem_controle.png")));
         dialogs().expect(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
@@ -239,9 +244,8 @@ TEST_F(GerenciadorEDoc, TheCancellationXmlTheCertificateNumberingAndPrintUnit) {
     const QString longo = QStringLiteral("<procCancNFe versao=\"4.00\"><x>") + QString(40000, QLatin1Char('a')) +
                           QStringLiteral("</x></procCancNFe>");
     fake.documento(chave, {QStringLiteral("<nfeProc/>"), longo, {}});
-    int a = 0, m = 0, d = 0;
-    core::DecodeDate(core::Date(), a, m, d);
-    fake.vencimentoCertificado(QDate(a, m, d).addDays(10).toString(QStringLiteral("dd/MM/yyyy")));
+    // Ten days after the server's date.
+    fake.vencimentoCertificado(QStringLiteral("19/03/2026"));
     gerencia(9004, [&](TF_eDoc& f) {
         EXPECT_TRUE(f.gbCancelamento->isVisible());
         QString xml = QStringLiteral("inalterado");
@@ -250,7 +254,7 @@ TEST_F(GerenciadorEDoc, TheCancellationXmlTheCertificateNumberingAndPrintUnit) {
         xml = QStringLiteral("inalterado");
         f.buscarXMLCancelamentoNFe(QStringLiteral("0"), xml);
         EXPECT_EQ(xml, QStringLiteral("inalterado"));
-        EXPECT_TRUE(f.lblVencimentoCertificado->Caption().endsWith(QStringLiteral("Faltam 10 Dia(s) para vencer o Certificado Digital!")));
+        EXPECT_EQ(f.lblInfoCertificado->Caption(), QStringLiteral("Faltam 10 Dia(s) para vencer o Certificado Digital!"));
         QString automatico;
         fake.numeroAutomatico(true);
         f.consultarNumeracaoAutomatica(QStringLiteral("NFE"), automatico);
@@ -278,14 +282,14 @@ TEST_F(GerenciadorEDoc, SelectAllOnALoadingListOfFiftyOneAsksForTheFirstFifty) {
             {9200 + i, i});
     }
     // The two re-deliveries count on list 77 once their delivery there is closed.
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9201, 77, 'F')"));
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9202, 77, 'A')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9201, 77, 'F')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9202, 77, 'A')"));
     sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, reentrega) VALUES (9299, 1, 76, 1)"));
     sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, forma_emissao, numero_documento) "
                        "VALUES (9299, 1, 'D', 1, 99)"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal) "
                        "VALUES (9299, 1, 99, 9299, 9299)"));
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9299, 77, 'F')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9299, 77, 'F')"));
     sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, 77)"));
     auto marcadas = [](TF_eDoc& f) {
         int n = 0;
@@ -338,6 +342,8 @@ TEST_F(GerenciadorEDoc, TheConnectionSetUpRefusesAMissingPortAndTakesAnotherTaxN
         EXPECT_EQ(fake.cookies().last(), kCookie);
         sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {fake.port()});
         f.configurarParametrosEDoc(QStringLiteral("44555666000181"));
+        // The fake knows only the company's own log-in: the certificate cannot be read.
+        dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\nHTTP 401"));
         f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
         EXPECT_EQ(fake.cookies().last(), QStringLiteral("ManagerAPIWeb=cnpj=44555666000181&grupo=matriz&usuario=fiscal&senha=***;"));
         // An error reply is read as its class and message.

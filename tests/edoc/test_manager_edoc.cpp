@@ -249,7 +249,7 @@ TEST_F(ClienteManagerTest, AListPostEncodesTheWholeTextSoNoValueAddsAFieldOrALin
                                           {QStringLiteral("Assunto"), QStringLiteral("Frete & cia = R$ 10")},
                                           {QStringLiteral("Texto"), QStringLiteral("linha 1\r\nlinha 2\nEmailCC=intruso@x.com")},
                                           {QStringLiteral("EmailCC"), QString()}});
-    EXPECT_EQ(resposta, QStringLiteral("OK,Email enviado com sucesso"));
+    EXPECT_EQ(resposta, QStringLiteral("OK,E-mail enviado para a@b.com.br"));
     const auto emails = fake.emails();
     ASSERT_EQ(emails.size(), 1);
     EXPECT_EQ(emails[0].kind, QStringLiteral("cte"));

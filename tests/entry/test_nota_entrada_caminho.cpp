@@ -174,6 +174,25 @@ TEST_F(CaminhoDaNota, TheDemoBuyerAddsAPayableTitleToAnInvoice) {
               1);
 }
 
+// Tab walks the header as it is drawn: each field it reaches lies to the right on the same
+// row, or on a row below; it never climbs back up the form.
+TEST_F(CaminhoDaNota, TabWalksTheHeaderAlongItsRows) {
+    const double seq = notaGravada(1956);
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        QWidget* primeiro = d.DBEdit5->CanFocus() ? static_cast<QWidget*>(d.DBEdit5) : d.DBDateEdit1;
+        const QList<QWidget*> caminho = screen::tabWalk(primeiro, d.pnTopoEsquerdo);
+        QStringList nomes;
+        for (QWidget* w : caminho) nomes << w->objectName();
+        EXPECT_GE(caminho.size(), 8) << nomes.join(QStringLiteral(" → ")).toStdString();
+        EXPECT_TRUE(nomes.contains(QStringLiteral("dbDataEmissao")));
+        EXPECT_EQ(screen::readingOrderBreak(caminho, &d), QString()) << nomes.join(QStringLiteral(" → ")).toStdString();
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
 class PopupDaLista : public CaminhoDaNota {
 protected:
     static QMenu* menuAberto() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }

@@ -857,6 +857,8 @@ TEST_F(RegrasCabecalho, ANewInvoiceIsTypedFromTheKeyboardAloneAndTheListStandsOn
     mostraFechadas();
     mostra(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo& d) {
         ASSERT_TRUE(screen::focus(d.DBEdit5));
+        screen::press(Qt::Key_Tab);  // the entry date, beside the company
+        EXPECT_TRUE(d.DBDateEdit1->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
         screen::press(Qt::Key_Tab);
         EXPECT_TRUE(d.DBEdit1->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
         screen::type(d.DBEdit1, QStringLiteral("1"));
@@ -871,7 +873,7 @@ TEST_F(RegrasCabecalho, ANewInvoiceIsTypedFromTheKeyboardAloneAndTheListStandsOn
             const char* texto;
         } campos[] = {{d.DBEdit28, ""}, {d.DBEdit_ChaveAcessoNFe, ""}, {d.DBEdit31, ""}, {d.DBLookupComboBox1, ""},
                       {d.DBEdit2, ""}, {d.DBEdit3, ""}, {d.DBEdtModeloDocumento, "01"}, {d.dbDataEmissao, "05/03/2026"},
-                      {d.DBDateEdit1, ""}, {d.DBEdit4, "7790"}};
+                      {d.DBEdit4, "7790"}};
         for (const auto& c : campos) {
             SCOPED_TRACE(c.campo->Name().toStdString());
             if (!c.campo->CanFocus()) continue;

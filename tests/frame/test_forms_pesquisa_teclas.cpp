@@ -160,6 +160,21 @@ TEST_P(DuploClique, ADoubleClickOnARowConfirmsIt) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, DuploClique,
                          ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report));
 
+// The title bar reads "Pesquisa — <program>", no double blank before the dash.
+class TituloDaPesquisa : public Lookups, public ::testing::WithParamInterface<Dialogo> {};
+
+TEST_P(TituloDaPesquisa, TheWindowTitleEndsWithoutABlank) {
+    QString titulo;
+    abre(GetParam(), [&](ui::Form& f) {
+        titulo = f.windowTitle();
+        f.abandonModal(ui::mrCancel);
+    });
+    EXPECT_EQ(titulo, QStringLiteral("Pesquisa"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TituloDaPesquisa,
+                         ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report));
+
 TEST_F(Lookups, EnterOutsideTheSearchTextConfirmsTheMultiSelectLookup) {
     int esperado = -1;
     const int codigo = abre(Dialogo::Report, [&](ui::Form& f) {

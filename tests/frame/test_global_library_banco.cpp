@@ -190,6 +190,23 @@ TEST_F(Banco, ScratchKeysByValueType) {
     }
 }
 
+// A list of values keeps its order and its columns; one bad value writes none of them.
+TEST_F(Banco, ScratchKeysOfAListInItsOrder) {
+    InsereClausulaIn(7, QList<core::Variant>{30, QStringLiteral("b"), 10, 20});
+    auto st = lib_.conn().prepare(QStringLiteral("select numero, caracter from palun.clausula_in where chave = 7"));
+    st->execute();
+    QStringList linhas;
+    while (st->fetch()) linhas << core::VarToStr(st->value(0)) + QLatin1Char('/') + core::VarToStr(st->value(1));
+    EXPECT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhas.filter(QStringLiteral("/b")).size(), 1);
+    linhas.removeAll(QStringLiteral("/b"));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("30/"), QStringLiteral("10/"), QStringLiteral("20/")}));
+    LimpaClausulaIn(7);
+    EXPECT_THROW(InsereClausulaIn(7, QList<core::Variant>{1, 2, core::Variant()}), core::Exception);
+    EXPECT_EQ(lib_.conta(QStringLiteral("select count(*) from palun.clausula_in where chave = 7")), 0);
+    EXPECT_NO_THROW(InsereClausulaIn(7, QList<core::Variant>{}));
+}
+
 // The value travels as text; the server converts it to the column's type.
 TEST_F(Banco, ScratchKeysOfFractionsAndDatesAsText) {
     db::execSql(lib_.conn(), QStringLiteral("insert into palun.clausula_in (chave, numero) values (99, :1)"), {QStringLiteral("12,5")});

@@ -70,7 +70,7 @@ inline void romaneioFaturado(db::Connection& c) {
         double peso;
     } lotes[] = {{1, 1, 8002, 50}, {2, 2, 8002, 30}, {3, 2, 8003, 20}, {4, 1, 8001, 5}};
     for (const auto& l : lotes)
-        db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido_lote values (:1, :2, :3, :4, 7)"), {l.id, l.item, l.produto, l.peso});
+        db::execSql(c, QStringLiteral("insert into palun_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, peso, codigo_almoxarifado) values (:1, :2, :3, :4, 7)"), {l.id, l.item, l.produto, l.peso});
 }
 
 // Production order table `id` turning the carcass into the given products, with their entry lots.
@@ -82,9 +82,9 @@ inline void ordemProducao(db::Connection& c, int id, QList<QPair<int, double>> l
     for (const auto& [produto, peso] : lotes) {
         if (!produtos.contains(produto)) {
             produtos << produto;
-            db::execSql(c, QStringLiteral("insert into palun_pcp.item_tabela_pcp values (:1, :2, :3)"), {n, id, produto});
+            db::execSql(c, QStringLiteral("insert into palun_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) values (:1, :2, :3)"), {n, id, produto});
         }
-        db::execSql(c, QStringLiteral("insert into palun_pcp.lote_entrada values (:1, :2, :3, :4, 4)"), {n++, id, produto, peso});
+        db::execSql(c, QStringLiteral("insert into palun_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, peso, codigo_almoxarifado) values (:1, :2, :3, :4, 4)"), {n++, id, produto, peso});
     }
 }
 

@@ -219,4 +219,24 @@ TEST_F(ValoresItem, TheImmediateSaveRefusesACiapCreditNotBelowTheUnitValueAndOth
               1);
 }
 
+// Tab goes along the quantity and value rows as drawn: the purchase quantity, then its unit
+// beside it, then the row below, never back up the panel.
+TEST_F(ValoresItem, TabWalksTheQuantitiesAndValuesAlongTheirRows) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9271, .numero = 5271}, {galoes(7271)});
+    naTela(nota, 7271, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query&) {
+        QWidget* primeiro = t.DBEdit13;
+        for (ui::DBEdit* e : {t.DBEdit19, t.DBEdit11})
+            if (e->CanFocus()) primeiro = e;
+        const QList<QWidget*> caminho = screen::tabWalk(primeiro, t.pnlValores);
+        QStringList nomes;
+        for (QWidget* w : caminho) nomes << w->objectName();
+        const QString passos = nomes.join(QStringLiteral(" → "));
+        EXPECT_EQ(screen::readingOrderBreak(caminho, &t), QString()) << passos.toStdString();
+        const qsizetype compra = nomes.indexOf(QStringLiteral("DBEdit13"));
+        ASSERT_GE(compra, 0) << passos.toStdString();
+        EXPECT_EQ(nomes.indexOf(QStringLiteral("DBLookupComboBox1"), compra), compra + 1) << passos.toStdString();
+        EXPECT_TRUE(nomes.contains(QStringLiteral("DBEditValorTotal"))) << passos.toStdString();
+    });
+}
+
 }  // namespace

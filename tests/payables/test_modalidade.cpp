@@ -16,6 +16,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <climits>
+
 namespace {
 
 using testing_payables::TelaModalidade;
@@ -710,6 +712,93 @@ TEST_F(TelaModalidade, BradescoAndHsbcChoicesArrangeTheirSubTabs) {
         EXPECT_TRUE(w<ui::DBRadioGroup>(f, "AdrockDBRadioGroup12")->ReadOnly());
         EXPECT_TRUE(w<ui::DBEdit>(f, "DBEdit8")->ReadOnly());
         screen::snapshot(&f, QStringLiteral("modalidade_hsbc_34"));
+        sai(f);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A new row's payee keeps the person type of its number when the clerk changes the payment form:
+// a CNPJ stays a legal person, a CPF a natural one.
+TEST_F(TelaModalidade, ThePaymentFormLeavesThePayeesPersonTypeAsItsNumberSays) {
+    struct Caso {
+        const char* nome;
+        int banco;
+        const char* lista;
+        int item;
+    };
+    const Caso casos[] = {{"Banco do Brasil", 1, "dbFormaLancamento", 1},   {"Bradesco", 237, "DBCBFormaLancamentoBradesco", 1},
+                          {"Itaú", 341, "dbFormaLancamentoItau", 1},     {"Real", 356, "dbFormaLancamentoReal", 1},
+                          {"Unibanco", 409, "dbFormaLancamentoUnb", 1},   {"Citibank", 745, "dbFormaLancamentoCtb", 1}};
+    abre();
+    for (const char* numero : {"20304050000170", "52998224725"}) {
+        const QString esperado = QLatin1String(numero).size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " " + numero);
+            novo([&](F& f) {
+                banco_(f, c.banco);
+                campo("CNPJ_CPF_FAVORECIDO").setAsString(QLatin1String(numero));
+                escolhe(w<ui::ComboBox>(f, c.lista), 0);
+                escolhe(w<ui::ComboBox>(f, c.lista), c.item);
+                EXPECT_EQ(campo("TIPO_PESSOA_FAVORECIDO").AsString(), esperado);
+                if (c.banco == 1) screen::snapshot(&f, QStringLiteral("modalidade_credito_em_conta_bb"));
+                sai(f);
+            });
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A credit in account: every label of the payee's account sits just left of its own edit, on its
+// row, and the bank's search button beside the bank's code.
+TEST_F(TelaModalidade, TheAccountLabelsSitBesideTheirEdits) {
+    struct Caso {
+        int banco;
+        const char* codigoBanco;
+        const char* pesquisa;
+        const char* edits[4];
+    };
+    const Caso casos[] = {
+        {1, "dbeCodBancoForn", "psqBancoBB1", {"dbAgFornBB", "dbDigAgFornBB", "dbCcFornBB", "dbDigCcFornBB"}},
+        {33, "dbeCodBancoFornSantander", "psqBancoSantander1",
+         {"dbAgFornSantander", "dbDigAgFornSantander", "dbCcFornSantander", "dbDigCcFornSantander"}},
+        {237, "dbeCodBancoFornBradesco", "psqBancoBradesco",
+         {"dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco", "dbDigCcFornBradesco"}},
+        {341, "dbeCodBancoFornItau", "psqBancoItau1", {"dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau", "dbDigCcFornItau"}},
+    };
+    const char* rotulos[] = {"Agência", "Dígito", "Conta", "Dígito"};
+    auto caixa = [](QWidget* w, QWidget* f) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
+    abre();
+    novo([&](F& f) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.banco);
+            banco_(f, c.banco);
+            screen::settle();
+            QWidget* banco = w(f, c.codigoBanco);
+            ASSERT_TRUE(banco->isVisible());
+            EXPECT_LE(caixa(w(f, c.pesquisa), &f).left() - caixa(banco, &f).right(), 12);
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(c.edits[i]);
+                const QRect e = caixa(w(f, c.edits[i]), &f);
+                // The nearest visible label to the left on the edit's row.
+                const ui::Label* vizinho = nullptr;
+                int distancia = INT_MAX;
+                for (ui::Label* l : f.findChildren<ui::Label*>()) {
+                    if (!l->isVisible()) continue;
+                    const QRect r = caixa(l, &f);
+                    if (r.right() > e.left() || r.center().y() < e.top() || r.center().y() > e.bottom()) continue;
+                    if (e.left() - r.right() < distancia) {
+                        distancia = e.left() - r.right();
+                        vizinho = l;
+                    }
+                }
+                // The branch and the account with their digits are one row.
+                EXPECT_EQ(e.center().y(), caixa(w(f, c.edits[0]), &f).center().y());
+                ASSERT_NE(vizinho, nullptr);
+                EXPECT_EQ(vizinho->Caption(), QString::fromUtf8(rotulos[i]));
+                EXPECT_LE(distancia, 16);
+            }
+        }
+        screen::snapshot(&f, QStringLiteral("modalidade_credito_em_conta"));
         sai(f);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

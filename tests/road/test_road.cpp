@@ -1,27 +1,43 @@
 // The road of one invoice as a clerk walks it: the host's first start on a fresh location
 // builds the demo database, its main window opens, and its menus lead through the screens
-// (the list, a new invoice typed with two items, its save and close, the list finding it,
-// the payable titles, the host started again). Each step checks the stored rows and leaves
-// a picture in the folder PALUN_SCREENSHOTS names. The manager of the company's own NF-e is
-// walked from the list against the demo's own fake services, started as run.sh starts them,
-// and so are the company's own CT-e from the host's menu.
+// (the list, a new invoice typed with two items, its save and close, the list finding it, its
+// payable title from the financial tab paid by a slip whose typed line is keyed in, the slip
+// seen again from the title list, the invoice printed to the preview, the host started again;
+// a supplier's NF-e imported through the list's pop-up menu). Each step checks the stored rows
+// and leaves a picture in the folder PALUN_SCREENSHOTS names.
+// The manager of the company's own NF-e is walked from the list against the demo's own fake
+// services, started as run.sh starts them, and so are the company's own CT-e from the host's menu.
 #include "edoc/U_eDoc.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "fakes/DemoServices.h"
+#include "frame/forms/NumEdit.h"
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/U_Nota_Entrada_Impressao.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "printing/documents/U_ImprimeDocumento.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "tests/support/Screen.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QLabel>
@@ -30,6 +46,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -137,6 +154,38 @@ protected:
         EXPECT_TRUE(mostrou);
     }
 
+    static void aba(ui::PageControl* paginas, ui::TabSheet* aba) {
+        paginas->tabBar()->setCurrentIndex(paginas->indexOf(aba));
+        screen::settle();
+    }
+    // An item of a list of choices, picked as a click on it does.
+    static void escolhe(ui::ComboBox* lista, const QString& item) {
+        const int i = lista->findText(item);
+        ASSERT_GE(i, 0) << item.toStdString();
+        ASSERT_TRUE(screen::focus(lista));
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+    }
+    // The list's pop-up menu by Shift+F10 on its grid, and its item chosen with the arrows and Enter.
+    void popup(TF_Nota_Entrada_Novo& lista, const QString& item) {
+        ASSERT_TRUE(screen::focus(lista.view_NotasEntrada));
+        screen::press(Qt::Key_F10, Qt::ShiftModifier);
+        screen::settle();
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(m, nullptr) << "no pop-up menu";
+        auto tecla = [m](int k) {
+            QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+            QCoreApplication::sendEvent(m, &e);
+        };
+        for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == item); ++i) tecla(Qt::Key_Down);
+        ASSERT_TRUE(m->activeAction() && m->activeAction()->text() == item) << item.toStdString();
+        tecla(Qt::Key_Return);
+        screen::settle();
+    }
+    QString texto(const QString& sql, const QList<db::Variant>& valores = {}) {
+        return db::selectValue(*sessao.connection, sql, valores).toString();
+    }
+
     QTemporaryDir casa;
     host::HostSession sessao;
     std::unique_ptr<host::ComprasLibrary> biblioteca;
@@ -187,6 +236,7 @@ TEST_F(Estrada, AClerkAsksToCancelFromTheManagerAndIsRefusedWhileNoManagerAnswer
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("btnCancela")));
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("B_Sair")));
     });
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
     screen::click(lista->BtneDoc);
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'A'")), 1);
@@ -254,11 +304,121 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
     passo(lista, QStringLiteral("07-lista-encontra-a-nota"));
 
-    // Compras → the payable titles.
+    // Its financial tab adds the payable title; the title is paid by a Bradesco slip of another
+    // bank whose typed line the clerk keys in.
+    const QString vencimento = QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString linha = QStringLiteral("23793381286000765432410987000006110000000004500");
+    const QString campoLivre = QStringLiteral("3381260007654321098700000");
+    mostrou = false;
+    bool titulo = false, modalidade = false;
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
+        mostrou = true;
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
+        aba(d.PageControl1, d.TabSheetCusto);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& tf) {
+            titulo = true;
+            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(tf);
+            digita(t.DBDateEdit3, vencimento);
+            digita(t.DBDateEdit2, vencimento);
+            aba(t.PageControl1, t.TabSheet4);
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& mf) {
+                modalidade = true;
+                auto& m = static_cast<TF_Titulo_Pagar_Detalhe_Modalidade&>(mf);
+                digita(m.DBEdit2, QStringLiteral("237"));
+                escolhe(m.DBCBFormaLancamentoBradesco, QStringLiteral("Pagamento de Títulos de Outros Bancos"));
+                // The title is not stored yet: the clerk types the amount the slip pays.
+                digita(screen::find<QWidget>(&m, QStringLiteral("dbeValorBradesco")), QStringLiteral("45,00"));
+                digita(screen::find<QWidget>(&m, QStringLiteral("dbtCodBancoFornBradesco")), QStringLiteral("237"));
+                screen::click(m.rgTipoLayoutBradesco->Buttons(1));
+                digita(m.edtCodBarBradesco, linha);
+                passo(&m, QStringLiteral("08-boleto-linha-digitavel"));
+                screen::click(m.B_Grava);
+                EXPECT_FALSE(m.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+            });
+            screen::click(t.SpeedButton1);
+            passo(&t, QStringLiteral("09-titulo-da-nota"));
+            screen::click(t.B_Grava);
+            EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+        });
+        screen::click(d.b_add_vencimento);
+        passo(&d, QStringLiteral("10-financeiro"));
+        screen::click(d.B_Sair);
+    });
+    screen::click(lista->B_Altera);
+    ASSERT_TRUE(mostrou);
+    EXPECT_TRUE(titulo) << "the financial tab showed no title";
+    EXPECT_TRUE(modalidade) << "the title showed no modality";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    const double tituloSeq = numero(QStringLiteral("SELECT NVL(MAX(sequencial_titulo_pagar), 0) FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :1"), {seq});
+    ASSERT_GT(tituloSeq, 0) << "no title stored for the invoice";
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT SUM(valor) FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :1"), {seq}), 45.0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT modalidade_pagamento || '|' || codigo_banco_modalidade || '|' || codigo_banco_fornecedor || '|' || "
+                                   "campo_livre || '|' || fator_vencimento || '|' || valor_documento FROM palun_fin.titulo_pagar_modalidade "
+                                   "WHERE sequencial_titulo_pagar = :1"),
+                    {tituloSeq}),
+              QStringLiteral("31|237|237|") + campoLivre + QStringLiteral("|1000|45"));
+
+    // Compras → the payable titles: the invoice's title, its slip seen again.
     menu(QStringLiteral("Compras"), QStringLiteral("Títulos a pagar"));
     auto* titulos = janelaAberta<TF_Titulo_Pagar>(QStringLiteral("F_Titulo_Pagar"));
     ASSERT_TRUE(titulos) << "the menu opened no title list";
-    passo(titulos, QStringLiteral("08-titulos"));
+    passo(titulos, QStringLiteral("11-titulos"));
+    ASSERT_TRUE(titulos->Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), tituloSeq)) << "the list does not show the title";
+    QString revisto;
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& tf) {
+        auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(tf);
+        aba(t.PageControl1, t.TabSheet4);
+        EXPECT_EQ(t.Q_Titulo_Modalidade->RecordCount(), 1);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& mf) {
+            auto& m = static_cast<TF_Titulo_Pagar_Detalhe_Modalidade&>(mf);
+            if (m.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("CAMPO_LIVRE")))
+                revisto = m.Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString();
+            passo(&m, QStringLiteral("12-boleto-revisto"));
+            screen::click(m.B_Sair);
+        });
+        screen::click(t.SpeedButton2);
+        screen::click(t.B_Sair);
+    });
+    screen::click(titulos->B_Altera);
+    EXPECT_EQ(revisto, campoLivre);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+
+    // The invoice printed from the list, to the preview.
+    bool previa = false;
+    const QString cliente = texto(QStringLiteral("SELECT codigo_cliente FROM palun_fin.cliente WHERE cgc = '20304050000170'"));
+    const QString transportadora =
+        texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '48215937000100'"));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
+        // The printed form names a customer, the supplier who also buys from the plant, and the carrier.
+        auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+        digita(o.DBEditCliente, cliente);
+        digita(o.DBEditTransportadora, transportadora);
+        passo(&f, QStringLiteral("13-opcoes-de-impressao"));
+        screen::click(static_cast<TFilter&>(f).B_OK);
+    });
+    // The first company issues NF-e in homologation: the list says the category prints none, and
+    // prints the configured form.
+    dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!"));
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& f) {
+        previa = true;
+        passo(&f, QStringLiteral("14-previa"));
+        f.abandonModal(ui::mrCancel);
+    });
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(previa) << "no preview";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+
+    // Impressão → the document models: the demo's client list shows its value list.
+    menu(QStringLiteral("Impressão"), QStringLiteral("Modelos de documento"));
+    auto* modelos = janelaAberta<TF_ImprimeDocumento>(QStringLiteral("F_ImprimeDocumento"));
+    ASSERT_TRUE(modelos) << "the menu opened no document-model screen";
+    digita(modelos->edtDocumento, QStringLiteral("1"));
+    EXPECT_EQ(modelos->lblDocumento->Caption(), QStringLiteral("Lista de clientes"));
+    EXPECT_TRUE(modelos->gbParametros->findChild<QWidget*>(QStringLiteral("CLIENTES")));
+    passo(modelos, QStringLiteral("08b-modelos-de-documento"));
+    modelos->Close();
 
     // The host started again on the same location finds the invoice as it was stored.
     lista->Close();
@@ -275,7 +435,7 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     digita(lista->Word_Search, QStringLiteral("8801"));
     screen::click(lista->btnLocaliza);
     EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat(), seq);
-    passo(lista, QStringLiteral("09-host-de-novo"));
+    passo(lista, QStringLiteral("15-host-de-novo"));
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
@@ -397,7 +557,11 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
         auto& f = static_cast<TF_eDoc&>(form);
-        EXPECT_EQ(f.Q_Cte.RecordCount(), 3);
+        // The company's CT-e: the three of the manager's walk and the freight's authorised 9001.
+        QList<int> ids;
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) ids << int(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203}));
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("14-cte-proprios"));
         // 9202 is ticked too, but only typed CT-e are sent.
@@ -418,6 +582,113 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
     EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
+    iniciaHost();
+    // The walk has no fake services beside it: the manager's port answers nobody, so the tab opens
+    // with the manifests and the failure panel, and no outside call is made on the demo's port.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = 9 WHERE codigo_empresa = 1"));
+    core::Settings().setValue(QStringLiteral("EDoc/Senha"), QStringLiteral("estrada"));
+    bool abriu = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        abriu = true;
+        auto* grade = screen::find<ui::DBGrid>(&form, QStringLiteral("cxGridDBTVMDFe"));
+        ASSERT_TRUE(grade);
+        EXPECT_TRUE(grade->isVisible());
+        QStringList numeros;
+        for (const ui::GridRow& r : grade->DisplayedRows()) numeros << r.value(QStringLiteral("NUMERO_MDFE")).toString();
+        EXPECT_EQ(numeros, (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+        EXPECT_TRUE(screen::find<QWidget>(&form, QStringLiteral("pnlFalhaComunicacao"))->isVisible());
+        passo(&form, QStringLiteral("10-gerenciar-mdfe"));
+        screen::click(screen::find<QWidget>(&form, QStringLiteral("B_Sair")));
+    });
+    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A supplier's NF-e, held by the document manager, imported through the list's pop-up menu:
+// the chooser fetches it by its key, the import form takes the entry date and the category
+// whose translations the demo holds, and the invoice keeps the document's items, taxes and
+// instalments.
+TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
+    const QString chave = QStringLiteral("35261220304050000170550010000014101410620263");
+    const QString senha = QStringLiteral("demo-road");
+    auto manager = fakes::demo::managerEDoc(senha);
+    ASSERT_EQ(fakes::demo::documentosFornecedor(*manager, testpaths::source(QStringLiteral("/server/demo/xml"))), 1);
+    manager->start();
+    // The installation's password, as the demo's start hands it over.
+    qputenv("PALUN_EDOC_SENHA", senha.toLatin1());
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // The manager of the demo listens on a port of its own here.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET xml_porta = :1, edoc_porta = :1 WHERE codigo_empresa = 1"),
+                {manager->port()});
+
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    bool escolha = false, importacao = false, detalhe = false;
+    modal().expect(QStringLiteral("F_Dados_XML_Novo"), [&](ui::Form& f) {
+        escolha = true;
+        auto& x = static_cast<TF_Dados_XML_Novo&>(f);
+        digita(x.edt_ChaveAcesso, chave);
+        passo(&x, QStringLiteral("xml-01-chave"));
+        modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"), [&](ui::Form& vf) {
+            importacao = true;
+            auto& v = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(vf);
+            digita(v.edt_Data, hoje);
+            v.edt_CategoriaEntrada->setText({});
+            digita(v.edt_CategoriaEntrada, QStringLiteral("3"));
+            passo(&v, QStringLiteral("xml-02-importacao"));
+            dialogs().expect(QStringLiteral("Documento 1410 - Dados Importados com sucesso."));
+            modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& df) {
+                detalhe = true;
+                passo(&df, QStringLiteral("xml-03-nota-importada"));
+                screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(df).B_Sair);
+            });
+            screen::click(v.B_Grava);
+        });
+        screen::click(x.B_Importa);
+        screen::click(x.B_Sair);
+    });
+    popup(*lista, QStringLiteral("Importação XML"));
+    EXPECT_TRUE(escolha) << "the pop-up opened no chooser";
+    EXPECT_TRUE(importacao) << "the chooser showed no import form";
+    EXPECT_TRUE(detalhe) << "the imported invoice was not opened";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+
+    // The invoice as the document gives it: two items, their ICMS and IPI, two instalments.
+    const double seq = numero(QStringLiteral("SELECT NVL(MAX(sequencial_nota_entrada), 0) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {chave});
+    ASSERT_GT(seq, 0) << "no invoice stored";
+    EXPECT_EQ(texto(QStringLiteral("SELECT nota_entrada || '|' || valor_total || '|' || codigo_fornecedor FROM palun_mat.nota_entrada "
+                                   "WHERE sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("1410|4011|") + texto(QStringLiteral("SELECT codigo_fornecedor FROM palun_mat.fornecedor WHERE cgc = '20304050000170'")));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 2);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT SUM(valor_mercadoria) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {seq}),
+                     3820.0);
+    // The document's ICMS as the invoice's tax line, its IPI in the invoice's total.
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(codigo_tipo_imposto || '=' || imposto_calculado, ' ') WITHIN GROUP (ORDER BY "
+                                   "codigo_tipo_imposto) FROM (SELECT codigo_tipo_imposto, SUM(imposto_calculado) imposto_calculado FROM "
+                                   "palun_mat.tributacao_entrada WHERE sequencial_nota_entrada = :1 AND codigo_tipo_imposto = 1 GROUP "
+                                   "BY codigo_tipo_imposto)"),
+                    {seq}),
+              QStringLiteral("1=687,6"));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT valor_ipi FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {seq}), 191.0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(valor || '@' || TO_CHAR(data_vencimento, 'DD/MM/YYYY'), ' ') WITHIN GROUP (ORDER BY "
+                                   "data_vencimento) FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("2005,5@07/01/2027 2005,5@04/02/2027"));
+    passo(lista, QStringLiteral("xml-04-lista"));
+    lista->Close();
+    manager->stop();
+    qunsetenv("PALUN_EDOC_SENHA");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -128,4 +128,23 @@ TEST_F(DatabaseLink, AnyOtherLinkNameIsRefusedAndNothingRuns) {
     EXPECT_THROW(db::dialect::translate(QStringLiteral("SELECT 1 FROM palun_ven.pedido@MASTER"), db::dialect::Target::Postgres), core::EDatabaseError);
 }
 
+// A local table that is missing is an error, never the master's table of the same name found in
+// its place (the engine looks into attached files for a name the local file lacks).
+TEST_F(DatabaseLink, ALocalTableMissingIsNeverTakenFromTheMaster) {
+    insereLote("@MASTER", 1);
+    sql(QStringLiteral("DROP TABLE palun_ven.item_pedido_lote"));
+    for (const char* texto : {"SELECT COUNT(*) FROM palun_ven.item_pedido_lote",
+                              "UPDATE palun_ven.item_pedido_lote SET peso = 1",
+                              "DELETE FROM palun_ven.item_pedido_lote"}) {
+        SCOPED_TRACE(texto);
+        try {
+            sql(QLatin1String(texto));
+            ADD_FAILURE() << "the statement ran on the master's table";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), 942) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(lotes("@MASTER"), 1);
+}
+
 }  // namespace

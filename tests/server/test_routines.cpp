@@ -83,6 +83,29 @@ TEST(Palun, SoNumeroKeepsDigits) {
     EXPECT_FALSE(db::selectValue(*c, sql, {db::Variant()}).isValid());
 }
 
+TEST(Palun, ExtensoWritesTheAmountInWords) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const QString sql = QStringLiteral("select palun.extenso(:1) E from dual");
+    const struct {
+        db::Variant valor;
+        const char* texto;  // nullptr: Null
+    } casos[] = {
+        {3000.50, "três mil reais e cinquenta centavos"},
+        {1500.25, "mil e quinhentos reais e vinte e cinco centavos"},
+        {0, ""},
+        {db::Variant(), nullptr},
+    };
+    for (const auto& caso : casos) {
+        const db::Variant v = db::selectValue(*c, sql, {caso.valor});
+        if (caso.texto) {
+            EXPECT_EQ(v.toString(), QString::fromUtf8(caso.texto));
+        } else {
+            EXPECT_FALSE(v.isValid());
+        }
+    }
+}
+
 TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
     struct Case {
         const char* technical;
@@ -220,4 +243,42 @@ TEST(PalunPdv, TheValidityOfATechnicalNoteByVersionModelAndEnvironment) {
         if (k.data) EXPECT_EQ(v.toString(), QLatin1String(k.data));
         else EXPECT_TRUE(core::VarIsNull(v));
     }
+}
+
+TEST(PkgMdfe, TheManifestListsTextsBySituationFormAndEmitter) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    struct Caso {
+        const char* funcao;
+        db::Variant codigo;
+        const char* texto;  // null: Null
+    };
+    const Caso casos[] = {
+        {"descricao_situacao", QStringLiteral("D"), "Em Digitação"},  {"descricao_situacao", QStringLiteral("a"), "Autorizado"},
+        {"descricao_situacao", QStringLiteral("E"), "Encerrado"},     {"descricao_situacao", QStringLiteral("X"), "X"},
+        {"descricao_situacao", db::Variant(), nullptr},              {"descricao_forma_emissao", 1, "Normal"},
+        {"descricao_forma_emissao", 2.0, "Contingência"},             {"descricao_forma_emissao", 7, "7"},
+        {"descricao_tipo_emitente", 2, "Transportador de Carga Própria"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.funcao) + " " + core::VarToStr(k.codigo).toStdString());
+        const db::Variant v = db::selectValue(*c, QStringLiteral("SELECT palun_fis.pkg_mdfe.%1(:1) FROM dual").arg(QLatin1String(k.funcao)),
+                                              {k.codigo});
+        if (k.texto) EXPECT_EQ(core::VarToStr(v), QString::fromUtf8(k.texto));
+        else EXPECT_TRUE(core::VarIsNull(v));
+    }
+}
+
+TEST(PalunPdv, TheTerminalsDateTextAndTheLogsIds) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const auto data = [&](const db::Variant& texto) {
+        return db::selectValue(*c, QStringLiteral("SELECT TO_CHAR(palun_pdv.format_date_pdv(:1), 'YYYY-MM-DD HH24:MI:SS') FROM dual"), {texto});
+    };
+    EXPECT_EQ(data(QStringLiteral("11/12/2026 14:30:05")).toString(), QStringLiteral("2026-12-11 14:30:05"));
+    EXPECT_EQ(data(QStringLiteral("11/12/2026")).toString(), QStringLiteral("2026-12-11 00:00:00"));
+    EXPECT_TRUE(core::VarIsNull(data(db::Variant())));
+    EXPECT_THROW(data(QStringLiteral("2026-12-11")), std::exception);
+    const int primeiro = db::selectValue(*c, QStringLiteral("SELECT palun_pdv.sq_pdv_log_tipo_emissao() FROM dual")).toInt();
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT palun_pdv.sq_pdv_log_tipo_emissao() FROM dual")).toInt(), primeiro + 1);
 }

@@ -144,6 +144,30 @@ void clickAt(QWidget* target, const QPoint& pos) {
     settle();
 }
 
+QList<QWidget*> tabWalk(QWidget* first, QWidget* area, int most) {
+    QList<QWidget*> walk;
+    if (!focus(first)) return walk;
+    walk << first;
+    for (int i = 0; i < most; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (!w || w == first || !area->isAncestorOf(w)) break;
+        walk << w;
+    }
+    return walk;
+}
+
+QString readingOrderBreak(const QList<QWidget*>& walk, QWidget* form) {
+    for (int i = 1; i < walk.size(); ++i) {
+        const QRect a(walk[i - 1]->mapTo(form, QPoint(0, 0)), walk[i - 1]->size());
+        const QRect b(walk[i]->mapTo(form, QPoint(0, 0)), walk[i]->size());
+        const bool sameRow = b.center().y() > a.top() && b.center().y() < a.bottom();
+        if (sameRow ? b.left() > a.left() : b.top() >= a.bottom()) continue;
+        return walk[i - 1]->objectName() + QStringLiteral(" → ") + walk[i]->objectName();
+    }
+    return {};
+}
+
 void press(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = keyTarget();
     if (!target) {

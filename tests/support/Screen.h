@@ -41,6 +41,12 @@ void click(QWidget* control);
 void clickAt(QWidget* target, const QPoint& pos);
 // Presses a key on the focused control (or the active form).
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses Tab from `first` until the focus leaves `area` or comes back to `first`: the
+// controls reached, `first` included, in order.
+QList<QWidget*> tabWalk(QWidget* first, QWidget* area, int most = 40);
+// The first step of a walk that leaves the rows as they are drawn (each control to the right
+// on the same row, or on a row below), as "A → B"; empty when there is none.
+QString readingOrderBreak(const QList<QWidget*>& walk, QWidget* form);
 // Saves a picture of the form as it would be shown.
 void screenshot(QWidget* form, const QString& fileName);
 // The same into the folder PALUN_SCREENSHOTS names, as <name>.png; nothing when it is not set.

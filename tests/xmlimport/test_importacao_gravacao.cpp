@@ -469,9 +469,9 @@ TEST_F(GravacaoImportacao, TheClientsOccurrenceReportIsTiedToTheReturnInvoice) {
     sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc) VALUES (9012, 9012, 'Outro Cliente', "
                        "'11222333000181')"));
     sql(QStringLiteral("INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (1, 'Cartão', 'CT')"));
-    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca) VALUES (7001, 1, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca) VALUES (6991, 1, 1)"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, codigo_cliente) "
-                       "VALUES (8001, 1, 555, 7001, 9001)"));
+                       "VALUES (8001, 1, 555, 6991, 9001)"));
     // 501 the client's, 502 a branch's without items; 503 kept ("R"), 504 already tied, 505 another client's, 506 another company's.
     const struct {
         int bo, cliente;
@@ -482,7 +482,7 @@ TEST_F(GravacaoImportacao, TheClientsOccurrenceReportIsTiedToTheReturnInvoice) {
                     {504, 9001, "P", 1, 1, true}, {505, 9012, "P", 1, 0, true},  {506, 9001, "P", 2, 0, true}};
     for (const auto& b : boletins) {
         sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, codigo_cliente, operacao, "
-                           "codigo_empresa, nota_entrada, gera_recepcao_fisica, data) VALUES (:1, 7001, :2, :3, :4, :5, 1, :6)"),
+                           "codigo_empresa, nota_entrada, gera_recepcao_fisica, data) VALUES (:1, 6991, :2, :3, :4, :5, 1, :6)"),
             {b.bo, b.cliente, QLatin1String(b.operacao), b.empresa, b.ligado, core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
         if (b.itens)
             sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_produto) VALUES (:1, 3001)"),

@@ -40,9 +40,9 @@ protected:
         // An outgoing storage remittance of material 9101 to the supplier as a client.
         sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social) VALUES (9001, 9001, 'Alimentos')"));
         sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, remessa_armazenagem) VALUES (50, 1)"));
-        sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_categoria_pedido) VALUES (7001, 1, 50)"));
+        sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_categoria_pedido) VALUES (6991, 1, 50)"));
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, "
-                           "codigo_cliente, situacao, data_saida) VALUES (8001, 1, 555, 7001, 9001, 'I', SYSDATE)"));
+                           "codigo_cliente, situacao, data_saida) VALUES (8001, 1, 555, 6991, 9001, 'I', SYSDATE)"));
         sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_material, descricao) VALUES (3001, 9101, 'Quinoa')"));
         sql(QStringLiteral("INSERT INTO palun_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto) VALUES (8001, 3001)"));
     }

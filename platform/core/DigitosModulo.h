@@ -1,0 +1,14 @@
+#pragma once
+// The weighted digit sums behind bank, slip and utility-bill check digits. Characters other
+// than digits are passed over without taking a weight.
+#include <QStringView>
+
+namespace core {
+
+// Sum of digit × weight from the right, the weights 2..pesoMaximo cycling (modulo 11).
+int SomaPesosModulo11(QStringView numero, int pesoMaximo);
+// Modulo 10 from the right, weights 2, 1, ...; the digits of each product are added;
+// 0 when the sum is a multiple of 10, else 10 minus its remainder.
+int DigitoModulo10(QStringView numero);
+
+}  // namespace core

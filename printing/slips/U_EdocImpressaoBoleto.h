@@ -1,0 +1,112 @@
+#pragma once
+// The bank-slip form: never shown, it turns the receivable titles the document manager selected
+// into slips. Holds the slip object of the run, the queries a slip is filled from, the filling of
+// a title's slip and the placeholders of the bank's or account's slip text.
+#include "frame/forms/C_Filter.h"
+#include "platform/cobranca/Titulo.h"
+#include "platform/core/Variant.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
+class TF_eDocImpressaoBoleto : public TFilter {
+public:
+    explicit TF_eDocImpressaoBoleto(QWidget* owner = nullptr);
+    ~TF_eDocImpressaoBoleto() override;
+
+    // Set by the caller before the run.
+    double Empresa = 0;
+    int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void setEnviaBoletoApenasSeNaoExistir(int valor) { FEnviaBoletoApenasSeNaoExistir = valor; }
+    int Imprimir = 1;
+    int Faturamento = 0;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    double ID_SERASA_PEFIN_ITEM = 0;
+    bool VDivergenciaHomologacao = false;
+    // The current title's agency data and raw slip text, prepared by the filling.
+    QString V_DadosAgenciaBoleto, V_PostoAgencia, V_ObservacaoBoleto;
+
+    ui::SpeedButton* b_Sair;
+    ui::SpeedButton* B_ImpressaoLaser;
+
+    db::Query Q_Impressao_Boleto_Laser{QStringLiteral("Q_Impressao_Boleto_Laser")};
+    db::Query Q_Impressao_Boleto_Avulsa_Laser{QStringLiteral("Q_Impressao_Boleto_Avulsa_Laser")};
+    db::Query Q_AgenciaBoleto{QStringLiteral("Q_AgenciaBoleto")};
+    db::Query Q_Observacao_Banco{QStringLiteral("Q_Observacao_Banco")};
+    db::Query Q_DadosCedente{QStringLiteral("Q_DadosCedente")};
+    db::Query Q_Parametros{QStringLiteral("Q_Parametros")};
+    db::Query Q_ParametrosFinanceiro{QStringLiteral("Q_ParametrosFinanceiro")};
+
+    // The trade bill of the invoices in key 8 of the key list: one page per title, two copies.
+    db::Query Q_Duplicata{QStringLiteral("Q_Duplicata")};
+    db::DataSource DS_Duplicata{QStringLiteral("DS_Duplicata"), &Q_Duplicata};
+    report::Report ppRpDuplicata{QStringLiteral("ppRpDuplicata")};
+
+    // The run's one slip object: a title keeps what it does not set from the previous one.
+    cobranca::TgbTitulo gbBoleto;
+
+    // Working state of the run.
+    QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
+    QString NumeroBoletoTitulo;
+    double Seq_Titulo = 0;
+    QString Codigo_Banco;
+    core::Variant Banco_Correspondente, conta_correspondente;
+    int ObservacaoValorAbatimento = 0;
+    int ObservacaoDiasProtesto = 0;
+    QString sql_boleto_laser, sql_boleto_avulso;
+
+    // What a filled slip hands back for storing.
+    struct TConteudoBoleto {
+        QString LinhaDigitavel;
+        QString LocalPagamento;           // at most 70 characters
+        QStringList LinhasInstrucao;      // always eight, each at most 70 characters
+    };
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void b_SairClick(QObject* Sender);
+
+    // The company's parameters and the cedente data, from the first title of the run.
+    void AbreDadosEmpresa(const core::Variant& CodigoEmpresa, const core::Variant& EmpresaLocal);
+    // Fills gbBoleto from the current row of Q_Impressao_Boleto_Laser (its accounts' agency data
+    // read on the way) and returns the typed line, the payment place and the instruction lines.
+    // A bank the slip object cannot draw raises when the typed line is read, after the filling.
+    TConteudoBoleto preencheBoleto(int OpcaoValor);
+    static QString FormataCNPJAvalista(const QString& Texto);
+    // The eight instruction lines cut from a slip text: each up to and including its full stop.
+    static QStringList CortaLinhasInstrucao(const QString& Texto);
+
+    // The slip text's placeholders with the current title's values, in their order; each step
+    // leaves the text as it is when its lookup or conversion fails.
+    QString SubstituiVariaveis(const QString& Texto, double SequencialTitulo, int GerarObsPadrao, int OpcaoValor);
+    QString SubstituiNumeroNota(const QString& Texto, double SequencialTitulo);
+    QString SubstituiNumeroPedido(const QString& Texto, double SequencialTitulo);
+    QString SubstituiCodigoCliente(const QString& Texto, double SequencialTitulo);
+    QString SubstituiValorAbatimento(const QString& Texto, int GerarObsPadrao, int OpcaoValor);
+    QString SubstituiValorMulta(const QString& Texto);
+    QString SubstituiDiasProtesto(const QString& Texto, int GerarObsPadrao);
+    QString SubstituiMulta(const QString& Texto);
+    QString SubstituiMoraDiaria(const QString& Texto);
+    QString SubstituiDesconto(const QString& Texto);
+    QString SubstituiDataDesconto(const QString& Texto);
+    QString SubstituiDataProtesto(const QString& Texto);
+
+private:
+    void MontaDuplicata();
+    // The placeholder by the first column of the title's lookup, '' when it finds no row.
+    QString substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql, double SequencialTitulo);
+    // Each placeholder by the selection column it takes, as "####0.00".
+    QString substituiValores(const QString& Texto, std::initializer_list<std::pair<const char*, const char*>> marcas);
+
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+};
+
+extern bool AvisoEmailExibido;

@@ -1,0 +1,23 @@
+#pragma once
+// The warning that an account's range of bank numbers (nosso número) is ending or used up, and
+// the check that shows it each time a slip takes a new number. The check never blocks the slip.
+#include "frame/forms/C_Form5.h"
+#include "platform/core/Variant.h"
+
+namespace ui {
+class Label;
+}
+
+class TF_MensagemNossoNumero : public TF_Single_Form5 {
+public:
+    explicit TF_MensagemNossoNumero(QWidget* owner = nullptr);
+
+    ui::Label* lblMensagem;
+    ui::Label* Label1;
+    // The account whose range the message is about.
+    core::Variant SeqNumeroConta;
+};
+
+// True when the account's range has no number left for the next slip. Errors of the query or
+// of the dialog are swallowed: the result is then what had been decided before them.
+bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta);
