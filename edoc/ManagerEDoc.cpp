@@ -120,6 +120,13 @@ QString ClienteManager::postLista(const QString& caminho, const QStringList& lin
     return envia(pedido).text();
 }
 
+QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
+    static const QRegularExpression quebras(QStringLiteral("\r\n|[\r\n]"));
+    QStringList linhas;
+    for (const auto& [nome, valor] : campos) linhas << nome + QLatin1Char('=') + QString(valor).replace(quebras, QStringLiteral(" "));
+    return postLista(caminho, linhas);
+}
+
 void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {
     const QUrl url(endereco.trimmed(), QUrl::StrictMode);
     const QUrl manager(serverUrl_);

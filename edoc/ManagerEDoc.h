@@ -46,6 +46,8 @@ public:
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body.
     QString postLista(const QString& caminho, const QStringList& linhas);
+    // The same with name=value pairs; a value's own line breaks become blanks, so no value adds a line.
+    QString postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the
     // manager's too, and only a PDF is written; anything else raises core::Exception.

@@ -92,6 +92,9 @@ void TF_eDoc::criaConsultas() {
         {&Q_Parametros, edoc_sql::parametros()},
         {&Q_ParametrosVendas, edoc_sql::parametrosVendas()},
         {&Q_NFeSelecionada, edoc_sql::nfeSelecionada()},
+        {&Q_Cte, edoc_sql::cte()},
+        {&Q_Viagem, edoc_sql::viagem()},
+        {&Q_CTeSelecionado, edoc_sql::cteSelecionado()},
         {&Q_Observacoes, {QStringLiteral("SELECT id_nota_fiscal, observacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota_fiscal")}},
         {&Q_UsuarioPreferencias,
          {QStringLiteral("SELECT up.* FROM palun.usuario_preferencias up, palun_rh.funcionario f"),
@@ -103,7 +106,10 @@ void TF_eDoc::criaConsultas() {
     }
     // SEL is set in the cache only: the grids' ticks never reach the database; nor does the
     // numbering the send copies into the selection.
-    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra, &Q_NFeSelecionada}) q->setCachedUpdates(true);
+    for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra, &Q_NFeSelecionada, &Q_Cte, &Q_Viagem, &Q_CTeSelecionado})
+        q->setCachedUpdates(true);
+    Q_Cte.AfterOpen = [this](db::DataSet& d) { Q_CteAfterOpen(d); };
+    Q_Viagem.AfterOpen = [this](db::DataSet& d) { Q_CteAfterOpen(d); };
     Q_NFe.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio.AfterOpen = [this](db::DataSet& d) { Q_RomaneioAfterOpen(d); };
@@ -189,6 +195,7 @@ void TF_eDoc::criaTela() {
     btnObservacoesRomaneio->OnClick = [this](QObject*) { observacoes(); };
     btnObservacoesCompraGado->OnClick = [this](QObject*) { observacoes(); };
     btnPlanilhaRomaneio->OnClick = [this](QObject*) { indisponivel(QStringLiteral("planilha do romaneio")); };
+    criaAbasCTe();
     esquerda->addWidget(PageControl1, 3);
 
     Panel4 = new ui::Panel(this, QStringLiteral("Panel4"));
@@ -260,6 +267,22 @@ void TF_eDoc::criaAbaNFe() {
     l->addStretch(1);
 }
 
+void TF_eDoc::criaAbasCTe() {
+    const std::initializer_list<Coluna> colunas = {
+        {"SEL", "", 28},           {"ID_CTE", "ID", 60},           {"MODELO", "Mod", 40},
+        {"ESPECIE", "Esp", 45},    {"SERIE", "Série", 45},         {"NUMERO_DOCUMENTO", "Documento", 75},
+        {"SITUACAO_NOTA", "Situação", 100}, {"MODO", "Modo", 80},  {"CATEGORIA", "Categoria", 150},
+        {"DESTINATARIO", "Destinatário", 180}, {"DATA_EMISSAO", "Emissão", 80}, {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
+        {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 90}, {"USUARIO_CRIACAO", "Usuário Criação", 90},
+        {"CHAVE_ACESSO", "Chave de Acesso", 280}};
+    cxGridDBTCTeAvulso = grade(TabSheetCTe, QStringLiteral("cxGridDBTCTeAvulso"), &DS_Cte, colunas);
+    cxGridDBTViagem = grade(TabSheetViagem, QStringLiteral("cxGridDBTViagem"), &DS_Viagem, colunas);
+    for (auto [aba, g] : {std::pair{TabSheetCTe, cxGridDBTCTeAvulso}, std::pair{TabSheetViagem, cxGridDBTViagem}}) {
+        auto* l = new QVBoxLayout(aba);
+        l->addWidget(g, 1);
+    }
+}
+
 void TF_eDoc::criaAbaDFe() {
     TabSheetDFe = new ui::TabSheet(PageControl1, QStringLiteral("TabSheetDFe"), QStringLiteral(" DFe "));
     auto* l = new QVBoxLayout(TabSheetDFe);
@@ -327,6 +350,18 @@ void TF_eDoc::criaBotoes() {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
+    btnExporta->OnClick = [this](QObject*) {
+        if (abaCTeAtiva())
+            exportarXMLCTeFacade();
+        else
+            indisponivel(QStringLiteral("exportação do XML"));
+    };
+    btnReenvia->OnClick = [this](QObject*) {
+        if (abaCTeAtiva())
+            reenviarEmailCTeFacade();
+        else
+            indisponivel(QStringLiteral("reenvio de e-mail"));
+    };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     auto* impressao = new QHBoxLayout(Pnl_Impressao);
@@ -622,11 +657,21 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
+    if (abaCTeAtiva()) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        enviarFacade();
+        return;
+    }
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
               QStringLiteral("envio deste documento"), [this](db::Query& notas) { enviarNFeFacade(notas); });
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
+    if (abaCTeAtiva()) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
+        resolverFacade();
+        return;
+    }
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
               QStringLiteral("resolução deste documento"), [this](db::Query& notas) { resolverNFeFacade(notas); });
 }

@@ -37,6 +37,8 @@ namespace edoc {
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
 // The tick column of a list of documents: a check box of 1 and 0, posted at once.
 void colunaSelecao(ui::GridColumn& coluna);
+// A state code of the CT-e checks: empty, or found at an odd position of the list of states.
+bool ufValida(const QString& uf);
 // The `chave` values of the grid's rows in the order the grid shows them.
 QList<core::Variant> chavesNaOrdem(ui::DBGrid& grade, db::Query& q, const char* chave);
 // A tab's list of documents: read-only columns but the tick column SEL.
@@ -104,6 +106,9 @@ public:
     TNFe gerenciarNFe(int id_nota_fiscal);
     void gerenciarOrdemCompra(int id_ordem_compra);
     void gerenciarRomaneio();
+    // The CT-e listed under key 15 on the CT-e tab; the CT-e of the trips under key 14 on the trip tab.
+    void gerenciarCTe();
+    void gerenciarViagem();
     // The company asks for ICMS collection guides on cattle purchases and the order has one.
     bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa);
 
@@ -123,16 +128,20 @@ public:
     int V_QtdeReentradaSelecionado = 0;
     int v_sequencial_romaneio_selecionado = 0;
     edoc::ClienteManager IdHTTP1;
+    // The justification the cancellation dialog leaves for a CT-e cancellation.
+    QString justificativaCancelamentoCTe;
 
     // ---- datasets ----
     db::Query Q_NFe{QStringLiteral("Q_NFe")}, Q_Romaneio{QStringLiteral("Q_Romaneio")},
         Q_OrdemCompra{QStringLiteral("Q_OrdemCompra")}, Q_NotasDestinadas{QStringLiteral("Q_NotasDestinadas")},
         Q_Parametros{QStringLiteral("Q_Parametros")}, Q_ParametrosVendas{QStringLiteral("Q_ParametrosVendas")},
         Q_NFeSelecionada{QStringLiteral("Q_NFeSelecionada")}, Q_Observacoes{QStringLiteral("Q_Observacoes")},
-        Q_UsuarioPreferencias{QStringLiteral("Q_UsuarioPreferencias")};
+        Q_UsuarioPreferencias{QStringLiteral("Q_UsuarioPreferencias")}, Q_Cte{QStringLiteral("Q_Cte")},
+        Q_Viagem{QStringLiteral("Q_Viagem")}, Q_CTeSelecionado{QStringLiteral("Q_CTeSelecionado")};
     db::DataSource DS_NFe{QStringLiteral("DS_NFe"), &Q_NFe}, DS_Romaneio{QStringLiteral("DS_Romaneio"), &Q_Romaneio},
         DS_OrdemCompra{QStringLiteral("DS_OrdemCompra"), &Q_OrdemCompra},
-        DS_NotasDestinadas{QStringLiteral("DS_NotasDestinadas"), &Q_NotasDestinadas};
+        DS_NotasDestinadas{QStringLiteral("DS_NotasDestinadas"), &Q_NotasDestinadas}, DS_Cte{QStringLiteral("DS_Cte"), &Q_Cte},
+        DS_Viagem{QStringLiteral("DS_Viagem"), &Q_Viagem};
 
     // ---- controls ----
     ui::Panel *pnlAlerta, *pnlDocumentoContingencia, *Panel1, *Panel4, *Pnl_Impressao, *pnlVerificaCertificado,
@@ -144,7 +153,7 @@ public:
     ui::TabSheet *TabSheetNFe, *TabSheetRomaneio, *TabSheetOrdemCompra, *TabSheetCTe, *TabSheetViagem, *TabSheetNFSe,
         *TabSheetMDFe, *TabSheetDFe;
     ui::GroupBox *gbCancelamento, *GroupBoxEdoc, *gbMotivoContingencia, *gbProgresso;
-    ui::DBGrid *DBTVRomaneio, *DBTVOrdemCompra;
+    ui::DBGrid *DBTVRomaneio, *DBTVOrdemCompra, *cxGridDBTCTeAvulso, *cxGridDBTViagem;
     ui::SpeedButton *btnEnvia, *btnResolve, *btnCancela, *btnImprime, *btnPreview, *btnReenvia, *btnExporta, *btnInutiliza,
         *btnDocumentos, *BtnCertificados, *btnComprovantes, *btnEncerra, *btnMonitoramento, *btnTermoCompromisso,
         *btnAtualizaStatus, *btnObservacoesRomaneio, *btnObservacoesCompraGado, *btnPlanilhaRomaneio, *b_SelecionarTodos,
@@ -289,6 +298,77 @@ public:
     void exibirRetornoDocumento(const TRetornoManager& retorno, const QString& tipo);
     QString descricaoSituacaoNFe(const QString& situacao);
 
+    // ---- CT-e: situations, selection and replies ----
+    bool abaCTeAtiva();
+    void Q_CteAfterOpen(db::DataSet& DataSet);
+    void setarSituacaoCTeProcessamento(double id_cte);
+    void setarSituacaoCTeDigitacao(double id_cte);
+    void setarSituacaoCTeDenegado(double id_cte);
+    void setarSituacaoCTeAutorizada(const TRetornoManager& retorno);
+    void setarSituacaoCTeCancelado(double id_cte, const QString& chave_acesso, const QString& tipo);
+    // The status code of a cancellation reply; raises on any code but 101 and 135. No commit.
+    QString validaRetornoCancelamentoCTe(const QString& retorno, double id_cte);
+    db::Query& selecionarCTe();
+    void marcarSelecaoCTeAvulso();
+    void marcarSelecaoCTeViagem();
+    void marcarCTe(int sel);
+    void inverterCTe();
+    TRetornoManager consultarCTe(const QString& chave, double id_cte);
+    TRetornoManager consultarDocumento(const QString& chave, double id);
+    void processarRetornoCTe(const TRetornoManager& retorno, bool PermiteDescarte);
+    void gravarXMLCTe(const TRetornoManager& retorno);
+    void descartarCTe(const QString& chave, double id_cte);
+    void exibirRetornoCTe(const TRetornoManager& retorno);
+    bool validarSelecaoCTe(const QString& Operacao);
+    void resolverCTe(int id_cte, const QString& chave, TRetornoManager& retorno);
+    void resolverCTeFacade(db::DataSet& Selecao);
+    void consultarStatusCTe();
+    void validarStatusCTe(const QString& retorno);
+    void alterarModoCTe(const QString& modo);
+    QString retornaModoCTe();
+    void buscarXMLCancelamentoCTe(const QString& chave, QString& xml);
+    // The XML of a consult field: a leading CDATA opener dropped, cut after the CT-e or NF-e end tag.
+    QString extrairXMLProcessado(const QString& texto);
+    void extrairXMLCancelamentoCTe(const QString& retorno, QString& xml);
+    bool sefazParalisado(const QString& retorno);
+    void reselecionarDocumentos(db::DataSet& Selecao);
+    void finalizarCancelamentoCTe(db::DataSet& query);
+    void processarAverbacoes(db::DataSet& query);
+    // ---- CT-e: TX2 text and send ----
+    void montarTX2CTe(TCTe& CTe);
+    double montarLoteEnvioCTe(QStringList& Lista);
+    void montarTX2CTeDocumentos(TCTe& CTe);
+    void montarTX2CTeComponentes(TCTe& CTe);
+    void montarTX2CTeCarga(TCTe& CTe);
+    void montarTX2CTeSeguro(TCTe& CTe);
+    void montarTX2CTeDocAnterior(TCTe& CTe);
+    void montarTX2CTeMultimodal(TCTe& CTe);
+    void montarTX2CTeComplemento(TCTe& CTe);
+    void montarTX2CTeComplementoComponentes(double id_cte_complemento, TCTe& CTe);
+    void montarTX2CTeValePedagio(TCTe& CTe);
+    void montarTX2CTeVeiculos(TCTe& CTe);
+    void montarTX2CTeMotoristas(TCTe& CTe);
+    void gravarTX2CTe(const TCTe& CTe);
+    void setarFormaEmissaoCTe(TCTe& CTe);
+    void incluirEmailTX2CTe(TCTe& rCTe);
+    bool validarCamposTX2CTe(const QString& texto, double id_cte);
+    void enviarCTe(db::DataSet& Selecao);
+    void enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno);
+    // ---- CT-e: export and e-mail ----
+    void verificaSelecaoExportaXMLCTe(db::DataSet& query);
+    void verificaSelecaoReenviarEmailCTe(db::DataSet& query);
+    void exportarXMLCTe(const QString& chave, const QString& pasta);
+    void gerenciaReenvioEmailsCte(db::DataSet& query);
+    // The CT-e tab's "Exporta XML" and "Reenvia Email": the selection's check, the confirmation, then each CT-e.
+    void exportarXMLCTeFacade();
+    void reenviarEmailCTeFacade();
+    void enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
+    // ---- dispatchers ----
+    void enviarFacade();
+    void resolverFacade();
+    void atualizarStatusFacade();
+    void alterarModoFacade();
+
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
     void capturarTransacoesCartao();
@@ -386,6 +466,12 @@ private:
     void criaConsultas();
     void criaAbaNFe();
     void criaAbaDFe();
+    void criaAbasCTe();
+    // Tabs and buttons as both CT-e entry points set them.
+    void preparaAbasCTe();
+    // Connection, certificate, motives and modes of the CT-e tabs, from the dataset's first row.
+    void preparaConexaoCTe(db::Query& q);
+    void prepararCTe(db::DataSet& selecao, TCTe& cte);
     // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
     void criaAbaMDFe();
     // Runs a statement of the point-of-sale routines on the connection `tipo` names.
@@ -408,6 +494,9 @@ private:
     void guardaTransmissao(const QString& aviso);
     // The guard, then the selection with the buttons off, then `operacao` on it.
     void transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao);
+    // The CT-e's send or resolve on `Selecao`: the status first, then `operacao`, then the
+    // cancellations it found; a failure reselects the documents and is shown in red.
+    void transmiteCTe(db::DataSet& Selecao, const std::function<void()>& operacao);
     // The block runs with its own commit; a failure raises `mensagem` + line break + the database's text.
     void executaBloco(const QString& bloco, const QList<core::Variant>& valores, const QString& mensagem, bool quebraLinha = true);
     QString consultaLote(double lote);

@@ -148,6 +148,10 @@ QString TF_eDoc::validarStatus(const QString& retorno) {
 }
 
 void TF_eDoc::btnAtualizaStatusClick(QObject*) {
+    if (abaCTeAtiva()) {
+        atualizarStatusFacade();
+        return;
+    }
     try {
         consultarStatusNFe();
     } catch (const core::EAbort&) {
@@ -161,6 +165,13 @@ void TF_eDoc::btnAtualizaStatusClick(QObject*) {
 
 void TF_eDoc::carregarModoManager() {
     try {
+        if (abaCTeAtiva()) {
+            const QString modo = retornaModoCTe();
+            if (modo == QLatin1String("NORMAL")) selecionaModo(0);
+            gbMotivoContingencia->setVisible(comboModo->ItemIndex() != 0);
+            escondeFalha();
+            return;
+        }
         const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
         validaException(retorno);
         selecionaModo(edoc::indiceModoManager(edoc::valorConfiguracao(retorno, QStringLiteral("ModoOperacao")).toUpper()));
@@ -253,6 +264,10 @@ void TF_eDoc::comboModoCloseUp(QObject*) {
             }
         }
     } controle{this};
+    if (abaCTeAtiva()) {
+        alterarModoCTe(retornaFormaEmissaoCTe().descricao);
+        return;
+    }
     alterarModoNFe(retornaFormaEmissao().descricao);
 }
 

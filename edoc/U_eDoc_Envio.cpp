@@ -173,7 +173,8 @@ TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_docu
     using edoc::TipoDocumento;
     try {
         const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
-        if (linha.split(sep).size() < kCamposMinimos)
+        // The CT-e consult by key asks for one field less (no cancellation protocol).
+        if (linha.split(sep).size() < (tipo == TipoDocumento::CTe ? kCamposMinimos - 1 : kCamposMinimos))
             throw core::Exception(QStringLiteral("Retorno do Manager eDoc com campos faltando: ") + linha.left(200));
         TRetornoManager r;
         r.id_documento = id_documento;
@@ -273,7 +274,8 @@ void TF_eDoc::tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoM
                                  t.contains(QLatin1String("RECEBIDO"))) ||
                                 (m == QLatin1String("EPEC") && t.contains(QLatin1String("EPEC")) && t.contains(QLatin1String("124")) &&
                                  (t.contains(QLatin1String("RECEBIDO")) || t.contains(QLatin1String("ENVIAD"))));
-        retorno = resolve ? consultarNFe(chave, id_nota) : lerRetornoConsulta(linha, id_nota, edoc::TipoDocumento::NFe);
+        retorno = resolve ? consultarDocumento(chave, id_nota)
+                          : lerRetornoConsulta(linha, id_nota, abaCTeAtiva() ? edoc::TipoDocumento::CTe : edoc::TipoDocumento::NFe);
         retorno.id_documento = id_nota;
         retorno.descricaoFormaEmissao = modo;
         if (retorno.EPEC && retorno.codigoRetorno.trimmed() == QLatin1String("468"))

@@ -1,8 +1,14 @@
 #pragma once
-// The manager on the MDF-e tab for the host: the caller fills key 16 of PALUN.CLAUSULA_IN with the
-// manifests to list, then calls this entry.
+// The manager screen for the host: on the company's own CT-e (the entry lists them under the scratch
+// keys and opens the CT-e or the trip tab) and on the MDF-e tab (the caller fills key 16).
 #include "frame/Exports.h"
 
-// Opens the manager modally on the manifests of key 16; the argument is not read.
+// Lists the session company's CT-e under key 15 (or its trips under key 14, `viagem` true) and
+// opens the manager on them; the first argument is not read.
+PALUN_EXPORT void Ex_F_eDoc_CTe(void* unused, bool viagem);
+using TEx_F_eDoc_CTe = void (*)(void*, bool);
+
+// The caller fills key 16 of PALUN.CLAUSULA_IN with the manifests to list, then calls this entry:
+// it opens the manager modally on them; the argument is not read.
 PALUN_EXPORT void Ex_F_eDoc_MDFe(void* unused);
 using TEx_F_eDoc_MDFe = void (*)(void*);

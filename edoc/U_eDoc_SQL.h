@@ -712,6 +712,511 @@ inline QString tx2Emails() {
         " ORDER BY 1, 3");
 }
 
+// ---- the CT-e tabs ----
+
+// Columns of the CT-e lists over palun_fis.cte c, its company e, its category cat and addressee d.
+inline const QString kColunasCTe = QStringLiteral(
+    "CASE WHEN c.situacao IN ('P', 'D') AND COALESCE(c.documento_manual, 0) = 0 THEN 1 ELSE 0 END sel, "
+    "c.id_cte, c.codigo_empresa, '57' modelo, c.especie, c.serie, c.numero_documento, c.situacao, "
+    "SUBSTR(palun_nfe.descricao_situacao(c.situacao), 1, 100) situacao_nota, c.forma_emissao, "
+    "SUBSTR(palun_nfe.descricao_forma_emissao(c.forma_emissao), 1, 100) modo, cat.descricao categoria, "
+    "c.destinatario_id_entidade, d.nome destinatario, c.data_emissao, c.valor_total_carga, "
+    "COALESCE(c.valor_prestacao_servico_total, 0) valor_prestacao_servico_total, "
+    "COALESCE(c.valor_prestacao_servico_total, 0) valor_prest_servico_total, c.usuario_criacao, "
+    "palun.so_numero(e.cgc) cnpj, c.chave_acesso, c.id_cte_viagem, COALESCE(c.documento_manual, 0) documento_manual, "
+    "COALESCE(c.fechado, 0) fechado");
+
+inline const QString kFromCTe = QStringLiteral(
+    "  FROM palun_fis.cte c"
+    "  JOIN palun_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"
+    "  LEFT JOIN palun_fis.categoria_cte cat ON cat.id_categoria_cte = c.id_categoria_cte"
+    "  LEFT JOIN palun_ven.entidade d ON d.id_entidade = c.destinatario_id_entidade");
+
+// The CT-e listed under key 15.
+inline QStringList cte() {
+    return {QStringLiteral("SELECT ") + kColunasCTe, kFromCTe,
+            QStringLiteral(" WHERE c.id_cte IN (SELECT numero FROM palun.clausula_in WHERE chave = 15)"),
+            QStringLiteral(" ORDER BY c.serie, c.numero_documento")};
+}
+
+// The CT-e of the trips listed under key 14.
+inline QStringList viagem() {
+    return {QStringLiteral("SELECT ") + kColunasCTe, kFromCTe,
+            QStringLiteral(" WHERE c.id_cte_viagem IN (SELECT numero FROM palun.clausula_in WHERE chave = 14)"),
+            QStringLiteral(" ORDER BY c.id_cte_viagem, c.serie, c.numero_documento")};
+}
+
+// The CT-e under key 1, with the five parties and the taker by role.
+inline QStringList cteSelecionado() {
+    return {
+        QStringLiteral("SELECT c.id_cte, c.serie, c.especie, c.numero_documento, c.situacao, c.chave_acesso, c.codigo_empresa,"),
+        QStringLiteral("       SUBSTR(palun_nfe.descricao_situacao(c.situacao), 1, 100) situacao_nota,"),
+        QStringLiteral("       SUBSTR(palun_nfe.descricao_forma_emissao(c.forma_emissao), 1, 100) modo, c.forma_emissao,"),
+        QStringLiteral("       c.tomador_papel, COALESCE(c.fechado, 0) fechado, c.versao_modal,"),
+        QStringLiteral("       c.remetente_id_entidade, rem.nome remetente_razao_social, c.expedidor_id_entidade, exp.nome expedidor_razao_social,"),
+        QStringLiteral("       c.recebedor_id_entidade, rec.nome recebedor_razao_social, c.destinatario_id_entidade, dst.nome destinatario_razao_social,"),
+        QStringLiteral("       c.tomador_id_entidade, tom.nome tomador_razao_social,"),
+        QStringLiteral("       CASE c.tomador_papel WHEN 0 THEN c.remetente_id_entidade WHEN 1 THEN c.expedidor_id_entidade"),
+        QStringLiteral("            WHEN 2 THEN c.recebedor_id_entidade WHEN 3 THEN c.destinatario_id_entidade"),
+        QStringLiteral("            WHEN 4 THEN c.tomador_id_entidade END id_entidade_email,"),
+        QStringLiteral("       e.razao_social nome_empresa, e.cidade || ' - ' || e.uf cidade, c.id_nota_fiscal,"),
+        QStringLiteral("       cf.sequencial_carta_frete,"),
+        QStringLiteral("       CASE WHEN EXISTS (SELECT 1 FROM palun_fis.cte_carta_frete_emissao ce"),
+        QStringLiteral("                          WHERE ce.sequencial_carta_frete = cf.sequencial_carta_frete) THEN 1 ELSE 0 END impressa,"),
+        QStringLiteral("       COALESCE(c.documento_manual, 0) documento_manual, CAST(NULL AS VARCHAR2(60)) linha_digitavel,"),
+        QStringLiteral("       COALESCE(c.cte_importado_terceiro, 0) cte_importado_terceiro,"),
+        QStringLiteral("       COALESCE(cat.documento_emitido_fora_sistema, 0) documento_emitido_fora_sistema"),
+        QStringLiteral("  FROM palun_fis.cte c"),
+        QStringLiteral("  JOIN palun_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"),
+        QStringLiteral("  LEFT JOIN palun_fis.cte_carta_frete cf ON cf.id_cte = c.id_cte"),
+        QStringLiteral("  LEFT JOIN palun_fis.categoria_cte cat ON cat.id_categoria_cte = c.id_categoria_cte"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade rem ON rem.id_entidade = c.remetente_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade exp ON exp.id_entidade = c.expedidor_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade rec ON rec.id_entidade = c.recebedor_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade dst ON dst.id_entidade = c.destinatario_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade tom ON tom.id_entidade = c.tomador_id_entidade"),
+        QStringLiteral(" WHERE c.id_cte IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
+        QStringLiteral(" ORDER BY c.serie, c.numero_documento"),
+    };
+}
+
+// ---- the CT-e TX2 groups ----
+
+// Parameters ID_CTE, HASHCSRT: the header keys; the layout (4.00, 3.00 or the oldest) by the
+// CT-e's versao_modal.
+inline QString tx2CabecalhoCTe() {
+    return QStringLiteral(
+        "SELECT "
+        "CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN '2.00' ELSE v.versao_modal END versao_2,"
+        "       'CTe' || v.chave_acesso id_3,"
+        "       v.emitente_uf_codigo_ibge cUF_5,"
+        "       LPAD(v.cct, 8, '0') cCT_6,"
+        "       v.cfop CFOP_7,"
+        "       v.cfop_descricao natOp_8,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.forma_pagamento END forpag_9,"
+        "       v.modelo_documento_fiscal mod_10,"
+        "       v.serie serie_11,"
+        "       v.numero_documento nCT_12,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.data_emissao_formatada ELSE v.data_emissao_formatada || v.fuso_horario END dhEmi_13,"
+        "       v.tipo_impressao tpImp_14,"
+        "       v.forma_emissao tpEmis_15,"
+        "       v.chave_acesso_dv cDV_16,"
+        "       v.tipo_ambiente tpAmb_17,"
+        "       v.tipo_cte tpCTE_18,"
+        "       CASE WHEN v.versao_modal = '3.00' AND v.tipo_cte = 1 THEN v.chave_acesso_complemento END chCTE_1414,"
+        "       v.processo_emissao_cte procEmi_19,"
+        "       v.processo_emissao_cte_versao verProc_20,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.chave_acesso_referenciado END RefCTE_21,"
+        "       v.emitente_cidade_codigo_ibge cMunEnv_672,"
+        "       v.emitente_cidade xMunEnv_673,"
+        "       v.emitente_uf UFEnv_674,"
+        "       v.modal modal_25,"
+        "       v.tipo_servico tpServ_26,"
+        "       v.cidade_ini_cmun cMunIni_27,"
+        "       v.cidade_ini_xmun xMunIni_28,"
+        "       v.cidade_ini_uf UFini_29,"
+        "       v.cidade_fim_cmun cMunFim_30,"
+        "       v.cidade_fim_xmun xMunFim_31,"
+        "       v.cidade_fim_uf UFFim_32,"
+        "       v.retira retira_33,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN NULL ELSE CASE v.tomador_papel WHEN 0 THEN CASE WHEN v.rem_naocontribuinte_icms = 1 THEN 9 WHEN v.rem_naocontribuinte_icms = 0 THEN CASE WHEN TRIM(v.remetente_inscricao_estadual) = 'ISENTO' THEN 2 ELSE 1 END END WHEN 1 THEN CASE WHEN v.exp_naocontribuinte_icms = 1 THEN 9 WHEN v.exp_naocontribuinte_icms = 0 THEN CASE WHEN TRIM(v.expedidor_inscricao_estadual) = 'ISENTO' THEN 2 ELSE 1 END END WHEN 2 THEN CASE WHEN v.rec_naocontribuinte_icms = 1 THEN 9 WHEN v.rec_naocontribuinte_icms = 0 THEN CASE WHEN TRIM(v.recebedor_inscricao_estadual) = 'ISENTO' THEN 2 ELSE 1 END END WHEN 3 THEN CASE WHEN v.dest_naocontribuinte_icms = 1 THEN 9 WHEN v.dest_naocontribuinte_icms = 0 THEN CASE WHEN TRIM(v.destinatario_inscri_estadual) = 'ISENTO' THEN 2 ELSE 1 END END WHEN 4 THEN CASE WHEN v.tom_naocontribuinte_icms = 1 THEN 9 WHEN v.tom_naocontribuinte_icms = 0 THEN CASE WHEN TRIM(v.tomador_inscricao_estadual) = 'ISENTO' THEN 2 ELSE 1 END END END END indIEToma_1406,"
+        "       CASE WHEN v.tomador_papel IN (0, 1, 2, 3) THEN v.tomador_papel END toma_36,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_papel END toma_38,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_cnpj END cnpj_39,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_cpf END cpf_40,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_inscricao_estadual END IE_41,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_razao_social END xNome_42,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_nome_fantasia END xFant_43,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_telefone END fone_44,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_logradouro END xlgr_46,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_numero END nro_47,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_complemento END xcpl_48,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_bairro END xBairro_49,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_cidade_codigo_ibge END cMun_50,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_cidade END xMun_51,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_cep END cep_52,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_uf END uf_53,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_pais_codigo_ibge END cPais_54,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_pais END xPais_55,"
+        "       CASE WHEN v.tomador_papel = 4 THEN v.tomador_email END Email_601,"
+        "       CASE WHEN v.contingencia_data IS NOT NULL THEN TO_CHAR(v.contingencia_data, 'YYYY-MM-DD') || 'T' || TO_CHAR(v.contingencia_data, 'HH24:MI:SS') || v.fuso_horario END dhCont_602,"
+        "       v.contingencia_justificativa xJust_603,"
+        "       v.observacoes_gerais xObs_87,"
+        "       v.emitente_cnpj cnpj_95,"
+        "       v.emitente_inscricao_estadual ie_96,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.emitente_razao_social ELSE v.remetente_razao_social END xNome_97,"
+        "       v.emitente_nome_fantasia xFant_98,"
+        "       v.emitente_logradouro xLgr_100,"
+        "       v.emitente_numero nro_101,"
+        "       v.emitente_complemento xCpl_102,"
+        "       v.emitente_bairro xBairro_103,"
+        "       v.emitente_cidade_codigo_ibge cMun_104,"
+        "       v.emitente_cidade xMun_105,"
+        "       v.emitente_cep cep_106,"
+        "       v.emitente_uf uf_107,"
+        "       v.emitente_fone fone_110,"
+        "       CASE WHEN v.versao_modal = '4.00' THEN v.regime_tributario END CRT_1573,"
+        "       v.remetente_cnpj cnpj_112,"
+        "       v.remetente_cpf cpf_113,"
+        "       v.remetente_inscricao_estadual ie_114,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE v.remetente_razao_social END xNome_115,"
+        "       v.remetente_nome_fantasia xFant_116,"
+        "       v.remetente_fone fone_117,"
+        "       v.remetente_logradouro xLgr_119,"
+        "       v.remetente_numero nro_120,"
+        "       v.remetente_complemento xCpl_121,"
+        "       v.remetente_bairro xBairro_122,"
+        "       v.remetente_cidade_codigo_ibge cMun_123,"
+        "       v.remetente_cidade xMun_124,"
+        "       v.remetente_cep cep_125,"
+        "       v.remetente_uf uf_126,"
+        "       v.remetente_pais_codigo_ibge cPais_127,"
+        "       v.remetente_pais xPais_128,"
+        "       v.remetente_email email_604,"
+        "       v.expedidor_cnpj cnpj_165,"
+        "       v.expedidor_cpf cpf_166,"
+        "       v.expedidor_inscricao_estadual ie_167,"
+        "       CASE WHEN v.expedidor_cnpj IS NULL AND v.expedidor_cpf IS NULL THEN NULL WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.expedidor_razao_social ELSE v.remetente_razao_social END xNome_168,"
+        "       v.expedidor_fone fone_169,"
+        "       v.expedidor_endereco xLgr_171,"
+        "       v.expedidor_numero nro_172,"
+        "       v.expedidor_complemento xCpl_173,"
+        "       v.expedidor_bairro xBairro_174,"
+        "       v.expedidor_cidade_codigo_ibge cMun_175,"
+        "       v.expedidor_cidade xMun_176,"
+        "       v.expedidor_cep CEP_177,"
+        "       v.expedidor_uf UF_178,"
+        "       v.expedidor_pais_codigo_ibge cpais_179,"
+        "       v.expedidor_pais xPais_180,"
+        "       v.recebedor_cnpj cnpj_182,"
+        "       v.recebedor_cpf cpf_183,"
+        "       v.recebedor_inscricao_estadual ie_184,"
+        "       CASE WHEN v.recebedor_cnpj IS NULL AND v.recebedor_cpf IS NULL THEN NULL WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.recebedor_razao_social ELSE v.remetente_razao_social END xNome_185,"
+        "       v.recebedor_fone fone_186,"
+        "       v.recebedor_endereco xLgr_188,"
+        "       v.recebedor_numero nro_189,"
+        "       v.recebedor_complemento xCpl_190,"
+        "       v.recebedor_bairro xBairro_191,"
+        "       v.recebedor_cidade_codigo_ibge cMun_192,"
+        "       v.recebedor_cidade xMun_193,"
+        "       v.recebedor_cep CEP_194,"
+        "       v.recebedor_uf UF_195,"
+        "       v.recebedor_pais_codigo_ibge cpais_196,"
+        "       v.recebedor_pais xPais_197,"
+        "       v.destinatario_cnpj cnpj_199,"
+        "       v.destinatario_cpf cpf_200,"
+        "       v.destinatario_inscri_estadual ie_201,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.destinatario_razao_social ELSE v.remetente_razao_social END xNome_202,"
+        "       v.destinatario_fone fone_203,"
+        "       CAST(NULL AS VARCHAR2(9)) isuf_204,"
+        "       v.destinatario_logradouro xLgr_206,"
+        "       v.destinatario_numero nro_207,"
+        "       v.destinatario_complemento xCpl_208,"
+        "       v.destinatario_bairro xBairro_209,"
+        "       v.destinatario_cidade_cod_ibge cMun_210,"
+        "       v.destinatario_cidade xMun_211,"
+        "       v.destinatario_cep cep_212,"
+        "       v.destinatario_uf uf_213,"
+        "       v.destinatario_pais_codigo_ibge cPais_214,"
+        "       v.destinatario_pais xPais_215,"
+        "       v.destinatario_email email_608,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_cnpj END cnpj_217,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_razao_social END xNome_219,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_endereco END xLgr_220,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_numero END nro_221,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_bairro END xBairro_223,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_cidade_cod_ibge END cMun_224,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_cidade END xMun_225,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.retirada_diferente = 1 THEN v.retirada_uf END uf_226,"
+        "       TO_CHAR(v.valor_prestacao_servico_total, 'FM9999999999990.00') vTPrest_228,"
+        "       TO_CHAR(v.valor_prestacao_serv_receber, 'FM9999999999990.00') vRec_229,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '00' THEN v.icms_cst END cst_609,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '00' THEN TO_CHAR(v.icms_base_calculo, 'FM9999999999990.00') END vBC_610,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '00' THEN TO_CHAR(v.icms_aliquota, 'FM9999999999990.00') END pICMS_611,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '00' THEN TO_CHAR(v.icms_valor, 'FM9999999999990.00') END vICMS_612,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' THEN v.icms_cst END cst_613,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' THEN TO_CHAR(v.icms_aliquota_reducao, 'FM9999999999990.00') END pRedBC_614,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' THEN TO_CHAR(v.icms_base_calculo, 'FM9999999999990.00') END vBC_615,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' THEN TO_CHAR(v.icms_aliquota, 'FM9999999999990.00') END pICMS_616,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' THEN TO_CHAR(v.icms_valor, 'FM9999999999990.00') END vICMS_617,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN TO_CHAR(v.valor_desoneracao_icms, 'FM9999999999990.00') END vICMSDeson_522,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '20' AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN v.codigo_beneficio_icms END cBenef_523,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst IN ('40', '41', '51') THEN v.icms_cst END cst_618,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst IN ('40', '41', '51', '45') AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN TO_CHAR(v.valor_desoneracao_icms, 'FM9999999999990.00') END vICMSDeson_524,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst IN ('40', '41', '51', '45') AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN v.codigo_beneficio_icms END cBenef_525,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' THEN v.icms_cst END cst_619,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' THEN TO_CHAR(v.icms_base_calculo, 'FM9999999999990.00') END vBCSTRet_620,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' THEN TO_CHAR(v.icms_valor, 'FM9999999999990.00') END vICMSSTRet_621,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' THEN TO_CHAR(v.icms_aliquota, 'FM9999999999990.00') END pICMSSTRet_622,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN TO_CHAR(v.valor_desoneracao_icms, 'FM9999999999990.00') END vICMSDeson_526,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '60' AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN v.codigo_beneficio_icms END cBenef_527,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf THEN v.icms_cst END cst_624,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf THEN TO_CHAR(v.icms_aliquota_reducao, 'FM9999999999990.00') END pRedBC_625,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf THEN TO_CHAR(v.icms_base_calculo, 'FM9999999999990.00') END vBC_626,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf THEN TO_CHAR(v.icms_aliquota, 'FM9999999999990.00') END pICMS_627,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf THEN TO_CHAR(v.icms_valor, 'FM9999999999990.00') END vICMS_628,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN TO_CHAR(v.valor_desoneracao_icms, 'FM9999999999990.00') END vICMSDeson_528,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND v.cidade_ini_uf = v.emitente_uf AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN v.codigo_beneficio_icms END cBenef_529,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') THEN v.icms_cst END cst_630,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') THEN TO_CHAR(v.icms_aliquota_reducao, 'FM9999999999990.00') END pRedBCOutraUF_631,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') THEN TO_CHAR(v.icms_base_calculo, 'FM9999999999990.00') END vBCOutraUF_632,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') THEN TO_CHAR(v.icms_aliquota, 'FM9999999999990.00') END pICMSOutraUF_633,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') THEN TO_CHAR(v.icms_valor, 'FM9999999999990.00') END vICMSOutraUF_634,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN TO_CHAR(v.valor_desoneracao_icms, 'FM9999999999990.00') END vICMSDeson_530,"
+        "       CASE WHEN NVL(v.icms_simples_nacional, 0) <> 1 AND v.icms_cst = '90' AND NVL(v.cidade_ini_uf, ' ') <> NVL(v.emitente_uf, ' ') AND NOT (NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00')) THEN v.codigo_beneficio_icms END cBenef_531,"
+        "       CASE WHEN v.icms_simples_nacional = 1 THEN 1 END indSN_635,"
+        "       v.observacoes_fisco infAdFisco_267,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN TO_CHAR(v.valor_total_carga, 'FM9999999999990.00') END vCarga_671,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN v.produto_predominante END proPred_271,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN v.versao_modal END versaoModal_636,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN v.numero_documento END nfat_637,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN TO_CHAR(v.valor_prestacao_servico_total, 'FM9999999999990.00') END vOrig_638,"
+        "       CAST(NULL AS VARCHAR2(20)) vDesc_639,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN TO_CHAR(v.valor_prestacao_servico_total, 'FM9999999999990.00') END vLiq_640,"
+        "       CASE WHEN v.tipo_cte = 3 THEN v.ctesub_ch_acesso_cte_original END chcte_452,"
+        "       CASE WHEN v.versao_modal = '4.00' AND v.tipo_cte = 3 AND (NVL(sub.tomador_papel, -1) <> NVL(v.tomador_papel, -1) OR NVL(sub.tomador_id_entidade, 0) <> NVL(v.tomador_id_entidade, 0)) THEN 1 END indAlteraToma_1412,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_chv_nfe_emitido_tomador = 1 THEN v.ctesub_ch_acesso_nfe END refNFe_454,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_chv_cte_emitido_tomador = 1 THEN v.ctesub_ch_acesso_cte END refCTe_463,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_cnpj END cnpj_456,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_modelo_documento END mod_457,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_serie END serie_458,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_numero_documento END nro_460,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN TO_CHAR(v.ctesub_valor_documento, 'FM9999999999990.00') END valor_461,"
+        "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN TO_CHAR(v.ctesub_data_emissao, 'YYYY-MM-DD') END dEmi_462,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte = 3 AND v.ctesub_tomador_icms = 0 THEN v.ctesub_ch_acesso_anulacao END refCTeAnu_465,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 2 THEN v.cteanu_ch_acesso_anulada END chCTe_509,"
+        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 2 THEN TO_CHAR(v.cteanu_data_declara_nao_icms, 'YYYY-MM-DD') END dEmi_510,"
+        "       CASE WHEN v.tipo_cte IN (0, 3) THEN v.mrodo_rntrc END rntrc_305,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN TO_CHAR(v.mrodo_data_previsao_entrega, 'YYYY-MM-DD') END dPrev_306,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN v.mrodo_lotacao END lota_307,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.registro_ciot END CIOT_1001,"
+        "       v.mrodo_motorista_nome xNome_354,"
+        "       v.mrodo_cpf cpf_355,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.chave_acesso_complemento END chave_467,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_base_calc_uf_destino, 'FM9999999999990.00') END vBCUFFim_676,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_aliquota_uf_destino, 'FM9999999999990.00') END pICMSUFFim_677,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_aliquota_interestadual, 'FM9999999999990.00') END pICMSInter_678,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_percentual_partilha, 'FM9999999999990.00') END pICMSInterPart_679,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_valor_icms_uf_destino, 'FM9999999999990.00') END vICMSUFFim_680,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_valor_icms_uf_inicio, 'FM9999999999990.00') END vICMSUFIni_681,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_percentual_combate_pobre, 'FM9999999999990.00') END pFCPUFFim_682,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_valor_combate_pobreza, 'FM9999999999990.00') END vFCPUFFim_683,"
+        "       p.cnpj_resp_tecnico CNPJ_471,"
+        "       p.nome_resp_tecnico xContato_472,"
+        "       p.email_resp_tecnico email_473,"
+        "       p.fone_resp_tecnico fone_474,"
+        "       CASE WHEN NVL(p.envia_hash_resp_tecnico, 0) = 1 THEN p.id_csrt_resp_tecnico END idCSRT_475,"
+        "       CASE WHEN NVL(p.envia_hash_resp_tecnico, 0) = 1 THEN :HASHCSRT END hashCSRT_476,"
+        "       v.id_cte id_cte"
+        "  FROM palun_fis.v_cte v"
+        "  JOIN palun_nfe.parametros p ON p.codigo_empresa = v.codigo_empresa"
+        "  LEFT JOIN palun_fis.cte sub ON sub.id_cte = v.id_cte_substituido"
+        " WHERE v.id_cte = :ID_CTE");
+}
+
+// Parameter ID_CTE: the documents carried (models 1, 4, 55); a row of model 55 leaves mod_605 null.
+inline QString tx2CTeDocumentos() {
+    const QString nf = QStringLiteral("d.modelo_documento <> 55");
+    const QString ret = QStringLiteral("NVL(c.versao_modal, ' ') NOT IN ('3.00', '4.00') AND d.retirada_diferente = 1");
+    using namespace tx2;
+    return QStringLiteral("SELECT ") +
+           campos({{"chave_156", quando(QStringLiteral("d.modelo_documento = 55"), QStringLiteral("d.nfe_chave_acesso"))},
+                   {"pin_157", quando(QStringLiteral("d.modelo_documento = 55"), QStringLiteral("d.nfe_pin"))},
+                   {"mod_605", quando(nf, QStringLiteral("LPAD(d.modelo_documento, 2, '0')"))},
+                   {"serie_132", quando(nf, QStringLiteral("d.serie"))},
+                   {"nDoc_133", quando(nf, QStringLiteral("d.numero"))},
+                   {"dEmi_134", quando(nf, QStringLiteral("TO_CHAR(d.data_emissao, 'YYYY-MM-DD')"))},
+                   {"vBC_135", quando(nf, d2(QStringLiteral("d.base_calculo_icms")))},
+                   {"vICMS_136", quando(nf, d2(QStringLiteral("d.valor_icms")))},
+                   {"vBCST_137", quando(nf, d2(QStringLiteral("d.base_calculo_icms_st")))},
+                   {"vST_138", quando(nf, d2(QStringLiteral("d.valor_icms_st")))},
+                   {"vProd_139", quando(nf, d2(QStringLiteral("d.valor_produtos")))},
+                   {"vNF_140", quando(nf, d2(QStringLiteral("d.valor_total")))},
+                   {"nCFOP_141", quando(nf, QStringLiteral("d.codigo_natureza_operacao"))},
+                   {"cnpj_145", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_cnpj"))},
+                   {"xNome_147", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_razao_social"))},
+                   {"xLgr_148", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_endereco"))},
+                   {"nro_149", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_numero"))},
+                   {"xBairro_151", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_bairro"))},
+                   {"cMun_152", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_cidade_cod_ibge"))},
+                   {"xMun_153", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_cidade"))},
+                   {"uf_154", quando(nf + QStringLiteral(" AND ") + ret, QStringLiteral("d.retirada_uf"))},
+                   {"id_cte_documento", QStringLiteral("d.id_cte_documento")}}) +
+           QStringLiteral(
+               "  FROM palun_fis.cte_documento d JOIN palun_fis.cte c ON c.id_cte = d.id_cte"
+               " WHERE d.id_cte = :ID_CTE AND d.modelo_documento IN (1, 4, 55) AND c.tipo_cte NOT IN (1, 2) AND c.tipo_servico NOT IN (3, 4)"
+               " ORDER BY d.id_cte_documento");
+}
+
+// Parameter ID_CTE: the other documents carried (models 0, 10, 99).
+inline QString tx2CTeOutros() {
+    return QStringLiteral(
+        "SELECT LPAD(d.modelo_documento, 2, '0') tpDoc_159, CASE WHEN d.modelo_documento = 99 THEN 'Outros' END descOutros_160,"
+        "       d.numero nDoc_161, TO_CHAR(d.data_emissao, 'YYYY-MM-DD') dEmi_162, TO_CHAR(d.valor_total, 'FM9999999999990.00') vDocFisc_163,"
+        "       TO_CHAR(d.data_previsao_entrega, 'YYYY-MM-DD') dPrev_801, d.id_cte_documento"
+        "  FROM palun_fis.cte_documento d JOIN palun_fis.cte c ON c.id_cte = d.id_cte"
+        " WHERE d.id_cte = :ID_CTE AND d.modelo_documento IN (0, 10, 99) AND c.tipo_cte <> 1 AND c.tipo_servico NOT IN (3, 4)"
+        " ORDER BY d.id_cte_documento");
+}
+
+// Parameter ID_CTE: the service's components.
+inline QString tx2CTeComponentes() {
+    return QStringLiteral(
+        "SELECT SUBSTR(m.nome, 1, 15) xNome_231, TO_CHAR(sc.valor, 'FM9999999999990.00') vComp_232, sc.id_cte_servico_componente"
+        "  FROM palun_fis.cte_servico_componente sc JOIN palun_fis.cte c ON c.id_cte = sc.id_cte"
+        "  JOIN palun_fis.cte_componente_transporte ct ON ct.id_cte_componente_transporte = sc.id_cte_componente_transporte"
+        "  JOIN palun_mat.material m ON m.codigo_material = ct.codigo_material"
+        " WHERE sc.id_cte = :ID_CTE AND c.tipo_cte <> 1 ORDER BY sc.id_cte_servico_componente");
+}
+
+// Parameter ID_CTE: the cargo's quantities.
+inline QString tx2CTeCarga() {
+    return QStringLiteral(
+        "SELECT cg.codigo_unidade_medida cUnid_274, NVL(tm.tipo_medida, cg.tipo_medida) tpMed_275,"
+        "       TO_CHAR(cg.quantidade, 'FM999999999990.0000') qCarga_276, cg.id_cte_carga"
+        "  FROM palun_fis.cte_carga cg JOIN palun_fis.cte c ON c.id_cte = cg.id_cte"
+        "  LEFT JOIN palun_fis.v_cte_tipo_medida tm ON tm.codigo_unidade_medida = cg.codigo_unidade_medida"
+        " WHERE cg.id_cte = :ID_CTE AND c.tipo_cte IN (0, 3) ORDER BY cg.id_cte_carga");
+}
+
+// Parameter ID_CTE: the insurance (oldest layout only).
+inline QString tx2CTeSeguro() {
+    return QStringLiteral(
+        "SELECT s.responsavel respSeg_299, s.nome_seguradora xSeg_300, s.numero_apolice nApol_301,"
+        "       CASE WHEN c.tipo_cte = 0 THEN s.numero_averbacao END nAver_302,"
+        "       CASE WHEN s.valor_carga <> 0 THEN TO_CHAR(s.valor_carga, 'FM9999999999990.00') END vCarga_675, s.id_cte_seguro"
+        "  FROM palun_fis.cte_seguro s JOIN palun_fis.cte c ON c.id_cte = s.id_cte"
+        " WHERE s.id_cte = :ID_CTE AND c.tipo_cte IN (0, 3) AND NVL(c.versao_modal, ' ') NOT IN ('3.00', '4.00')"
+        " ORDER BY s.id_cte_seguro");
+}
+
+// Parameter ID_CTE: the previous documents' keys, the trip order's when it has any, else the CT-e's own.
+inline QString tx2CTeChavesAnteriores() {
+    return QStringLiteral(
+        "SELECT vd.chave_acesso, vd.id_viagem_pedido_docanterior id FROM palun_fis.cte c"
+        "  JOIN palun_fis.viagem_pedido_docanterior vd ON vd.id_cte_viagem_pedido = c.id_cte_viagem_pedido"
+        " WHERE c.id_cte = :ID_CTE"
+        " UNION ALL "
+        "SELECT cd.chave_acesso, cd.id_cte_docanterior id FROM palun_fis.cte_docanterior cd"
+        " WHERE cd.id_cte = :ID_CTE AND NOT EXISTS (SELECT 1 FROM palun_fis.cte c"
+        "   JOIN palun_fis.viagem_pedido_docanterior vd ON vd.id_cte_viagem_pedido = c.id_cte_viagem_pedido WHERE c.id_cte = :ID_CTE)"
+        " ORDER BY 2");
+}
+
+// Parameters ID_CTE, PAPEL: the emitter of the previous documents as the party of the role.
+inline QString tx2CTeEmissorAnterior() {
+    return QStringLiteral(
+        "SELECT CASE :PAPEL WHEN 0 THEN NVL(v.remetente_cnpj, v.remetente_cpf) WHEN 1 THEN NVL(v.expedidor_cnpj, v.expedidor_cpf)"
+        "         WHEN 2 THEN NVL(v.recebedor_cnpj, v.recebedor_cpf) WHEN 3 THEN NVL(v.destinatario_cnpj, v.destinatario_cpf)"
+        "         ELSE NVL(v.tomador_cnpj, v.tomador_cpf) END CNPJ_284,"
+        "       CASE :PAPEL WHEN 0 THEN v.remetente_inscricao_estadual WHEN 1 THEN v.expedidor_inscricao_estadual"
+        "         WHEN 2 THEN v.recebedor_inscricao_estadual WHEN 3 THEN v.destinatario_inscri_estadual ELSE v.tomador_inscricao_estadual END IE_286,"
+        "       CASE :PAPEL WHEN 0 THEN v.remetente_uf WHEN 1 THEN v.expedidor_uf WHEN 2 THEN v.recebedor_uf WHEN 3 THEN v.destinatario_uf"
+        "         ELSE v.tomador_uf END UF_287,"
+        "       CASE :PAPEL WHEN 0 THEN v.remetente_razao_social WHEN 1 THEN v.expedidor_razao_social WHEN 2 THEN v.recebedor_razao_social"
+        "         WHEN 3 THEN v.destinatario_razao_social ELSE v.tomador_razao_social END xNome_288, v.id_cte"
+        "  FROM palun_fis.v_cte v WHERE v.id_cte = :ID_CTE");
+}
+
+// Parameter CNPJ: the emitter of a previous document found by the CNPJ of its key.
+inline QString tx2CTeEmissorPorCnpj() {
+    return QStringLiteral(
+        "SELECT :CNPJ CNPJ_284, MIN(NVL(e.rg_inscricao, e.inscricao_estadual)) IE_286, MIN(e.uf) UF_287, MIN(e.nome) xNome_288, 0 id"
+        "  FROM palun_ven.entidade e WHERE e.cpf_cnpj = :CNPJ");
+}
+
+// Parameter ID_CTE: the complemented documents, and from layout 4 on the CT-e's own complemented key.
+inline QString tx2CTeComplemento() {
+    return QStringLiteral(
+        "SELECT chave_467, chCTE_1414, id FROM ("
+        "SELECT cc.chave_acesso_complemento chave_467, CAST(NULL AS VARCHAR2(44)) chCTE_1414, cc.id_cte_complemento id"
+        "  FROM palun_fis.cte_complemento cc JOIN palun_fis.cte c ON c.id_cte = cc.id_cte WHERE cc.id_cte = :ID_CTE AND c.tipo_cte = 1"
+        " UNION "
+        "SELECT CAST(NULL AS VARCHAR2(44)) chave_467, c.chave_acesso_complemento chCTE_1414, 0 id FROM palun_fis.cte c"
+        " WHERE c.id_cte = :ID_CTE AND c.tipo_cte = 1 AND c.chave_acesso_complemento IS NOT NULL"
+        "   AND SUBSTR(c.versao_modal, 1, 1) IN ('4', '5', '6', '7', '8', '9')"
+        ") ORDER BY CASE WHEN id = 0 THEN 1 ELSE 0 END, id");
+}
+
+// Parameter ID_COMPLEMENTO: a complement's components.
+inline QString tx2CTeComplementoComponentes() {
+    return QStringLiteral(
+        "SELECT m.nome xNome_471, TO_CHAR(cc.valor, 'FM9999999999990.00') vComp_472, cc.id_cte_complemento_componente"
+        "  FROM palun_fis.cte_complemento_componente cc JOIN palun_mat.material m ON m.codigo_material = cc.codigo_material"
+        " WHERE cc.id_cte_complemento = :ID_COMPLEMENTO ORDER BY cc.id_cte_complemento_componente");
+}
+
+// Parameter ID_CTE: the toll vouchers (oldest layout only).
+inline QString tx2CTeValePedagio() {
+    return QStringLiteral(
+        "SELECT palun.so_numero(vp.cnpj_fornecedor) CNPJForn_1002, vp.numero_comprovante nCompra_1003,"
+        "       palun.so_numero(vp.cnpj_pagamento) CNPJPg_1004, vp.id_cte_vale_pedagio"
+        "  FROM palun_fis.cte_vale_pedagio vp JOIN palun_fis.cte c ON c.id_cte = vp.id_cte"
+        " WHERE vp.id_cte = :ID_CTE AND c.tipo_cte IN (0, 3) AND NVL(c.versao_modal, ' ') NOT IN ('3.00', '4.00')"
+        " ORDER BY vp.id_cte_vale_pedagio");
+}
+
+// Parameters ID_CTE, OBS: the first four vehicles, trailers first; OBS 1 gives the observation
+// groups of the newer layouts, 0 the vehicle groups of the oldest (and the send checks' columns).
+inline QString tx2CTeVeiculos() {
+    const QString veic = QStringLiteral(":OBS = 0");
+    const QString terceiro = QStringLiteral(":OBS = 0 AND x.tipo_propriedade_veiculo = 'T'");
+    using namespace tx2;
+    return QStringLiteral("SELECT ") +
+           campos({{"cInt_332", quando(veic, QStringLiteral("x.codigo_equipamento"))},
+                   {"renavam_333", quando(veic, QStringLiteral("LPAD(x.renavam, 9, '0')"))},
+                   {"placa_334", quando(veic, QStringLiteral("x.placa_veiculo"))},
+                   {"tara_335", quando(veic, QStringLiteral("x.tara"))},
+                   {"capKG_336", quando(veic, QStringLiteral("TO_CHAR(NVL(x.capacidade_kg, 0))"))},
+                   {"capM3_337", quando(veic, QStringLiteral("NVL(x.capacidade_m3, 0)"))},
+                   {"tpProp_338", quando(veic, QStringLiteral("x.tipo_propriedade_veiculo"))},
+                   {"tpVeic_339", quando(veic, QStringLiteral("x.tp_veic"))},
+                   {"tpRod_340", quando(veic, QStringLiteral("x.tipo_rodado"))},
+                   {"tpCar_341", quando(veic, QStringLiteral("NVL(x.tipo_carroceria, '00')"))},
+                   {"uf_342", quando(veic, QStringLiteral("x.uf"))},
+                   {"CPF_344", quando(terceiro + QStringLiteral(" AND x.tipo_proprietario = 'F'"),
+                                      QStringLiteral("LPAD(palun.so_numero(x.proprietario_documento), 11, '0')"))},
+                   {"CNPJ_345", quando(terceiro + QStringLiteral(" AND x.tipo_proprietario = 'J'"),
+                                       QStringLiteral("LPAD(palun.so_numero(x.proprietario_documento), 14, '0')"))},
+                   {"RNTRC_346", quando(terceiro, QStringLiteral("LPAD(x.proprietario_rntrc, 8, '0')"))},
+                   {"xNome_347", quando(terceiro, QStringLiteral("x.proprietario_nome"))},
+                   {"IE_348", quando(terceiro, QStringLiteral("CASE WHEN UPPER(TRIM(x.proprietario_ie)) = 'ISENTO' THEN 'ISENTO'"
+                                                              " ELSE palun.so_numero(x.proprietario_ie) END"))},
+                   {"UF_349", quando(veic, QStringLiteral("x.proprietario_uf"))},
+                   {"tpProp_350", quando(terceiro, QStringLiteral("2"))},
+                   {"xCampo_89", quando(QStringLiteral(":OBS = 1"), QStringLiteral("'PLACA'"))},
+                   {"xTexto_90", quando(QStringLiteral(":OBS = 1"), QStringLiteral("x.placa_veiculo"))},
+                   {"id_cte_veiculo", QStringLiteral("x.id_cte_veiculo")}}) +
+           QStringLiteral(
+               "  FROM (SELECT vc.*, CASE WHEN vc.tipo_rodado IS NULL OR vc.tipo_rodado = '00' THEN 1 ELSE 0 END tp_veic"
+               "          FROM palun_fis.cte_veiculo vc JOIN palun_fis.cte c ON c.id_cte = vc.id_cte"
+               "         WHERE vc.id_cte = :ID_CTE AND c.tipo_cte IN (0, 3)"
+               "         ORDER BY vc.id_cte_veiculo FETCH FIRST 4 ROWS ONLY) x"
+               " ORDER BY x.tp_veic DESC, x.id_cte_veiculo");
+}
+
+// Parameters ID_CTE, OBS: the drivers, as the oldest layout's group or as observations.
+inline QString tx2CTeMotoristas() {
+    return QStringLiteral(
+        "SELECT CASE WHEN :OBS = 0 THEN m.nome END xNome_354, CASE WHEN :OBS = 0 THEN LPAD(palun.so_numero(m.cpf), 11, '0') END CPF_355,"
+        "       CASE WHEN :OBS = 1 THEN 'MOTORISTA' END xCampo_89, CASE WHEN :OBS = 1 THEN m.nome END xTexto_90, m.id_cte_motorista"
+        "  FROM palun_fis.cte_motorista m JOIN palun_fis.cte c ON c.id_cte = m.id_cte"
+        " WHERE m.id_cte = :ID_CTE AND c.tipo_cte IN (0, 3) ORDER BY m.id_cte_motorista");
+}
+
+// Parameter ID_CTE: the taker's billing addresses (one row with a null address when it has none).
+inline QString cteEmails() {
+    return QStringLiteral(
+        "SELECT CASE c.tomador_papel WHEN 4 THEN 'Tomador' WHEN 0 THEN 'Remetente' WHEN 3 THEN 'Destinatario'"
+        "         WHEN 2 THEN 'Recebedor' WHEN 1 THEN 'Expedidor' END parte, e.id_entidade, e.nome, em.email"
+        "  FROM palun_fis.cte c"
+        "  JOIN palun_ven.entidade e ON e.id_entidade = CASE c.tomador_papel WHEN 0 THEN c.remetente_id_entidade"
+        "       WHEN 1 THEN c.expedidor_id_entidade WHEN 2 THEN c.recebedor_id_entidade WHEN 3 THEN c.destinatario_id_entidade"
+        "       WHEN 4 THEN c.tomador_id_entidade END"
+        "  LEFT JOIN palun_ven.entidade_email em ON em.id_entidade = e.id_entidade AND em.tipo = 'FA'"
+        " WHERE c.id_cte = :ID_CTE ORDER BY em.id_entidade_email");
+}
+
 // ---- the MDF-e tab ----
 
 // The manifest's columns the tab lists, over palun_fis.mdfe m.

@@ -35,7 +35,7 @@ void TF_eDoc::validaException(const QString& retorno) {
 bool TF_eDoc::validaExceptionSemRetornarExcecao(const QString& retorno) { return edoc::contemExcecao(retorno); }
 
 db::Query* TF_eDoc::queryAtiva() {
-    for (db::Query* q : {&Q_NFe, &Q_Romaneio, &Q_OrdemCompra, &Q_MDFe})
+    for (db::Query* q : {&Q_NFe, &Q_Romaneio, &Q_OrdemCompra, &Q_Cte, &Q_Viagem, &Q_MDFe})
         if (q->Active() && !q->IsEmpty()) return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas.Active() && !Q_NotasDestinadas.IsEmpty())
         return &Q_NotasDestinadas;
@@ -143,16 +143,28 @@ void TF_eDoc::inverterOrdemCompra() { inverte(*DBTVOrdemCompra, Q_OrdemCompra, "
 void TF_eDoc::inverterRomaneio() { inverte(*DBTVRomaneio, Q_Romaneio, "ID_NOTA_FISCAL"); }
 
 void TF_eDoc::b_SelecionarTodosClick(QObject*) {
+    if (abaCTeAtiva()) {
+        marcarCTe(1);
+        return;
+    }
     if (TabSheetOrdemCompra->TabVisible()) marcarOrdemCompra(1);
     else if (TabSheetRomaneio->TabVisible()) marcarRomaneio(1);
 }
 
 void TF_eDoc::b_DesmarcarTodosClick(QObject*) {
+    if (abaCTeAtiva()) {
+        marcarCTe(0);
+        return;
+    }
     if (TabSheetOrdemCompra->TabVisible()) marcarOrdemCompra(0);
     else if (TabSheetRomaneio->TabVisible()) marcarRomaneio(0);
 }
 
 void TF_eDoc::b_InverterSelecaoClick(QObject*) {
+    if (abaCTeAtiva()) {
+        inverterCTe();
+        return;
+    }
     if (TabSheetOrdemCompra->TabVisible()) inverterOrdemCompra();
     else if (TabSheetRomaneio->TabVisible()) inverterRomaneio();
 }

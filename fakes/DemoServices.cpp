@@ -9,6 +9,8 @@ namespace fakes::demo {
 namespace {
 const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
+const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 // The demo's authorised cargo manifest, number 101.
 const QString kChaveMDFe101 = QStringLiteral("35261211222333000181580010000001011000007078");
 }  // namespace
@@ -30,6 +32,14 @@ void roteiroManager(ManagerEDocPeer& peer) {
     aguardando.cstat = QStringLiteral("103");
     aguardando.motivo = QStringLiteral("Lote recebido");
     peer.resultado(QStringLiteral("nfe"), kChave9003, aguardando);
+    // The CT-e: 9201 authorised when sent, 9202 (sent, waiting) authorised when resolved, 9203's XML.
+    ManagerEDocPeer::Resultado enviada = aguardando;
+    enviada.situacao = QStringLiteral("ENVIADA");
+    peer.resultado(QStringLiteral("cte"), kCTe9202, enviada);
+    ManagerEDocPeer::Resultado cte9203;
+    cte9203.protocolo = QStringLiteral("135260007788990");
+    cte9203.motivo = QStringLiteral("Autorizado o uso do CT-e");
+    peer.resultado(QStringLiteral("cte"), kCTe9203, cte9203);
     ManagerEDocPeer::Documento manifesto;
     manifesto.xml = QStringLiteral("<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe") + kChaveMDFe101 +
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +

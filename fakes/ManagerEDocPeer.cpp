@@ -39,20 +39,12 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     respostaEnvia_ = "137|Nenhum documento localizado";
     // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
-    for (const char* op : {"resolve", "descarta"})
-        on("POST", QStringLiteral("/ManagerAPIWeb/nfe/") + QLatin1String(op),
-           [this, op](const Request& r) { return resolve(QStringLiteral("nfe"), QLatin1String(op), r); });
-    // The e-mail of a document: the whole name=value list percent-encoded as the body.
-    on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) {
-        const QString texto = QUrl::fromPercentEncoding(r.body);
-        std::lock_guard lock(mutex_);
-        emails_ << texto;
-        QString destinatario;
-        for (const QString& linha : texto.split(QStringLiteral("\r\n")))
-            if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
-        if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
-        return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
-    });
+    on("POST", "/ManagerAPIWeb/cte/envia", [this](const Request& r) { return recebeCTe(r); });
+    for (const char* kind : {"nfe", "cte"})
+        for (const char* op : {"resolve", "descarta"})
+            on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
+               [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
+    on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -78,6 +70,74 @@ void ManagerEDocPeer::answerNFe(const QString& operation, const QByteArray& text
         queue("POST", caminho, Reply::text(200, text));
     else
         on("POST", caminho, Reply::text(200, text));
+}
+
+void ManagerEDocPeer::answer(const QString& kind, const QString& operation, const QByteArray& text) {
+    queue("POST", QStringLiteral("/ManagerAPIWeb/") + kind + QLatin1Char('/') + operation, Reply::text(200, text));
+}
+
+QList<ManagerEDocPeer::Email> ManagerEDocPeer::emails() const {
+    std::lock_guard lock(mutex_);
+    return emails_;
+}
+
+// The whole list percent-encoded: name=value lines joined by CR LF.
+Reply ManagerEDocPeer::recebeEmail(const Request& r) {
+    Email e;
+    e.kind = r.path.section(QLatin1Char('/'), 2, 2);
+    e.texto = QString::fromUtf8(QByteArray::fromPercentEncoding(r.body.trimmed()));
+    QString destinatario;
+    for (const QString& linha : e.texto.split(QStringLiteral("\r\n"))) {
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (igual > 0) e.campos.append({linha.left(igual), linha.mid(igual + 1)});
+        else e.campos.append({linha, QString()});
+        if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
+    }
+    std::lock_guard lock(mutex_);
+    emails_ << e;
+    if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
+    return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
+}
+
+// A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each
+// CT-e from "incluirCTe" to the next, its key from "id_3=CTe…".
+Reply ManagerEDocPeer::recebeCTe(const Request& r) {
+    QString arquivo;
+    for (const auto& [n, v] : r.form)
+        if (n == QLatin1String("arquivo")) arquivo = v;
+    std::lock_guard lock(mutex_);
+    Lote lote;
+    lote.texto = arquivo;
+    QString chave, numero, serie;
+    auto fecha = [&] {
+        if (chave.isEmpty()) return;
+        ++lote.blocos;
+        lote.chaves << chave;
+        numeros_[QStringLiteral("cte/") + chave] = {numero, serie};
+        chave.clear();
+        numero.clear();
+        serie.clear();
+    };
+    bool dentro = false;
+    for (QString linha : arquivo.split(QLatin1Char('\n'))) {
+        linha = linha.trimmed();
+        if (linha.startsWith(QLatin1String("idLote="))) lote.numero = linha.mid(7);
+        else if (linha == QLatin1String("incluirCTe")) {
+            fecha();
+            dentro = true;
+        } else if (dentro && linha.startsWith(QLatin1String("id_3=CTe"), Qt::CaseInsensitive)) chave = linha.mid(8);
+        else if (dentro && linha.startsWith(QLatin1String("nCT_12="), Qt::CaseInsensitive)) numero = linha.mid(7);
+        else if (dentro && linha.startsWith(QLatin1String("serie_11="), Qt::CaseInsensitive)) serie = linha.mid(9);
+    }
+    fecha();
+    lotesCTe_ << lote;
+    if (lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Nenhum CTe no arquivo");
+    return Reply::text(200, (QStringLiteral("x|Arquivo recebido ") + lote.numero).toUtf8());
+}
+
+QList<ManagerEDocPeer::Lote> ManagerEDocPeer::lotesCTe() const {
+    std::lock_guard lock(mutex_);
+    return lotesCTe_;
 }
 
 void ManagerEDocPeer::documento(const QString& chave, const Documento& d) {
@@ -184,6 +244,10 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const 
     if (res.situacao != QLatin1String("AUTORIZADA")) return res;
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
     if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = QStringLiteral("15/12/2026 10:30:00");
+    if (kind == QLatin1String("cte") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do CT-e");
+    if (res.xml.isEmpty() && kind == QLatin1String("cte"))
+        res.xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe") + chave + QStringLiteral("\"/></CTe><protCTe><infProt><chCTe>") +
+                  chave + QStringLiteral("</chCTe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protCTe></cteProc>");
     if (res.xml.isEmpty())
         res.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + chave + QStringLiteral("\"/></NFe><protNFe><infProt><chNFe>") +
                   chave + QStringLiteral("</chNFe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protNFe></nfeProc>");
@@ -209,9 +273,12 @@ QString ManagerEDocPeer::linhaConsulta(const QString& kind, const QString& chave
         else if (campo == QLatin1String("situacao")) valores << res.situacao;
         else if (campo == QLatin1String("envemail")) valores << QStringLiteral("0");
         else if (campo == QLatin1String("dtautorizacao")) valores << res.dataAutorizacao;
-        else if (campo == QLatin1String("nnf") || campo == QLatin1String("numero")) valores << numero;
+        else if (campo == QLatin1String("dtcancelamento")) valores << res.dataCancelamento;
+        else if (campo == QLatin1String("nnf") || campo == QLatin1String("nct") || campo == QLatin1String("numero"))
+            valores << (numero.isEmpty() ? res.numero : numero);
         else if (campo == QLatin1String("serie")) valores << serie;
-        else if (campo == QLatin1String("xmldestinatario")) valores << (res.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + res.xml + QStringLiteral("]]>"));
+        else if (campo == QLatin1String("xmlcteautorizado") && res.semXmlNaConsulta) valores << QString();
+        else if (campo == QLatin1String("xmldestinatario") || campo == QLatin1String("xmlcteautorizado")) valores << (res.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + res.xml + QStringLiteral("]]>"));
         else valores << QString();
     }
     return valores.join(QLatin1Char('|'));
@@ -222,7 +289,7 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
     const QString filtro = item(r.query, QStringLiteral("Filtro"));
     if (filtro.startsWith(QLatin1String("lote="))) {
         QStringList linhas;
-        for (const Lote& l : lotes_)
+        for (const Lote& l : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
             if (l.numero == filtro.mid(5))
                 for (const QString& chave : l.chaves) linhas << linhaConsulta(kind, chave, campos);
         if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
@@ -250,14 +317,9 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     if (kPendentes.contains(res.situacao.toUpper())) {
         res.situacao = QStringLiteral("AUTORIZADA");
         res.cstat = QStringLiteral("100");
-        res.motivo = QStringLiteral("Autorizado o uso da NF-e");
+        res.motivo = kind == QLatin1String("cte") ? QStringLiteral("Autorizado o uso do CT-e") : QStringLiteral("Autorizado o uso da NF-e");
     }
     return Reply::text(200, "x|Documento resolvido");
-}
-
-QStringList ManagerEDocPeer::emails() const {
-    std::lock_guard lock(mutex_);
-    return emails_;
 }
 
 QStringList ManagerEDocPeer::cookies() const {
@@ -350,6 +412,13 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
         const QString chave = item(r.query, QStringLiteral("ChaveNota"));
         if (!documentos_.contains(chave)) return Reply::text(200, naoEncontrada(kind));
         return Reply::text(200, (baseUrl() + QStringLiteral("/pdf/") + chave + QStringLiteral(".pdf")).toUtf8());
+    }
+    if (operation == QLatin1String("consulta") &&
+        item(r.query, QStringLiteral("Campos")).compare(QLatin1String("xmlctecancelamento"), Qt::CaseInsensitive) == 0) {
+        const QString filtro = item(r.query, QStringLiteral("Filtro"));
+        const QString chave = filtro.startsWith(QLatin1String("chave=")) ? filtro.mid(6) : filtro;
+        if (!documentos_.contains(chave)) return Reply::text(200, naoEncontrada(kind));
+        return Reply::text(200, (QStringLiteral("<![CDATA[") + documentos_[chave].xmlCancelamento + QStringLiteral("]]>")).toUtf8());
     }
     if (operation == QLatin1String("consulta") &&
         item(r.query, QStringLiteral("Campos")).compare(QLatin1String("xmlcancdestinatario"), Qt::CaseInsensitive) != 0)

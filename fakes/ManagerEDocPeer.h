@@ -15,8 +15,8 @@
 // (NumeroAutomatico), "modo?Modo=X" (changes the mode, logged in `modosPedidos()`, as is
 // "modo?ImprimirUnidadeTributada=0|1"),
 // "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date); MDF-e modes are NORMAL and
-// CONTINGENCIA; a bare "modo" answers ModoOperacao. POST "<kind>/email" answers "OK,…" for a
-// body naming EmailDestinatario (`emails()`). Documents by key (any kind): "xml",
+// CONTINGENCIA; a bare "modo" answers ModoOperacao. POST "<kind>/email" answers "OK,E-mail
+// enviado para …" for a body naming EmailDestinatario, an exception without one (`emails()`). Documents by key (any kind): "xml",
 // "imprime?…&Url=1" (the address of the fake's own PDF of the key), "consulta" of
 // xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
 //
@@ -28,6 +28,11 @@
 // and an XML of its own. POST "nfe/resolve" turns a document still RECEBIDA, ENVIADA or
 // REGISTRADA into AUTORIZADA; "nfe/descarta" is logged by key and changes nothing (a scripted
 // outcome stays, so a document sent again answers it again).
+//
+// CT-e: POST "cte/envia" takes a lot ("incluirenviCTe", "idLote=N") or one "Formato=tx2" CT-e,
+// keys from "id_3=CTe…"; consults by lot and key as for NF-e ("xmlcteautorizado" the XML),
+// "xmlctecancelamento" the cancellation event, resolve and discard by "chaveNota".
+// "<kind>/email" takes the whole-list body (percent-encoded CR LF lines), kept in `emails()`.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -45,6 +50,8 @@ public:
     // The scripted reply of an NF-e operation ("envia", …); `queued` answers only the next call.
     void answerNFe(const QString& operation, const QByteArray& text, bool queued = false);
     int refusedLogins() const { return refused_; }
+    // A one-off reply of a POST operation of any kind ("cte", "resolve": the next resolve only).
+    void answer(const QString& kind, const QString& operation, const QByteArray& text);
 
     // ---- documents and state ----
     struct Documento {
@@ -65,6 +72,9 @@ public:
     struct Resultado {
         QString situacao = QStringLiteral("AUTORIZADA"), cstat = QStringLiteral("100"),
                 motivo = QStringLiteral("Autorizado o uso da NF-e"), protocolo, dataAutorizacao, xml;
+        QString dataCancelamento;       // dtCancelamento of the consults
+        QString numero;                 // the document's number when it was not sent to the fake
+        bool semXmlNaConsulta = false;  // the CT-e consult leaves xmlcteautorizado empty ("xml" still has it)
     };
     void resultado(const QString& kind, const QString& chave, const Resultado& r);
     struct Lote {
@@ -72,14 +82,23 @@ public:
         QStringList chaves;  // in the lot's order
         int blocos = 0;
         bool ignorarModo = false;
+        QString texto;  // CT-e: the whole "arquivo" posted
     };
     QList<Lote> lotes() const;
+    // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
+    QList<Lote> lotesCTe() const;
+    // The e-mail posts ("<kind>/email") in order: the body decoded (one name=value line each) and
+    // its fields.
+    struct Email {
+        QString kind;
+        QList<QPair<QString, QString>> campos;
+        QString texto;
+    };
+    QList<Email> emails() const;
     QStringList resolvidas() const;
     QStringList descartadas() const;
 
     QStringList cookies() const;
-    // The bodies of the e-mail posts ("<kind>/email"), decoded, one name=value line each, in order.
-    QStringList emails() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
     QStringList modosPedidos() const;
 
@@ -89,6 +108,8 @@ protected:
 private:
     Reply responde(const QString& kind, const QString& operation, const Request& r);
     Reply recebeLote(const QString& kind, const Request& r);
+    Reply recebeCTe(const Request& r);
+    Reply recebeEmail(const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
@@ -103,10 +124,11 @@ private:
     int ambiente_ = 2;
     bool numeroAutomatico_ = false;
     QString vencimento_;
-    QStringList cookies_, modosPedidos_, emails_;
+    QStringList cookies_, modosPedidos_;
     QMap<QString, Resultado> resultados_;              // kind + "/" + key
     QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
-    QList<Lote> lotes_;
+    QList<Lote> lotes_, lotesCTe_;
+    QList<Email> emails_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
 };

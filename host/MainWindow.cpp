@@ -54,6 +54,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre a lista de notas de entrada; o menu fica bloqueado até fechá-la"));
     compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
     compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
+    compras->addAction(QStringLiteral("CT-e &próprios"), this, [this] { openOwnCTe(); })
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
     compras->addSeparator();
@@ -144,6 +146,14 @@ void MainWindow::openTitles(bool modal) {
         return;
     }
     call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
+}
+
+void MainWindow::openOwnCTe() {
+    if (!library_.Ex_F_eDoc_CTe) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_CTe."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_eDoc_CTe(nullptr, false); });
 }
 
 void MainWindow::openManifests() {

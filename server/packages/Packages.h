@@ -32,6 +32,7 @@ void registerPkgMde(Registry& r);                     // PALUN_FIS.PKG_MDE, the 
 void registerPkgItemPedidoLote(Registry& r);          // shipped boxes: reception consistency, shipped totals
 void registerPkgMdfe(Registry& r);                    // PALUN_FIS.PKG_MDFE, the cargo manifests' texts
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
+void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
 
@@ -64,6 +65,7 @@ inline void registerAll(Registry& r) {
     registerPkgOcorrenciaPagar(r);
     registerNfeEmissao(r);
     registerGeracaoNfe(r);
+    registerPkgCte(r);
 }
 
 // A package variable of the calling session (Null when never set).

@@ -11,6 +11,8 @@
 #include "tests/support/Screen.h"
 
 #include <QDate>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -20,6 +22,17 @@ namespace {
 
 const QString kSenha = QStringLiteral("s&nh@ 1;");
 const QString kCookie = QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=***;");
+
+using Resultado = fakes::ManagerEDocPeer::Resultado;
+
+// The manager's outcome of one document: its situation, status code and reason.
+inline Resultado resultado(const char* situacao, const char* cstat, const char* motivo) {
+    Resultado r;
+    r.situacao = QString::fromUtf8(situacao);
+    r.cstat = QString::fromUtf8(cstat);
+    r.motivo = QString::fromUtf8(motivo);
+    return r;
+}
 
 class GerenciadorEDoc : public screen::ScreenTest {
 protected:
@@ -56,6 +69,30 @@ protected:
         const TNFe r = f->gerenciarNFe(id);
         ui::Free(f);
         return r;
+    }
+    // The manager on the CT-e listed under key 15 (or the trips under 14), as the host opens it.
+    void gerenciaCTe(const QList<int>& ids, const std::function<void(TF_eDoc&)>& passo, bool viagem = false) {
+        LimpaClausulaIn(viagem ? 14 : 15);
+        for (int id : ids) InsereClausulaIn(viagem ? 14 : 15, id);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        if (viagem)
+            f->gerenciarViagem();
+        else
+            f->gerenciarCTe();
+        ui::Free(f);
+    }
+    // The progress log, its lines joined.
+    static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
+    // The colour of the log line that holds `texto`.
+    static QColor cor(TF_eDoc& f, const QString& texto) {
+        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
+        ADD_FAILURE() << "no log line with " << texto.toStdString();
+        return {};
     }
     // Chooses a mode in the combo as the user does.
     static void escolheModo(TF_eDoc& f, int indice) {

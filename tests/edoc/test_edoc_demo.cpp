@@ -1,11 +1,15 @@
 // The demo's manager (palun-fake-services) on the demo's notes: the password from the setting
-// only, 9002 sent to authorised, 9003 resolved from the EPEC dialog.
+// only, 9002 sent to authorised, 9003 resolved from the EPEC dialog; and on the demo's CT-e:
+// 9201 sent, 9202 resolved, 9203's XML exported.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 #include "fakes/DemoServices.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
 #include "platform/ui/StdControls.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,6 +48,32 @@ TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
     EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181559200000016404000016405")});
     EXPECT_EQ(fake.refusedLogins(), 0);
     for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(kSenha));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ManagerDemo, TheDemoCTeAreSentResolvedAndExported) {
+    const auto cte = [&](const char* coluna, int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = %2")
+                                                                 .arg(QLatin1String(coluna))
+                                                                 .arg(id)));
+    };
+    // Typed and processing CT-e come ticked: the clerk only clicks.
+    gerenciaCTe({9201}, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
+    EXPECT_TRUE(cte("arquivo_cte", 9201).contains(QStringLiteral("<chCTe>35261211222333000181570010000001011100001019</chCTe>")));
+
+    ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    gerenciaCTe({9202}, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A"));
+    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181570010000001021100001024")});
+
+    const QString chave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
+    QTemporaryDir pasta;
+    gerenciaCTe({9203}, [&](TF_eDoc& f) { f.exportarXMLCTe(chave9203, pasta.path()); });
+    QFile xml(pasta.filePath(chave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xml.readAll().contains("<nProt>135260007788990</nProt>"));
+    EXPECT_EQ(fake.refusedLogins(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -10,8 +10,6 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
@@ -21,16 +19,6 @@ const QString kChave9002 = QStringLiteral("3526121122233300018155920000001638100
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
 const QString kChave9004 = QStringLiteral("35261211222333000181559200000022761000022762");
 const QString kChave9005 = QStringLiteral("31261255998877000105550010000019551750661386");
-
-using Resultado = fakes::ManagerEDocPeer::Resultado;
-
-Resultado resultado(const char* situacao, const char* cstat, const char* motivo) {
-    Resultado r;
-    r.situacao = QString::fromUtf8(situacao);
-    r.cstat = QString::fromUtf8(cstat);
-    r.motivo = QString::fromUtf8(motivo);
-    return r;
-}
 
 class EnvioNFe : public GerenciadorEDoc {
 protected:
@@ -46,14 +34,6 @@ protected:
         f.Q_NFeSelecionada.Close();
         f.Q_NFeSelecionada.Open();
         return f.Q_NFeSelecionada;
-    }
-    static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
-    // The colour of the log line that holds `texto`.
-    static QColor cor(TF_eDoc& f, const QString& texto) {
-        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-        ADD_FAILURE() << "no log line with " << texto.toStdString();
-        return {};
     }
     static QString arquivoPostado(const fakes::Request& r) {
         for (const auto& [n, v] : r.form)

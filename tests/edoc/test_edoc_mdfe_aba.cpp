@@ -303,15 +303,15 @@ TEST_F(AbaMDFe, TheEmailGoesToEveryAddressOfEachManifestOneByOne) {
     gerencia([&](TF_eDoc& f) {
         marcaSomente(f, {101, 102});
         screen::click(f.btnReenvia);
-        const QStringList emails = fake.emails();
+        const auto emails = fake.emails();
         ASSERT_EQ(emails.size(), 6);
         const QStringList enderecos = {QStringLiteral("compras+mdfe@sitioboaesperanca.com.br"), QStringLiteral("faturamento@pantanalcargas.com.br"),
                                        QStringLiteral("jose.ferreira@sitioboaesperanca.com.br")};
         for (int i = 0; i < emails.size(); ++i) {
-            const QStringList linhas = emails[i].split(QStringLiteral("\r\n"));
+            const QStringList linhas = emails[i].texto.split(QStringLiteral("\r\n"));
             EXPECT_EQ(linhas.at(0), QStringLiteral("EmailDestinatario=") + enderecos[i % 3]);
             EXPECT_EQ(linhas.at(1), QStringLiteral("ChaveNota=") + (i < 3 ? kChave101 : kChave102));
-            EXPECT_EQ(emails[i].count(QStringLiteral("EmailDestinatario=")), 1);
+            EXPECT_EQ(emails[i].texto.count(QStringLiteral("EmailDestinatario=")), 1);
             EXPECT_TRUE(linhas.contains(QStringLiteral("AnexaPDF=1")));
         }
         EXPECT_TRUE(log(f).contains(QStringLiteral("E-mail enviado para faturamento@pantanalcargas.com.br! MDFe: 102 ! Destinatário "

@@ -282,14 +282,14 @@ TEST_F(GerenciadorEDoc, SelectAllOnALoadingListOfFiftyOneAsksForTheFirstFifty) {
             {9200 + i, i});
     }
     // The two re-deliveries count on list 77 once their delivery there is closed.
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9201, 77, 'F')"));
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9202, 77, 'A')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9201, 77, 'F')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9202, 77, 'A')"));
     sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, reentrega) VALUES (9299, 1, 76, 1)"));
     sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, situacao, forma_emissao, numero_documento) "
                        "VALUES (9299, 1, 'D', 1, 99)"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal) "
                        "VALUES (9299, 1, 99, 9299, 9299)"));
-    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega VALUES (9299, 77, 'F')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_reentrega (sequencial_pedido, sequencial_romaneio, situacao) VALUES (9299, 77, 'F')"));
     sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, 77)"));
     auto marcadas = [](TF_eDoc& f) {
         int n = 0;

@@ -226,8 +226,8 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
     entidade(95102, QStringLiteral("Contabilidade Paulista Ltda"), QStringLiteral("55666777000188"));
     entidade(95103, QStringLiteral("Carlos Contador"), QStringLiteral("98765432100"));
     entidade(95104, QStringLiteral("Despachos Santos Ltda"), QStringLiteral("22333444000155"), QStringLiteral("uf = 'SP'"));
-    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml VALUES (9502, 95103)"));
-    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml VALUES (9502, 95102)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml (id_nota_fiscal, id_entidade) VALUES (9502, 95103)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml (id_nota_fiscal, id_entidade) VALUES (9502, 95102)"));
     nota(9502, 0, kChaveEntrada,
          QStringLiteral("id_entidade_dest = 95101, cnpj_cpf_dest = 'EXT-77812', nome_dest = 'Beef Exporters S.A.', uf_dest = 'EX', "
                         "indicador_ie_dest = 9, inscricao_estadual_dest = NULL, codigo_municipio_dest = 9999999, municipio_dest = 'EXTERIOR', "

@@ -240,4 +240,27 @@ TEST_F(ClienteManagerTest, RepliesAreReadInTheirOwnCharset) {
     }
 }
 
+TEST_F(ClienteManagerTest, AListPostEncodesTheWholeTextSoNoValueAddsAFieldOrALine) {
+    edoc::ClienteManager c;
+    c.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                       QStringLiteral("s&nh@ 1;"));
+    const QString resposta = c.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"),
+                                         {{QStringLiteral("EmailDestinatario"), QStringLiteral("a@b.com.br")},
+                                          {QStringLiteral("Assunto"), QStringLiteral("Frete & cia = R$ 10")},
+                                          {QStringLiteral("Texto"), QStringLiteral("linha 1\r\nlinha 2\nEmailCC=intruso@x.com")},
+                                          {QStringLiteral("EmailCC"), QString()}});
+    EXPECT_EQ(resposta, QStringLiteral("OK,E-mail enviado para a@b.com.br"));
+    const auto emails = fake.emails();
+    ASSERT_EQ(emails.size(), 1);
+    EXPECT_EQ(emails[0].kind, QStringLiteral("cte"));
+    const QList<QPair<QString, QString>> esperado = {{QStringLiteral("EmailDestinatario"), QStringLiteral("a@b.com.br")},
+                                                     {QStringLiteral("Assunto"), QStringLiteral("Frete & cia = R$ 10")},
+                                                     {QStringLiteral("Texto"), QStringLiteral("linha 1 linha 2 EmailCC=intruso@x.com")},
+                                                     {QStringLiteral("EmailCC"), QString()}};
+    EXPECT_EQ(emails[0].campos, esperado);
+    // On the wire no byte of the text is left unencoded.
+    const QByteArray corpo = fake.requests().back().body;
+    EXPECT_FALSE(corpo.contains('&') || corpo.contains('=') || corpo.contains('\n') || corpo.contains(' ')) << corpo.constData();
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 // a supplier's NF-e imported through the list's pop-up menu). Each step checks the stored rows
 // and leaves a picture in the folder PALUN_SCREENSHOTS names.
 // The manager of the company's own NF-e is walked from the list against the demo's own fake
-// services, started as run.sh starts them.
+// services, started as run.sh starts them, and so are the company's own CT-e from the host's menu.
+#include "edoc/U_eDoc.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
@@ -31,6 +32,8 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "tests/support/Screen.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -467,6 +470,11 @@ public:
         saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
         return saida;
     }
+    // Company 1's manager at this port and its password in the setting, as run.sh hands them to the host.
+    void entrega(db::Connection& banco) const {
+        db::execSql(banco, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
+        core::Settings().setValue(QStringLiteral("EDoc/Senha"), senha);
+    }
     QProcess processo;
     QString senha, saida;
     int porta = 0;
@@ -477,9 +485,7 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"),
-                {servicos.porta});
-    core::Settings().setValue(QStringLiteral("EDoc/Senha"), servicos.senha);
+    servicos.entrega(*sessao.connection);
     auto situacao = [&](int id) {
         return core::VarToStr(db::selectValue(*sessao.connection,
                                               QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
@@ -531,6 +537,51 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The own CT-e from the host's menu on the demo against the demo's fake services: the list with
+// the typed and processing ones ticked, the send of the typed one, its protocol stored.
+TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto cte = [&](const char* coluna, int id) {
+        return core::VarToStr(db::selectValue(
+            *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = :1").arg(QLatin1String(coluna)), {id}));
+    };
+    ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        // The company's CT-e: the three of the manager's walk and the freight's authorised 9001.
+        QList<int> ids;
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) ids << int(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203}));
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        passo(&f, QStringLiteral("14-cte-proprios"));
+        // 9202 is ticked too, but only typed CT-e are sent.
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+        screen::click(f.btnEnvia);
+        EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
+            << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
+        passo(&f, QStringLiteral("15-cte-autorizado"));
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
+    EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -1,0 +1,775 @@
+// The company's own CT-e on the manager screen against the fake manager: the CT-e and trip
+// tabs, the situations, the TX2 text in its three layouts, the send, the replies, resolve and
+// discard, status and modes, the cancellation replies, and the XML export and e-mail.
+#include "edoc/U_eDoc.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+#include "TestPaths.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The demo's CT-e: 9201 closed and typed (4.00, two vehicles, one driver), 9202 processing, 9203 authorised.
+const QString kChave9201 = QStringLiteral("35261211222333000181570010000001011100001019");
+const QString kChave9202 = QStringLiteral("35261211222333000181570010000001021100001024");
+const QString kChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
+
+// A key of the public layout for CT-e number n of the demo company (series 1, normal emission).
+QString chaveCTe(int n) {
+    const QString k = QStringLiteral("352612112223330001815700") + QStringLiteral("1") + QString::number(n).rightJustified(9, QLatin1Char('0')) +
+                      QStringLiteral("1") + QStringLiteral("1000") + QString::number(n).rightJustified(4, QLatin1Char('0'));
+    int soma = 0, peso = 2;
+    for (qsizetype i = k.size() - 1; i >= 0; --i) {
+        soma += k[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return k + QString::number(r <= 1 ? 0 : 11 - r);
+}
+
+class CTeProprio : public GerenciadorEDoc {
+protected:
+    QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
+    QString valor(const QString& coluna, int id) {
+        return texto(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM palun_fis.cte WHERE id_cte = ") + QString::number(id));
+    }
+    // A copy of the demo's CT-e 9201 under another id, number and key, with `mudancas` applied.
+    void copiaCTe(int id, const QString& mudancas = {}) {
+        QStringList colunas;
+        db::Query q(QStringLiteral("Q_Colunas"));
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(QStringLiteral("SELECT column_name FROM all_tab_columns WHERE owner = 'PALUN_FIS' AND table_name = 'CTE'"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) colunas << q.Fields(0).AsString();
+        QStringList valores;
+        for (const QString& c : colunas) valores << (c.compare(QLatin1String("ID_CTE"), Qt::CaseInsensitive) == 0 ? QString::number(id) : c);
+        sql(QStringLiteral("INSERT INTO palun_fis.cte (") + colunas.join(QLatin1Char(',')) + QStringLiteral(") SELECT ") + valores.join(QLatin1Char(',')) +
+            QStringLiteral(" FROM palun_fis.cte WHERE id_cte = 9201"));
+        const QString chave = chaveCTe(id - 9100);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET numero_documento = :1, chave_acesso = :2, codigo_numerico = :3, chave_acesso_dv = :4,"
+                           " id_cte_viagem = NULL WHERE id_cte = :5"),
+            {id - 9100, chave, chave.mid(35, 8).toInt(), chave.right(1).toInt(), id});
+        if (!mudancas.isEmpty()) sql(QStringLiteral("UPDATE palun_fis.cte SET ") + mudancas + QStringLiteral(" WHERE id_cte = ") + QString::number(id));
+    }
+    // Ticks exactly the rows of `ids` on the CT-e tab, as the grid's check boxes do.
+    static void marca(TF_eDoc& f, db::Query& q, const QList<int>& ids) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            q.FieldByName(QStringLiteral("SEL")).setAsInteger(ids.contains(int(q.FieldByName(QStringLiteral("ID_CTE")).AsInteger())) ? 1 : 0);
+            q.Post();
+        }
+        (void)f;
+    }
+    static QString arquivo(const fakes::Request& r) {
+        for (const auto& [n, v] : r.form)
+            if (n == QLatin1String("arquivo")) return v;
+        return {};
+    }
+    std::vector<fakes::Request> pedidos(const QByteArray& metodo, const QString& caminho) {
+        std::vector<fakes::Request> r;
+        for (const fakes::Request& q : fake.requests())
+            if (q.method == metodo && q.path == caminho) r.push_back(q);
+        return r;
+    }
+    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+    void confereGolden(const QStringList& linhas, const QString& nome) {
+        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
+        const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(atual.toUtf8());
+            return;
+        }
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
+    }
+};
+
+// ---- tabs and situations ----
+
+TEST_F(CTeProprio, TheCTeTabListsTheHostsCTeWithTypedAndProcessingOnesTicked) {
+    gerenciaCTe({9201, 9202, 9203}, [&](TF_eDoc& f) {
+        EXPECT_TRUE(f.TabSheetCTe->TabVisible());
+        for (ui::TabSheet* t : {f.TabSheetNFe, f.TabSheetViagem, f.TabSheetRomaneio, f.TabSheetMDFe, f.TabSheetNFSe})
+            EXPECT_FALSE(t->TabVisible()) << t->objectName().toStdString();
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetCTe);
+        EXPECT_EQ(f.lblImpressao->Caption(), QStringLiteral("DACTE"));
+        EXPECT_TRUE(f.Panel4->isVisibleTo(&f));
+        EXPECT_FALSE(f.BtnCertificados->isVisibleTo(&f));
+        EXPECT_EQ(f.comboModo->Items(),
+                  (QStringList{QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SVC-RS"), QStringLiteral("SVC-SP")}));
+        EXPECT_EQ(f.queryAtiva(), &f.Q_Cte);
+        QStringList linhas;
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next())
+            linhas << f.Q_Cte.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char(':') +
+                          f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsString() + QLatin1Char(':') +
+                          f.Q_Cte.FieldByName(QStringLiteral("VALOR_TOTAL_CARGA")).DisplayText();
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("101:1:186.420,50"), QStringLiteral("102:1:141.200,00"), QStringLiteral("103:0:198.730,00")}));
+        // The selection holds the ticked rows only.
+        db::Query& s = f.selecionarCTe();
+        EXPECT_EQ(s.RecordCount(), 2);
+        screen::click(f.b_InverterSelecao);
+        EXPECT_EQ(f.selecionarCTe().RecordCount(), 1);
+        EXPECT_EQ(f.Q_CTeSelecionado.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9203);
+    });
+}
+
+TEST_F(CTeProprio, TheTripTabShowsTheTripsCTeAndNoCTeShowsOnlyAWarning) {
+    gerenciaCTe({9301}, [&](TF_eDoc& f) {
+        EXPECT_TRUE(f.TabSheetViagem->TabVisible());
+        EXPECT_FALSE(f.TabSheetCTe->TabVisible());
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetViagem);
+        ASSERT_EQ(f.Q_Viagem.RecordCount(), 1);
+        EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9201);
+        EXPECT_TRUE(f.abaCTeAtiva());
+        screen::snapshot(&f, QStringLiteral("edoc_viagem"));
+    }, true);
+    for (bool viagem : {false, true}) {
+        dialogs().expect(viagem ? QStringLiteral("Nenhum documento eletrônico a ser gerenciado")
+                                : QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"));
+        LimpaClausulaIn(viagem ? 14 : 15);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        viagem ? f->gerenciarViagem() : f->gerenciarCTe();  // no modal expected: the screen never shows
+        ui::Free(f);
+    }
+}
+
+TEST_F(CTeProprio, TheSettersWriteTheirColumnsAndLeaveReplicationOff) {
+    const QString user = texto(QStringLiteral("SELECT USER FROM dual"));
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        sql(QStringLiteral("UPDATE palun_fis.cte SET forma_emissao = 5 WHERE id_cte = 9202"));
+        f.setarSituacaoCTeDigitacao(9202);
+        EXPECT_EQ(valor(QStringLiteral("situacao || '/' || forma_emissao"), 9202), QStringLiteral("D/1"));
+        f.setarSituacaoCTeProcessamento(9202);
+        EXPECT_EQ(valor(QStringLiteral("situacao || '/' || usuario_transmissao"), 9202), QStringLiteral("P/") + user);
+
+        TRetornoManager r;
+        r.id_documento = 9202;
+        r.situacao = QStringLiteral("P");
+        r.protocolo = QStringLiteral("135260001112223");
+        r.dataAutorizacao = QStringLiteral("16/12/2026 11:45:10");
+        f.setarSituacaoCTeAutorizada(r);
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9202), QStringLiteral("P"));  // a reply in processing writes nothing
+        EXPECT_EQ(valor(QStringLiteral("numero_protocolo"), 9202), QString());
+        r.situacao = QStringLiteral("A");
+        f.setarSituacaoCTeAutorizada(r);
+        EXPECT_EQ(valor(QStringLiteral("situacao || '/' || numero_protocolo || '/' || TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9202),
+                  QStringLiteral("A/135260001112223/16/12/2026 11:45:10"));
+
+        f.setarSituacaoCTeDenegado(9202);
+        EXPECT_EQ(valor(QStringLiteral("situacao || '/' || cancelamento_registrado"), 9202), QStringLiteral("G/G"));
+        EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
+        // An unknown CT-e makes the server routine fail: the setter's own first line, and replication off.
+        try {
+            f.setarSituacaoCTeDenegado(99999);
+            ADD_FAILURE() << "no error";
+        } catch (const core::Exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Problemas ao setar a CTe Denegada\n"))) << e.what();
+        }
+        EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
+    });
+}
+
+TEST_F(CTeProprio, ACancellationReplyIsAcceptedOnlyWith101Or135) {
+    struct Caso {
+        const char* retorno;
+        bool aceito;
+    };
+    const Caso casos[] = {{"135260009990001|135|Evento registrado e vinculado a CT-e", true},
+                          {"135260009990002|101|Cancelamento de CT-e homologado", true},
+                          {"|999|Rejeição: Erro não catalogado", false}};
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.retorno);
+            sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A', numero_protocolo_cancelamento = NULL WHERE id_cte = 9203"));
+            f.justificativaCancelamentoCTe = QStringLiteral("Valor do frete digitado errado");
+            const QString r = QString::fromUtf8(c.retorno);
+            if (c.aceito) {
+                EXPECT_EQ(f.validaRetornoCancelamentoCTe(r, 9203), r.section(QLatin1Char('|'), 1, 1));
+                EXPECT_EQ(valor(QStringLiteral("situacao || '/' || numero_protocolo_cancelamento || '/' || justificativa_cancelamento"), 9203),
+                          QStringLiteral("C/") + r.section(QLatin1Char('|'), 0, 0) + QStringLiteral("/Valor do frete digitado errado"));
+                EXPECT_EQ(cor(f, r.section(QLatin1Char('|'), 2)), ui::clGreen);
+            } else {
+                EXPECT_THROW(f.validaRetornoCancelamentoCTe(r, 9203), core::Exception);
+                EXPECT_EQ(valor(QStringLiteral("situacao"), 9203), QStringLiteral("A"));
+            }
+        }
+    });
+}
+
+// ---- the TX2 text ----
+
+class TextoCTe : public CTeProprio {
+protected:
+    void SetUp() override {
+        CTeProprio::SetUp();
+        sql(QStringLiteral("UPDATE palun_fis.cte SET data_emissao = TO_DATE('2026-12-16 08:00:00', 'YYYY-MM-DD HH24:MI:SS')"));
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, endereco,"
+                           " numero, complemento, bairro, cep, cidade, uf, fone, fantasia, codigo_ibge_cidade, nao_contribuinte_icms)"
+                           " VALUES (9103, 'Distribuidora Oeste Paulista de Alimentos Ltda', 'J', '33445566000107', 1, 'ISENTO',"
+                           " 'Rua Doze de Outubro', '455', 'Galpão 3', 'Vila Marcondes', '19030130', 'Presidente Prudente', 'SP',"
+                           " '1832219900', 'Oeste Alimentos', 3541406, 0)"));
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email)"
+                           " VALUES (99103, 9103, 'FA', 'nfe@oestealimentos.com.br')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida)"
+                           " VALUES (9801, 'Frete peso resfriado', 'SV', 'UN')"));
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida)"
+                           " VALUES (9802, 'Pedágio', 'SV', 'UN')"));
+    }
+    QStringList monta(int id) {
+        QStringList linhas;
+        gerenciaCTe({id}, [&](TF_eDoc& f) {
+            TCTe c;
+            c.id_cte = id;
+            f.montarTX2CTe(c);
+            linhas = c.CTe;
+            EXPECT_EQ(c.chave_acesso, valor(QStringLiteral("chave_acesso"), id));
+            EXPECT_EQ(valor(QStringLiteral("arquivo_tx2"), id), linhas.join(QStringLiteral("\r\n")));  // the stored copy
+        });
+        return linhas;
+    }
+    static QStringList comecam(const QStringList& linhas, const QString& prefixo) {
+        QStringList r;
+        for (const QString& l : linhas)
+            if (l.startsWith(prefixo, Qt::CaseInsensitive)) r << l;
+        return r;
+    }
+};
+
+TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = 4, tomador_id_entidade = 9103, icms_cst = '90', icms_aliquota_reducao = 20,"
+                       " valor_desoneracao_icms = 0, codigo_beneficio_icms = 'SP800012', difa_base_calc_uf_destino = 4850,"
+                       " difa_aliquota_uf_destino = 18, difa_aliquota_interestadual = 12, difa_percentual_partilha = 100,"
+                       " difa_valor_icms_uf_destino = 291, difa_valor_icms_uf_inicio = 0, difa_percentual_combate_pobre = 2,"
+                       " difa_valor_combate_pobreza = 97 WHERE id_cte = 9201"));
+    const QStringList t = monta(9201);
+    confereGolden(t, QStringLiteral("cte_400_tomador_outros.tx2"));
+    EXPECT_EQ(t.first(), QStringLiteral("incluirCTe"));
+    EXPECT_EQ(comecam(t, QStringLiteral("xTexto_90=")),
+              (QStringList{QStringLiteral("XTEXTO_90=FRG7R88"), QStringLiteral("XTEXTO_90=FRG4C21"),
+                           QStringLiteral("XTEXTO_90=Carlos Henrique da Silva")}));
+    EXPECT_EQ(comecam(t, QStringLiteral("xCampo_89=")),
+              (QStringList{QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XCAMPO_89=MOTORISTA")}));
+    EXPECT_EQ(t.last(), QStringLiteral("emaildestinatario=nfe@oestealimentos.com.br"));
+}
+
+TEST_F(TextoCTe, AComplementIn400CarriesEachStoredComplementAndItsOwnKey) {
+    copiaCTe(9210, QStringLiteral("tipo_cte = 1, cidade_ini_uf = 'PR', icms_cst = '90', chave_acesso_complemento = '") + kChave9203 + QStringLiteral("'"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (1, 9210, :1)"),
+        {kChave9202});
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (2, 9210, :1)"),
+        {kChave9201});
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento_componente (id_cte_complemento_componente, id_cte_complemento, codigo_material, valor)"
+                       " VALUES (1, 1, 9801, 120.5)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento_componente (id_cte_complemento_componente, id_cte_complemento, codigo_material, valor)"
+                       " VALUES (2, 1, 9802, 33)"));
+    const QStringList t = monta(9210);
+    confereGolden(t, QStringLiteral("cte_400_complemento.tx2"));
+    EXPECT_EQ(t.count(QStringLiteral("incluirinfCTeComp")), 3);
+    EXPECT_EQ(t.count(QStringLiteral("incluircompComp")), 2);
+    EXPECT_EQ(comecam(t, QStringLiteral("CST_630=")), QStringList{QStringLiteral("CST_630=90")});  // another state than the emitter's
+    EXPECT_TRUE(comecam(t, QStringLiteral("CST_624=")).isEmpty());
+}
+
+TEST_F(TextoCTe, Layout300InHomologationWritesTheFixedNames) {
+    copiaCTe(9211, QStringLiteral("versao_modal = '3.00', expedidor_id_entidade = 9103"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf, capacidade_kg)"
+                       " VALUES (921101, 9211, 'ABC1D23', '02', 'SP', 12000)"));
+    const QStringList t = monta(9211);
+    confereGolden(t, QStringLiteral("cte_300_homologacao.tx2"));
+    const QString fixo = QStringLiteral("=CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    for (const char* k : {"XNOME_97", "XNOME_115", "XNOME_168", "XNOME_202"}) EXPECT_TRUE(t.contains(QLatin1String(k) + fixo)) << k;
+    EXPECT_TRUE(comecam(t, QStringLiteral("xNome_185=")).isEmpty());  // no receiver
+}
+
+TEST_F(TextoCTe, TheOldestLayoutWritesVehiclesDriversTollsInsuranceAndPickUp) {
+    copiaCTe(9212, QStringLiteral("versao_modal = '2.00', retirada_diferente = 1, retirada_id_entidade = 9103, forma_pagamento = 1,"
+                                  " registro_ciot = '123456789012', mrodo_lotacao = 0"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, codigo_equipamento, renavam, placa_veiculo, tara, capacidade_kg,"
+                       " tipo_propriedade_veiculo, tipo_rodado, uf, tipo_proprietario, proprietario_documento, proprietario_rntrc,"
+                       " proprietario_nome, proprietario_ie, proprietario_uf)"
+                       " VALUES (921201, 9212, 'AG-3', '4455667', 'AGR2B45', 7000, 15000, 'T', '01', 'SP', 'F', '529.982.247-25', '4455',"
+                       " 'Carlos Henrique da Silva', 'isento', 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_motorista (id_cte_motorista, id_cte, nome, cpf) VALUES (921201, 9212, 'Carlos Henrique da Silva', '529.982.247-25')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_vale_pedagio (id_cte_vale_pedagio, id_cte, cnpj_fornecedor, numero_comprovante, cnpj_pagamento)"
+                       " VALUES (1, 9212, '12.345.678/0001-95', '000123', '11.222.333/0001-81')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, numero_averbacao, valor_carga)"
+                       " VALUES (1, 9212, 4, 'Seguradora Rodoviária', 'AP-7788', 'AV-001', 0)"));
+    const QStringList t = monta(9212);
+    confereGolden(t, QStringLiteral("cte_antigo.tx2"));
+    for (const char* g : {"incluirveic", "incluirmoto", "incluirvalePed", "incluirseg"}) EXPECT_TRUE(t.contains(QLatin1String(g))) << g;
+    EXPECT_FALSE(t.contains(QStringLiteral("incluirObsCont")));
+    EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_2=2.00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_217=33445566000107")));
+    EXPECT_TRUE(t.contains(QStringLiteral("IE_348=ISENTO")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CPF_344=52998224725")));
+    EXPECT_FALSE(t.contains(QStringLiteral("VCARGA_675=0.00")));  // an insured value of 0 is left out
+}
+
+TEST_F(TextoCTe, TakerZeroWritesItsRoleAndNoneOfTheOtherTakersKeys) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = 0, tomador_id_entidade = 9103 WHERE id_cte = 9201"));
+    const QStringList t = monta(9201);
+    EXPECT_TRUE(t.contains(QStringLiteral("TOMA_36=0")));
+    const QStringList proibidas = {QStringLiteral("TOMA_38="), QStringLiteral("CNPJ_39="), QStringLiteral("XNOME_42="), QStringLiteral("XPAIS_55="),
+                                   QStringLiteral("EMAIL_601=")};
+    for (const QString& k : proibidas) EXPECT_TRUE(comecam(t, k).isEmpty()) << k.toStdString();
+    // The sender is the taker: the e-mail goes to its billing addresses, and it has none.
+    EXPECT_EQ(t.last(), QStringLiteral("emaildestinatario="));
+}
+
+TEST_F(TextoCTe, TheSendChecksTable) {
+    struct Caso {
+        const char* nome;
+        const char* sqlCaso;
+        bool passa;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"capacidade 999999", "UPDATE palun_fis.cte_veiculo SET capacidade_kg = 999999 WHERE id_cte_veiculo = 920102", true, nullptr},
+        {"capacidade 1000000", "UPDATE palun_fis.cte_veiculo SET capacidade_kg = 1000000 WHERE id_cte_veiculo = 920102", false,
+         "ERRO TAG CTe 101.O campo Capacidade (KG) do Veículo FRG7R88 ultrapassou 6 caracteres."},
+        {"uf minúscula", "UPDATE palun_fis.cte_veiculo SET uf = 'sp' WHERE id_cte_veiculo = 920102", true, nullptr},
+        {"uf PM", "UPDATE palun_fis.cte_veiculo SET uf = 'PM' WHERE id_cte_veiculo = 920102", false,
+         "ERRO TAG CTe 101.O campo UF Placa do Veículo FRG7R88 está incorreto."},
+        {"uf vazia", "UPDATE palun_fis.cte_veiculo SET uf = NULL, proprietario_uf = NULL WHERE id_cte = 9201", true, nullptr},
+        {"proprietário PM", "UPDATE palun_fis.cte_veiculo SET proprietario_uf = 'PM' WHERE id_cte_veiculo = 920101", false,
+         "ERRO TAG CTe 101.O campo UF do Proprietário do Veículo FRG4C21 está incorreto."},
+        {"ICMS 20 redução 0.00", "UPDATE palun_fis.cte SET icms_cst = '20', icms_aliquota_reducao = 0 WHERE id_cte = 9201", false,
+         "ERRO TAG CTe 101.O campo Alíquota Redução ICMS deverá ser preenchido."},
+        {"ICMS 00 sem base", "UPDATE palun_fis.cte SET icms_base_calculo = NULL WHERE id_cte = 9201", false,
+         "ERRO TAG CTe 101.O campo Base de Cálculo ICMS deverá ser preenchido."},
+        {"sem veículo", "DELETE FROM palun_fis.cte_veiculo WHERE id_cte = 9201", true, "ERRO CTE: 101. É necessário informar um veículo."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET capacidade_kg = 27000, uf = 'SP', proprietario_uf = NULL WHERE id_cte = 9201"));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET icms_cst = '00', icms_base_calculo = 4850, icms_aliquota_reducao = NULL WHERE id_cte = 9201"));
+        sql(QString::fromUtf8(c.sqlCaso));
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            EXPECT_EQ(f.validarCamposTX2CTe(QStringLiteral("101"), 9201), c.passa);
+            if (c.linha) {
+                EXPECT_EQ(cor(f, QString::fromUtf8(c.linha)), c.passa ? ui::clBlack : ui::clRed) << log(f).toStdString();
+            }
+            if (c.passa && !c.linha) {
+                EXPECT_EQ(log(f), QString());
+            }
+        });
+        if (QLatin1String(c.nome) == QLatin1String("sem veículo")) {
+            sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf) VALUES (920101, 9201, 'FRG4C21', '03', 'SP')"));
+        }
+    }
+}
+
+TEST(CTeUf, TheStateListIsReadAtOddPositionsOnly) {
+    struct Caso {
+        const char* uf;
+        bool valida;
+    };
+    const Caso casos[] = {{"SP", true}, {"sp", true}, {"RO", true}, {"", true}, {"PM", false}, {"GS", false}, {"XX", false}};
+    for (const Caso& c : casos) EXPECT_EQ(edoc::ufValida(QString::fromUtf8(c.uf)), c.valida) << c.uf;
+}
+
+// ---- send ----
+
+class EnvioCTe : public TextoCTe {
+protected:
+    // A second closed CT-e in typing, number 113, with one vehicle of its own.
+    void segundoCTe() {
+        copiaCTe(9213);
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf, capacidade_kg)"
+                           " VALUES (921301, 9213, 'FRG9K10', '03', 'SP', 0)"));
+    }
+    void layout(const char* versao) {
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET versao_cte_modal = :1 WHERE codigo_empresa = 1"), {QString::fromUtf8(versao)});
+        sql(QStringLiteral("UPDATE palun_fis.cte SET versao_modal = :1 WHERE id_cte IN (9201, 9213)"), {QString::fromUtf8(versao)});
+    }
+    static void envia(TF_eDoc& f, const QList<int>& ids) {
+        marca(f, f.Q_Cte, ids);
+        screen::click(f.btnEnvia);
+    }
+};
+
+TEST_F(EnvioCTe, Layout400PostsEachCTeInTheGridsOrderAndConsultsItsKey) {
+    segundoCTe();
+    gerenciaCTe({9213, 9201, 9203}, [&](TF_eDoc& f) {
+        envia(f, {9213, 9201});
+        EXPECT_EQ(cor(f, QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso do CT-e")), ui::clGreen) << log(f).toStdString();
+        EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 113 aguardando retorno da SEFAZ")));
+        EXPECT_TRUE(f.btnEnvia->isEnabled());
+    });
+    const auto lotes = fake.lotesCTe();
+    ASSERT_EQ(lotes.size(), 2);
+    EXPECT_EQ(lotes[0].chaves, QStringList{kChave9201});
+    EXPECT_EQ(lotes[1].chaves, QStringList{chaveCTe(113)});
+    for (const auto& l : lotes) {
+        EXPECT_TRUE(l.texto.startsWith(QStringLiteral("Formato=tx2\r\nincluirCTe\r\n")));
+        EXPECT_FALSE(l.texto.contains(QStringLiteral("idLote=")));
+    }
+    for (int id : {9201, 9213}) {
+        EXPECT_EQ(valor(QStringLiteral("situacao"), id), QStringLiteral("A"));
+        EXPECT_TRUE(valor(QStringLiteral("arquivo_cte"), id).endsWith(QStringLiteral("</cteProc>")));
+        EXPECT_FALSE(valor(QStringLiteral("numero_protocolo"), id).isEmpty());
+    }
+}
+
+TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
+    segundoCTe();
+    layout("3.00");
+    gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+        envia(f, {9201, 9213});
+        EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 113 adicionado ao lote."))) << log(f).toStdString();
+    });
+    const auto lotes = fake.lotesCTe();
+    ASSERT_EQ(lotes.size(), 1);
+    const QStringList linhas = lotes[0].texto.split(QStringLiteral("\r\n"));
+    ASSERT_GE(linhas.size(), 6);
+    EXPECT_EQ(linhas.mid(0, 5), (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=") + lotes[0].numero,
+                                             QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"), QStringLiteral("Formato=tx2")}));
+    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+}
+
+TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
+    segundoCTe();
+    sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET capacidade_kg = 1000000 WHERE id_cte = 9201"));
+    gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) { envia(f, {9201, 9213}); });
+    ASSERT_EQ(fake.lotesCTe().size(), 1);
+    EXPECT_EQ(fake.lotesCTe()[0].chaves, QStringList{chaveCTe(113)});
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+
+    layout("3.00");
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
+    sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET uf = 'PM' WHERE id_cte = 9213"));
+    fake.clearRequests();
+    gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+        envia(f, {9201, 9213});
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Nenhum CTe adicionado ao lote."))) << log(f).toStdString();
+    });
+    EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/envia")).empty());
+    EXPECT_EQ(fake.lotesCTe().size(), 1);
+}
+
+TEST_F(EnvioCTe, AutomaticNumberingIsRefusedBeforeAnyChange) {
+    fake.numeroAutomatico(true);
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        envia(f, {9201});
+        EXPECT_EQ(cor(f, QStringLiteral("automática ativa no ManagerEdoc.")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("arquivo_tx2"), 9201), QString());
+    EXPECT_TRUE(fake.lotesCTe().empty());
+}
+
+TEST_F(EnvioCTe, OnlyClosedTypedCTeAreSent) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET fechado = 0 WHERE id_cte = 9201"));
+    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Somente é permitido enviar CTe fechado e em Digitação!"));
+        envia(f, {9201, 9202});
+    });
+    EXPECT_TRUE(fake.lotesCTe().empty());
+}
+
+// ---- replies ----
+
+TEST_F(CTeProprio, ARepliesXmlIsStoredOrFetchedAndAnErrorReplyStoresNothing) {
+    Resultado r = resultado("AUTORIZADA", "100", "Autorizado o uso do CT-e");
+    r.semXmlNaConsulta = true;
+    fake.resultado(QStringLiteral("cte"), kChave9202, r);
+    sql(QStringLiteral("UPDATE palun_fis.cte SET arquivo_cte = NULL WHERE id_cte = 9202"));
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        TRetornoManager ret = f.consultarCTe(kChave9202, 9202);
+        EXPECT_EQ(ret.situacao, QStringLiteral("A"));
+        EXPECT_TRUE(ret.xmlDestinatario.isEmpty());
+        f.processarRetornoCTe(ret, false);
+        EXPECT_TRUE(valor(QStringLiteral("arquivo_cte"), 9202).startsWith(QStringLiteral("<cteProc")));
+        EXPECT_EQ(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).size(), 1u);
+
+        sql(QStringLiteral("UPDATE palun_fis.cte SET arquivo_cte = NULL WHERE id_cte = 9202"));
+        ret.xmlDestinatario = QStringLiteral("EXCEPTION|EspdManCTeException|XML indisponível");
+        f.processarRetornoCTe(ret, false);
+        EXPECT_EQ(valor(QStringLiteral("arquivo_cte"), 9202), QString());
+        EXPECT_EQ(cor(f, QStringLiteral("XML indisponível")), ui::clRed);
+    });
+}
+
+TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
+    Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
+    cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
+    fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
+    fake.documento(kChave9203, {QStringLiteral("<cteProc/>"),
+                                QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe/></procEventoCTe>"), {}});
+    gerenciaCTe({9202, 9203}, [&](TF_eDoc& f) {
+        TRetornoManager negada;
+        negada.id_documento = 9202;
+        negada.situacao = QStringLiteral("G");
+        negada.xmlDestinatario = QStringLiteral("<cteProc/>");
+        f.processarRetornoCTe(negada, false);
+        EXPECT_EQ(valor(QStringLiteral("situacao || '/' || cancelamento_registrado"), 9202), QStringLiteral("G/G"));
+
+        f.setarSituacaoCTeCancelado(9203, kChave9203, QStringLiteral("M"));
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9203), QStringLiteral("C"));
+        EXPECT_EQ(valor(QStringLiteral("cancelamento_registrado"), 9203), QString());  // only type "R" cancels in the database
+
+        TRetornoManager r = f.consultarCTe(kChave9203, 9203);
+        f.processarRetornoCTe(r, false);
+        EXPECT_EQ(valor(QStringLiteral("cancelamento_registrado"), 9203), QStringLiteral("C"));
+        EXPECT_EQ(valor(QStringLiteral("xml_cancelamento"), 9203), QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe/></procEventoCTe>"));
+        EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_cancelamento, 'DD/MM/YYYY HH24:MI:SS')"), 9203), QStringLiteral("17/12/2026 09:15:00"));
+    });
+}
+
+TEST_F(CTeProprio, AMissingCancellationEventIsSaidAndTheCancellationStillRecorded) {
+    Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
+    cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
+    fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        f.setarSituacaoCTeCancelado(9203, kChave9203, QStringLiteral("R"));
+        EXPECT_EQ(cor(f, QStringLiteral("XML de cancelamento do CTe não obtido")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao || '/' || cancelamento_registrado"), 9203), QStringLiteral("C/C"));
+}
+
+TEST_F(CTeProprio, TheProcessedAndEventXmlLoseOnlyALeadingCData) {
+    struct Caso {
+        const char* texto;
+        const char* evento;
+        const char* processado;
+    };
+    const Caso casos[] = {
+        {"<![CDATA[<procEventoCTe>x</procEventoCTe>]]>", "<procEventoCTe>x</procEventoCTe>", "<procEventoCTe>x</procEventoCTe>]]>"},
+        {"<procEventoCTe>y</procEventoCTe>", "<procEventoCTe>y</procEventoCTe>", "<procEventoCTe>y</procEventoCTe>"},
+        {"<![CDATA[<cteProc><CTe/></cteProc>]]>", "<cteProc><CTe/></cteProc>]]>", "<cteProc><CTe/></cteProc>"},
+    };
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        for (const Caso& c : casos) {
+            QString xml;
+            f.extrairXMLCancelamentoCTe(QString::fromUtf8(c.texto), xml);
+            EXPECT_EQ(xml, QString::fromUtf8(c.evento)) << c.texto;
+            EXPECT_EQ(f.extrairXMLProcessado(QString::fromUtf8(c.texto)), QString::fromUtf8(c.processado)) << c.texto;
+        }
+    });
+}
+
+// ---- resolve ----
+
+TEST_F(CTeProprio, ResolveTable) {
+    struct Caso {
+        const char* nome;
+        const char* resposta;  // the resolve's reply, null for the fake's own
+        bool parado;           // the manager is down
+        const char* situacao;
+        bool descarta;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"autorizado", nullptr, false, "A", false, "CTe: 102 : Resultado: 100"},
+        {"handle não encontrado", "EXCEPTION|EspdManCTeHandleNotFoundException|Handle não encontrado", false, "D", false,
+         "EspdManCTeHandleNotFoundException Handle não encontrado"},
+        {"recusado", "EXCEPTION|EspdManCTeException|Falha no Schema XML", false, "D", true, "EspdManCTeException Falha no Schema XML"},
+        {"paralisado", "x|108|Serviço Paralisado Momentaneamente (sem previsão)", false, "P", false, "SEFAZ: Serviço paralizado Momentaneamente"},
+        {"sem manager", nullptr, true, "P", false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'P' WHERE id_cte = 9202"));
+        Resultado enviada = resultado("ENVIADA", "103", "Lote recebido com sucesso");
+        enviada.numero = QStringLiteral("102");
+        fake.resultado(QStringLiteral("cte"), kChave9202, enviada);
+        fake.clearRequests();
+        if (c.resposta) fake.answer(QStringLiteral("cte"), QStringLiteral("resolve"), QByteArray(c.resposta));
+        const int descartadas = int(fake.descartadas().size());
+        gerenciaCTe({9202}, [&](TF_eDoc& f) {
+            if (c.parado) fake.stop();
+            marca(f, f.Q_Cte, {9202});
+            screen::click(f.btnResolve);
+            if (c.linha) {
+                EXPECT_EQ(cor(f, QString::fromUtf8(c.linha)), QLatin1String(c.situacao) == QLatin1String("A") ? ui::clGreen : ui::clRed)
+                    << log(f).toStdString();
+            }
+            if (c.parado) {
+                EXPECT_FALSE(log(f).isEmpty());
+            }
+            if (QLatin1String(c.nome) == QLatin1String("paralisado")) {
+                EXPECT_FALSE(log(f).contains(QStringLiteral("Processando retorno...")));
+            }
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9202), QString::fromUtf8(c.situacao));
+        EXPECT_EQ(int(fake.descartadas().size()) - descartadas, c.descarta ? 1 : 0);
+    }
+}
+
+TEST_F(CTeProprio, ResolveOutsideNormalModeIsRefusedBeforeTheSelectionIsRead) {
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 777);
+        f.comboModo->setItemIndex(1);
+        dialogs().expect(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+        screen::click(f.btnResolve);
+        EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(numero, ',') WITHIN GROUP (ORDER BY numero) FROM palun.clausula_in WHERE chave = 1")),
+                  QStringLiteral("777"));
+    });
+    EXPECT_TRUE(fake.resolvidas().isEmpty());
+}
+
+// ---- status and modes ----
+
+TEST_F(CTeProprio, TheStatusSelectsTheModeAndAnExpiredCertificateOnlyShowsThePanel) {
+    fake.status(QStringLiteral("cte"), "AMBIENTE=2 - Homologação|MODOATUAL=SVCSP|SCAN=107 Serviço SVC em Operação|"
+                                       "NORMAL=108 Serviço Paralisado|[Estatística]|Documentos=3");
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        f.TimerAtualizaStatus->setEnabled(false);
+        screen::click(f.btnAtualizaStatus);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 3);
+        EXPECT_EQ(f.lblAmbiente->Caption(), QStringLiteral("2 - Homologação"));
+        EXPECT_EQ(f.lblScan->Caption(), QStringLiteral("Serviço SVC em Operação"));
+        EXPECT_EQ(f.lblSefaz->Caption(), QStringLiteral("Serviço Paralisado"));
+        EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
+        EXPECT_TRUE(f.TimerAtualizaStatus->Enabled());
+        EXPECT_FALSE(f.btnAtualizaStatus->isEnabled());  // the timer brings it back
+
+        fake.status(QStringLiteral("cte"), "Atenção: CERTIFICADO VENCIDO EM 01/12/2026 - renove o certificado digital");
+        f.TimerAtualizaStatus->setEnabled(false);
+        f.btnAtualizaStatus->setEnabled(true);
+        f.comboModo->setItemIndex(0);
+        screen::click(f.btnAtualizaStatus);
+        EXPECT_TRUE(f.pnlFalhaComunicacao->isVisibleTo(&f));
+        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Atenção! CERTIFICADO VENCIDO EM 01/12/2026")));
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_EQ(f.lblAmbiente->Caption(), QStringLiteral("2 - Homologação"));
+        EXPECT_FALSE(f.TimerAtualizaStatus->Enabled());
+    });
+}
+
+TEST_F(CTeProprio, TheModeComboSwitchesToFSDAAndBack) {
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA\nInforme o Motivo da Contingência."));
+        escolheModo(f, 1);
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
+        escolheModo(f, 0);
+        EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
+    });
+    EXPECT_EQ(fake.modosPedidos(), (QStringList{QStringLiteral("FSDA"), QStringLiteral("Normal")}));
+}
+
+TEST_F(CTeProprio, AManagerInFSDAOpensTheScreenInContingency) {
+    fake.modo(QStringLiteral("FSDA"));
+    gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        EXPECT_EQ(f.comboModo->ItemIndex(), 1);
+        EXPECT_EQ(f.lblAmbiente->Caption(), QStringLiteral("Homologação"));
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+    });
+}
+
+// ---- XML export and e-mail ----
+
+TEST_F(CTeProprio, TheExportWritesTheXmlAsReceivedUnderItsKey) {
+    const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe><xMunIni>São José do Rio Preto</xMunIni></CTe></cteProc>");
+    fake.documento(kChave9203, {xml, {}, {}});
+    QTemporaryDir pasta;
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        f.exportarXMLCTe(kChave9203, pasta.path());
+        dialogs().expect(QStringLiteral("Problemas ao exportar XML!\nChave de acesso inválida: ../x"));
+        EXPECT_THROW(f.exportarXMLCTe(QStringLiteral("../x"), pasta.path()), core::Exception);
+    });
+    QFile arquivo(pasta.filePath(kChave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), xml.toUtf8());
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).size(), 1u);
+}
+
+TEST_F(TextoCTe, TheEMailGoesToTheTakersBillingAddressesAsOneEncodedList) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = 4, tomador_id_entidade = 9103 WHERE id_cte = 9203"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = 1, expedidor_id_entidade = 9101 WHERE id_cte = 9202"));
+    gerenciaCTe({9202, 9203}, [&](TF_eDoc& f) {
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, 9202);
+        InsereClausulaIn(1, 9203);
+        f.Q_CTeSelecionado.Close();
+        f.Q_CTeSelecionado.Open();
+        f.gerenciaReenvioEmailsCte(f.Q_CTeSelecionado);
+        EXPECT_EQ(cor(f, QStringLiteral("Não existe email cadastrado para destinatário: Frigorífico Vale do Paranapanema Ltda, cte :102")),
+                  ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("E-mail enviado para nfe@oestealimentos.com.br! CTe: 103 ! Destinatário :Distribuidora Oeste Paulista")), ui::clGreen);
+        f.enviarEmailCTe(QStringLiteral("123"), QStringLiteral("x"), QStringLiteral("9"), 9103);
+        EXPECT_EQ(cor(f, QStringLiteral("Chave de acesso inválida: 123")), ui::clRed);
+    });
+    const auto emails = fake.emails();
+    ASSERT_EQ(emails.size(), 1);
+    const QList<QPair<QString, QString>> esperado = {
+        {QStringLiteral("EmailDestinatario"), QStringLiteral("nfe@oestealimentos.com.br")},
+        {QStringLiteral("ChaveNota"), kChave9203},
+        {QStringLiteral("EmailCCo"), QString()},
+        {QStringLiteral("EmailCC"), QString()},
+        {QStringLiteral("Assunto"), QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: 103")},
+        {QStringLiteral("Texto"), QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico")},
+        {QStringLiteral("AnexaPDF"), QStringLiteral("1")}};
+    EXPECT_EQ(emails[0].campos, esperado);
+}
+
+TEST_F(CTeProprio, TheExportAndEMailButtonsConfirmThenTakeEachTickedCTe) {
+    const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe/></cteProc>");
+    fake.documento(kChave9203, {xml, {}, {}});
+    QTemporaryDir pasta;
+    gerenciaCTe({9201, 9203}, [&](TF_eDoc& f) {
+        // The typed 9201 comes ticked: refused before anything is asked or fetched.
+        dialogs().expect(QStringLiteral("A(s) CTe(s) 101 selecionada(s) não podem ser exportadas!"));
+        screen::click(f.btnExporta);
+        EXPECT_TRUE(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).empty());
+        marca(f, f.Q_Cte, {9203});
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrNo);
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        EXPECT_EQ(cor(f, QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.path()), ui::clGreen) << log(f).toStdString();
+        EXPECT_TRUE(f.btnExporta->isEnabled());
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(fake.emails().empty());
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(f.btnReenvia->isEnabled());
+    });
+    EXPECT_EQ(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).size(), 1u);
+    QFile arquivo(pasta.filePath(kChave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), xml.toUtf8());
+    const auto emails = fake.emails();
+    ASSERT_EQ(emails.size(), 1);
+    ASSERT_FALSE(emails[0].campos.isEmpty());
+    EXPECT_EQ(emails[0].campos[0], (QPair<QString, QString>{QStringLiteral("EmailDestinatario"), QStringLiteral("fiscal@bompreco-campinas.com.br")}));
+}
+
+TEST_F(CTeProprio, ExportAndEMailTakeOnlyAuthorisedOrCancelledCTe) {
+    gerenciaCTe({9201, 9203}, [&](TF_eDoc& f) {
+        db::Query& s = f.selecionarCTe();  // 9201 is ticked, 9203 is not
+        dialogs().expect(QStringLiteral("A(s) CTe(s) 101 selecionada(s) não podem ser exportadas!"));
+        s.First();
+        EXPECT_THROW(f.verificaSelecaoExportaXMLCTe(s), core::EAbort);
+        dialogs().expect(QStringLiteral("Para a(s) cte(s) 101 selecionada(s) não é permitido envio de email!"));
+        s.First();
+        EXPECT_THROW(f.verificaSelecaoReenviarEmailCTe(s), core::EAbort);
+        marca(f, f.Q_Cte, {});
+        db::Query& vazia = f.selecionarCTe();
+        dialogs().expect(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
+        EXPECT_THROW(f.verificaSelecaoExportaXMLCTe(vazia), core::EAbort);
+    });
+}
+
+}  // namespace
