@@ -77,6 +77,7 @@ class SqliteStatement : public Statement, public OpenCursor {
 public:
     SqliteStatement(SqliteConnection& conn, std::shared_ptr<const dialect::Translation> tr)
         : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), keep_(privateAccess == 0) {
+        namesMaster_ = tr_->sql.find("MASTER.") != std::string::npos;
         // A statement the server's own code prepared may reach its private tables: never kept.
         SqliteConnection::Prepared kept = keep_ ? conn_.takePrepared(tr_->sql) : SqliteConnection::Prepared{};
         if (kept.stmt) {
@@ -487,7 +488,7 @@ private:
         return false;
     }
 
-    bool namesMaster() const { return tr_->sql.find("MASTER.") != std::string::npos; }
+    bool namesMaster() const { return namesMaster_; }
 
     void readDeclaredColumns() {
         const int n = sqlite3_column_count(stmt_);
@@ -533,6 +534,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> declared_;
     int reprepares_ = 0;
+    bool namesMaster_ = false;  // the text names the master database's link
     std::vector<ColumnInfo> columns_;
     std::vector<bool> typed_;
     struct LastText {
