@@ -724,7 +724,7 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
         exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
         db::Query emails(QStringLiteral("Q_email"));
         emails.setDatabaseName(QStringLiteral("Data_Base"));
-        emails.SQL().setLines({QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo = 'FA'"
+        emails.SQL().setLines({QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo_mail = 'FA'"
                                               " ORDER BY id_entidade_email")});
         emails.ParamByName(QStringLiteral("id_entidade")).setAsFloat(id_entidade);
         emails.Open();

@@ -702,12 +702,12 @@ inline QString tx2Pagamento() {
 inline QString tx2Emails() {
     return QStringLiteral(
         "SELECT 'D' parte, em.email, em.id_entidade_email FROM palun_nfe.nota_fiscal nf"
-        "  JOIN palun_ven.entidade_email em ON em.id_entidade = nf.id_entidade_dest AND em.tipo = 'FA'"
+        "  JOIN palun_ven.entidade_email em ON em.id_entidade = nf.id_entidade_dest AND em.tipo_mail = 'FA'"
         " WHERE nf.id_nota_fiscal = :ID_NOTA"
         " UNION ALL "
         "SELECT 'T' parte, em.email, em.id_entidade_email FROM palun_nfe.nota_fiscal nf"
         "  JOIN palun_ven.transportadora t ON t.sequencial_transportadora = nf.sequencial_transportadora"
-        "  JOIN palun_ven.entidade_email em ON em.id_entidade = t.id_entidade AND em.tipo = 'FA'"
+        "  JOIN palun_ven.entidade_email em ON em.id_entidade = t.id_entidade AND em.tipo_mail = 'FA'"
         " WHERE nf.id_nota_fiscal = :ID_NOTA"
         " ORDER BY 1, 3");
 }
@@ -1213,7 +1213,7 @@ inline QString cteEmails() {
         "  JOIN palun_ven.entidade e ON e.id_entidade = CASE c.tomador_papel WHEN 0 THEN c.remetente_id_entidade"
         "       WHEN 1 THEN c.expedidor_id_entidade WHEN 2 THEN c.recebedor_id_entidade WHEN 3 THEN c.destinatario_id_entidade"
         "       WHEN 4 THEN c.tomador_id_entidade END"
-        "  LEFT JOIN palun_ven.entidade_email em ON em.id_entidade = e.id_entidade AND em.tipo = 'FA'"
+        "  LEFT JOIN palun_ven.entidade_email em ON em.id_entidade = e.id_entidade AND em.tipo_mail = 'FA'"
         " WHERE c.id_cte = :ID_CTE ORDER BY em.id_entidade_email");
 }
 
@@ -1257,7 +1257,7 @@ inline QStringList mdfeSelecionado() {
 inline QStringList mdfeEmail() {
     return {
         QStringLiteral("SELECT DISTINCT ee.email FROM palun_ven.entidade_email ee"),
-        QStringLiteral(" WHERE ee.tipo = 'FA'"),
+        QStringLiteral(" WHERE ee.tipo_mail = 'FA'"),
         QStringLiteral("   AND ee.id_entidade IN (SELECT d.id_entidade_receptor FROM palun_fis.mdfe_documento d WHERE d.id_mdfe = :id_mdfe"),
         QStringLiteral("                          UNION SELECT m.id_entidade_emitente FROM palun_fis.mdfe m WHERE m.id_mdfe = :id_mdfe)"),
         QStringLiteral(" ORDER BY ee.email"),

@@ -39,9 +39,9 @@ INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplic
 SELECT nf.id_nota_fiscal * 10 + 2, nf.id_nota_fiscal, nf.numero_documento || '/2', nf.data_emissao + 30, nf.valor_total - ROUND(nf.valor_total / 2, 2)
   FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal IN (9001, 9002, 9003, 9004, 9005);
 
-INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email)
+INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 VALUES (palun_ven.sq_entidade_email.NEXTVAL, 4, 'FA', 'jose.ferreira@sitioboaesperanca.com.br');
-INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email)
+INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 SELECT palun_ven.sq_entidade_email.NEXTVAL, t.id_entidade, 'FA', 'faturamento@pantanalcargas.com.br'
   FROM palun_ven.transportadora t WHERE t.sequencial_transportadora = (SELECT MIN(sequencial_transportadora) FROM palun_ven.transportadora);
 

@@ -16,7 +16,7 @@ INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa,
   cep, cidade, uf, fone, fantasia, codigo_ibge_cidade, nao_contribuinte_icms)
 VALUES (9102, 'Supermercados Bom Preço Campinas Ltda', 'J', '48776655000120', 1, '244556677118', 'Avenida John Boyd Dunlop',
   '3900', 'Jardim Ipaussurama', '13060904', 'Campinas', 'SP', '1932458800', 'Bom Preço', 3509502, 0);
-INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email)
+INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 VALUES (palun_ven.sq_entidade_email.NEXTVAL, 9102, 'FA', 'fiscal@bompreco-campinas.com.br');
 
 INSERT INTO palun_fis.categoria_cte (id_categoria_cte, descricao, documento_emitido_fora_sistema)

@@ -219,7 +219,7 @@ protected:
                            " VALUES (9103, 'Distribuidora Oeste Paulista de Alimentos Ltda', 'J', '33445566000107', 1, 'ISENTO',"
                            " 'Rua Doze de Outubro', '455', 'Galpão 3', 'Vila Marcondes', '19030130', 'Presidente Prudente', 'SP',"
                            " '1832219900', 'Oeste Alimentos', 3541406, 0)"));
-        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email)"
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)"
                            " VALUES (99103, 9103, 'FA', 'nfe@oestealimentos.com.br')"));
         sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida)"
                            " VALUES (9801, 'Frete peso resfriado', 'SV', 'UN')"));

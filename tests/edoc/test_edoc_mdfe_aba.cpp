@@ -295,10 +295,10 @@ TEST_F(AbaMDFe, ThePreviewMergesThePrintableManifestsAndWarnsOfTheOthers) {
 
 TEST_F(AbaMDFe, TheEmailGoesToEveryAddressOfEachManifestOneByOne) {
     // The receiver has two billing addresses and a blank one; the emitter (the carrier) one.
-    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email) "
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
                        "VALUES (901, 4, 'FA', 'compras+mdfe@sitioboaesperanca.com.br')"));
-    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email) VALUES (902, 4, 'FA', ' ')"));
-    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email) "
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) VALUES (902, 4, 'FA', ' ')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
                        "VALUES (903, 4, 'CO', 'cobranca@sitioboaesperanca.com.br')"));
     gerencia([&](TF_eDoc& f) {
         marcaSomente(f, {101, 102});

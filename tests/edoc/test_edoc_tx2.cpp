@@ -87,7 +87,7 @@ protected:
         return id;
     }
     void email(int entidade, const QString& endereco, const QString& tipo = QStringLiteral("FA")) {
-        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo, email) "
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
                            "VALUES (palun_ven.sq_entidade_email.NEXTVAL, :1, :2, :3)"),
             {entidade, tipo, endereco});
     }
