@@ -81,6 +81,11 @@ QList<ManagerEDocPeer::Email> ManagerEDocPeer::emails() const {
     return emails_;
 }
 
+void ManagerEDocPeer::aoReceberEmail(std::function<void(const Email&)> aviso) {
+    std::lock_guard lock(mutex_);
+    avisoEmail_ = std::move(aviso);
+}
+
 // The whole list percent-encoded: name=value lines joined by CR LF.
 Reply ManagerEDocPeer::recebeEmail(const Request& r) {
     Email e;
@@ -93,8 +98,13 @@ Reply ManagerEDocPeer::recebeEmail(const Request& r) {
         else e.campos.append({linha, QString()});
         if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
     }
-    std::lock_guard lock(mutex_);
-    emails_ << e;
+    std::function<void(const Email&)> aviso;
+    {
+        std::lock_guard lock(mutex_);
+        emails_ << e;
+        aviso = avisoEmail_;
+    }
+    if (aviso) aviso(e);
     if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
     return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
 }

@@ -95,6 +95,8 @@ public:
         QString texto;
     };
     QList<Email> emails() const;
+    // Called with each e-mail post as it arrives (on the server's thread), after it is kept.
+    void aoReceberEmail(std::function<void(const Email&)> aviso);
     QStringList resolvidas() const;
     QStringList descartadas() const;
 
@@ -129,6 +131,7 @@ private:
     QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
     QList<Lote> lotes_, lotesCTe_;
     QList<Email> emails_;
+    std::function<void(const Email&)> avisoEmail_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
 };

@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -541,7 +542,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
 }
 
 // The own CT-e from the host's menu on the demo against the demo's fake services: the list with
-// the typed and processing ones ticked, the send of the typed one, its protocol stored.
+// the typed and processing ones ticked, the send of the typed one, its protocol stored; the
+// processing one resolved, the authorised one exported as XML and mailed, the mode switched to
+// FS-DA and back.
 TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -553,6 +556,17 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
             *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = :1").arg(QLatin1String(coluna)), {id}));
     };
     ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
+    ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    QTemporaryDir pasta;
+    // One CT-e of the tab ticked, the others not.
+    auto marcaCTe = [](TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    };
+    auto progresso = [](TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); };
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
@@ -574,13 +588,50 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
             << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
         passo(&f, QStringLiteral("15-cte-autorizado"));
+
+        // Resolve on the one still processing.
+        marcaCTe(f, 9202);
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A")) << progresso(f).toStdString();
+        passo(&f, QStringLiteral("16-cte-resolvido"));
+
+        // The authorised 9203 exported as XML into a folder the clerk picks, then mailed.
+        marcaCTe(f, 9203);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        EXPECT_TRUE(progresso(f).contains(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.path())) << progresso(f).toStdString();
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(progresso(f).contains(QStringLiteral("E-mail enviado para fiscal@bompreco-campinas.com.br! CTe: 103")))
+            << progresso(f).toStdString();
+        passo(&f, QStringLiteral("17-cte-exportado-e-enviado"));
+
+        // The mode combo to FS-DA, with the contingency motive shown, and back to normal.
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA"));
+        escolhe(f.comboModo, QStringLiteral("FS-DA"));
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        passo(&f, QStringLiteral("18-cte-fsda"));
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
+        escolhe(f.comboModo, QStringLiteral("Normal"));
+        EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
+        EXPECT_TRUE(dialogs().allAnswered());
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     ASSERT_TRUE(mostrou) << "the menu opened no manager";
     EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
     EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
-    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A"));
+    const QString chave9203 = cte("chave_acesso", 9203);
+    QFile xml(pasta.filePath(chave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    EXPECT_TRUE(xml.readAll().contains(chave9203.toLatin1()));
+    // The fake's log shows the mail the manager was asked to send.
+    EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (cte) para fiscal@bompreco-campinas.com.br, chave ") + chave9203))
+        << servicos.lido().toStdString();
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
