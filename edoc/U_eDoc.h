@@ -48,6 +48,8 @@ struct ColunaGrade {
     int largura;
 };
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
+// The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
+QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
 QString codigoBandeiraCartao(const QString& bandeira);
 }  // namespace edoc
@@ -64,6 +66,13 @@ struct TCTe {
     int id_cte = 0;
     QStringList CTe;
     QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
+// One manifest of a send: its TX2 lines and its key as the header query gives it.
+struct TMDFe {
+    int id_mdfe = 0;
+    QStringList MDFe;
+    QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao, retorno_completo;
 };
 
 using TFormaEmissao = edoc::TFormaEmissao;
@@ -404,6 +413,31 @@ public:
     void previewMDFe();
     // The manifest's company and document model ('58' when it has none); false when there is no manifest.
     bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
+
+    // ---- the MDF-e send: the TX2 text, the batch and its answers ----
+    void enviarMDFe(db::DataSet& selecao);
+    // "E" send (manifests in typing), "R" resolve (in processing).
+    bool validarSelecaoMDFe(const QString& operacao);
+    void enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno);
+    void gerarTX2MDFe(TMDFe& mdfe, double lote);
+    void gravarTX2MDFe(const TMDFe& mdfe);
+    void setarFormaEmissaoMDFe(TMDFe& mdfe);
+    void setarSituacaoMDFeProcessamento(double id_mdfe);
+    double gerarNumeroLoteMDFe();
+
+    // ---- the MDF-e answers and situations ----
+    void aplicarRetornoMDFe(const TRetornoManager& retorno, bool descartar);
+    void exibirResultadoMDFe(const TRetornoManager& retorno);
+    void gravarXMLMDFe(const TRetornoManager& retorno);
+    TRetornoManager consultarMDFe(const QString& chave, double id_mdfe);
+    void descartarMDFe(const QString& chave);
+    // The cancellation event's XML up to its closing tag; empty when the manager has none.
+    QString obterXMLCancelamentoMDFe(const QString& chave);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(double id_mdfe, const QString& chave_acesso);
+    void setarSituacaoMDFeDenegado(double id_mdfe);
+    void setarSituacaoMDFeDigitacao(double id_mdfe);
 
     // ---- technical notes: the date each is in force from, per company, model and environment ----
     // Zero when no row says so.

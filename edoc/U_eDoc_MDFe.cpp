@@ -1,6 +1,6 @@
 // The MDF-e tab of the manager screen: the manifests of key 16, their ticks and selection, the
-// observations, the XML export, the e-mail to the parties and the merged DAMDFE preview. The send
-// and the events of a manifest are not here yet: their buttons say so on this tab.
+// observations, the XML export, the e-mail to the parties and the merged DAMDFE preview, and the
+// shared buttons' MDF-e branch.
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -123,8 +123,13 @@ void TF_eDoc::criaAbaMDFe() {
             exibirLog(erroMDFe(e), ui::clRed);
         }
     });
+    ramo(btnEnvia->OnClick, [this](QObject*) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        const BotoesDesligados desligados(this);
+        enviarMDFe(selecionarMDFe());
+    });
     const std::pair<ui::SpeedButton*, const char*> eventos[] = {
-        {btnEnvia, "envio de MDF-e"}, {btnResolve, "resolução de MDF-e"}, {btnCancela, "cancelamento de MDF-e"},
+        {btnResolve, "resolução de MDF-e"}, {btnCancela, "cancelamento de MDF-e"},
         {btnEncerra, "encerramento de MDF-e"}, {btnImprime, "impressão de MDF-e"}};
     for (const auto& [botao, operacao] : eventos) {
         const QString nome = QString::fromUtf8(operacao);

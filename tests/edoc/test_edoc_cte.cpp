@@ -79,20 +79,6 @@ protected:
             if (q.method == metodo && q.path == caminho) r.push_back(q);
         return r;
     }
-    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
-    void confereGolden(const QStringList& linhas, const QString& nome) {
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
-            QFile f(caminho);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(atual.toUtf8());
-            return;
-        }
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
-    }
 };
 
 // ---- tabs and situations ----
