@@ -1550,4 +1550,28 @@ inline QString mdfeNotasPendentes() {
         " ORDER BY m.numero_mdfe, f.numero_documento");
 }
 
+// One manifest for its events (:ID_MDFE), the event's date and time at the server with its zone.
+inline QString mdfeCancelamento() {
+    return QStringLiteral(
+        "SELECT m.situacao_mdfe, m.chave_acesso,"
+        "       REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE data_hora_evento, m.id_mdfe"
+        "  FROM palun_fis.mdfe m WHERE m.id_mdfe = :ID_MDFE");
+}
+
+inline QString mdfeEncerramento() {
+    return QStringLiteral(
+        "SELECT v.situacao_mdfe, v.chave_acesso,"
+        "       REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE data_hora_evento,"
+        "       v.protocolo numero_protocolo, TO_CHAR(NVL(v.data_encerramento, SYSDATE), 'YYYY-MM-DD') data_encerramento_mdfe,"
+        "       v.emitente_uf_codigo_ibge, v.emitente_municipio_codigo, v.id_mdfe"
+        "  FROM palun_fis.v_mdfe v WHERE v.id_mdfe = :ID_MDFE");
+}
+
+// The employee of :CODIGO as a driver: the entity, its CPF and the name.
+inline QString mdfeDadosCondutor() {
+    return QStringLiteral(
+        "SELECT e.id_entidade, e.cpf_cnpj, f.nome FROM palun_rh.funcionario f JOIN palun_ven.entidade e ON e.id_entidade = f.id_entidade"
+        " WHERE f.codigo_funcionario = :CODIGO");
+}
+
 }  // namespace edoc_sql

@@ -47,6 +47,8 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
             on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
                [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
     on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
+    for (const char* op : {"cancela", "encerra", "inccond"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/mdfe/") + QLatin1String(op), [this, op](const Request& r) { return eventoMDFe(QLatin1String(op), r); });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -173,6 +175,32 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
         linhas << (modo_ == QLatin1String("CONTINGENCIA") ? c + QStringLiteral("|999|MDFe registrado em Contingência")
                                                           : lote.numero + QLatin1Char('|') + c + QStringLiteral("|Lote recebido"));
     return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+// An event of an authorised manifest: "protocol|135|text"; cancellation and closing change what
+// the consults report.
+Reply ManagerEDocPeer::eventoMDFe(const QString& operation, const Request& r) {
+    QString chave;
+    for (const auto& [n, v] : r.form)
+        if (n.compare(QLatin1String("ChaveNota"), Qt::CaseInsensitive) == 0) chave = v;
+    std::lock_guard lock(mutex_);
+    if (!conhecida(QStringLiteral("mdfe"), chave)) return Reply::text(200, naoEncontrada(QStringLiteral("mdfe")));
+    Resultado& res = resultados_[QStringLiteral("mdfe/") + chave];
+    const QString protocolo = QStringLiteral("9352600") + chave.right(8);
+    if (operation == QLatin1String("cancela")) {
+        res.situacao = QStringLiteral("CANCELADA");
+        res.cstat = QStringLiteral("135");
+        res.motivo = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        res.protocoloCancelamento = protocolo;
+        res.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    } else if (operation == QLatin1String("encerra")) {
+        res.situacao = QStringLiteral("ENCERRADA");
+        res.cstat = QStringLiteral("135");
+        res.motivo = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        res.protocoloEncerramento = protocolo;
+        res.dataEncerramento = QStringLiteral("16/12/2026 18:00:00");
+    }
+    return Reply::text(200, (protocolo + QStringLiteral("|135|Evento registrado e vinculado a MDF-e")).toUtf8());
 }
 
 QList<ManagerEDocPeer::Lote> ManagerEDocPeer::lotesMDFe() const {

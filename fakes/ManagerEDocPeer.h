@@ -38,7 +38,10 @@
 // ("idLote=N", the key from "ID_3=MDFe…", "NMDF_10=", "SERIE_9="), kept in `lotesMDFe()`, and
 // answers one line per manifest: "N|key|Lote recebido", or "key|999|…" in the CONTINGENCIA mode.
 // Consults by key and lot as above (also "nmdf", "dtencerramento", "nprotenc", "nprotcanc",
-// "nlote"; "Campos=xml" the bare XML); resolve and discard by "chaveNota".
+// "nlote"; "Campos=xml" the bare XML); resolve and discard by "chaveNota". POST "mdfe/cancela",
+// "mdfe/encerra" and "mdfe/inccond" (form fields, "ChaveNota" the key) answer "protocol|135|…"
+// and turn the document CANCELADA or ENCERRADA with its protocol and date; `answer("mdfe", op, …)`
+// scripts one other reply.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -119,6 +122,7 @@ private:
     Reply recebeLote(const QString& kind, const Request& r);
     Reply recebeCTe(const Request& r);
     Reply recebeMDFe(const Request& r);
+    Reply eventoMDFe(const QString& operation, const Request& r);
     Reply recebeEmail(const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);

@@ -5,7 +5,9 @@
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
 
+#include "edoc/U_eDocCancelamento.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/PesquisaForm.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -419,6 +421,184 @@ TEST_F(EnvioMDFe, AnswerLinesThatCannotBeReadAreSkippedAndTheRestApplied) {
         EXPECT_EQ(cor(f, QStringLiteral("Linha de retorno ignorada: Aviso|sem chave")), ui::clBlack);
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 620), QStringLiteral("A"));
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 621), QStringLiteral("A"));
+    });
+}
+
+// ---- resolve ----
+
+struct CasoResolveMDFe {
+    const char* nome;
+    const char* situacao;  // the manager's outcome of the key
+    QByteArray respostaResolve;  // a one-off answer of the resolve; empty: the fake's own
+    int statusResolve;           // HTTP status of that answer
+    bool pedeResolve;
+    bool descarta;
+    const char* fica;  // the manifest afterwards
+};
+
+TEST_F(EnvioMDFe, ResolveAppliesTheManagersStateAndReturnsOnlyRefusedManifestsToTyping) {
+    const CasoResolveMDFe casos[] = {
+        {"authorised at the manager", "AUTORIZADA", {}, 200, false, false, "A"},
+        {"rejected", "REJEITADA", {}, 200, false, true, "D"},
+        {"still received: resolved", "RECEBIDA", {}, 200, true, false, "A"},
+        {"resolve refused", "RECEBIDA", "EXCEPTION|EspdManMDFeException|Documento com erro de schema", 200, true, true, "D"},
+        {"no longer at the manager", "RECEBIDA", "EXCEPTION|EspdManCTeHandleNotFoundException|Handle não encontrado", 200, true, false, "D"},
+        {"manager unreachable", "RECEBIDA", "erro interno", 503, true, false, "P"},
+    };
+    int id = 630;
+    for (const CasoResolveMDFe& c : casos) {
+        SCOPED_TRACE(c.nome);
+        manifesto(id, QStringLiteral("situacao_mdfe = 'P', forma_emissao = 2"));
+        fake.resultado(QStringLiteral("mdfe"), chaveMDFe(id), resultado(c.situacao, c.situacao == QByteArray("REJEITADA") ? "611" : "100",
+                                                                          c.situacao == QByteArray("REJEITADA") ? "Rejeição: RNTRC inválido" : "Autorizado"));
+        if (!c.respostaResolve.isEmpty())
+            fake.queue("POST", QStringLiteral("/ManagerAPIWeb/mdfe/resolve"), fakes::Reply::text(c.statusResolve, c.respostaResolve));
+        gerencia({id}, [&](TF_eDoc& f) {
+            marca(f, {id});
+            fake.clearRequests();
+            screen::click(f.btnResolve);
+            EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/resolve")).size(), c.pedeResolve ? 1u : 0u);
+            EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/descarta")).size(), c.descarta ? 1u : 0u);
+            if (QByteArray(c.fica) == "P") {
+                EXPECT_EQ(cor(f, QStringLiteral("continua em processamento")), ui::clRed);
+            }
+        });
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), id), QString::fromUtf8(c.fica));
+        if (QByteArray(c.fica) == "D") {
+            EXPECT_EQ(coluna(QStringLiteral("forma_emissao"), id), QStringLiteral("1"));
+        }
+        ++id;
+    }
+    // Only manifests in processing, and only in the normal mode.
+    manifesto(640);
+    gerencia({640}, [&](TF_eDoc& f) {
+        marca(f, {640});
+        dialogs().expect(QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\nUtilize o botão enviar caso tenha MDFe em Digitação."));
+        screen::click(f.btnResolve);
+    });
+    fake.modo(QStringLiteral("CONTINGENCIA"));
+    gerencia({640}, [&](TF_eDoc& f) {
+        marca(f, {640});
+        dialogs().expect(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+        screen::click(f.btnResolve);
+    });
+}
+
+// ---- events ----
+
+TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheManifest) {
+    const QString justificativa = QStringLiteral("Erro & troca + 1 = carga errada");
+    for (int id : {641, 642}) {
+        manifesto(id, QStringLiteral("situacao_mdfe = 'A', protocolo = '935260000000%1'").arg(id));
+        fake.resultado(QStringLiteral("mdfe"), chaveMDFe(id), resultado("AUTORIZADA", "100", "Autorizado"));
+    }
+    fake.documento(chaveMDFe(641), {{}, QStringLiteral("<![CDATA[<procCancMDFe versao=\"3.00\"/>]]>"), {}});
+    const auto cancela = [&](TF_eDoc& f, int id) {
+        marca(f, {id});
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            EXPECT_TRUE(d.MemoJustificativaCancelamento->Text().isEmpty());
+            screen::type(d.MemoJustificativaCancelamento, justificativa);
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+    };
+    gerencia({641, 642}, [&](TF_eDoc& f) {
+        cancela(f, 641);
+        const auto pedidosCancela = pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/cancela"));
+        ASSERT_EQ(pedidosCancela.size(), 1u);
+        QMap<QString, QString> campos;
+        for (const auto& [n, v] : pedidosCancela[0].form) campos[n] = v;
+        EXPECT_EQ(campos.value(QStringLiteral("Justificativa")), justificativa);
+        EXPECT_EQ(campos.value(QStringLiteral("ChaveNota")), chaveMDFe(641));
+        EXPECT_TRUE(campos.value(QStringLiteral("DHEvento")).endsWith(QStringLiteral("-03:00")));
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 641), QStringLiteral("C"));
+        EXPECT_EQ(coluna(QStringLiteral("protocolo_cancelamento"), 641), QStringLiteral("9352600") + chaveMDFe(641).right(8));
+        EXPECT_EQ(coluna(QStringLiteral("justificativa_cancelamento"), 641), justificativa);
+        EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a MDF-e")), ui::clGreen);
+
+        // The authority refuses: its text in red, the manifest left in processing for Resolve.
+        fake.answer(QStringLiteral("mdfe"), QStringLiteral("cancela"), "935260000000999|101|Rejeição: prazo de cancelamento superior");
+        cancela(f, 642);
+        EXPECT_EQ(cor(f, QStringLiteral("Rejeição: prazo de cancelamento superior")), ui::clRed);
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 642), QStringLiteral("P"));
+        EXPECT_EQ(coluna(QStringLiteral("NVL(justificativa_cancelamento, 'nula')"), 642), QStringLiteral("nula"));
+        EXPECT_FALSE(BaseDeDados().InTransaction());
+
+        // Only authorised or closed manifests.
+        marca(f, {642});
+        dialogs().expect(QStringLiteral("Não é permitido o cancelamento da(s) MDFe(s) 642 pois somente é permitido o cancelamento de MDFe Autorizadas! "));
+        screen::click(f.btnCancela);
+    });
+}
+
+TEST_F(EnvioMDFe, TheClosingSendsTodayWithoutAClosingDateAndClosesWhatTheManagerCloses) {
+    manifesto(643, QStringLiteral("situacao_mdfe = 'A', protocolo = '935260000000643'"));
+    manifesto(644);
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(643), resultado("AUTORIZADA", "100", "Autorizado"));
+    gerencia({643, 644}, [&](TF_eDoc& f) {
+        marca(f, {643});
+        dialogs().expect(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"), ui::mrYes);
+        screen::click(f.btnEncerra);
+        const auto encerra = pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/encerra"));
+        ASSERT_EQ(encerra.size(), 1u);
+        QMap<QString, QString> campos;
+        for (const auto& [n, v] : encerra[0].form) campos[n] = v;
+        EXPECT_EQ(campos.value(QStringLiteral("DataEncerramento")), texto(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM dual")));
+        EXPECT_EQ(campos.value(QStringLiteral("NumProtocolo")), QStringLiteral("935260000000643"));
+        EXPECT_EQ(campos.value(QStringLiteral("SequenciaEvento")), QStringLiteral("1"));
+        EXPECT_EQ(campos.value(QStringLiteral("CodUfEncerramento")), QStringLiteral("35"));
+        EXPECT_EQ(campos.value(QStringLiteral("CodMunicipioEncerramento")), QStringLiteral("3541406"));
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 643), QStringLiteral("E"));
+        EXPECT_EQ(coluna(QStringLiteral("protocolo_encerramento"), 643), QStringLiteral("9352600") + chaveMDFe(643).right(8));
+        EXPECT_EQ(coluna(QStringLiteral("TO_CHAR(data_encerramento, 'DD/MM/YYYY HH24:MI:SS')"), 643), QStringLiteral("16/12/2026 18:00:00"));
+        EXPECT_EQ(cor(f, QStringLiteral("MDFe: 643 : Resultado: 135")), ui::clGreen);
+        // A manifest in typing is not closed.
+        marca(f, {644});
+        dialogs().expect(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"));
+        screen::click(f.btnEncerra);
+        EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/encerra")).size(), 1u);
+    });
+}
+
+TEST_F(EnvioMDFe, ANewConductorIsSentWithTheEmployeesEntityAndKept) {
+    manifesto(645, QStringLiteral("situacao_mdfe = 'A', protocolo = '935260000000645'"));
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(645), resultado("AUTORIZADA", "100", "Autorizado"));
+    sql(QStringLiteral("UPDATE palun.config_palun SET codigo_funcao_motorista = 77"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (6451, 'Carlos Motorista', 'F', '39053344705')"));
+    sql(QStringLiteral("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao) VALUES (6451, 'Carlos Motorista', 6451, 77)"));
+    sql(QStringLiteral("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao) VALUES (6452, 'Sem Cadastro', NULL, 77)"));
+    sql(QStringLiteral("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, codigo_funcao) VALUES (6453, 'Outra Função', 6451, 5)"));
+    const auto escolhe = [&](TF_eDoc& f, int codigo) {
+        modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
+            auto& p = static_cast<TPesquisaForm&>(form);
+            QStringList vistos;
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) vistos << p.Query->FieldByName(QStringLiteral("Código")).AsString();
+            EXPECT_EQ(vistos, (QStringList{QStringLiteral("6451"), QStringLiteral("6452")}));
+            ASSERT_TRUE(p.Query->Locate(QStringLiteral("Código"), codigo));
+            screen::click(p.B_OK);
+        });
+        screen::click(f.btnInserirCondutor);
+    };
+    gerencia({645}, [&](TF_eDoc& f) {
+        marca(f, {645});
+        escolhe(f, 6452);
+        EXPECT_EQ(cor(f, QStringLiteral("Condutor 6452não localizado...")), ui::clRed);
+        EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/inccond")).empty());
+        escolhe(f, 6451);
+        const auto inc = pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/inccond"));
+        ASSERT_EQ(inc.size(), 1u);
+        QMap<QString, QString> campos;
+        for (const auto& [n, v] : inc[0].form) campos[n] = v;
+        EXPECT_EQ(campos.value(QStringLiteral("NomeCondutor")), QStringLiteral("Carlos Motorista"));
+        EXPECT_EQ(campos.value(QStringLiteral("CPFCondutor")), QStringLiteral("39053344705"));
+        EXPECT_EQ(campos.value(QStringLiteral("Documento")), QStringLiteral("ICO"));
+        EXPECT_EQ(campos.value(QStringLiteral("NumProtocolo")), QStringLiteral("935260000000645"));
+        EXPECT_EQ(texto(QStringLiteral("SELECT nome || ':' || cpf || ':' || id_entidade FROM palun_fis.mdfe_motorista WHERE id_mdfe = 645 AND id_entidade = 6451")),
+                  QStringLiteral("Carlos Motorista:39053344705:6451"));
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 645), QStringLiteral("A"));
     });
 }
 
