@@ -1,6 +1,7 @@
 // The MDF-e send: each ticked manifest's TX2 text from the header and group queries, the manifests
 // of one send posted to Manager eDoc as one batch, then every key of its answer consulted and its
 // outcome applied to the manifest.
+#include "edoc/SelecaoMDFe.h"
 #include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
@@ -105,7 +106,7 @@ void TF_eDoc::enviarMDFe(db::DataSet& selecao) {
                        ui::mtWarning, ui::mbOK);
         core::Abort();
     }
-    try {
+    edoc::sobreSelecaoMDFe(*this, selecao, false, [&] {
         if (!validarSelecaoMDFe(QStringLiteral("E"))) return;
         if (!selecao.IsEmpty()) consultarStatusMDFe();
         RichProgresso->Clear();
@@ -113,13 +114,7 @@ void TF_eDoc::enviarMDFe(db::DataSet& selecao) {
         enviarLoteMDFe(selecao, retorno);
         exibirLog(QString(), ui::clBlack);
         remarcarSelecaoMDFe(selecao);
-    } catch (const core::EAbort&) {
-        remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecaoMDFe(selecao);
-        exibirLog(textoErroEnvio(e), ui::clRed);
-    }
+    });
 }
 
 bool TF_eDoc::validarSelecaoMDFe(const QString& operacao) {

@@ -1,6 +1,7 @@
 // The MDF-e answers of Manager eDoc applied to the manifest (situation, XML, protocol and dates),
 // the consult, the discard and the cancellation XML of a key; and the events of the MDF-e tab:
 // resolve, cancellation, closing and a new conductor, each on the ticked manifests.
+#include "edoc/SelecaoMDFe.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDocCancelamento.h"
@@ -191,7 +192,7 @@ void TF_eDoc::resolverSelecaoMDFe(db::DataSet& selecao) {
         ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
         return;
     }
-    try {
+    edoc::sobreSelecaoMDFe(*this, selecao, false, [&] {
         if (!validarSelecaoMDFe(QStringLiteral("R"))) return;
         if (!selecao.IsEmpty()) consultarStatusMDFe();
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
@@ -201,13 +202,7 @@ void TF_eDoc::resolverSelecaoMDFe(db::DataSet& selecao) {
             exibirLog(QString(), ui::clBlack);
         }
         remarcarSelecaoMDFe(selecao);
-    } catch (const core::EAbort&) {
-        remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecaoMDFe(selecao);
-        exibirLog(textoErroMDFe(e), ui::clRed);
-    }
+    });
 }
 
 void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno) {
@@ -289,16 +284,7 @@ void TF_eDoc::cancelarFacadeMDFe() {
     verificaSelecaoCancelamentoMDFe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     const BotoesDesligados desligados(this);
-    try {
-        gerenciaCancelamentoMDFe(selecao);
-    } catch (const core::EAbort&) {
-        remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecaoMDFe(selecao);
-        exibirLog(QString(), ui::clRed);
-        exibirLog(textoErroMDFe(e), ui::clRed);
-    }
+    edoc::sobreSelecaoMDFe(*this, selecao, true, [&] { gerenciaCancelamentoMDFe(selecao); });
 }
 
 void TF_eDoc::verificaSelecaoCancelamentoMDFe(db::DataSet& selecao) {
@@ -386,16 +372,7 @@ void TF_eDoc::encerrarFacade() {
     RichProgresso->Clear();
     const BotoesDesligados desligados(this);
     db::Query& selecao = selecionarMDFe();
-    try {
-        gerenciaEncerramentoMDFe(selecao);
-    } catch (const core::EAbort&) {
-        remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecaoMDFe(selecao);
-        exibirLog(QString(), ui::clRed);
-        exibirLog(textoErroMDFe(e), ui::clRed);
-    }
+    edoc::sobreSelecaoMDFe(*this, selecao, true, [&] { gerenciaEncerramentoMDFe(selecao); });
 }
 
 void TF_eDoc::gerenciaEncerramentoMDFe(db::DataSet& selecao) {
@@ -446,17 +423,10 @@ void TF_eDoc::encerrarMDFe(double id_mdfe) {
 void TF_eDoc::btnInserirCondutorClick(QObject*) {
     db::Query& selecao = selecionarMDFe();
     const BotoesDesligados desligados(this);
-    try {
+    edoc::sobreSelecaoMDFe(*this, selecao, true, [&] {
         inserirCondutorMDFe();
         remarcarSelecaoMDFe(selecao);
-    } catch (const core::EAbort&) {
-        remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecaoMDFe(selecao);
-        exibirLog(QString(), ui::clRed);
-        exibirLog(textoErroMDFe(e), ui::clRed);
-    }
+    });
 }
 
 bool TF_eDoc::pesquisarCondutor(QString& codigo) {

@@ -26,6 +26,14 @@ QString item(const QString& query, const QString& nome) {
     return {};
 }
 
+// A form field by name, any case: the last value sent, or a null string when missing.
+QString campo(const Request& r, const char* nome) {
+    QString valor;
+    for (const auto& [n, v] : r.form)
+        if (n.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) valor = v;
+    return valor;
+}
+
 QByteArray naoEncontrada(const QString& kind) {
     // The manager names its MDF-e handles with the CT-e's class.
     const QString classe = kind == QLatin1String("cte") || kind == QLatin1String("mdfe") ? QStringLiteral("EspdManCTeHandleNotFoundException")
@@ -106,9 +114,7 @@ Reply ManagerEDocPeer::recebeEmail(const Request& r) {
 // A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each
 // CT-e from "incluirCTe" to the next, its key from "id_3=CTe…".
 Reply ManagerEDocPeer::recebeCTe(const Request& r) {
-    QString arquivo;
-    for (const auto& [n, v] : r.form)
-        if (n == QLatin1String("arquivo")) arquivo = v;
+    const QString arquivo = campo(r, "arquivo");
     std::lock_guard lock(mutex_);
     Lote lote;
     lote.texto = arquivo;
@@ -141,9 +147,7 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
 
 // A lot of manifests: each from "incluirenviMDFe" to "salvarenviMDFe", its key from "ID_3=MDFe…".
 Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
-    QString arquivo;
-    for (const auto& [n, v] : r.form)
-        if (n == QLatin1String("arquivo")) arquivo = v;
+    const QString arquivo = campo(r, "arquivo");
     std::lock_guard lock(mutex_);
     Lote lote;
     lote.texto = arquivo;
@@ -180,9 +184,7 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
 // An event of an authorised manifest: "protocol|135|text"; cancellation and closing change what
 // the consults report.
 Reply ManagerEDocPeer::eventoMDFe(const QString& operation, const Request& r) {
-    QString chave;
-    for (const auto& [n, v] : r.form)
-        if (n.compare(QLatin1String("ChaveNota"), Qt::CaseInsensitive) == 0) chave = v;
+    const QString chave = campo(r, "ChaveNota");
     std::lock_guard lock(mutex_);
     if (!conhecida(QStringLiteral("mdfe"), chave)) return Reply::text(200, naoEncontrada(QStringLiteral("mdfe")));
     Resultado& res = resultados_[QStringLiteral("mdfe/") + chave];
@@ -389,9 +391,7 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
 }
 
 Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, const Request& r) {
-    QString chave;
-    for (const auto& [n, v] : r.form)
-        if (n.compare(QLatin1String("chaveNota"), Qt::CaseInsensitive) == 0) chave = v;
+    const QString chave = campo(r, "chaveNota");
     std::lock_guard lock(mutex_);
     if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
     const QString k = kind + QLatin1Char('/') + chave;

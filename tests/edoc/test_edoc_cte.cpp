@@ -5,6 +5,7 @@
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
 
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
@@ -26,12 +27,7 @@ const QString kChave9203 = QStringLiteral("3526121122233300018157001000000103110
 QString chaveCTe(int n) {
     const QString k = QStringLiteral("352612112223330001815700") + QStringLiteral("1") + QString::number(n).rightJustified(9, QLatin1Char('0')) +
                       QStringLiteral("1") + QStringLiteral("1000") + QString::number(n).rightJustified(4, QLatin1Char('0'));
-    int soma = 0, peso = 2;
-    for (qsizetype i = k.size() - 1; i >= 0; --i) {
-        soma += k[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
+    const int r = core::SomaPesosModulo11(k, 9) % 11;
     return k + QString::number(r <= 1 ? 0 : 11 - r);
 }
 

@@ -8,6 +8,7 @@
 #include "edoc/U_eDocCancelamento.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/PesquisaForm.h"
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -27,12 +28,7 @@ const QString kCsrtMDFe = QStringLiteral("CSRT-SEGREDO-MDFE-0042");
 QString chaveMDFe(int n) {
     const QString k = QStringLiteral("35261211222333000181580010") + QString::number(n).rightJustified(8, QLatin1Char('0')) +
                       QStringLiteral("1") + QStringLiteral("1000") + QString::number(n).rightJustified(4, QLatin1Char('0'));
-    int soma = 0, peso = 2;
-    for (qsizetype i = k.size() - 1; i >= 0; --i) {
-        soma += k[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
+    const int r = core::SomaPesosModulo11(k, 9) % 11;
     return k + QString::number(r <= 1 ? 0 : 11 - r);
 }
 
