@@ -48,6 +48,10 @@ struct ColunaGrade {
     int largura;
 };
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
+// The numbers of the manifests of `q` that `aceita` refuses by their situation, joined by ","; the rows in `total`.
+QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total);
+// The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
+QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
 QString codigoBandeiraCartao(const QString& bandeira);
 }  // namespace edoc
@@ -64,6 +68,13 @@ struct TCTe {
     int id_cte = 0;
     QStringList CTe;
     QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
+// One manifest of a send: its TX2 lines and its key as the header query gives it.
+struct TMDFe {
+    int id_mdfe = 0;
+    QStringList MDFe;
+    QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao, retorno_completo;
 };
 
 using TFormaEmissao = edoc::TFormaEmissao;
@@ -405,6 +416,53 @@ public:
     // The manifest's company and document model ('58' when it has none); false when there is no manifest.
     bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
 
+    // ---- the MDF-e send: the TX2 text, the batch and its answers ----
+    void enviarMDFe(db::DataSet& selecao);
+    // "E" send (manifests in typing), "R" resolve (in processing).
+    bool validarSelecaoMDFe(const QString& operacao);
+    void enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno);
+    void gerarTX2MDFe(TMDFe& mdfe, double lote);
+    void gravarTX2MDFe(const TMDFe& mdfe);
+    void setarFormaEmissaoMDFe(TMDFe& mdfe);
+    void setarSituacaoMDFeProcessamento(double id_mdfe);
+    double gerarNumeroLoteMDFe();
+
+    // ---- the MDF-e answers and situations ----
+    void aplicarRetornoMDFe(const TRetornoManager& retorno, bool descartar);
+    void exibirResultadoMDFe(const TRetornoManager& retorno);
+    void gravarXMLMDFe(const TRetornoManager& retorno);
+    TRetornoManager consultarMDFe(const QString& chave, double id_mdfe);
+    void descartarMDFe(const QString& chave);
+    // The cancellation event's XML up to its closing tag; empty when the manager has none.
+    QString obterXMLCancelamentoMDFe(const QString& chave);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(double id_mdfe, const QString& chave_acesso);
+    void setarSituacaoMDFeDenegado(double id_mdfe);
+    void setarSituacaoMDFeDigitacao(double id_mdfe);
+
+    // ---- the MDF-e events: resolve, cancellation, closing and a new conductor ----
+    db::Query Q_CancelamentoMDFe{QStringLiteral("Q_CancelamentoMDFe")}, Q_EncerramentoMDFe{QStringLiteral("Q_EncerramentoMDFe")},
+        Q_DadosCondutorMDFe{QStringLiteral("Q_DadosCondutorMDFe")};
+    ui::SpeedButton* btnInserirCondutor = nullptr;
+    void resolverSelecaoMDFe(db::DataSet& selecao);
+    // Errors go to the log in red; a manager that does not answer leaves the manifest in processing.
+    void resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno);
+    void cancelarFacadeMDFe();
+    void verificaSelecaoCancelamentoMDFe(db::DataSet& selecao);
+    void gerenciaCancelamentoMDFe(db::DataSet& selecao);
+    void cancelarMDFe(double id_mdfe);
+    // The status code of a cancellation answer; any code but 135 raises the answer's text.
+    QString validaRetornoCancelamentoMDFe(const QString& retorno, double id_mdfe);
+    void encerrarFacade();
+    void gerenciaEncerramentoMDFe(db::DataSet& selecao);
+    void encerrarMDFe(double id_mdfe);
+    void btnInserirCondutorClick(QObject* Sender);
+    void inserirCondutorMDFe();
+    // The driver chosen in the search, by employee code; false when none was chosen.
+    bool pesquisarCondutor(QString& codigo);
+    void gravarCondutorMDFe(db::DataSet& condutor, double id_mdfe);
+
     // ---- technical notes: the date each is in force from, per company, model and environment ----
     // Zero when no row says so.
     core::TDateTime dataVigenciaNotaTecnica(const QString& CodTecnico, const QString& ModeloDocumento, const QString& Ambiente, double Versao,
@@ -474,6 +532,9 @@ private:
     void prepararCTe(db::DataSet& selecao, TCTe& cte);
     // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
     void criaAbaMDFe();
+    void abreEventoMDFe(db::Query& q, double id_mdfe);
+    // One event in a transaction of its own (unless one is open): committed, or rolled back after `falha`.
+    void eventoMDFe(const std::function<void()>& evento, const std::function<void()>& falha = {});
     // Runs a statement of the point-of-sale routines on the connection `tipo` names.
     void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
     // One value of a point-of-sale query on the connection `tipo` names.

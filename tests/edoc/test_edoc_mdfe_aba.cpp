@@ -118,11 +118,9 @@ TEST_F(AbaMDFe, TheTabListsTheFinishedManifestsOfKey16WithTheManagersModeAndStat
         EXPECT_TRUE(caminhos().contains(QStringLiteral("/ManagerAPIWeb/mdfe/status")));
         ASSERT_FALSE(fake.cookies().isEmpty());
         for (const QString& c : fake.cookies()) EXPECT_EQ(c, kCookie);
-        // The send and the events of a manifest are not there yet.
-        for (ui::SpeedButton* b : {f.btnEnvia, f.btnResolve, f.btnCancela, f.btnEncerra}) {
-            dialogs().expect(QStringLiteral("não disponível"));
-            screen::click(b);
-        }
+        // The DAMDFE print is not there yet.
+        dialogs().expect(QStringLiteral("não disponível"));
+        screen::click(f.btnImprime);
         screen::snapshot(&f, QStringLiteral("edoc_mdfe"));
         screen::screenshot(&f, dir.filePath(QStringLiteral("edoc_mdfe.png")));
     });

@@ -662,6 +662,49 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The demo's manifest in typing sent from the host's menu against the demo's fake services: its
+// whole TX2 text goes in the lot, and it ends authorised with its protocol.
+TEST_F(Estrada, TheFiscalClerkSendsTheDemoManifestFromTheMenu) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto mdfe = [&](const char* coluna) {
+        return core::VarToStr(db::selectValue(
+            *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.mdfe WHERE numero_mdfe = 103").arg(QLatin1String(coluna))));
+    };
+    ASSERT_EQ(mdfe("situacao_mdfe"), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        for (f.Q_MDFe.First(); !f.Q_MDFe.Eof(); f.Q_MDFe.Next()) {
+            f.Q_MDFe.Edit();
+            f.Q_MDFe.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_MDFe.FieldByName(QStringLiteral("NUMERO_MDFE")).AsInteger() == 103 ? 1 : 0);
+            f.Q_MDFe.Post();
+        }
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("MDFe: 103 : Resultado: 100  Autorizado o uso do MDF-e"))) << log.toStdString();
+        passo(&f, QStringLiteral("16-mdfe-autorizado"));
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(mdfe("situacao_mdfe"), QStringLiteral("A"));
+    EXPECT_EQ(mdfe("protocolo"), QStringLiteral("935260000012420"));
+    // The whole text: the loading town, the NF-e's unloading town, the driver, insurance and instalments.
+    const QString tx2 = mdfe("arquivo_tx2");
+    for (const char* grupo : {"incluirinfMunCarrega", "incluirinfMunDescarga", "incluirinfNFe", "incluirRodo", "incluircondutor", "incluirseg",
+                              "INCLUIRNAVER", "incluirinfPag", "incluirComp", "incluirinfPrazo"})
+        EXPECT_TRUE(tx2.contains(QLatin1String(grupo))) << grupo;
+    EXPECT_EQ(tx2.count(QStringLiteral("incluirinfPrazo")), 2);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 // A supplier's NF-e, held by the document manager, imported through the list's pop-up menu:
 // the chooser fetches it by its key, the import form takes the entry date and the category
 // whose translations the demo holds, and the invoice keeps the document's items, taxes and
