@@ -342,7 +342,7 @@ void TF_eDoc::criaBotoes() {
     btnResolve->OnClick = [this](QObject* s) { btnResolveClick(s); };
     btnCancela->OnClick = [this](QObject* s) { btnCancelaClick(s); };
     const std::pair<ui::SpeedButton*, const char*> posteriores[] = {
-        {btnInutiliza, "inutilização de numeração"}, {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
+        {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
         {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
         {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"},
         {btnMonitoramento, "monitoramento de viagem"}, {btnTermoCompromisso, "termo de compromisso"}};
@@ -350,6 +350,7 @@ void TF_eDoc::criaBotoes() {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
+    btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
     btnExporta->OnClick = [this](QObject*) {
         if (abaCTeAtiva())
             exportarXMLCTeFacade();

@@ -130,6 +130,8 @@ public:
     edoc::ClienteManager IdHTTP1;
     // The justification the cancellation dialog leaves for a CT-e cancellation.
     QString justificativaCancelamentoCTe;
+    // An issuer code the CT-e voiding dialog starts with when above 0.
+    double Emitente_CTe = 0;
 
     // ---- datasets ----
     db::Query Q_NFe{QStringLiteral("Q_NFe")}, Q_Romaneio{QStringLiteral("Q_Romaneio")},
@@ -448,6 +450,11 @@ public:
                                   const QString& Motivo_Contingencia, core::TDateTime Data_Contingencia);
     void InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao, double IdUsuario, double CodigoEmpresa,
                                const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma, TTipoConexao TipoConexao);
+
+    // ---- facades ----
+    // "Inutiliza": the voiding dialog of the tab's kind (none yet for MDF-e).
+    void inutilizarFacade();
+    void btnInutilizaClick(QObject* Sender);
 
     // ---- buttons ----
     void abreContingenciaEPEC();

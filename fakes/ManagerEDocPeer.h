@@ -33,6 +33,10 @@
 // keys from "id_3=CTe…"; consults by lot and key as for NF-e ("xmlcteautorizado" the XML),
 // "xmlctecancelamento" the cancellation event, resolve and discard by "chaveNota".
 // "<kind>/email" takes the whole-list body (percent-encoded CR LF lines), kept in `emails()`.
+//
+// Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
+// reply (by default "135790|102|Inutilização de número homologado") and are kept in
+// `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -97,6 +101,16 @@ public:
     QList<Email> emails() const;
     QStringList resolvidas() const;
     QStringList descartadas() const;
+    // The voiding posts in order.
+    struct Inutilizacao {
+        QString kind;
+        QList<QPair<QString, QString>> campos;
+        QStringList linhasArquivo;  // CT-e: the name=value lines of "arquivo"
+        QString campo(const QString& nome) const;
+    };
+    QList<Inutilizacao> inutilizacoes() const;
+    // The reply of every later voiding of the kind ("nfe", "nfse", "cte").
+    void respostaInutilizacao(const QString& kind, const QByteArray& text);
 
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
@@ -110,6 +124,7 @@ private:
     Reply recebeLote(const QString& kind, const Request& r);
     Reply recebeCTe(const Request& r);
     Reply recebeEmail(const Request& r);
+    Reply recebeInutilizacao(const QString& kind, const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
@@ -129,6 +144,8 @@ private:
     QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
     QList<Lote> lotes_, lotesCTe_;
     QList<Email> emails_;
+    QList<Inutilizacao> inutilizacoes_;
+    QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
 };

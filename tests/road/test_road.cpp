@@ -22,6 +22,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -135,6 +136,28 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
         screen::type(edit, texto);
         screen::leave();
+    }
+    // "Inutiliza" on the manager: the voiding dialog `nome` voids the range as typed and lists it.
+    void inutiliza(QWidget* gerenciador, const QString& nome, const QString& serie, const QString& inicial, const QString& final_,
+                   const QString& etapa) {
+        bool mostrou = false;
+        modal().expect(nome, [&](ui::Form& d) {
+            mostrou = true;
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit1")), serie);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit2")), inicial);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit3")), final_);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit4")), QStringLiteral("Formulários perdidos na gráfica"));
+            dialogs().expect(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mrYes);
+            dialogs().expect(QStringLiteral("Inutilização de número homologado"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+            auto* lista = screen::find<ui::DBGrid>(&d, QStringLiteral("cxGridInutilizacao"));
+            ASSERT_TRUE(lista);
+            EXPECT_EQ(lista->DataSource()->dataSet()->RecordCount(), 1);
+            passo(&d, etapa);
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(screen::find<QWidget>(gerenciador, QStringLiteral("btnInutiliza")));
+        EXPECT_TRUE(mostrou) << nome.toStdString();
     }
     // One item on the item screen: the material by its code, the quantity and the unit value.
     void item(TF_Nota_Entrada_Detalhe_Novo& d, const QString& material, const QString& quantidade, const QString& valor,
@@ -526,6 +549,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
             screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
         });
         screen::click(screen::find<QWidget>(&f, QStringLiteral("btnContingencia")));
+        // A range of the company's NF-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_eDoc"), QStringLiteral("1"), QStringLiteral("1700"), QStringLiteral("1705"),
+                  QStringLiteral("13b-inutilizacao-nfe"));
         screen::click(screen::find<QWidget>(&f, QStringLiteral("B_Sair")));
     });
     screen::click(lista->BtneDoc);
@@ -535,6 +561,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
               QStringLiteral("135260004519021"));
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe WHERE codigo_empresa = 1 AND numero_inicial = 1700"
+                                    " AND numero_final = 1705 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -574,6 +603,9 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
             << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
         passo(&f, QStringLiteral("15-cte-autorizado"));
+        // A range of the demo carrier's CT-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_CTe"), QStringLiteral("1"), QStringLiteral("150"), QStringLiteral("160"),
+                  QStringLiteral("15b-inutilizacao-cte"));
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
@@ -581,6 +613,9 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
     EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
     EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
+                                    " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
