@@ -95,7 +95,7 @@ void TF_eDoc::criaConsultas() {
         {&Q_Cte, edoc_sql::cte()},
         {&Q_Viagem, edoc_sql::viagem()},
         {&Q_CTeSelecionado, edoc_sql::cteSelecionado()},
-        {&Q_Observacoes, {QStringLiteral("SELECT id_nota_fiscal, observacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota_fiscal")}},
+        {&Q_Observacoes, edoc_sql::observacoes()},
         {&Q_UsuarioPreferencias,
          {QStringLiteral("SELECT up.* FROM palun.usuario_preferencias up, palun_rh.funcionario f"),
           QStringLiteral(" WHERE up.id_entidade = f.id_entidade AND f.username = USER")}},

@@ -238,6 +238,9 @@ public:
     void marcarSelecaoOrdemCompra();
     bool validarSelecaoNFe(const QString& operacao);
     void observacoes();
+    // The notes row of one document (`parametro` "id_nota_fiscal", "id_cte" or "id_mdfe" takes
+    // `id`), then the notes dialog on it.
+    void abreObservacoes(const QString& parametro, const core::Variant& id);
     void verificaSelecaoObservacoes(db::DataSet& query);
     void buscarXMLCancelamentoNFe(const QString& chave, QString& xml);
     double tipoDocumentoNota(double id_nota);
@@ -385,7 +388,7 @@ public:
 
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
-        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")}, Q_ObservacoesMDFe{QStringLiteral("Q_ObservacoesMDFe")};
+        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")};
     db::DataSource DS_MDFe{QStringLiteral("DS_MDFe"), &Q_MDFe};
     ui::DBGrid* cxGridDBTVMDFe = nullptr;
     ui::SpeedButton* btnObservacaoMDFe = nullptr;
