@@ -1,11 +1,17 @@
-// The manager's small dialogs driven as a user does: the notes of the selected documents.
+// The manager's small dialogs driven as a user does: the notes of the selected documents and
+// the NFS-e key written into the manager's own table.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocObservacao.h"
+#include "edoc/U_eDocSetaChaveNFSe.h"
+#include "platform/core/Format.h"
+#include "platform/db/ExternalDatabase.h"
+#include "platform/db/SqliteDriver.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
 
+#include <QFile>
 #include <QTextCursor>
 
 namespace {
@@ -123,6 +129,89 @@ TEST_F(Dialogos, TheNotesOfASelectedCTeAreItsGeneralNotesAndAFailingSaveKeepsThe
     });
     EXPECT_EQ(texto(QStringLiteral("SELECT observacoes_gerais FROM palun_fis.cte WHERE id_cte = 9201")),
               QStringLiteral("Carga refrigerada entre 0 e 4 graus. Lacre 88"));
+}
+
+}  // namespace
+
+namespace {
+
+// The manager's own NFS-e table in a small file of its own, with two RPS: 27 rejected, 28 sent.
+class ChaveNFSe : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        arquivo = dir.filePath(QStringLiteral("edocnfse.db"));
+        auto c = db::sqlite::SqliteConnection::open(arquivo);
+        c->execRaw("CREATE TABLE TspdNFSe (nrps TEXT, situacao TEXT, nprotocolo TEXT, dtautorizacao REAL, nnota TEXT, codverificacao TEXT);"
+                   "INSERT INTO TspdNFSe (nrps, situacao, codverificacao) VALUES ('27', 'REJEITADA', 'X1');"
+                   "INSERT INTO TspdNFSe (nrps, situacao, nprotocolo) VALUES ('28', 'ENVIADA', 'P28');");
+    }
+    void TearDown() override {
+        core::Settings::setFileForTests({});
+        screen::ScreenTest::TearDown();
+    }
+    void configura() {
+        core::Settings s;
+        s.setValue(QStringLiteral("EDoc/NFSe/BancoManager/Driver"), QStringLiteral("SQLITE"));
+        s.setValue(QStringLiteral("EDoc/NFSe/BancoManager/Banco"), arquivo);
+    }
+    QString linha(const QString& rps) {
+        auto c = db::openExternal(QStringLiteral("SQLITE"), arquivo, {}, {});
+        return core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT situacao || '|' || nprotocolo || '|' || nnota || '|' || codverificacao"
+                                                                 " FROM TspdNFSe WHERE nrps = :1"),
+                                              {rps}));
+    }
+    // The dialog on RPS `rps`: the key typed, OK clicked, then `depois` with it still open or not.
+    void informa(const QString& rps, const QString& chave, const std::function<void(TF_eDocSetaChaveNFSe&)>& depois) {
+        auto* d = ui::CreateForm<TF_eDocSetaChaveNFSe>(nullptr);
+        d->edNFSe->setText(rps);
+        modal().expect(QStringLiteral("F_eDocSetaChaveNFSe"), [&](ui::Form&) {
+            EXPECT_FALSE(d->edNFSe->isEnabled());
+            screen::typeAndLeave(d->edChave, chave);
+            screen::click(d->B_OK);
+            depois(*d);
+            if (d->isVisible()) screen::click(d->B_Cancela);
+        });
+        d->ShowModal();
+        ui::Free(d);
+    }
+    QTemporaryDir dir;
+    QString arquivo;
+};
+
+TEST_F(ChaveNFSe, TheKeyIsRefusedWhenShortOrOddAndWhenTheConnectionIsNotConfigured) {
+    for (const char* chave : {"abc-xyz", "ABCD XYZW", "ABCD_XYZW"}) {
+        SCOPED_TRACE(chave);
+        dialogs().expect(QStringLiteral("Informe a chave!"));
+        informa(QStringLiteral("27"), QString::fromLatin1(chave), [](TF_eDocSetaChaveNFSe& d) { EXPECT_TRUE(d.isVisible()); });
+    }
+    dialogs().expect(QStringLiteral("Gravação da chave no banco do Manager eDoc não configurada."));
+    informa(QStringLiteral("27"), QStringLiteral("abcd-xyzw"), [](TF_eDocSetaChaveNFSe& d) {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.edChave->Text(), QStringLiteral("ABCD-XYZW"));
+    });
+    EXPECT_EQ(linha(QStringLiteral("27")), QStringLiteral("REJEITADA|||X1"));
+}
+
+TEST_F(ChaveNFSe, OneRejectedRpsIsSetSentWithItsProtocolAndNoneFoundIsAFailure) {
+    configura();
+    // 28 was not rejected: nothing matches, the dialog stays.
+    dialogs().expect(QStringLiteral("Nenhuma NFSe rejeitada com o RPS 28 encontrada no banco do Manager eDoc."));
+    informa(QStringLiteral("28"), QStringLiteral("ABCD-XYZW"), [](TF_eDocSetaChaveNFSe& d) { EXPECT_TRUE(d.isVisible()); });
+    EXPECT_EQ(linha(QStringLiteral("28")), QStringLiteral("ENVIADA|P28||"));
+    dialogs().expect(QStringLiteral("Ok, chave aplicada!"));
+    informa(QStringLiteral("27"), QStringLiteral("abcd-xyzw"), [](TF_eDocSetaChaveNFSe& d) { EXPECT_FALSE(d.isVisible()); });
+    const QString hoje = core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), core::Date());
+    EXPECT_EQ(linha(QStringLiteral("27")), QStringLiteral("ENVIADA|ABCD-XYZW_") + hoje + QStringLiteral(" 00:00:00_1_2705101|27|"));
+    auto c = db::openExternal(QStringLiteral("SQLITE"), arquivo, {}, {});
+    EXPECT_EQ(core::VarToFloat(db::selectValue(*c, QStringLiteral("SELECT dtautorizacao FROM TspdNFSe WHERE nrps = '27'"))),
+              core::Date().value);
+    // A file that is not there is an error, and the dialog stays.
+    core::Settings().setValue(QStringLiteral("EDoc/NFSe/BancoManager/Banco"), dir.filePath(QStringLiteral("outro.db")));
+    dialogs().expect(QStringLiteral("banco de dados não encontrado"));
+    informa(QStringLiteral("27"), QStringLiteral("ABCD-XYZW"), [](TF_eDocSetaChaveNFSe& d) { EXPECT_TRUE(d.isVisible()); });
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("outro.db"))));
 }
 
 }  // namespace
