@@ -1,8 +1,11 @@
 #include "edoc/Inutilizacao.h"
 
+#include "frame/forms/C_DetailGrid5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
@@ -21,6 +24,72 @@ namespace {
 }
 
 }  // namespace
+
+Consultas::Consultas(const QString& linhaSql, const QString& insereSql, const QString& listaSql) {
+    linha = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizacao"));
+    linha->setDatabaseName(QStringLiteral("Data_Base"));
+    linha->SQL().setLines({linhaSql});
+    linha->setCachedUpdates(true);
+    insere = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Inutilizacao"));
+    insere->InsertSQL().setLines({insereSql});
+    linha->setUpdateObject(insere.get());
+    declaraCampos(*linha);
+    fonteLinha = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizacao"), linha.get());
+    lista = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizadas"));
+    lista->setDatabaseName(QStringLiteral("Data_Base"));
+    lista->SQL().setLines({listaSql});
+    fonteLista = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizadas"), lista.get());
+}
+
+Consultas::~Consultas() = default;
+
+void preparaBarra(TF_DetailGrid5& f) {
+    f.B_Novo->setVisible(false);
+    f.B_Novo->setEnabled(false);
+    f.B_Grava->setCaption(QStringLiteral("&Inutilizar"));
+    f.B_Grava->setHint(QStringLiteral("Inutiliza faixa de numeração"));
+}
+
+bool confirma() {
+    return ui::MessageDlg(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+void descartaLinha(db::Query& q) {
+    if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert) q.Cancel();
+}
+
+bool configuraManager(db::Query& parametros, double empresa, edoc::ClienteManager& cliente, QString& serverUrl) {
+    if (parametros.IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Parâmetros não cadastrados para empresa ") + QString::number(empresa, 'g', 15) +
+                           QStringLiteral("! Por Favor verifique!"),
+                       ui::mtError, ui::mbOK);
+        return false;
+    }
+    auto valor = [&](const char* campo) { return parametros.FieldByName(QLatin1String(campo)).AsString(); };
+    serverUrl = edoc::enderecoManager(valor("EDOC_HOST"), valor("EDOC_PORTA"));
+    cliente.configurarCookie(serverUrl, valor("CNPJ"), valor("EDOC_GRUPO"), valor("EDOC_USUARIO"), edoc::senhaManager(valor("EDOC_SENHA")));
+    return true;
+}
+
+void mostraFalhas(const std::function<void()>& envio) {
+    try {
+        envio();
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg(QStringLiteral("Problemas ao inutilizar faixa de numeração!\n") + QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
+    }
+}
+
+void repassaFalhas(const std::function<void()>& envio) {
+    try {
+        envio();
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw core::Exception(QStringLiteral("Problemas ao Inutilizar numeração!\n") + QString::fromUtf8(e.what()));
+    }
+}
 
 Faixa faixaDe(const db::DataSet& q) {
     if (!q.Active() || q.IsEmpty()) return {};

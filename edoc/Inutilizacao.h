@@ -1,14 +1,21 @@
 #pragma once
 // What the two number-range voiding dialogs (NF-e/NFS-e and CT-e) share: the checks of a typed
 // range, the acceptance of the manager's reply and its reading into protocol and text.
+#include "edoc/ManagerEDoc.h"
+
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QGridLayout;
+class TF_DetailGrid5;
 class QWidget;
 namespace db {
 class DataSet;
 class DataSource;
 class Query;
+class UpdateSql;
 }  // namespace db
 namespace ui {
 class DBEdit;
@@ -20,6 +27,30 @@ namespace edoc::inutilizacao {
 struct Faixa {
     QString serie, inicial, final_, motivo;
 };
+
+// A dialog's datasets: the working row (cached, written by its insert statement, its typed
+// fields declared) and the list of voided ranges, each with its data source.
+struct Consultas {
+    Consultas(const QString& linhaSql, const QString& insereSql, const QString& listaSql);
+    ~Consultas();
+    std::unique_ptr<db::Query> linha, lista;
+    std::unique_ptr<db::UpdateSql> insere;
+    std::unique_ptr<db::DataSource> fonteLinha, fonteLista;
+};
+
+// The tool bar of both dialogs: no "Novo", "&Inutilizar" in place of the save.
+void preparaBarra(TF_DetailGrid5& f);
+// "Deseja realmente Inutilizar essa faixa de numeração?"
+bool confirma();
+// A row left typed is dropped: a range is stored only with its protocol.
+void descartaLinha(db::Query& q);
+// The manager's log-in from the open parameters row (ANO, EDOC_*, CNPJ); false, with its
+// message, when the company has none. The password is the setting, else the company's column.
+bool configuraManager(db::Query& parametros, double empresa, edoc::ClienteManager& cliente, QString& serverUrl);
+// `envio` with any failure shown as "Problemas ao inutilizar faixa de numeração!" and its text.
+void mostraFalhas(const std::function<void()>& envio);
+// `envio` with any failure raised again as "Problemas ao Inutilizar numeração!" and its text.
+void repassaFalhas(const std::function<void()>& envio);
 
 // The typed range of the working row.
 Faixa faixaDe(const db::DataSet& q);

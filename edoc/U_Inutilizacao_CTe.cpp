@@ -62,34 +62,17 @@ db::Connection& bancoInutilizacaoCTe() { return BaseDeDados().connection(); }
 
 TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* owner) : TF_DetailGrid5(owner, QStringLiteral("F_Inutilizacao_CTe")) {
     setCaption(QStringLiteral("Inutilização CTe"));
-    B_Novo->setVisible(false);
-    B_Novo->setEnabled(false);
-    B_Grava->setCaption(QStringLiteral("&Inutilizar"));
-    B_Grava->setHint(QStringLiteral("Inutiliza faixa de numeração"));
-
-    q_inutilizacao_ = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizacao"));
-    Q_Inutilizacao = q_inutilizacao_.get();
-    Q_Inutilizacao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inutilizacao->SQL().setLines({kLinhaTrabalhoCTe});
-    Q_Inutilizacao->setCachedUpdates(true);
-    upd_ = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Inutilizacao"));
-    upd_->InsertSQL().setLines({kInsereCTe});
-    Q_Inutilizacao->setUpdateObject(upd_.get());
-    faixas::declaraCampos(*Q_Inutilizacao);
+    faixas::preparaBarra(*this);
+    consultas_ = std::make_unique<faixas::Consultas>(kLinhaTrabalhoCTe, kInsereCTe, kInutilizadasCTe);
+    Q_Inutilizacao = consultas_->linha.get();
+    Q_Inutilizadas = consultas_->lista.get();
+    DS_Inutilizacao = consultas_->fonteLinha.get();
+    DS_Inutilizadas = consultas_->fonteLista.get();
+    MainTable = Q_Inutilizacao;
     Q_Inutilizacao->addField(QStringLiteral("NOME"), db::FieldType::String, 100);
     Q_Inutilizacao->OnNewRecord = [](db::DataSet& d) {
         d.FieldByName(QStringLiteral("ID_CTE_INUTILIZACAO")).setAsFloat(ProximaSequencia(QStringLiteral("palun_fis.sq_cte_inutilizacao")));
     };
-    ds_inutilizacao_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizacao"), Q_Inutilizacao);
-    DS_Inutilizacao = ds_inutilizacao_.get();
-    MainTable = Q_Inutilizacao;
-
-    q_inutilizadas_ = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizadas"));
-    Q_Inutilizadas = q_inutilizadas_.get();
-    Q_Inutilizadas->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inutilizadas->SQL().setLines({kInutilizadasCTe});
-    ds_inutilizadas_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizadas"), Q_Inutilizadas);
-    DS_Inutilizadas = ds_inutilizadas_.get();
     q_empresas_ = std::make_unique<db::Query>(QStringLiteral("Q_Empresas"));
     Q_Empresas = q_empresas_.get();
     Q_Empresas->setDatabaseName(QStringLiteral("Data_Base"));
@@ -180,10 +163,7 @@ void TF_Inutilizacao_CTe::FormShow(QObject* Sender) {
     }
 }
 
-void TF_Inutilizacao_CTe::FormClose(QObject*, ui::TCloseAction&) {
-    const auto estado = Q_Inutilizacao->State();
-    if (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert) Q_Inutilizacao->Cancel();
-}
+void TF_Inutilizacao_CTe::FormClose(QObject*, ui::TCloseAction&) { faixas::descartaLinha(*Q_Inutilizacao); }
 
 void TF_Inutilizacao_CTe::DBLookupComboBox1Change(QObject*) {
     setarEmitenteDefault();
@@ -248,9 +228,7 @@ void TF_Inutilizacao_CTe::atualizaGrid() {
 
 void TF_Inutilizacao_CTe::B_GravaClick(QObject*) {
     ExecutaOnExit();
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-        return;
-    inutiliza();
+    if (faixas::confirma()) inutiliza();
 }
 
 void TF_Inutilizacao_CTe::inutiliza() {
@@ -261,40 +239,26 @@ void TF_Inutilizacao_CTe::inutiliza() {
     const double empresa = empresaEscolhida();
     editaLinha();
     Q_Inutilizacao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-    try {
-        enviaInutilizacao(faixa.inicial.trimmed(), faixa.final_.trimmed(), faixa.serie.trimmed(), empresa, faixa.motivo);
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw core::Exception(QStringLiteral("Problemas ao Inutilizar numeração!\n") + QString::fromUtf8(e.what()));
-    }
+    faixas::repassaFalhas([&] { enviaInutilizacao(faixa.inicial.trimmed(), faixa.final_.trimmed(), faixa.serie.trimmed(), empresa, faixa.motivo); });
 }
 
 void TF_Inutilizacao_CTe::enviaInutilizacao(const QString& inicial, const QString& final_, const QString& serie, double empresa,
                                             const QString& motivo) {
-    try {
+    faixas::mostraFalhas([&] {
         db::Query parametros(QStringLiteral("Q_ParametrosInutilizacao"));
         parametros.setDatabaseName(QStringLiteral("Data_Base"));
         parametros.SQL().setLines({kParametrosCTe});
         parametros.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
         parametros.ParamByName(QStringLiteral("emitente")).setValue(Q_Inutilizacao->FieldByName(QStringLiteral("ID_ENTIDADE_EMIT")).Value());
         parametros.Open();
-        if (parametros.IsEmpty()) {
-            ui::MessageDlg(QStringLiteral("Parâmetros não cadastrados para empresa ") + QString::number(empresa, 'g', 15) +
-                               QStringLiteral("! Por Favor verifique!"),
-                           ui::mtError, ui::mbOK);
-            return;
-        }
-        auto valor = [&](const char* campo) { return parametros.FieldByName(QLatin1String(campo)).AsString(); };
-        ServerURL = edoc::enderecoManager(valor("EDOC_HOST"), valor("EDOC_PORTA"));
-        const QString cnpj = valor("CNPJ");
-        IdHTTP1.configurarCookie(ServerURL, cnpj, valor("EDOC_GRUPO"), valor("EDOC_USUARIO"), edoc::senhaManager(valor("EDOC_SENHA")));
-        const QList<QPair<QString, QString>> campos = {{QStringLiteral("Ano"), QString::number(valor("ANO").toInt())},
-                                                       {QStringLiteral("cnpj"), cnpj},
+        if (!faixas::configuraManager(parametros, empresa, IdHTTP1, ServerURL)) return;
+        const QList<QPair<QString, QString>> campos = {{QStringLiteral("Ano"), QString::number(parametros.FieldByName(QStringLiteral("ANO")).AsInteger())},
+                                                       {QStringLiteral("cnpj"), parametros.FieldByName(QStringLiteral("CNPJ")).AsString()},
                                                        {QStringLiteral("Serie"), serie},
                                                        {QStringLiteral("CTIni"), inicial},
                                                        {QStringLiteral("CTFin"), final_},
                                                        {QStringLiteral("Justificativa"), motivo}};
+        // The same six fields once more as name=value lines, the whole text percent-encoded.
         QStringList linhas;
         for (const auto& [nome, v] : campos) linhas << nome + QLatin1Char('=') + v;
         QList<QPair<QString, QString>> corpo = campos;
@@ -302,11 +266,7 @@ void TF_Inutilizacao_CTe::enviaInutilizacao(const QString& inicial, const QStrin
         const QString retorno = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/cte/inutiliza"), corpo);
         validaException(retorno);
         validaRetornoInutilizacao(retorno);
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(QStringLiteral("Problemas ao inutilizar faixa de numeração!\n") + QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
-    }
+    });
 }
 
 void TF_Inutilizacao_CTe::validaException(const QString& retorno) { edoc::inutilizacao::validaException(retorno); }

@@ -2,7 +2,7 @@
 // Voiding of a range of CT-e numbers of one issuing carrier at the fiscal authority through
 // Manager eDoc, for any company the user may see, and the list of the carrier's voided ranges.
 // A range is stored only with the protocol of an approved voiding.
-#include "edoc/ManagerEDoc.h"
+#include "edoc/Inutilizacao.h"
 #include "frame/forms/C_DetailGrid5.h"
 
 #include <memory>
@@ -11,7 +11,6 @@ class TNumEdit;
 namespace db {
 class DataSource;
 class Query;
-class UpdateSql;
 }  // namespace db
 namespace ui {
 class DBEdit;
@@ -60,9 +59,9 @@ private:
     double empresaEscolhida() const;
     // The working row in insert or edit.
     void editaLinha();
-    std::unique_ptr<db::Query> q_inutilizacao_, q_inutilizadas_, q_empresas_;
-    std::unique_ptr<db::DataSource> ds_inutilizacao_, ds_inutilizadas_, ds_empresas_;
-    std::unique_ptr<db::UpdateSql> upd_;
+    std::unique_ptr<edoc::inutilizacao::Consultas> consultas_;
+    std::unique_ptr<db::Query> q_empresas_;
+    std::unique_ptr<db::DataSource> ds_empresas_;
     double emitenteDefault_ = 0;
     QString protocolo_, retorno_;
 };

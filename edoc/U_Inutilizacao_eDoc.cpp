@@ -44,34 +44,17 @@ const QString kParametrosNFe = QStringLiteral(
 
 TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(QWidget* owner) : TF_DetailGrid5(owner, QStringLiteral("F_Inutilizacao_eDoc")) {
     setCaption(QStringLiteral("Inutilização"));
-    B_Novo->setVisible(false);
-    B_Novo->setEnabled(false);
-    B_Grava->setCaption(QStringLiteral("&Inutilizar"));
-    B_Grava->setHint(QStringLiteral("Inutiliza faixa de numeração"));
-
-    q_inutilizacao_ = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizacao"));
-    Q_Inutilizacao = q_inutilizacao_.get();
-    Q_Inutilizacao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inutilizacao->SQL().setLines({kLinhaTrabalhoNFe});
-    Q_Inutilizacao->setCachedUpdates(true);
-    upd_ = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Inutilizacao"));
-    upd_->InsertSQL().setLines({kInsereNFe});
-    Q_Inutilizacao->setUpdateObject(upd_.get());
-    faixas::declaraCampos(*Q_Inutilizacao);
+    faixas::preparaBarra(*this);
+    consultas_ = std::make_unique<faixas::Consultas>(kLinhaTrabalhoNFe, kInsereNFe, kInutilizadasNFe);
+    Q_Inutilizacao = consultas_->linha.get();
+    Q_Inutilizadas = consultas_->lista.get();
+    DS_Inutilizacao = consultas_->fonteLinha.get();
+    DS_Inutilizadas = consultas_->fonteLista.get();
+    MainTable = Q_Inutilizacao;
     Q_Inutilizacao->OnNewRecord = [this](db::DataSet& d) {
         d.FieldByName(QStringLiteral("ID_INUTILIZACAO_NFE")).setAsFloat(ProximaSequencia(QStringLiteral("palun_mat.sq_inutilizacao_nfe")));
         d.FieldByName(QStringLiteral("INDICADOR_OPERACAO")).setAsInteger(cmbOperacao->ItemIndex());
     };
-    ds_inutilizacao_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizacao"), Q_Inutilizacao);
-    DS_Inutilizacao = ds_inutilizacao_.get();
-    MainTable = Q_Inutilizacao;
-
-    q_inutilizadas_ = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizadas"));
-    Q_Inutilizadas = q_inutilizadas_.get();
-    Q_Inutilizadas->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inutilizadas->SQL().setLines({kInutilizadasNFe});
-    ds_inutilizadas_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizadas"), Q_Inutilizadas);
-    DS_Inutilizadas = ds_inutilizadas_.get();
 
     auto* grade = new QGridLayout;
     const faixas::Campos campos = faixas::criaCampos(this, grade, 0, DS_Inutilizacao);
@@ -121,16 +104,11 @@ void TF_Inutilizacao_eDoc::FormShow(QObject* Sender) {
 }
 
 // A range is stored only with its protocol: a row left typed is dropped, nothing is asked.
-void TF_Inutilizacao_eDoc::FormClose(QObject*, ui::TCloseAction&) {
-    const auto estado = Q_Inutilizacao->State();
-    if (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert) Q_Inutilizacao->Cancel();
-}
+void TF_Inutilizacao_eDoc::FormClose(QObject*, ui::TCloseAction&) { faixas::descartaLinha(*Q_Inutilizacao); }
 
 void TF_Inutilizacao_eDoc::B_GravaClick(QObject*) {
     ExecutaOnExit();
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-        return;
-    inutiliza();
+    if (faixas::confirma()) inutiliza();
 }
 
 void TF_Inutilizacao_eDoc::inutiliza() {
@@ -139,32 +117,19 @@ void TF_Inutilizacao_eDoc::inutiliza() {
     const double empresa = core::VarToFloat(EmpresaAtual());
     Q_Inutilizacao->Edit();
     Q_Inutilizacao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-    try {
-        enviaInutilizacao(faixa.inicial.trimmed(), faixa.final_.trimmed(), faixa.serie.trimmed(), empresa, faixa.motivo);
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw core::Exception(QStringLiteral("Problemas ao Inutilizar numeração!\n") + QString::fromUtf8(e.what()));
-    }
+    faixas::repassaFalhas([&] { enviaInutilizacao(faixa.inicial.trimmed(), faixa.final_.trimmed(), faixa.serie.trimmed(), empresa, faixa.motivo); });
 }
 
 void TF_Inutilizacao_eDoc::enviaInutilizacao(const QString& inicial, const QString& final_, const QString& serie, double empresa,
                                              const QString& motivo) {
-    try {
+    faixas::mostraFalhas([&] {
         db::Query parametros(QStringLiteral("Q_ParametrosInutilizacao"));
         parametros.setDatabaseName(QStringLiteral("Data_Base"));
         parametros.SQL().setLines({kParametrosNFe});
         parametros.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
         parametros.Open();
-        if (parametros.IsEmpty()) {
-            ui::MessageDlg(QStringLiteral("Parâmetros não cadastrados para empresa ") + QString::number(empresa, 'g', 15) +
-                               QStringLiteral("! Por Favor verifique!"),
-                           ui::mtError, ui::mbOK);
-            return;
-        }
+        if (!faixas::configuraManager(parametros, empresa, IdHTTP1, ServerURL)) return;
         auto valor = [&](const char* campo) { return parametros.FieldByName(QLatin1String(campo)).AsString(); };
-        ServerURL = edoc::enderecoManager(valor("EDOC_HOST"), valor("EDOC_PORTA"));
-        IdHTTP1.configurarCookie(ServerURL, valor("CNPJ"), valor("EDOC_GRUPO"), valor("EDOC_USUARIO"), edoc::senhaManager(valor("EDOC_SENHA")));
         const QString caminho = nfse_ ? QStringLiteral("/ManagerAPIWeb/nfse/inutiliza") : QStringLiteral("/ManagerAPIWeb/nfe/inutiliza");
         const QString retorno = IdHTTP1.post(caminho, {{QStringLiteral("Grupo"), valor("EDOC_GRUPO")},
                                                        {QStringLiteral("CNPJ"), valor("CNPJ")},
@@ -175,11 +140,7 @@ void TF_Inutilizacao_eDoc::enviaInutilizacao(const QString& inicial, const QStri
                                                        {QStringLiteral("Justificativa"), motivo}});
         validaException(retorno);
         validaRetornoInutilizacao(retorno);
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(QStringLiteral("Problemas ao inutilizar faixa de numeração!\n") + QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
-    }
+    });
 }
 
 void TF_Inutilizacao_eDoc::validaException(const QString& retorno) { edoc::inutilizacao::validaException(retorno); }

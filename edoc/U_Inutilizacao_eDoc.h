@@ -2,7 +2,7 @@
 // Voiding of a range of NF-e numbers (or of NFS-e, when the manager works on service invoices)
 // at the fiscal authority through Manager eDoc, and the list of the company's voided ranges. A
 // range is stored only with the protocol of an approved voiding.
-#include "edoc/ManagerEDoc.h"
+#include "edoc/Inutilizacao.h"
 #include "frame/forms/C_DetailGrid5.h"
 
 #include <memory>
@@ -10,7 +10,6 @@
 namespace db {
 class DataSource;
 class Query;
-class UpdateSql;
 }  // namespace db
 namespace ui {
 class ComboBox;
@@ -48,9 +47,7 @@ public:
 
 private:
     void abreListas();
-    std::unique_ptr<db::Query> q_inutilizacao_, q_inutilizadas_;
-    std::unique_ptr<db::DataSource> ds_inutilizacao_, ds_inutilizadas_;
-    std::unique_ptr<db::UpdateSql> upd_;
+    std::unique_ptr<edoc::inutilizacao::Consultas> consultas_;
     bool nfse_ = false;
     QString protocolo_, retorno_;
 };
