@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/ExternalDatabase.h"
 #include "platform/db/SqliteDriver.h"
+#include "server/Server.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
 #include "platform/ui/DbControls.h"
@@ -135,16 +136,16 @@ TEST_F(Dialogos, TheNotesOfASelectedCTeAreItsGeneralNotesAndAFailingSaveKeepsThe
 
 namespace {
 
-// The manager's own NFS-e table in a small file of its own, with two RPS: 27 rejected, 28 sent.
+// The manager's own NFS-e table in a small file of its own, as the demo makes it, with two RPS: 27 rejected, 28 sent.
 class ChaveNFSe : public screen::ScreenTest {
 protected:
     void SetUp() override {
         screen::ScreenTest::SetUp();
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
         arquivo = dir.filePath(QStringLiteral("edocnfse.db"));
+        server::ensureManagerNFSeDemo(arquivo);
         auto c = db::sqlite::SqliteConnection::open(arquivo);
-        c->execRaw("CREATE TABLE TspdNFSe (nrps TEXT, situacao TEXT, nprotocolo TEXT, dtautorizacao REAL, nnota TEXT, codverificacao TEXT);"
-                   "INSERT INTO TspdNFSe (nrps, situacao, codverificacao) VALUES ('27', 'REJEITADA', 'X1');"
+        c->execRaw("INSERT INTO TspdNFSe (nrps, situacao, codverificacao) VALUES ('27', 'REJEITADA', 'X1');"
                    "INSERT INTO TspdNFSe (nrps, situacao, nprotocolo) VALUES ('28', 'ENVIADA', 'P28');");
     }
     void TearDown() override {

@@ -23,6 +23,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/ExternalDatabase.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -38,6 +39,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -273,6 +275,16 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     iniciaHost(&etapas);
     EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // Beside it, the manager's NFS-e table the key dialog writes, empty, yours only, and the settings that lead there.
+    const core::Settings ajustes;
+    EXPECT_EQ(ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Driver")).toString(), QStringLiteral("SQLITE"));
+    const QString gerenciador = ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Banco")).toString();
+    ASSERT_TRUE(QFileInfo::exists(gerenciador)) << gerenciador.toStdString();
+    EXPECT_FALSE(QFileInfo(gerenciador).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << "readable by others";
+    {
+        auto c = db::openExternal(QStringLiteral("SQLITE"), gerenciador, {}, {});
+        EXPECT_EQ(core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM TspdNFSe"))), QStringLiteral("0"));
+    }
     const double notasDemo = numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     EXPECT_GT(notasDemo, 0);
     passo(janela.get(), QStringLiteral("01-janela-principal"));
