@@ -191,6 +191,7 @@ TEST_F(ChaveNFSe, TheKeyIsRefusedWhenShortOrOddAndWhenTheConnectionIsNotConfigur
     informa(QStringLiteral("27"), QStringLiteral("abcd-xyzw"), [](TF_eDocSetaChaveNFSe& d) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.edChave->Text(), QStringLiteral("ABCD-XYZW"));
+        screen::snapshot(&d, QStringLiteral("edoc_chave_nfse"));
     });
     EXPECT_EQ(linha(QStringLiteral("27")), QStringLiteral("REJEITADA|||X1"));
 }
