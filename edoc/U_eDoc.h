@@ -141,6 +141,8 @@ public:
     edoc::ClienteManager IdHTTP1;
     // The justification the cancellation dialog leaves for a CT-e cancellation.
     QString justificativaCancelamentoCTe;
+    // An issuer code the CT-e voiding dialog starts with when above 0.
+    double Emitente_CTe = 0;
 
     // ---- datasets ----
     db::Query Q_NFe{QStringLiteral("Q_NFe")}, Q_Romaneio{QStringLiteral("Q_Romaneio")},
@@ -247,6 +249,9 @@ public:
     void marcarSelecaoOrdemCompra();
     bool validarSelecaoNFe(const QString& operacao);
     void observacoes();
+    // The notes row of one document (`parametro` "id_nota_fiscal", "id_cte" or "id_mdfe" takes
+    // `id`), then the notes dialog on it.
+    void abreObservacoes(const QString& parametro, const core::Variant& id);
     void verificaSelecaoObservacoes(db::DataSet& query);
     void buscarXMLCancelamentoNFe(const QString& chave, QString& xml);
     double tipoDocumentoNota(double id_nota);
@@ -394,7 +399,7 @@ public:
 
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
-        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")}, Q_ObservacoesMDFe{QStringLiteral("Q_ObservacoesMDFe")};
+        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")};
     db::DataSource DS_MDFe{QStringLiteral("DS_MDFe"), &Q_MDFe};
     ui::DBGrid* cxGridDBTVMDFe = nullptr;
     ui::SpeedButton* btnObservacaoMDFe = nullptr;
@@ -506,6 +511,11 @@ public:
                                   const QString& Motivo_Contingencia, core::TDateTime Data_Contingencia);
     void InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao, double IdUsuario, double CodigoEmpresa,
                                const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma, TTipoConexao TipoConexao);
+
+    // ---- facades ----
+    // "Inutiliza": the voiding dialog of the tab's kind (none yet for MDF-e).
+    void inutilizarFacade();
+    void btnInutilizaClick(QObject* Sender);
 
     // ---- buttons ----
     void abreContingenciaEPEC();

@@ -64,12 +64,10 @@ void TF_eDoc::criaAbaMDFe() {
     Q_MDFe.SQL().setLines(edoc_sql::mdfe());
     Q_MDFeSelecionado.SQL().setLines(edoc_sql::mdfeSelecionado());
     Q_MDFeEmail.SQL().setLines(edoc_sql::mdfeEmail());
-    Q_ObservacoesMDFe.SQL().setLines(
-        {QStringLiteral("SELECT 'mdf' tipo, id_mdfe, informacao_complementar observacoes FROM palun_fis.mdfe WHERE id_mdfe = :id_mdfe")});
     Q_CancelamentoMDFe.SQL().setText(edoc_sql::mdfeCancelamento());
     Q_EncerramentoMDFe.SQL().setText(edoc_sql::mdfeEncerramento());
     Q_DadosCondutorMDFe.SQL().setText(edoc_sql::mdfeDadosCondutor());
-    for (db::Query* q : {&Q_MDFe, &Q_MDFeSelecionado, &Q_MDFeEmail, &Q_ObservacoesMDFe, &Q_CancelamentoMDFe, &Q_EncerramentoMDFe, &Q_DadosCondutorMDFe})
+    for (db::Query* q : {&Q_MDFe, &Q_MDFeSelecionado, &Q_MDFeEmail, &Q_CancelamentoMDFe, &Q_EncerramentoMDFe, &Q_DadosCondutorMDFe})
         q->setDatabaseName(QStringLiteral("Data_Base"));
     // The ticks live in the cache only.
     Q_MDFe.setCachedUpdates(true);
@@ -277,10 +275,7 @@ void TF_eDoc::remarcarSelecaoMDFe(db::DataSet& selecao) {
 void TF_eDoc::btnObservacaoMDFeClick(QObject*) {
     db::Query& selecao = selecionarMDFe();
     verificaSelecaoObservacoesMDFe(selecao);
-    Q_ObservacoesMDFe.Close();
-    Q_ObservacoesMDFe.ParamByName(QStringLiteral("id_mdfe")).setValue(selecao.FieldByName(QStringLiteral("ID_MDFE")).Value());
-    Q_ObservacoesMDFe.Open();
-    indisponivel(QStringLiteral("edição das observações do MDF-e"));
+    abreObservacoes(QStringLiteral("id_mdfe"), selecao.FieldByName(QStringLiteral("ID_MDFE")).Value());
 }
 
 void TF_eDoc::verificaSelecaoObservacoesMDFe(db::DataSet& selecao) {

@@ -747,6 +747,21 @@ inline QStringList viagem() {
 }
 
 // The CT-e under key 1, with the five parties and the taker by role.
+// The notes row of one document by the parameter its caller sets (the others left empty): its
+// type and its notes column.
+inline QStringList observacoes() {
+    return {
+        QStringLiteral("SELECT 'ne' tipo, ne.id_nota_fiscal id_documento, ne.observacoes_adicionais observacoes FROM palun_mat.nota_entrada ne"),
+        QStringLiteral(" WHERE ne.id_nota_fiscal = :id_nota_fiscal"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'ns', ns.id_nota_fiscal, ns.observacoes_corpo FROM palun_mat.nota_saida ns WHERE ns.id_nota_fiscal = :id_nota_fiscal"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'ct', c.id_cte, c.observacoes_gerais FROM palun_fis.cte c WHERE c.id_cte = :id_cte"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'mdf', m.id_mdfe, m.informacao_complementar FROM palun_fis.mdfe m WHERE m.id_mdfe = :id_mdfe"),
+    };
+}
+
 inline QStringList cteSelecionado() {
     return {
         QStringLiteral("SELECT c.id_cte, c.serie, c.especie, c.numero_documento, c.situacao, c.chave_acesso, c.codigo_empresa,"),

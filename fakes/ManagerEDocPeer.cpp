@@ -57,6 +57,9 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
     for (const char* op : {"cancela", "encerra", "inccond"})
         on("POST", QStringLiteral("/ManagerAPIWeb/mdfe/") + QLatin1String(op), [this, op](const Request& r) { return eventoMDFe(QLatin1String(op), r); });
+    for (const char* kind : {"nfe", "nfse", "cte"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/inutiliza"),
+           [this, kind](const Request& r) { return recebeInutilizacao(QLatin1String(kind), r); });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -119,6 +122,35 @@ Reply ManagerEDocPeer::recebeEmail(const Request& r) {
     if (aviso) aviso(e);
     if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
     return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
+}
+
+QString ManagerEDocPeer::Inutilizacao::campo(const QString& nome) const {
+    for (const auto& [n, v] : campos)
+        if (n == nome) return v;
+    return {};
+}
+
+QList<ManagerEDocPeer::Inutilizacao> ManagerEDocPeer::inutilizacoes() const {
+    std::lock_guard lock(mutex_);
+    return inutilizacoes_;
+}
+
+void ManagerEDocPeer::respostaInutilizacao(const QString& kind, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    respostasInutilizacao_[kind] = text;
+}
+
+Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r) {
+    Inutilizacao i;
+    i.kind = kind;
+    i.campos = r.form;
+    if (kind == QLatin1String("cte"))
+        i.linhasArquivo = QString::fromUtf8(QByteArray::fromPercentEncoding(i.campo(QStringLiteral("arquivo")).toUtf8()))
+                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::lock_guard lock(mutex_);
+    inutilizacoes_ << i;
+    const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
+    return Reply::text(200, resposta);
 }
 
 // A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each

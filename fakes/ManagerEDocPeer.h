@@ -42,6 +42,9 @@
 // "mdfe/encerra" and "mdfe/inccond" (form fields, "ChaveNota" the key) answer "protocol|135|…"
 // and turn the document CANCELADA or ENCERRADA with its protocol and date; `answer("mdfe", op, …)`
 // scripts one other reply.
+// Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
+// reply (by default "135790|102|Inutilização de número homologado") and are kept in
+// `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -111,6 +114,16 @@ public:
     void aoReceberEmail(std::function<void(const Email&)> aviso);
     QStringList resolvidas() const;
     QStringList descartadas() const;
+    // The voiding posts in order.
+    struct Inutilizacao {
+        QString kind;
+        QList<QPair<QString, QString>> campos;
+        QStringList linhasArquivo;  // CT-e: the name=value lines of "arquivo"
+        QString campo(const QString& nome) const;
+    };
+    QList<Inutilizacao> inutilizacoes() const;
+    // The reply of every later voiding of the kind ("nfe", "nfse", "cte").
+    void respostaInutilizacao(const QString& kind, const QByteArray& text);
 
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
@@ -126,6 +139,7 @@ private:
     Reply recebeMDFe(const Request& r);
     Reply eventoMDFe(const QString& operation, const Request& r);
     Reply recebeEmail(const Request& r);
+    Reply recebeInutilizacao(const QString& kind, const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
@@ -146,6 +160,8 @@ private:
     QList<Lote> lotes_, lotesCTe_, lotesMDFe_;
     QList<Email> emails_;
     std::function<void(const Email&)> avisoEmail_;
+    QList<Inutilizacao> inutilizacoes_;
+    QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
 };

@@ -22,6 +22,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/ExternalDatabase.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,6 +139,28 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
         screen::type(edit, texto);
         screen::leave();
+    }
+    // "Inutiliza" on the manager: the voiding dialog `nome` voids the range as typed and lists it.
+    void inutiliza(QWidget* gerenciador, const QString& nome, const QString& serie, const QString& inicial, const QString& final_,
+                   const QString& etapa) {
+        bool mostrou = false;
+        modal().expect(nome, [&](ui::Form& d) {
+            mostrou = true;
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit1")), serie);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit2")), inicial);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit3")), final_);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit4")), QStringLiteral("Formulários perdidos na gráfica"));
+            dialogs().expect(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mrYes);
+            dialogs().expect(QStringLiteral("Inutilização de número homologado"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+            auto* lista = screen::find<ui::DBGrid>(&d, QStringLiteral("cxGridInutilizacao"));
+            ASSERT_TRUE(lista);
+            EXPECT_EQ(lista->DataSource()->dataSet()->RecordCount(), 1);
+            passo(&d, etapa);
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(screen::find<QWidget>(gerenciador, QStringLiteral("btnInutiliza")));
+        EXPECT_TRUE(mostrou) << nome.toStdString();
     }
     // One item on the item screen: the material by its code, the quantity and the unit value.
     void item(TF_Nota_Entrada_Detalhe_Novo& d, const QString& material, const QString& quantidade, const QString& valor,
@@ -251,6 +276,16 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     iniciaHost(&etapas);
     EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // Beside it, the manager's NFS-e table the key dialog writes, empty, yours only, and the settings that lead there.
+    const core::Settings ajustes;
+    EXPECT_EQ(ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Driver")).toString(), QStringLiteral("SQLITE"));
+    const QString gerenciador = ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Banco")).toString();
+    ASSERT_TRUE(QFileInfo::exists(gerenciador)) << gerenciador.toStdString();
+    EXPECT_FALSE(QFileInfo(gerenciador).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << "readable by others";
+    {
+        auto c = db::openExternal(QStringLiteral("SQLITE"), gerenciador, {}, {});
+        EXPECT_EQ(core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM TspdNFSe"))), QStringLiteral("0"));
+    }
     const double notasDemo = numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     EXPECT_GT(notasDemo, 0);
     passo(janela.get(), QStringLiteral("01-janela-principal"));
@@ -527,6 +562,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
             screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
         });
         screen::click(screen::find<QWidget>(&f, QStringLiteral("btnContingencia")));
+        // A range of the company's NF-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_eDoc"), QStringLiteral("1"), QStringLiteral("1700"), QStringLiteral("1705"),
+                  QStringLiteral("13b-inutilizacao-nfe"));
         screen::click(screen::find<QWidget>(&f, QStringLiteral("B_Sair")));
     });
     screen::click(lista->BtneDoc);
@@ -536,6 +574,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
               QStringLiteral("135260004519021"));
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe WHERE codigo_empresa = 1 AND numero_inicial = 1700"
+                                    " AND numero_final = 1705 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -618,6 +659,9 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         escolhe(f.comboModo, QStringLiteral("Normal"));
         EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
         EXPECT_TRUE(dialogs().allAnswered());
+        // A range of the demo carrier's CT-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_CTe"), QStringLiteral("1"), QStringLiteral("150"), QStringLiteral("160"),
+                  QStringLiteral("15b-inutilizacao-cte"));
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
@@ -632,6 +676,9 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     // The fake's log shows the mail the manager was asked to send.
     EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (cte) para fiscal@bompreco-campinas.com.br, chave ") + chave9203))
         << servicos.lido().toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
+                                    " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
