@@ -9,13 +9,14 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
 #include <utility>
 
-enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eDocImpressaoBoleto : public TFilter {
 public:
@@ -73,6 +74,32 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void b_SairClick(QObject* Sender);
+    void B_ImpressaoLaserClick(QObject* Sender);
+
+    // The run of the document manager's selection (keys 9 and 10 of the key list); its result
+    // is left in ResultadoGeracao.
+    void GerenciarGeracaoBoleto(TOperacaoBoleto operacao, bool Enviar, bool SomenteLinhaDigitavel);
+    bool ResultadoGeracao = false;
+    // The result is that of the last title handled, or of the merged print when it runs.
+    bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
+                     const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+    // The newest stored slip of the title written to the private folder; '' when none or on error.
+    QString carregarBoleto(double SequencialTitulo);
+    bool ExisteBoletoGerado(double SequencialTitulo);
+    // A new bank number for the current selection row's title, from the server.
+    QString GeraNossoNumero();
+    bool GravaBoletoGerado(const QString& Caminho, const QString& Origem, const QStringList& LinhasImpressas,
+                           const QString& LocalPagamento, const QStringList& LinhasInstrucao, const QString& LinhaDigitavel,
+                           const QString& Justificativa, double Valor, double SequencialTitulo);
+    bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
+    bool ImprimeBoletosGerados(const QStringList& Boletos);
+
+    // The slip e-mail of one title, queued as a notification; Caminho '' loads the stored slip.
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar);
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+
+    // The current title printed through the CobreBemX component.
+    void ImprimeBoletoCobreBemX();
 
     // The company's parameters and the cedente data, from the first title of the run.
     void AbreDadosEmpresa(const core::Variant& CodigoEmpresa, const core::Variant& EmpresaLocal);
@@ -101,6 +128,16 @@ public:
 
 private:
     void MontaDuplicata();
+    void MontaSelecoes();
+    // A refusal of the run: the error box and a silent abort, or the text raised when the run
+    // comes from the receivable-title screen.
+    [[noreturn]] void Recusa(const QString& Mensagem);
+    // Opens the selection of the run with its blocks, order and parameters.
+    void AbreSelecao(const QString& Texto, const QString& Bloco, const QString& Ordem, const core::Variant& DataBase, int OpcaoValor);
+    // Checks the bank and account of the titles before any is generated.
+    void VerificaBancoConta(bool TodosTitulos);
+    // The agency data of the current title's default and correspondent accounts.
+    void AbreAgenciaBoleto();
     // The placeholder by the first column of the title's lookup, '' when it finds no row.
     QString substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql, double SequencialTitulo);
     // Each placeholder by the selection column it takes, as "####0.00".

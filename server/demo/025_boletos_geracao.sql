@@ -1,0 +1,21 @@
+-- Slips of the demo invoices: invoice 4501's titles at Banco do Brasil (agreement 2745813, wallet
+-- 17), invoice 4502's at Bradesco (wallet 09, numbered by the account), each bank's collection
+-- account and payment place.
+UPDATE palun_fin.especie_cobranca SET carteira = '17', multa = 2, percentual_mora_diaria = 1 WHERE id_especie_cobranca = 12;
+UPDATE palun_fin.especie_cobranca SET carteira = '09', multa = 2, percentual_mora_diaria = 1 WHERE id_especie_cobranca = 11;
+INSERT INTO palun_fin.carteira (codigo_banco, codigo_carteira, descricao, especie_boleto, tipo_cobranca_carteira, dias_protesto)
+VALUES (1, '17', 'Cobrança simples com registro', 'DM', 0, 5);
+INSERT INTO palun_fin.carteira (codigo_banco, codigo_carteira, descricao, especie_boleto, tipo_cobranca_carteira, dias_protesto)
+VALUES (237, '09', 'Cobrança registrada', 'DM', 0, 0);
+
+UPDATE palun_fin.banco SET sequencial_conta_cobranca = 1, local_pagamento = 'PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO'
+WHERE codigo_banco = 1;
+UPDATE palun_fin.banco SET sequencial_conta_cobranca = 2,
+  local_pagamento = 'Pagável preferencialmente na Rede Bradesco ou Bradesco Expresso'
+WHERE codigo_banco = 237;
+UPDATE palun_fin.conta_corrente SET codigo_empresa_banco = '2745813', aceite_cobranca = 'N' WHERE sequencial_conta_corrente = 1;
+UPDATE palun_fin.conta_corrente SET codigo_cedente = '0088120', digito_cedente = '4', aceite_cobranca = 'N'
+WHERE sequencial_conta_corrente = 2;
+
+UPDATE palun_fin.titulo_receber SET codigo_banco = 1 WHERE sequencial_titulo_receber IN (9001, 9002);
+UPDATE palun_fin.titulo_receber SET codigo_banco = 237, id_especie_cobranca = 11 WHERE sequencial_titulo_receber IN (9003, 9004);
