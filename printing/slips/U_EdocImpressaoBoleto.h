@@ -97,6 +97,10 @@ public:
     // The slip e-mail of one title, queued as a notification; Caminho '' loads the stored slip.
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar);
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+    // The entity's financial addresses joined by ";"; '' when it has none.
+    QString BuscaEmailsEntidade(const core::Variant& IdEntidade);
+    db::Query qryDadosEmail{QStringLiteral("qryDadosEmail")};
+    db::Query qryEntidade{QStringLiteral("qryEntidade")};
 
     // The current title printed through the CobreBemX component.
     void ImprimeBoletoCobreBemX();

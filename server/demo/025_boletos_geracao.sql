@@ -19,3 +19,18 @@ WHERE sequencial_conta_corrente = 2;
 
 UPDATE palun_fin.titulo_receber SET codigo_banco = 1 WHERE sequencial_titulo_receber IN (9001, 9002);
 UPDATE palun_fin.titulo_receber SET codigo_banco = 237, id_especie_cobranca = 11 WHERE sequencial_titulo_receber IN (9003, 9004);
+
+-- The slip e-mail: process 1 with its default sender, company 1's text, and the customers'
+-- financial addresses.
+INSERT INTO palun.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
+VALUES (1, 'Envio de Boleto', 'cobranca@frigovale.com.br');
+INSERT INTO palun.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
+VALUES (25001, 1, 'Boleto da nota <TITULO_NUMERO_NOTA> - <EMPRESA_RAZAO_SOCIAL>',
+  'Prezado cliente <CLIENTE_RAZAO_SOCIAL>, segue o boleto do título com vencimento em <TITULO_DATA_VENCIMENTO>. Anexo: <LISTA_ANEXO>');
+UPDATE palun_fin.parametros SET enviar_email_boleto = 1, id_auto_texto = 25001 WHERE codigo_empresa = 1;
+INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+SELECT palun_ven.sq_entidade_email.NEXTVAL, c.id_entidade, 'FI', 'financeiro@bompreco.com.br'
+  FROM palun_fin.cliente c WHERE c.cgc = '73456128000104';
+INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
+SELECT palun_ven.sq_entidade_email.NEXTVAL, c.id_entidade, 'FI', 'contas.receber@carnespantaneira.com.br'
+  FROM palun_fin.cliente c WHERE c.cgc = '84512376000155';

@@ -9,6 +9,7 @@
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,69 @@ TEST_F(GeracaoBoletos, RodaNasNotasDaDemo) {
               QStringLiteral("Após o vencimento cobrar multa de R$ 48,20 e mora de R$ 0,05 ao dia."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE linha_instrucao_8 IS NULL")), 4);
     EXPECT_EQ(paginasMescladas(QStringLiteral("lp")), 4);
+
+    // One queued e-mail per title, to its customer's financial address, with its slip attached.
+    for (int titulo = 9001; titulo <= 9004; ++titulo) {
+        SCOPED_TRACE(titulo);
+        const QString nome = valor(QStringLiteral("SELECT nome_arquivo FROM palun_fin.titulo_receber_boleto "
+                                                  "WHERE sequencial_titulo_receber = :1"), {titulo}).toString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao n JOIN palun.notificacao_anexo a "
+                                       "ON a.id_notificacao = n.id_notificacao JOIN palun_fin.titulo_receber_boleto b "
+                                       "ON b.sequencial_titulo_receber = :1 AND b.boleto_impresso = a.anexo "
+                                       "WHERE n.tabela = 'PALUN_FIN.TITULO_RECEBER' AND n.chave = :2 AND n.enviado = 0 "
+                                       "AND n.tipo = 'E' AND n.id_processo_notificacao = 1 AND a.nome_arquivo = :3 "
+                                       "AND n.remetente = 'cobranca@frigovale.com.br' AND n.mensagem LIKE '%Anexo: ' || :3"),
+                        {titulo, QString::number(titulo), nome}),
+                  1);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT destinatario FROM palun.notificacao WHERE chave = '9003'")).toString(),
+              QStringLiteral("contas.receber@carnespantaneira.com.br"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT assunto FROM palun.notificacao WHERE chave = '9001'")).toString(),
+              QStringLiteral("Boleto da nota 4501 - ") +
+                  valor(QStringLiteral("SELECT razao_social FROM palun_fis.empresa WHERE codigo_empresa = 1")).toString());
+}
+
+// The manager's log, as the slip run writes to it.
+class GerenciadorGravado : public IGerenciadorDocumentos {
+public:
+    bool Exibindo() const override { return true; }
+    bool AbaNFeVisivel() const override { return false; }
+    bool AbaNFSeVisivel() const override { return false; }
+    void exibirLog(const QString& texto, const QColor& cor) override { linhas << (cor == QColor(Qt::red) ? "red: " : "") + texto; }
+    static inline QStringList linhas;
+    static IGerenciadorDocumentos* acesso() {
+        static GerenciadorGravado g;
+        return &g;
+    }
+};
+
+TEST_F(GeracaoBoletos, EmailDoBoleto) {
+    // A company that does not mail its slips: nothing queued, the run goes on.
+    sql(QStringLiteral("UPDATE palun_fin.parametros SET enviar_email_boleto = 0 WHERE codigo_empresa = 1"));
+    EXPECT_TRUE(form->GerarNotificacaoEnvioBoleto(9001, true));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao")), 0);
+
+    // Two titles whose customer has no financial address, with the manager open: one red line
+    // for the first, the second passes silently; no slip stored yet, so no attachment either way.
+    sql(QStringLiteral("UPDATE palun_fin.parametros SET enviar_email_boleto = 1 WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE tipo_mail = 'FI'"));
+    GerenciadorGravado::linhas.clear();
+    auto anterior = DefineAcessoGerenciadorDocumentos(&GerenciadorGravado::acesso);
+    EXPECT_FALSE(form->GerarNotificacaoEnvioBoleto(9001, true));
+    EXPECT_TRUE(form->GerarNotificacaoEnvioBoleto(9002, true));
+    DefineAcessoGerenciadorDocumentos(anterior);
+    EXPECT_EQ(GerenciadorGravado::linhas,
+              QStringList{QStringLiteral("red: É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) "
+                                         "para a NFe  série ")});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao")), 0);
+
+    // With an address again and no stored slip: queued without attachment nor "<LISTA_ANEXO>".
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) SELECT "
+                       "palun_ven.sq_entidade_email.NEXTVAL, c.id_entidade, 'FI', 'a.b@cliente.com.br' FROM palun_fin.cliente c "
+                       "JOIN palun_fin.titulo_receber t ON t.codigo_cliente = c.codigo_cliente WHERE t.sequencial_titulo_receber = 9001"));
+    EXPECT_TRUE(form->GerarNotificacaoEnvioBoleto(9001, true));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE chave = '9001' AND mensagem LIKE '%Anexo: <LISTA_ANEXO>'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao_anexo")), 0);
 }
 
 TEST_F(GeracaoBoletos, ModoVisualizacaoAbreOMesclado) {

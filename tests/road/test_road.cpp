@@ -615,7 +615,7 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
 
 // Impressão → "Gerar boletos" on the demo's invoices 4501 and 4502: each title numbered, its
 // slip stored, Bradesco's near-end range warned for each of its titles, and the merged slips
-// handed to the printer.
+// handed to the printer, each slip's e-mail queued with it.
 TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
     iniciaHost();
     QStringList impressos;
@@ -638,6 +638,10 @@ TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
               4);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 9001 "
                                     "AND 9004 AND LENGTH(linha_digitavel_boleto) = 47")),
+              4);
+    // Each slip's e-mail queued with the slip attached.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = "
+                                    "n.id_notificacao WHERE n.tabela = 'PALUN_FIN.TITULO_RECEBER' AND n.enviado = 0")),
               4);
     ASSERT_EQ(impressos.size(), 1);
     EXPECT_TRUE(impressos.first().endsWith(QStringLiteral("/Merge.pdf"))) << impressos.first().toStdString();
