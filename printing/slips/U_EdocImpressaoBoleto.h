@@ -3,6 +3,7 @@
 // into slips. Holds the slip object of the run, the queries a slip is filled from, the filling of
 // a title's slip and the placeholders of the bank's or account's slip text.
 #include "frame/forms/C_Filter.h"
+#include "platform/cobranca/CobreBemX.h"
 #include "platform/cobranca/Titulo.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DataSource.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
@@ -102,8 +104,14 @@ public:
     db::Query qryDadosEmail{QStringLiteral("qryDadosEmail")};
     db::Query qryEntidade{QStringLiteral("qryEntidade")};
 
-    // The current title printed through the CobreBemX component.
+    // The current title printed through the CobreBemX component: a new account object, its
+    // settings and the title's one document.
     void ImprimeBoletoCobreBemX();
+    void ConfiguraContaCobreBemX();
+    void ConfiguraDocumentoCobreBemX();
+    // The bank's own receipt layout for the component; '' when it has none.
+    QString BuscaHTMLBoletoBanco(const core::Variant& CodigoBanco);
+    std::unique_ptr<cobranca::IContaCobreBemX> CobreBemX;
 
     // The company's parameters and the cedente data, from the first title of the run.
     void AbreDadosEmpresa(const core::Variant& CodigoEmpresa, const core::Variant& EmpresaLocal);
