@@ -167,6 +167,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                 continue;
             }
             const TConteudoBoleto conteudo = preencheBoleto(OpcaoValor);
+            // A title whose homologated configuration changed gets no slip; the flag tells the
+            // caller that one was refused.
+            bool divergente = false;
             if (ImpressaoBoletoPelaTelaTituloReceber) {
                 VerificaHomologacaoBoleto(*this);
                 if (ExisteDivergenciaHomologacao()) {
@@ -176,10 +179,10 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                     std::unique_ptr<TF_Rel_DivergenciaHomologacao, void (*)(TF_Rel_DivergenciaHomologacao*)> rel(
                         ui::CreateForm<TF_Rel_DivergenciaHomologacao>(this), [](TF_Rel_DivergenciaHomologacao* f) { ui::Free(f); });
                     rel->Pr_ImprimeDivergenciaHomologacao();
-                    VDivergenciaHomologacao = true;
+                    divergente = VDivergenciaHomologacao = true;
                 }
             }
-            if (!VDivergenciaHomologacao) {
+            if (!divergente) {
                 try {
                     caminho = PastaTemporariaPrivada() + QLatin1Char('/') +
                               NomeArquivoSeguro(NomeArquivoValido(QStringLiteral("Tit") + NumeroBoletoTitulo + gbBoleto.NumeroDocumento +

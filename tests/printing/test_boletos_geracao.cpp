@@ -270,6 +270,30 @@ TEST_F(GeracaoBoletos, ContasCobreBemX) {
     }
 }
 
+// From the receivable-title screen, Banco do Brasil's homologated account whose key no longer
+// matches: each of its titles is refused with the report, Bradesco's are generated.
+TEST_F(GeracaoBoletos, DivergenciaDeHomologacao) {
+    sql(QStringLiteral("INSERT INTO palun_fin.homologacao_boleto (id_homologacao_boleto, sequencial_conta_corrente, "
+                       "id_especie_cobranca, homologado, chave_boleto, versao_chave_boleto) VALUES (97601, 1, 12, 1, 'XYZ', 1)"));
+    form->ImpressaoBoletoPelaTelaTituloReceber = true;
+    int previas = 0;
+    for (int i = 0; i < 2; ++i) {
+        dialogs().expect(QStringLiteral("Houve Alteração na quantidade de registro que compõem a chave de homologação!"));
+        dialogs().expect(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"));
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& f) {
+            ++previas;
+            f.Close();
+        });
+    }
+    form->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, false, false);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_EQ(previas, 2);
+    EXPECT_TRUE(form->VDivergenciaHomologacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber IN (9001, 9002)")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber IN (9003, 9004)")), 2);
+    EXPECT_EQ(paginasMescladas(QStringLiteral("lp")), 2);
+}
+
 TEST_F(GeracaoBoletos, ModoVisualizacaoAbreOMesclado) {
     sql(QStringLiteral("UPDATE palun_rh.funcionario SET modo_emissao_documento_edoc = 'V' WHERE TRIM(username) = 'COMPRAS'"));
     ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_rh.funcionario WHERE modo_emissao_documento_edoc = 'V'")), 1);
