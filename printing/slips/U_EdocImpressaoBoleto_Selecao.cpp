@@ -9,7 +9,7 @@ enum class Texto { Avulso, Laser };
 
 // The parts where the two texts differ.
 struct Diferencas {
-    QString ligacaoNota, juncaoBanco, cnpjCliente, semCobranca, representante, instrucaoBanco, parcela, daycoval,
+    QString ligacaoNota, numeroPedido, juncaoBanco, cnpjCliente, semCobranca, representante, instrucaoBanco, parcela, daycoval,
         plugBoleto, empresaConta;
 };
 
@@ -20,6 +20,7 @@ Diferencas diferencas(Texto t) {
             "  JOIN palun_fin.relacionamento_titulo_receber rt ON rt.sequencial_titulo_receber = tr.sequencial_titulo_receber\n"
             "  JOIN palun_mat.nota_saida nf ON nf.sequencial_nota_saida = rt.sequencial_nota_saida\n"
             "  LEFT JOIN palun_ven.pedido pd ON pd.sequencial_pedido = nf.sequencial_pedido\n");
+        d.numeroPedido = QStringLiteral("pd.numero_pedido");
         d.juncaoBanco = QStringLiteral("  JOIN");
         d.cnpjCliente = QStringLiteral("c.cgc");
         d.semCobranca = QStringLiteral("c.endereco_cobranca IS NULL");
@@ -45,6 +46,7 @@ Diferencas diferencas(Texto t) {
             "                AND ns.sequencial_nota_saida IN (SELECT numero FROM palun.clausula_in WHERE chave = 9)\n"
             "              /*CRITERIO-01(F)*/\n"
             "            ) nf ON nf.sequencial_titulo_receber = tr.sequencial_titulo_receber\n");
+        d.numeroPedido = QStringLiteral("nf.numero_pedido");
         d.juncaoBanco = QStringLiteral("  LEFT JOIN");
         d.cnpjCliente = QStringLiteral("REPLACE(REPLACE(REPLACE(c.cgc, '.', ''), '/', ''), '-', '')");
         d.semCobranca = QStringLiteral("TRIM(c.endereco_cobranca) IS NULL AND TRIM(c.numero_cobranca) IS NULL");
@@ -78,8 +80,8 @@ QString selecao(Texto t) {
         "CASE WHEN ec.impressao_vencimento_fat = 'O' THEN NVL(tr.data_vencimento_original, tr.data_vencimento) "
         "ELSE tr.data_vencimento END");
     const QString numeroTitulo = QStringLiteral(
-        "CASE b.numero_documento_boleto WHEN 'P' THEN NVL(nf.numero_pedido, tr.numero_titulo) "
-        "WHEN 'N' THEN NVL(TO_CHAR(nf.nota_saida), tr.numero_titulo) ELSE tr.numero_titulo END");
+        "CASE b.numero_documento_boleto WHEN 'P' THEN NVL(%1, tr.numero_titulo) "
+        "WHEN 'N' THEN NVL(TO_CHAR(nf.nota_saida), tr.numero_titulo) ELSE tr.numero_titulo END").arg(d.numeroPedido);
 
     QString s;
     s += QStringLiteral(
@@ -94,7 +96,7 @@ QString selecao(Texto t) {
     s += QStringLiteral("       %1 numero_documento,\n").arg(numeroTitulo);
     s += QStringLiteral(
         "       tr.numero_titulo_banco,\n"
-        "       CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE ELSE %1 END data_vencimento,\n"
+        "       CAST(CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE ELSE %1 END AS DATE) data_vencimento,\n"
         "       NVL(CASE :OPCAO_VALOR WHEN 0 THEN tr.valor\n"
         "                            WHEN 1 THEN palun_fin.pkg_titulo_receber.valor_aberto(tr.sequencial_titulo_receber,\n"
         "                                          CASE WHEN NVL(tr.codigo_indice, 1) = 1 THEN SYSDATE ELSE :DATA_BASE END)\n"
