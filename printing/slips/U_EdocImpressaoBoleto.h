@@ -76,7 +76,6 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void b_SairClick(QObject* Sender);
-    void B_ImpressaoLaserClick(QObject* Sender);
 
     // The run of the document manager's selection (keys 9 and 10 of the key list); its result
     // is left in ResultadoGeracao.
@@ -146,10 +145,13 @@ private:
     [[noreturn]] void Recusa(const QString& Mensagem);
     // Opens the selection of the run with its blocks, order and parameters.
     void AbreSelecao(const QString& Texto, const QString& Bloco, const QString& Ordem, const core::Variant& DataBase, int OpcaoValor);
-    // Checks the bank and account of the titles before any is generated.
-    void VerificaBancoConta(bool TodosTitulos);
+    // Checks the bank and account of every title without a supplier authorisation before any is generated.
+    void VerificaBancoConta();
     // The agency data of the current title's default and correspondent accounts.
     void AbreAgenciaBoleto();
+    // A new nosso número for the current title with its range check; a CobreBemX account's
+    // title is printed through the component then (true).
+    bool NumeraTitulo();
     // The placeholder by the first column of the title's lookup, '' when it finds no row.
     QString substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql, double SequencialTitulo);
     // Each placeholder by the selection column it takes, as "####0.00".

@@ -69,13 +69,13 @@ void TF_eDocImpressaoBoleto::AbreSelecao(const QString& Texto, const QString& Bl
     q.First();
 }
 
-void TF_eDocImpressaoBoleto::VerificaBancoConta(bool TodosTitulos) {
+void TF_eDocImpressaoBoleto::VerificaBancoConta() {
     // Every title is checked before the first is generated: a later title without bank or
     // account would otherwise be numbered and stored half-way through the run.
     db::Query& q = Q_Impressao_Boleto_Laser;
     q.First();
     while (!q.Eof()) {
-        if (TodosTitulos || texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty()) {
+        if (texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty()) {
             if (q.FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull())
                 Recusa(QStringLiteral("O título referente a nota ") + texto(q, "NOTA_SAIDA") +
                        QStringLiteral(" não esta relacionado a nenhum banco!"));
@@ -96,6 +96,22 @@ void TF_eDocImpressaoBoleto::AbreAgenciaBoleto() {
     Q_AgenciaBoleto.Open();
 }
 
+bool TF_eDocImpressaoBoleto::NumeraTitulo() {
+    db::Query& q = Q_Impressao_Boleto_Laser;
+    AbreAgenciaBoleto();
+    NumeroBoletoTitulo = GeraNossoNumero();
+    // The range is the correspondent's when the title has one; the check only warns.
+    const bool correspondente = !q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).IsNull();
+    VerificaFaixaNossoNumero(correspondente ? q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value()
+                                            : q.FieldByName(QStringLiteral("CODIGO_BANCO")).Value(),
+                             correspondente ? q.FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value()
+                                            : q.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).Value());
+    if (q.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() != 1) return false;
+    if (texto(q, "CODIGO_BANCO") == QLatin1String("104")) NumeroBoletoTitulo.remove(0, 1);
+    ImprimeBoletoCobreBemX();
+    return true;
+}
+
 bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
                                          const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel) {
     VDivergenciaHomologacao = false;
@@ -108,7 +124,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                 core::VarFromDateTime(core::TDateTime::fromDate(DataBase)), OpcaoValor);
     db::Query& q = Q_Impressao_Boleto_Laser;
     if (q.IsEmpty()) Recusa(QStringLiteral("Não há boletos a serem impressos!"));
-    VerificaBancoConta(false);
+    VerificaBancoConta();
     // The merge is built in: nothing to install, so the libraries' message never shows.
     AbreDadosEmpresa(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
 
@@ -152,17 +168,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             }
         }
         if (!feito) {
-            AbreAgenciaBoleto();
-            NumeroBoletoTitulo = GeraNossoNumero();
-            const bool correspondente = !q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).IsNull();
-            VerificaFaixaNossoNumero(correspondente ? q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value()
-                                                    : q.FieldByName(QStringLiteral("CODIGO_BANCO")).Value(),
-                                     correspondente ? q.FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value()
-                                                    : q.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).Value());
-            if (q.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1) {
-                // Each CobreBemX title prints through the component and the run goes on with the next.
-                if (texto(q, "CODIGO_BANCO") == QLatin1String("104")) NumeroBoletoTitulo.remove(0, 1);
-                ImprimeBoletoCobreBemX();
+            // Each CobreBemX title prints through the component and the run goes on with the next.
+            if (NumeraTitulo()) {
                 q.Next();
                 continue;
             }
@@ -336,34 +343,5 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
         return true;
     } catch (const std::exception&) {
         return false;
-    }
-}
-
-void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(QObject*) {
-    IGerenciadorDocumentos* g = GerenciadorDocumentos();
-    const bool avulso = g && g->AbaNFeVisivel();
-    AbreSelecao(avulso ? sql_boleto_avulso : sql_boleto_laser, QStringLiteral("CRITERIO-01"), QStringLiteral(" ORDER BY t.nota_saida "),
-                core::VarFromDateTime(DataHoraServidor()), 0);
-    db::Query& q = Q_Impressao_Boleto_Laser;
-    if (q.IsEmpty()) Recusa(QStringLiteral("Não há boletos a serem impressos!"));
-    VerificaBancoConta(true);
-    AbreDadosEmpresa(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
-    while (!q.Eof()) {
-        AbreAgenciaBoleto();
-        NumeroBoletoTitulo = GeraNossoNumero();
-        const bool correspondente = !q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).IsNull();
-        VerificaFaixaNossoNumero(correspondente ? q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value()
-                                                : q.FieldByName(QStringLiteral("CODIGO_BANCO")).Value(),
-                                 correspondente ? q.FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value()
-                                                : q.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).Value());
-        if (q.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1) {
-            if (texto(q, "CODIGO_BANCO") == QLatin1String("104")) NumeroBoletoTitulo.remove(0, 1);
-            ImprimeBoletoCobreBemX();
-        } else {
-            preencheBoleto(0);
-            if (Imprimir == 1) gbBoleto.Imprimir();
-            else gbBoleto.Visualizar();
-        }
-        q.Next();
     }
 }
