@@ -20,10 +20,13 @@ WHERE sequencial_conta_corrente = 2;
 UPDATE palun_fin.titulo_receber SET codigo_banco = 1 WHERE sequencial_titulo_receber IN (9001, 9002);
 UPDATE palun_fin.titulo_receber SET codigo_banco = 237, id_especie_cobranca = 11 WHERE sequencial_titulo_receber IN (9003, 9004);
 
--- The slip e-mail: process 1 with its default sender, company 1's text, and the customers'
+-- The slip e-mail: process 1 (the system's own id, kept if already there) with its default sender, company 1's text, and the customers'
 -- financial addresses.
 INSERT INTO palun.processo_notificacao (id_processo_notificacao, descricao, remetente_default)
-VALUES (1, 'Envio de Boleto', 'cobranca@frigovale.com.br');
+SELECT 1, 'Envio de Boleto', 'cobranca@frigovale.com.br' FROM DUAL
+ WHERE NOT EXISTS (SELECT 1 FROM palun.processo_notificacao p WHERE p.id_processo_notificacao = 1);
+UPDATE palun.processo_notificacao SET remetente_default = 'cobranca@frigovale.com.br'
+ WHERE id_processo_notificacao = 1 AND remetente_default IS NULL;
 INSERT INTO palun.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem)
 VALUES (25001, 1, 'Boleto da nota <TITULO_NUMERO_NOTA> - <EMPRESA_RAZAO_SOCIAL>',
   'Prezado cliente <CLIENTE_RAZAO_SOCIAL>, segue o boleto do título com vencimento em <TITULO_DATA_VENCIMENTO>. Anexo: <LISTA_ANEXO>');
