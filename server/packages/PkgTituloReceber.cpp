@@ -1,5 +1,4 @@
-// PALUN_FIN.PKG_TITULO_RECEBER (slip numbering and updated value), PALUN_FIN.PARCELA and
-// PALUN_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE: what the slip selection and the slip run call.
+// PALUN_FIN.PKG_TITULO_RECEBER: the slip's bank number and the title's updated value.
 //
 //   GERANOSSONUMERO(title)            the next bank number of the title's slip: the bank's counter
 //                                     (BANCO.NUMERO_BOLETO) when its TIPO_NUMERACAO_BOLETO is 'B' or
@@ -12,10 +11,6 @@
 //                                     the due date plus VALOR * MULTA / 100 and MORA_DIARIA for each
 //                                     day late, on or before the discount date less VALOR * DESCONTO
 //                                     / 100; never below 0, in cents; null when there is no title.
-//   PALUN_FIN.PARCELA(title)          the title's place among the titles of its invoice (by due date,
-//                                     then title), as three digits; "001" when it has no invoice.
-//   FORMATA_CODIGO_CEDENTE(bank, code) the digits of the code zero-filled to ten places (longer ones
-//                                     as they are); null for a code without digits.
 #include "server/packages/Packages.h"
 
 #include "platform/core/Exceptions.h"
@@ -79,34 +74,6 @@ Variant valorAtualizado(CallContext& cc, const Variant& titulo, const Variant& d
     return std::max(0.0, std::round(v * 100) / 100);
 }
 
-Variant parcela(CallContext& cc, const Variant& titulo) {
-    const Variant nota = db::selectValue(
-        cc.connection,
-        QStringLiteral("SELECT MIN(SEQUENCIAL_NOTA_SAIDA) FROM PALUN_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1"),
-        {titulo});
-    if (core::VarIsNull(nota)) return QStringLiteral("001");
-    auto st = cc.connection.prepare(QStringLiteral(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM PALUN_FIN.TITULO_RECEBER T JOIN PALUN_FIN.RELACIONAMENTO_TITULO_RECEBER R "
-        "ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA = :1 "
-        "ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER"));
-    st->bind(0, nota);
-    st->execute();
-    int n = 0;
-    while (st->fetch()) {
-        ++n;
-        if (numReceber(st->value(0)) == numReceber(titulo)) break;
-    }
-    return QString::number(std::max(n, 1)).rightJustified(3, QLatin1Char('0'));
-}
-
-Variant formataCodigoCedente(const Variant& codigo) {
-    QString digitos;
-    for (QChar c : core::VarToStr(codigo))
-        if (c.isDigit()) digitos += c;
-    if (digitos.isEmpty()) return Variant();
-    return digitos.rightJustified(10, QLatin1Char('0'));
-}
-
 }  // namespace
 
 void registerPkgTituloReceber(Registry& r) {
@@ -114,10 +81,6 @@ void registerPkgTituloReceber(Registry& r) {
                    [](CallContext& cc, QList<Variant>& a) { geraNossoNumero(cc, a[0]); });
     r.addFunction(QStringLiteral("PALUN_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO"), 2,
                   [](CallContext& cc, const QList<Variant>& a) -> Variant { return valorAtualizado(cc, a[0], a[1]); });
-    r.addFunction(QStringLiteral("PALUN_FIN.PARCELA"), 1,
-                  [](CallContext& cc, const QList<Variant>& a) -> Variant { return parcela(cc, a[0]); });
-    r.addFunction(QStringLiteral("PALUN_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE"), 2,
-                  [](CallContext&, const QList<Variant>& a) -> Variant { return formataCodigoCedente(a[1]); });
 }
 
 }  // namespace server::packages
