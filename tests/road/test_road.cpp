@@ -11,6 +11,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -749,6 +751,48 @@ TEST_F(Estrada, TheFiscalClerkSendsTheDemoManifestFromTheMenu) {
         EXPECT_TRUE(tx2.contains(QLatin1String(grupo))) << grupo;
     EXPECT_EQ(tx2.count(QStringLiteral("incluirinfPrazo")), 2);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Impressão → "Gerar boletos" on the demo's invoices 4501 and 4502: each title numbered, its
+// slip stored, Bradesco's near-end range warned for each of its titles, and the merged slips
+// handed to the printer, each slip's e-mail queued with it.
+TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
+    iniciaHost();
+    QStringList impressos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        if (programa == QLatin1String("lp") || programa == QLatin1String("xdg-open")) impressos << argumentos.last();
+        return true;
+    });
+    int avisos = 0;
+    for (int i = 0; i < 2; ++i)
+        modal().expect(QStringLiteral("F_MensagemNossoNumero"), [&](ui::Form& f) {
+            ++avisos;
+            if (avisos == 1) passo(&f, QStringLiteral("15-aviso-faixa-nosso-numero"));
+            f.abandonModal(ui::mrOk);
+        });
+    menu(QStringLiteral("Impressão"), QStringLiteral("Gerar boletos"));
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber "
+                                    "BETWEEN 9001 AND 9004")),
+              4);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 9001 "
+                                    "AND 9004 AND LENGTH(linha_digitavel_boleto) = 47")),
+              4);
+    // Each slip's e-mail queued with the slip attached.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = "
+                                    "n.id_notificacao WHERE n.tabela = 'PALUN_FIN.TITULO_RECEBER' AND n.enviado = 0")),
+              4);
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(impressos.first().endsWith(QStringLiteral("/Merge.pdf"))) << impressos.first().toStdString();
+    const QString pasta = qEnvironmentVariable("PALUN_SCREENSHOTS");
+    if (!pasta.isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), impressos.first(),
+                                             QDir(pasta).filePath(QStringLiteral("estrada-15-boletos-mesclados"))});
+        p.waitForFinished(60000);
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
