@@ -45,6 +45,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
                     QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
     peer.documento(kChaveMDFe101, manifesto);
+    // The group's Birigui company sends its service invoices to the same manager.
+    peer.aceitaEmpresa(QStringLiteral("22333444000172"));
 }
 
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {

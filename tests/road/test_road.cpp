@@ -585,6 +585,45 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The company's service invoice from the host's menu on the demo against the demo's fake services:
+// the typed NFS-e 311 listed and sent in a lot, resolved by the manager to authorised, then mailed.
+TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto situacao = [&] {
+        return core::VarToStr(
+            db::selectValue(*sessao.connection, QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 22001")));
+    };
+    ASSERT_EQ(situacao(), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_NFSe.RecordCount(), 1);
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        passo(&f, QStringLiteral("16-nfse-proprias"));
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("NFSe 311 adicionada ao lote."))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("NFS-e: 311 : "))) << log.toStdString();
+        passo(&f, QStringLiteral("17-nfse-autorizada"));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da NFS-e?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("! Nota: 311 ! Destinatário :")))
+            << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("NFS-e próprias"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
     iniciaHost();
     // The walk has no fake services beside it: the manager's port answers nobody, so the tab opens
