@@ -36,12 +36,7 @@ QStringList sqlNFSe() {
 }
 
 QStringList sqlNFSeSelecionada() {
-    return {
-        QStringLiteral("SELECT nf.id_nota_fiscal, nf.serie, nf.especie, nf.numero_documento, nf.situacao, nf.chave_acesso,"),
-        QStringLiteral("       SUBSTR(palun_nfe.descricao_situacao(nf.situacao), 1, 100) situacao_nota,"),
-        QStringLiteral("       SUBSTR(palun_nfe.descricao_forma_emissao(nf.forma_emissao), 1, 100) modo,"),
-        QStringLiteral("       nf.id_entidade_dest, nf.nome_dest, nf.sequencial_nota, nf.tipo_documento, nf.forma_emissao,"),
-        QStringLiteral("       e.razao_social nome_empresa, e.cidade || ' - ' || e.uf cidade, nf.codigo_empresa,"),
+    return edoc_sql::colunasNotaSelecionada() + QStringList{
         QStringLiteral("       NVL(pv.nfe_tarja_cancelada, 0) nfe_tarja_cancelada, pv.imprime_documento_pdf,"),
         QStringLiteral("       palun_nfe.pkg_nota_fiscal.linha_digitavel_nota(nf.id_nota_fiscal) linha_digitavel, 0 cte_importado_terceiro"),
         QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),

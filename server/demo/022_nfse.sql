@@ -1,6 +1,6 @@
 -- Service invoices (NFS-e): company 1's freezing service for Supermercados Bom Preço, in typing with
 -- one title; and a Birigui company of the group whose cold-storage service to the same client is
--- paid in two titles.
+-- paid in two titles. At the end, the cargo insurer of the company's own CT-e.
 UPDATE palun_fis.empresa SET inscricao_municipal = '4410291', email_financeiro = 'financeiro@frigovale.com.br' WHERE codigo_empresa = 1;
 UPDATE palun_ven.parametros SET serie_nfse = '1' WHERE codigo_empresa = 1;
 UPDATE palun_fin.cliente SET endereco_cobranca = 'Caixa Postal 118, Presidente Prudente - SP' WHERE cgc = '73456128000104';
@@ -71,3 +71,11 @@ SELECT t.sequencial_titulo_receber, CASE t.sequencial_titulo_receber WHEN 22001 
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 SELECT palun_ven.sq_entidade_email.NEXTVAL, e.id_entidade, 'FA', 'notas.servico@bompreco.com.br'
   FROM palun_ven.entidade e WHERE e.cpf_cnpj = '73456128000104';
+
+-- The cargo insurer of the company's own CT-e, registering through its web service, and the
+-- insurance row of the authorised CT-e 103 (id 9203) for which the company itself answers.
+INSERT INTO palun_fis.seguradora (id_seguradora, nome, cnpj, utiliza_web_service, codigo_atm, usuario_web_service, senha_web_service)
+VALUES (22001, 'Seguradora Paulista de Cargas S.A.', '33444555000190', 1, '65132', 'frigovale.atm', 'demo-atm-22001');
+INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, valor_carga, id_seguradora,
+  responsavel_seguro)
+VALUES (22001, 9203, 4, 'Seguradora Paulista de Cargas', '1200345', 198730.00, 22001, 4);

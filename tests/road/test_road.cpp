@@ -449,6 +449,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
