@@ -3,8 +3,6 @@
 // the same envelope, in the same run.
 #include "edoc/U_AverbacaoSeguro.h"
 #include "fakes/AtmPeer.h"
-#include "frame/U_DataModule_Library.h"
-#include "frame/U_Library.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
 
@@ -24,9 +22,7 @@ struct Averbacao : DemoDatabase {
         db::execSql(*conn, QStringLiteral("UPDATE palun_fis.cte SET arquivo_cte = '<cteProc><obs>Carne resfriada, tração</obs></cteProc>' "
                                           "WHERE id_cte = %1")
                                .arg(kCTe));
-        db::execSql(*conn, QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
-        InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
+        iniciaBibliotecaNaEmpresa1(*conn);
         U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
         atm.start();
         qputenv("PALUN_SEGURO_ATM_ENDERECO", atm.baseUrl().toUtf8());
@@ -53,13 +49,14 @@ void BM_AverbarCTe(benchmark::State& state) {
 }
 BENCHMARK(BM_AverbarCTe)->Unit(benchmark::kMicrosecond);
 
-// The envelope AverbarCTe wrote, posted as it stands.
+// The envelope AverbarCTe wrote, posted as it stands by a client of its own, as each registration
+// makes its own service.
 void BM_PostagemBruta(benchmark::State& state) {
     Averbacao& f = fixture();
     AverbarCTe(false, kCTe);
     const fakes::Request pedido = f.atm.requests().back();
-    net::HttpClient http;
     for (auto _ : state) {
+        net::HttpClient http;
         net::HttpRequest post;
         post.method = "POST";
         post.url = f.atm.url();

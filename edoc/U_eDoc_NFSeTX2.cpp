@@ -178,6 +178,9 @@ const QString kItensBirigui = QStringLiteral(
 
 }  // namespace
 
+QString edoc_sql::dadosImpressaoNFSe() { return kDadosImpressao; }
+QString edoc_sql::tagsNFSe(bool birigui) { return birigui ? sqlTagsNFSeBirigui() : sqlTagsNFSe(); }
+
 bool TF_eDoc::empresaBirigui() const { return valorParametro("CIDADE").trimmed().toUpper() == QLatin1String("BIRIGUI"); }
 
 QStringList TF_eDoc::cabecalhoLoteNFSe() const {

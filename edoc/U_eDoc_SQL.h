@@ -111,6 +111,11 @@ inline QStringList parametrosVendas() {
     };
 }
 
+// The RPS's print data of the invoice's titles (:ID_NOTA) and its fields (:ID_NOTA, :DADOS), in the
+// generic or the Birigui layout.
+QString dadosImpressaoNFSe();
+QString tagsNFSe(bool birigui);
+
 // The columns the NF-e and the NFS-e tabs' selected rows open with (the invoice, its state, its company).
 inline QStringList colunasNotaSelecionada() {
     return {
