@@ -58,6 +58,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
+    compras->addAction(QStringLiteral("N&FS-e próprias"), this, &MainWindow::openOwnNFSe)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de serviço da empresa"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -171,6 +173,14 @@ void MainWindow::openManifests() {
                     {session_.company});
         library_.Ex_F_eDoc_MDFe(nullptr);
     });
+}
+
+void MainWindow::openOwnNFSe() {
+    if (!library_.Ex_F_eDoc_NFSe) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_NFSe."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_eDoc_NFSe(nullptr); });
 }
 
 void MainWindow::openDocumentModels() {

@@ -23,6 +23,7 @@ public:
     void openOwnCTe();
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
+    void openOwnNFSe();
     void openDocumentModels();
     void generateSlips();
 

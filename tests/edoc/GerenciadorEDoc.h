@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <QDate>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTemporaryDir>
@@ -35,6 +36,21 @@ inline Resultado resultado(const char* situacao, const char* cstat, const char* 
     r.cstat = QString::fromUtf8(cstat);
     r.motivo = QString::fromUtf8(motivo);
     return r;
+}
+
+// A TX2 text against its golden file in tests/edoc/golden; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+inline void confereGoldenTX2(const QStringList& linhas, const QString& nome) {
+    const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
+    const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(atual.toUtf8());
+        return;
+    }
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
 }
 
 class GerenciadorEDoc : public screen::ScreenTest {

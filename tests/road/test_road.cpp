@@ -8,6 +8,7 @@
 // The manager of the company's own NF-e is walked from the list against the demo's own fake
 // services, started as run.sh starts them, and so are the company's own CT-e from the host's menu.
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocSetaChaveNFSe.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
@@ -487,6 +488,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
@@ -681,6 +683,50 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
                                     " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
               1);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The company's service invoice from the host's menu on the demo against the demo's fake services:
+// the typed NFS-e 311 listed and sent in a lot, resolved by the manager to authorised, then mailed.
+TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto situacao = [&] {
+        return core::VarToStr(
+            db::selectValue(*sessao.connection, QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 22001")));
+    };
+    ASSERT_EQ(situacao(), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_NFSe.RecordCount(), 1);
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        passo(&f, QStringLiteral("16-nfse-proprias"));
+        // The key dialog before the resolve: the city hall's key is not asked of this invoice.
+        modal().expect(QStringLiteral("F_eDocSetaChaveNFSe"), [&](ui::Form& d) {
+            EXPECT_EQ(static_cast<TF_eDocSetaChaveNFSe&>(d).edNFSe->Text(), QStringLiteral("311"));
+            screen::click(static_cast<TF_eDocSetaChaveNFSe&>(d).B_Cancela);
+        });
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("NFSe 311 adicionada ao lote."))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("NFS-e: 311 : "))) << log.toStdString();
+        passo(&f, QStringLiteral("17-nfse-autorizada"));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da NFS-e?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("! Nota: 311 ! Destinatário :")))
+            << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("NFS-e próprias"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
