@@ -49,7 +49,6 @@ ALTER TABLE palun_fin.conta_corrente ADD codigo_operacao VARCHAR2(20);
 ALTER TABLE palun_fin.conta_corrente ADD tipo_impressao_plugboleto NUMBER(1);
 
 -- The customer's billing address and own daily interest.
-ALTER TABLE palun_fin.cliente ADD endereco_cobranca VARCHAR2(100);
 ALTER TABLE palun_fin.cliente ADD numero_cobranca VARCHAR2(10);
 ALTER TABLE palun_fin.cliente ADD bairro_cobranca VARCHAR2(60);
 ALTER TABLE palun_fin.cliente ADD cep_cobranca VARCHAR2(9);
