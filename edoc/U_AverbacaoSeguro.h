@@ -2,7 +2,7 @@
 // The registration (averbação) of a CT-e's cargo insurance with the insurer's ATM web service:
 // what is sent, read from the CT-e and its insurance row, and the service's reply read into a
 // result. The manager's loop over the selection and the storing of the result are not here.
-#include "proxies/fiscal/U_AverbacaoSeguroATM.h"
+#include "proxies/atm/U_AverbacaoSeguroATM.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "frame/U_Library.h"
 #include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
-#include "proxies/fiscal/U_AverbacaoSeguroATM.h"
+#include "proxies/atm/U_AverbacaoSeguroATM.h"
 #include "proxies/qtw/QTWProxies.h"
 #include "proxies/rodediz/RodedizOzadServices1.h"
 

@@ -132,6 +132,8 @@ void ensureManagerNFSeDemo(const QString& path) {
     if (QFileInfo::exists(path)) return;
     auto c = db::sqlite::SqliteConnection::open(path);
     c->execRaw("CREATE TABLE TspdNFSe (nrps TEXT, situacao TEXT, nprotocolo TEXT, dtautorizacao REAL, nnota TEXT, codverificacao TEXT)");
+    // The demo's service invoice 311 as the manager holds it: refused by the city hall, which gave no key.
+    c->execRaw("INSERT INTO TspdNFSe (nrps, situacao) VALUES ('311', 'REJEITADA')");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

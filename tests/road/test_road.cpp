@@ -279,7 +279,8 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     iniciaHost(&etapas);
     EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
-    // Beside it, the manager's NFS-e table the key dialog writes, empty, yours only, and the settings that lead there.
+    // Beside it, the manager's NFS-e table the key dialog writes, yours only, holding the demo's refused
+    // RPS, and the settings that lead there.
     const core::Settings ajustes;
     EXPECT_EQ(ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Driver")).toString(), QStringLiteral("SQLITE"));
     const QString gerenciador = ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Banco")).toString();
@@ -287,7 +288,8 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     EXPECT_FALSE(QFileInfo(gerenciador).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << "readable by others";
     {
         auto c = db::openExternal(QStringLiteral("SQLITE"), gerenciador, {}, {});
-        EXPECT_EQ(core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM TspdNFSe"))), QStringLiteral("0"));
+        EXPECT_EQ(core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT nrps || '|' || situacao FROM TspdNFSe"))),
+                  QStringLiteral("311|REJEITADA"));
     }
     const double notasDemo = numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     EXPECT_GT(notasDemo, 0);
@@ -707,10 +709,15 @@ TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
         EXPECT_EQ(f.Q_NFSe.RecordCount(), 1);
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("16-nfse-proprias"));
-        // The key dialog before the resolve: the city hall's key is not asked of this invoice.
+        // The key dialog before the resolve: the clerk types the key the city hall shows, which goes
+        // into the manager's own table.
         modal().expect(QStringLiteral("F_eDocSetaChaveNFSe"), [&](ui::Form& d) {
-            EXPECT_EQ(static_cast<TF_eDocSetaChaveNFSe&>(d).edNFSe->Text(), QStringLiteral("311"));
-            screen::click(static_cast<TF_eDocSetaChaveNFSe&>(d).B_Cancela);
+            auto& chave = static_cast<TF_eDocSetaChaveNFSe&>(d);
+            EXPECT_EQ(chave.edNFSe->Text(), QStringLiteral("311"));
+            passo(&chave, QStringLiteral("16b-nfse-chave"));
+            dialogs().expect(QStringLiteral("Ok, chave aplicada!"));
+            screen::typeAndLeave(chave.edChave, QStringLiteral("abcd-xyzw"));
+            screen::click(chave.B_OK);
         });
         screen::click(f.btnEnvia);
         const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
@@ -727,6 +734,12 @@ TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
     menu(QStringLiteral("Compras"), QStringLiteral("NFS-e próprias"));
     ASSERT_TRUE(mostrou) << "the menu opened no manager";
     EXPECT_EQ(situacao(), QStringLiteral("A"));
+    // The typed key stands in the manager's own table, the RPS sent again.
+    auto gerenciador = db::openExternal(QStringLiteral("SQLITE"),
+                                        core::Settings().value(QStringLiteral("EDoc/NFSe/BancoManager/Banco")).toString(), {}, {});
+    EXPECT_TRUE(core::VarToStr(db::selectValue(*gerenciador, QStringLiteral("SELECT situacao || '|' || nprotocolo FROM TspdNFSe "
+                                                                           "WHERE nrps = '311'")))
+                    .startsWith(QStringLiteral("ENVIADA|ABCD-XYZW_")));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
