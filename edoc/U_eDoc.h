@@ -369,6 +369,24 @@ public:
     void atualizarStatusFacade();
     void alterarModoFacade();
 
+    // ---- the loading-list and trip tabs ----
+    // The CT-e whose trip order belongs to an outgoing invoice of :sequencial_romaneio; the trips
+    // of those CT-e; the retained ICMS-ST rows of the current loading-list invoice.
+    db::Query Q_ViagemCteNfe{QStringLiteral("Q_ViagemCteNfe")}, Q_VerificaFat_NFe_CTe{QStringLiteral("Q_VerificaFat_NFe_CTe")},
+        Q_VerificaControle{QStringLiteral("Q_VerificaControle")};
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
+    void PageControl1Change(QObject* Sender);
+    void ajustarAbaAtiva();
+    void Q_RomaneioAfterScroll(db::DataSet& DataSet);
+    void verificarViagemRomaneio(int sequencial_romaneio);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    // The MDF-e of the loading list under key 16 and its tab, when it has any.
+    void verificarEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
+    void Q_ViagemAfterOpen(db::DataSet& DataSet);
+    void btnObservacoesViagemClick(QObject* Sender);
+    void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
+
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
     void capturarTransacoesCartao();
@@ -512,6 +530,9 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
 
     bool reduzida_ = false;
     bool botoesPelaFalha_ = false;

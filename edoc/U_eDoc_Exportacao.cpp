@@ -42,3 +42,17 @@ void Ex_F_eDoc_MDFe(void*) {
     } libera{gerenciador};
     gerenciador->gerenciarMDFe();
 }
+
+void Ex_F_eDoc_Romaneio(void*) {
+    InicializaBiblioteca();
+    F_eDoc = ui::CreateForm<TF_eDoc>(nullptr);
+    struct Libera {
+        ~Libera() {
+            if (TF_eDoc* f = F_eDoc) {
+                F_eDoc = nullptr;
+                ui::Free(f);
+            }
+        }
+    } libera;
+    F_eDoc->gerenciarRomaneio();
+}

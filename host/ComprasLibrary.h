@@ -31,6 +31,7 @@ public:
     TEx_F_Titulo_Pagar Ex_F_Titulo_Pagar = nullptr;  // nullptr in a library without the title list
     TEx_F_eDoc_CTe Ex_F_eDoc_CTe = nullptr;  // nullptr in a library without the CT-e manager
     TEx_F_eDoc_MDFe Ex_F_eDoc_MDFe = nullptr;  // nullptr in a library without the MDF-e tab
+    TEx_F_eDoc_Romaneio Ex_F_eDoc_Romaneio = nullptr;
     TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
 
 private:

@@ -23,6 +23,8 @@ public:
     void openOwnCTe();
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
+    // Asks the loading list's number, then opens the manager on its invoices.
+    void openLoadingList();
     void openDocumentModels();
 
 protected:

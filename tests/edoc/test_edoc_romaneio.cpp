@@ -1,0 +1,143 @@
+// The loading-list manager and the tabs beside it: the trip CT-e of the current loading list, the
+// tabs' buttons, caption and modes, the trip CT-e notes check, and the host's entry.
+#include "edoc/U_eDoc.h"
+#include "edoc/U_eDoc_Exportacao.h"
+#include "frame/U_Global_Library.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+
+#include <QTabBar>
+
+namespace {
+
+// The demo's loading list 23001: invoices 23201 and 23202, whose orders travel on trip 23401 with CT-e 23501.
+class AbaRomaneio : public GerenciadorEDoc {
+protected:
+    // The manager on the loading lists, as the host opens it after filling key 14.
+    void gerenciaRomaneio(const QList<int>& listas, const std::function<void(TF_eDoc&)>& passo) {
+        LimpaClausulaIn(14);
+        for (int l : listas) InsereClausulaIn(14, l);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        f->gerenciarRomaneio();
+        ui::Free(f);
+    }
+    // The user picks the tab.
+    static void escolheAba(TF_eDoc& f, ui::TabSheet* aba) { f.PageControl1->tabBar()->setCurrentIndex(f.PageControl1->indexOf(aba)); }
+    static QStringList itensModo(TF_eDoc& f) {
+        QStringList s;
+        for (int i = 0; i < f.comboModo->count(); ++i) s << f.comboModo->itemText(i);
+        return s;
+    }
+};
+
+TEST_F(AbaRomaneio, TheTripTabFollowsTheLoadingListAndScrollingInsideItDoesNotReloadIt) {
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        ASSERT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        EXPECT_TRUE(f.TabSheetViagem->TabVisible());
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetRomaneio);
+        ASSERT_EQ(f.Q_Viagem.RecordCount(), 1);
+        EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 23501);
+        EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("NUMERO_AVERBACAO")).AsString(), QStringLiteral("AV-2026-0001"));
+        EXPECT_EQ(f.v_sequencial_romaneio_selecionado, 23001);
+
+        // A CT-e added now is seen only when the trip is read again: moving to the other invoice
+        // of the same list does not read it.
+        sql(QStringLiteral("INSERT INTO palun_fis.cte (id_cte, codigo_empresa, especie, serie, numero_documento, situacao, forma_emissao, "
+                           "id_cte_viagem, id_cte_viagem_pedido, documento_manual) VALUES (65502, 1, 'CTe', '1', 902, 'D', 1, 23401, 23411, 0)"));
+        f.DBTVRomaneio->setFocus();
+        f.Q_Romaneio.First();
+        screen::press(Qt::Key_Down);
+        EXPECT_EQ(f.Q_Romaneio.RecNo(), 2);
+        EXPECT_EQ(f.Q_Viagem.RecordCount(), 1);
+    });
+}
+
+TEST_F(AbaRomaneio, AListWithoutTripCTeLeavesTheTripTabAsItWas) {
+    gerenciaRomaneio({7501}, [&](TF_eDoc& f) {
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 1);
+        EXPECT_FALSE(f.TabSheetViagem->TabVisible());
+        EXPECT_FALSE(f.Q_Viagem.Active());
+    });
+    // The same when the trip's orders have no CT-e.
+    sql(QStringLiteral("DELETE FROM palun_fis.cte WHERE id_cte = 23501"));
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        EXPECT_FALSE(f.TabSheetViagem->TabVisible());
+    });
+}
+
+TEST_F(AbaRomaneio, EachTabSetsItsButtonsCaptionAndModes) {
+    fake.status(QStringLiteral("cte"), "AMBIENTE=2 - Homologação|MODOATUAL=SVCSP|SCAN=107 Serviço SVC em Operação|"
+                                       "NORMAL=107 Serviço em Operação|[Estatística]|Documentos=0");
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        f.TimerAtualizaStatus->setEnabled(false);
+        escolheAba(f, f.TabSheetViagem);
+        EXPECT_EQ(f.lblImpressao->Caption(), QStringLiteral("DACTE"));
+        EXPECT_EQ(itensModo(f), (QStringList{QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SVC-RS"), QStringLiteral("SVC-SP")}));
+        EXPECT_EQ(f.comboModo->ItemIndex(), 3);  // the CT-e status was asked
+        EXPECT_FALSE(f.btnComprovantes->isVisibleTo(&f));
+        EXPECT_FALSE(f.btnTermoCompromisso->isVisibleTo(&f));
+        EXPECT_TRUE(f.btnDocumentos->isVisibleTo(&f));
+        EXPECT_TRUE(f.btnInutiliza->isVisibleTo(&f));
+        EXPECT_FALSE(f.BtnCertificados->isVisibleTo(&f));
+        // The grid lists the trip's CT-e for the ticks of the trip tab.
+        screen::click(f.b_SelecionarTodos);
+        EXPECT_EQ(f.queryAtiva(), &f.Q_Viagem);
+
+        escolheAba(f, f.TabSheetRomaneio);
+        EXPECT_EQ(f.lblImpressao->Caption(), QStringLiteral("DANFE"));
+        EXPECT_EQ(itensModo(f).value(3), QStringLiteral("EPEC"));
+        EXPECT_TRUE(f.btnComprovantes->isVisibleTo(&f));
+        EXPECT_TRUE(f.btnTermoCompromisso->isVisibleTo(&f));
+        EXPECT_FALSE(f.btnEncerra->isVisibleTo(&f));
+        EXPECT_EQ(f.queryAtiva(), &f.Q_Romaneio);
+    });
+}
+
+TEST_F(AbaRomaneio, TheTripNotesAskForOneCTeInTyping) {
+    const struct {
+        const char* situacao;
+        bool marca;
+        const char* aviso;
+    } casos[] = {
+        {"A", false, "Selecione um conhecimento para prosseguir!"},
+        {"A", true, "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"},
+        {"D", true, "Função ainda não disponível nesta versão do sistema: edição das observações do conhecimento."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + (c.marca ? " ticked" : " not ticked"));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = :1 WHERE id_cte = 23501"), {QString::fromLatin1(c.situacao)});
+        gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+            f.TimerAtualizaStatus->setEnabled(false);
+            escolheAba(f, f.TabSheetViagem);
+            screen::click(c.marca ? f.b_SelecionarTodos : f.b_DesmarcarTodos);
+            dialogs().expect(QString::fromUtf8(c.aviso));
+            screen::click(f.btnObservacoesViagem);
+        });
+    }
+}
+
+TEST_F(AbaRomaneio, TheRetainedIcmsStRowsAreThoseOfTheCurrentInvoice) {
+    sql(QStringLiteral("INSERT INTO palun_ven.controle_icmsst_retido (id_controle_icmsst_retido, sequencial_nota_entrada, codigo_material, "
+                       "sequencial_nota_saida, unidades_utilizadas) VALUES (65701, 1, 1, 23302, 4)"));
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        ASSERT_TRUE(f.Q_Romaneio.Locate(QStringLiteral("ID_NOTA_FISCAL"), 23202));
+        f.Q_VerificaControle.Close();
+        f.Q_VerificaControle.Open();
+        EXPECT_EQ(f.Q_VerificaControle.RecordCount(), 1);
+        ASSERT_TRUE(f.Q_Romaneio.Locate(QStringLiteral("ID_NOTA_FISCAL"), 23201));
+        f.Q_VerificaControle.Close();
+        f.Q_VerificaControle.Open();
+        EXPECT_TRUE(f.Q_VerificaControle.IsEmpty());
+    });
+}
+
+}  // namespace
