@@ -387,6 +387,29 @@ public:
     void btnObservacoesViagemClick(QObject* Sender);
     void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
 
+    // ---- customers' shipping files, mailed after a loading list's notes are sent ----
+    db::Query Q_LayoutArquivoCampos{QStringLiteral("Q_LayoutArquivoCampos")};
+    // 1 when the last invoice handed over had its file built, 0 when none could be.
+    int FcontrolaExibicaoMSGExpedicao = 0;
+    bool vExisteAutoTexto = false;
+    void enviarArquivosExpedicao(db::DataSet& Selecao);
+    // Builds the invoice's file in its customer's layout and queues it to each billing address.
+    void enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& numero, double empresa, const QString& nome, double id_layout,
+                                      const QString& id_nota, double id_entidade);
+    void enviarArquivoExpedicaoEmail(const QString& arquivo, const QString& endereco, double empresa, const QString& numero,
+                                     const QString& id_nota);
+    // The file form letter of a layout, '' when there is none.
+    QString formatoLayoutArquivo(double id_layout);
+    // The text forms' writer; until it comes, says so in red and writes nothing.
+    void gerarArquivoLayoutTexto(db::DataSet& query, const QString& formato, double id_layout, const QString& arquivo);
+    // The "DD/MM/YYYY HH24:MI:SS" text through the date mask, its commas read as points.
+    static QString formatarData(const QString& texto, const QString& mascara);
+    // The number through "FM" and the mask (its commas read as points, its own "FM" dropped),
+    // trimmed; a mask with a comma gives the decimals after a comma. Null gives ''.
+    static QString formatarNumero(const QString& mascara, const core::Variant& valor);
+    // The value right-padded with blanks to the mask's length (one blank for a null or empty value).
+    static QString completarTexto(const QString& mascara, const core::Variant& valor);
+
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
     void capturarTransacoesCartao();

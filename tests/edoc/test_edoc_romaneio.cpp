@@ -17,18 +17,6 @@ namespace {
 // The demo's loading list 23001: invoices 23201 and 23202, whose orders travel on trip 23401 with CT-e 23501.
 class AbaRomaneio : public GerenciadorEDoc {
 protected:
-    // The manager on the loading lists, as the host opens it after filling key 14.
-    void gerenciaRomaneio(const QList<int>& listas, const std::function<void(TF_eDoc&)>& passo) {
-        LimpaClausulaIn(14);
-        for (int l : listas) InsereClausulaIn(14, l);
-        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
-        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-            passo(static_cast<TF_eDoc&>(form));
-            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
-        });
-        f->gerenciarRomaneio();
-        ui::Free(f);
-    }
     // The user picks the tab.
     static void escolheAba(TF_eDoc& f, ui::TabSheet* aba) { f.PageControl1->tabBar()->setCurrentIndex(f.PageControl1->indexOf(aba)); }
     static QStringList itensModo(TF_eDoc& f) {
