@@ -5,7 +5,7 @@
 
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
-#include "frame/U_Notificacao.h"
+#include "frame/U_FilaNotificacoes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
@@ -357,7 +357,7 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
     }
     for (emails->First(); !emails->Eof(); emails->Next()) {
         const QString endereco = emails->Fields(0).AsString().trimmed();
-        if (!EmailValido(endereco)) {
+        if (!EmailValidoFila(endereco)) {
             exibirLog(QStringLiteral("Endereço de e-mail inválido no cadastro da entidade, arquivo da Expedição do documento ") + numero +
                           QStringLiteral(" não enviado para: ") + endereco,
                       ui::clRed);
@@ -397,7 +397,7 @@ void TF_eDoc::enviarArquivoExpedicaoEmail(const QString& arquivo, const QString&
     QString assunto = texto->FieldByName(QStringLiteral("ASSUNTO")).AsString();
     assunto.replace(QStringLiteral("<NUMERO_PEDIDO>"), numeroPedido, Qt::CaseInsensitive);
 
-    TNotificacoes n;
+    TNotificacaoFila n;
     n.idProcesso = 7;
     n.remetente = texto->FieldByName(QStringLiteral("REMETENTE_DEFAULT")).AsString();
     n.destinatario = endereco;
@@ -406,8 +406,14 @@ void TF_eDoc::enviarArquivoExpedicaoEmail(const QString& arquivo, const QString&
     n.codigoEmpresa = empresa;
     n.assunto = assunto;
     n.mensagem = mensagem;
-    n.ListaAnexos.push_back(TAnexo{QFileInfo(arquivo).fileName(), arquivo, {}, 0});
+    n.anexos << arquivo;
     QString erro;
-    if (!NotificarFila({&n}, erro))
-        exibirLog(QStringLiteral("ocorreu um erro e não foi possível gerar na Notificação o Layout da Expedição Verifique: ") + erro, ui::clRed);
+    try {
+        if (NotificaFila(n)) return;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    exibirLog(QStringLiteral("ocorreu um erro e não foi possível gerar na Notificação o Layout da Expedição Verifique: ") + erro, ui::clRed);
 }

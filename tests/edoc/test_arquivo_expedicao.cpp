@@ -3,7 +3,7 @@
 #include "edoc/U_eDoc.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
-#include "frame/U_Notificacao.h"
+#include "frame/U_FilaNotificacoes.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/StdControls.h"
@@ -190,39 +190,51 @@ TEST_F(ArquivoExpedicao, WithoutTheAutoTextNothingIsQueued) {
     EXPECT_EQ(notificacoes(), 0);
 }
 
-TEST_F(ArquivoExpedicao, ANotificationAndItsAttachmentAreQueuedTogetherOrNotAtAll) {
+TEST_F(ArquivoExpedicao, ANotificationAndItsFileAreQueuedTogetherOrNotAtAll) {
     const QString arquivo = dir.filePath(QStringLiteral("caixas.csv"));
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Caixa;Peso\r\n1;2,5\r\n");
     }
-    TNotificacoes n;
+    TNotificacaoFila n;
     n.idProcesso = 7;
     n.remetente = QStringLiteral("expedicao@frigovale.com.br");
     n.destinatario = QStringLiteral("compras@pantaneira.com.br");
     n.tabela = QStringLiteral("PALUN_NFE.NOTA_FISCAL");
     n.chave = QStringLiteral("23202");
     n.codigoEmpresa = 1;
-    n.assunto = QStringLiteral("Pedido <NUMERO_PEDIDO>");
-    n.mensagem = QStringLiteral("Anexos: <LISTA_ANEXO>");
-    n.Entidade.adicionarTag(QStringLiteral("<numero_pedido>"), QStringLiteral("CP-2302"));
-    n.Entidade.adicionarTag(QStringLiteral("<LISTA_ANEXO>"), QString());
-    n.ListaAnexos.push_back(TAnexo{QStringLiteral("caixas.csv"), arquivo, {}, 0});
-    n.ListaAnexos.push_back(TAnexo{QStringLiteral("outro.csv"), arquivo, {}, 99});  // another entity's
-    QString erro;
-    EXPECT_TRUE(NotificarFila({&n}, erro)) << erro.toStdString();
-    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT assunto || '/' || mensagem FROM palun.notificacao")).toString(),
-              QStringLiteral("Pedido CP-2302/Anexos: caixas.csv"));
+    n.assunto = QStringLiteral("Pedido CP-2302");
+    n.mensagem = QStringLiteral("Caixas expedidas");
+    n.anexos << arquivo;
+    EXPECT_TRUE(NotificaFila(n));
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT a.nome_arquivo || ':' || n.assunto FROM palun.notificacao n "
+                                                            "JOIN palun.notificacao_anexo a ON a.id_notificacao = n.id_notificacao"))
+                  .toString(),
+              QStringLiteral("caixas.csv:Pedido CP-2302"));
     EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT a.anexo FROM palun.notificacao_anexo a")).toByteArray(),
               QByteArray("Caixa;Peso\r\n1;2,5\r\n"));
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao_anexo")), 1);
 
+    // The file gone: neither the row nor its attachment, and the writer says why.
     QFile::remove(arquivo);
-    EXPECT_FALSE(NotificarFila({&n}, erro));
-    EXPECT_FALSE(erro.isEmpty());
+    dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));
+    EXPECT_FALSE(NotificaFila(n));
     EXPECT_EQ(notificacoes(), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao_anexo")), 1);
+}
+
+TEST_F(ArquivoExpedicao, AFailedQueuingOfTheFileIsOneRedLineAndTheSendGoesOn) {
+    // The attachment's insert refused by the server: the notification row goes back with it.
+    sql(QStringLiteral("DROP TABLE palun.notificacao_anexo"));
+    gerenciaLista([&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));
+        dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));
+        dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));
+        enviaArquivos(f);
+        EXPECT_EQ(cor(f, QStringLiteral("ocorreu um erro e não foi possível gerar na Notificação o Layout da Expedição Verifique: ")), ui::clRed);
+    });
+    EXPECT_EQ(notificacoes(), 0);
+    EXPECT_TRUE(arquivosTemporarios().isEmpty());
 }
 
 TEST(EnderecoEmail, TheAddressesANotificationTakes) {
@@ -234,7 +246,7 @@ TEST(EnderecoEmail, TheAddressesANotificationTakes) {
         {"joao@@empresa.com", false}, {".joao@empresa.com", false},       {"joao@empresa.com.", false}, {"joão@empresa.com", false},
         {"joao;maria@x.com", false},  {"semarroba.com.br", false},        {"compras@pantaneira.com.br", true},
     };
-    for (const auto& c : casos) EXPECT_EQ(EmailValido(QString::fromUtf8(c.email)), c.valido) << c.email;
+    for (const auto& c : casos) EXPECT_EQ(EmailValidoFila(QString::fromUtf8(c.email)), c.valido) << c.email;
 }
 
 }  // namespace
