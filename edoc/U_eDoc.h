@@ -413,7 +413,14 @@ public:
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
     void capturarTransacoesCartao();
-    void gerarBoletosAposEnvio(db::DataSet& notas);
+    // The slips of a send's invoices, by the remittance of the company's default account.
+    void gerarBoletosAposEnvio(db::DataSet& Selecao);
+    void gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar);
+    // Every group of the key-7 invoices' titles (species, account, authorisation) may have its slips.
+    bool boletosHomologados();
+    // TIPO_REMESSA of the sales' default account, "SM" when none.
+    void tipoRemessaContaPadrao(QString& tipo);
+    void gerarBoletosPlugBoleto();
     void validarPreAutorizacoesSupplierPay();
     void enviarFaturamentoSupplierPay();
     void solicitarBoletosSupplierPay();

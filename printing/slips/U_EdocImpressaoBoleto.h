@@ -15,7 +15,7 @@
 #include <initializer_list>
 #include <utility>
 
-enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eDocImpressaoBoleto : public TFilter {
 public:
@@ -73,6 +73,8 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void b_SairClick(QObject* Sender);
+
+    void GerenciarGeracaoBoleto(TOperacaoBoleto operacao, bool Enviar, bool SomenteLinhaDigitavel);
 
     // The company's parameters and the cedente data, from the first title of the run.
     void AbreDadosEmpresa(const core::Variant& CodigoEmpresa, const core::Variant& EmpresaLocal);

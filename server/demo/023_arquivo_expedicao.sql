@@ -131,3 +131,19 @@ SELECT 23501, 1, 'CTe', '1', 121, TRUNC(SYSDATE), 'D', 1, 0, 0, '4.00', 9101, 91
   23401, 23412 FROM palun_fin.cliente c WHERE c.razao_social = 'Casa de Carnes Pantaneira Ltda';
 INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, numero_averbacao, valor_carga)
 VALUES (23501, 23501, 4, 'Seguradora Rodoviária', 'AP-77120', 'AV-2026-0001', 1840.35);
+
+-- The slips of the send: the first company's default account makes them here ('SM'), the two sales
+-- are collected by the bank on that account, approved for it, one title each.
+UPDATE palun_fin.conta_corrente SET tipo_remessa = 'SM' WHERE sequencial_conta_corrente = 1;
+UPDATE palun_ven.parametros SET seq_conta_corrente_default = 1 WHERE codigo_empresa = 1;
+INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (23001, 'Cartão de crédito na entrega', 'CA');
+INSERT INTO palun_fin.homologacao_boleto (id_homologacao_boleto, sequencial_conta_corrente, id_especie_cobranca, versao_patch, homologado)
+VALUES (23001, 1, 11, '2.4', 1);
+UPDATE palun_ven.pedido SET id_especie_cobranca = 11 WHERE sequencial_pedido IN (23001, 23002);
+INSERT INTO palun_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor, data_vencimento,
+  id_especie_cobranca, sequencial_conta_corrente)
+SELECT 23000 + MOD(ns.sequencial_nota_saida, 100), 1, ns.codigo_cliente, ns.nota_saida || '/1', ns.valor_total, TRUNC(SYSDATE) + 28, 11, 1
+  FROM palun_mat.nota_saida ns WHERE ns.sequencial_nota_saida IN (23301, 23302);
+INSERT INTO palun_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida, sequencial_pedido)
+SELECT 23000 + MOD(ns.sequencial_nota_saida, 100), ns.sequencial_nota_saida, ns.sequencial_pedido
+  FROM palun_mat.nota_saida ns WHERE ns.sequencial_nota_saida IN (23301, 23302);

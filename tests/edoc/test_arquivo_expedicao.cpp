@@ -92,7 +92,10 @@ TEST_F(ArquivoExpedicao, SendingTheLoadingListQueuesEachCustomersFileToEachBilli
         screen::click(f.btnEnvia);
         EXPECT_TRUE(log(f).contains(QStringLiteral("Configurando Layout Da Expedição para envio de email..."))) << log(f).toStdString();
         EXPECT_TRUE(log(f).contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado.")));
+        // The slips' run is not there yet: one red line, and the send stands.
+        EXPECT_EQ(cor(f, QStringLiteral("Geração de boletos não disponível nesta versão do sistema.")), ui::clRed);
     });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (23201, 23202) AND situacao = 'A'")), 2);
     // Two addresses of Bom Preço and one of Pantaneira, each with the file of its own invoice.
     const QString linhas = db::selectValue(banco->conn(),
                                            QStringLiteral("SELECT LISTAGG(n.chave || ':' || n.destinatario || ':' || a.nome_arquivo || ':' || n.assunto, '|') "

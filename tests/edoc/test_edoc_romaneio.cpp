@@ -2,7 +2,9 @@
 // tabs' buttons, caption and modes, the trip CT-e notes check, and the host's entry.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Exportacao.h"
+#include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
@@ -126,6 +128,153 @@ TEST_F(AbaRomaneio, TheRetainedIcmsStRowsAreThoseOfTheCurrentInvoice) {
         f.Q_VerificaControle.Open();
         EXPECT_TRUE(f.Q_VerificaControle.IsEmpty());
     });
+}
+
+// ---- the slips after a send ----
+
+namespace slips {
+// What the slip run was handed, and the invoices under key 9 while it ran.
+QList<TGeracaoBoletos> pedidos;
+QStringList chave9;
+bool responde = true;
+db::Connection* conexao = nullptr;
+bool gera(const TGeracaoBoletos& g) {
+    pedidos << g;
+    chave9 << db::selectValue(*conexao, QStringLiteral("SELECT LISTAGG(numero, ',') WITHIN GROUP (ORDER BY numero) FROM palun.clausula_in "
+                                                       "WHERE chave = 9"))
+                  .toString();
+    return responde;
+}
+}  // namespace slips
+
+class BoletosAposEnvio : public AbaRomaneio {
+protected:
+    void SetUp() override {
+        AbaRomaneio::SetUp();
+        // The demo's two invoices as the send leaves them: authorised.
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (23201, 23202)"));
+        slips::pedidos.clear();
+        slips::chave9.clear();
+        slips::responde = true;
+        slips::conexao = &banco->conn();
+    }
+    void TearDown() override {
+        if (anterior) DefineGeracaoBoletos(anterior);
+        AbaRomaneio::TearDown();
+    }
+    // The slip step of the send alone, on the list's two invoices, with the run recorded.
+    QString geraBoletos(bool registra = true) {
+        if (registra) anterior = DefineGeracaoBoletos(&slips::gera);
+        QString texto;
+        gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+            screen::click(f.b_SelecionarTodos);
+            f.gerarBoletosAposEnvio(f.selecionarNFe());
+            texto = log(f);
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave IN (7, 9)")), 0);
+        });
+        return texto;
+    }
+    int conta(const QString& s) { return db::selectValue(banco->conn(), s).toInt(); }
+    GeraBoletosFn anterior = nullptr;
+};
+
+TEST_F(BoletosAposEnvio, TheDefaultAccountsRemittanceDecidesWhoMakesTheSlips) {
+    const struct {
+        const char* remessa;
+        int corridas;
+        const char* linha;
+    } casos[] = {
+        {"SM", 1, "Geração dos Boletos Concluída..."},
+        {"", 1, "Geração dos Boletos Concluída..."},
+        {"PM", 0, "gerarBoletosPlugBoleto: não disponível nesta versão do sistema."},
+        {"PA", 0, "gerarBoletosPlugBoleto: não disponível nesta versão do sistema."},
+        {"XX", 0, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.remessa);
+        slips::pedidos.clear();
+        sql(QStringLiteral("UPDATE palun_fin.conta_corrente SET tipo_remessa = :1 WHERE sequencial_conta_corrente = 1"),
+            {*c.remessa ? db::Variant(QString::fromLatin1(c.remessa)) : db::Variant()});
+        const QString texto = geraBoletos(c.corridas > 0 || c.remessa == std::string("PM"));
+        EXPECT_EQ(slips::pedidos.size(), c.corridas);
+        const bool esperado = c.linha ? texto.contains(QString::fromUtf8(c.linha)) : !texto.contains(QStringLiteral("Boletos"));
+        EXPECT_TRUE(esperado) << texto.toStdString();
+        if (anterior) DefineGeracaoBoletos(anterior);
+        anterior = nullptr;
+    }
+}
+
+TEST_F(BoletosAposEnvio, TheRunGetsTheCompanyAndTheSlipCollectedInvoicesOnly) {
+    geraBoletos();
+    ASSERT_EQ(slips::pedidos.size(), 1);
+    EXPECT_EQ(slips::pedidos[0].Empresa, 1);
+    EXPECT_EQ(slips::pedidos[0].EnviaBoletoApenasSeNaoExistir, 1);
+    EXPECT_TRUE(slips::pedidos[0].Enviar);
+    EXPECT_FALSE(slips::pedidos[0].SomenteLinhaDigitavel);
+    EXPECT_EQ(slips::chave9, (QStringList{QStringLiteral("23301,23302")}));
+
+    // A card-collected order gets no slip; with only card-collected invoices there is no run.
+    slips::pedidos.clear();
+    slips::chave9.clear();
+    sql(QStringLiteral("UPDATE palun_ven.pedido SET id_especie_cobranca = 23001 WHERE sequencial_pedido = 23002"));
+    DefineGeracaoBoletos(anterior);
+    geraBoletos();
+    EXPECT_EQ(slips::chave9, (QStringList{QStringLiteral("23301")}));
+    slips::pedidos.clear();
+    sql(QStringLiteral("UPDATE palun_ven.pedido SET id_especie_cobranca = 23001 WHERE sequencial_pedido = 23001"));
+    DefineGeracaoBoletos(anterior);
+    const QString texto = geraBoletos();
+    EXPECT_TRUE(slips::pedidos.isEmpty());
+    EXPECT_FALSE(texto.contains(QStringLiteral("Iniciando geração e envio dos Boletos...")));
+
+    // An invoice in typing is no slip's either.
+    sql(QStringLiteral("UPDATE palun_ven.pedido SET id_especie_cobranca = 11"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 23201"));
+    DefineGeracaoBoletos(anterior);
+    slips::chave9.clear();
+    geraBoletos();
+    EXPECT_EQ(slips::chave9, (QStringList{QStringLiteral("23302")}));
+}
+
+TEST_F(BoletosAposEnvio, ARunThatFailsIsARedLineAndTheUnbuiltFormSaysItIsNotThere) {
+    slips::responde = false;
+    QString texto = geraBoletos();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Falha no Envio dos Boletos!")));
+    DefineGeracaoBoletos(anterior);
+    anterior = nullptr;
+    // The slip form as it is: its run is not there yet.
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        screen::click(f.b_SelecionarTodos);
+        f.gerarBoletosAposEnvio(f.selecionarNFe());
+        EXPECT_EQ(cor(f, QStringLiteral("Geração de boletos não disponível nesta versão do sistema.")), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("Falha no Envio dos Boletos!")), ui::clRed);
+        EXPECT_FALSE(log(f).contains(QStringLiteral("Geração dos Boletos Concluída...")));
+    });
+}
+
+TEST_F(BoletosAposEnvio, TheSlipsWaitForEveryTitleGroupsApproval) {
+    const auto homologados = [&] {
+        bool r = false;
+        gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+            screen::click(f.b_SelecionarTodos);
+            f.selecionarNFe();
+            LimpaClausulaIn(7);
+            InsereClausulaIn(7, QList<core::Variant>{23201, 23202});
+            r = f.boletosHomologados();
+        });
+        return r;
+    };
+    EXPECT_TRUE(homologados());
+    // Account 2 is not approved for the species: a warning names it and no slip is made.
+    sql(QStringLiteral("UPDATE palun_fin.titulo_receber SET sequencial_conta_corrente = 2 WHERE sequencial_titulo_receber = 23002"));
+    dialogs().expect(QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta 88120-4, espécie de cobrança 00011"));
+    EXPECT_FALSE(homologados());
+    // A title the Supplier Pay service authorised passes without the approval.
+    sql(QStringLiteral("UPDATE palun_fin.titulo_receber SET supplier_codigo_autorizacao = 'SP-7781' WHERE sequencial_titulo_receber = 23002"));
+    EXPECT_TRUE(homologados());
+    // Without titles there is nothing to approve.
+    sql(QStringLiteral("DELETE FROM palun_fin.relacionamento_titulo_receber"));
+    EXPECT_FALSE(homologados());
 }
 
 }  // namespace
