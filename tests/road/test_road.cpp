@@ -559,11 +559,12 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
         auto& f = static_cast<TF_eDoc&>(form);
-        // The company's CT-e: the three of the manager's walk and the freight's authorised 9001.
+        // The company's CT-e: the three of the manager's walk, the freight's authorised 9001 and the
+        // typed 23501 of the demo loading list's trip (left unticked below, so not sent).
         QList<int> ids;
         for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) ids << int(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
         std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203}));
+        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203, 23501}));
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("14-cte-proprios"));
         // 9202 is ticked too, but only typed CT-e are sent.
@@ -583,6 +584,7 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
     EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
     EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_EQ(cte("situacao", 23501), QStringLiteral("D"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
