@@ -96,6 +96,9 @@ void TF_eDoc::criaConsultas() {
         {&Q_Viagem, edoc_sql::viagem()},
         {&Q_CTeSelecionado, edoc_sql::cteSelecionado()},
         {&Q_Observacoes, edoc_sql::observacoes()},
+        {&Q_ViagemCteNfe, edoc_sql::viagemCteNfe()},
+        {&Q_VerificaFat_NFe_CTe, edoc_sql::verificaFatNFeCTe()},
+        {&Q_VerificaControle, {QStringLiteral("SELECT * FROM palun_ven.controle_icmsst_retido WHERE sequencial_nota_saida = :P_NOTA_SAIDA")}},
         {&Q_UsuarioPreferencias,
          {QStringLiteral("SELECT up.* FROM palun.usuario_preferencias up, palun_rh.funcionario f"),
           QStringLiteral(" WHERE up.id_entidade = f.id_entidade AND f.username = USER")}},
@@ -109,7 +112,10 @@ void TF_eDoc::criaConsultas() {
     for (db::Query* q : {&Q_NFe, &Q_NotasDestinadas, &Q_Romaneio, &Q_OrdemCompra, &Q_NFeSelecionada, &Q_Cte, &Q_Viagem, &Q_CTeSelecionado})
         q->setCachedUpdates(true);
     Q_Cte.AfterOpen = [this](db::DataSet& d) { Q_CteAfterOpen(d); };
-    Q_Viagem.AfterOpen = [this](db::DataSet& d) { Q_CteAfterOpen(d); };
+    Q_Viagem.AfterOpen = [this](db::DataSet& d) { Q_ViagemAfterOpen(d); };
+    Q_ViagemCteNfe.AfterOpen = [this](db::DataSet& d) { Q_ViagemAfterOpen(d); };
+    Q_Romaneio.AfterScroll = [this](db::DataSet& d) { Q_RomaneioAfterScroll(d); };
+    Q_VerificaControle.BeforeOpen = [this](db::DataSet& d) { Q_VerificaControleBeforeOpen(d); };
     Q_NFe.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra.AfterOpen = [this](db::DataSet& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio.AfterOpen = [this](db::DataSet& d) { Q_RomaneioAfterOpen(d); };
@@ -246,6 +252,7 @@ void TF_eDoc::criaTela() {
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
     criaAbaMDFe();
     criaAbaNFSe();
+    PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
 }
 
 void TF_eDoc::criaAbaNFe() {
@@ -282,6 +289,12 @@ void TF_eDoc::criaAbasCTe() {
         auto* l = new QVBoxLayout(aba);
         l->addWidget(g, 1);
     }
+    btnObservacoesViagem = new ui::SpeedButton(TabSheetViagem, QStringLiteral("btnObservacoesViagem"), QStringLiteral("Observações"));
+    btnObservacoesViagem->OnClick = [this](QObject* s) { btnObservacoesViagemClick(s); };
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(btnObservacoesViagem);
+    barra->addStretch(1);
+    static_cast<QVBoxLayout*>(TabSheetViagem->layout())->addLayout(barra);
 }
 
 void TF_eDoc::criaAbaDFe() {
@@ -567,6 +580,7 @@ void TF_eDoc::gerenciarRomaneio() {
     PageControl1->setActivePage(TabSheetRomaneio);
     btnPlanilhaRomaneio->setVisible(true);
     btnComprovantes->setVisible(true);
+    v_sequencial_romaneio_selecionado = 0;
     Q_Romaneio.Close();
     Q_Romaneio.Open();
     Panel4->setVisible(true);

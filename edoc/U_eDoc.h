@@ -33,6 +33,14 @@ class GridColumn;
 }
 
 namespace edoc {
+
+// A query of the manager on the session's database, named for its logs.
+inline std::unique_ptr<db::Query> consulta(const char* nome, const QStringList& sql) {
+    auto q = std::make_unique<db::Query>(QLatin1String(nome));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setLines(sql);
+    return q;
+}
 // The kinds of document the manager's replies are read for.
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
 // The tick column of a list of documents: a check box of 1 and 0, posted at once.
@@ -387,10 +395,58 @@ public:
     void atualizarStatusFacade();
     void alterarModoFacade();
 
+    // ---- the loading-list and trip tabs ----
+    // The CT-e whose trip order belongs to an outgoing invoice of :sequencial_romaneio; the trips
+    // of those CT-e; the retained ICMS-ST rows of the current loading-list invoice.
+    db::Query Q_ViagemCteNfe{QStringLiteral("Q_ViagemCteNfe")}, Q_VerificaFat_NFe_CTe{QStringLiteral("Q_VerificaFat_NFe_CTe")},
+        Q_VerificaControle{QStringLiteral("Q_VerificaControle")};
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
+    void PageControl1Change(QObject* Sender);
+    void ajustarAbaAtiva();
+    void Q_RomaneioAfterScroll(db::DataSet& DataSet);
+    void verificarViagemRomaneio(int sequencial_romaneio);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    // The MDF-e of the loading list under key 16 and its tab, when it has any.
+    void verificarEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
+    void Q_ViagemAfterOpen(db::DataSet& DataSet);
+    void btnObservacoesViagemClick(QObject* Sender);
+    void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
+
+    // ---- customers' shipping files, mailed after a loading list's notes are sent ----
+    db::Query Q_LayoutArquivoCampos{QStringLiteral("Q_LayoutArquivoCampos")};
+    // 1 when the last invoice handed over had its file built, 0 when none could be.
+    int FcontrolaExibicaoMSGExpedicao = 0;
+    bool vExisteAutoTexto = false;
+    void enviarArquivosExpedicao(db::DataSet& Selecao);
+    // Builds the invoice's file in its customer's layout and queues it to each billing address.
+    void enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& numero, double empresa, const QString& nome, double id_layout,
+                                      const QString& id_nota, double id_entidade);
+    void enviarArquivoExpedicaoEmail(const QString& arquivo, const QString& endereco, double empresa, const QString& numero,
+                                     const QString& id_nota);
+    // The file form letter of a layout, '' when there is none.
+    QString formatoLayoutArquivo(double id_layout);
+    // The text forms' writer; until it comes, says so in red and writes nothing.
+    void gerarArquivoLayoutTexto(db::DataSet& query, const QString& formato, double id_layout, const QString& arquivo);
+    // The "DD/MM/YYYY HH24:MI:SS" text through the date mask, its commas read as points.
+    static QString formatarData(const QString& texto, const QString& mascara);
+    // The number through "FM" and the mask (its commas read as points, its own "FM" dropped),
+    // trimmed; a mask with a comma gives the decimals after a comma. Null gives ''.
+    static QString formatarNumero(const QString& mascara, const core::Variant& valor);
+    // The value right-padded with blanks to the mask's length (one blank for a null or empty value).
+    static QString completarTexto(const QString& mascara, const core::Variant& valor);
+
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
     void capturarTransacoesCartao();
-    void gerarBoletosAposEnvio(db::DataSet& notas);
+    // The slips of a send's invoices, by the remittance of the company's default account.
+    void gerarBoletosAposEnvio(db::DataSet& Selecao);
+    void gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar);
+    // Every group of the key-7 invoices' titles (species, account, authorisation) may have its slips.
+    bool boletosHomologados();
+    // TIPO_REMESSA of the sales' default account, "SM" when none.
+    void tipoRemessaContaPadrao(QString& tipo);
+    void gerarBoletosPlugBoleto();
     void validarPreAutorizacoesSupplierPay();
     void enviarFaturamentoSupplierPay();
     void solicitarBoletosSupplierPay();
@@ -642,6 +698,9 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
 
     bool reduzida_ = false;
     bool botoesPelaFalha_ = false;

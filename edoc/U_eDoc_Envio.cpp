@@ -491,6 +491,7 @@ void TF_eDoc::enviarNFeFacade(db::DataSet& notas) {
         }
         exibirLog(QString(), ui::clBlack);
         gerarBoletosAposEnvio(notas);
+        if (romaneio) enviarArquivosExpedicao(notas);
         remarcarSelecionadas(notas);
         if (utilizaSistemaMonitoramento) enviarViagensMonitoramento();
         if (utilizaIntegracaoSafeTrace) enviarRomaneiosSafeTrace();

@@ -6,6 +6,26 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
+#include <functional>
+
+namespace {
+
+// The manager in the unit's global for the life of the entry, freed on every way out.
+void abreGerenciador(const std::function<void(TF_eDoc&)>& entrada) {
+    F_eDoc = ui::CreateForm<TF_eDoc>(nullptr);
+    struct Libera {
+        ~Libera() {
+            if (TF_eDoc* f = F_eDoc) {
+                F_eDoc = nullptr;
+                ui::Free(f);
+            }
+        }
+    } libera;
+    entrada(*F_eDoc);
+}
+
+}  // namespace
+
 void Ex_F_eDoc_CTe(void*, bool viagem) {
     InicializaBiblioteca();
     const int chave = viagem ? 14 : 15;
@@ -18,19 +38,12 @@ void Ex_F_eDoc_CTe(void*, bool viagem) {
                                               " ORDER BY id_cte"));
     ids.Open();
     for (ids.First(); !ids.Eof(); ids.Next()) InsereClausulaIn(chave, ids.Fields(0).AsFloat());
-    F_eDoc = ui::CreateForm<TF_eDoc>(nullptr);
-    struct Libera {
-        ~Libera() {
-            if (TF_eDoc* f = F_eDoc) {
-                F_eDoc = nullptr;
-                ui::Free(f);
-            }
-        }
-    } libera;
-    if (viagem)
-        F_eDoc->gerenciarViagem();
-    else
-        F_eDoc->gerenciarCTe();
+    abreGerenciador([viagem](TF_eDoc& f) {
+        if (viagem)
+            f.gerenciarViagem();
+        else
+            f.gerenciarCTe();
+    });
 }
 
 void Ex_F_eDoc_MDFe(void*) {
@@ -62,4 +75,9 @@ void Ex_F_eDoc_NFSe(void*) {
         ~Libera() { ui::Free(f); }
     } libera{gerenciador};
     gerenciador->gerenciarNFSe(chave);
+}
+
+void Ex_F_eDoc_Romaneio(void*) {
+    InicializaBiblioteca();
+    abreGerenciador([](TF_eDoc& f) { f.gerenciarRomaneio(); });
 }

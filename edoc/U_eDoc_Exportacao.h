@@ -17,3 +17,7 @@ using TEx_F_eDoc_MDFe = void (*)(void*);
 // key 17 and opens the manager's NFS-e tab on them; the argument is not read.
 PALUN_EXPORT void Ex_F_eDoc_NFSe(void* unused);
 using TEx_F_eDoc_NFSe = void (*)(void*);
+// The caller fills key 14 of PALUN.CLAUSULA_IN with the loading lists to manage, then calls this
+// entry: it opens the manager modally on their invoices; the argument is not read.
+PALUN_EXPORT void Ex_F_eDoc_Romaneio(void* unused);
+using TEx_F_eDoc_Romaneio = void (*)(void*);

@@ -1,5 +1,5 @@
 // The steps the send and resolve flows call for the integrations (card payments, supplier
-// payment, bank slips, trip monitoring) until their own units come: each says it is not there
+// payment, the slip service, trip monitoring) until their own units come: each says it is not there
 // and changes nothing.
 #include "edoc/U_eDoc.h"
 
@@ -13,7 +13,6 @@ QString indisponivelNaVersao(const char* nome) { return QLatin1String(nome) + QS
 
 void TF_eDoc::verificarPreAutorizacaoCartao() { exibirLog(indisponivelNaVersao("verificarPreAutorizacaoCartao"), ui::clBlack); }
 void TF_eDoc::capturarTransacoesCartao() { exibirLog(indisponivelNaVersao("capturarTransacoesCartao"), ui::clBlack); }
-void TF_eDoc::gerarBoletosAposEnvio(db::DataSet&) { exibirLog(indisponivelNaVersao("gerarBoletosAposEnvio"), ui::clBlack); }
 void TF_eDoc::validarPreAutorizacoesSupplierPay() { exibirLog(indisponivelNaVersao("validarPreAutorizacoesSupplierPay"), ui::clBlack); }
 void TF_eDoc::enviarFaturamentoSupplierPay() { exibirLog(indisponivelNaVersao("enviarFaturamentoSupplierPay"), ui::clBlack); }
 void TF_eDoc::solicitarBoletosSupplierPay() { exibirLog(indisponivelNaVersao("solicitarBoletosSupplierPay"), ui::clBlack); }
@@ -21,3 +20,4 @@ void TF_eDoc::cancelarFaturamentoSupplierPay(double) { exibirLog(indisponivelNaV
 void TF_eDoc::enviarViagensMonitoramento() { exibirLog(indisponivelNaVersao("enviarViagensMonitoramento"), ui::clBlack); }
 void TF_eDoc::enviarRomaneiosSafeTrace() { exibirLog(indisponivelNaVersao("enviarRomaneiosSafeTrace"), ui::clBlack); }
 void TF_eDoc::enviarIntegracaoMonitoramento() { exibirLog(indisponivelNaVersao("enviarIntegracaoMonitoramento"), ui::clBlack); }
+void TF_eDoc::gerarBoletosPlugBoleto() { exibirLog(indisponivelNaVersao("gerarBoletosPlugBoleto"), ui::clRed); }

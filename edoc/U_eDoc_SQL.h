@@ -53,7 +53,7 @@ inline QStringList notasDestinadas() {
 inline QStringList romaneio() {
     return {
         QStringLiteral("SELECT CASE WHEN nf.situacao IN ('P', 'D') THEN 1 ELSE 0 END sel, ") + kColunasNota + QStringLiteral(","),
-        QStringLiteral("       p.sequencial_romaneio, p.sequencial_pedido pedido,"),
+        QStringLiteral("       p.sequencial_romaneio, p.sequencial_pedido pedido, p.numero_pedido, ns.sequencial_nota_saida,"),
         QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, nf.peso_bruto, nf.nome_transportadora transportadora"),
         QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),
         QStringLiteral("  JOIN palun_nfe.vw_nfe2 v ON v.id_nota_fiscal = nf.id_nota_fiscal"),
@@ -755,6 +755,32 @@ inline QStringList viagem() {
     return {QStringLiteral("SELECT ") + kColunasCTe, kFromCTe,
             QStringLiteral(" WHERE c.id_cte_viagem IN (SELECT numero FROM palun.clausula_in WHERE chave = 14)"),
             QStringLiteral(" ORDER BY c.id_cte_viagem, c.serie, c.numero_documento")};
+}
+
+// The trip orders of the outgoing invoices of loading list :sequencial_romaneio.
+inline const QString kPedidosViagemRomaneio = QStringLiteral(
+    "SELECT vp.id_cte_viagem_pedido FROM palun_fis.cte_viagem_pedido vp"
+    "  JOIN palun_mat.nota_saida ns ON ns.sequencial_pedido = vp.sequencial_pedido"
+    "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+    " WHERE p.sequencial_romaneio = :sequencial_romaneio");
+
+// The CT-e of the loading list's trip orders, with the first cargo-insurance registration of the
+// insurer's responsibility (4).
+inline QStringList viagemCteNfe() {
+    return {QStringLiteral("SELECT ") + kColunasCTe + QStringLiteral(","),
+            QStringLiteral("       (SELECT s.numero_averbacao FROM palun_fis.cte_seguro s WHERE s.id_cte_seguro ="),
+            QStringLiteral("          (SELECT MIN(s2.id_cte_seguro) FROM palun_fis.cte_seguro s2 WHERE s2.id_cte = c.id_cte AND s2.responsavel = 4))"),
+            QStringLiteral("         numero_averbacao"),
+            kFromCTe,
+            QStringLiteral(" WHERE c.id_cte_viagem_pedido IN (") + kPedidosViagemRomaneio + QStringLiteral(")"),
+            QStringLiteral(" ORDER BY c.id_cte_viagem, c.serie, c.numero_documento")};
+}
+
+// The trips of those CT-e.
+inline QStringList verificaFatNFeCTe() {
+    return {QStringLiteral("SELECT DISTINCT c.id_cte_viagem FROM palun_fis.cte c"),
+            QStringLiteral(" WHERE c.id_cte_viagem IS NOT NULL AND c.id_cte_viagem_pedido IN (") + kPedidosViagemRomaneio + QStringLiteral(")"),
+            QStringLiteral(" ORDER BY c.id_cte_viagem")};
 }
 
 // The CT-e under key 1, with the five parties and the taker by role.

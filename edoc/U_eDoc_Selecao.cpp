@@ -36,6 +36,10 @@ void TF_eDoc::validaException(const QString& retorno) {
 bool TF_eDoc::validaExceptionSemRetornarExcecao(const QString& retorno) { return edoc::contemExcecao(retorno); }
 
 db::Query* TF_eDoc::queryAtiva() {
+    // A loading list's trip and manifest tabs sit beside its invoices: the page showing wins.
+    const std::pair<ui::TabSheet*, db::Query*> porAba[] = {{TabSheetViagem, &Q_Viagem}, {TabSheetMDFe, &Q_MDFe}};
+    for (const auto& [aba, q] : porAba)
+        if (aba->TabVisible() && PageControl1->ActivePage() == aba && q->Active() && !q->IsEmpty()) return q;
     for (db::Query* q : {&Q_NFe, &Q_Romaneio, &Q_OrdemCompra, &Q_Cte, &Q_Viagem, &Q_MDFe, &Q_NFSe})
         if (q->Active() && !q->IsEmpty()) return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas.Active() && !Q_NotasDestinadas.IsEmpty())
@@ -324,7 +328,6 @@ double TF_eDoc::tipoDocumentoNota(double id_nota) {
 void TF_eDoc::Q_RomaneioAfterOpen(db::DataSet& d) {
     d.FieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(QStringLiteral("#,0.00"));
     d.FieldByName(QStringLiteral("PESO_BRUTO")).setDisplayFormat(QStringLiteral("#,0.000"));
-    v_sequencial_romaneio_selecionado = d.IsEmpty() ? 0 : int(d.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
 }
 
 void TF_eDoc::Q_NFeAfterOpen(db::DataSet& d) { d.FieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(QStringLiteral("#,0.00")); }

@@ -30,6 +30,7 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_F_eDoc_CTe = reinterpret_cast<TEx_F_eDoc_CTe>(symbol("Ex_F_eDoc_CTe"));
     Ex_F_eDoc_MDFe = reinterpret_cast<TEx_F_eDoc_MDFe>(symbol("Ex_F_eDoc_MDFe"));
     Ex_F_eDoc_NFSe = reinterpret_cast<TEx_F_eDoc_NFSe>(symbol("Ex_F_eDoc_NFSe"));
+    Ex_F_eDoc_Romaneio = reinterpret_cast<TEx_F_eDoc_Romaneio>(symbol("Ex_F_eDoc_Romaneio"));
     Ex_F_ImprimeDocumento = reinterpret_cast<TEx_F_ImprimeDocumento>(symbol("Ex_F_ImprimeDocumento"));
     Ex_GeraBoletos = reinterpret_cast<void (*)(void*)>(symbol("Ex_GeraBoletos"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {

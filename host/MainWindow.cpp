@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -60,6 +61,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
     compras->addAction(QStringLiteral("N&FS-e próprias"), this, &MainWindow::openOwnNFSe)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de serviço da empresa"));
+    compras->addAction(QStringLiteral("Gerenciar &romaneio..."), this, &MainWindow::openLoadingList)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de um romaneio"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -181,6 +184,35 @@ void MainWindow::openOwnNFSe() {
         return;
     }
     call([this] { library_.Ex_F_eDoc_NFSe(nullptr); });
+}
+
+void MainWindow::openLoadingList() {
+    if (!library_.Ex_F_eDoc_Romaneio) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_Romaneio."), ui::mtError, ui::mbOK);
+        return;
+    }
+    QString numero;
+    if (!ui::InputQuery(QStringLiteral("Gerenciar romaneio"), QStringLiteral("Número do romaneio:"), numero)) return;
+    numero = numero.trimmed();
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,10}$"));
+    if (!digitos.match(numero).hasMatch()) {
+        ui::MessageDlg(QStringLiteral("Informe o número do romaneio, somente com dígitos."), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    call([this, numero] {
+        db::Connection& c = *session_.connection;
+        const qint64 romaneio = numero.toLongLong();
+        const db::Variant existe = db::selectValue(
+            c, QStringLiteral("SELECT COUNT(*) FROM palun_ven.romaneio WHERE sequencial_romaneio = :1 AND codigo_empresa = :2"),
+            {romaneio, session_.company});
+        if (core::VarToFloat(existe) < 1) {
+            ui::MessageDlg(QStringLiteral("Romaneio %1 não encontrado nesta empresa.").arg(numero), ui::mtWarning, ui::mbOK);
+            return;
+        }
+        db::execSql(c, QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 14"));
+        db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, :1)"), {romaneio});
+        library_.Ex_F_eDoc_Romaneio(nullptr);
+    });
 }
 
 void MainWindow::openDocumentModels() {

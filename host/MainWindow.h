@@ -24,6 +24,8 @@ public:
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
     void openOwnNFSe();
+    // Asks the loading list's number, then opens the manager on its invoices.
+    void openLoadingList();
     void openDocumentModels();
     void generateSlips();
 

@@ -104,6 +104,18 @@ protected:
             f->gerenciarCTe();
         ui::Free(f);
     }
+    // The manager on the loading lists under key 14, as the host opens it.
+    void gerenciaRomaneio(const QList<int>& listas, const std::function<void(TF_eDoc&)>& passo) {
+        LimpaClausulaIn(14);
+        for (int l : listas) InsereClausulaIn(14, l);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        f->gerenciarRomaneio();
+        ui::Free(f);
+    }
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.

@@ -61,7 +61,8 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
         EXPECT_TRUE(texto.contains(QStringLiteral("NFe 1638 adicionado ao lote.")));
         EXPECT_EQ(cor(f, QStringLiteral("NFe: 1635 : Autorizado o uso da NF-e")), ui::clGreen);
         EXPECT_EQ(cor(f, QStringLiteral("NFe: 1638 : Código 539  Rejeição: Duplicidade de NF-e")), ui::clRed);
-        EXPECT_EQ(cor(f, QStringLiteral("gerarBoletosAposEnvio: não disponível nesta versão do sistema.")), ui::clBlack);
+        // Entry notes have no receivable titles: the slip step after the send makes no slip.
+        EXPECT_FALSE(texto.contains(QStringLiteral("Boletos"))) << texto.toStdString();
     });
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));

@@ -433,7 +433,14 @@ TEST_F(AbaNFSe, TheEmailGoesToTheBillingAddressesOfAuthorisedInvoices) {
         EXPECT_EQ(cor(f, QStringLiteral("! Nota: 311 ! Destinatário :Supermercados Bom Preço Ltda")), ui::clGreen);
         EXPECT_TRUE(f.btnEnvia->isEnabled());
     });
-    ASSERT_EQ(fake.emails().size(), 1);
+    // One mail to each of the client's three billing addresses.
+    ASSERT_EQ(fake.emails().size(), 3);
+    QStringList tomadores;
+    for (const auto& m : fake.emails())
+        for (const auto& [campo, valor] : m.campos)
+            if (campo == QLatin1String("EmailTomador")) tomadores << valor;
+    EXPECT_EQ(tomadores, (QStringList{QStringLiteral("notas.servico@bompreco.com.br"), QStringLiteral("recebimento@bompreco.com.br"),
+                                      QStringLiteral("fiscal@bompreco.com.br")}));
     const auto& e = fake.emails().first();
     EXPECT_EQ(e.kind, QStringLiteral("nfse"));
     const QList<QPair<QString, QString>> esperado = {

@@ -273,6 +273,7 @@ TEST_F(GeracaoBoletos, ContasCobreBemX) {
 // From the receivable-title screen, Banco do Brasil's homologated account whose key no longer
 // matches: each of its titles is refused with the report, Bradesco's are generated.
 TEST_F(GeracaoBoletos, DivergenciaDeHomologacao) {
+    sql(QStringLiteral("DELETE FROM palun_fin.homologacao_boleto WHERE sequencial_conta_corrente = 1 AND id_especie_cobranca = 12"));
     sql(QStringLiteral("INSERT INTO palun_fin.homologacao_boleto (id_homologacao_boleto, sequencial_conta_corrente, "
                        "id_especie_cobranca, homologado, chave_boleto, versao_chave_boleto) VALUES (97601, 1, 12, 1, 'XYZ', 1)"));
     form->ImpressaoBoletoPelaTelaTituloReceber = true;

@@ -7,7 +7,9 @@
 // and leaves a picture in the folder PALUN_SCREENSHOTS names.
 // The manager of the company's own NF-e is walked from the list against the demo's own fake
 // services, started as run.sh starts them, and so are the company's own CT-e from the host's menu.
+#include "edoc/U_ExportacaoProdutosExpedidos.h"
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocCancelamento.h"
 #include "edoc/U_eDocSetaChaveNFSe.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -618,11 +620,12 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
         auto& f = static_cast<TF_eDoc&>(form);
-        // The company's CT-e: the three of the manager's walk and the freight's authorised 9001.
+        // The company's CT-e: the three of the manager's walk, the freight's authorised 9001 and the
+        // typed 23501 of the demo loading list's trip (left unticked below, so not sent).
         QList<int> ids;
         for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) ids << int(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
         std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203}));
+        EXPECT_EQ(ids, (QList<int>{9001, 9201, 9202, 9203, 23501}));
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("14-cte-proprios"));
         // 9202 is ticked too, but only typed CT-e are sent.
@@ -685,6 +688,7 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
                                     " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
               1);
+    EXPECT_EQ(cte("situacao", 23501), QStringLiteral("D"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
@@ -740,6 +744,111 @@ TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
     EXPECT_TRUE(core::VarToStr(db::selectValue(*gerenciador, QStringLiteral("SELECT situacao || '|' || nprotocolo FROM TspdNFSe "
                                                                            "WHERE nrps = '311'")))
                     .startsWith(QStringLiteral("ENVIADA|ABCD-XYZW_")));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A loading list opened from the host's menu by its number: its authorised note cancelled for
+// billing on another order, the dialog moving the note's shipped boxes to the order chosen; the
+// authority's cancellation is not there yet, so the boxes go back to their order.
+TEST_F(Estrada, AClerkOpensALoadingListAndMovesTheBoxesOfTheNoteToCancelToAnotherOrder) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto caixas = [&](int pedido) {
+        return numero(QStringLiteral("SELECT COUNT(*) FROM palun_ven.item_pedido_lote l JOIN palun_ven.item_pedido i "
+                                     "ON i.sequencial_item_pedido = l.sequencial_item_pedido WHERE i.sequencial_pedido = :1"),
+                      {pedido});
+    };
+    ASSERT_EQ(caixas(7001), 3);
+    ASSERT_EQ(caixas(7002), 0);
+
+    // What the clerk types first: not a number, then a list the company does not have.
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("75O1"));
+    dialogs().expect(QStringLiteral("Informe o número do romaneio, somente com dígitos."));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("7599"));
+    dialogs().expect(QStringLiteral("Romaneio 7599 não encontrado nesta empresa."));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+
+    bool gerenciador = false, dialogo = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        gerenciador = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        ASSERT_EQ(f.Q_Romaneio.RecordCount(), 1);
+        EXPECT_EQ(f.Q_Romaneio.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 7201);
+        passo(&f, QStringLiteral("16-romaneio"));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& janelaCancelamento) {
+            dialogo = true;
+            auto& d = static_cast<TF_eDocCancelamento&>(janelaCancelamento);
+            screen::click(d.rdbNovoFaturamento);
+            screen::typeAndLeave(d.edtPedidoDestino, QStringLiteral("7002"));
+            modal().expect(QStringLiteral("F_ExportacaoProdutosExpedidos"), [&](ui::Form& t) {
+                EXPECT_EQ(static_cast<TF_ExportacaoProdutosExpedidos&>(t).Q_Destino.RecordCount(), 3);
+                passo(&t, QStringLiteral("17-caixas-transferidas"));
+                screen::click(static_cast<TF_ExportacaoProdutosExpedidos&>(t).B_Sair);
+            });
+            dialogs().expect(QStringLiteral("Transferência Concluída"));
+            screen::click(d.btnTranferenciaExpedicao);
+            EXPECT_EQ(caixas(7001), 0);
+            EXPECT_EQ(caixas(7002), 3);
+            screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Cliente pediu o faturamento em outro pedido"));
+            passo(&d, QStringLiteral("18-cancelamento-novo-pedido"));
+            dialogs().expect(QStringLiteral("Função ainda não disponível nesta versão do sistema: cancelamento de NF-e na SEFAZ."));
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral(" 7501 "));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    EXPECT_TRUE(gerenciador);
+    EXPECT_TRUE(dialogo);
+    EXPECT_EQ(caixas(7001), 3);
+    EXPECT_EQ(caixas(7002), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 7201 AND situacao = 'A'")), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's loading list 23001 sent from the host's menu: both notes authorised, each customer's
+// shipping file queued to each of its billing addresses, and the trip tab on the list's CT-e.
+TEST_F(Estrada, AClerkSendsTheDemoLoadingListAndItsCustomersFilesAreQueued) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        EXPECT_TRUE(f.TabSheetViagem->TabVisible());
+        passo(&f, QStringLiteral("19-romaneio-com-viagem"));
+        screen::click(f.b_SelecionarTodos);
+        screen::click(f.btnEnvia);
+        const QString texto = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado."))) << texto.toStdString();
+        passo(&f, QStringLiteral("20-romaneio-enviado"));
+        aba(f.PageControl1, f.TabSheetViagem);
+        EXPECT_EQ(f.lblImpressao->Caption(), QStringLiteral("DACTE"));
+        EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 23501);
+        passo(&f, QStringLiteral("21-viagem-do-romaneio"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("23001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (23201, 23202) AND situacao = 'A'")), 2);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(n.destinatario || ' ' || a.nome_arquivo, ', ') WITHIN GROUP (ORDER BY n.id_notificacao) "
+                                   "FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = n.id_notificacao "
+                                   "WHERE n.id_processo_notificacao = 7")),
+              QStringLiteral("notas.servico@bompreco.com.br EXPEDICAO_NF4601.csv, recebimento@bompreco.com.br EXPEDICAO_NF4601.csv, fiscal@bompreco.com.br EXPEDICAO_NF4601.csv, "
+                             "compras@pantaneira.com.br EXPEDICAO_NF4602.json"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
@@ -839,10 +948,10 @@ TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 9001 "
                                     "AND 9004 AND LENGTH(linha_digitavel_boleto) = 47")),
               4);
-    // Each slip's e-mail queued with the slip attached.
+    // Each slip's e-mail queued with the slip attached (the demo's other bank-collected titles get theirs too).
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = "
                                     "n.id_notificacao WHERE n.tabela = 'PALUN_FIN.TITULO_RECEBER' AND n.enviado = 0")),
-              4);
+              numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto")));
     ASSERT_EQ(impressos.size(), 1);
     EXPECT_TRUE(impressos.first().endsWith(QStringLiteral("/Merge.pdf"))) << impressos.first().toStdString();
     const QString pasta = qEnvironmentVariable("PALUN_SCREENSHOTS");
