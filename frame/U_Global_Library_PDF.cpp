@@ -1,9 +1,9 @@
-// PDF merge: the pages of the listed files, in list order, into one file of the temporary folder.
+// PDF merge: the pages of the listed files, in list order, into one file of the session's own
+// temporary folder.
 #include "frame/U_Global_Library_Servicos.h"
 
 #include "platform/core/Exceptions.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -30,7 +30,9 @@ bool nomeSimples(const QString& nome) {
 QString MesclaPDF(const QStringList& Arquivos, const QString& Nome) {
     if (!nomeSimples(Nome))
         throw core::Exception(QStringLiteral("Nome inválido para o PDF mesclado: \"%1\"").arg(Nome));
-    const QString saida = QDir::tempPath() + QLatin1Char('/') + Nome;
+    // Not the shared temporary folder: another session merging under the same name would replace
+    // this one's file before it is printed, and other users could read the slips.
+    const QString saida = PastaTemporariaPrivada() + QLatin1Char('/') + Nome;
 
     QString atual;
     try {

@@ -90,8 +90,8 @@ void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, cons
 
 // ---- PDF ----
 
-// Joins the listed PDF files, in list order, into the temporary folder + Nome; returns that
-// path. Nome must be a plain file name. Raises when a file cannot be read or written.
+// Joins the listed PDF files, in list order, into the session's private temporary folder + Nome;
+// returns that path. Nome must be a plain file name. Raises when a file cannot be read or written.
 QString MesclaPDF(const QStringList& Arquivos, const QString& Nome);
 
 // ---- desktop ----

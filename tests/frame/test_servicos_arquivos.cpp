@@ -13,7 +13,9 @@
 
 #include <QVBoxLayout>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -281,23 +283,18 @@ class Mescla : public ::testing::Test {
 protected:
     void SetUp() override {
         screen::ensureApplication();
-        tmpAntes_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp_.path().toLocal8Bit());
         a4_ = fontes_.filePath(QStringLiteral("a4.pdf"));
         a5_ = fontes_.filePath(QStringLiteral("dois a5.pdf"));
         geraPdf(a4_, {QPageSize::A4});
         geraPdf(a5_, {QPageSize::A5, QPageSize::A5});
     }
-    void TearDown() override {
-        if (tmpAntes_.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", tmpAntes_);
-    }
-    QTemporaryDir temp_, fontes_;
-    QByteArray tmpAntes_;
+    // Where the session's merges go: its own folder, never the temporary folder other sessions share.
+    static QString privado(const QString& nome) { return QDir(PastaTemporariaPrivada()).filePath(nome); }
+    QTemporaryDir fontes_;
     QString a4_, a5_;
 };
 
-TEST_F(Mescla, PagesFollowTheListOrderIntoTheTemporaryFolder) {
+TEST_F(Mescla, PagesFollowTheListOrderIntoThePrivateFolder) {
     const int A4 = 595, A5 = 420;
     ASSERT_EQ(largurasDasPaginas(a4_), QList<int>{A4});
     const struct {
@@ -313,13 +310,14 @@ TEST_F(Mescla, PagesFollowTheListOrderIntoTheTemporaryFolder) {
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.caso);
         const QString saida = MesclaPDF(c.arquivos, QStringLiteral("mesclado.pdf"));
-        EXPECT_EQ(saida, temp_.filePath(QStringLiteral("mesclado.pdf")));
+        EXPECT_EQ(saida, privado(QStringLiteral("mesclado.pdf")));
         EXPECT_EQ(largurasDasPaginas(saida), c.larguras) << c.caso;
     }
 }
 
 TEST_F(Mescla, AnInputNamedLikeTheOutputIsReadBeforeItIsReplaced) {
-    const QString saida = temp_.filePath(QStringLiteral("junta.pdf"));
+    const QString saida = privado(QStringLiteral("junta.pdf"));
+    QFile::remove(saida);
     ASSERT_TRUE(QFile::copy(a5_, saida));
     EXPECT_EQ(MesclaPDF({saida, a4_}, QStringLiteral("junta.pdf")), saida);
     EXPECT_EQ(largurasDasPaginas(saida), (QList<int>{420, 420, 595}));
@@ -341,10 +339,11 @@ TEST_F(Mescla, MissingOrBrokenInputsAndUnsafeNamesRaise) {
         {"name with a folder", {a4_}, QStringLiteral("../x.pdf")},
         {"empty name", {a4_}, QString()},
     };
+    QFile::remove(privado(QStringLiteral("x.pdf")));
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.caso);
         EXPECT_THROW(MesclaPDF(c.arquivos, c.nome), core::Exception) << c.caso;
-        EXPECT_FALSE(QFile::exists(temp_.filePath(QStringLiteral("x.pdf")))) << c.caso;
+        EXPECT_FALSE(QFile::exists(privado(QStringLiteral("x.pdf")))) << c.caso;
     }
 }
 

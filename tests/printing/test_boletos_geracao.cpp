@@ -58,6 +58,8 @@ protected:
             if (c.programa != programa) continue;
             const QString arquivo = c.argumentos.last();
             EXPECT_EQ(QFileInfo(arquivo).fileName(), QStringLiteral("Merge.pdf"));
+            // In the session's own folder: a shared one holds whatever another session merged last.
+            EXPECT_EQ(QFileInfo(arquivo).absolutePath(), QDir(PastaTemporariaPrivada()).absolutePath());
             QProcess p;
             p.start(QStringLiteral("pdfinfo"), {arquivo});
             EXPECT_TRUE(p.waitForFinished(30000));
