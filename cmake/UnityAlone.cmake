@@ -69,4 +69,5 @@ set(PALUN_UNITY_ALONE
   edoc/U_eDoc_NFCe.cpp
   edoc/U_eDoc_NFCe_Consulta.cpp
   edoc/U_eDoc_NFCe_TX2.cpp
+  edoc/U_eDoc_NFCe_Exportacao.cpp
 )

@@ -32,6 +32,7 @@ TGlobal_Library::TGlobal_Library() : dona_(std::this_thread::get_id()) {
 }
 
 TGlobal_Library::~TGlobal_Library() {
+    for (auto& liberar : liberacoes_) liberar();
     DBXConnection.AfterConnect = nullptr;
     DBXConnection.Close();
 }

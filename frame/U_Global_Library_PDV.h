@@ -8,7 +8,9 @@
 // connection object is ever shared between threads.
 #include "platform/db/Database.h"
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 class TGlobal_Library;
 TGlobal_Library& Global_Library();
@@ -26,10 +28,13 @@ public:
 
     // The open connection; raises when called from another thread than the creator's.
     db::Connection& conexao();
+    // Runs before the connection closes (the forms whose datasets run on it go first).
+    void aoLiberar(std::function<void()> liberar) { liberacoes_.push_back(std::move(liberar)); }
 
 private:
     friend TGlobal_Library& Global_Library();
     std::thread::id dona_;
+    std::vector<std::function<void()>> liberacoes_;
 };
 
 // The shared connection, created and logged in on the first call (raises when the log-in fails,

@@ -1,8 +1,11 @@
 // A coupon's send as NFC-e through the fake manager: the set-up, the status, the lot numbers, the
 // outcome by emission form, the offline-contingency key, the manager's own numbering, the payment
-// codes of the technical note, and the host's open write never holding the send up.
+// codes of the technical note, the host's open write never holding the send up, and the library's
+// entry points for the point-of-sale program.
 #include "tests/edoc/CupomNFCe.h"
 
+#include "edoc/U_eDoc_NFCe_Exportacao.h"
+#include "frame/U_Library.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
@@ -221,6 +224,28 @@ TEST_F(CupomNFCe, TheHostsOpenWriteNeverHoldsTheSendUp) {
     EXPECT_TRUE(f->EnviarNFCe(28001, fita.get(), normal, teNFCE));
     banco->conn().rollback();
     EXPECT_EQ(situacao(28001), QStringLiteral("A"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CupomNFCe, ThePointOfSaleProgramSendsThroughTheLibrarysEntryPoints) {
+    Ex_NFCe_SetarParametrosEDoc(1, tcDBE, 28001, oePDV);
+    TStatusNFCe status;
+    Ex_NFCe_ConsultarStatusNFCe(fita.get(), &status);
+    EXPECT_EQ(status.Ambiente, QStringLiteral("2 - Homologação"));
+    TFormaEmissao normal = forma(1, "Normal");
+    EXPECT_TRUE(Ex_NFCe_Enviar(28002, fita.get(), &normal, teNFCE));
+    EXPECT_FALSE(Ex_NFCe_ExceptionStandBy());
+    TRetornoManager r;
+    Ex_NFCe_Consultar(28002, &kChave28002, fita.get(), teNFCE, &r);
+    EXPECT_EQ(r.situacao, QStringLiteral("A"));
+    EXPECT_EQ(situacao(28002), QStringLiteral("A"));
+    // The library's exit takes the form with the connection its datasets run on.
+    f.reset();
+    FinalizaBiblioteca();
+    EXPECT_FALSE(Global_LibraryCriada());
 }
 
 }  // namespace
