@@ -45,6 +45,12 @@ void roteiroManager(ManagerEDocPeer& peer) {
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
                     QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
     peer.documento(kChaveMDFe101, manifesto);
+    // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
+    ManagerEDocPeer::Resultado registrada = aguardando;
+    registrada.situacao = QStringLiteral("REGISTRADA");
+    registrada.cstat = QStringLiteral("999");
+    registrada.motivo = QStringLiteral("Registrada em contingência");
+    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000001039000280035"), registrada);
 }
 
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {

@@ -2,6 +2,7 @@
 
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
+#include "host/PdvDemo.h"
 #include "host/PrintDialog.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -58,6 +59,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
+    compras->addAction(QStringLiteral("C&upons PDV"), this, &MainWindow::openCoupons)
+        ->setStatusTip(QStringLiteral("Abre os cupons do ponto de venda da empresa e os envia como NFC-e"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -169,6 +172,12 @@ void MainWindow::openManifests() {
                     {session_.company});
         library_.Ex_F_eDoc_MDFe(nullptr);
     });
+}
+
+void MainWindow::openCoupons() {
+    auto* pdv = new PdvDemo(library_, session_, this);
+    pdv->setAttribute(Qt::WA_DeleteOnClose);
+    pdv->show();
 }
 
 void MainWindow::openDocumentModels() {

@@ -24,6 +24,8 @@ public:
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
     void openDocumentModels();
+    // The point-of-sale stand-in on the company's coupons, beside the main window.
+    void openCoupons();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:
