@@ -24,20 +24,6 @@ bool chaveDeCupom(const QString& chave) {
     return digitos.match(chave).hasMatch();
 }
 
-// The text before `marca`, "|" and ";" as blanks, trimmed; empty when the marker is missing.
-QString antesDe(const QString& texto, const QString& marca) {
-    const int i = texto.indexOf(marca);
-    if (i < 0) return {};
-    return texto.left(i).replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
-}
-
-// Deletes up to and including `marca` and `extra` characters more. A missing marker counts as found
-// at position 0 of a text counted from 1, so only the marker's length less one and `extra` go.
-void apagaAte(QString& texto, const QString& marca, int extra) {
-    const int posicao = texto.indexOf(marca) + 1;
-    texto.remove(0, posicao + static_cast<int>(marca.size()) - 1 + extra);
-}
-
 }  // namespace
 
 // ---- connection set-up ----
@@ -115,20 +101,16 @@ TStatusNFCe TF_eDoc::ConsultarStatusNFe(ui::RichLog* mmFita) {
 }
 
 TStatusNFCe TF_eDoc::ValidarStatusNFCe(const QString& retorno) {
+    const edoc::StatusManager lido = edoc::lerStatus(retorno);
     TStatusNFCe status;
-    QString s = QString(retorno).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
-    apagaAte(s, QStringLiteral("AMBIENTE="), 0);
-    status.Ambiente = antesDe(s, QStringLiteral("MODOATUAL"));
-    apagaAte(s, QStringLiteral("MODOATUAL="), 0);
-    // The mode is the first word before "NORMAL=" (the SCAN label follows it), in any case.
+    // A label that would end at a missing marker is empty.
+    status.Ambiente = retorno.contains(QLatin1String("MODOATUAL")) ? lido.ambiente : QString();
+    status.SitScan = retorno.contains(QLatin1String("NORMAL=")) ? lido.scan : QString();
+    status.SitSefaz = retorno.contains(QStringLiteral("[Estatística]")) ? lido.sefaz : QString();
     static const QPair<const char*, int> kModos[] = {{"NORMAL", 0}, {"FSDA", 1}, {"FS", 1}, {"DPEC", 2}, {"SCAN", 3}};
-    const QString modo = antesDe(s, QStringLiteral("NORMAL=")).section(QLatin1Char(' '), 0, 0).toUpper();
+    const QString modo = lido.modo.trimmed().toUpper();
     for (const auto& [nome, valor] : kModos)
         if (modo == QLatin1String(nome)) status.Modo = valor;
-    apagaAte(s, QStringLiteral("SCAN="), 4);
-    status.SitScan = antesDe(s, QStringLiteral("NORMAL="));
-    apagaAte(s, QStringLiteral("NORMAL="), 4);
-    status.SitSefaz = antesDe(s, QStringLiteral("[Estatística]"));
     return status;
 }
 

@@ -5,6 +5,7 @@
 // The demo's coupons: 28001 anonymous, cash 50.00 with 10.00 change; 28002 to a rural property
 // with a CNPJ, card (TEF) and cash; 28003 processing in offline contingency; 28004 authorised.
 #include "edoc/U_eDoc.h"
+#include "tests/edoc/GerenciadorEDoc.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
@@ -17,7 +18,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
@@ -31,14 +31,6 @@ const QString kChave28003 = QStringLiteral("352612112223330001816500100000010390
 const QString kChave28004 = QStringLiteral("35261211222333000181650010000001041000280045");
 
 using ResultadoManager = fakes::ManagerEDocPeer::Resultado;
-
-inline ResultadoManager saida(const char* situacao, const char* cstat, const char* motivo) {
-    ResultadoManager r;
-    r.situacao = QString::fromUtf8(situacao);
-    r.cstat = QString::fromUtf8(cstat);
-    r.motivo = QString::fromUtf8(motivo);
-    return r;
-}
 
 inline TFormaEmissao forma(short codigo, const char* descricao, const char* motivo = "") {
     TFormaEmissao f;
@@ -81,13 +73,7 @@ protected:
     QString situacao(int id) { return valor(QStringLiteral("SELECT situacao FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
     QString tx2(int id) { return valor(QStringLiteral("SELECT txt2 FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
     QString log() const { return fita->Lines().join(QLatin1Char('\n')); }
-    // The colour of the log line that holds `texto`.
-    QColor cor(const QString& texto) const {
-        for (QTextBlock b = fita->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-        ADD_FAILURE() << "no log line with " << texto.toStdString();
-        return {};
-    }
+    QColor cor(const QString& texto) const { return corDaLinha(*fita, texto); }
     // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
     static void confere(const QStringList& linhas, const QString& nome) {
         const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);

@@ -6,6 +6,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
@@ -32,6 +33,14 @@ inline Resultado resultado(const char* situacao, const char* cstat, const char* 
     r.cstat = QString::fromUtf8(cstat);
     r.motivo = QString::fromUtf8(motivo);
     return r;
+}
+
+// The colour of the log line that holds `texto`.
+inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
+    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next())
+        if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
+    ADD_FAILURE() << "no log line with " << texto.toStdString();
+    return {};
 }
 
 class GerenciadorEDoc : public screen::ScreenTest {
@@ -88,12 +97,7 @@ protected:
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.
-    static QColor cor(TF_eDoc& f, const QString& texto) {
-        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-        ADD_FAILURE() << "no log line with " << texto.toStdString();
-        return {};
-    }
+    static QColor cor(TF_eDoc& f, const QString& texto) { return corDaLinha(*f.RichProgresso, texto); }
     // Chooses a mode in the combo as the user does.
     static void escolheModo(TF_eDoc& f, int indice) {
         f.comboModo->setCurrentIndex(indice);

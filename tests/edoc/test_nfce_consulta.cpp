@@ -15,30 +15,30 @@ protected:
 TEST_F(ConsultaCupom, TheConsultLineGivesTheSituationAndItsWords) {
     struct Caso {
         const char* nome;
-        ResultadoManager resultado;
+        ResultadoManager manager;
         TTipoEnvioNFCe tipo;
         const char* situacao;
         const char* descricao;
     };
     const Caso casos[] = {
-        {"authorised late", saida("AUTORIZADA", "150", "Autorizado fora de prazo"), teNFCE, "A", "Autorizado o uso da NFCe, Autorização Fora Do Prazo"},
-        {"authorised", saida("AUTORIZADA", "100", "Autorizado"), teNFCE, "A", "Autorizado o uso da NFCe"},
-        {"as NF-e", saida("AUTORIZADA", "100", "Autorizado"), TeNFE, "A", "Autorizado o uso da NFe"},
-        {"lot still processing", saida("REJEITADA", "105", "lote em processamento"), teNFCE, "P", "lote em processamento"},
-        {"voided", saida("INUTILIZADA", "102", "Inutilizado"), teNFCE, "D", "Inutilizado"},
-        {"denied", saida("DENEGADA", "302", "Uso denegado"), teNFCE, "G", "Uso denegado"},
-        {"unknown text stays", saida("RECEBIDA", "0", "Recebida"), teNFCE, "RECEBIDA", "Recebida"},
+        {"authorised late", resultado("AUTORIZADA", "150", "Autorizado fora de prazo"), teNFCE, "A", "Autorizado o uso da NFCe, Autorização Fora Do Prazo"},
+        {"authorised", resultado("AUTORIZADA", "100", "Autorizado"), teNFCE, "A", "Autorizado o uso da NFCe"},
+        {"as NF-e", resultado("AUTORIZADA", "100", "Autorizado"), TeNFE, "A", "Autorizado o uso da NFe"},
+        {"lot still processing", resultado("REJEITADA", "105", "lote em processamento"), teNFCE, "P", "lote em processamento"},
+        {"voided", resultado("INUTILIZADA", "102", "Inutilizado"), teNFCE, "D", "Inutilizado"},
+        {"denied", resultado("DENEGADA", "302", "Uso denegado"), teNFCE, "G", "Uso denegado"},
+        {"unknown text stays", resultado("RECEBIDA", "0", "Recebida"), teNFCE, "RECEBIDA", "Recebida"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        noManager(c.resultado, c.tipo == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce"));
+        noManager(c.manager, c.tipo == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce"));
         const TRetornoManager r = f->ConsultarNFCe(28003, kChave28003, fita.get(), c.tipo);
         EXPECT_EQ(r.situacao, QLatin1String(c.situacao));
         EXPECT_EQ(r.descricaoRetorno, QString::fromUtf8(c.descricao));
         EXPECT_EQ(r.id_documento, 28003);
     }
     EXPECT_EQ(situacao(28003), QStringLiteral("P"));  // a consult changes nothing
-    noManager(saida("DENEGADA", "302", "Uso denegado"));
+    noManager(resultado("DENEGADA", "302", "Uso denegado"));
     const TRetornoManager d = f->ConsultarNFCe(28003, kChave28003, fita.get(), teNFCE);
     EXPECT_EQ(d.descricaoSituacao, QStringLiteral("Denegada"));
 }
@@ -59,7 +59,7 @@ TEST_F(ConsultaCupom, AGarbledReplyIsRefusedAndMovesNothing) {
 
 TEST_F(ConsultaCupom, AppliedSituationsStoreTheProtocolAndDiscardTheVoided) {
     TRetornoManager r;
-    ResultadoManager denegada = saida("DENEGADA", "302", "Uso denegado");
+    ResultadoManager denegada = resultado("DENEGADA", "302", "Uso denegado");
     denegada.protocolo = QStringLiteral("135260000099999");
     denegada.dataAutorizacao = QStringLiteral("14/12/2026 09:00:00");
     noManager(denegada);
@@ -68,7 +68,7 @@ TEST_F(ConsultaCupom, AppliedSituationsStoreTheProtocolAndDiscardTheVoided) {
     EXPECT_EQ(valor(QStringLiteral("SELECT situacao || ' ' || NVL(numero_protocolo, '-') || ' ' || TO_CHAR(data_autorizacao, 'DD/MM/YYYY') "
                                    "FROM palun_pdv.cupom WHERE id_cupom = 28003")),
               QStringLiteral("G 135260000099999 14/12/2026"));
-    ResultadoManager inutilizada = saida("INUTILIZADA", "102", "Inutilizado");
+    ResultadoManager inutilizada = resultado("INUTILIZADA", "102", "Inutilizado");
     noManager(inutilizada);
     f->consultarChaveNFCe(kChave28003, teNFCE, r, 28003);
     f->atualizarSituacaoNFCe(r, fita.get(), teNFCE);
@@ -95,7 +95,7 @@ TEST_F(ConsultaCupom, TheResolveByOutcome) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'P' WHERE id_cupom = 28003"));
-        noManager(saida("REGISTRADA", "999", "Registrada em contingência"));
+        noManager(resultado("REGISTRADA", "999", "Registrada em contingência"));
         if (c.resposta) fake.answer(QStringLiteral("nfce"), QStringLiteral("resolve"), c.resposta);
         const int descartes = static_cast<int>(fake.descartadas().size());
         if (c.paraFake) fake.stop();
@@ -108,7 +108,7 @@ TEST_F(ConsultaCupom, TheResolveByOutcome) {
 }
 
 TEST_F(ConsultaCupom, AnAuthorisedCouponIsNotResolved) {
-    fake.resultado(QStringLiteral("nfce"), kChave28004, saida("AUTORIZADA", "100", "Autorizado"));
+    fake.resultado(QStringLiteral("nfce"), kChave28004, resultado("AUTORIZADA", "100", "Autorizado"));
     f->ResolverNFCe(28004, kChave28004, fita.get(), teNFCE);
     EXPECT_TRUE(log().contains(
         QStringLiteral("Somente os Cupons com a situação em: Processamento, Registrado, Enviado ou Recebido podem ser resolvidos!")));

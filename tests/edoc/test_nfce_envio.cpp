@@ -58,6 +58,11 @@ TEST_F(CupomNFCe, TheStatusIsReadByItsMarkers) {
     const TStatusNFCe s = f->ConsultarStatusNFCe(fita.get());
     EXPECT_EQ(s.Ambiente, QStringLiteral("2 - Homologação"));
     EXPECT_TRUE(log().contains(QStringLiteral("   Consultando Status do Serviço...")));
+    // The NF-e service's status by the NF-e reader; the manager's refusal comes back as an error.
+    fake.modo(QStringLiteral("SVCAN"));
+    EXPECT_EQ(f->ConsultarStatusNFe(fita.get()).Modo, 4);
+    fake.status(QStringLiteral("nfe"), "EXCEPTION|EspdManNFeException|Servico indisponivel");
+    EXPECT_THROW(f->ConsultarStatusNFe(fita.get()), core::Exception);
 }
 
 TEST_F(CupomNFCe, EachLotNumberIsNewForEitherKind) {
@@ -113,7 +118,7 @@ TEST_F(CupomNFCe, TheOutcomeOfASendFollowsTheEmissionForm) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28001"));
-        fake.resultado(QStringLiteral("nfce"), kChave28001, saida(c.situacaoManager, "999", "Documento registrado"));
+        fake.resultado(QStringLiteral("nfce"), kChave28001, resultado(c.situacaoManager, "999", "Documento registrado"));
         fita->Clear();
         TFormaEmissao fe = forma(c.codigo, c.descricao, "Sem comunicação com a SEFAZ");
         EXPECT_EQ(f->EnviarNFCe(28001, fita.get(), fe, teNFCE), c.enviado);
