@@ -169,6 +169,7 @@ bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& For
 }
 
 void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom) {
+    exceptionStandBy = false;
     try {
         QString numeracao;
         consultarNumeracaoAutomatica(QStringLiteral("NFCE"), numeracao);

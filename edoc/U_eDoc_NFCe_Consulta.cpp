@@ -162,6 +162,7 @@ void TF_eDoc::DescartarNFCe(const QString& chave, ui::RichLog*, TTipoEnvioNFCe T
 
 QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
     QString resultado;
+    exceptionStandBy = false;
     try {
         RegistrarLogNFCe(kSeparador, mmFita, 0);
         RegistrarLogNFCe(QStringLiteral("Consultando a ") + (TipoEnvio == TeNFE ? QStringLiteral("NFe") : QStringLiteral("NFCe")) + QStringLiteral("..."),

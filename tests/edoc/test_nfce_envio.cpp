@@ -130,6 +130,20 @@ TEST_F(CupomNFCe, TheOutcomeOfASendFollowsTheEmissionForm) {
     EXPECT_TRUE(fake.descartadas().contains(kChave28001));
 }
 
+TEST_F(CupomNFCe, AManagerInStandByFailsTheSendAndSaysSo) {
+    fake.answer(QStringLiteral("nfce"), QStringLiteral("envia"), "EXCEPTION|EspdManNFCeStandByException|Manager em stand-by");
+    TFormaEmissao normal = forma(1, "Normal");
+    EXPECT_FALSE(f->EnviarNFCe(28001, fita.get(), normal, teNFCE));
+    EXPECT_TRUE(f->exceptionStandBy);
+    EXPECT_EQ(cor(QStringLiteral("EspdManNFCeStandByException Manager em stand-by")), ui::clRed);
+    // The manager holds no such coupon: it is typed again, to be sent once the manager is back.
+    EXPECT_EQ(situacao(28001), QStringLiteral("D"));
+    // The next send that goes through clears it.
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28002"));
+    EXPECT_TRUE(f->EnviarNFCe(28002, fita.get(), normal, teNFCE));
+    EXPECT_FALSE(f->exceptionStandBy);
+}
+
 TEST_F(CupomNFCe, AnOfflineKeyGoesAgainIgnoringTheModeUnlessSentOffline) {
     // Coupon 28003 was keyed in offline contingency (tpEmis 9 at the key's 35th place) and transmitted.
     sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28003"));
