@@ -76,14 +76,15 @@ void TF_eDoc::montarTX2NFCe(TNFCe& nfce, ui::RichLog* mmFita) {
 
     auto cabecalho = consulta("Q_TagsNFCe", edoc_sql::nfce::tagsCabecalho());
     parametro(*cabecalho, "P_ID_CUPOM", nfce.id_NFCe);
-    parametro(*cabecalho, "PTIPO_ENVIO", nfce.TipoEnvio == TeNFE ? QStringLiteral("NFE") : QStringLiteral("NFCE"));
+    const QString prefixo = nfce.TipoEnvio == TeNFE ? QStringLiteral("NFE") : QStringLiteral("NFCE");
+    parametro(*cabecalho, "PTIPO_ENVIO", prefixo);
     parametro(*cabecalho, "PVERSAO_XML", versaoNFCe);
     parametro(*cabecalho, "PVERSAO_XML_NFE", versaoNFe);
     parametro(*cabecalho, "AMBIENTE", letra);
     parametro(*cabecalho, "EMPRESA", empresa);
     parametro(*cabecalho, "MODELO_DOC", modelo);
     cabecalho->Open();
-    nfce.chave_acesso = cabecalho->FieldByName(QStringLiteral("ID_A03")).AsString().mid(4, 44);
+    nfce.chave_acesso = cabecalho->FieldByName(QStringLiteral("ID_A03")).AsString().mid(prefixo.size(), 44);
 
     auto totais = consulta("Q_TagsNFCe_Soma_Totais", edoc_sql::nfce::tagsTotais());
     parametro(*totais, "P_ID_CUPOM", nfce.id_NFCe);

@@ -94,4 +94,22 @@ TEST_F(CupomTX2, AccentsAndSignsReachTheTextOnOneLineAndUncut) {
     EXPECT_TRUE(fake.lotes().first().texto.contains(QStringLiteral("\r\nINFCPL_Z03=Entrega & retirada: balcão=2 Até às 18h\r\n")));
 }
 
+
+TEST_F(CupomTX2, TheSameCouponAsNFeTakesTheNFeSeriesNumberAndPrint) {
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET serie_nfe = '2', numero_documento = 5501 WHERE id_cupom = 28001"));
+    struct Caso {
+        TTipoEnvioNFCe tipo;
+        const char *id, *serie, *numero, *impressao;
+    };
+    for (const Caso& c : {Caso{teNFCE, "ID_A03=NFCE", "SERIE_B07=1", "NNF_B08=101", "TPIMP_B21=4"},
+                          Caso{TeNFE, "ID_A03=NFE", "SERIE_B07=2", "NNF_B08=5501", "TPIMP_B21=1"}}) {
+        SCOPED_TRACE(c.id);
+        const QStringList linhas = texto(28001, c.tipo);
+        EXPECT_EQ(comPrefixo(linhas, "ID_A03="), QStringList{QLatin1String(c.id) + kChave28001});
+        EXPECT_EQ(comPrefixo(linhas, "SERIE_B07="), QStringList{QLatin1String(c.serie)});
+        EXPECT_EQ(comPrefixo(linhas, "NNF_B08="), QStringList{QLatin1String(c.numero)});
+        EXPECT_EQ(comPrefixo(linhas, "TPIMP_B21="), QStringList{QLatin1String(c.impressao)});
+    }
+}
+
 }  // namespace
