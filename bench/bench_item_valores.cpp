@@ -134,7 +134,7 @@ void BM_SaidaValorUnitarioCadeia3(benchmark::State& state) {
     for (auto _ : state) {
         valor = valor == 10 ? 11 : 10;
         item.FieldByName(QStringLiteral("VALOR_UNITARIO_ITEM")).setValue(valor);
-        t.tela->DBEdit3Exit(t.tela->DBEdit3);
+        t.tela->DBEdit3->OnExit(t.tela->DBEdit3);
     }
     if (item.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat() <= 0) state.SkipWithError("no unit cost");
     state.counters["statements"] =

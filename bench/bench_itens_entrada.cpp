@@ -5,6 +5,8 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/OracleFunctions.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -12,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <map>
+#include <variant>
 
 namespace {
 
@@ -223,29 +228,65 @@ void BM_RegraPISCOFINS(benchmark::State& state) {
 }
 BENCHMARK(BM_RegraPISCOFINS)->Unit(benchmark::kMicrosecond);
 
-// The ICMS lookup's first level as one raw indexed read, the floor of any lookup.
-void BM_RegraICMSRaw(benchmark::State& state) {
+// Each lookup's own statement, translated, on a bare SQLite handle with the server's functions:
+// the floor of the lookup.
+void regraRaw(benchmark::State& state, const QString& sql, const std::map<QString, std::variant<int, QString>>& valores) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(fixture().path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    db::sqlite::installOracleFunctions(h, nullptr);
+    const auto traducao = db::dialect::translate(sql);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT * FROM \"PALUN_FIS.PARAMETRO_IMP_ENT_ICMS\" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = ? AND UF_ORIGEM = 'SP' "
-                          "AND UF_DESTINO = 'SP' AND NATUREZA_ESTABELECIMENTO = 2 AND ENQUADRAMENTO_ESTABELECIMENTO = 1 "
-                          "AND ID_CLASSIFICACAO_FISCAL = 17 ORDER BY ID_PARAMETRO_IMP_ENT_ICMS LIMIT 1",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v3(h, traducao->sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) {
         state.SkipWithError(sqlite3_errmsg(h));
         sqlite3_close(h);
         return;
     }
+    const double dia = core::TDateTime::fromParts(2026, 3, 10).value;
     for (auto _ : state) {
         sqlite3_reset(st);
-        sqlite3_bind_int(st, 1, 117);
-        benchmark::DoNotOptimize(sqlite3_step(st));
+        for (int i = 0; i < traducao->paramNames.size(); ++i) {
+            const QString nome = traducao->paramNames[i].toLower();
+            const auto v = valores.find(nome);
+            if (nome == QLatin1String("data_entrada"))
+                sqlite3_bind_double(st, i + 1, dia);
+            else if (v == valores.end())
+                sqlite3_bind_null(st, i + 1);
+            else if (std::holds_alternative<int>(v->second))
+                sqlite3_bind_int(st, i + 1, std::get<int>(v->second));
+            else
+                sqlite3_bind_text(st, i + 1, std::get<QString>(v->second).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        int colunas = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) colunas += sqlite3_column_type(st, c);
+        benchmark::DoNotOptimize(colunas);
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
 }
+
+void BM_RegraICMSRaw(benchmark::State& state) {
+    regraRaw(state, SqlBuscaRegraImpostoEntradaICMS(),
+             {{QStringLiteral("sequencial_categoria_entrada"), 117}, {QStringLiteral("uf_origem"), QStringLiteral("SP")},
+              {QStringLiteral("uf_destino"), QStringLiteral("SP")}, {QStringLiteral("natureza_estabelecimento"), 2},
+              {QStringLiteral("enquadramento_estabelecimento"), 1}, {QStringLiteral("id_classificacao_fiscal"), 17}});
+}
 BENCHMARK(BM_RegraICMSRaw)->Unit(benchmark::kMicrosecond);
+
+void BM_RegraIPIRaw(benchmark::State& state) {
+    regraRaw(state, SqlBuscaRegraImpostoEntradaIPI(),
+             {{QStringLiteral("sequencial_categoria_entrada"), 117}, {QStringLiteral("id_classificacao_fiscal"), 17},
+              {QStringLiteral("id_entidade"), 7}});
+}
+BENCHMARK(BM_RegraIPIRaw)->Unit(benchmark::kMicrosecond);
+
+void BM_RegraPISCOFINSRaw(benchmark::State& state) {
+    regraRaw(state, SqlBuscaRegraImpostoEntradaPISCOFINS(),
+             {{QStringLiteral("sequencial_categoria_entrada"), 117}, {QStringLiteral("id_classificacao_fiscal"), 17},
+              {QStringLiteral("enquadramento_estabelecimento"), 1}, {QStringLiteral("id_entidade"), 7}});
+}
+BENCHMARK(BM_RegraPISCOFINSRaw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

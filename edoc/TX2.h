@@ -18,5 +18,8 @@ void incluirCamposTX2(QStringList& lista, db::DataSet& query);
 
 // Base64 of the SHA-1 digest of the CSRT followed by the access key.
 QString hashCSRT(const QString& csrt, const QString& chave);
+// The hash of the installation's CSRT (setting EDoc/CSRT, never written anywhere) and a key of 44
+// digits; raises the refusal for a key of any other shape or a missing CSRT.
+QString hashCSRTConfigurado(const QString& chave);
 
 }  // namespace edoc

@@ -95,7 +95,7 @@ void TF_eDoc::criaConsultas() {
         {&Q_Cte, edoc_sql::cte()},
         {&Q_Viagem, edoc_sql::viagem()},
         {&Q_CTeSelecionado, edoc_sql::cteSelecionado()},
-        {&Q_Observacoes, {QStringLiteral("SELECT id_nota_fiscal, observacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota_fiscal")}},
+        {&Q_Observacoes, edoc_sql::observacoes()},
         {&Q_UsuarioPreferencias,
          {QStringLiteral("SELECT up.* FROM palun.usuario_preferencias up, palun_rh.funcionario f"),
           QStringLiteral(" WHERE up.id_entidade = f.id_entidade AND f.username = USER")}},
@@ -342,7 +342,7 @@ void TF_eDoc::criaBotoes() {
     btnResolve->OnClick = [this](QObject* s) { btnResolveClick(s); };
     btnCancela->OnClick = [this](QObject* s) { btnCancelaClick(s); };
     const std::pair<ui::SpeedButton*, const char*> posteriores[] = {
-        {btnInutiliza, "inutilização de numeração"}, {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
+        {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
         {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
         {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"},
         {btnMonitoramento, "monitoramento de viagem"}, {btnTermoCompromisso, "termo de compromisso"}};
@@ -350,6 +350,7 @@ void TF_eDoc::criaBotoes() {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
+    btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
     btnExporta->OnClick = [this](QObject*) {
         if (abaCTeAtiva())
             exportarXMLCTeFacade();

@@ -48,6 +48,10 @@ struct ColunaGrade {
     int largura;
 };
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
+// The numbers of the manifests of `q` that `aceita` refuses by their situation, joined by ","; the rows in `total`.
+QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total);
+// The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
+QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
 QString codigoBandeiraCartao(const QString& bandeira);
 }  // namespace edoc
@@ -64,6 +68,13 @@ struct TCTe {
     int id_cte = 0;
     QStringList CTe;
     QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
+// One manifest of a send: its TX2 lines and its key as the header query gives it.
+struct TMDFe {
+    int id_mdfe = 0;
+    QStringList MDFe;
+    QString chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao, retorno_completo;
 };
 
 using TFormaEmissao = edoc::TFormaEmissao;
@@ -142,6 +153,8 @@ public:
     edoc::ClienteManager IdHTTP1;
     // The justification the cancellation dialog leaves for a CT-e cancellation.
     QString justificativaCancelamentoCTe;
+    // An issuer code the CT-e voiding dialog starts with when above 0.
+    double Emitente_CTe = 0;
 
     // ---- datasets ----
     db::Query Q_NFe{QStringLiteral("Q_NFe")}, Q_Romaneio{QStringLiteral("Q_Romaneio")},
@@ -248,6 +261,9 @@ public:
     void marcarSelecaoOrdemCompra();
     bool validarSelecaoNFe(const QString& operacao);
     void observacoes();
+    // The notes row of one document (`parametro` "id_nota_fiscal", "id_cte" or "id_mdfe" takes
+    // `id`), then the notes dialog on it.
+    void abreObservacoes(const QString& parametro, const core::Variant& id);
     void verificaSelecaoObservacoes(db::DataSet& query);
     void buscarXMLCancelamentoNFe(const QString& chave, QString& xml);
     double tipoDocumentoNota(double id_nota);
@@ -396,7 +412,7 @@ public:
 
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
-        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")}, Q_ObservacoesMDFe{QStringLiteral("Q_ObservacoesMDFe")};
+        Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")};
     db::DataSource DS_MDFe{QStringLiteral("DS_MDFe"), &Q_MDFe};
     ui::DBGrid* cxGridDBTVMDFe = nullptr;
     ui::SpeedButton* btnObservacaoMDFe = nullptr;
@@ -417,6 +433,53 @@ public:
     void previewMDFe();
     // The manifest's company and document model ('58' when it has none); false when there is no manifest.
     bool empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe);
+
+    // ---- the MDF-e send: the TX2 text, the batch and its answers ----
+    void enviarMDFe(db::DataSet& selecao);
+    // "E" send (manifests in typing), "R" resolve (in processing).
+    bool validarSelecaoMDFe(const QString& operacao);
+    void enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno);
+    void gerarTX2MDFe(TMDFe& mdfe, double lote);
+    void gravarTX2MDFe(const TMDFe& mdfe);
+    void setarFormaEmissaoMDFe(TMDFe& mdfe);
+    void setarSituacaoMDFeProcessamento(double id_mdfe);
+    double gerarNumeroLoteMDFe();
+
+    // ---- the MDF-e answers and situations ----
+    void aplicarRetornoMDFe(const TRetornoManager& retorno, bool descartar);
+    void exibirResultadoMDFe(const TRetornoManager& retorno);
+    void gravarXMLMDFe(const TRetornoManager& retorno);
+    TRetornoManager consultarMDFe(const QString& chave, double id_mdfe);
+    void descartarMDFe(const QString& chave);
+    // The cancellation event's XML up to its closing tag; empty when the manager has none.
+    QString obterXMLCancelamentoMDFe(const QString& chave);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(double id_mdfe, const QString& chave_acesso);
+    void setarSituacaoMDFeDenegado(double id_mdfe);
+    void setarSituacaoMDFeDigitacao(double id_mdfe);
+
+    // ---- the MDF-e events: resolve, cancellation, closing and a new conductor ----
+    db::Query Q_CancelamentoMDFe{QStringLiteral("Q_CancelamentoMDFe")}, Q_EncerramentoMDFe{QStringLiteral("Q_EncerramentoMDFe")},
+        Q_DadosCondutorMDFe{QStringLiteral("Q_DadosCondutorMDFe")};
+    ui::SpeedButton* btnInserirCondutor = nullptr;
+    void resolverSelecaoMDFe(db::DataSet& selecao);
+    // Errors go to the log in red; a manager that does not answer leaves the manifest in processing.
+    void resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno);
+    void cancelarFacadeMDFe();
+    void verificaSelecaoCancelamentoMDFe(db::DataSet& selecao);
+    void gerenciaCancelamentoMDFe(db::DataSet& selecao);
+    void cancelarMDFe(double id_mdfe);
+    // The status code of a cancellation answer; any code but 135 raises the answer's text.
+    QString validaRetornoCancelamentoMDFe(const QString& retorno, double id_mdfe);
+    void encerrarFacade();
+    void gerenciaEncerramentoMDFe(db::DataSet& selecao);
+    void encerrarMDFe(double id_mdfe);
+    void btnInserirCondutorClick(QObject* Sender);
+    void inserirCondutorMDFe();
+    // The driver chosen in the search, by employee code; false when none was chosen.
+    bool pesquisarCondutor(QString& codigo);
+    void gravarCondutorMDFe(db::DataSet& condutor, double id_mdfe);
 
     // ---- technical notes: the date each is in force from, per company, model and environment ----
     // Zero when no row says so.
@@ -461,6 +524,11 @@ public:
                                   const QString& Motivo_Contingencia, core::TDateTime Data_Contingencia);
     void InserirLogTipoEmissao(double SequencialPDV, const QString& TipoEmissao, double IdUsuario, double CodigoEmpresa,
                                const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma, TTipoConexao TipoConexao);
+
+    // ---- facades ----
+    // "Inutiliza": the voiding dialog of the tab's kind (none yet for MDF-e).
+    void inutilizarFacade();
+    void btnInutilizaClick(QObject* Sender);
 
     // ---- point-of-sale coupons as NFC-e (the interface of the program that handles coupons) ----
     // Every coupon statement runs on Global_Library().DBXConnection; `mmFita` is the caller's log
@@ -534,6 +602,9 @@ private:
     void prepararCTe(db::DataSet& selecao, TCTe& cte);
     // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
     void criaAbaMDFe();
+    void abreEventoMDFe(db::Query& q, double id_mdfe);
+    // One event in a transaction of its own (unless one is open): committed, or rolled back after `falha`.
+    void eventoMDFe(const std::function<void()>& evento, const std::function<void()>& falha = {});
     // Runs a statement of the point-of-sale routines on the connection `tipo` names.
     void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
     // One value of a point-of-sale query on the connection `tipo` names.

@@ -38,14 +38,13 @@ void exigeChaveCTe(const QString& chave) {
 
 QString codificado(const QString& texto) { return QString::fromLatin1(net::percentEncode(texto)); }
 
-// The replication switch on around one update, and off again whatever happens.
-QString comReplicacao(const QString& dml) {
+}  // namespace
+
+QString edoc::comReplicacao(const QString& dml) {
     return QStringLiteral("BEGIN palun.pkg_rpl.enable_replication_mode; ") + dml +
            QStringLiteral("; COMMIT; palun.pkg_rpl.disable_replication_mode;"
                           " EXCEPTION WHEN OTHERS THEN palun.pkg_rpl.disable_replication_mode; RAISE; END;");
 }
-
-}  // namespace
 
 // ---- tabs and entry points ----
 
@@ -175,7 +174,7 @@ void TF_eDoc::setarSituacaoCTeDigitacao(double id_cte) {
 }
 
 void TF_eDoc::setarSituacaoCTeDenegado(double id_cte) {
-    executaBloco(QStringLiteral("BEGIN ") + comReplicacao(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'G' WHERE id_cte = :1")) +
+    executaBloco(QStringLiteral("BEGIN ") + edoc::comReplicacao(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'G' WHERE id_cte = :1")) +
                      QStringLiteral(" palun_fis.pkg_cte.cancelar_cte(:1, SYSDATE, 'G'); COMMIT; END;"),
                  {id_cte}, QStringLiteral("Problemas ao setar a CTe Denegada"));
 }
@@ -194,7 +193,7 @@ void TF_eDoc::setarSituacaoCTeCancelado(double id_cte, const QString& chave_aces
     buscarXMLCancelamentoCTe(chave_acesso, xml);
     const QString banco = tipo == QLatin1String("R") ? QStringLiteral(" palun_fis.pkg_cte.cancelar_cte(:4, SYSDATE, 'C'); COMMIT;") : QString();
     executaBloco(QStringLiteral("BEGIN ") +
-                     comReplicacao(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'C', xml_cancelamento = :1,"
+                     edoc::comReplicacao(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'C', xml_cancelamento = :1,"
                                                   " data_cancelamento = TO_DATE(:2, 'dd/MM/YYYY HH24:MI:ss') WHERE id_cte = :3")) +
                      banco + QStringLiteral(" END;"),
                  tipo == QLatin1String("R")
@@ -230,6 +229,7 @@ TRetornoManager TF_eDoc::consultarCTe(const QString& chave, double id_cte) {
 }
 
 TRetornoManager TF_eDoc::consultarDocumento(const QString& chave, double id) {
+    if (abaMDFeAtiva()) return consultarMDFe(chave, id);
     if (abaCTeAtiva()) return consultarCTe(chave, id);
     return consultarNFe(chave, id);
 }

@@ -72,11 +72,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     // Only the hash travels; the CSRT stays in the settings.
     QString hash;
     if (valorParametro("ENVIA_HASH_RESP_TECNICO") == QLatin1String("1")) {
-        const QString k = chave->IsEmpty() ? QString() : chave->Fields(0).AsString().trimmed();
-        if (!chave44(k)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
-        const QString csrt = core::Settings().value(QStringLiteral("EDoc/CSRT")).toString();
-        if (csrt.isEmpty()) throw core::Exception(QStringLiteral("Atenção! CSRT do responsável técnico não configurado."));
-        hash = edoc::hashCSRT(csrt, k);
+        hash = edoc::hashCSRTConfigurado(chave->IsEmpty() ? QString() : chave->Fields(0).AsString().trimmed());
     }
 
     auto tags = consultaCTe("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());

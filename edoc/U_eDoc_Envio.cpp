@@ -342,7 +342,10 @@ void TF_eDoc::tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoM
                                 (m == QLatin1String("EPEC") && t.contains(QLatin1String("EPEC")) && t.contains(QLatin1String("124")) &&
                                  (t.contains(QLatin1String("RECEBIDO")) || t.contains(QLatin1String("ENVIAD"))));
         retorno = resolve ? consultarDocumento(chave, id_nota)
-                          : lerRetornoConsulta(linha, id_nota, abaCTeAtiva() ? edoc::TipoDocumento::CTe : edoc::TipoDocumento::NFe);
+                          : lerRetornoConsulta(linha, id_nota,
+                                               abaMDFeAtiva() ? edoc::TipoDocumento::MDFe
+                                               : abaCTeAtiva() ? edoc::TipoDocumento::CTe
+                                                               : edoc::TipoDocumento::NFe);
         retorno.id_documento = id_nota;
         retorno.descricaoFormaEmissao = modo;
         if (retorno.EPEC && retorno.codigoRetorno.trimmed() == QLatin1String("468"))

@@ -1,6 +1,6 @@
 // The MDF-e tab of the manager screen: the manifests of key 16, their ticks and selection, the
-// observations, the XML export, the e-mail to the parties and the merged DAMDFE preview. The send
-// and the events of a manifest are not here yet: their buttons say so on this tab.
+// observations, the XML export, the e-mail to the parties and the merged DAMDFE preview, and the
+// shared buttons' MDF-e branch.
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -30,17 +30,7 @@ QString erroMDFe(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 bool autorizadoOuCanceladoMDFe(const QString& situacao) { return situacao == QLatin1String("A") || situacao == QLatin1String("C"); }
 
-// The numbers of the selected manifests that `aceita` refuses, joined by ","; the number of rows in `total`.
-QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total) {
-    QStringList numeros;
-    total = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        ++total;
-        if (!aceita(q.FieldByName(QStringLiteral("SITUACAO_MDFE")).AsString())) numeros << q.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
-    }
-    q.First();
-    return numeros.join(QLatin1Char(','));
-}
+using edoc::recusadosMDFe;
 
 // Manifests neither authorised nor cancelled are refused with their numbers between the two texts;
 // an empty selection with its own warning. Both abort.
@@ -59,13 +49,26 @@ void recusaNaoAutorizadosMDFe(db::DataSet& q, const QString& antes, const QStrin
 
 }  // namespace
 
+QString edoc::recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total) {
+    QStringList numeros;
+    total = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++total;
+        if (!aceita(q.FieldByName(QStringLiteral("SITUACAO_MDFE")).AsString())) numeros << q.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+    }
+    q.First();
+    return numeros.join(QLatin1Char(','));
+}
+
 void TF_eDoc::criaAbaMDFe() {
     Q_MDFe.SQL().setLines(edoc_sql::mdfe());
     Q_MDFeSelecionado.SQL().setLines(edoc_sql::mdfeSelecionado());
     Q_MDFeEmail.SQL().setLines(edoc_sql::mdfeEmail());
-    Q_ObservacoesMDFe.SQL().setLines(
-        {QStringLiteral("SELECT 'mdf' tipo, id_mdfe, informacao_complementar observacoes FROM palun_fis.mdfe WHERE id_mdfe = :id_mdfe")});
-    for (db::Query* q : {&Q_MDFe, &Q_MDFeSelecionado, &Q_MDFeEmail, &Q_ObservacoesMDFe}) q->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_CancelamentoMDFe.SQL().setText(edoc_sql::mdfeCancelamento());
+    Q_EncerramentoMDFe.SQL().setText(edoc_sql::mdfeEncerramento());
+    Q_DadosCondutorMDFe.SQL().setText(edoc_sql::mdfeDadosCondutor());
+    for (db::Query* q : {&Q_MDFe, &Q_MDFeSelecionado, &Q_MDFeEmail, &Q_CancelamentoMDFe, &Q_EncerramentoMDFe, &Q_DadosCondutorMDFe})
+        q->setDatabaseName(QStringLiteral("Data_Base"));
     // The ticks live in the cache only.
     Q_MDFe.setCachedUpdates(true);
     Q_MDFe.AfterOpen = [this](db::DataSet& d) { Q_MDFeAfterOpen(d); };
@@ -81,10 +84,13 @@ void TF_eDoc::criaAbaMDFe() {
          {"PROTOCOLO", "Protocolo", 110}, {"DATA_AUTORIZACAO", "Autorização", 120}, {"PROTOCOLO_CANCELAMENTO", "Prot. Cancelamento", 110}});
     btnObservacaoMDFe = new ui::SpeedButton(TabSheetMDFe, QStringLiteral("btnObservacaoMDFe"), QStringLiteral("Observações"));
     btnObservacaoMDFe->OnClick = [this](QObject* s) { btnObservacaoMDFeClick(s); };
+    btnInserirCondutor = new ui::SpeedButton(TabSheetMDFe, QStringLiteral("btnInserirCondutor"), QStringLiteral("Inserir Condutor"));
+    btnInserirCondutor->OnClick = [this](QObject* s) { btnInserirCondutorClick(s); };
     auto* l = new QVBoxLayout(TabSheetMDFe);
     l->addWidget(cxGridDBTVMDFe, 1);
     auto* barra = new QHBoxLayout;
     barra->addWidget(btnObservacaoMDFe);
+    barra->addWidget(btnInserirCondutor);
     barra->addStretch(1);
     l->addLayout(barra);
 
@@ -123,13 +129,19 @@ void TF_eDoc::criaAbaMDFe() {
             exibirLog(erroMDFe(e), ui::clRed);
         }
     });
-    const std::pair<ui::SpeedButton*, const char*> eventos[] = {
-        {btnEnvia, "envio de MDF-e"}, {btnResolve, "resolução de MDF-e"}, {btnCancela, "cancelamento de MDF-e"},
-        {btnEncerra, "encerramento de MDF-e"}, {btnImprime, "impressão de MDF-e"}};
-    for (const auto& [botao, operacao] : eventos) {
-        const QString nome = QString::fromUtf8(operacao);
-        ramo(botao->OnClick, [this, nome](QObject*) { indisponivel(nome); });
-    }
+    ramo(btnEnvia->OnClick, [this](QObject*) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        const BotoesDesligados desligados(this);
+        enviarMDFe(selecionarMDFe());
+    });
+    ramo(btnResolve->OnClick, [this](QObject*) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
+        const BotoesDesligados desligados(this);
+        resolverSelecaoMDFe(selecionarMDFe());
+    });
+    ramo(btnCancela->OnClick, [this](QObject*) { cancelarFacadeMDFe(); });
+    ramo(btnEncerra->OnClick, [this](QObject*) { encerrarFacade(); });
+    ramo(btnImprime->OnClick, [this](QObject*) { indisponivel(QStringLiteral("impressão de MDF-e")); });
     ramo(btnAtualizaStatus->OnClick, [this](QObject*) {
         try {
             consultarStatusMDFe();
@@ -263,10 +275,7 @@ void TF_eDoc::remarcarSelecaoMDFe(db::DataSet& selecao) {
 void TF_eDoc::btnObservacaoMDFeClick(QObject*) {
     db::Query& selecao = selecionarMDFe();
     verificaSelecaoObservacoesMDFe(selecao);
-    Q_ObservacoesMDFe.Close();
-    Q_ObservacoesMDFe.ParamByName(QStringLiteral("id_mdfe")).setValue(selecao.FieldByName(QStringLiteral("ID_MDFE")).Value());
-    Q_ObservacoesMDFe.Open();
-    indisponivel(QStringLiteral("edição das observações do MDF-e"));
+    abreObservacoes(QStringLiteral("id_mdfe"), selecao.FieldByName(QStringLiteral("ID_MDFE")).Value());
 }
 
 void TF_eDoc::verificaSelecaoObservacoesMDFe(db::DataSet& selecao) {

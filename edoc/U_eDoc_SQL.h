@@ -747,6 +747,21 @@ inline QStringList viagem() {
 }
 
 // The CT-e under key 1, with the five parties and the taker by role.
+// The notes row of one document by the parameter its caller sets (the others left empty): its
+// type and its notes column.
+inline QStringList observacoes() {
+    return {
+        QStringLiteral("SELECT 'ne' tipo, ne.id_nota_fiscal id_documento, ne.observacoes_adicionais observacoes FROM palun_mat.nota_entrada ne"),
+        QStringLiteral(" WHERE ne.id_nota_fiscal = :id_nota_fiscal"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'ns', ns.id_nota_fiscal, ns.observacoes_corpo FROM palun_mat.nota_saida ns WHERE ns.id_nota_fiscal = :id_nota_fiscal"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'ct', c.id_cte, c.observacoes_gerais FROM palun_fis.cte c WHERE c.id_cte = :id_cte"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 'mdf', m.id_mdfe, m.informacao_complementar FROM palun_fis.mdfe m WHERE m.id_mdfe = :id_mdfe"),
+    };
+}
+
 inline QStringList cteSelecionado() {
     return {
         QStringLiteral("SELECT c.id_cte, c.serie, c.especie, c.numero_documento, c.situacao, c.chave_acesso, c.codigo_empresa,"),
@@ -1262,6 +1277,316 @@ inline QStringList mdfeEmail() {
         QStringLiteral("                          UNION SELECT m.id_entidade_emitente FROM palun_fis.mdfe m WHERE m.id_mdfe = :id_mdfe)"),
         QStringLiteral(" ORDER BY ee.email"),
     };
+}
+
+// ---- the MDF-e TX2 text: the header and its groups, each ending with its key column ----
+
+// Parameters ID_MDFE, HASHCSRT.
+inline QString mdfeTags() {
+    return QStringLiteral(
+        "SELECT '3.00' versao_2,"
+        "       'MDFe' || v.chave_acesso id_3,"
+        "       LPAD(v.emitente_uf_codigo_ibge, 2, '0') cUF_5,"
+        "       v.tipo_ambiente tpAmb_6,"
+        "       v.tipo_emitente tpEmit_7,"
+        "       CASE v.tipo_transportador WHEN 'ETC' THEN 1 WHEN 'TAC' THEN 2 WHEN 'CTC' THEN 3 END tpTransp_20,"
+        "       LPAD(v.modelo_codigo_documento, 2, '0') mod_8,"
+        "       v.serie serie_9,"
+        "       v.numero_mdfe nMDF_10,"
+        "       LPAD(v.id_mdfe, 8, '0') cMDF_11,"
+        "       v.chave_acesso_digito cDV_12,"
+        "       v.modalidade_transporte modal_13,"
+        "       CASE WHEN v.data_emissao IS NOT NULL"
+        "            THEN REPLACE(TO_CHAR(v.data_emissao, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE END dhEmi_14,"
+        "       v.forma_emissao tpEmis_15,"
+        "       v.processo_emissao procEmi_16,"
+        "       v.processo_emissao_versao verProc_17,"
+        "       v.uf_carregamento_inicial UFIni_18,"
+        "       v.uf_descarregamento_final UFFim_19,"
+        "       v.emitente_cnpj CNPJ_26,"
+        "       v.emitente_inscricao_estadual IE_27,"
+        "       v.emitente_razao_social xNome_28,"
+        "       v.emitente_nome_fantasia xFant_29,"
+        "       v.emitente_endereco xLgr_31,"
+        "       v.emitente_endereco_numero nro_32,"
+        "       v.emitente_complemento xCpl_33,"
+        "       v.emitente_bairro xBairro_34,"
+        "       LPAD(v.emitente_municipio_codigo, 7, '0') cMun_35,"
+        "       v.emitente_municipio_nome xMun_36,"
+        "       PALUN.SO_NUMERO(v.emitente_cep) CEP_37,"
+        "       v.emitente_uf UF_38,"
+        "       v.emitente_fone fone_39,"
+        "       v.emitente_email email_40,"
+        "       v.processo_emissao_versao versaoModal_42,"
+        "       CASE WHEN v.total_quantidade_cte <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_cte), ',', '.') END qCTe_69,"
+        "       CASE WHEN v.total_quantidade_ct <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_ct), ',', '.') END qCT_70,"
+        "       CASE WHEN v.total_quantidade_nfe <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_nfe), ',', '.') END qNFe_71,"
+        "       CASE WHEN v.total_quantidade_nf <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_nf), ',', '.') END qNF_72,"
+        "       REPLACE(TO_CHAR(v.total_valor_mercadoria_transp, 'fm999999990.00'), ',', '.') vCarga_73,"
+        "       v.total_unidade_medida_carga cUnid_74,"
+        "       TRIM(REPLACE(TO_CHAR(v.total_peso_bruto_carga + 0.0001, '999999990.0000'), ',', '.')) qCarga_75,"
+        "       v.informacao_fisco infAdFisco_79,"
+        "       v.informacao_complementar infCpl_80,"
+        "       LPAD(v.tipo_carga, 2, '0') tpCarga_200,"
+        "       v.produto_predominante xProd_201,"
+        "       v.cean cEAN_202,"
+        "       PALUN.SO_NUMERO(c.codigo_ncm) NCM_203,"
+        "       PALUN.SO_NUMERO(v.cep_inicial) CEP_204,"
+        "       PALUN.SO_NUMERO(v.cep_final) CEP_207,"
+        "       pnfe.cnpj_resp_tecnico CNPJ_179,"
+        "       pnfe.nome_resp_tecnico XCONTATO_180,"
+        "       pnfe.email_resp_tecnico EMAIL_181,"
+        "       pnfe.fone_resp_tecnico FONE_182,"
+        "       CASE WHEN NVL(pnfe.envia_hash_resp_tecnico, 0) = 1 THEN pnfe.id_csrt_resp_tecnico END idCSRT_183,"
+        "       CASE WHEN NVL(pnfe.envia_hash_resp_tecnico, 0) = 1 THEN :HASHCSRT END hashCSRT_184,"
+        "       v.id_mdfe"
+        "  FROM palun_fis.v_mdfe v"
+        "  LEFT JOIN palun_fis.classificacao_fiscal c ON c.id_classificacao_fiscal = v.id_classificacao_fiscal"
+        "  LEFT JOIN palun_nfe.parametros pnfe ON pnfe.codigo_empresa = v.codigo_empresa"
+        " WHERE v.id_mdfe = :ID_MDFE");
+}
+
+inline QString mdfeTagsMunicipioCarregamento() {
+    return QStringLiteral(
+        "SELECT LPAD(l.municipio_codigo, 7, '0') cMunCarrega_21, SUBSTR(l.municipio_nome, 1, 60) xMunCarrega_22, l.id_mdfe"
+        "  FROM palun_fis.mdfe_local_carregamento l"
+        " WHERE l.id_mdfe = :ID_MDFE"
+        " GROUP BY l.municipio_codigo, l.municipio_nome, l.id_mdfe"
+        " ORDER BY MIN(l.id_mdfe_local_carregamento)");
+}
+
+inline QString mdfeTagsPercurso() {
+    return QStringLiteral(
+        "SELECT p.uf UFPer_24, p.id_mdfe_uf_percurso FROM palun_fis.mdfe_uf_percurso p WHERE p.id_mdfe = :ID_MDFE"
+        " ORDER BY p.id_mdfe_uf_percurso");
+}
+
+inline QString mdfeTagsMunicipioDescarga() {
+    return QStringLiteral(
+        "SELECT c.codigo_ibge cMunDescarga_46, MAX(c.descricao) xMunDescarga_47, d.id_mdfe"
+        "  FROM palun_fis.mdfe_documento d JOIN palun_fin.cidade c ON c.id_cidade = d.municipio_descarregamento_id"
+        " WHERE d.id_mdfe = :ID_MDFE"
+        " GROUP BY c.codigo_ibge, d.id_mdfe"
+        " ORDER BY c.codigo_ibge");
+}
+
+// The documents of one kind (1 CT-e, 2 CT, 3 NF-e, 4 NF) unloaded in :CODIGO_MUNICIPIO_IBGE.
+inline QString mdfeTagsDocumentos(const char* colunas, int modelo) {
+    return QStringLiteral("SELECT ") + QLatin1String(colunas) +
+           QStringLiteral(", d.id_mdfe_documento"
+                          "  FROM palun_fis.mdfe_documento d"
+                          "  JOIN palun_fin.cidade c ON c.id_cidade = d.municipio_descarregamento_id"
+                          "  LEFT JOIN palun_fis.cte ct ON ct.id_cte = d.id_cte"
+                          "  LEFT JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = d.id_nota_fiscal"
+                          " WHERE d.id_mdfe = :ID_MDFE AND d.modelo_tipo = %1 AND c.codigo_ibge = :CODIGO_MUNICIPIO_IBGE"
+                          " ORDER BY d.id_mdfe_documento")
+               .arg(modelo);
+}
+inline QString mdfeTagsCTe() { return mdfeTagsDocumentos("NVL(ct.chave_acesso, d.chave_acesso) chCTe_49", 1); }
+inline QString mdfeTagsCT() {
+    return mdfeTagsDocumentos("d.numero_documento nCT_52, d.serie serie_53, TO_CHAR(d.data_emissao, 'YYYY-MM-DD') dEmi_55, "
+                              "d.valor_total_carga vCarga_56",
+                              2);
+}
+inline QString mdfeTagsNFe() {
+    return mdfeTagsDocumentos("NVL(nf.chave_acesso, d.chave_acesso) chNFe_58, "
+                              "CASE WHEN nf.forma_emissao = 5 THEN palun_nfe.chave_acesso_contingencia(nf.id_nota_fiscal) END SegCodBarra_59",
+                              3);
+}
+inline QString mdfeTagsNF() {
+    return mdfeTagsDocumentos("d.emitente_cnpj CNPJ_61, c.uf UF_62, d.numero_documento nNF_63, d.serie serie_64, "
+                              "TO_CHAR(d.data_emissao, 'YYYY-MM-DD') dEmi_65, d.valor_total_carga vNF_66, d.emitente_pin_suframa PIN_67",
+                              4);
+}
+
+inline QString mdfeTagsLacre() {
+    return QStringLiteral("SELECT l.lacre nLacre_77, l.id_mdfe_lacre FROM palun_fis.mdfe_lacre l WHERE l.id_mdfe = :ID_MDFE ORDER BY l.id_mdfe_lacre");
+}
+
+// A vehicle's owner, written only when it is not the emitter: `v` the vehicle's columns, `p` its owner's.
+inline QString mdfeProprietario(const QString& outro, const QString& p, const QString& rntrc, const QStringList& nomes) {
+    const QString se = QStringLiteral("CASE WHEN %1 <> 0 THEN ").arg(outro);
+    return QStringLiteral("CASE WHEN %1 <> 0 AND %2_tipo = 'F' THEN %2_cpf_cnpj END %3, ").arg(outro, p, nomes[0]) +
+           QStringLiteral("CASE WHEN %1 <> 0 AND %2_tipo = 'J' THEN %2_cpf_cnpj END %3, ").arg(outro, p, nomes[1]) + se +
+           QStringLiteral("LPAD(%1, 8, '0') END %2, ").arg(rntrc, nomes[2]) + se + p + QStringLiteral("_nome END ") + nomes[3] +
+           QStringLiteral(", ") + se + p + QStringLiteral("_ie END ") + nomes[4] + QStringLiteral(", ") + se + p + QStringLiteral("_uf END ") +
+           nomes[5] + QStringLiteral(", ") + se + QStringLiteral("'2' END ") + nomes[6];
+}
+
+// Parameters ID_MDFE, NT_2021_001.
+inline QString mdfeTagsModalRodoviario() {
+    return QStringLiteral("SELECT LPAD(v.rntrc, 8, '0') RNTRC_rodo_2,"
+                          "       v.veiculo1_codigo cInt_rodo_5, v.veiculo1_placa placa_rodo_6, v.veiculo1_tara tara_rodo_7,"
+                          "       v.veiculo1_capacidadekg capKG_rodo_8, v.veiculo1_capacidadem3 capM3_rodo_9, ") +
+           mdfeProprietario(QStringLiteral("v.veiculo1_outro_proprietario"), QStringLiteral("v.veiculo1_proprietario"),
+                            QStringLiteral("v.veiculo1_proprietario_rntrc"),
+                            {QStringLiteral("CPF_rodo_28"), QStringLiteral("CNPJ_rodo_29"), QStringLiteral("RNTRC_rodo_11"),
+                             QStringLiteral("xNome_rodo_30"), QStringLiteral("IE_rodo_31"), QStringLiteral("UF_rodo_32"), QStringLiteral("tpProp_33")}) +
+           QStringLiteral(", v.veiculo1_tipo_rodado tpRod_rodo_34, v.veiculo1_tipo_carroceria tpCar_rodo_35, v.veiculo1_uf UF_rodo_36,"
+                          "       CASE WHEN :NT_2021_001 = 1 THEN (SELECT LPAD(MAX(vp.combinacao_veicular), 2, '0')"
+                          "                                          FROM palun_fis.mdfe_vale_pedagio vp WHERE vp.id_mdfe = v.id_mdfe)"
+                          "       END CATEGCOMBVEIC_RODO_213,"
+                          "       v.id_mdfe"
+                          "  FROM palun_fis.v_mdfe v WHERE v.id_mdfe = :ID_MDFE");
+}
+
+inline QString mdfeTagsCiotRodoviario() {
+    return QStringLiteral(
+        "SELECT LPAD(c.registro_ciot, 12, '0') CIOT_rodo_3, c.cnpj_responsavel_ciot CNPJ_rodo_161, c.id_mdfe_ciot"
+        "  FROM palun_fis.mdfe_ciot c"
+        " WHERE c.id_mdfe = :ID_MDFE AND c.registro_ciot IS NOT NULL AND c.cnpj_responsavel_ciot IS NOT NULL"
+        " ORDER BY c.id_mdfe_ciot");
+}
+
+inline QString mdfeTagsCondutor() {
+    return QStringLiteral(
+        "SELECT m.nome xNome_rodo_13, m.cpf CPF_rodo_14, m.id_mdfe_motorista FROM palun_fis.mdfe_motorista m"
+        " WHERE m.id_mdfe = :ID_MDFE ORDER BY m.id_mdfe_motorista");
+}
+
+// Trailers 2, 3 and 4, in that order.
+inline QString mdfeTagsReboque() {
+    return QStringLiteral("SELECT r.codigo cInt_rodo_16, r.placa placa_rodo_17, r.tara tara_rodo_18, r.capacidade_kg capKG_rodo_19,"
+                          "       r.capacidade_m3 capM3_rodo_20, ") +
+           mdfeProprietario(QStringLiteral("NVL(r.outro_proprietario, 0)"), QStringLiteral("r.proprietario"),
+                            QStringLiteral("r.rntrc_proprietario"),
+                            {QStringLiteral("CPF_rodo_37"), QStringLiteral("CNPJ_rodo_38"), QStringLiteral("RNTRC_rodo_22"),
+                             QStringLiteral("xNome_rodo_39"), QStringLiteral("IE_rodo_40"), QStringLiteral("UF_rodo_41"), QStringLiteral("tpProp_42")}) +
+           QStringLiteral(", r.tipo_carroceria tpCar_rodo_43, r.uf UF_rodo_44, r.ordem"
+                          "  FROM (SELECT x.*, p.tipo_pessoa proprietario_tipo, p.cpf_cnpj proprietario_cpf_cnpj, p.nome proprietario_nome,"
+                          "               p.inscricao_estadual proprietario_ie, p.uf proprietario_uf"
+                          "          FROM palun_fis.mdfe_veiculo x LEFT JOIN palun_ven.entidade p ON p.id_entidade = x.id_entidade_proprietario"
+                          "         WHERE x.id_mdfe = :ID_MDFE AND x.ordem BETWEEN 2 AND 4 AND x.codigo IS NOT NULL) r"
+                          " ORDER BY r.ordem");
+}
+
+// Parameters ID_MDFE, NT_2021_001.
+inline QString mdfeTagsValePedagio() {
+    return QStringLiteral(
+        "SELECT vp.vale_pedagio_fornecedor_cnpj CNPJForn_rodo_25, vp.vale_pedagio_responsavel_cnpj CNPJPg_rodo_26,"
+        "       vp.vale_pedagio_num_comprovante nCompra_rodo_27,"
+        "       REPLACE(TO_CHAR(vp.valor, 'fm999999990.00'), ',', '.') vValePed_rodo_71,"
+        "       CASE WHEN :NT_2021_001 = 1 THEN vp.tipo END tpValePed_rodo_212,"
+        "       vp.id_mdfe_vale_pedagio"
+        "  FROM palun_fis.mdfe_vale_pedagio vp WHERE vp.id_mdfe = :ID_MDFE ORDER BY vp.id_mdfe_vale_pedagio");
+}
+
+// Only for a manifest with neither a complete CIOT nor a toll voucher. Parameters ID_MDFE, NT_2022_001.
+inline QString mdfeTagsContratante() {
+    return QStringLiteral(
+        "SELECT ct.cpf_contratante CPF_rodo_172, ct.cnpj_contratante CNPJ_rodo_173, ct.nome_contratante xNome_210,"
+        "       ct.id_estrangeiro idEstrangeiro_211,"
+        "       CASE WHEN :NT_2022_001 = 1 THEN ct.numero_contrato END NroContrato_219,"
+        "       CASE WHEN :NT_2022_001 = 1 THEN REPLACE(TO_CHAR(ct.valor_global_contrato, 'FM99999999990.00'), ',', '.') END vContratoGlobal_220,"
+        "       ct.id_mdfe_contratante"
+        "  FROM palun_fis.mdfe_contratante ct"
+        " WHERE ct.id_mdfe = :ID_MDFE"
+        "   AND NOT EXISTS (SELECT 1 FROM palun_fis.mdfe_ciot c WHERE c.id_mdfe = ct.id_mdfe"
+        "                      AND c.registro_ciot IS NOT NULL AND c.cnpj_responsavel_ciot IS NOT NULL)"
+        "   AND NOT EXISTS (SELECT 1 FROM palun_fis.mdfe_vale_pedagio vp WHERE vp.id_mdfe = ct.id_mdfe)"
+        " ORDER BY ct.id_mdfe_contratante");
+}
+
+inline QString mdfeTagsSeguro() {
+    return QStringLiteral(
+        "SELECT CASE s.responsavel_seguro WHEN 4 THEN 1 WHEN 5 THEN 2 ELSE s.responsavel_seguro END respSeg_153,"
+        "       s.cnpj_responsavel CNPJ_154, s.nome_seguradora xSeg_156, s.cnpj_seguradora CNPJ_157, s.numero_apolice nApol_158,"
+        "       s.id_mdfe_seguro"
+        "  FROM palun_fis.mdfe_seguro s WHERE s.id_mdfe = :ID_MDFE ORDER BY s.id_mdfe_seguro");
+}
+
+inline QString mdfeTagsAverbacao() {
+    return QStringLiteral(
+        "SELECT a.numero_averbacao nAver_159, a.id_mdfe_seguro_averbacao FROM palun_fis.mdfe_seguro_averbacao a"
+        " WHERE a.id_mdfe_seguro = :ID_MDFE_SEGURO AND TRIM(a.numero_averbacao) IS NOT NULL ORDER BY a.id_mdfe_seguro_averbacao");
+}
+
+// Parameters ID_MDFE, NT_2021_001, NT_2021_002, NT_2022_001. The payer's kind: 'E' a foreign
+// entity, else its person type.
+inline QString mdfeTagsInfPag() {
+    const QString valor = QStringLiteral("REPLACE(TO_CHAR(%1, 'FM99999999990.00'), ',', '.')");
+    return QStringLiteral(
+               "SELECT e.nome xnome_185,"
+               "       CASE WHEN e.tipo = 'F' THEN e.cpf_cnpj END CPF_186,"
+               "       CASE WHEN e.tipo = 'J' THEN e.cpf_cnpj END CNPJ_187,"
+               "       CASE WHEN e.tipo = 'E' THEN e.cpf_cnpj END idEstrangeiro_188,"
+               "       %1 vContrato_189,"
+               "       CASE WHEN :NT_2021_001 = 1 AND p.transporte_alto_desempenho = 1 THEN p.transporte_alto_desempenho END indAltoDesemp_214,"
+               "       p.tipo_pagamento indPag_190,"
+               "       CASE WHEN :NT_2021_001 = 1 THEN p.chave_pix END PIX_215,"
+               "       CASE WHEN :NT_2021_001 = 1 AND p.chave_pix IS NOT NULL THEN NULL ELSE LPAD(p.codigo_banco, 3, '0') END codBanco_191,"
+               "       CASE WHEN :NT_2021_001 = 1 AND p.chave_pix IS NOT NULL THEN NULL ELSE p.agencia || p.digito_agencia END codAgencia_192,"
+               "       CASE WHEN :NT_2021_001 = 1 AND p.chave_pix IS NOT NULL THEN NULL ELSE p.cnpj_epef END CNPJIPEF_193,"
+               "       CASE WHEN :NT_2021_002 = 1 AND p.tipo_pagamento = 1 THEN %2 END vAdiant_216,"
+               "       CASE WHEN :NT_2022_001 = 1 AND p.permite_antecipar_adiantamento > 0 THEN p.permite_antecipar_adiantamento END indAntecipaAdiant_217,"
+               "       CASE WHEN :NT_2022_001 = 1 THEN NVL(p.antecipacao_parcela, 0) END tpAntecip_218,"
+               "       p.id_mdfe_pagamento_frete"
+               "  FROM palun_fis.mdfe_pagamento_frete p"
+               "  LEFT JOIN (SELECT x.id_entidade, x.nome, x.cpf_cnpj,"
+               "                    CASE WHEN x.tipo_entidade = 'E' THEN 'E' ELSE x.tipo_pessoa END tipo"
+               "               FROM palun_ven.entidade x) e ON e.id_entidade = p.id_responsavel_pagamento"
+               " WHERE p.id_mdfe = :ID_MDFE ORDER BY p.id_mdfe_pagamento_frete")
+        .arg(valor.arg(QStringLiteral("NVL(p.valor_contrato, 0)")), valor.arg(QStringLiteral("NVL(p.valor_adiantamento, 0)")));
+}
+
+inline QString mdfeTagsComp() {
+    return QStringLiteral(
+        "SELECT LPAD(t.tipo_componente, 2, '0') tpComp_194, REPLACE(TO_CHAR(c.valor_componente, 'FM99999999990.00'), ',', '.') vComp_195,"
+        "       SUBSTR(t.descricao, 1, 60) xComp_196, c.id_mdfe_componentes_pag_frete"
+        "  FROM palun_fis.mdfe_componentes_pag_frete c"
+        "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = c.id_mdfe_pagamento_frete"
+        "  JOIN palun_fis.v_tipo_componente_frete t ON t.id_tipo_componente_frete = c.id_tipo_componente_frete"
+        " WHERE p.id_mdfe = :ID_MDFE ORDER BY c.id_mdfe_componentes_pag_frete");
+}
+
+inline QString mdfeTagsInfPrazo() {
+    return QStringLiteral(
+        "SELECT LPAD(ROW_NUMBER() OVER (ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo), 3, '0') nParcela_197,"
+        "       TO_CHAR(pp.data_vencimento, 'YYYY-MM-DD') dVenc_198,"
+        "       REPLACE(TO_CHAR(pp.valor_contrato, 'FM99999999990.00'), ',', '.') vParcela_199,"
+        "       pp.id_mdfe_pagamento_prazo"
+        "  FROM palun_fis.mdfe_pagamento_prazo pp"
+        "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = pp.id_mdfe_pagamento_frete"
+        " WHERE p.id_mdfe = :ID_MDFE AND p.tipo_pagamento = 1"
+        " ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo");
+}
+
+// The selected manifests (key 1) whose loading list has notes neither authorised, cancelled nor
+// in contingency.
+inline QString mdfeNotasPendentes() {
+    return QStringLiteral(
+        "SELECT m.id_mdfe, m.numero_mdfe, f.numero_documento, f.situacao"
+        "  FROM palun_fis.mdfe m"
+        "  JOIN palun_mat.nota_saida n ON n.sequencial_romaneio = m.sequencial_romaneio"
+        "  JOIN palun_nfe.nota_fiscal f ON f.id_nota_fiscal = n.id_nota_fiscal"
+        " WHERE m.id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"
+        "   AND f.situacao NOT IN ('A', 'T', 'C')"
+        "   AND NOT (f.situacao = 'D' AND f.forma_emissao = 2)"
+        " ORDER BY m.numero_mdfe, f.numero_documento");
+}
+
+// One manifest for its events (:ID_MDFE), the event's date and time at the server with its zone.
+inline QString mdfeCancelamento() {
+    return QStringLiteral(
+        "SELECT m.situacao_mdfe, m.chave_acesso,"
+        "       REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE data_hora_evento, m.id_mdfe"
+        "  FROM palun_fis.mdfe m WHERE m.id_mdfe = :ID_MDFE");
+}
+
+inline QString mdfeEncerramento() {
+    return QStringLiteral(
+        "SELECT v.situacao_mdfe, v.chave_acesso,"
+        "       REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE data_hora_evento,"
+        "       v.protocolo numero_protocolo, TO_CHAR(NVL(v.data_encerramento, SYSDATE), 'YYYY-MM-DD') data_encerramento_mdfe,"
+        "       v.emitente_uf_codigo_ibge, v.emitente_municipio_codigo, v.id_mdfe"
+        "  FROM palun_fis.v_mdfe v WHERE v.id_mdfe = :ID_MDFE");
+}
+
+// The employee of :CODIGO as a driver: the entity, its CPF and the name.
+inline QString mdfeDadosCondutor() {
+    return QStringLiteral(
+        "SELECT e.id_entidade, e.cpf_cnpj, f.nome FROM palun_rh.funcionario f JOIN palun_ven.entidade e ON e.id_entidade = f.id_entidade"
+        " WHERE f.codigo_funcionario = :CODIGO");
 }
 
 }  // namespace edoc_sql

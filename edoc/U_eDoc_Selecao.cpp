@@ -1,6 +1,7 @@
 // The manager screen's support of every operation: the progress log, the reading of an
 // error reply, the current dataset, the buttons, the row selection and its checks.
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocObservacao.h"
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -259,11 +260,21 @@ bool TF_eDoc::validarSelecaoNFe(const QString& operacao) {
 
 void TF_eDoc::observacoes() {
     verificaSelecaoObservacoes(selecionarNFe());
-    Q_Observacoes.Close();
     db::Query& selecionadas = selecionarNFe();
-    Q_Observacoes.ParamByName(QStringLiteral("id_nota_fiscal")).setValue(selecionadas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+    abreObservacoes(QStringLiteral("id_nota_fiscal"), selecionadas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+}
+
+void TF_eDoc::abreObservacoes(const QString& parametro, const core::Variant& id) {
+    Q_Observacoes.Close();
+    for (const char* p : {"id_nota_fiscal", "id_cte", "id_mdfe"})
+        Q_Observacoes.ParamByName(QLatin1String(p)).setValue(parametro == QLatin1String(p) ? id : core::Variant());
     Q_Observacoes.Open();
-    indisponivel(QStringLiteral("edição das observações da nota"));
+    auto* dialogo = ui::CreateForm<TF_eDocObservacao>(this);
+    struct Libera {
+        TF_eDocObservacao* d;
+        ~Libera() { ui::Free(d); }
+    } libera{dialogo};
+    dialogo->ShowModal();
 }
 
 void TF_eDoc::verificaSelecaoObservacoes(db::DataSet& query) {

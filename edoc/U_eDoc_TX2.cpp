@@ -330,11 +330,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     // The hash of the technical responsible: only the hash travels, the CSRT stays in the settings.
     QString hash;
     if (prepara->Fields(2).AsInteger() == 1 && prepara->Fields(3).AsInteger() == 1) {
-        const QString chave = prepara->Fields(4).AsString().trimmed();
-        if (!chaveValida(chave)) throw core::Exception(kChaveInvalida);
-        const QString csrt = core::Settings().value(QStringLiteral("EDoc/CSRT")).toString();
-        if (csrt.isEmpty()) throw core::Exception(QStringLiteral("Atenção! CSRT do responsável técnico não configurado."));
-        hash = edoc::hashCSRT(csrt, chave);
+        hash = edoc::hashCSRTConfigurado(prepara->Fields(4).AsString().trimmed());
     }
 
     auto situacoes = consulta("Q_SituacoesItens",

@@ -11,8 +11,9 @@ const QString kChave9002 = QStringLiteral("3526121122233300018155920000001638100
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
-// The demo's authorised cargo manifest, number 101.
+// The demo's authorised cargo manifest, number 101, and the one in typing, 103.
 const QString kChaveMDFe101 = QStringLiteral("35261211222333000181580010000001011000007078");
+const QString kChaveMDFe103 = QStringLiteral("35261211222333000181580010000001031000007218");
 }  // namespace
 
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
@@ -45,6 +46,11 @@ void roteiroManager(ManagerEDocPeer& peer) {
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
                     QStringLiteral("</chMDFe><nProt>935260000012345</nProt></infProt></protMDFe></mdfeProc>");
     peer.documento(kChaveMDFe101, manifesto);
+    // Manifest 103 (id 1) is authorised when sent.
+    ManagerEDocPeer::Resultado mdfe103;
+    mdfe103.protocolo = QStringLiteral("935260000012420");
+    mdfe103.motivo = QStringLiteral("Autorizado o uso do MDF-e");
+    peer.resultado(QStringLiteral("mdfe"), kChaveMDFe103, mdfe103);
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

@@ -26,10 +26,19 @@ QString item(const QString& query, const QString& nome) {
     return {};
 }
 
+// A form field by name, any case: the last value sent, or a null string when missing.
+QString campo(const Request& r, const char* nome) {
+    QString valor;
+    for (const auto& [n, v] : r.form)
+        if (n.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) valor = v;
+    return valor;
+}
+
 QByteArray naoEncontrada(const QString& kind) {
-    const QString classe = kind == QLatin1String("cte")    ? QStringLiteral("EspdManCTeHandleNotFoundException")
-                           : kind == QLatin1String("nfce") ? QStringLiteral("EspdManNFCeHandleNotFoundException")
-                                                           : QStringLiteral("EspdManNFeHandleNotFoundException");
+    // The manager names its MDF-e handles with the CT-e's class.
+    const QString classe = kind == QLatin1String("cte") || kind == QLatin1String("mdfe") ? QStringLiteral("EspdManCTeHandleNotFoundException")
+                           : kind == QLatin1String("nfce")                              ? QStringLiteral("EspdManNFCeHandleNotFoundException")
+                                                                                        : QStringLiteral("EspdManNFeHandleNotFoundException");
     return (QStringLiteral("EXCEPTION|") + classe + QStringLiteral("|Handle não encontrado para a chave informada")).toUtf8();
 }
 
@@ -42,11 +51,17 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
     on("POST", "/ManagerAPIWeb/nfce/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfce"), r); });
     on("POST", "/ManagerAPIWeb/cte/envia", [this](const Request& r) { return recebeCTe(r); });
-    for (const char* kind : {"nfe", "cte", "nfce"})
+    on("POST", "/ManagerAPIWeb/mdfe/envia", [this](const Request& r) { return recebeMDFe(r); });
+    for (const char* kind : {"nfe", "cte", "mdfe", "nfce"})
         for (const char* op : {"resolve", "descarta"})
             on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
                [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
     on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
+    for (const char* op : {"cancela", "encerra", "inccond"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/mdfe/") + QLatin1String(op), [this, op](const Request& r) { return eventoMDFe(QLatin1String(op), r); });
+    for (const char* kind : {"nfe", "nfse", "cte"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/inutiliza"),
+           [this, kind](const Request& r) { return recebeInutilizacao(QLatin1String(kind), r); });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -83,6 +98,11 @@ QList<ManagerEDocPeer::Email> ManagerEDocPeer::emails() const {
     return emails_;
 }
 
+void ManagerEDocPeer::aoReceberEmail(std::function<void(const Email&)> aviso) {
+    std::lock_guard lock(mutex_);
+    avisoEmail_ = std::move(aviso);
+}
+
 // The whole list percent-encoded: name=value lines joined by CR LF.
 Reply ManagerEDocPeer::recebeEmail(const Request& r) {
     Email e;
@@ -95,18 +115,50 @@ Reply ManagerEDocPeer::recebeEmail(const Request& r) {
         else e.campos.append({linha, QString()});
         if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
     }
-    std::lock_guard lock(mutex_);
-    emails_ << e;
+    std::function<void(const Email&)> aviso;
+    {
+        std::lock_guard lock(mutex_);
+        emails_ << e;
+        aviso = avisoEmail_;
+    }
+    if (aviso) aviso(e);
     if (destinatario.isEmpty()) return Reply::text(200, "EXCEPTION|EspdManEmailException|Destinatário não informado");
     return Reply::text(200, (QStringLiteral("OK,E-mail enviado para ") + destinatario).toUtf8());
+}
+
+QString ManagerEDocPeer::Inutilizacao::campo(const QString& nome) const {
+    for (const auto& [n, v] : campos)
+        if (n == nome) return v;
+    return {};
+}
+
+QList<ManagerEDocPeer::Inutilizacao> ManagerEDocPeer::inutilizacoes() const {
+    std::lock_guard lock(mutex_);
+    return inutilizacoes_;
+}
+
+void ManagerEDocPeer::respostaInutilizacao(const QString& kind, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    respostasInutilizacao_[kind] = text;
+}
+
+Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r) {
+    Inutilizacao i;
+    i.kind = kind;
+    i.campos = r.form;
+    if (kind == QLatin1String("cte"))
+        i.linhasArquivo = QString::fromUtf8(QByteArray::fromPercentEncoding(i.campo(QStringLiteral("arquivo")).toUtf8()))
+                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::lock_guard lock(mutex_);
+    inutilizacoes_ << i;
+    const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
+    return Reply::text(200, resposta);
 }
 
 // A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each
 // CT-e from "incluirCTe" to the next, its key from "id_3=CTe…".
 Reply ManagerEDocPeer::recebeCTe(const Request& r) {
-    QString arquivo;
-    for (const auto& [n, v] : r.form)
-        if (n == QLatin1String("arquivo")) arquivo = v;
+    const QString arquivo = campo(r, "arquivo");
     std::lock_guard lock(mutex_);
     Lote lote;
     lote.texto = arquivo;
@@ -135,6 +187,71 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
     lotesCTe_ << lote;
     if (lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Nenhum CTe no arquivo");
     return Reply::text(200, (QStringLiteral("x|Arquivo recebido ") + lote.numero).toUtf8());
+}
+
+// A lot of manifests: each from "incluirenviMDFe" to "salvarenviMDFe", its key from "ID_3=MDFe…".
+Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
+    const QString arquivo = campo(r, "arquivo");
+    std::lock_guard lock(mutex_);
+    Lote lote;
+    lote.texto = arquivo;
+    QString chave, numero, serie;
+    bool dentro = false;
+    for (QString linha : arquivo.split(QLatin1Char('\n'))) {
+        linha = linha.trimmed();
+        if (linha == QLatin1String("incluirenviMDFe")) {
+            dentro = true;
+            chave.clear();
+            numero.clear();
+            serie.clear();
+        } else if (dentro && linha.startsWith(QLatin1String("idLote="))) lote.numero = linha.mid(7);
+        else if (dentro && linha.startsWith(QLatin1String("ID_3=MDFe"), Qt::CaseInsensitive)) chave = linha.mid(9);
+        else if (dentro && linha.startsWith(QLatin1String("NMDF_10="), Qt::CaseInsensitive)) numero = linha.mid(8);
+        else if (dentro && linha.startsWith(QLatin1String("SERIE_9="), Qt::CaseInsensitive)) serie = linha.mid(8);
+        else if (dentro && linha == QLatin1String("salvarenviMDFe")) {
+            dentro = false;
+            ++lote.blocos;
+            lote.chaves << chave;
+            numeros_[QStringLiteral("mdfe/") + chave] = {numero, serie};
+        }
+    }
+    lotesMDFe_ << lote;
+    if (lote.blocos == 0 || !arquivo.startsWith(QLatin1String("Formato=tx2")))
+        return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Nenhum MDFe no arquivo");
+    QStringList linhas;
+    for (const QString& c : lote.chaves)
+        linhas << (modo_ == QLatin1String("CONTINGENCIA") ? c + QStringLiteral("|999|MDFe registrado em Contingência")
+                                                          : lote.numero + QLatin1Char('|') + c + QStringLiteral("|Lote recebido"));
+    return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+// An event of an authorised manifest: "protocol|135|text"; cancellation and closing change what
+// the consults report.
+Reply ManagerEDocPeer::eventoMDFe(const QString& operation, const Request& r) {
+    const QString chave = campo(r, "ChaveNota");
+    std::lock_guard lock(mutex_);
+    if (!conhecida(QStringLiteral("mdfe"), chave)) return Reply::text(200, naoEncontrada(QStringLiteral("mdfe")));
+    Resultado& res = resultados_[QStringLiteral("mdfe/") + chave];
+    const QString protocolo = QStringLiteral("9352600") + chave.right(8);
+    if (operation == QLatin1String("cancela")) {
+        res.situacao = QStringLiteral("CANCELADA");
+        res.cstat = QStringLiteral("135");
+        res.motivo = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        res.protocoloCancelamento = protocolo;
+        res.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    } else if (operation == QLatin1String("encerra")) {
+        res.situacao = QStringLiteral("ENCERRADA");
+        res.cstat = QStringLiteral("135");
+        res.motivo = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        res.protocoloEncerramento = protocolo;
+        res.dataEncerramento = QStringLiteral("16/12/2026 18:00:00");
+    }
+    return Reply::text(200, (protocolo + QStringLiteral("|135|Evento registrado e vinculado a MDF-e")).toUtf8());
+}
+
+QList<ManagerEDocPeer::Lote> ManagerEDocPeer::lotesMDFe() const {
+    std::lock_guard lock(mutex_);
+    return lotesMDFe_;
 }
 
 QList<ManagerEDocPeer::Lote> ManagerEDocPeer::lotesCTe() const {
@@ -250,6 +367,10 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const 
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
     if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = QStringLiteral("15/12/2026 10:30:00");
     if (kind == QLatin1String("cte") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do CT-e");
+    if (kind == QLatin1String("mdfe") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do MDF-e");
+    if (res.xml.isEmpty() && kind == QLatin1String("mdfe"))
+        res.xml = QStringLiteral("<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe") + chave + QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") +
+                  chave + QStringLiteral("</chMDFe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protMDFe></mdfeProc>");
     if (res.xml.isEmpty() && kind == QLatin1String("cte"))
         res.xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe><infCte Id=\"CTe") + chave + QStringLiteral("\"/></CTe><protCTe><infProt><chCTe>") +
                   chave + QStringLiteral("</chCTe><nProt>") + res.protocolo + QStringLiteral("</nProt></infProt></protCTe></cteProc>");
@@ -279,7 +400,16 @@ QString ManagerEDocPeer::linhaConsulta(const QString& kind, const QString& chave
         else if (campo == QLatin1String("envemail")) valores << QStringLiteral("0");
         else if (campo == QLatin1String("dtautorizacao")) valores << res.dataAutorizacao;
         else if (campo == QLatin1String("dtcancelamento")) valores << res.dataCancelamento;
-        else if (campo == QLatin1String("nnf") || campo == QLatin1String("nct") || campo == QLatin1String("numero"))
+        else if (campo == QLatin1String("dtencerramento")) valores << res.dataEncerramento;
+        else if (campo == QLatin1String("nprotenc")) valores << res.protocoloEncerramento;
+        else if (campo == QLatin1String("nprotcanc")) valores << res.protocoloCancelamento;
+        else if (campo == QLatin1String("nlote")) {
+            QString n;
+            for (const Lote& l : kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
+                if (l.chaves.contains(chave)) n = l.numero;
+            valores << n;
+        } else if (campo == QLatin1String("nnf") || campo == QLatin1String("nct") || campo == QLatin1String("nmdf") ||
+                   campo == QLatin1String("numero"))
             valores << (numero.isEmpty() ? res.numero : numero);
         else if (campo == QLatin1String("serie")) valores << serie;
         else if (campo == QLatin1String("xmlcteautorizado") && res.semXmlNaConsulta) valores << QString();
@@ -294,7 +424,7 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
     const QString filtro = item(r.query, QStringLiteral("Filtro"));
     if (filtro.startsWith(QLatin1String("lote="))) {
         QStringList linhas;
-        for (const Lote& l : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
+        for (const Lote& l : kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
             if (l.numero == filtro.mid(5))
                 for (const QString& chave : l.chaves) linhas << linhaConsulta(kind, chave, campos);
         if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
@@ -302,13 +432,13 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
     }
     const QString chave = filtro.startsWith(QLatin1String("chave=")) ? filtro.mid(6) : filtro;
     if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
+    // The bare XML of the document, when it is the one field asked.
+    if (campos == QStringList{QStringLiteral("xml")}) return Reply::text(200, completo(kind, chave).xml.toUtf8());
     return Reply::text(200, linhaConsulta(kind, chave, campos).toUtf8());
 }
 
 Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, const Request& r) {
-    QString chave;
-    for (const auto& [n, v] : r.form)
-        if (n.compare(QLatin1String("chaveNota"), Qt::CaseInsensitive) == 0) chave = v;
+    const QString chave = campo(r, "chaveNota");
     std::lock_guard lock(mutex_);
     if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
     const QString k = kind + QLatin1Char('/') + chave;
@@ -322,7 +452,9 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     if (kPendentes.contains(res.situacao.toUpper())) {
         res.situacao = QStringLiteral("AUTORIZADA");
         res.cstat = QStringLiteral("100");
-        res.motivo = kind == QLatin1String("cte") ? QStringLiteral("Autorizado o uso do CT-e") : QStringLiteral("Autorizado o uso da NF-e");
+        res.motivo = kind == QLatin1String("cte")    ? QStringLiteral("Autorizado o uso do CT-e")
+                     : kind == QLatin1String("mdfe") ? QStringLiteral("Autorizado o uso do MDF-e")
+                                                     : QStringLiteral("Autorizado o uso da NF-e");
     }
     return Reply::text(200, "x|Documento resolvido");
 }

@@ -38,6 +38,18 @@
 // keys from "id_3=CTe…"; consults by lot and key as for NF-e ("xmlcteautorizado" the XML),
 // "xmlctecancelamento" the cancellation event, resolve and discard by "chaveNota".
 // "<kind>/email" takes the whole-list body (percent-encoded CR LF lines), kept in `emails()`.
+//
+// MDF-e: POST "mdfe/envia" takes a "Formato=tx2" lot of "incluirenviMDFe"…"salvarenviMDFe" blocks
+// ("idLote=N", the key from "ID_3=MDFe…", "NMDF_10=", "SERIE_9="), kept in `lotesMDFe()`, and
+// answers one line per manifest: "N|key|Lote recebido", or "key|999|…" in the CONTINGENCIA mode.
+// Consults by key and lot as above (also "nmdf", "dtencerramento", "nprotenc", "nprotcanc",
+// "nlote"; "Campos=xml" the bare XML); resolve and discard by "chaveNota". POST "mdfe/cancela",
+// "mdfe/encerra" and "mdfe/inccond" (form fields, "ChaveNota" the key) answer "protocol|135|…"
+// and turn the document CANCELADA or ENCERRADA with its protocol and date; `answer("mdfe", op, …)`
+// scripts one other reply.
+// Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
+// reply (by default "135790|102|Inutilização de número homologado") and are kept in
+// `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -79,6 +91,7 @@ public:
                 motivo = QStringLiteral("Autorizado o uso da NF-e"), protocolo, dataAutorizacao, xml;
         QString dataCancelamento;       // dtCancelamento of the consults
         QString numero;                 // the document's number when it was not sent to the fake
+        QString dataEncerramento, protocoloEncerramento, protocoloCancelamento;
         bool semXmlNaConsulta = false;  // the CT-e consult leaves xmlcteautorizado empty ("xml" still has it)
     };
     void resultado(const QString& kind, const QString& chave, const Resultado& r);
@@ -92,6 +105,8 @@ public:
     QList<Lote> lotes() const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;
+    // Every MDF-e lot posted, in order.
+    QList<Lote> lotesMDFe() const;
     // The e-mail posts ("<kind>/email") in order: the body decoded (one name=value line each) and
     // its fields.
     struct Email {
@@ -100,8 +115,20 @@ public:
         QString texto;
     };
     QList<Email> emails() const;
+    // Called with each e-mail post as it arrives (on the server's thread), after it is kept.
+    void aoReceberEmail(std::function<void(const Email&)> aviso);
     QStringList resolvidas() const;
     QStringList descartadas() const;
+    // The voiding posts in order.
+    struct Inutilizacao {
+        QString kind;
+        QList<QPair<QString, QString>> campos;
+        QStringList linhasArquivo;  // CT-e: the name=value lines of "arquivo"
+        QString campo(const QString& nome) const;
+    };
+    QList<Inutilizacao> inutilizacoes() const;
+    // The reply of every later voiding of the kind ("nfe", "nfse", "cte").
+    void respostaInutilizacao(const QString& kind, const QByteArray& text);
 
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
@@ -114,7 +141,10 @@ private:
     Reply responde(const QString& kind, const QString& operation, const Request& r);
     Reply recebeLote(const QString& kind, const Request& r);
     Reply recebeCTe(const Request& r);
+    Reply recebeMDFe(const Request& r);
+    Reply eventoMDFe(const QString& operation, const Request& r);
     Reply recebeEmail(const Request& r);
+    Reply recebeInutilizacao(const QString& kind, const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
@@ -132,8 +162,11 @@ private:
     QStringList cookies_, modosPedidos_;
     QMap<QString, Resultado> resultados_;              // kind + "/" + key
     QMap<QString, QPair<QString, QString>> numeros_;    // kind + "/" + key: number and series sent
-    QList<Lote> lotes_, lotesCTe_;
+    QList<Lote> lotes_, lotesCTe_, lotesMDFe_;
     QList<Email> emails_;
+    std::function<void(const Email&)> avisoEmail_;
+    QList<Inutilizacao> inutilizacoes_;
+    QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
 };

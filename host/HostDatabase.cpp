@@ -21,6 +21,8 @@ const QString kDemoUser = QStringLiteral("Demo/User");
 const QString kDemoPassword = QStringLiteral("Demo/Password");
 const QString kOwner = QStringLiteral("PALUN");
 const QString kDemoLogin = QStringLiteral("COMPRAS");
+const QString kManagerNFSeDriver = QStringLiteral("EDoc/NFSe/BancoManager/Driver");
+const QString kManagerNFSeBanco = QStringLiteral("EDoc/NFSe/BancoManager/Banco");
 
 // 29 upper-case letters and digits, as the installation's role password.
 QString newSecret() {
@@ -89,6 +91,13 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
         if (!QFileInfo(s.databasePath).isFile())
             throw std::runtime_error(QStringLiteral("O arquivo do banco de dados não existe: %1").arg(s.databasePath).toStdString());
         server::upgradeDatabase(s.databasePath);
+    }
+    // The demo's manager database for the NFS-e key, beside the default file, unless one is configured.
+    if (options.database.isEmpty() && setting(kManagerNFSeDriver).isEmpty()) {
+        const QString manager = s.databasePath + QStringLiteral("-edocnfse");
+        server::ensureManagerNFSeDemo(manager);
+        core::Settings().setValue(kManagerNFSeDriver, QStringLiteral("SQLITE"));
+        core::Settings().setValue(kManagerNFSeBanco, manager);
     }
     s.user = (options.user.isEmpty() ? setting(kDemoUser, kDemoLogin) : options.user).toUpper();
     s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;

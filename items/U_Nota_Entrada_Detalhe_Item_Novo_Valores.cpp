@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "platform/db/ReadScope.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -572,7 +573,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventosValores() {
     using Handler = void (TF_Nota_Entrada_Detalhe_Item_Novo::*)(QObject*);
     auto entra = [this](ui::Control* c, Handler h) { c->OnEnter = [this, h](QObject* s) { (this->*h)(s); }; };
-    auto sai = [this](ui::Control* c, Handler h) { c->OnExit = [this, h](QObject* s) { (this->*h)(s); }; };
+    // Leaving a field is one action: what it reads twice (category, settings, tax codes) is read once.
+    auto sai = [this](ui::Control* c, Handler h) {
+        c->OnExit = [this, h](QObject* s) {
+            db::ReadScope leituras;
+            (this->*h)(s);
+        };
+    };
     auto clica = [this](auto* c, Handler h) { c->OnClick = [this, h](QObject* s) { (this->*h)(s); }; };
     using T = TF_Nota_Entrada_Detalhe_Item_Novo;
     const struct {

@@ -28,16 +28,19 @@ const char* const kVigencia =
     " and (data_inicial is null or trunc(:Data_entrada) >= trunc(data_inicial))"
     " and (data_final is null or trunc(:Data_entrada) <= trunc(data_final))";
 
-// The union of the levels, each "select t.*, <level> prioridade from <table> t where <keys>",
-// ordered by level and rule id; the first row is the rule.
-QString montaBusca(const char* colunas, const char* tabela, const char* id, const QStringList& niveis) {
-    QStringList partes;
-    for (int i = 0; i < niveis.size(); ++i)
-        partes << QStringLiteral("select t.*, %1 prioridade from palun_fis.%2 t where %3%4")
-                      .arg(i + 1)
-                      .arg(QLatin1String(tabela), niveis[i], QLatin1String(kVigencia));
-    return QStringLiteral("select /*PRG #1757*/ %1 from (%2 order by prioridade, %3) fetch first 1 rows only")
-        .arg(QLatin1String(colunas), partes.join(QStringLiteral(" union ")), QLatin1String(id));
+// One pass over the rows of the common keys: each row takes the first level it matches, and the
+// first row by level and rule id is the rule.
+QString montaBusca(const char* colunas, const char* tabela, const char* id, const QString& base,
+                   const QStringList& niveis) {
+    QStringList casos, alternativas;
+    for (int i = 0; i < niveis.size(); ++i) {
+        casos << QStringLiteral("when %1 then %2").arg(niveis[i]).arg(i + 1);
+        alternativas << QStringLiteral("(%1)").arg(niveis[i]);
+    }
+    return QStringLiteral("select /*PRG #1757*/ %1 from (select t.*, case %2 end prioridade from palun_fis.%3 t "
+                          "where %4 and (%5)%6) order by prioridade, %7 fetch first 1 rows only")
+        .arg(QLatin1String(colunas), casos.join(QLatin1Char(' ')), QLatin1String(tabela), base,
+             alternativas.join(QStringLiteral(" or ")), QLatin1String(kVigencia), QLatin1String(id));
 }
 
 TRetornaRegra executa(const QString& sql, const std::vector<std::pair<const char*, int>>& inteiros,
@@ -87,26 +90,30 @@ bool RegraEncontrada(const TRetornaRegra& Regra) {
     return !Regra.empty() && !core::VarIsNull(Regra[0]) && Regra[0].toDouble() > 0;
 }
 
-TRetornaRegra BuscaRegraImpostoEntradaICMS(int sequencial_categoria_entrada, const QString& uf_origem,
-                                           const QString& uf_destino, int natureza_estabelecimento,
-                                           int enquadramento_estabelecimento, int id_classificacao_fiscal,
-                                           core::TDateTime Data_entrada) {
+const QString& SqlBuscaRegraImpostoEntradaICMS() {
     static const QString sql = [] {
         const QString base = QStringLiteral(
             "sequencial_categoria_entrada = :sequencial_categoria_entrada and uf_origem = :uf_origem "
             "and uf_destino = :uf_destino");
-        const QString nat = QStringLiteral(" and natureza_estabelecimento = :natureza_estabelecimento");
-        const QString semNat = QStringLiteral(" and nvl(natureza_estabelecimento,0) = 0");
+        const QString nat = QStringLiteral("natureza_estabelecimento = :natureza_estabelecimento");
+        const QString semNat = QStringLiteral("nvl(natureza_estabelecimento,0) = 0");
         const QString enq = QStringLiteral(" and enquadramento_estabelecimento = :enquadramento_estabelecimento");
         const QString semEnq = QStringLiteral(" and nvl(enquadramento_estabelecimento,0) = 0");
         const QString cla = QStringLiteral(" and id_classificacao_fiscal = :id_classificacao_fiscal");
         const QString semCla = QStringLiteral(" and nvl(id_classificacao_fiscal,0) = 0");
-        return montaBusca(kColunasICMS, "parametro_imp_ent_icms", "id_parametro_imp_ent_icms",
-                          {base + nat + enq + cla, base + nat + enq + semCla, base + nat + semEnq + cla,
-                           base + semNat + enq + cla, base + nat + semEnq + semCla, base + semNat + semEnq + cla,
-                           base + semNat + enq + semCla, base + semNat + semEnq + semCla});
+        return montaBusca(kColunasICMS, "parametro_imp_ent_icms", "id_parametro_imp_ent_icms", base,
+                          {nat + enq + cla, nat + enq + semCla, nat + semEnq + cla, semNat + enq + cla,
+                           nat + semEnq + semCla, semNat + semEnq + cla, semNat + enq + semCla,
+                           semNat + semEnq + semCla});
     }();
-    return executa(sql,
+    return sql;
+}
+
+TRetornaRegra BuscaRegraImpostoEntradaICMS(int sequencial_categoria_entrada, const QString& uf_origem,
+                                           const QString& uf_destino, int natureza_estabelecimento,
+                                           int enquadramento_estabelecimento, int id_classificacao_fiscal,
+                                           core::TDateTime Data_entrada) {
+    return executa(SqlBuscaRegraImpostoEntradaICMS(),
                    {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
                     {"natureza_estabelecimento", natureza_estabelecimento},
                     {"enquadramento_estabelecimento", enquadramento_estabelecimento},
@@ -114,40 +121,46 @@ TRetornaRegra BuscaRegraImpostoEntradaICMS(int sequencial_categoria_entrada, con
                    {{"uf_origem", uf_origem}, {"uf_destino", uf_destino}}, Data_entrada);
 }
 
+const QString& SqlBuscaRegraImpostoEntradaIPI() {
+    static const QString sql = [] {
+        return montaBusca(kColunasIPI, "parametro_imp_ent_ipi", "id_parametro_imp_ent_ipi",
+                          QStringLiteral("sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+                          {QStringLiteral("id_classificacao_fiscal = :id_classificacao_fiscal and id_entidade = :id_entidade"),
+                           QStringLiteral("id_classificacao_fiscal = :id_classificacao_fiscal"),
+                           QStringLiteral("nvl(id_classificacao_fiscal,0) = 0")});
+    }();
+    return sql;
+}
+
 TRetornaRegra BuscaRegraImpostoEntradaIPI(int sequencial_categoria_entrada, int id_classificacao_fiscal, int id_entidade,
                                           core::TDateTime Data_entrada) {
-    static const QString sql = [] {
-        const QString base = QStringLiteral("sequencial_categoria_entrada = :sequencial_categoria_entrada");
-        return montaBusca(kColunasIPI, "parametro_imp_ent_ipi", "id_parametro_imp_ent_ipi",
-                          {base + QStringLiteral(" and id_classificacao_fiscal = :id_classificacao_fiscal "
-                                                 "and id_entidade = :id_entidade"),
-                           base + QStringLiteral(" and id_classificacao_fiscal = :id_classificacao_fiscal"),
-                           base + QStringLiteral(" and nvl(id_classificacao_fiscal,0) = 0")});
-    }();
-    return executa(sql,
+    return executa(SqlBuscaRegraImpostoEntradaIPI(),
                    {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
                     {"id_classificacao_fiscal", id_classificacao_fiscal},
                     {"id_entidade", id_entidade}},
                    {}, Data_entrada);
 }
 
-TRetornaRegra BuscaRegraImpostoEntradaPISCOFINS(int sequencial_categoria_entrada, int id_classificacao_fiscal,
-                                                int enquadramento_estabelecimento, int id_entidade,
-                                                core::TDateTime Data_entrada) {
+const QString& SqlBuscaRegraImpostoEntradaPISCOFINS() {
     static const QString sql = [] {
-        const QString base = QStringLiteral(
-            "sequencial_categoria_entrada = :sequencial_categoria_entrada and id_classificacao_fiscal = :id_classificacao_fiscal");
+        const QString cla = QStringLiteral("id_classificacao_fiscal = :id_classificacao_fiscal");
         const QString enq = QStringLiteral(
             " and nvl(enquadramento_estabelecimento,0) = nvl(:enquadramento_estabelecimento,0)");
         return montaBusca(
             kColunasPISCOFINS, "parametro_imp_ent_piscofins", "id_parametro_imp_ent_piscofins",
-            {base + enq + QStringLiteral(" and nvl(id_entidade,0) = :id_entidade"),
-             base + enq + QStringLiteral(" and nvl(id_entidade,0) = 0"),
-             base + QStringLiteral(" and nvl(enquadramento_estabelecimento,0) = 0 and id_entidade = :id_entidade"), base,
-             QStringLiteral("sequencial_categoria_entrada = :sequencial_categoria_entrada "
-                            "and nvl(id_classificacao_fiscal,0) = 0")});
+            QStringLiteral("sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+            {cla + enq + QStringLiteral(" and nvl(id_entidade,0) = :id_entidade"),
+             cla + enq + QStringLiteral(" and nvl(id_entidade,0) = 0"),
+             cla + QStringLiteral(" and nvl(enquadramento_estabelecimento,0) = 0 and id_entidade = :id_entidade"), cla,
+             QStringLiteral("nvl(id_classificacao_fiscal,0) = 0")});
     }();
-    return executa(sql,
+    return sql;
+}
+
+TRetornaRegra BuscaRegraImpostoEntradaPISCOFINS(int sequencial_categoria_entrada, int id_classificacao_fiscal,
+                                                int enquadramento_estabelecimento, int id_entidade,
+                                                core::TDateTime Data_entrada) {
+    return executa(SqlBuscaRegraImpostoEntradaPISCOFINS(),
                    {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
                     {"id_classificacao_fiscal", id_classificacao_fiscal},
                     {"enquadramento_estabelecimento", enquadramento_estabelecimento},

@@ -51,6 +51,11 @@ bool ImpostoEntradaAutomaticoVigente(core::TDateTime DataEntrada);
 bool RegraEncontrada(const TRetornaRegra& Regra);
 
 // A database error goes through to the caller; only a missing rule answers {0}.
+// The lookups' statements as they run, for the benches' bare-engine baselines.
+const QString& SqlBuscaRegraImpostoEntradaICMS();
+const QString& SqlBuscaRegraImpostoEntradaIPI();
+const QString& SqlBuscaRegraImpostoEntradaPISCOFINS();
+
 TRetornaRegra BuscaRegraImpostoEntradaICMS(int sequencial_categoria_entrada, const QString& uf_origem,
                                            const QString& uf_destino, int natureza_estabelecimento,
                                            int enquadramento_estabelecimento, int id_classificacao_fiscal,

@@ -426,6 +426,18 @@ void TF_Titulo_Pagar::B_NovoClick(QObject*) {
     F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
     F_Titulo_Pagar_Detalhe->NovoRegistro(*MainTable);
+    // A saved title is shown as the server lists it: its currency, situation and other read
+    // columns come only from the list's query.
+    db::Query& q = *Q_TituloPagar;
+    if (q.Active() && q.State() == db::DataSetState::Browse && !q.IsEmpty() && !q.UpdatesPending()) {
+        const double chave = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat();
+        if (chave > 0) mostraTitulo(chave);
+    }
+}
+
+void TF_Titulo_Pagar::mostraTitulo(double chave) {
+    B_PesquisaClick(B_Pesquisa);
+    Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave);
 }
 
 void TF_Titulo_Pagar::B_AlteraClick(QObject*) {

@@ -142,6 +142,8 @@ private:
     void dadosDaNota(db::DataSet& d);
     // The chosen field's block on, its operator written in and its value bound.
     void aplicaPesquisa(db::Query& q);
+    // The list read again with the stored title on its current row.
+    void mostraTitulo(double chave);
 
     std::unique_ptr<db::Query> q_titulo_, q_empresa_, q_bloqueia_, q_ocorrencias_, q_valida_;
     std::unique_ptr<db::UpdateSql> update_;

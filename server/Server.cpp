@@ -128,6 +128,13 @@ void createDatabase(const QString& path, const SetupSecrets& secrets) {
     }
 }
 
+void ensureManagerNFSeDemo(const QString& path) {
+    if (QFileInfo::exists(path)) return;
+    auto c = db::sqlite::SqliteConnection::open(path);
+    c->execRaw("CREATE TABLE TspdNFSe (nrps TEXT, situacao TEXT, nprotocolo TEXT, dtautorizacao REAL, nnota TEXT, codverificacao TEXT)");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QStringList upgradeDatabase(const QString& path) {
     if (!QFileInfo(path).isFile()) noServer(path);
     return ensureUpgraded(path);

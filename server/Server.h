@@ -36,6 +36,10 @@ QStringList upgradeDatabase(const QString& path);
 // The demo data set (companies, users' rights, suppliers, materials), committed.
 void loadDemoData(db::Connection& connection);
 
+// The demo's stand-in for the document manager's own database: a file holding its NFS-e table
+// (TspdNFSe), which the NFS-e key dialog writes; created, empty, when missing.
+void ensureManagerNFSeDemo(const QString& path);
+
 // A logged-in session on the file: ORA-12154 when it does not exist, ORA-01017 on a wrong login.
 std::unique_ptr<db::Connection> openSession(const QString& path, const QString& user, const QString& password);
 

@@ -1,7 +1,8 @@
 // palun-fake-services: the fake outside services of the demo on 127.0.0.1, until SIGTERM or
 // SIGINT. The manager's password comes from the environment (PALUN_EDOC_SENHA), never from the
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
-// (0: a free one, as the road test asks); the port taken is printed.
+// (0: a free one, as the road test asks); the port taken is printed, and so is each e-mail the
+// manager is asked to send (its recipient and document key).
 #include "fakes/DemoServices.h"
 
 #include <csignal>
@@ -26,6 +27,16 @@ int main() {
     auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
     // run.sh starts it from the source tree: the suppliers' documents of the demo are there.
     fakes::demo::documentosFornecedor(*manager, QStringLiteral("server/demo/xml"));
+    manager->aoReceberEmail([](const fakes::ManagerEDocPeer::Email& e) {
+        QString destinatario, chave;
+        for (const auto& [nome, valor] : e.campos) {
+            if (nome == QLatin1String("EmailDestinatario")) destinatario = valor;
+            if (nome == QLatin1String("ChaveNota")) chave = valor;
+        }
+        std::fprintf(stderr, "palun-fake-services: e-mail (%s) para %s, chave %s\n", e.kind.toUtf8().constData(),
+                     destinatario.toUtf8().constData(), chave.toUtf8().constData());
+        std::fflush(stderr);
+    });
     try {
         const char* porta = std::getenv(fakes::demo::kVariavelPorta);
         manager->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaManager);

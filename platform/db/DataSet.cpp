@@ -4,6 +4,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Filter.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace db {
@@ -42,12 +44,24 @@ Field& DataSet::addCalcField(const QString& name, FieldType type, int size) {
 void DataSet::badFieldIndex(int i) const { raise(QStringLiteral("campo de índice %1 não existe").arg(i)); }
 
 Field* DataSet::FindField(const QString& name) const {
-    for (Field* f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    if (!fields_.empty()) {
+        if (fieldIndex_.size() == 0) indexFields();
+        if (const auto it = fieldIndex_.constFind(name.toCaseFolded()); it != fieldIndex_.constEnd()) return it.value();
+    }
     if (!Active())
         for (const auto& f : declared_)
             if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
+}
+
+// The first field of each name, by its case-folded name.
+void DataSet::indexFields() const {
+    fieldIndex_.clear();
+    fieldIndex_.reserve(qsizetype(fields_.size()));
+    for (Field* f : fields_) {
+        const QString key = f->FieldName().toCaseFolded();
+        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, f);
+    }
 }
 
 Field& DataSet::FieldByName(const QString& name) const {
@@ -57,14 +71,13 @@ Field& DataSet::FieldByName(const QString& name) const {
 
 void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
     fields_.clear();
+    fieldIndex_.clear();
     defaults_.clear();
     columnCount_ = static_cast<int>(columns.size());
     convert_.assign(columns.size(), 0);
     std::vector<bool> used(declared_.size(), false);
-    auto taken = [&](const QString& n) {
-        return std::any_of(fields_.begin(), fields_.end(),
-                           [&](Field* f) { return f->FieldName().compare(n, Qt::CaseInsensitive) == 0; });
-    };
+    QSet<QString> names;
+    auto taken = [&](const QString& n) { return names.contains(n.toCaseFolded()); };
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnInfo& c = columns[i];
         // A second column of the same name is NAME_1, NAME_2...
@@ -90,6 +103,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         if (f->precision_ == 0) f->setPrecision(c.precision, c.scale);
         f->index_ = static_cast<int>(i);
         fields_.push_back(f);
+        names.insert(name.toCaseFolded());
     }
     anyConvert_ = std::find(convert_.begin(), convert_.end(), 1) != convert_.end();
     hasCalc_ = false;
@@ -98,6 +112,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         Field* f = declared_[d].get();
         if (f->Kind() == FieldKind::Data && !declaredFieldsAreStructure()) {
             fields_.clear();
+            fieldIndex_.clear();
             defaults_.clear();
             raise(QStringLiteral("campo '%1' não encontrado").arg(f->FieldName()));
         }
@@ -105,6 +120,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         f->index_ = static_cast<int>(fields_.size());
         fields_.push_back(f);
     }
+    fieldIndex_.clear();
 }
 
 // ---- open and close ----
@@ -151,6 +167,7 @@ void DataSet::Close() {
     state_ = DataSetState::Inactive;
     notify(DataEvent::ActiveChanged);
     fields_.clear();
+    fieldIndex_.clear();
     defaults_.clear();
     if (AfterClose) AfterClose(*this);
 }

@@ -112,6 +112,8 @@
 #include "platform/db/DataSetRows.h"
 #include "platform/db/Field.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -332,6 +334,8 @@ private:
     std::vector<std::unique_ptr<Field>> declared_;
     std::vector<std::unique_ptr<Field>> defaults_;
     std::vector<Field*> fields_;
+    mutable QHash<QString, Field*> fieldIndex_;  // built on the first search after the fields change
+    void indexFields() const;
     std::vector<char> convert_;  // per column: the declared type differs from the server's
     bool anyConvert_ = false;
     int columnCount_ = 0;

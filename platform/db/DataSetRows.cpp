@@ -8,8 +8,11 @@
 namespace db {
 
 namespace {
-// Blocks of about this many bytes: below the allocator's threshold for mapping pages.
+// Blocks grow to about this many bytes: below the allocator's threshold for mapping pages.
+// A dataset of one row (most look-ups) gets small first blocks.
 constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kFirstTextBlock = 1024;
+constexpr int kFirstBlockRows = 4;
 // Texts longer than this get a block of their own.
 constexpr size_t kLongText = 4 * 1024;
 }  // namespace
@@ -22,9 +25,11 @@ const char* TextStore::keep(const char* bytes, int len) {
             std::memcpy(blocks_.back().get(), bytes, n);
             return blocks_.back().get();
         }
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        const size_t size = std::max(nextBlock_, std::max(kFirstTextBlock, n));
+        nextBlock_ = std::min(kBlockBytes, size * 2);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
         at_ = blocks_.back().get();
-        left_ = kBlockBytes;
+        left_ = size;
     }
     char* p = at_;
     std::memcpy(p, bytes, n);
@@ -42,6 +47,7 @@ void TextStore::clear() {
     shared_.clear();
     at_ = nullptr;
     left_ = 0;
+    nextBlock_ = 0;
     generation_ = nextGeneration();
 }
 
@@ -183,8 +189,9 @@ void RowStore::reset(int width) {
     width_ = width;
     stride_ = size_t(std::max(width, 1));
     last_ = nullptr;
-    blockRows_ = static_cast<int>(std::max<size_t>(16, kBlockBytes / (sizeof(Cell) * stride_)));
-    usedInLast_ = blockRows_;
+    maxBlockRows_ = static_cast<int>(std::max<size_t>(16, kBlockBytes / (sizeof(Cell) * stride_)));
+    blockRows_ = 0;
+    usedInLast_ = 0;
 }
 
 Cell* RowStore::allocateSlow() {
@@ -193,6 +200,7 @@ Cell* RowStore::allocateSlow() {
         free_.pop_back();
         return row;
     }
+    blockRows_ = blocks_.empty() ? std::min(kFirstBlockRows, maxBlockRows_) : std::min(maxBlockRows_, blockRows_ * 2);
     blocks_.push_back(std::make_unique<Cell[]>(size_t(blockRows_) * stride_));
     last_ = blocks_.back().get();
     usedInLast_ = 0;

@@ -29,6 +29,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* at_ = nullptr;
     size_t left_ = 0;
+    size_t nextBlock_ = 0;  // bytes of the next block: small first, doubling
     std::deque<QString> shared_;
     quint32 generation_;
     static quint32 nextGeneration();
@@ -122,7 +123,8 @@ private:
     int width_ = 0;
     size_t stride_ = 1;  // cells per row, at least one
     Cell* last_ = nullptr;  // the newest block
-    int blockRows_ = 0;
+    int blockRows_ = 0;     // rows of the newest block: few first, doubling up to maxBlockRows_
+    int maxBlockRows_ = 0;
     int usedInLast_ = 0;
     std::vector<std::unique_ptr<Cell[]>> blocks_;
     std::vector<Cell*> free_;

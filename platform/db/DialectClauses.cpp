@@ -50,7 +50,7 @@ QString quotedAlias(const QString& name) {
 }
 
 bool isSpecialWord(const Node& n) {
-    return n.isWord("SYSDATE") || n.isWord("USER") || n.isWord("UID") || n.isWord("NULL");
+    return n.isWord("SYSDATE") || n.isWord("USER") || n.isWord("UID") || n.isWord("SESSIONTIMEZONE") || n.isWord("NULL");
 }
 
 // A select item Oracle reports under the column's own name.

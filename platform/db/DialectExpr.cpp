@@ -138,7 +138,7 @@ void rewriteExpressions(Nodes& nodes, Target target) {
         case NodeKind::Word: {
             const bool afterAs = i > 0 && nodes[i - 1].isWord("AS");
             if (!call && !afterAs && (n.text == QLatin1String("SYSDATE") || n.text == QLatin1String("USER") ||
-                                      n.text == QLatin1String("UID"))) {
+                                      n.text == QLatin1String("UID") || n.text == QLatin1String("SESSIONTIMEZONE"))) {
                 n.text = QLatin1String("ORA_") + n.text + QLatin1String("()");
             } else if (n.text == QLatin1String("MINUS")) {
                 n.text = QStringLiteral("EXCEPT");

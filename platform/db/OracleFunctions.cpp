@@ -210,6 +210,9 @@ void user(Call& c) {
     c.setNull();
 }
 
+// The sessions keep Brasília's offset.
+void sessionTimeZone(Call& c) { c.setText(QStringLiteral("-03:00")); }
+
 void uid(Call& c) {
     if (Connection* conn = c.connection()) return c.setInteger(conn->session().uid);
     c.setNull();
@@ -411,6 +414,7 @@ void installOracleFunctions(sqlite3* handle, Connection* connection) {
         {"ORA_SYSDATE", {0}, &entry<sysdate>, false, true},
         {"ORA_USER", {0}, &entry<user>, false},
         {"ORA_UID", {0}, &entry<uid>, false},
+        {"ORA_SESSIONTIMEZONE", {0}, &entry<sessionTimeZone>, false},
         {"SYS_CONTEXT", {2}, &entry<sysContext>, false},
     };
     for (const Function& f : functions) {

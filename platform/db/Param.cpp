@@ -5,6 +5,9 @@
 #include "platform/db/Tokenizer.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <mutex>
 
 namespace db {
 
@@ -89,7 +92,8 @@ void Params::rebuild(const QStringList& names) {
     items_ = std::move(next);
 }
 
-QStringList parseParamNames(const QString& sql) {
+namespace {
+QStringList parseParamNamesUncached(const QString& sql) {
     QStringList names;
     for (const auto& t : sql::tokenize(sql)) {
         if (t.kind != sql::TokenKind::Parameter) continue;
@@ -100,6 +104,22 @@ QStringList parseParamNames(const QString& sql) {
             if (e.compare(n, Qt::CaseInsensitive) == 0) { seen = true; break; }
         if (!seen) names << n;
     }
+    return names;
+}
+}  // namespace
+
+// A query's names are read once per text: a screen opens the same texts again and again.
+QStringList parseParamNames(const QString& sql) {
+    static std::mutex guard;
+    static QHash<QString, QStringList> known;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (const auto it = known.constFind(sql); it != known.constEnd()) return it.value();
+    }
+    QStringList names = parseParamNamesUncached(sql);
+    std::lock_guard<std::mutex> lock(guard);
+    if (known.size() >= 4096) known.clear();
+    known.insert(sql, names);
     return names;
 }
 

@@ -121,14 +121,59 @@ void Query::bindParams() {
     }
 }
 
+QString Query::readKey() const {
+    if (!ReadScope::active()) return {};
+    const QString text = sql_.Text();
+    if (!ReadScope::answersAgain(text)) return {};
+    QString key = text;
+    for (int i = 0; i < params_.Count(); ++i) {
+        const Param& p = params_[i];
+        const Variant v = p.bindValue();
+        key += QChar(0x1e) + p.Name() + QChar(0x1f) + QString::number(int(p.DataType())) + QChar(0x1f) +
+               QString::number(v.typeId()) + QChar(0x1f);
+        if (v.typeId() == QMetaType::Double) key += QString::number(v.toDouble(), 'g', 17);
+        else if (!v.isNull()) key += core::VarToStr(v);
+    }
+    return key;
+}
+
 void Query::openSource(std::vector<ColumnInfo>& columns) {
-    Prepare();
+    rowsRead_.reset();
+    nextRead_ = 0;
+    moreInStatement_ = false;
+    ensureParams();
     takeMasterParams();
-    bindParams();
-    statement_->execute();
-    if (!statement_->isSelect()) raise(QStringLiteral("o comando não retorna registros; use ExecSQL"));
-    for (int i = 0; i < statement_->columnCount(); ++i) columns.push_back(statement_->column(i));
-    reading_ = true;
+    const QString key = readKey();
+    Connection& c = connection();
+    if (!key.isEmpty()) {
+        if (auto lidas = ReadScope::find(&c, key)) {
+            columns = lidas->columns;
+            rowsRead_ = std::move(lidas);
+            reading_ = true;
+        }
+    }
+    if (!rowsRead_) {
+        const quint64 stamp = writeStamp();
+        Prepare();
+        bindParams();
+        statement_->execute();
+        if (!statement_->isSelect()) raise(QStringLiteral("o comando não retorna registros; use ExecSQL"));
+        for (int i = 0; i < statement_->columnCount(); ++i) columns.push_back(statement_->column(i));
+        reading_ = true;
+        if (!key.isEmpty()) {
+            // Few rows are read at once and kept for the rest of the action.
+            auto lidas = std::make_shared<ReadScope::Rows>();
+            lidas->columns = columns;
+            while (lidas->rows.size() <= ReadScope::kMaxRows && statement_->fetch()) {
+                std::vector<Variant> linha(columns.size());
+                statement_->readRow(linha.data());
+                lidas->rows.push_back(std::move(linha));
+            }
+            moreInStatement_ = lidas->rows.size() > ReadScope::kMaxRows;
+            if (!moreInStatement_) ReadScope::keep(&c, key, lidas, stamp);
+            rowsRead_ = std::move(lidas);
+        }
+    }
     Database& d = database();
     if (registeredOn_ != &d) {
         if (registeredOn_ && Database::find(databaseName_) == registeredOn_) registeredOn_->unregisterDataSet(registration_);
@@ -139,6 +184,18 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
 
 bool Query::fetchSource(Cell* row) {
     if (!reading_) return false;
+    if (rowsRead_) {
+        if (nextRead_ < rowsRead_->rows.size()) {
+            const std::vector<Variant>& linha = rowsRead_->rows[nextRead_++];
+            for (size_t i = 0; i < linha.size(); ++i) row[i].set(linha[i]);
+            return true;
+        }
+        rowsRead_.reset();
+        if (!moreInStatement_) {
+            reading_ = false;
+            return false;
+        }
+    }
     if (!statement_->fetchCells(row, &rowTexts())) {
         reading_ = false;
         return false;
@@ -147,6 +204,7 @@ bool Query::fetchSource(Cell* row) {
 }
 
 void Query::closeSource() {
+    rowsRead_.reset();
     if (reading_) {
         reading_ = false;
         // A statement left in the middle of its rows is finished by preparing it anew.

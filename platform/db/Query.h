@@ -7,6 +7,7 @@
 // its remaining rows before anything writes there (or the session rolls back), so
 // a query opened earlier keeps the rows it was opened on.
 #include "platform/db/DataSet.h"
+#include "platform/db/ReadScope.h"
 #include "platform/db/Param.h"
 #include "platform/db/QueryLines.h"
 
@@ -73,6 +74,11 @@ private:
     QString preparedText_;
     Connection* preparedOn_ = nullptr;
     bool reading_ = false;  // the statement still has rows to give
+    // Rows read ahead for an action's reads (see ReadScope), given before the statement's own.
+    QString readKey() const;
+    std::shared_ptr<const ReadScope::Rows> rowsRead_;
+    size_t nextRead_ = 0;
+    bool moreInStatement_ = false;
     int rowsAffected_ = 0;
     int registration_ = 0;
     Database* registeredOn_ = nullptr;

@@ -50,8 +50,28 @@ void SqlLines::setLines(const QStringList& lines) {
 }
 
 bool SqlLines::isBlank() const {
-    for (const auto& t : sql::tokenize(Text()))
-        if (t.kind != sql::TokenKind::Whitespace && t.kind != sql::TokenKind::Comment) return false;
+    // Only blanks and comments up to the first other character; an unclosed comment is the
+    // tokenizer's to report.
+    const QString text = Text();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < n && text[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) {
+                sql::tokenize(text);
+                return false;
+            }
+            i = end + 2;
+        } else {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/DataSetRows.h"
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/OracleStore.h"
+#include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
 #include "platform/db/Utf8Text.h"
@@ -134,7 +135,10 @@ public:
         lastText_.clear();
         lastText_.resize(columns_.size());
         conn_.takePendingLock(!sqlite3_stmt_readonly(stmt_));
-        if (!sqlite3_stmt_readonly(stmt_)) conn_.drainCursors();
+        if (!sqlite3_stmt_readonly(stmt_)) {
+            noteWrite();
+            conn_.drainCursors();
+        }
         if (privateAccess > 0) keep_ = false;
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
@@ -567,7 +571,10 @@ public:
     explicit ActionStatement(std::function<void()> action) : action_(std::move(action)) {}
     const QStringList& paramNames() const override { return names_; }
     void bind(int, const Variant&, FieldType, ParamDirection) override {}
-    void execute() override { action_(); }
+    void execute() override {
+        noteWrite();
+        action_();
+    }
     bool isSelect() const override { return false; }
     int columnCount() const override { return 0; }
     const ColumnInfo& column(int) const override { static ColumnInfo none; return none; }
@@ -579,6 +586,32 @@ public:
 private:
     std::function<void()> action_;
     QStringList names_;
+};
+
+// A server block: anything it runs may write, so each run counts as a write.
+class WritingStatement : public Statement {
+public:
+    explicit WritingStatement(std::unique_ptr<Statement> inner) : inner_(std::move(inner)) {}
+    const QStringList& paramNames() const override { return inner_->paramNames(); }
+    void bind(int i, const Variant& v, FieldType t, ParamDirection d) override { inner_->bind(i, v, t, d); }
+    void execute() override {
+        noteWrite();
+        inner_->execute();
+        noteWrite();
+    }
+    bool isSelect() const override { return inner_->isSelect(); }
+    int columnCount() const override { return inner_->columnCount(); }
+    const ColumnInfo& column(int i) const override { return inner_->column(i); }
+    bool fetch() override { return inner_->fetch(); }
+    Variant value(int c) const override { return inner_->value(c); }
+    void readRow(Variant* row) const override { inner_->readRow(row); }
+    void readCells(Cell* row) const override { inner_->readCells(row); }
+    bool fetchCells(Cell* row, TextStore* texts) override { return inner_->fetchCells(row, texts); }
+    int rowsAffected() const override { return inner_->rowsAffected(); }
+    Variant outValue(int i) const override { return inner_->outValue(i); }
+
+private:
+    std::unique_ptr<Statement> inner_;
 };
 
 }  // namespace
@@ -701,6 +734,7 @@ void SqliteConnection::drainCursors() {
 }
 
 void SqliteConnection::execRaw(const char* sql) {
+    noteWrite();
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -718,7 +752,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     case dialect::StatementKind::Block:
         if (!serverHooks().prepareBlock)
             throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis"));
-        return serverHooks().prepareBlock(*this, sql);
+        return std::make_unique<WritingStatement>(serverHooks().prepareBlock(*this, sql));
     case dialect::StatementKind::Commit:
         return std::make_unique<ActionStatement>([this] { serverCommit(); });
     case dialect::StatementKind::Rollback:

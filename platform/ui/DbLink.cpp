@@ -48,6 +48,8 @@ void DBFieldLink::activeChanged() {
 }
 
 void DBFieldLink::recordChanged(db::Field* f) {
+    // Another field's change: told apart by its name before any search of the field list.
+    if (f && f->FieldName().compare(fieldName_, Qt::CaseInsensitive) != 0) return;
     if (f && f != field()) return;
     reset();
 }

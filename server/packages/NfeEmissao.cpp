@@ -14,6 +14,11 @@
 //                                            the sums of the items' ST base and ST value (0 without).
 //   PALUN_MAT.PKG_NOTA_ENTRADA.BUSCA_INSCRICAO(id)  the state registration of the company of the
 //                                            invoice staged as that NF-e record; null without one.
+//   PALUN_NFE.CHAVE_ACESSO_CONTINGENCIA(id)  the 36 digits of the second bar code of an NF-e printed in
+//                                            contingency (FS-DA): state, emission form, the addressee's
+//                                            CNPJ or CPF, the total in cents, own ICMS and ST ICMS (1 with,
+//                                            2 without), the day of issue, modulo-11 digit; null when the
+//                                            note or its key is unknown.
 //   PALUN_MAT.TIPO_ALCADA(ano, numero), PALUN_MAT.SEQUENCIAL_ALCADA(ano, numero)
 //                                            the approval kind ('N', 'E') and level of a purchase order.
 #include "server/packages/Packages.h"
@@ -70,6 +75,23 @@ Variant somaItens(CallContext& cc, const char* coluna, const Variant& seq) {
 }  // namespace
 
 void registerNfeEmissao(Registry& r) {
+    r.addFunction(QStringLiteral("PALUN_NFE.CHAVE_ACESSO_CONTINGENCIA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
+        auto st = cc.connection.prepare(QStringLiteral(
+            "SELECT nf.chave_acesso, nf.forma_emissao, e.cpf_cnpj, NVL(nf.valor_total, 0), NVL(nf.valor_icms, 0), NVL(nf.valor_icms_st, 0),"
+            "       TO_CHAR(nf.data_emissao, 'DD')"
+            "  FROM palun_nfe.nota_fiscal nf LEFT JOIN palun_ven.entidade e ON e.id_entidade = nf.id_entidade_dest"
+            " WHERE nf.id_nota_fiscal = :1"));
+        st->bind(0, a[0]);
+        st->execute();
+        if (!st->fetch()) return {};
+        const QString chave = digitos(st->value(0).toString());
+        if (chave.size() != 44) return {};
+        const qint64 centavos = qRound64(core::VarToFloat(st->value(3)) * 100);
+        const QString d = chave.left(2) + zeros(QString::number(core::VarToInt(st->value(1))), 1) + zeros(digitos(st->value(2).toString()), 14) +
+                    zeros(QString::number(centavos), 14) + (core::VarToFloat(st->value(4)) > 0 ? QLatin1Char('1') : QLatin1Char('2')) +
+                    (core::VarToFloat(st->value(5)) > 0 ? QLatin1Char('1') : QLatin1Char('2')) + zeros(st->value(6).toString(), 2);
+        return d + digitoChave(d);
+    });
     r.addFunction(QStringLiteral("PALUN.CODIGO_UF_IBGE"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         const int c = core::VarIsNull(a[0]) ? 0 : codigoUf(a[0].toString());
         return c ? Variant(c) : Variant();

@@ -22,10 +22,11 @@ QString procura(const Texto* tabela, const QString& codigo, const QString& padra
     return padrao;
 }
 
-// Purchase invoices ("NE"), by the header's SITUACAO.
+// Purchase invoices ("NE"), by the header's SITUACAO: the words the invoice's own situation line
+// shows, so that the list and the invoice read alike.
 const Texto kSituacaoNotaEntrada[] = {
-    {"A", "Aberta"},     {"D", "Divergências"}, {"V", "Advertências"}, {"C", "Cancelada"}, {"R", "Denegada"},
-    {"O", "Ag. Análise"}, {"L", "Analisado"},   {"F", "Fechada"},      {nullptr, nullptr}};
+    {"A", "ABERTA"},      {"D", "DIVERGÊNCIAS"}, {"V", "ADVERTÊNCIAS"}, {"C", "CANCELADA"}, {"R", "DENEGADA"},
+    {"O", "AG. ANÁLISE"}, {"L", "ANALISADO"},    {"F", "FECHADA"},      {nullptr, nullptr}};
 
 // Electronic documents issued by the company ("NF").
 const Texto kSituacaoNfe[] = {

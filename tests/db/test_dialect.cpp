@@ -39,6 +39,7 @@ TEST_F(DialectTest, StatementsOfTheSharedRoutines) {
         {"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT ORA_SYSDATE() \"Data\" FROM DUAL"},
         {"select user \"USER\" from dual", "SELECT ORA_USER() \"USER\" FROM DUAL"},
         {"select uid \"CODIGO_USER\" from dual", "SELECT ORA_UID() \"CODIGO_USER\" FROM DUAL"},
+        {"select 'T' || sessiontimezone fuso from dual", "SELECT ORA_CONCAT('T', ORA_SESSIONTIMEZONE()) FUSO FROM DUAL"},
         {"select PALUN.PKG_PALUN.Get_Empresa EMPRESA from dual",
          "SELECT PALUN__PKG_PALUN__GET_EMPRESA() EMPRESA FROM DUAL"},
         {"select UPPER(min(name)) NAME from PALUN.parameters",

@@ -14,9 +14,7 @@
 #include "platform/ui/Bars.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
-#include "TestPaths.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -74,19 +72,6 @@ protected:
     QString tx2(int id) { return valor(QStringLiteral("SELECT txt2 FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
     QString log() const { return fita->Lines().join(QLatin1Char('\n')); }
     QColor cor(const QString& texto) const { return corDaLinha(*fita, texto); }
-    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
-    static void confere(const QStringList& linhas, const QString& nome) {
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        const QString texto = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        QFile arquivo(caminho);
-        if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-            arquivo.write(texto.toUtf8());
-            return;
-        }
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(texto.toStdString(), QString::fromUtf8(arquivo.readAll()).toStdString());
-    }
 
     QTemporaryDir dir;
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;

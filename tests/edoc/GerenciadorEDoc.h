@@ -10,6 +10,9 @@
 #include "platform/ui/ChoiceControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
+#include "TestPaths.h"
+
+#include <QFile>
 
 #include <QDate>
 #include <QTextBlock>
@@ -41,6 +44,20 @@ inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
         if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
     ADD_FAILURE() << "no log line with " << texto.toStdString();
     return {};
+}
+
+// The lines against the golden file tests/edoc/golden/<nome>; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+inline void confereGolden(const QStringList& linhas, const QString& nome) {
+    const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
+    const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QFile f(caminho);
+    if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(atual.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    EXPECT_EQ(atual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
 }
 
 class GerenciadorEDoc : public screen::ScreenTest {

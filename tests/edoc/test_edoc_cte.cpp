@@ -5,6 +5,7 @@
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
 
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
@@ -26,12 +27,7 @@ const QString kChave9203 = QStringLiteral("3526121122233300018157001000000103110
 QString chaveCTe(int n) {
     const QString k = QStringLiteral("352612112223330001815700") + QStringLiteral("1") + QString::number(n).rightJustified(9, QLatin1Char('0')) +
                       QStringLiteral("1") + QStringLiteral("1000") + QString::number(n).rightJustified(4, QLatin1Char('0'));
-    int soma = 0, peso = 2;
-    for (qsizetype i = k.size() - 1; i >= 0; --i) {
-        soma += k[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
+    const int r = core::SomaPesosModulo11(k, 9) % 11;
     return k + QString::number(r <= 1 ? 0 : 11 - r);
 }
 
@@ -78,20 +74,6 @@ protected:
         for (const fakes::Request& q : fake.requests())
             if (q.method == metodo && q.path == caminho) r.push_back(q);
         return r;
-    }
-    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
-    void confereGolden(const QStringList& linhas, const QString& nome) {
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
-            QFile f(caminho);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(atual.toUtf8());
-            return;
-        }
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/PageControl.h"
@@ -118,11 +119,9 @@ TEST_F(AbaMDFe, TheTabListsTheFinishedManifestsOfKey16WithTheManagersModeAndStat
         EXPECT_TRUE(caminhos().contains(QStringLiteral("/ManagerAPIWeb/mdfe/status")));
         ASSERT_FALSE(fake.cookies().isEmpty());
         for (const QString& c : fake.cookies()) EXPECT_EQ(c, kCookie);
-        // The send and the events of a manifest are not there yet.
-        for (ui::SpeedButton* b : {f.btnEnvia, f.btnResolve, f.btnCancela, f.btnEncerra}) {
-            dialogs().expect(QStringLiteral("não disponível"));
-            screen::click(b);
-        }
+        // The DAMDFE print is not there yet.
+        dialogs().expect(QStringLiteral("não disponível"));
+        screen::click(f.btnImprime);
         screen::snapshot(&f, QStringLiteral("edoc_mdfe"));
         screen::screenshot(&f, dir.filePath(QStringLiteral("edoc_mdfe.png")));
     });
@@ -723,6 +722,33 @@ TEST_F(PontoDeVenda, UndoingAnInvoicesBillingGivesItsRetainedUnitsBackToTheOther
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.controle_icmsst_retido")), 0);
     // An invoice that used nothing.
     EXPECT_NO_THROW(f->recalcularControleICMSSTRetido(QStringLiteral("3")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AbaMDFe, TheNotesOfATypedManifestAreSavedToItsComplementaryInformation) {
+    gerencia([&](TF_eDoc& f) {
+        marcaSomente(f, {103});
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_eDocObservacao"), [&](ui::Form& d) {
+            mostrou = true;
+            auto* memo = screen::find<ui::DBMemo>(&d, QStringLiteral("DBMemo1"));
+            ASSERT_TRUE(memo);
+            EXPECT_FALSE(memo->isReadOnly());
+            screen::type(memo, QStringLiteral(" Lacre 4471"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+        });
+        screen::click(f.btnObservacaoMDFe);
+        EXPECT_TRUE(mostrou);
+        EXPECT_EQ(f.Q_Observacoes.FieldByName(QStringLiteral("TIPO")).AsString(), QStringLiteral("mdf"));
+    });
+    const QString antes = core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT informacao_complementar FROM palun_fis.mdfe WHERE id_mdfe = 2")));
+    EXPECT_TRUE(core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT informacao_complementar FROM palun_fis.mdfe WHERE id_mdfe = 1")))
+                    .endsWith(QStringLiteral(" Lacre 4471")));
+    EXPECT_FALSE(antes.contains(QStringLiteral("Lacre 4471")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

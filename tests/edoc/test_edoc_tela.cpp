@@ -227,10 +227,11 @@ TEST_F(GerenciadorEDoc, TheSendAndResolveChecksOfTheSelection) {
         screen::click(f.btnResolve);
         EXPECT_EQ(f.Q_NFeSelecionada.RecordCount(), 1);
         EXPECT_EQ(f.Q_NFeSelecionada.FieldByName(QStringLiteral("SITUACAO_NOTA")).AsString(), QStringLiteral("Em Digitação"));
-        // Notes of a note in typing may be edited; the dialog comes later.
-        dialogs().expect(QStringLiteral("ainda não disponível nesta versão do sistema: edição das observações da nota"));
+        // Notes of a note in typing may be edited: the notes dialog opens on its purchase invoice's row.
+        modal().expect(QStringLiteral("F_eDocObservacao"), ui::mrCancel);
         f.observacoes();
-        EXPECT_EQ(f.Q_Observacoes.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
+        EXPECT_EQ(f.Q_Observacoes.FieldByName(QStringLiteral("ID_DOCUMENTO")).AsInteger(), 9002);
+        EXPECT_EQ(f.Q_Observacoes.FieldByName(QStringLiteral("TIPO")).AsString(), QStringLiteral("ne"));
     });
     gerencia(9001, [&](TF_eDoc& f) {
         dialogs().expect(QStringLiteral("Somente é permitido alterar observações de notas fiscais em digitaçao!"));

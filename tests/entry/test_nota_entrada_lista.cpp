@@ -25,7 +25,7 @@ TEST_F(ListaNotasEntrada, OpensWithTheScreensDefaultsAndTheSupplyFlag) {
     ASSERT_TRUE(q().Active());
     EXPECT_EQ(q().RecordCount(), 1);
     EXPECT_EQ(q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 501);
-    EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QStringLiteral("Aberta"));
+    EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QStringLiteral("ABERTA"));
     EXPECT_EQ(q().FieldByName(QStringLiteral("NOME_CLIENTE_FORNECEDOR")).AsString(),
               QStringLiteral("Embalagens Paulista Indústria e Comércio Ltda"));
     EXPECT_EQ(texto(QStringLiteral("select palun_mat.pkg_nota_entrada.get_nota_suprimento from dual")), QStringLiteral("1"));
@@ -41,6 +41,28 @@ TEST_F(ListaNotasEntrada, AnInvoiceWithANoteShowsItsSituationInWords) {
     abreLista();
     ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 9003));
     EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QStringLiteral("Autorizada"));
+}
+
+// The list's column and the invoice's own situation line spell every situation alike.
+TEST_F(ListaNotasEntrada, TheListAndTheInvoiceSpellEachSituationAlike) {
+    const struct {
+        int sequencial;
+        const char* situacao;
+        const char* texto;
+    } casos[] = {{9001, "A", "ABERTA"},    {9002, "D", "DIVERGÊNCIAS"}, {9003, "V", "ADVERTÊNCIAS"}, {9004, "C", "CANCELADA"},
+                 {9005, "R", "DENEGADA"},  {9006, "O", "AG. ANÁLISE"},  {9007, "L", "ANALISADO"},    {9008, "F", "FECHADA"}};
+    for (const auto& c : casos)
+        notaGravada(c.sequencial, 600 + c.sequencial - 9000, QLatin1String(c.situacao), core::TDateTime::fromParts(2026, 3, 1));
+    abreLista();
+    for (ui::CheckBox* caixa : {lista->CkbFechadas, lista->CkbCanceladas, lista->CkbDenegadas})
+        if (!caixa->Checked()) screen::click(caixa);
+    screen::click(lista->btnLocaliza);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        ASSERT_TRUE(q().Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.sequencial));
+        EXPECT_EQ(q().FieldByName(QStringLiteral("DESC_SITUACAO")).AsString(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(q().FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString(), QString::fromUtf8(c.texto));
+    }
 }
 
 TEST_F(ListaNotasEntrada, ASwitchedOffConfigurationClosesTheScreen) {

@@ -1,6 +1,7 @@
 // The payable-title list as a clerk searches it: situation boxes, PagFor, the key search, the
 // employee's view right, the typed search with its operators, and a bad value.
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 
 #include "frame/U_DataModule_Library.h"
 #include "platform/db/Query.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TitulosPagar.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 #include <set>
 
@@ -152,6 +154,58 @@ TEST_F(ListaTitulosPagar, EveryColumnShowsItsTitleAndItsValuesWhole) {
         for (int r = 0; r < m.rowCount(); ++r)
             EXPECT_GE(g.columnWidth(i), texto.horizontalAdvance(m.data(m.index(r, i), Qt::DisplayRole).toString()));
     }
+}
+
+// A title typed through Novo is drawn in the list with its values at once, its number whole.
+TEST_F(ListaTitulosPagar, ANewTitleIsDrawnWithItsValuesAsSoonAsItIsSaved) {
+    abreLista();
+    const int antes = lista->DBGrid1->model().rowCount();
+    const QString numero = QStringLiteral("NOVO-2026-ABCDEFGHIJ");
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+        mostrou = true;
+        auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+        auto digita = [](QWidget* w, const QString& t) {
+            ASSERT_TRUE(screen::focus(w));
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+            screen::typeAndLeave(w, t);
+        };
+        digita(d.DBEdit15, QStringLiteral("BOL"));
+        digita(d.DBEdit1, numero);
+        digita(d.DBEdit2, QStringLiteral("1"));
+        digita(d.DBDateEdit3, QStringLiteral("20/03/2026"));
+        digita(d.DBDateEdit2, QStringLiteral("20/03/2026"));
+        digita(d.DBEdit7, QStringLiteral("321,50"));
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible()) << errors.join(QLatin1Char('\n')).toStdString();
+    });
+    screen::click(lista->B_Novo);
+    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    screen::settle();
+    ui::DBGrid& g = *lista->DBGrid1;
+    ui::GridModel& m = g.model();
+    ASSERT_EQ(m.rowCount(), antes + 1);
+    auto coluna = [&g](const char* campo) {
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName() == QLatin1String(campo)) return i;
+        return -1;
+    };
+    auto celula = [&m](int linha, int c) { return m.data(m.index(linha, c), Qt::DisplayRole).toString(); };
+    const int cNumero = coluna("NUMERO_TITULO");
+    ASSERT_GE(cNumero, 0);
+    int linha = -1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (celula(r, cNumero) == numero) linha = r;
+    ASSERT_GE(linha, 0) << "the new title is drawn without its number";
+    // The columns the list reads from the server, not typed on the detail, are drawn as well.
+    EXPECT_EQ(celula(linha, coluna("VALOR")), QStringLiteral("321,50"));
+    EXPECT_EQ(celula(linha, coluna("CIFRA")), QStringLiteral("R$"));
+    EXPECT_EQ(celula(linha, coluna("SITUACAO")), QStringLiteral("Pendente"));
+    EXPECT_EQ(lista->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), numero);
+    const QFontMetrics texto(g.font());
+    EXPECT_GE(g.columnWidth(cNumero), texto.horizontalAdvance(numero)) << "the new number is cut";
+    screen::snapshot(lista.get(), QStringLiteral("titulo_pagar_lista_novo"));
 }
 
 TEST_F(ListaTitulosPagar, TheSalesOrdersOfATitleAreListedAndSearched) {

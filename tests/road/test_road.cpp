@@ -23,6 +23,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/ExternalDatabase.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -38,6 +40,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,6 +141,28 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
         screen::type(edit, texto);
         screen::leave();
+    }
+    // "Inutiliza" on the manager: the voiding dialog `nome` voids the range as typed and lists it.
+    void inutiliza(QWidget* gerenciador, const QString& nome, const QString& serie, const QString& inicial, const QString& final_,
+                   const QString& etapa) {
+        bool mostrou = false;
+        modal().expect(nome, [&](ui::Form& d) {
+            mostrou = true;
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit1")), serie);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit2")), inicial);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit3")), final_);
+            digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit4")), QStringLiteral("Formulários perdidos na gráfica"));
+            dialogs().expect(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mrYes);
+            dialogs().expect(QStringLiteral("Inutilização de número homologado"));
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+            auto* lista = screen::find<ui::DBGrid>(&d, QStringLiteral("cxGridInutilizacao"));
+            ASSERT_TRUE(lista);
+            EXPECT_EQ(lista->DataSource()->dataSet()->RecordCount(), 1);
+            passo(&d, etapa);
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(screen::find<QWidget>(gerenciador, QStringLiteral("btnInutiliza")));
+        EXPECT_TRUE(mostrou) << nome.toStdString();
     }
     // One item on the item screen: the material by its code, the quantity and the unit value.
     void item(TF_Nota_Entrada_Detalhe_Novo& d, const QString& material, const QString& quantidade, const QString& valor,
@@ -252,6 +278,16 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     iniciaHost(&etapas);
     EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // Beside it, the manager's NFS-e table the key dialog writes, empty, yours only, and the settings that lead there.
+    const core::Settings ajustes;
+    EXPECT_EQ(ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Driver")).toString(), QStringLiteral("SQLITE"));
+    const QString gerenciador = ajustes.value(QStringLiteral("EDoc/NFSe/BancoManager/Banco")).toString();
+    ASSERT_TRUE(QFileInfo::exists(gerenciador)) << gerenciador.toStdString();
+    EXPECT_FALSE(QFileInfo(gerenciador).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << "readable by others";
+    {
+        auto c = db::openExternal(QStringLiteral("SQLITE"), gerenciador, {}, {});
+        EXPECT_EQ(core::VarToStr(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM TspdNFSe"))), QStringLiteral("0"));
+    }
     const double notasDemo = numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
     EXPECT_GT(notasDemo, 0);
     passo(janela.get(), QStringLiteral("01-janela-principal"));
@@ -528,6 +564,9 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
             screen::click(screen::find<QWidget>(&d, QStringLiteral("SpeedButton2")));
         });
         screen::click(screen::find<QWidget>(&f, QStringLiteral("btnContingencia")));
+        // A range of the company's NF-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_eDoc"), QStringLiteral("1"), QStringLiteral("1700"), QStringLiteral("1705"),
+                  QStringLiteral("13b-inutilizacao-nfe"));
         screen::click(screen::find<QWidget>(&f, QStringLiteral("B_Sair")));
     });
     screen::click(lista->BtneDoc);
@@ -537,13 +576,18 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT protocolo FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"))),
               QStringLiteral("135260004519021"));
     EXPECT_EQ(situacao(9003), QStringLiteral("A"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe WHERE codigo_empresa = 1 AND numero_inicial = 1700"
+                                    " AND numero_final = 1705 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The own CT-e from the host's menu on the demo against the demo's fake services: the list with
-// the typed and processing ones ticked, the send of the typed one, its protocol stored.
+// the typed and processing ones ticked, the send of the typed one, its protocol stored; the
+// processing one resolved, the authorised one exported as XML and mailed, the mode switched to
+// FS-DA and back.
 TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -555,6 +599,17 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
             *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = :1").arg(QLatin1String(coluna)), {id}));
     };
     ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
+    ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    QTemporaryDir pasta;
+    // One CT-e of the tab ticked, the others not.
+    auto marcaCTe = [](TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    };
+    auto progresso = [](TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); };
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         mostrou = true;
@@ -576,13 +631,56 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
             << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
         passo(&f, QStringLiteral("15-cte-autorizado"));
+
+        // Resolve on the one still processing.
+        marcaCTe(f, 9202);
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A")) << progresso(f).toStdString();
+        passo(&f, QStringLiteral("16-cte-resolvido"));
+
+        // The authorised 9203 exported as XML into a folder the clerk picks, then mailed.
+        marcaCTe(f, 9203);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        EXPECT_TRUE(progresso(f).contains(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.path())) << progresso(f).toStdString();
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(progresso(f).contains(QStringLiteral("E-mail enviado para fiscal@bompreco-campinas.com.br! CTe: 103")))
+            << progresso(f).toStdString();
+        passo(&f, QStringLiteral("17-cte-exportado-e-enviado"));
+
+        // The mode combo to FS-DA, with the contingency motive shown, and back to normal.
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA"));
+        escolhe(f.comboModo, QStringLiteral("FS-DA"));
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        passo(&f, QStringLiteral("18-cte-fsda"));
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
+        escolhe(f.comboModo, QStringLiteral("Normal"));
+        EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
+        EXPECT_TRUE(dialogs().allAnswered());
+        // A range of the demo carrier's CT-e numbers voided at the authority.
+        inutiliza(&f, QStringLiteral("F_Inutilizacao_CTe"), QStringLiteral("1"), QStringLiteral("150"), QStringLiteral("160"),
+                  QStringLiteral("15b-inutilizacao-cte"));
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     ASSERT_TRUE(mostrou) << "the menu opened no manager";
     EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
     EXPECT_FALSE(cte("numero_protocolo", 9201).isEmpty());
-    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("P"));
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A"));
+    const QString chave9203 = cte("chave_acesso", 9203);
+    QFile xml(pasta.filePath(chave9203 + QStringLiteral(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    EXPECT_TRUE(xml.readAll().contains(chave9203.toLatin1()));
+    // The fake's log shows the mail the manager was asked to send.
+    EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (cte) para fiscal@bompreco-campinas.com.br, chave ") + chave9203))
+        << servicos.lido().toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
+                                    " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
+              1);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
@@ -610,6 +708,49 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
     EXPECT_TRUE(abriu);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's manifest in typing sent from the host's menu against the demo's fake services: its
+// whole TX2 text goes in the lot, and it ends authorised with its protocol.
+TEST_F(Estrada, TheFiscalClerkSendsTheDemoManifestFromTheMenu) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto mdfe = [&](const char* coluna) {
+        return core::VarToStr(db::selectValue(
+            *sessao.connection, QStringLiteral("SELECT %1 FROM palun_fis.mdfe WHERE numero_mdfe = 103").arg(QLatin1String(coluna))));
+    };
+    ASSERT_EQ(mdfe("situacao_mdfe"), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        for (f.Q_MDFe.First(); !f.Q_MDFe.Eof(); f.Q_MDFe.Next()) {
+            f.Q_MDFe.Edit();
+            f.Q_MDFe.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_MDFe.FieldByName(QStringLiteral("NUMERO_MDFE")).AsInteger() == 103 ? 1 : 0);
+            f.Q_MDFe.Post();
+        }
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("MDFe: 103 : Resultado: 100  Autorizado o uso do MDF-e"))) << log.toStdString();
+        passo(&f, QStringLiteral("16-mdfe-autorizado"));
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(mdfe("situacao_mdfe"), QStringLiteral("A"));
+    EXPECT_EQ(mdfe("protocolo"), QStringLiteral("935260000012420"));
+    // The whole text: the loading town, the NF-e's unloading town, the driver, insurance and instalments.
+    const QString tx2 = mdfe("arquivo_tx2");
+    for (const char* grupo : {"incluirinfMunCarrega", "incluirinfMunDescarga", "incluirinfNFe", "incluirRodo", "incluircondutor", "incluirseg",
+                              "INCLUIRNAVER", "incluirinfPag", "incluirComp", "incluirinfPrazo"})
+        EXPECT_TRUE(tx2.contains(QLatin1String(grupo))) << grupo;
+    EXPECT_EQ(tx2.count(QStringLiteral("incluirinfPrazo")), 2);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

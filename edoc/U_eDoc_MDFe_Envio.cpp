@@ -1,0 +1,334 @@
+// The MDF-e send: each ticked manifest's TX2 text from the header and group queries, the manifests
+// of one send posted to Manager eDoc as one batch, then every key of its answer consulted and its
+// outcome applied to the manifest.
+#include "edoc/SelecaoMDFe.h"
+#include "edoc/TX2.h"
+#include "edoc/U_eDoc.h"
+#include "edoc/U_eDoc_SQL.h"
+
+#include "frame/U_Global_Library.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdControls.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString textoErroEnvio(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The send's consult asks for the status code after the key, where the reader expects it.
+const QString kCamposConsultaEnvio = QStringLiteral(
+    "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,nlote");
+// nprotenvio … nprotenc: a line with fewer is not read.
+constexpr int kCamposConsultaMinimos = 14;
+
+std::unique_ptr<db::Query> consultaTags(const char* nome, const QString& sql) {
+    auto q = std::make_unique<db::Query>(QLatin1String(nome));
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    return q;
+}
+
+// The technical-note switches a group query names, 1 in force and 0 not.
+struct Notas {
+    int nt2021001 = 0, nt2021002 = 0, nt2022001 = 0;
+};
+
+void abreTags(db::Query& q, double id_mdfe, const Notas& notas) {
+    q.Close();
+    q.ParamByName(QStringLiteral("ID_MDFE")).setAsFloat(id_mdfe);
+    const std::pair<const char*, int> chaves[] = {
+        {"NT_2021_001", notas.nt2021001}, {"NT_2021_002", notas.nt2021002}, {"NT_2022_001", notas.nt2022001}};
+    for (const auto& [nome, valor] : chaves)
+        if (db::Param* p = q.Params().FindParam(QLatin1String(nome))) p->setAsInteger(valor);
+    q.Open();
+}
+
+// One block per row, opened and closed by the group's keywords; `dentro` adds nested blocks of the row.
+void incluirBlocos(QStringList& lista, db::Query& q, const QString& abre, const QString& fecha,
+                   const std::function<void(db::Query&)>& dentro = {}) {
+    for (q.First(); !q.Eof(); q.Next()) {
+        lista << abre;
+        edoc::incluirCamposTX2(lista, q);
+        if (dentro) dentro(q);
+        lista << fecha;
+    }
+}
+
+QStringList linhasResposta(const QString& texto) {
+    QStringList linhas;
+    for (const QString& l : texto.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+        if (!l.trimmed().isEmpty()) linhas << l;
+    return linhas;
+}
+
+// The text before the first delimiter, after dropping the first field unless `manterPrimeiro`.
+QString chaveDaLinha(const QString& linha, const QString& sep, bool manterPrimeiro) {
+    QString resto = linha;
+    if (!manterPrimeiro) {
+        const int i = resto.indexOf(sep);
+        resto = i < 0 ? QString() : resto.mid(i + sep.size());
+    }
+    const int j = resto.indexOf(sep);
+    return (j < 0 ? resto : resto.left(j)).trimmed();
+}
+
+bool chaveMDFe(const QString& chave) {
+    static const QRegularExpression formato(QStringLiteral("^[0-9]{44}$"));
+    return formato.match(chave).hasMatch();
+}
+
+}  // namespace
+
+// ---- the send ----
+
+void TF_eDoc::enviarMDFe(db::DataSet& selecao) {
+    // Every selected manifest's loading list is checked; the numbers with pending notes go in one warning.
+    db::Query pendentes(QStringLiteral("Q_MDFeNotasPendentes"));
+    pendentes.setDatabaseName(QStringLiteral("Data_Base"));
+    pendentes.SQL().setText(edoc_sql::mdfeNotasPendentes());
+    pendentes.Open();
+    QStringList numeros;
+    for (pendentes.First(); !pendentes.Eof(); pendentes.Next()) {
+        const QString n = pendentes.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+        if (!numeros.contains(n)) numeros << n;
+    }
+    if (!numeros.isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Atenção! Não foi possível transmitir MDFe: Documento ") + numeros.join(QStringLiteral(", ")) +
+                           QStringLiteral("\nPossui nota(s) em que a situação não está Autorizada, Cancelada ou Contingência."),
+                       ui::mtWarning, ui::mbOK);
+        core::Abort();
+    }
+    edoc::sobreSelecaoMDFe(*this, selecao, false, [&] {
+        if (!validarSelecaoMDFe(QStringLiteral("E"))) return;
+        if (!selecao.IsEmpty()) consultarStatusMDFe();
+        RichProgresso->Clear();
+        TRetornoManager retorno;
+        enviarLoteMDFe(selecao, retorno);
+        exibirLog(QString(), ui::clBlack);
+        remarcarSelecaoMDFe(selecao);
+    });
+}
+
+bool TF_eDoc::validarSelecaoMDFe(const QString& operacao) {
+    bool valido = true;
+    if (Q_MDFeSelecionado.IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
+        valido = false;
+    }
+    db::Query q(QStringLiteral("Q_ValidaSelecaoMDFe"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT numero_mdfe, id_mdfe FROM palun_fis.mdfe"
+                                   " WHERE id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"
+                                   "   AND ((:OPERACAO = 'E' AND situacao_mdfe <> 'D') OR (:OPERACAO = 'R' AND situacao_mdfe <> 'P'))"));
+    q.ParamByName(QStringLiteral("OPERACAO")).setAsString(operacao);
+    q.Open();
+    if (!q.IsEmpty()) {
+        ui::MessageDlg(operacao == QLatin1String("E")
+                           ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\n"
+                                            "Utilize o botão resolver caso tenha MDFe em Processamento.")
+                           : QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!\n"
+                                            "Utilize o botão enviar caso tenha MDFe em Digitação."),
+                       ui::mtWarning, ui::mbOK);
+        valido = false;
+    }
+    if (operacao == QLatin1String("E") && formaEmissaoMDFe().codigo == 2 && retornaMotivoContingencia().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "), ui::mtWarning, ui::mbOK);
+        valido = false;
+    }
+    return valido;
+}
+
+void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
+    try {
+        QString automatico;
+        consultarNumeracaoAutomatica(QStringLiteral("MDFE"), automatico);
+        if (automatico.trimmed() == QLatin1String("1"))
+            throw core::Exception(QStringLiteral("Atenção! Operação não permitida!\n    O ducumento MDF-e está com numeração\n"
+                                                 "      automática ativa no ManagerEdoc."));
+        if (!Q_Parametros.Active()) abreParametros();
+        const TFormaEmissao forma = formaEmissaoMDFe();
+        const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
+
+        exibirLog(QStringLiteral("Montando lote de envio MDFe..."), ui::clBlack);
+        QStringList lote{QStringLiteral("Formato=tx2")};
+        const double numeroLote = gerarNumeroLoteMDFe();
+        TMDFe mdfe;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            mdfe.id_mdfe = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger();
+            setarFormaEmissaoMDFe(mdfe);
+            setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
+            gerarTX2MDFe(mdfe, numeroLote);
+            lote << mdfe.MDFe;
+            exibirLog(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() +
+                          QStringLiteral(" adicionado ao lote."),
+                      ui::clBlack);
+        }
+        const QString numero = selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+
+        exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), ui::clBlack);
+        const QString resposta =
+            IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/mdfe/envia"), {{QStringLiteral("arquivo"), lote.join(QStringLiteral("\r\n"))}});
+        Registra_Log_Retorno(QStringLiteral("F_eDoc"), QStringLiteral("insert"),
+                             QStringLiteral("Retorno MDFE - ") + numero + QStringLiteral(" - ") + resposta.left(1800).trimmed());
+        validaException(resposta);
+
+        // A contingency answer names the key first; any other line after its first field.
+        QStringList consultas;
+        for (const QString& linha : linhasResposta(resposta)) {
+            const bool contingencia = linha.contains(QLatin1String("999")) || linha.toUpper().contains(QStringLiteral("CONTINGÊNCIA"));
+            const QString chave = chaveDaLinha(linha, sep, contingencia);
+            if (chave.isEmpty()) continue;
+            if (!chaveMDFe(chave)) {
+                exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
+                continue;
+            }
+            consultas << linhasResposta(IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/consulta?Campos=") + kCamposConsultaEnvio +
+                                                    QStringLiteral("&Filtro=") +
+                                                    QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave))));
+            Registra_Log_Retorno(QStringLiteral("F_eDoc"), QStringLiteral("insert"),
+                                 QStringLiteral("Consulta MDFE - ") + numero + QStringLiteral(" - ") +
+                                     consultas.join(QStringLiteral("\r\n")).left(1800).trimmed());
+        }
+
+        for (const QString& linha : consultas) {
+            const QString chave = chaveDaLinha(linha, sep, false);
+            if (linha.split(sep).size() < kCamposConsultaMinimos || !chaveMDFe(chave) ||
+                !selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
+                exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
+                continue;
+            }
+            const double id = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsFloat();
+            try {
+                tratarRetornoEnvio(id, selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(), retorno, false, forma.descricao, linha);
+                aplicarRetornoMDFe(retorno, false);
+                exibirResultadoMDFe(retorno);
+            } catch (const core::EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                try {
+                    TMDFe m;
+                    m.id_mdfe = int(id);
+                    setarFormaEmissaoMDFe(m);
+                } catch (const std::exception&) {
+                }
+                exibirLog(textoErroEnvio(e), ui::clRed);
+            }
+        }
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw core::Exception(textoErroEnvio(e));
+    }
+}
+
+double TF_eDoc::gerarNumeroLoteMDFe() { return ProximaSequencia(QStringLiteral("palun_fis.sq_mdfe_numero_lote")); }
+
+void TF_eDoc::setarFormaEmissaoMDFe(TMDFe& mdfe) {
+    const TFormaEmissao forma = formaEmissaoMDFe();
+    const bool contingencia = forma.codigo == 2;
+    executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.mdfe m SET m.contingencia_data = :1, m.contingencia_justificativa = :2,"
+                                " m.forma_emissao = :3 WHERE m.id_mdfe = :4; COMMIT; END;"),
+                 {contingencia ? core::VarFromDateTime(DataHoraServidor()) : core::Variant(),
+                  contingencia ? core::Variant(retornaMotivoContingencia()) : core::Variant(), int(forma.codigo), mdfe.id_mdfe},
+                 QStringLiteral("Problemas ao setar a forma de Emissão do MDFe! "), false);
+    mdfe.descricaoFormaEmissao = forma.descricao;
+}
+
+void TF_eDoc::setarSituacaoMDFeProcessamento(double id_mdfe) {
+    executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.mdfe SET situacao_mdfe = 'P', usuario_transmissao = TRIM(USER)"
+                                " WHERE id_mdfe = :1; COMMIT; END;"),
+                 {id_mdfe}, QStringLiteral("Problemas ao setar a MDFe em processamento"));
+}
+
+// ---- one manifest's text ----
+
+void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
+    if (!Q_Parametros.Active()) abreParametros();
+    // Only the hash of the technical responsible travels; the CSRT stays in the settings.
+    QString hash;
+    if (valorParametro("ENVIA_HASH_RESP_TECNICO") == QLatin1String("1")) {
+        const core::Variant chave =
+            db::selectValue(BaseDeDados().connection(), QStringLiteral("SELECT chave_acesso FROM palun_fis.mdfe WHERE id_mdfe = :1"), {mdfe.id_mdfe});
+        hash = edoc::hashCSRTConfigurado(core::VarToStr(chave).trimmed());
+    }
+    const Notas notas{notaTecnica2021001Vigente(mdfe.id_mdfe) ? 1 : 0, notaTecnica2021002Vigente(mdfe.id_mdfe) ? 1 : 0,
+                      notaTecnica2022001Vigente(mdfe.id_mdfe) ? 1 : 0};
+
+    auto cabecalho = consultaTags("Q_TagsMDFe", edoc_sql::mdfeTags());
+    cabecalho->ParamByName(QStringLiteral("HASHCSRT")).setAsString(hash);
+    abreTags(*cabecalho, mdfe.id_mdfe, notas);
+    const QString id = cabecalho->IsEmpty() ? QString() : cabecalho->FieldByName(QStringLiteral("ID_3")).AsString();
+    mdfe.chave_acesso = id.startsWith(QLatin1String("MDFe")) ? id.mid(4) : QString();
+    if (!chaveMDFe(mdfe.chave_acesso)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+
+    QStringList& l = mdfe.MDFe;
+    l = QStringList{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=") + QString::number(qRound64(lote)), QStringLiteral("versao=3.00")};
+    edoc::incluirCamposTX2(l, *cabecalho);
+    l << QStringLiteral("salvarenviMDFe");
+
+    const auto grupo = [&](const char* nome, const QString& sql, const QString& abre, const QString& fecha,
+                           const std::function<void(db::Query&)>& dentro = {}) {
+        auto q = consultaTags(nome, sql);
+        abreTags(*q, mdfe.id_mdfe, notas);
+        incluirBlocos(l, *q, abre, fecha, dentro);
+    };
+    grupo("Q_TagsMDFeMunicipioCarregamento", edoc_sql::mdfeTagsMunicipioCarregamento(), QStringLiteral("incluirinfMunCarrega"),
+          QStringLiteral("salvarinfMunCarrega"));
+    grupo("Q_TagsMDFePercurso", edoc_sql::mdfeTagsPercurso(), QStringLiteral("incluirinfPercurso"), QStringLiteral("salvarinfPercurso"));
+    struct Documentos {
+        const char* nome;
+        QString sql;
+        const char* grupo;
+    };
+    const Documentos documentos[] = {{"Q_TagsMDFeCTe", edoc_sql::mdfeTagsCTe(), "infCTe"},
+                                     {"Q_TagsMDFeCT", edoc_sql::mdfeTagsCT(), "infCT"},
+                                     {"Q_TagsMDFeNFe", edoc_sql::mdfeTagsNFe(), "infNFe"},
+                                     {"Q_TagsMDFeNF", edoc_sql::mdfeTagsNF(), "infNF"}};
+    grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), QStringLiteral("incluirinfMunDescarga"),
+          QStringLiteral("salvarinfMunDescarga"), [&](db::Query& municipio) {
+              for (const Documentos& d : documentos) {
+                  auto q = consultaTags(d.nome, d.sql);
+                  q->ParamByName(QStringLiteral("CODIGO_MUNICIPIO_IBGE")).setValue(municipio.FieldByName(QStringLiteral("CMUNDESCARGA_46")).Value());
+                  abreTags(*q, mdfe.id_mdfe, notas);
+                  incluirBlocos(l, *q, QStringLiteral("incluir") + QLatin1String(d.grupo), QStringLiteral("salvar") + QLatin1String(d.grupo));
+              }
+          });
+    grupo("Q_TagsMDFeLacre", edoc_sql::mdfeTagsLacre(), QStringLiteral("incluirlacres"), QStringLiteral("salvarlacres"));
+    grupo("Q_TagsMDFeModalRodoviario", edoc_sql::mdfeTagsModalRodoviario(), QStringLiteral("incluirRodo"), QStringLiteral("salvarRodo"));
+    grupo("Q_TagsMDFeCiotRodoviario", edoc_sql::mdfeTagsCiotRodoviario(), QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("SALVARINFCIOT"));
+    grupo("Q_TagsMDFeCondutor", edoc_sql::mdfeTagsCondutor(), QStringLiteral("incluircondutor"), QStringLiteral("salvarcondutor"));
+    grupo("Q_TagsMDFeReboque", edoc_sql::mdfeTagsReboque(), QStringLiteral("incluirveicReboque"), QStringLiteral("salvarveicReboque"));
+    grupo("Q_TagsMDFeValePedagio", edoc_sql::mdfeTagsValePedagio(), QStringLiteral("incluirdisp"), QStringLiteral("salvardisp"));
+    grupo("Q_TagsMDFeContratante", edoc_sql::mdfeTagsContratante(), QStringLiteral("INCLUIRINFCONTRATANTE"),
+          QStringLiteral("SALVARINFCONTRATANTE"));
+    grupo("Q_TagsMDFeSeguro", edoc_sql::mdfeTagsSeguro(), QStringLiteral("incluirseg"), QStringLiteral("salvarseg"), [&](db::Query& seguro) {
+        auto q = consultaTags("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
+        q->ParamByName(QStringLiteral("ID_MDFE_SEGURO")).setValue(seguro.FieldByName(QStringLiteral("ID_MDFE_SEGURO")).Value());
+        q->Open();
+        incluirBlocos(l, *q, QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));
+    });
+    grupo("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag(), QStringLiteral("incluirinfPag"), QStringLiteral("salvarinfPag"));
+    grupo("Q_TagsMDFeComp", edoc_sql::mdfeTagsComp(), QStringLiteral("incluirComp"), QStringLiteral("salvarComp"));
+    grupo("Q_TagsMDFeInfPrazo", edoc_sql::mdfeTagsInfPrazo(), QStringLiteral("incluirinfPrazo"), QStringLiteral("salvarinfPrazo"));
+    gravarTX2MDFe(mdfe);
+}
+
+void TF_eDoc::gravarTX2MDFe(const TMDFe& mdfe) {
+    // The copy is for reference only: a failure does not stop the send.
+    try {
+        db::execSql(BaseDeDados().connection(), QStringLiteral("BEGIN UPDATE palun_fis.mdfe SET arquivo_tx2 = :1 WHERE id_mdfe = :2; COMMIT; END;"),
+                    {mdfe.MDFe.join(QStringLiteral("\r\n")), mdfe.id_mdfe});
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(QStringLiteral("TX2 do MDFe não gravado: ") + textoErroEnvio(e), ui::clRed);
+    }
+}

@@ -1,0 +1,85 @@
+#include "platform/db/ReadScope.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <atomic>
+
+namespace db {
+
+namespace {
+
+std::atomic<quint64> escritas{0};
+
+struct Memoria {
+    int profundidade = 0;
+    quint64 stamp = 0;
+    QHash<QString, std::shared_ptr<const ReadScope::Rows>> linhas;
+    const Connection* conexao = nullptr;
+};
+
+Memoria& memoria() {
+    thread_local Memoria m;
+    return m;
+}
+
+// Forgets what was read when anything was written since, or when another session asks.
+Memoria& valida(const Connection* c) {
+    Memoria& m = memoria();
+    const quint64 agora = writeStamp();
+    if (m.stamp != agora || m.conexao != c) {
+        m.linhas.clear();
+        m.stamp = agora;
+        m.conexao = c;
+    }
+    return m;
+}
+
+}  // namespace
+
+quint64 writeStamp() { return escritas.load(std::memory_order_acquire); }
+void noteWrite() { escritas.fetch_add(1, std::memory_order_acq_rel); }
+
+ReadScope::ReadScope() { ++memoria().profundidade; }
+
+ReadScope::~ReadScope() {
+    Memoria& m = memoria();
+    if (--m.profundidade == 0) {
+        m.linhas.clear();
+        m.conexao = nullptr;
+    }
+}
+
+bool ReadScope::active() { return memoria().profundidade > 0; }
+
+bool ReadScope::answersAgain(const QString& sql) {
+    // A call of a server routine (schema.function( or schema.package.function() may write or
+    // read the session's state; the clock, sequences and locks change by themselves.
+    static const QRegularExpression proibido(
+        QStringLiteral("\\b[A-Za-z_][\\w$#]*\\s*\\.\\s*[A-Za-z_][\\w$#]*(\\s*\\.\\s*[A-Za-z_][\\w$#]*)?\\s*\\(|"
+                       "\\b(SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP|NEXTVAL|CURRVAL|"
+                       "DBMS_RANDOM|SYS_GUID|SYS_CONTEXT|USERENV|UPDATE|DELETE|INSERT|MERGE|LOCK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    thread_local QHash<QString, bool> vistos;
+    if (const auto it = vistos.constFind(sql); it != vistos.constEnd()) return it.value();
+    const bool sim = !sql.trimmed().isEmpty() && !proibido.match(sql).hasMatch();
+    if (vistos.size() >= 1024) vistos.clear();
+    vistos.insert(sql, sim);
+    return sim;
+}
+
+std::shared_ptr<const ReadScope::Rows> ReadScope::find(const Connection* c, const QString& key) {
+    if (!active()) return nullptr;
+    Memoria& m = valida(c);
+    const auto it = m.linhas.constFind(key);
+    return it == m.linhas.constEnd() ? nullptr : it.value();
+}
+
+void ReadScope::keep(const Connection* c, const QString& key, std::shared_ptr<const Rows> rows, quint64 stamp) {
+    if (!active() || writeStamp() != stamp) return;
+    Memoria& m = valida(c);
+    if (m.linhas.size() >= 1024) m.linhas.clear();
+    m.linhas.insert(key, std::move(rows));
+}
+
+}  // namespace db

@@ -1,0 +1,135 @@
+// One action's reads: a lookup read twice in a scope is prepared once, and any write, commit or
+// rollback of any session in between, a clock or a sequence in the text, or the end of the
+// scope makes it read again.
+#include "test_dataset_fixture.h"
+
+#include "platform/db/ReadScope.h"
+
+using namespace db;
+
+namespace {
+
+// The session as the queries see it, counting the statements they prepare.
+class Contadora : public Connection {
+public:
+    explicit Contadora(Connection& c) : c_(c) {}
+    std::unique_ptr<Statement> prepare(const QString& sql) override {
+        ++preparadas;
+        return c_.prepare(sql);
+    }
+    void startTransaction() override { c_.startTransaction(); }
+    void commit() override { c_.commit(); }
+    void rollback() override { c_.rollback(); }
+    bool inTransaction() const override { return c_.inTransaction(); }
+    void serverCommit() override { c_.serverCommit(); }
+    void serverRollback() override { c_.serverRollback(); }
+    Session& session() override { return c_.session(); }
+    QString driverName() const override { return c_.driverName(); }
+    QString location() const override { return c_.location(); }
+    std::unique_ptr<Connection> openSibling(const QString& u, const QString& p) override { return c_.openSibling(u, p); }
+    int preparadas = 0;
+
+private:
+    Connection& c_;
+};
+
+class LeiturasDaAcao : public DataSetTest {
+protected:
+    void SetUp() override {
+        DataSetTest::SetUp();
+        contadora = std::make_unique<Contadora>(*conn_);
+        base_->attach(contadora.get());
+    }
+    // Opens a new query on the text, as a lookup does, and gives its first column's values.
+    QList<QString> le(const QString& sql, const QList<std::pair<QString, Variant>>& valores = {}) {
+        Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(sql);
+        for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
+        q.Open();
+        QList<QString> out;
+        for (; !q.Eof(); q.Next()) out << q.Fields(0).AsString();
+        return out;
+    }
+    std::unique_ptr<Contadora> contadora;
+};
+
+const QString kValor = QStringLiteral("SELECT VALOR FROM NOTA WHERE SEQ = :seq");
+
+TEST_F(LeiturasDaAcao, ALookupReadTwiceInOneActionIsPreparedOnceAndWithOtherValuesAgain) {
+    {
+        ReadScope acao;
+        EXPECT_EQ(le(kValor, {{QStringLiteral("seq"), 1}}), QList<QString>{QStringLiteral("10,5")});
+        EXPECT_EQ(le(kValor, {{QStringLiteral("seq"), 1}}), QList<QString>{QStringLiteral("10,5")});
+        EXPECT_EQ(contadora->preparadas, 1);
+        EXPECT_EQ(le(kValor, {{QStringLiteral("seq"), 2}}), QList<QString>{QStringLiteral("20")});
+        EXPECT_EQ(contadora->preparadas, 2);
+        // No row is an answer as well.
+        EXPECT_TRUE(le(kValor, {{QStringLiteral("seq"), 99}}).isEmpty());
+        EXPECT_TRUE(le(kValor, {{QStringLiteral("seq"), 99}}).isEmpty());
+        EXPECT_EQ(contadora->preparadas, 3);
+    }
+    // Outside an action every open reads.
+    le(kValor, {{QStringLiteral("seq"), 1}});
+    le(kValor, {{QStringLiteral("seq"), 1}});
+    EXPECT_EQ(contadora->preparadas, 5);
+}
+
+TEST_F(LeiturasDaAcao, AnyWriteCommitOrRollbackInBetweenIsSeen) {
+    ReadScope acao;
+    const QList<std::pair<QString, Variant>> um{{QStringLiteral("seq"), 1}};
+    le(kValor, um);
+    execSql(*contadora, QStringLiteral("UPDATE NOTA SET VALOR = 11 WHERE SEQ = 1"));
+    EXPECT_EQ(le(kValor, um), QList<QString>{QStringLiteral("11")});
+
+    contadora->startTransaction();
+    execSql(*contadora, QStringLiteral("UPDATE NOTA SET VALOR = 12 WHERE SEQ = 1"));
+    EXPECT_EQ(le(kValor, um), QList<QString>{QStringLiteral("12")});
+    contadora->rollback();
+    EXPECT_EQ(le(kValor, um), QList<QString>{QStringLiteral("11")});
+
+    // Another session of this process writes and commits.
+    auto outra = sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("t.db")));
+    execSql(*outra, QStringLiteral("UPDATE NOTA SET VALOR = 13 WHERE SEQ = 1"));
+    EXPECT_EQ(le(kValor, um), QList<QString>{QStringLiteral("13")});
+}
+
+TEST_F(LeiturasDaAcao, TextsThatChangeByThemselvesAreAlwaysRead) {
+    conn_->execRaw("CREATE TABLE SEQ_TESTE (N INTEGER)");
+    ReadScope acao;
+    const struct {
+        const char* nome;
+        QString sql;
+    } casos[] = {
+        {"relógio", QStringLiteral("SELECT TO_CHAR(SYSDATE, 'SS') FROM DUAL")},
+        {"trava", QStringLiteral("SELECT VALOR FROM NOTA WHERE SEQ = 1 FOR UPDATE")},
+        {"rotina do servidor", QStringLiteral("SELECT PALUN.QUALQUER(1) FROM DUAL")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(ReadScope::answersAgain(c.sql));
+    }
+    EXPECT_TRUE(ReadScope::answersAgain(QStringLiteral("SELECT N.VALOR, F.NOME FROM NOTA N, FORNECEDOR F WHERE F.CODIGO = N.FORNECEDOR")));
+    const int antes = contadora->preparadas;
+    le(casos[0].sql);
+    le(casos[0].sql);
+    EXPECT_EQ(contadora->preparadas, antes + 2);
+}
+
+TEST_F(LeiturasDaAcao, ManyRowsAreAllGivenAndReadAgain) {
+    for (int i = 5; i < 5 + int(ReadScope::kMaxRows) + 10; ++i)
+        execSql(*conn_, QStringLiteral("INSERT INTO NOTA (SEQ, NUMERO) VALUES (:1, :1)"), {i});
+    const QString todas = QStringLiteral("SELECT SEQ FROM NOTA ORDER BY SEQ");
+    ReadScope acao;
+    const QList<QString> primeira = le(todas);
+    EXPECT_EQ(primeira.size(), 4 + int(ReadScope::kMaxRows) + 10);
+    EXPECT_EQ(le(todas), primeira);
+    const QString poucas = QStringLiteral("SELECT SEQ FROM NOTA WHERE SEQ <= 4 ORDER BY SEQ");
+    EXPECT_EQ(le(poucas), (QList<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    const int antes = contadora->preparadas;
+    EXPECT_EQ(le(poucas).size(), 4);
+    EXPECT_EQ(le(todas).size(), primeira.size());
+    EXPECT_EQ(contadora->preparadas, antes + 1);  // the long answer is read again, the short one not
+}
+
+}  // namespace
