@@ -1,10 +1,9 @@
 #pragma once
 // Fifty own NF-e of a hundred items each, in typing, on a demo database the library works on.
-#include "frame/U_DataModule_Library.h"
-#include "frame/U_Library.h"
 #include "platform/db/Database.h"
 
 #include "DemoDatabase.h"
+#include "MainBiblioteca.h"
 
 namespace {
 
@@ -40,9 +39,7 @@ struct Fixture : DemoDatabase {
         sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
                            "SELECT id_nota_fiscal, id_nota_fiscal, '1', SYSDATE + 30, valor_total FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal >= %1")
                 .arg(kPrimeira));
-        db::execSql(*conn, QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
-        InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
+        iniciaBibliotecaNaEmpresa1(*conn);
     }
 };
 

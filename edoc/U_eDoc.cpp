@@ -245,6 +245,7 @@ void TF_eDoc::criaTela() {
     TimerStandBy->setInterval(60000);
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
     criaAbaMDFe();
+    criaAbaNFSe();
 }
 
 void TF_eDoc::criaAbaNFe() {
@@ -583,19 +584,25 @@ void TF_eDoc::gerenciarRomaneio() {
 // A company that issues NF-e gets the manager's operations and connection; one that does not, the print panel.
 void TF_eDoc::preparaEmissao(bool usaNFe, int altura) {
     if (!usaNFe) {
-        Panel1->setVisible(false);
         pnlVerificaCertificado->setVisible(false);
-        Pnl_Impressao->setVisible(true);
-        setClientSize(width(), 607 - Panel1->height());
-        BtnCancelaFormulario->setEnabled(false);
+        painelEmissao(false, altura);
         return;
     }
     configurarParametrosEDoc(core::Variant());
     VerificaVencimentoCertificado(QStringLiteral("nfe"));
     pnlVerificaCertificado->setVisible(true);
     carregarMotivosContingencia(valorParametro("EDOC_MOTIVOS_CONTINGENCIA"));
-    Panel1->setVisible(true);
-    Pnl_Impressao->setVisible(false);
+    painelEmissao(true, altura);
+}
+
+void TF_eDoc::painelEmissao(bool usaNFe, int altura) {
+    Panel1->setVisible(usaNFe);
+    Pnl_Impressao->setVisible(!usaNFe);
+    if (!usaNFe) {
+        setClientSize(width(), 607 - Panel1->height());
+        BtnCancelaFormulario->setEnabled(false);
+        return;
+    }
     setClientSize(width(), altura);
 }
 
@@ -658,6 +665,12 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
+    if (abaNFSeAtiva()) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
+        const BotoesDesligados desligados(this);
+        enviarNFSe(selecionarNFSe());
+        return;
+    }
     if (abaCTeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
         enviarFacade();
@@ -668,6 +681,12 @@ void TF_eDoc::btnEnviaClick(QObject*) {
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
+    if (abaNFSeAtiva()) {
+        guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
+        const BotoesDesligados desligados(this);
+        resolverNFSeFacade(selecionarNFSe());
+        return;
+    }
     if (abaCTeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
         resolverFacade();

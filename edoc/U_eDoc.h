@@ -391,6 +391,8 @@ public:
     // The CT-e tab's "Exporta XML" and "Reenvia Email": the selection's check, the confirmation, then each CT-e.
     void exportarXMLCTeFacade();
     void reenviarEmailCTeFacade();
+    // The addressee's billing addresses ('FA'), in the order they were entered.
+    QStringList emailsFaturamento(double id_entidade);
     void enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
     // ---- dispatchers ----
     void enviarFacade();
@@ -480,6 +482,60 @@ public:
     // The driver chosen in the search, by employee code; false when none was chosen.
     bool pesquisarCondutor(QString& codigo);
     void gravarCondutorMDFe(db::DataSet& condutor, double id_mdfe);
+    // ---- the NFS-e tab (the caller lists the service invoices under one key) ----
+    db::Query Q_NFSe{QStringLiteral("Q_NFSe")}, Q_NFSeSelecionada{QStringLiteral("Q_NFSeSelecionada")};
+    db::DataSource DS_NFSe{QStringLiteral("DS_NFSe"), &Q_NFSe};
+    ui::DBGrid* cxGridNFSeDBTb = nullptr;
+    void gerenciarNFSe(int chave);
+    void Q_NFSeAfterOpen(db::DataSet& DataSet);
+    bool abaNFSeAtiva();
+    // The mode combo left with "Normal" only.
+    void restringirModoNormal();
+    // The ticked invoices under key 1, read back through Q_NFeSelecionada.
+    db::Query& selecionarNFSe();
+    // No request: production, Normal and "-" shown, the status button and its timer off.
+    void consultarStatusNFSe();
+
+    // ---- NFS-e: the RPS text ----
+    // The RPS of rNFe.id_nota into rNFe.NFe, in the company's layout, then stored.
+    void gerarNFSe(TNFe& rNFe);
+    // "formato=tx2", the pattern line (none for Birigui) and "nomecidade=" with the company's city.
+    QStringList cabecalhoLoteNFSe() const;
+    bool empresaBirigui() const;
+    void adicionarImpressoraTX2(TNFe& rNFe);
+    // The printer the user chose for the manager to print on; empty when none.
+    QString impressoraEDoc();
+    // arquivo_tx2 of the invoice; a failure is logged in red and never stops the caller.
+    void gravarTX2NotaFiscal(const TNFe& rNFe, const QString& documento);
+
+    // ---- NFS-e: send, replies, resolve, discard and consults ----
+    void enviarNFSe(db::DataSet& Selecao);
+    void enviarLoteNFSe(db::DataSet& Selecao);
+    // One consult line into Retorno: the integration id as id_documento (id_nota when the reply has
+    // none), REGISTRADA and PENDENTE as "D".
+    void interpretarRetornoNFSe(const QString& retorno, TRetornoManager& Retorno, double id_nota = 0);
+    void processarRetornoNFSe(const TRetornoManager& Retorno);
+    // Raises when the manager does not hold the invoice or answers no usable handle.
+    void buscarHandleNFSe(QString& handle, double id_nota_fiscal);
+    void descartarNFSe(double id_nota_fiscal);
+    void consultarNFSePorHandle(const QString& handle, QString& retorno);
+    void consultarNFSePorIntegracao(const QString& id, QString& retorno);
+    // Number and series must be digits.
+    void consultarNFSePorRps(const QString& cnpj, const QString& nrps, QString& retorno, const QString& serie);
+    // The consult by the "rps(N)" and "série(S)" of a reply line.
+    void consultarNFSeExistente(const QString& linha, QString& retorno);
+    bool NFSeEncontrada(const QString& retorno);
+    void resolverNFSeFacade(db::DataSet& Selecao);
+    void resolverNFSe(db::DataSet& Selecao);
+    // The municipality the resolve and the discard name: Birigui's own names, else the company's city.
+    QString municipioResolveNFSe() const;
+    QString municipioDescarteNFSe() const;
+    // The step of the send where the user informs the NFS-e key.
+    void informarChaveNFSe(const QString& numero);
+    // Refuses (and aborts) a selection with invoices neither authorised nor cancelled, or none.
+    void verificaSelecaoReenviarEmailNFSe(db::DataSet& query);
+    void gerenciaReenvioemailsNFSe(db::DataSet& query);
+    void enviarEmailNFSe(double id_nota_fiscal, const QString& destinatario, const QString& numero, double id_entidade);
 
     // ---- technical notes: the date each is in force from, per company, model and environment ----
     // Zero when no row says so.
@@ -605,6 +661,9 @@ private:
     void abreEventoMDFe(db::Query& q, double id_mdfe);
     // One event in a transaction of its own (unless one is open): committed, or rolled back after `falha`.
     void eventoMDFe(const std::function<void()>& evento, const std::function<void()>& falha = {});
+    void criaAbaNFSe();
+    // The operations panel for a company that issues NF-e, the print panel for one that does not.
+    void painelEmissao(bool usaNFe, int altura);
     // Runs a statement of the point-of-sale routines on the connection `tipo` names.
     void executaPDV(const QString& bloco, const QList<core::Variant>& valores, TTipoConexao tipo);
     // One value of a point-of-sale query on the connection `tipo` names.

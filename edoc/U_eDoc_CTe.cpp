@@ -715,6 +715,18 @@ void TF_eDoc::gerenciaReenvioEmailsCte(db::DataSet& query) {
     }
 }
 
+QStringList TF_eDoc::emailsFaturamento(double id_entidade) {
+    db::Query emails(QStringLiteral("Q_email"));
+    emails.setDatabaseName(QStringLiteral("Data_Base"));
+    emails.SQL().setLines({QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo_mail = 'FA'"
+                                          " ORDER BY id_entidade_email")});
+    emails.ParamByName(QStringLiteral("id_entidade")).setAsFloat(id_entidade);
+    emails.Open();
+    QStringList lista;
+    for (emails.First(); !emails.Eof(); emails.Next()) lista << emails.Fields(0).AsString();
+    return lista;
+}
+
 void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade) {
     try {
         exigeChaveCTe(chave);
@@ -722,20 +734,15 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
         exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
         exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
-        db::Query emails(QStringLiteral("Q_email"));
-        emails.setDatabaseName(QStringLiteral("Data_Base"));
-        emails.SQL().setLines({QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo_mail = 'FA'"
-                                              " ORDER BY id_entidade_email")});
-        emails.ParamByName(QStringLiteral("id_entidade")).setAsFloat(id_entidade);
-        emails.Open();
-        if (emails.IsEmpty()) {
+        const QStringList emails = emailsFaturamento(id_entidade);
+        if (emails.isEmpty()) {
             exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + destinatario + QStringLiteral(", cte :") + numero, ui::clRed);
             return;
         }
-        for (emails.First(); !emails.Eof(); emails.Next()) {
+        for (const QString& email : emails) {
             exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
             const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"),
-                                                      {{QStringLiteral("EmailDestinatario"), emails.FieldByName(QStringLiteral("EMAIL")).AsString()},
+                                                      {{QStringLiteral("EmailDestinatario"), email},
                                                        {QStringLiteral("ChaveNota"), chave},
                                                        {QStringLiteral("EmailCCo"), QString()},
                                                        {QStringLiteral("EmailCC"), QString()},

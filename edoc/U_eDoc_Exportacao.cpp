@@ -42,3 +42,24 @@ void Ex_F_eDoc_MDFe(void*) {
     } libera{gerenciador};
     gerenciador->gerenciarMDFe();
 }
+
+void Ex_F_eDoc_NFSe(void*) {
+    InicializaBiblioteca();
+    const int chave = 17;
+    LimpaClausulaIn(chave);
+    db::Query ids(QStringLiteral("Q_NFSeProprias"));
+    ids.setDatabaseName(QStringLiteral("Data_Base"));
+    ids.SQL().setText(QStringLiteral("SELECT ns.id_nota_fiscal FROM palun_mat.nota_saida ns"
+                                     " WHERE ns.codigo_empresa = palun.pkg_palun.get_empresa AND ns.id_nota_fiscal IS NOT NULL"
+                                     "   AND EXISTS (SELECT 1 FROM palun_mat.item_nota_servico s"
+                                     "                WHERE s.sequencial_nota_saida = ns.sequencial_nota_saida)"
+                                     " ORDER BY ns.id_nota_fiscal"));
+    ids.Open();
+    for (ids.First(); !ids.Eof(); ids.Next()) InsereClausulaIn(chave, ids.Fields(0).AsFloat());
+    auto* gerenciador = ui::CreateForm<TF_eDoc>();
+    struct Libera {
+        TF_eDoc* f;
+        ~Libera() { ui::Free(f); }
+    } libera{gerenciador};
+    gerenciador->gerenciarNFSe(chave);
+}

@@ -12,3 +12,8 @@ using TEx_F_eDoc_CTe = void (*)(void*, bool);
 // it opens the manager modally on them; the argument is not read.
 PALUN_EXPORT void Ex_F_eDoc_MDFe(void* unused);
 using TEx_F_eDoc_MDFe = void (*)(void*);
+
+// Lists the session company's service invoices (outgoing invoices with service items) under
+// key 17 and opens the manager's NFS-e tab on them; the argument is not read.
+PALUN_EXPORT void Ex_F_eDoc_NFSe(void* unused);
+using TEx_F_eDoc_NFSe = void (*)(void*);

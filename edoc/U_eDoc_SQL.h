@@ -111,13 +111,24 @@ inline QStringList parametrosVendas() {
     };
 }
 
-inline QStringList nfeSelecionada() {
+// The RPS's print data of the invoice's titles (:ID_NOTA) and its fields (:ID_NOTA, :DADOS), in the
+// generic or the Birigui layout.
+QString dadosImpressaoNFSe();
+QString tagsNFSe(bool birigui);
+
+// The columns the NF-e and the NFS-e tabs' selected rows open with (the invoice, its state, its company).
+inline QStringList colunasNotaSelecionada() {
     return {
         QStringLiteral("SELECT nf.id_nota_fiscal, nf.serie, nf.especie, nf.numero_documento, nf.situacao, nf.chave_acesso,"),
         QStringLiteral("       SUBSTR(palun_nfe.descricao_situacao(nf.situacao), 1, 100) situacao_nota,"),
         QStringLiteral("       SUBSTR(palun_nfe.descricao_forma_emissao(nf.forma_emissao), 1, 100) modo,"),
         QStringLiteral("       nf.id_entidade_dest, nf.nome_dest, nf.sequencial_nota, nf.tipo_documento, nf.forma_emissao,"),
         QStringLiteral("       e.razao_social nome_empresa, e.cidade || ' - ' || e.uf cidade, nf.codigo_empresa,"),
+    };
+}
+
+inline QStringList nfeSelecionada() {
+    return colunasNotaSelecionada() + QStringList{
         QStringLiteral("       palun_nfe.pkg_nota_fiscal.linha_digitavel_nota(nf.id_nota_fiscal) linha_digitavel,"),
         QStringLiteral("       0 cte_importado_terceiro, 0 id_recepcao_produto, 0 sequencial_pedido_destino,"),
         QStringLiteral("       0 finalizada_tranferencia_pedido, 0 botao_tranferencia_pedido,"),

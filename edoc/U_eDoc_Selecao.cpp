@@ -36,7 +36,7 @@ void TF_eDoc::validaException(const QString& retorno) {
 bool TF_eDoc::validaExceptionSemRetornarExcecao(const QString& retorno) { return edoc::contemExcecao(retorno); }
 
 db::Query* TF_eDoc::queryAtiva() {
-    for (db::Query* q : {&Q_NFe, &Q_Romaneio, &Q_OrdemCompra, &Q_Cte, &Q_Viagem, &Q_MDFe})
+    for (db::Query* q : {&Q_NFe, &Q_Romaneio, &Q_OrdemCompra, &Q_Cte, &Q_Viagem, &Q_MDFe, &Q_NFSe})
         if (q->Active() && !q->IsEmpty()) return q;
     if (vIdentificador == QLatin1String("Ex_F_Nota_Entrada_Novo") && Q_NotasDestinadas.Active() && !Q_NotasDestinadas.IsEmpty())
         return &Q_NotasDestinadas;

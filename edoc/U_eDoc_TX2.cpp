@@ -304,7 +304,6 @@ QString TF_eDoc::ambienteNotaTecnica() const {
 void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     nfe.NFe = QStringList{QStringLiteral("INCLUIR")};
     nfe.chave_acesso.clear();
-    db::Connection& c = BaseDeDados().connection();
     const QString ambiente = ambienteNotaTecnica();
 
     auto prepara = consulta("Q_PreparaTX2",
@@ -341,10 +340,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     const int existeCST900 = int(situacoes->Fields(0).AsInteger());
     const int existeCSTMonofasica = int(situacoes->Fields(1).AsInteger());
 
-    QString impressora;
-    if (Q_UsuarioPreferencias.Active() && !Q_UsuarioPreferencias.IsEmpty() &&
-        Q_UsuarioPreferencias.FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC")).AsInteger() == 1 && ComboBoxImpressoras->ItemIndex() > 0)
-        impressora = ComboBoxImpressoras->Text();
+    const QString impressora = impressoraEDoc();
 
     auto tags = consulta("Q_TagsNFe", edoc_sql::tx2Cabecalho());
     tags->ParamByName(QStringLiteral("ID_NOTA")).setValue(nfe.id_nota);
@@ -375,14 +371,5 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     incluirEmailTX2NFe(nfe);
     nfe.NFe << QStringLiteral("SALVAR");
 
-    // The copy kept with the note never stops the build, but a failure is said.
-    try {
-        db::execSql(c, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET arquivo_tx2 = :1 WHERE id_nota_fiscal = :2"),
-                    {nfe.NFe.join(QStringLiteral("\r\n")), nfe.id_nota});
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(QStringLiteral("Não foi possível gravar o TX2 da NFe ") + numeroNota(nfe.id_nota) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
-                  ui::clRed);
-    }
+    gravarTX2NotaFiscal(nfe, QStringLiteral("NFe"));
 }

@@ -51,6 +51,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     mdfe103.protocolo = QStringLiteral("935260000012420");
     mdfe103.motivo = QStringLiteral("Autorizado o uso do MDF-e");
     peer.resultado(QStringLiteral("mdfe"), kChaveMDFe103, mdfe103);
+    // The group's Birigui company sends its service invoices to the same manager.
+    peer.aceitaEmpresa(QStringLiteral("22333444000172"));
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

@@ -8,6 +8,9 @@
 namespace fakes::demo {
 
 constexpr int kPortaManager = 8095;
+// The insurer's registration service (ATM); PALUN_FAKE_PORTA_ATM gives it another port (0: a free one).
+constexpr int kPortaAtm = 8096;
+constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).

@@ -52,6 +52,8 @@ FakeServer::FakeServer(const Tls& tls) : impl_(std::make_unique<Impl>()), tls_(t
 
 FakeServer::~FakeServer() { stop(); }
 
+void FakeServer::maskBody(Request&) const {}
+
 bool FakeServer::admit(const RawRequest&, Reply&) { return true; }
 
 void FakeServer::start() { start(0); }
@@ -81,6 +83,7 @@ void FakeServer::start(int porta) {
             if (!r.form.contains(item)) query << item.first + QLatin1Char('=') + item.second;
         }
         r.query = query.join(QLatin1Char('&'));
+        maskBody(r);
 
         Reply reply = Reply::text(404, "no route");
         std::function<Reply(const Request&)> handler;

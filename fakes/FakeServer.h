@@ -74,6 +74,8 @@ public:
 protected:
     // A peer's check before any route (credentials): true to go on, false to answer `refusal`.
     virtual bool admit(const RawRequest& request, Reply& refusal);
+    // A peer's masking of the secrets its bodies carry, before the request is logged or handled.
+    virtual void maskBody(Request& request) const;
 
 private:
     struct Impl;

@@ -47,6 +47,7 @@ QByteArray naoEncontrada(const QString& kind) {
 ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, QString senha)
     : cnpj_(std::move(cnpj)), grupo_(std::move(grupo)), usuario_(std::move(usuario)), senha_(std::move(senha)) {
     respostaEnvia_ = "137|Nenhum documento localizado";
+    rotasNFSe();
     // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
     on("POST", "/ManagerAPIWeb/nfce/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfce"), r); });
@@ -114,6 +115,7 @@ Reply ManagerEDocPeer::recebeEmail(const Request& r) {
         if (igual > 0) e.campos.append({linha.left(igual), linha.mid(igual + 1)});
         else e.campos.append({linha, QString()});
         if (linha.startsWith(QLatin1String("EmailDestinatario="))) destinatario = linha.mid(18);
+        if (linha.startsWith(QLatin1String("EmailTomador="))) destinatario = linha.mid(13);
     }
     std::function<void(const Email&)> aviso;
     {
@@ -480,9 +482,15 @@ bool ManagerEDocPeer::admit(const RawRequest& request, Reply& refusal) {
         std::lock_guard lock(mutex_);
         cookies_ << mascarado;
     }
-    const QString esperado = QStringLiteral("ManagerAPIWeb=cnpj=") + cnpj_ + QStringLiteral("&grupo=") + grupo_ +
-                             QStringLiteral("&usuario=") + usuario_ + QStringLiteral("&senha=") + senha_ + QLatin1Char(';');
-    if (cookie == esperado) return true;
+    QStringList cnpjs{cnpj_};
+    {
+        std::lock_guard lock(mutex_);
+        cnpjs << outrasEmpresas_;
+    }
+    for (const QString& cnpj : cnpjs)
+        if (cookie == QStringLiteral("ManagerAPIWeb=cnpj=") + cnpj + QStringLiteral("&grupo=") + grupo_ + QStringLiteral("&usuario=") + usuario_ +
+                          QStringLiteral("&senha=") + senha_ + QLatin1Char(';'))
+            return true;
     const QByteArray basica = "Basic " + (usuario_ + QLatin1Char(':') + senha_).toUtf8().toBase64();
     if (cookie.isEmpty() && cabecalho(request.headers, "Authorization") == basica &&
         QString::fromUtf8(cabecalho(request.headers, "cnpj")) == cnpj_ &&

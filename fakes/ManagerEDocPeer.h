@@ -50,6 +50,12 @@
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
 // reply (by default "135790|102|Inutilização de número homologado") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
+// NFS-e: POST "nfse/envia" takes a lot ("INCLUIRRPS"…"SALVARRPS" blocks, each with its
+// idIntegracao, its RPS number and series) and answers one line per RPS, "<handle>|<id>|Recebida",
+// or the line scripted for that RPS (`linhaLoteNFSe`). "nfse/resolve" and "nfse/descarta" log
+// their NomeCidade and Handle (`resolvidasNFSe()`, `descartadasNFSe()`). "nfse/consulta" answers
+// by "handle=H", "idintegracao=N" or "cnpj=C and nrps=N and serie=S" (the Campos in their order;
+// "Campos=handle" the handle alone), "NENHUM registro encontrado" for an unknown one.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -67,6 +73,8 @@ public:
     // The scripted reply of an NF-e operation ("envia", …); `queued` answers only the next call.
     void answerNFe(const QString& operation, const QByteArray& text, bool queued = false);
     int refusedLogins() const { return refused_; }
+    // Another company of the group whose cookie log-in (same group, user and password) is accepted.
+    void aceitaEmpresa(const QString& cnpj);
     // A one-off reply of a POST operation of any kind ("cte", "resolve": the next resolve only).
     void answer(const QString& kind, const QString& operation, const QByteArray& text);
 
@@ -130,6 +138,23 @@ public:
     // The reply of every later voiding of the kind ("nfe", "nfse", "cte").
     void respostaInutilizacao(const QString& kind, const QByteArray& text);
 
+    // ---- NFS-e ----
+    // A service invoice the manager holds (sent before, or by another program), by integration id.
+    struct NFSe {
+        QString nrps, serie;
+        Resultado resultado;  // situacao AUTORIZADA, REGISTRADA, PENDENTE, …
+        bool semHandle = false;      // the handle look-up answers NENHUM
+        bool semIntegracao = false;  // kept without an integration id (sent by another program)
+    };
+    void nfse(const QString& idintegracao, const NFSe& n);
+    // The lot's reply line for the RPS of this integration id, in place of its handle line.
+    void linhaLoteNFSe(const QString& idintegracao, const QString& linha);
+    // The outcome a sent RPS reports (AUTORIZADA when none is scripted).
+    void resultadoNFSe(const QString& idintegracao, const Resultado& r);
+    QStringList lotesNFSe() const;        // each "arquivo" as posted
+    QStringList resolvidasNFSe() const;   // "NomeCidade=…|Handle=…"
+    QStringList descartadasNFSe() const;  // "NomeCidade=…|Handle=…"
+
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
     QStringList modosPedidos() const;
@@ -145,6 +170,10 @@ private:
     Reply eventoMDFe(const QString& operation, const Request& r);
     Reply recebeEmail(const Request& r);
     Reply recebeInutilizacao(const QString& kind, const Request& r);
+    void rotasNFSe();
+    Reply recebeLoteNFSe(const Request& r);
+    Reply resolveNFSe(const QString& operation, const Request& r);
+    Reply consultaNFSe(const Request& r);
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
@@ -169,6 +198,9 @@ private:
     QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
     QByteArray respostaEnvia_;
+    QMap<QString, NFSe> nfses_;                  // by integration id
+    QMap<QString, QString> linhasLoteNFSe_, handlesNFSe_;  // by integration id
+    QStringList lotesNFSe_, resolvidasNFSe_, descartadasNFSe_, outrasEmpresas_;
 };
 
 }  // namespace fakes

@@ -29,7 +29,9 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_F_Titulo_Pagar = reinterpret_cast<TEx_F_Titulo_Pagar>(symbol("Ex_F_Titulo_Pagar"));
     Ex_F_eDoc_CTe = reinterpret_cast<TEx_F_eDoc_CTe>(symbol("Ex_F_eDoc_CTe"));
     Ex_F_eDoc_MDFe = reinterpret_cast<TEx_F_eDoc_MDFe>(symbol("Ex_F_eDoc_MDFe"));
+    Ex_F_eDoc_NFSe = reinterpret_cast<TEx_F_eDoc_NFSe>(symbol("Ex_F_eDoc_NFSe"));
     Ex_F_ImprimeDocumento = reinterpret_cast<TEx_F_ImprimeDocumento>(symbol("Ex_F_ImprimeDocumento"));
+    Ex_GeraBoletos = reinterpret_cast<void (*)(void*)>(symbol("Ex_GeraBoletos"));
     Ex_NFCe_SetarParametrosEDoc = reinterpret_cast<TEx_NFCe_SetarParametrosEDoc>(symbol("Ex_NFCe_SetarParametrosEDoc"));
     Ex_NFCe_ConsultarStatusNFCe = reinterpret_cast<TEx_NFCe_ConsultarStatus>(symbol("Ex_NFCe_ConsultarStatusNFCe"));
     Ex_NFCe_Enviar = reinterpret_cast<TEx_NFCe_Enviar>(symbol("Ex_NFCe_Enviar"));

@@ -32,7 +32,10 @@ public:
     TEx_F_Titulo_Pagar Ex_F_Titulo_Pagar = nullptr;  // nullptr in a library without the title list
     TEx_F_eDoc_CTe Ex_F_eDoc_CTe = nullptr;  // nullptr in a library without the CT-e manager
     TEx_F_eDoc_MDFe Ex_F_eDoc_MDFe = nullptr;  // nullptr in a library without the MDF-e tab
+    TEx_F_eDoc_NFSe Ex_F_eDoc_NFSe = nullptr;  // nullptr in a library without the NFS-e tab
     TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
+    // The slip run of the invoices under key 9 (printing/slips/U_EdocImpressaoBoleto_Exportacao.h).
+    void (*Ex_GeraBoletos)(void*) = nullptr;  // nullptr in a library without the slip run
     // The point-of-sale program's coupon operations; nullptr in a library without them.
     TEx_NFCe_SetarParametrosEDoc Ex_NFCe_SetarParametrosEDoc = nullptr;
     TEx_NFCe_ConsultarStatus Ex_NFCe_ConsultarStatusNFCe = nullptr;

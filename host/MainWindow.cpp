@@ -59,6 +59,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
+    compras->addAction(QStringLiteral("N&FS-e próprias"), this, &MainWindow::openOwnNFSe)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de serviço da empresa"));
     compras->addAction(QStringLiteral("C&upons PDV"), this, &MainWindow::openCoupons)
         ->setStatusTip(QStringLiteral("Abre os cupons do ponto de venda da empresa e os envia como NFC-e"));
     compras->addSeparator();
@@ -66,6 +68,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
     impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
     impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
+    impressao->addAction(QStringLiteral("&Gerar boletos"), this, &MainWindow::generateSlips)
+        ->setStatusTip(QStringLiteral("Gera, grava e abre os boletos dos títulos a receber em aberto das notas de saída da empresa"));
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -174,6 +178,14 @@ void MainWindow::openManifests() {
     });
 }
 
+void MainWindow::openOwnNFSe() {
+    if (!library_.Ex_F_eDoc_NFSe) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_NFSe."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_eDoc_NFSe(nullptr); });
+}
+
 void MainWindow::openCoupons() {
     auto* pdv = new PdvDemo(library_, session_, this);
     pdv->setAttribute(Qt::WA_DeleteOnClose);
@@ -186,6 +198,25 @@ void MainWindow::openDocumentModels() {
         return;
     }
     call([this] { library_.Ex_F_ImprimeDocumento(nullptr, false); });
+}
+
+void MainWindow::generateSlips() {
+    if (!library_.Ex_GeraBoletos) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_GeraBoletos."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] {
+        db::Connection& c = *session_.connection;
+        // The company's invoices with open titles at a bank, as the manager hands them over.
+        db::execSql(c, QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 9"));
+        db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT DISTINCT 9, rt.sequencial_nota_saida "
+                                      "FROM palun_fin.relacionamento_titulo_receber rt JOIN palun_fin.titulo_receber tr "
+                                      "ON tr.sequencial_titulo_receber = rt.sequencial_titulo_receber "
+                                      "WHERE tr.codigo_empresa = :1 AND tr.codigo_banco IS NOT NULL AND tr.data_baixa IS NULL "
+                                      "AND rt.sequencial_nota_saida IS NOT NULL"),
+                    {session_.company});
+        library_.Ex_GeraBoletos(nullptr);
+    });
 }
 
 void MainWindow::printInvoice() {

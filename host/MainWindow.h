@@ -23,7 +23,9 @@ public:
     void openOwnCTe();
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
+    void openOwnNFSe();
     void openDocumentModels();
+    void generateSlips();
     // The point-of-sale stand-in on the company's coupons, beside the main window.
     void openCoupons();
 

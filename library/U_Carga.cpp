@@ -4,6 +4,7 @@
 #include "frame/U_Library.h"
 #include "proxies/cargo/WSCargas.h"
 #include "proxies/fiscal/FiscalProxies.h"
+#include "proxies/fiscal/U_AverbacaoSeguroATM.h"
 #include "proxies/qtw/QTWProxies.h"
 #include "proxies/rodediz/RodedizOzadServices1.h"
 
@@ -16,12 +17,13 @@ namespace {
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
     // The proxies in the system's order: the XML status service, the import's NF-e service, postal
-    // code, cargo, NF-e, CT-e, MDF-e.
+    // code, cargo, NF-e, CT-e, MDF-e, then the CT-e cargo-insurance registration.
     proxies::RegisterQTWProxies();
     RodedizOzadServices1::RegisterRodedizOzadServices1();
     proxies::RegisterPostalCodeProxy();
     WSCargas::RegisterWSCargas();
     proxies::RegisterFiscalDocumentProxies();
+    U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
     if (!QCoreApplication::instance()) return;
     try {
         InicializaBiblioteca();

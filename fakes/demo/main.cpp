@@ -3,6 +3,7 @@
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
 // (0: a free one, as the road test asks); the port taken is printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key).
+#include "fakes/AtmPeer.h"
 #include "fakes/DemoServices.h"
 
 #include <csignal>
@@ -45,9 +46,19 @@ int main() {
         return 1;
     }
     std::fprintf(stderr, "palun-fake-services: Manager eDoc em %s\n", manager->baseUrl().toUtf8().constData());
+    // The insurer's service registers every CT-e; without its port the manager still serves.
+    fakes::AtmPeer atm;
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaAtm);
+        atm.start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaAtm);
+        std::fprintf(stderr, "palun-fake-services: averbação ATM em %s\n", atm.url().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: averbação ATM não iniciada: %s\n", e.what());
+    }
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
+    atm.stop();
     manager->stop();
     return 0;
 }

@@ -585,6 +585,38 @@ xmlNode* bodyOf(xmlDocPtr doc) {
 
 // ---------------------------------------------------------------- calls
 
+namespace {
+
+bool encodingLatin1(const QString& encoding) {
+    const QString e = encoding.trimmed().toUpper();
+    return e == QLatin1String("ISO-8859-1") || e == QLatin1String("LATIN1") || e == QLatin1String("ISO8859-1");
+}
+
+// The UTF-8 envelope in the interface's encoding: Latin-1 bytes with its declaration, each
+// character beyond Latin-1 written as a character reference.
+QByteArray inEncoding(const QByteArray& utf8, const InterfaceEntry& iface) {
+    if (!encodingLatin1(iface.encoding)) return utf8;
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (c <= 0xFF) out += char(c);
+        else out += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    const QByteArray utf8Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    if (out.startsWith(utf8Declaration)) out.replace(0, utf8Declaration.size(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    return out;
+}
+
+}  // namespace
+
+QByteArray envelopeEncoding(const InterfaceEntry& iface) { return encodingLatin1(iface.encoding) ? "ISO-8859-1" : "utf-8"; }
+
 QByteArray writeRequest(const UnitRegistry& unit, const InterfaceEntry& iface, const MethodDesc& m, Args args) {
     const bool document = iface.options & ioDocument;
     Writer w(unit, !document);
@@ -617,7 +649,7 @@ QByteArray writeRequest(const UnitRegistry& unit, const InterfaceEntry& iface, c
         w.out += QByteArray("</n:") + m.name + '>';
     }
     w.out += "</s:Body></s:Envelope>";
-    return w.out;
+    return inEncoding(w.out, iface);
 }
 
 void readResponse(const UnitRegistry& unit, const InterfaceEntry& iface, const MethodDesc& m, const QByteArray& reply,

@@ -33,7 +33,11 @@ private:
 // decimal or dateTime result at a std::unique_ptr of its kind (TRemotable for a record).
 using Args = std::span<void* const>;
 
+// The request in the encoding the interface registered: UTF-8, or ISO-8859-1 (declared, Latin-1
+// bytes, characters beyond it as character references).
 QByteArray writeRequest(const UnitRegistry& unit, const InterfaceEntry& iface, const MethodDesc& method, Args args);
+// "utf-8" or "ISO-8859-1", the charset a request of the interface is written in.
+QByteArray envelopeEncoding(const InterfaceEntry& iface);
 // Raises ESOAPFault for a fault, ESOAPDecode for a reply that does not fit the contract.
 void readResponse(const UnitRegistry& unit, const InterfaceEntry& iface, const MethodDesc& method,
                   const QByteArray& reply, void* result, Args args);

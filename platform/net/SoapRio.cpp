@@ -17,7 +17,7 @@ void HttpRio::invoke(const char* unit, const InterfaceInfo& info, const MethodDe
     QByteArray request = writeRequest(*registry, *iface, method, args);
     if (OnBeforeExecute) OnBeforeExecute(name, request);
     const QByteArray action = '"' + iface->actionOf(name).toUtf8() + '"';
-    const SoapTransport::Reply reply = transport_->post(URL, action, "text/xml; charset=utf-8", request);
+    const SoapTransport::Reply reply = transport_->post(URL, action, "text/xml; charset=" + envelopeEncoding(*iface), request);
     if (OnAfterExecute) OnAfterExecute(name, reply.body);
     // SOAP 1.1 answers a fault with status 500; anything else but 200 carries no envelope.
     if (reply.status != 200 && reply.status != 500)

@@ -139,6 +139,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* owner) : TFilter(owner, 
     Q_Parametros.SQL().setLines(kParametros);
     Q_ParametrosFinanceiro.SQL().setLines(kParametrosFinanceiro);
 
+    MontaSelecoes();
     MontaDuplicata();
 
     OnCreate = [this](QObject* s) { FormCreate(s); };

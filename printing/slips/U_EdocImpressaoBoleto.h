@@ -3,19 +3,22 @@
 // into slips. Holds the slip object of the run, the queries a slip is filled from, the filling of
 // a title's slip and the placeholders of the bank's or account's slip text.
 #include "frame/forms/C_Filter.h"
+#include "platform/cobranca/CobreBemX.h"
 #include "platform/cobranca/Titulo.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
-enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eDocImpressaoBoleto : public TFilter {
 public:
@@ -74,6 +77,41 @@ public:
     void FormShow(QObject* Sender);
     void b_SairClick(QObject* Sender);
 
+    // The run of the document manager's selection (keys 9 and 10 of the key list); its result
+    // is left in ResultadoGeracao.
+    void GerenciarGeracaoBoleto(TOperacaoBoleto operacao, bool Enviar, bool SomenteLinhaDigitavel);
+    bool ResultadoGeracao = false;
+    // The result is that of the last title handled, or of the merged print when it runs.
+    bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
+                     const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+    // The newest stored slip of the title written to the private folder; '' when none or on error.
+    QString carregarBoleto(double SequencialTitulo);
+    bool ExisteBoletoGerado(double SequencialTitulo);
+    // A new bank number for the current selection row's title, from the server.
+    QString GeraNossoNumero();
+    bool GravaBoletoGerado(const QString& Caminho, const QString& Origem, const QStringList& LinhasImpressas,
+                           const QString& LocalPagamento, const QStringList& LinhasInstrucao, const QString& LinhaDigitavel,
+                           const QString& Justificativa, double Valor, double SequencialTitulo);
+    bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
+    bool ImprimeBoletosGerados(const QStringList& Boletos);
+
+    // The slip e-mail of one title, queued as a notification; Caminho '' loads the stored slip.
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar);
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+    // The entity's financial addresses joined by ";"; '' when it has none.
+    QString BuscaEmailsEntidade(const core::Variant& IdEntidade);
+    db::Query qryDadosEmail{QStringLiteral("qryDadosEmail")};
+    db::Query qryEntidade{QStringLiteral("qryEntidade")};
+
+    // The current title printed through the CobreBemX component: a new account object, its
+    // settings and the title's one document.
+    void ImprimeBoletoCobreBemX();
+    void ConfiguraContaCobreBemX();
+    void ConfiguraDocumentoCobreBemX();
+    // The bank's own receipt layout for the component; '' when it has none.
+    QString BuscaHTMLBoletoBanco(const core::Variant& CodigoBanco);
+    std::unique_ptr<cobranca::IContaCobreBemX> CobreBemX;
+
     // The company's parameters and the cedente data, from the first title of the run.
     void AbreDadosEmpresa(const core::Variant& CodigoEmpresa, const core::Variant& EmpresaLocal);
     // Fills gbBoleto from the current row of Q_Impressao_Boleto_Laser (its accounts' agency data
@@ -101,6 +139,19 @@ public:
 
 private:
     void MontaDuplicata();
+    void MontaSelecoes();
+    // A refusal of the run: the error box and a silent abort, or the text raised when the run
+    // comes from the receivable-title screen.
+    [[noreturn]] void Recusa(const QString& Mensagem);
+    // Opens the selection of the run with its blocks, order and parameters.
+    void AbreSelecao(const QString& Texto, const QString& Bloco, const QString& Ordem, const core::Variant& DataBase, int OpcaoValor);
+    // Checks the bank and account of every title without a supplier authorisation before any is generated.
+    void VerificaBancoConta();
+    // The agency data of the current title's default and correspondent accounts.
+    void AbreAgenciaBoleto();
+    // A new nosso número for the current title with its range check; a CobreBemX account's
+    // title is printed through the component then (true).
+    bool NumeraTitulo();
     // The placeholder by the first column of the title's lookup, '' when it finds no row.
     QString substituiConsulta(const QString& Texto, const QString& Marca, const QString& Sql, double SequencialTitulo);
     // Each placeholder by the selection column it takes, as "####0.00".

@@ -14,6 +14,8 @@ void registerPalunPdv(Registry& r);                   // PALUN_PDV technical-not
 void registerPkgPalun(Registry& r);                   // PALUN.PKG_PALUN
 void registerPkgErro(Registry& r);                    // PALUN.PKG_ERRO
 void registerPkgTituloPagar(Registry& r);             // PALUN_FIN.PKG_TITULO_PAGAR
+void registerPkgTituloReceber(Registry& r);           // PALUN_FIN.PKG_TITULO_RECEBER, the slips' numbers and values
+void registerPkgRemessa(Registry& r);                 // PALUN_FIN.PKG_REMESSA
 void registerPkgContaContabil(Registry& r);           // PALUN_FIS.PKG_CONTA_CONTABIL
 void registerPkgInconsistenciaContabil(Registry& r);  // PALUN_FIS.PKG_INCONSISTENCIA_CONTABIL
 void registerPkgNotaEntrada(Registry& r);             // PALUN_MAT.PKG_NOTA_ENTRADA
@@ -45,6 +47,8 @@ inline void registerAll(Registry& r) {
     registerPkgPalun(r);
     registerPkgErro(r);
     registerPkgTituloPagar(r);
+    registerPkgTituloReceber(r);
+    registerPkgRemessa(r);
     registerPkgContaContabil(r);
     registerPkgInconsistenciaContabil(r);
     registerPkgNotaEntrada(r);

@@ -5,6 +5,9 @@
 //       the number of a title made from the invoice: the invoice's number, followed by " a " and
 //       the complement number when the materials parameters' switch is 1 and a complement number
 //       is given; null for an unknown invoice.
+//   PARCELA(title)
+//       the title's place among the titles of its invoice (by due date, then title), as three
+//       digits; "001" when it has no invoice.
 //
 // Rules (the server's triggers):
 //   - a title of origin "A" (advance) or "T" (contract) that gets an invoice key: the invoice's
@@ -19,6 +22,8 @@
 #include "platform/core/Rounding.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -60,9 +65,31 @@ void atribuiPagamento(db::Connection& c, const Variant& nota, const Variant& tit
                 {nota, titulo, fornecedor, vencimento, valor, valor});
 }
 
+Variant parcela(CallContext& cc, const Variant& titulo) {
+    const Variant nota = db::selectValue(
+        cc.connection,
+        QStringLiteral("SELECT MIN(SEQUENCIAL_NOTA_SAIDA) FROM PALUN_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1"),
+        {titulo});
+    if (core::VarIsNull(nota)) return QStringLiteral("001");
+    auto st = cc.connection.prepare(QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM PALUN_FIN.TITULO_RECEBER T JOIN PALUN_FIN.RELACIONAMENTO_TITULO_RECEBER R "
+        "ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA = :1 "
+        "ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER"));
+    st->bind(0, nota);
+    st->execute();
+    int n = 0;
+    while (st->fetch()) {
+        ++n;
+        if (numero(st->value(0)) == numero(titulo)) break;
+    }
+    return QString::number(std::max(n, 1)).rightJustified(3, QLatin1Char('0'));
+}
+
 }  // namespace
 
 void registerPalunFin(Registry& r) {
+    r.addFunction(QStringLiteral("PALUN_FIN.PARCELA"), 1,
+                  [](CallContext& cc, const QList<Variant>& a) -> Variant { return parcela(cc, a[0]); });
     r.addProcedure(QStringLiteral("PALUN_FIN.COMPLEMENTO_TITULO"), 4, [](CallContext& cc, QList<Variant>& a) {
         const Variant numeroNota = db::selectValue(
             cc.connection, QStringLiteral("SELECT NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {a[0]});

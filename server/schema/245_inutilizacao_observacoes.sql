@@ -37,5 +37,3 @@ CREATE TABLE palun_fis.cte_inutilizacao (
 ALTER TABLE palun_ven.transportadora ADD gerar_conhecimento_transporte NUMBER(1) DEFAULT 0;
 
 ALTER TABLE palun_mat.nota_entrada ADD observacoes_adicionais VARCHAR2(4000);
-ALTER TABLE palun_mat.nota_saida ADD observacoes_corpo VARCHAR2(4000); -- also added elsewhere
-ALTER TABLE palun_ven.parametros ADD serie_nfse VARCHAR2(5); -- also added elsewhere

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <QDate>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTemporaryDir>
@@ -46,18 +47,19 @@ inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
     return {};
 }
 
-// The lines against the golden file tests/edoc/golden/<nome>; PALUN_UPDATE_GOLDEN=1 writes the file instead.
-inline void confereGolden(const QStringList& linhas, const QString& nome) {
+// A TX2 text against its golden file in tests/edoc/golden; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+inline void confereGoldenTX2(const QStringList& linhas, const QString& nome) {
     const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
     const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    QFile f(caminho);
-    if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
+    if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
+        QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(atual.toUtf8());
         return;
     }
+    QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-    EXPECT_EQ(atual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+    EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
 }
 
 class GerenciadorEDoc : public screen::ScreenTest {
@@ -115,6 +117,7 @@ protected:
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.
     static QColor cor(TF_eDoc& f, const QString& texto) { return corDaLinha(*f.RichProgresso, texto); }
+    static void confereGolden(const QStringList& linhas, const QString& nome) { confereGoldenTX2(linhas, nome); }
     // Chooses a mode in the combo as the user does.
     static void escolheModo(TF_eDoc& f, int indice) {
         f.comboModo->setCurrentIndex(indice);

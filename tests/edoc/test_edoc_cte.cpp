@@ -235,7 +235,7 @@ TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
                        " difa_valor_icms_uf_destino = 291, difa_valor_icms_uf_inicio = 0, difa_percentual_combate_pobre = 2,"
                        " difa_valor_combate_pobreza = 97 WHERE id_cte = 9201"));
     const QStringList t = monta(9201);
-    confereGolden(t, QStringLiteral("cte_400_tomador_outros.tx2"));
+    confereGoldenTX2(t, QStringLiteral("cte_400_tomador_outros.tx2"));
     EXPECT_EQ(t.first(), QStringLiteral("incluirCTe"));
     EXPECT_EQ(comecam(t, QStringLiteral("xTexto_90=")),
               (QStringList{QStringLiteral("XTEXTO_90=FRG7R88"), QStringLiteral("XTEXTO_90=FRG4C21"),
@@ -256,7 +256,7 @@ TEST_F(TextoCTe, AComplementIn400CarriesEachStoredComplementAndItsOwnKey) {
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento_componente (id_cte_complemento_componente, id_cte_complemento, codigo_material, valor)"
                        " VALUES (2, 1, 9802, 33)"));
     const QStringList t = monta(9210);
-    confereGolden(t, QStringLiteral("cte_400_complemento.tx2"));
+    confereGoldenTX2(t, QStringLiteral("cte_400_complemento.tx2"));
     EXPECT_EQ(t.count(QStringLiteral("incluirinfCTeComp")), 3);
     EXPECT_EQ(t.count(QStringLiteral("incluircompComp")), 2);
     EXPECT_EQ(comecam(t, QStringLiteral("CST_630=")), QStringList{QStringLiteral("CST_630=90")});  // another state than the emitter's
@@ -268,7 +268,7 @@ TEST_F(TextoCTe, Layout300InHomologationWritesTheFixedNames) {
     sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf, capacidade_kg)"
                        " VALUES (921101, 9211, 'ABC1D23', '02', 'SP', 12000)"));
     const QStringList t = monta(9211);
-    confereGolden(t, QStringLiteral("cte_300_homologacao.tx2"));
+    confereGoldenTX2(t, QStringLiteral("cte_300_homologacao.tx2"));
     const QString fixo = QStringLiteral("=CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
     for (const char* k : {"XNOME_97", "XNOME_115", "XNOME_168", "XNOME_202"}) EXPECT_TRUE(t.contains(QLatin1String(k) + fixo)) << k;
     EXPECT_TRUE(comecam(t, QStringLiteral("xNome_185=")).isEmpty());  // no receiver
@@ -288,7 +288,7 @@ TEST_F(TextoCTe, TheOldestLayoutWritesVehiclesDriversTollsInsuranceAndPickUp) {
     sql(QStringLiteral("INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, numero_averbacao, valor_carga)"
                        " VALUES (1, 9212, 4, 'Seguradora Rodoviária', 'AP-7788', 'AV-001', 0)"));
     const QStringList t = monta(9212);
-    confereGolden(t, QStringLiteral("cte_antigo.tx2"));
+    confereGoldenTX2(t, QStringLiteral("cte_antigo.tx2"));
     for (const char* g : {"incluirveic", "incluirmoto", "incluirvalePed", "incluirseg"}) EXPECT_TRUE(t.contains(QLatin1String(g))) << g;
     EXPECT_FALSE(t.contains(QStringLiteral("incluirObsCont")));
     EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_2=2.00")));

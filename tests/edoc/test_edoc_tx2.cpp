@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "TestPaths.h"

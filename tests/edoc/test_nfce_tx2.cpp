@@ -25,7 +25,7 @@ protected:
 
 TEST_F(CupomTX2, AnAnonymousCashCouponInHomologation) {
     const QStringList linhas = texto(28001);
-    confereGolden(linhas, QStringLiteral("nfce_anonimo_dinheiro.tx2"));
+    confereGoldenTX2(linhas, QStringLiteral("nfce_anonimo_dinheiro.tx2"));
     // No recipient at all, the homologation text on the first item only, cash with its change.
     for (const char* chave : {"CNPJ_E02=", "CPF_E03=", "XNOME_E04=", "XLGR_E06=", "FONE_E16="}) EXPECT_TRUE(comPrefixo(linhas, chave).isEmpty()) << chave;
     EXPECT_EQ(comPrefixo(linhas, "XPROD_I04="), (QStringList{QStringLiteral("XPROD_I04=NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"),
@@ -36,7 +36,7 @@ TEST_F(CupomTX2, AnAnonymousCashCouponInHomologation) {
 
 TEST_F(CupomTX2, ARuralPropertyWithACnpjTakesItsCnpjAndNoCpf) {
     const QStringList linhas = texto(28002);
-    confereGolden(linhas, QStringLiteral("nfce_propriedade_rural.tx2"));
+    confereGoldenTX2(linhas, QStringLiteral("nfce_propriedade_rural.tx2"));
     EXPECT_EQ(comPrefixo(linhas, "CNPJ_E02="), QStringList{QStringLiteral("CNPJ_E02=23456789000110")});
     EXPECT_TRUE(comPrefixo(linhas, "CPF_E03=").isEmpty());
     EXPECT_EQ(comPrefixo(linhas, "XMUN_E11="), QStringList{QStringLiteral("XMUN_E11=Alvares Machado")});

@@ -8,9 +8,11 @@
 // The manager of the company's own NF-e is walked from the list against the demo's own fake
 // services, started as run.sh starts them, and so are the company's own CT-e from the host's menu.
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDocSetaChaveNFSe.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
@@ -39,6 +41,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -487,6 +490,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
@@ -685,6 +689,50 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The company's service invoice from the host's menu on the demo against the demo's fake services:
+// the typed NFS-e 311 listed and sent in a lot, resolved by the manager to authorised, then mailed.
+TEST_F(Estrada, AClerkSendsTheDemoServiceInvoiceAndMailsIt) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    auto situacao = [&] {
+        return core::VarToStr(
+            db::selectValue(*sessao.connection, QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 22001")));
+    };
+    ASSERT_EQ(situacao(), QStringLiteral("D"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_NFSe.RecordCount(), 1);
+        EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
+        passo(&f, QStringLiteral("16-nfse-proprias"));
+        // The key dialog before the resolve: the city hall's key is not asked of this invoice.
+        modal().expect(QStringLiteral("F_eDocSetaChaveNFSe"), [&](ui::Form& d) {
+            EXPECT_EQ(static_cast<TF_eDocSetaChaveNFSe&>(d).edNFSe->Text(), QStringLiteral("311"));
+            screen::click(static_cast<TF_eDocSetaChaveNFSe&>(d).B_Cancela);
+        });
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("NFSe 311 adicionada ao lote."))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("NFS-e: 311 : "))) << log.toStdString();
+        passo(&f, QStringLiteral("17-nfse-autorizada"));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da NFS-e?"), ui::mrYes);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("! Nota: 311 ! Destinatário :")))
+            << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("NFS-e próprias"));
+    ASSERT_TRUE(mostrou) << "the menu opened no manager";
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
     iniciaHost();
     // The walk has no fake services beside it: the manager's port answers nobody, so the tab opens
@@ -751,6 +799,48 @@ TEST_F(Estrada, TheFiscalClerkSendsTheDemoManifestFromTheMenu) {
         EXPECT_TRUE(tx2.contains(QLatin1String(grupo))) << grupo;
     EXPECT_EQ(tx2.count(QStringLiteral("incluirinfPrazo")), 2);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Impressão → "Gerar boletos" on the demo's invoices 4501 and 4502: each title numbered, its
+// slip stored, Bradesco's near-end range warned for each of its titles, and the merged slips
+// handed to the printer, each slip's e-mail queued with it.
+TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
+    iniciaHost();
+    QStringList impressos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        if (programa == QLatin1String("lp") || programa == QLatin1String("xdg-open")) impressos << argumentos.last();
+        return true;
+    });
+    int avisos = 0;
+    for (int i = 0; i < 2; ++i)
+        modal().expect(QStringLiteral("F_MensagemNossoNumero"), [&](ui::Form& f) {
+            ++avisos;
+            if (avisos == 1) passo(&f, QStringLiteral("15-aviso-faixa-nosso-numero"));
+            f.abandonModal(ui::mrOk);
+        });
+    menu(QStringLiteral("Impressão"), QStringLiteral("Gerar boletos"));
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber "
+                                    "BETWEEN 9001 AND 9004")),
+              4);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 9001 "
+                                    "AND 9004 AND LENGTH(linha_digitavel_boleto) = 47")),
+              4);
+    // Each slip's e-mail queued with the slip attached.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = "
+                                    "n.id_notificacao WHERE n.tabela = 'PALUN_FIN.TITULO_RECEBER' AND n.enviado = 0")),
+              4);
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(impressos.first().endsWith(QStringLiteral("/Merge.pdf"))) << impressos.first().toStdString();
+    const QString pasta = qEnvironmentVariable("PALUN_SCREENSHOTS");
+    if (!pasta.isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), impressos.first(),
+                                             QDir(pasta).filePath(QStringLiteral("estrada-15-boletos-mesclados"))});
+        p.waitForFinished(60000);
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
