@@ -66,4 +66,8 @@ set(PALUN_UNITY_ALONE
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Contrato.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Gravacao.cpp
   xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.cpp
+  edoc/U_eDoc_NFCe.cpp
+  edoc/U_eDoc_NFCe_Consulta.cpp
+  edoc/U_eDoc_NFCe_TX2.cpp
+  edoc/U_eDoc_NFCe_Exportacao.cpp
 )

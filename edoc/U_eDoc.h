@@ -97,6 +97,18 @@ struct TStatusNFCe {
 // Where the point-of-sale statements run: the session's database or the point of sale's side connection.
 enum TTipoConexao { tcBDE, tcDBE };
 
+// A point-of-sale coupon: as NFC-e, as NF-e or through a SAT device.
+enum TTipoEnvioNFCe { teNFCE, TeNFE, TeCFE };
+// Who drives the coupon routines; it decides how the coupon's log is kept.
+enum TOrigemEnvio_Log { oePDV, oeGerenciadoreDOC, oeThreadEnvio };
+
+struct TNFCe {
+    double id_NFCe = 0;
+    QStringList NFCe;
+    QString chave_acesso, situacao, descricao_situacao;
+    TTipoEnvioNFCe TipoEnvio = teNFCE;
+};
+
 struct TRetornoManager {
     double id_documento = 0;
     QString protocolo, chaveAcesso, digitoChaveAcesso, formaEmissao, modeloDocumento, codigoRetorno, descricaoRetorno,
@@ -299,8 +311,9 @@ public:
     TRetornoManager consultarNFe(const QString& chave, double id_nota);
     // One consult line; the kind decides the closing fields, the XML's end tag and the situation words.
     TRetornoManager lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo);
+    // A coupon's send (kind NFCe, `comoNFe` for a coupon issued as NF-e) applies the coupon's contingency rules.
     void tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoManager& retorno, bool resolve, const QString& modo,
-                            const QString& linha);
+                            const QString& linha, edoc::TipoDocumento tipo = edoc::TipoDocumento::NFe, bool comoNFe = false);
     void atualizarSituacaoNFe(TRetornoManager& retorno, bool reenviaEPEC);
     // Resolves the rows of `notas` listed under key 1, walking every row.
     void resolverNFeFacade(db::DataSet& notas);
@@ -628,6 +641,53 @@ public:
     // "Inutiliza": the voiding dialog of the tab's kind (none yet for MDF-e).
     void inutilizarFacade();
     void btnInutilizaClick(QObject* Sender);
+
+    // ---- point-of-sale coupons as NFC-e (the interface of the program that handles coupons) ----
+    // Every coupon statement runs on Global_Library().DBXConnection; `mmFita` is the caller's log
+    // window and may be null.
+    TTipoConexao FtipoConexao = tcBDE;
+    TOrigemEnvio_Log fOrigemEnvioNota = oePDV;
+    // The last send or resolve ended in the manager's stand-by exception.
+    bool exceptionStandBy = false;
+    db::Query Q_NFCe{QStringLiteral("Q_NFCe")}, Q_Parametros_NFCe_DBE{QStringLiteral("Q_Parametros_NFCe_DBE")};
+    // A company without parameters raises and leaves the connection cleared.
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV, TOrigemEnvio_Log Origem_Envio_log);
+    TStatusNFCe ConsultarStatusNFCe(ui::RichLog* mmFita);
+    TStatusNFCe ConsultarStatusNFe(ui::RichLog* mmFita);
+    TStatusNFCe ValidarStatusNFCe(const QString& retorno);
+    // A new number on every call, for either kind.
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    bool EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    // The line in the window (in the colour and weight given) and, by the caller's origin, in the coupon.
+    void RegistrarLogNFCe(const QString& Ocorrencia, ui::RichLog* mmFita, double idCupom, const QColor& cor = QColor(0, 0, 0),
+                          bool negrito = false);
+
+    void transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom);
+    bool validarEnvioNFCe(db::DataSet& cupom, const QString& operacao, const TFormaEmissao& forma);
+    void montarTX2NFCe(TNFCe& nfce, ui::RichLog* mmFita);
+    void incluirItensTX2NFCe(QStringList& lista, ui::RichLog* mmFita, double idCupom);
+    void incluirPagamentosTX2NFCe(QStringList& lista, double idCupom, ui::RichLog* mmFita);
+    void incluirEmailTX2NFCe(QStringList& lista, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void gravarTX2NFCe(double idCupom, const QString& texto, ui::RichLog* mmFita);
+    void consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, TRetornoManager& retorno, double idCupom);
+    void lerRetornoEnvioNFCe(const QString& chave, const QString& retornoConsulta, TRetornoManager& retorno, const QString& descricaoForma,
+                             TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void atualizarSituacaoNFCe(TRetornoManager& retorno, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    QString resolverManagerNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio);
+    void setarSituacaoNFCeAutorizada(const TRetornoManager& retorno);
+    void setarSituacaoNFCeDenegada(double idCupom);
+    void setarSituacaoNFCeDigitacao(double idCupom);
+    void setarSituacaoNFCeProcessamento(double idCupom);
+    void DescartarNFCe(const QString& chave, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    void descricaoSituacaoNFCe(const QString& situacao, QString& texto);
+    void atualizarDataEmissaoCupom(double idCupom);
+    void GravarXMLRetornoSefaz(const QString& xml, const QString& retorno, double idCupom);
+    QString modeloDocumentoCupom(double idCupom);
+    // The coupon issued as NF-e, and the coupon's print: the contract so far (the send refuses, the print does nothing).
+    void transmitirNFeCupom(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void ImprimirNFe_NFCeManagerEdoc(double idCupom, const QString& chave, TTipoEnvioNFCe TipoEnvio, const QString& tipoImpressao);
 
     // ---- buttons ----
     void abreContingenciaEPEC();

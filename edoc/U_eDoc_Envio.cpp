@@ -171,10 +171,14 @@ QString TF_eDoc::descricaoSituacaoNFe(const QString& situacao) {
 
 TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo) {
     using edoc::TipoDocumento;
+    const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
+    const bool cupom = tipo == TipoDocumento::NFCe;
+    // A coupon is never moved on a garbled line.
+    if (cupom && (linha.trimmed().isEmpty() || !linha.contains(sep)))
+        throw core::Exception(QStringLiteral("Retorno da consulta do cupom inválido: ") + linha.left(200));
     try {
-        const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
         // The CT-e consult by key asks for one field less (no cancellation protocol).
-        if (linha.split(sep).size() < (tipo == TipoDocumento::CTe ? kCamposMinimos - 1 : kCamposMinimos))
+        if (!cupom && linha.split(sep).size() < (tipo == TipoDocumento::CTe ? kCamposMinimos - 1 : kCamposMinimos))
             throw core::Exception(QStringLiteral("Retorno do Manager eDoc com campos faltando: ") + linha.left(200));
         TRetornoManager r;
         r.id_documento = id_documento;
@@ -200,6 +204,9 @@ TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_docu
         if (tipo == TipoDocumento::MDFe) {
             r.dataEncerramento = proximoCampo(resto, sep);
             r.protocoloEncerramento = proximoCampo(resto, sep);
+        } else if (cupom) {
+            // Kept as it came: the coupon's store drops the wrapper.
+            if (!resto.trimmed().isEmpty()) r.xmlDestinatario = resto;
         } else if (!resto.trimmed().isEmpty()) {
             QString xml = resto.trimmed();
             if (xml.startsWith(QLatin1String("<![CDATA["))) xml = xml.mid(9);
@@ -212,6 +219,26 @@ TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_docu
                 r.xmlDestinatario = xml.left(i + fim.size());
         }
 
+        if (cupom) {
+            static const QPair<const char*, const char*> kSituacoes[] = {
+                {"AUTORIZADA", "A"}, {"CANCELADA", "C"}, {"DENEGADA", "G"}, {"REJEITADA", "D"}, {"INUTILIZADA", "D"}};
+            static const char* const kProcessamento[] = {"INDEVIDO", "EXISTE NFE JA AUTORIZADO", "LOTE EM PROCESSAMENTO", "DUPLICIDADE",
+                                                         "INVALIDCONTENTTYPE", "OPERATION TIMED OUT", "NAO CONSTA NA BASE DE DADOS DA SEFAZ",
+                                                         "NÃO CONSTA NA BASE DE DADOS DA SEFAZ", "ENVIADA", "ENVIADO"};
+            const QString manager = r.situacao.toUpper();
+            for (const auto& [nome, letra] : kSituacoes)
+                if (manager == QLatin1String(nome)) r.situacao = QLatin1String(letra);
+            const QString descricao = r.descricaoRetorno.toUpper();
+            bool processamento = false;
+            for (const char* marca : kProcessamento) processamento = processamento || descricao.contains(QString::fromUtf8(marca));
+            if (processamento)
+                r.situacao = QStringLiteral("P");
+            else if (descricao.contains(QLatin1String("NULL")) && !r.situacao.startsWith(QLatin1Char('A')) &&
+                     !r.situacao.startsWith(QLatin1Char('C')) && !r.situacao.startsWith(QLatin1Char('G')))
+                r.situacao = QStringLiteral("P");
+            if (!r.situacao.isEmpty()) descricaoSituacaoNFCe(r.situacao, r.descricaoSituacao);
+            return r;
+        }
         const QString situacao = r.situacao.trimmed().toUpper();
         const QString descricao = r.descricaoRetorno.toUpper();
         const bool autorizado = descricao.contains(QLatin1String("AUTORIZADO"));
@@ -264,7 +291,47 @@ QString TF_eDoc::consultaLote(double lote) {
 }
 
 void TF_eDoc::tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoManager& retorno, bool resolve, const QString& modo,
-                                 const QString& linha) {
+                                 const QString& linha, edoc::TipoDocumento tipo, bool comoNFe) {
+    if (tipo == edoc::TipoDocumento::NFCe) {
+        // The coupon's contingency forms: registered or received at the manager counts as sent.
+        try {
+            const QString t = linha.toUpper();
+            const QString m = modo.trimmed().toUpper();
+            retorno = lerRetornoConsulta(linha, id_nota, tipo);
+            bool contingencia = false;
+            if (m == QLatin1String("FS-DA") && t.contains(QLatin1String("REGISTRADA")) && t.contains(QLatin1String("999"))) {
+                retorno.codigoRetorno = QStringLiteral("999");
+                contingencia = true;
+            } else if (m == QLatin1String("DPEC") && t.contains(QLatin1String("DPEC")) && t.contains(QLatin1String("124")) &&
+                       t.contains(QLatin1String("RECEBIDO"))) {
+                retorno.codigoRetorno = QStringLiteral("124");
+                contingencia = true;
+            } else if (m == QLatin1String("OFFLINE") && t.contains(QLatin1String("REGISTRADA"))) {
+                retorno.situacao = QStringLiteral("R");
+                retorno.descricaoSituacao = QStringLiteral("Em Digitação");
+                contingencia = true;
+            } else if (m == QLatin1String("FSDA") || m == QLatin1String("CONTINGENCIA OFFLINE")) {
+                if (retorno.situacao.toUpper() != QLatin1String("REGISTRADA")) {
+                    retorno.situacao = QStringLiteral("P");
+                    retorno.descricaoSituacao = QStringLiteral("Processamento");
+                }
+                contingencia = true;
+            }
+            if (contingencia) {
+                retorno.descricaoRetorno = comoNFe ? QStringLiteral("NFe emitida em Contingência ")
+                                                   : QStringLiteral("NFCe emitida em Contingência ") + modo;
+                retorno.descricaoFormaEmissao = modo;
+            }
+            retorno.id_documento = id_nota;
+            (void)chave;
+            (void)resolve;
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw core::Exception(QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFCe! Verifique! \n") + textoDoErro(e));
+        }
+        return;
+    }
     try {
         const QString t = linha.toUpper();
         const QString m = modo.toUpper();

@@ -3,6 +3,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_PDV.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
@@ -188,10 +189,9 @@ TStatusNFCe TF_eDoc::ValidarStatusNFeParametros(const QString& retorno, const TS
 
 namespace {
 
-// The point of sale's own connection is not part of this library yet: its callers hear so.
+// The session's database, or the point of sale's own connection (logged in on its first use).
 db::Connection& conexaoPDV(TTipoConexao tipo) {
-    if (tipo == tcDBE)
-        throw core::Exception(QStringLiteral("A conexão do ponto de venda (SQLconectionThreads) não está disponível nesta versão do sistema."));
+    if (tipo == tcDBE) return Global_Library().conexao();
     return BaseDeDados().connection();
 }
 

@@ -53,6 +53,12 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.resultado(QStringLiteral("mdfe"), kChaveMDFe103, mdfe103);
     // The group's Birigui company sends its service invoices to the same manager.
     peer.aceitaEmpresa(QStringLiteral("22333444000172"));
+    // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
+    ManagerEDocPeer::Resultado registrada = aguardando;
+    registrada.situacao = QStringLiteral("REGISTRADA");
+    registrada.cstat = QStringLiteral("999");
+    registrada.motivo = QStringLiteral("Registrada em contingência");
+    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000001039000280035"), registrada);
 }
 
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {

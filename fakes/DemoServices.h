@@ -19,7 +19,8 @@ constexpr const char* kVariavelPorta = "PALUN_FAKE_PORTA_MANAGER";
 // The manager with company 1's log-in ("matriz", "fiscal") and `senha`, not started.
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);
 // Scripts the demo's notes: 9002 authorised when sent, 9003 (EPEC, waiting) authorised when
-// resolved; the authorised manifest 101's XML and DAMDFE; the certificate valid for 200 days more.
+// resolved; the authorised manifest 101's XML and DAMDFE; the point of sale's coupon 28003
+// (registered offline) authorised when resolved; the certificate valid for 200 days more.
 void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.

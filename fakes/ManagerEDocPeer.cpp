@@ -37,7 +37,8 @@ QString campo(const Request& r, const char* nome) {
 QByteArray naoEncontrada(const QString& kind) {
     // The manager names its MDF-e handles with the CT-e's class.
     const QString classe = kind == QLatin1String("cte") || kind == QLatin1String("mdfe") ? QStringLiteral("EspdManCTeHandleNotFoundException")
-                                                         : QStringLiteral("EspdManNFeHandleNotFoundException");
+                           : kind == QLatin1String("nfce")                              ? QStringLiteral("EspdManNFCeHandleNotFoundException")
+                                                                                        : QStringLiteral("EspdManNFeHandleNotFoundException");
     return (QStringLiteral("EXCEPTION|") + classe + QStringLiteral("|Handle não encontrado para a chave informada")).toUtf8();
 }
 
@@ -49,9 +50,10 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     rotasNFSe();
     // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
+    on("POST", "/ManagerAPIWeb/nfce/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfce"), r); });
     on("POST", "/ManagerAPIWeb/cte/envia", [this](const Request& r) { return recebeCTe(r); });
     on("POST", "/ManagerAPIWeb/mdfe/envia", [this](const Request& r) { return recebeMDFe(r); });
-    for (const char* kind : {"nfe", "cte", "mdfe"})
+    for (const char* kind : {"nfe", "cte", "mdfe", "nfce"})
         for (const char* op : {"resolve", "descarta"})
             on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
                [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
@@ -331,6 +333,9 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
     // Anything but a lot ("Documento=dfe", the synchronisation) answers the route's reply.
     if (!temArquivo || !arquivo.contains(QLatin1String("NumLote="))) return Reply::text(200, respostaEnvia_);
     Lote lote;
+    lote.texto = arquivo;
+    // The key after the kind's prefix: "NFe" (a coupon issued as NF-e writes "NFE"), "NFCE".
+    const QString prefixo = kind == QLatin1String("nfce") ? QStringLiteral("ID_A03=NFCE") : QStringLiteral("ID_A03=NFe");
     QString chave, numero, serie;
     bool bloco = false;
     for (QString linha : arquivo.split(QLatin1Char('\n'))) {
@@ -342,7 +347,7 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
             chave.clear();
             numero.clear();
             serie.clear();
-        } else if (bloco && linha.startsWith(QLatin1String("ID_A03=NFe"), Qt::CaseInsensitive)) chave = linha.mid(10);
+        } else if (bloco && linha.startsWith(prefixo, Qt::CaseInsensitive)) chave = linha.mid(prefixo.size());
         else if (bloco && linha.startsWith(QLatin1String("nNF_B08="), Qt::CaseInsensitive)) numero = linha.mid(8);
         else if (bloco && linha.startsWith(QLatin1String("serie_B07="), Qt::CaseInsensitive)) serie = linha.mid(10);
         else if (bloco && linha == QLatin1String("SALVAR")) {

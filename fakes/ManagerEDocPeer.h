@@ -29,6 +29,11 @@
 // REGISTRADA into AUTORIZADA; "nfe/descarta" is logged by key and changes nothing (a scripted
 // outcome stays, so a document sent again answers it again).
 //
+// NFC-e: POST "nfce/envia" takes one coupon ("NumLote=N", INCLUIR…SALVAR, the key from
+// "ID_A03=NFCE…"), kept in `lotes()` with its text; consults, resolve and discard as for NF-e by
+// "chaveNota", an unknown key answering EspdManNFCeHandleNotFoundException. A coupon issued as NF-e
+// goes through the NF-e routes ("ID_A03=NFE…").
+//
 // CT-e: POST "cte/envia" takes a lot ("incluirenviCTe", "idLote=N") or one "Formato=tx2" CT-e,
 // keys from "id_3=CTe…"; consults by lot and key as for NF-e ("xmlcteautorizado" the XML),
 // "xmlctecancelamento" the cancellation event, resolve and discard by "chaveNota".
@@ -103,7 +108,7 @@ public:
         QStringList chaves;  // in the lot's order
         int blocos = 0;
         bool ignorarModo = false;
-        QString texto;  // CT-e: the whole "arquivo" posted
+        QString texto;  // the whole "arquivo" posted
     };
     QList<Lote> lotes() const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).

@@ -1,6 +1,7 @@
 #include "frame/U_Library.h"
 
 #include "frame/U_DataModule_Library.h"
+#include "frame/U_Global_Library_PDV.h"
 #include "frame/U_Erro.h"
 #include "frame/forms/U_FiltroGlobalLista.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -78,6 +79,8 @@ void FinalizaBiblioteca() {
         waiterAnterior = nullptr;
         instalouEspera = false;
     }
+    // The point of sale's connection logged in with the session's parameters: it goes first.
+    LiberaGlobal_Library();
     libera(F_PesquisaGlobal);
     libera(F_PesquisaGlobal2);
     libera(F_PesquisaGlobal5);

@@ -33,6 +33,11 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_F_eDoc_Romaneio = reinterpret_cast<TEx_F_eDoc_Romaneio>(symbol("Ex_F_eDoc_Romaneio"));
     Ex_F_ImprimeDocumento = reinterpret_cast<TEx_F_ImprimeDocumento>(symbol("Ex_F_ImprimeDocumento"));
     Ex_GeraBoletos = reinterpret_cast<void (*)(void*)>(symbol("Ex_GeraBoletos"));
+    Ex_NFCe_SetarParametrosEDoc = reinterpret_cast<TEx_NFCe_SetarParametrosEDoc>(symbol("Ex_NFCe_SetarParametrosEDoc"));
+    Ex_NFCe_ConsultarStatusNFCe = reinterpret_cast<TEx_NFCe_ConsultarStatus>(symbol("Ex_NFCe_ConsultarStatusNFCe"));
+    Ex_NFCe_Enviar = reinterpret_cast<TEx_NFCe_Enviar>(symbol("Ex_NFCe_Enviar"));
+    Ex_NFCe_Consultar = reinterpret_cast<TEx_NFCe_Consultar>(symbol("Ex_NFCe_Consultar"));
+    Ex_NFCe_Resolver = reinterpret_cast<TEx_NFCe_Resolver>(symbol("Ex_NFCe_Resolver"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);
         handle_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
 #include "edoc/U_eDoc_Exportacao.h"
+#include "edoc/U_eDoc_NFCe_Exportacao.h"
 #include "entry/Exports.h"
 #include "payables/U_Banco_Exportacao.h"
 #include "payables/U_Titulo_Pagar_Exportacao.h"
@@ -36,6 +37,12 @@ public:
     TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
     // The slip run of the invoices under key 9 (printing/slips/U_EdocImpressaoBoleto_Exportacao.h).
     void (*Ex_GeraBoletos)(void*) = nullptr;  // nullptr in a library without the slip run
+    // The point-of-sale program's coupon operations; nullptr in a library without them.
+    TEx_NFCe_SetarParametrosEDoc Ex_NFCe_SetarParametrosEDoc = nullptr;
+    TEx_NFCe_ConsultarStatus Ex_NFCe_ConsultarStatusNFCe = nullptr;
+    TEx_NFCe_Enviar Ex_NFCe_Enviar = nullptr;
+    TEx_NFCe_Consultar Ex_NFCe_Consultar = nullptr;
+    TEx_NFCe_Resolver Ex_NFCe_Resolver = nullptr;
 
 private:
     QString path_;

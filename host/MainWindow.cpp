@@ -2,6 +2,7 @@
 
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
+#include "host/PdvDemo.h"
 #include "host/PrintDialog.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -63,6 +64,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de serviço da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &romaneio..."), this, &MainWindow::openLoadingList)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de um romaneio"));
+    compras->addAction(QStringLiteral("C&upons PDV"), this, &MainWindow::openCoupons)
+        ->setStatusTip(QStringLiteral("Abre os cupons do ponto de venda da empresa e os envia como NFC-e"));
     compras->addSeparator();
     compras->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
@@ -213,6 +216,12 @@ void MainWindow::openLoadingList() {
         db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, :1)"), {romaneio});
         library_.Ex_F_eDoc_Romaneio(nullptr);
     });
+}
+
+void MainWindow::openCoupons() {
+    auto* pdv = new PdvDemo(library_, session_, this);
+    pdv->setAttribute(Qt::WA_DeleteOnClose);
+    pdv->show();
 }
 
 void MainWindow::openDocumentModels() {

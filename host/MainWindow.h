@@ -28,6 +28,8 @@ public:
     void openLoadingList();
     void openDocumentModels();
     void generateSlips();
+    // The point-of-sale stand-in on the company's coupons, beside the main window.
+    void openCoupons();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

@@ -22,6 +22,11 @@ const QStringList& sideTables() {
         QStringLiteral("PALUN_MAT.INTEGRACAO_API"),
         QStringLiteral("PALUN_MAT.INTEGRACAO_RECURSO"),
         QStringLiteral("PALUN_MAT.INTEGRACAO_LOG"),
+        // The point of sale's terminals and coupons, written on its own connection.
+        QStringLiteral("PALUN_PDV.PDV"),
+        QStringLiteral("PALUN_PDV.PDV_LOG_TIPO_EMISSAO"),
+        QStringLiteral("PALUN_PDV.CUPOM"),
+        QStringLiteral("PALUN_PDV.CUPOM_RECEBIMENTO"),
     };
     return tables;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <mutex>
+#include <utility>
 
 namespace db {
 
@@ -27,7 +28,7 @@ const ServerHooks& serverHooks() { return hooks(); }
 core::TDateTime serverNow() { return clock() ? clock()() : core::Now(); }
 void setServerClock(std::function<core::TDateTime()> c) { clock() = std::move(c); }
 
-void setConnector(Connector c) { connector() = std::move(c); }
+Connector setConnector(Connector c) { return std::exchange(connector(), std::move(c)); }
 
 std::unique_ptr<Connection> connect(const QString& server, const QString& user, const QString& password) {
     if (!connector()) throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: nenhum servidor de banco de dados disponível"));

@@ -32,7 +32,8 @@ void setServerClock(std::function<core::TDateTime()> clock);  // empty: the loca
 // Opens a new session on a server by its name (the embedded database file).
 using Connector = std::function<std::unique_ptr<Connection>(const QString& server, const QString& user,
                                                             const QString& password)>;
-void setConnector(Connector connector);
+// Returns the connector it replaces.
+Connector setConnector(Connector connector);
 std::unique_ptr<Connection> connect(const QString& server, const QString& user, const QString& password);
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "tests/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
@@ -36,6 +37,14 @@ inline Resultado resultado(const char* situacao, const char* cstat, const char* 
     r.cstat = QString::fromUtf8(cstat);
     r.motivo = QString::fromUtf8(motivo);
     return r;
+}
+
+// The colour of the log line that holds `texto`.
+inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
+    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next())
+        if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
+    ADD_FAILURE() << "no log line with " << texto.toStdString();
+    return {};
 }
 
 // A TX2 text against its golden file in tests/edoc/golden; PALUN_UPDATE_GOLDEN=1 writes the file instead.
@@ -119,25 +128,8 @@ protected:
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.
-    static QColor cor(TF_eDoc& f, const QString& texto) {
-        for (QTextBlock b = f.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-        ADD_FAILURE() << "no log line with " << texto.toStdString();
-        return {};
-    }
-    // The lines against the golden file tests/edoc/golden/<nome>; PALUN_UPDATE_GOLDEN=1 writes the file instead.
-    static void confereGolden(const QStringList& linhas, const QString& nome) {
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        QFile f(caminho);
-        if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(atual.toUtf8());
-            return;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(atual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
-    }
+    static QColor cor(TF_eDoc& f, const QString& texto) { return corDaLinha(*f.RichProgresso, texto); }
+    static void confereGolden(const QStringList& linhas, const QString& nome) { confereGoldenTX2(linhas, nome); }
     // Chooses a mode in the combo as the user does.
     static void escolheModo(TF_eDoc& f, int indice) {
         f.comboModo->setCurrentIndex(indice);

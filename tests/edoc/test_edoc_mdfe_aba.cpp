@@ -422,6 +422,7 @@ TEST_F(PontoDeVenda, TheCompanysActiveTerminalsTakeTheEmissionTypeAndLogIt) {
     };
     const Terminal terminais[] = {{1, 1, 1, "ONLINE", "10/12/2026 08:00:00"}, {2, 1, 1, "ONLINE", nullptr}, {3, 1, 1, "ONLINE", nullptr},
                                   {4, 1, 0, "ONLINE", nullptr},               {5, 1, 1, "OFFLINE", nullptr}, {6, 2, 1, "ONLINE", nullptr}};
+    sql(QStringLiteral("DELETE FROM palun_pdv.pdv"));  // only the terminals below
     for (const Terminal& t : terminais)
         sql(QStringLiteral("INSERT INTO palun_pdv.pdv (sequencial_pdv, codigo_empresa, ativo, modo_integracao, tipo_emissao, contingencia_data) "
                            "VALUES (:1, :2, :3, :4, '1', TO_DATE(:5, 'DD/MM/YYYY HH24:MI:SS'))"),

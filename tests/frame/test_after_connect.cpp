@@ -20,14 +20,14 @@ protected:
     void SetUp() override {
         qputenv("PALUN_DATABASE_ROLEPASSWORD", kSenha.toLatin1());
         roteiro_->senhaDaFuncao = kSenha;
-        db::setConnector([r = roteiro_](const QString&, const QString&, const QString&) {
+        anterior_ = db::setConnector([r = roteiro_](const QString&, const QString&, const QString&) {
             return std::make_unique<RecordingConnection>(r);
         });
         InicializaBiblioteca();
     }
     void TearDown() override {
         LibExit();
-        db::setConnector({});
+        db::setConnector(std::move(anterior_));
         qunsetenv("PALUN_DATABASE_ROLEPASSWORD");
     }
     db::Database& base() { return DataModule_Library->Database1; }
@@ -38,6 +38,7 @@ protected:
     }
 
     std::shared_ptr<Roteiro> roteiro_ = std::make_shared<Roteiro>();
+    db::Connector anterior_;  // the server's, when a test before this one installed it
 };
 
 TEST_F(AfterConnect, SetsRoleThenLanguageThenCompanyFromDefaultCompany) {

@@ -19,6 +19,7 @@
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
+#include "host/PdvDemo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "items/U_Nota_Entrada_Impressao.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -56,6 +57,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -1042,6 +1044,46 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
     lista->Close();
     manager->stop();
     qunsetenv("PALUN_EDOC_SENHA");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The point of sale's coupons from the host's menu against the demo's fake services: the
+// anonymous cash coupon sent in normal emission and authorised, the one registered offline resolved.
+TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
+    auto cupom = [&](const char* coluna, int id) {
+        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
+    };
+    ASSERT_EQ(cupom("situacao", 28001), QStringLiteral("D"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
+    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
+    auto linha = [&](int id) {
+        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
+            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
+        return -1;
+    };
+    ASSERT_GE(linha(28001), 0);
+    pdv->gradeCupons->selectRow(linha(28001));
+    passo(pdv, QStringLiteral("16-cupons-pdv"));
+    screen::click(pdv->btnEnviar);
+    const QString fita = pdv->mmFita->Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(fita.contains(QStringLiteral("Autorizado o uso da NFCe"))) << fita.toStdString();
+    EXPECT_EQ(cupom("situacao", 28001), QStringLiteral("A"));
+    EXPECT_FALSE(cupom("numero_protocolo", 28001).isEmpty());
+    EXPECT_EQ(pdv->gradeCupons->item(linha(28001), 2)->text(), QStringLiteral("Autorizada"));
+    passo(pdv, QStringLiteral("17-cupom-autorizado"));
+
+    pdv->gradeCupons->selectRow(linha(28003));
+    screen::click(pdv->btnResolver);
+    EXPECT_EQ(cupom("situacao", 28003), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    screen::click(pdv->btnFechar);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -232,7 +232,7 @@ TEST(PalunPdv, TheValidityOfATechnicalNoteByVersionModelAndEnvironment) {
         {"2020.006", 1.10, "55", "P", "2021-04-05"}, {"2020.006", 1.1, "55", "Homologação", "2021-03-01"},
         {"2020.006", 1.10, "55", "2 - Homologação", "2021-03-01"}, {"2020.006", 1.10, "55", "", "2021-04-05"},
         {"2020.005", 1.20, "55", "P", "2021-06-01"}, {"2020.005", 1.00, "55", "p", "2021-04-05"},
-        {"2020.006", 1.10, "65", "P", nullptr},      {"2020.006", 1.20, "55", "P", nullptr},
+        {"2020.006", 1.10, "59", "P", nullptr},      {"2020.006", 1.20, "55", "P", nullptr},
         {"2099.001", 1.00, "55", "P", nullptr},
     };
     for (const Caso& k : casos) {
@@ -281,4 +281,42 @@ TEST(PalunPdv, TheTerminalsDateTextAndTheLogsIds) {
     EXPECT_THROW(data(QStringLiteral("2026-12-11")), std::exception);
     const int primeiro = db::selectValue(*c, QStringLiteral("SELECT palun_pdv.sq_pdv_log_tipo_emissao() FROM dual")).toInt();
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT palun_pdv.sq_pdv_log_tipo_emissao() FROM dual")).toInt(), primeiro + 1);
+}
+
+TEST(PalunPdv, TheCouponsTextsValuesDatesDigitsPaymentAndSituation) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    const struct {
+        const char* sql;
+        const char* texto;  // null: Null
+    } casos[] = {
+        {"SELECT palun_pdv.format_valor_nfce(1234.5, 2) FROM dual", "1234.50"},
+        {"SELECT palun_pdv.format_valor_nfce(0.33335, 4) FROM dual", "0.3334"},
+        {"SELECT palun_pdv.format_valor_nfce(NULL, 2) FROM dual", nullptr},
+        {"SELECT palun_pdv.format_date_nfce(TO_DATE('09/03/2026 08:05:01', 'DD/MM/YYYY HH24:MI:SS')) FROM dual", "2026-03-09T08:05:01-03:00"},
+        {"SELECT palun_pdv.format_date_nfce(NULL) FROM dual", nullptr},
+        {"SELECT palun_pdv.so_numero('11.222.333/0001-81') FROM dual", "11222333000181"},
+        {"SELECT palun_pdv.so_numero('ISENTO') FROM dual", nullptr},
+        {"SELECT palun_pdv.descricao_situacao('g') FROM dual", "Denegada"},
+        {"SELECT palun_pdv.descricao_situacao('X') FROM dual", nullptr},
+        {"SELECT palun_pdv.retorna_forma_pgto_nfce(1) FROM dual", "2"},
+        {"SELECT palun_pdv.retorna_forma_pgto_nfce(2) FROM dual", "0"},
+        {"SELECT palun_pdv.retorna_forma_pgto_nfce(3) FROM dual", "1"},
+    };
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_pdv.forma_pagamento (sequencial_forma_pagamento, descricao, codigo_forma_pgto_sefaz) "
+                                   "VALUES (1, 'Dinheiro', '01')"));
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_pdv.forma_pagamento (sequencial_forma_pagamento, descricao, codigo_forma_pgto_sefaz) "
+                                   "VALUES (2, 'Crediário', '05')"));
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor) "
+                                   "VALUES (1, 2, 1, 10)"));
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor) "
+                                   "VALUES (2, 3, 1, 10)"));
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor) "
+                                   "VALUES (3, 3, 2, 15)"));
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sql);
+        const db::Variant v = db::selectValue(*c, QLatin1String(k.sql));
+        if (k.texto) EXPECT_EQ(core::VarToStr(v), QString::fromUtf8(k.texto));
+        else EXPECT_TRUE(core::VarIsNull(v));
+    }
 }

@@ -1,0 +1,163 @@
+#include "host/PdvDemo.h"
+
+#include "host/ComprasLibrary.h"
+#include "host/HostDatabase.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace host {
+
+PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* parent)
+    : QDialog(parent), library_(library), session_(session) {
+    setObjectName(QStringLiteral("PdvDemo"));
+    setWindowTitle(QStringLiteral("Cupons PDV"));
+    resize(900, 560);
+    auto* layout = new QVBoxLayout(this);
+    gradeCupons = new QTableWidget(0, 5, this);
+    gradeCupons->setObjectName(QStringLiteral("gradeCupons"));
+    gradeCupons->setHorizontalHeaderLabels({QStringLiteral("Cupom"), QStringLiteral("Número"), QStringLiteral("Situação"),
+                                            QStringLiteral("Emissão"), QStringLiteral("Chave de acesso")});
+    gradeCupons->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gradeCupons->setSelectionMode(QAbstractItemView::SingleSelection);
+    gradeCupons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gradeCupons->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(gradeCupons, 2);
+
+    auto* formulario = new QFormLayout;
+    comboForma = new QComboBox(this);
+    comboForma->setObjectName(QStringLiteral("comboForma"));
+    comboForma->addItem(QStringLiteral("Normal"), 1);
+    comboForma->addItem(QStringLiteral("Contingencia Offline"), 9);
+    formulario->addRow(QStringLiteral("&Forma de emissão:"), comboForma);
+    editMotivo = new QLineEdit(this);
+    editMotivo->setObjectName(QStringLiteral("editMotivo"));
+    formulario->addRow(QStringLiteral("&Motivo da contingência:"), editMotivo);
+    layout->addLayout(formulario);
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](QPushButton*& b, const char* nome, const QString& texto) {
+        b = new QPushButton(texto, this);
+        b->setObjectName(QLatin1String(nome));
+        botoes->addWidget(b);
+    };
+    botao(btnStatus, "btnStatus", QStringLiteral("&Status"));
+    botao(btnEnviar, "btnEnviar", QStringLiteral("&Enviar"));
+    botao(btnConsultar, "btnConsultar", QStringLiteral("&Consultar"));
+    botao(btnResolver, "btnResolver", QStringLiteral("&Resolver"));
+    botoes->addStretch();
+    botao(btnFechar, "btnFechar", QStringLiteral("F&echar"));
+    layout->addLayout(botoes);
+    mmFita = new ui::RichLog(this, QStringLiteral("mmFita"));
+    layout->addWidget(mmFita, 1);
+
+    connect(btnStatus, &QPushButton::clicked, this, [this] {
+        executa([this] {
+            TStatusNFCe status;
+            library_.Ex_NFCe_ConsultarStatusNFCe(mmFita, &status);
+        });
+    });
+    connect(btnEnviar, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        executa([&] {
+            TFormaEmissao forma;
+            forma.codigo = static_cast<short>(comboForma->currentData().toInt());
+            forma.descricao = comboForma->currentText();
+            forma.MotivoContingencia = editMotivo->text().trimmed();
+            library_.Ex_NFCe_Enviar(id, mmFita, &forma, teNFCE);
+        });
+    });
+    connect(btnConsultar, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        executa([&] {
+            TRetornoManager retorno;
+            library_.Ex_NFCe_Consultar(id, &chave, mmFita, teNFCE, &retorno);
+        });
+    });
+    connect(btnResolver, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        executa([&] {
+            QString resposta;
+            library_.Ex_NFCe_Resolver(id, &chave, mmFita, teNFCE, &resposta);
+        });
+    });
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    recarregar();
+    if (gradeCupons->rowCount() > 0) gradeCupons->selectRow(0);
+}
+
+void PdvDemo::recarregar() {
+    const int linha = gradeCupons->currentRow();
+    gradeCupons->setRowCount(0);
+    auto st = session_.connection->prepare(QStringLiteral(
+        "SELECT c.id_cupom, c.numero_cupom, SUBSTR(palun_pdv.descricao_situacao(c.situacao), 1, 30), TO_CHAR(c.data_emissao, 'DD/MM/YYYY'), "
+        "c.chave_acesso FROM palun_pdv.cupom c WHERE c.codigo_empresa = :1 ORDER BY c.id_cupom"));
+    st->bind(0, session_.company);
+    st->execute();
+    while (st->fetch()) {
+        const int r = gradeCupons->rowCount();
+        gradeCupons->insertRow(r);
+        for (int c = 0; c < 5; ++c) gradeCupons->setItem(r, c, new QTableWidgetItem(st->value(c).toString()));
+    }
+    if (linha >= 0 && linha < gradeCupons->rowCount()) gradeCupons->selectRow(linha);
+}
+
+bool PdvDemo::selecionado(double& id, QString& chave) {
+    const int r = gradeCupons->currentRow();
+    if (r < 0) {
+        ui::MessageDlg(QStringLiteral("Selecione um cupom."), ui::mtWarning, ui::mbOK);
+        return false;
+    }
+    id = gradeCupons->item(r, 0)->text().toDouble();
+    chave = gradeCupons->item(r, 4)->text();
+    return true;
+}
+
+bool PdvDemo::conecta() {
+    if (conectado_) return true;
+    if (!library_.Ex_NFCe_SetarParametrosEDoc) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta as operações de cupons."), ui::mtError, ui::mbOK);
+        return false;
+    }
+    const double pdv = core::VarToFloat(db::selectValue(
+        *session_.connection, QStringLiteral("SELECT NVL(MIN(sequencial_pdv), 0) FROM palun_pdv.pdv WHERE codigo_empresa = :1 AND ativo = 1"),
+        {session_.company}));
+    library_.Ex_NFCe_SetarParametrosEDoc(static_cast<int>(session_.company), tcDBE, pdv, oePDV);
+    conectado_ = true;
+    return true;
+}
+
+void PdvDemo::executa(const std::function<void()>& chamada) {
+    try {
+        if (!conecta()) return;
+        for (QPushButton* b : {btnStatus, btnEnviar, btnConsultar, btnResolver}) b->setEnabled(false);
+        struct Religa {
+            PdvDemo* d;
+            ~Religa() {
+                for (QPushButton* b : {d->btnStatus, d->btnEnviar, d->btnConsultar, d->btnResolver}) b->setEnabled(true);
+            }
+        } religa{this};
+        chamada();
+    } catch (const core::EAbort&) {
+    } catch (const std::exception& e) {
+        ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
+    }
+    recarregar();
+}
+
+}  // namespace host

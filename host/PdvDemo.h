@@ -1,0 +1,45 @@
+#pragma once
+// "Cupons PDV": a stand-in for the point-of-sale program. It lists the session company's coupons
+// and drives the library's coupon entry points on the selected one (status, send in the chosen
+// emission form, consult, resolve), with its own log window as the terminal's tape.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+namespace ui {
+class RichLog;
+}
+
+namespace host {
+
+class ComprasLibrary;
+struct HostSession;
+
+class PdvDemo : public QDialog {
+public:
+    PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* parent = nullptr);
+
+    QTableWidget* gradeCupons;
+    QComboBox* comboForma;
+    QLineEdit* editMotivo;
+    QPushButton *btnStatus, *btnEnviar, *btnConsultar, *btnResolver, *btnFechar;
+    ui::RichLog* mmFita;
+
+    // Lists the company's coupons again, keeping the selected one.
+    void recarregar();
+
+private:
+    // The selected coupon's id and key; false (with a message) when none is selected.
+    bool selecionado(double& id, QString& chave);
+    // Sets the connection up for the company's first terminal, once.
+    bool conecta();
+    void executa(const std::function<void()>& chamada);
+
+    ComprasLibrary& library_;
+    const HostSession& session_;
+    bool conectado_ = false;
+};
+
+}  // namespace host

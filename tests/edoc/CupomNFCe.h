@@ -1,0 +1,83 @@
+#pragma once
+// The point-of-sale coupons' fixture: the library on a fresh demo database whose Data_Base carries
+// the log-in the point of sale's connection takes, the demo's terminal 28001 of company 1 at the
+// fake manager on 127.0.0.1 (port 0), and the manager form set up as the terminal's program does.
+// The demo's coupons: 28001 anonymous, cash 50.00 with 10.00 change; 28002 to a rural property
+// with a CNPJ, card (TEF) and cash; 28003 processing in offline contingency; 28004 authorised.
+#include "edoc/U_eDoc.h"
+#include "tests/edoc/GerenciadorEDoc.h"
+#include "fakes/ManagerEDocPeer.h"
+#include "frame/U_DataModule_Library.h"
+#include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_PDV.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Bars.h"
+#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/Screen.h"
+
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+const QString kSenhaPDV = QStringLiteral("p&ss=1 ç");
+const QString kChave28001 = QStringLiteral("35261211222333000181650010000001011000280019");
+const QString kChave28002 = QStringLiteral("35261211222333000181650010000001021000280024");
+const QString kChave28003 = QStringLiteral("35261211222333000181650010000001039000280035");
+const QString kChave28004 = QStringLiteral("35261211222333000181650010000001041000280045");
+
+using ResultadoManager = fakes::ManagerEDocPeer::Resultado;
+
+inline TFormaEmissao forma(short codigo, const char* descricao, const char* motivo = "") {
+    TFormaEmissao f;
+    f.codigo = codigo;
+    f.descricao = QString::fromUtf8(descricao);
+    f.MotivoContingencia = QString::fromUtf8(motivo);
+    return f;
+}
+
+class CupomNFCe : public screen::ScreenTest {
+protected:
+    void SetUp() override {
+        screen::ScreenTest::SetUp();
+        core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+        qputenv("PALUN_DATABASE_ROLEPASSWORD", testing_support::TestDatabase::secrets().rolePassword.toLatin1());
+        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->path(), QStringLiteral("USER NAME=COMPRAS"),
+                                                 QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
+        fake.start();
+        sql(QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1, edoc_senha = :2 WHERE codigo_empresa = 1"), {fake.port(), kSenhaPDV});
+        // The coupons of the server's day (09/03/2026), so that the send refreshes their emission time to it.
+        sql(QStringLiteral("UPDATE palun_pdv.cupom SET data_emissao = TO_DATE('09/03/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS')"));
+        f.reset(ui::CreateForm<TF_eDoc>(nullptr));
+        f->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
+        fita = std::make_unique<ui::RichLog>(nullptr);
+    }
+    void TearDown() override {
+        fita.reset();
+        f.reset();
+        fake.stop();
+        banco.reset();
+        qunsetenv("PALUN_DATABASE_ROLEPASSWORD");
+        core::Settings::setFileForTests({});
+        screen::ScreenTest::TearDown();
+    }
+    void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    QString valor(const QString& texto, const QList<db::Variant>& valores = {}) {
+        return db::selectValue(banco->conn(), texto, valores).toString();
+    }
+    QString situacao(int id) { return valor(QStringLiteral("SELECT situacao FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
+    QString tx2(int id) { return valor(QStringLiteral("SELECT txt2 FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
+    QString log() const { return fita->Lines().join(QLatin1Char('\n')); }
+    QColor cor(const QString& texto) const { return corDaLinha(*fita, texto); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
+    fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenhaPDV};
+    std::unique_ptr<TF_eDoc, screen::Liberador> f;
+    std::unique_ptr<ui::RichLog> fita;
+};
+
+}  // namespace
