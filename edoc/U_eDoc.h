@@ -31,6 +31,9 @@ class Timer;
 namespace ui {
 class GridColumn;
 }
+namespace report {
+class Report;
+}
 
 namespace edoc {
 // The kinds of document the manager's replies are read for.
@@ -455,8 +458,36 @@ public:
     void btnResolveClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
 
+    // ---- notes printed on stored layouts (companies without NF-e) ----
+    db::Query Q_NotaFiscal{QStringLiteral("Q_NotaFiscal")}, Q_ItemNota{QStringLiteral("Q_ItemNota")},
+        ppQ_Reports{QStringLiteral("ppQ_Reports")};
+    std::unique_ptr<db::DataSource> DS_NotaFiscal, DS_ItemNota;
+    std::unique_ptr<report::Report> CurrentReport;
+    ui::SpeedButton *btnImprimeNota = nullptr, *BtnCancelaIntegral = nullptr, *btnDocumentosPy = nullptr, *btnComprovantePy = nullptr;
+    ui::GroupBox* GroupCancelamento = nullptr;
+    ui::Panel* PnlProtocolo = nullptr;
+    void btnImprimeNotaClick(QObject* Sender);
+    void imprimirNotasLayout(db::DataSet& Notas);
+    bool validarSelecaoImpressao();
+    void AtribuiPropriedadesImpressora();
+    void CriaNovoReport();
+    void criarPipelinesNota(double IdNotaFiscal);
+    void removerPipelinesNota();
+    void setarSituacaoNotaImpressa(double IdNota);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    void BtnCancelaIntegralClick(QObject* Sender);
+    void BtnCancelaFormularioClick(QObject* Sender);
+    // pImprime 0 cancels the note, 1 only its form (the note is printed again).
+    void cancelarImpressao(int pImprime);
+    // Shows the cancellation dialog once and cancels each note of the selection it confirms.
+    void gerenciaCancelamento(db::DataSet& Selecao);
+    void cancelarNotaImpressa(double IdNotaFiscal);
+    void cancelarNotaFiscalServidor(double IdNotaFiscal, core::TDateTime DataCancelamento);
+
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
+    // Refuses (message, abort) an empty selection or one holding a note that is not 'A'.
+    void verificaSelecaoCancelamento(db::DataSet& notas);
     void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime, int id_recepcao_produto,
                            int sequencial_pedido_destino, bool cancelamento_nota);
     void FormShow(QObject* Sender) override;
@@ -479,6 +510,8 @@ private:
     // One value of a point-of-sale query on the connection `tipo` names.
     core::Variant valorPDV(const QString& sql, const QList<core::Variant>& valores, TTipoConexao tipo);
     void criaBotoes();
+    // The print panel's buttons of the stored-layout printing.
+    void criaImpressaoLayout();
     void criaGerenciador();
     bool formaReduzida() const;
     void preparaEmissao(bool usaNFe, int altura);

@@ -30,6 +30,7 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_F_eDoc_CTe = reinterpret_cast<TEx_F_eDoc_CTe>(symbol("Ex_F_eDoc_CTe"));
     Ex_F_eDoc_MDFe = reinterpret_cast<TEx_F_eDoc_MDFe>(symbol("Ex_F_eDoc_MDFe"));
     Ex_F_ImprimeDocumento = reinterpret_cast<TEx_F_ImprimeDocumento>(symbol("Ex_F_ImprimeDocumento"));
+    Ex_F_LayoutNotaFiscal = reinterpret_cast<TEx_F_LayoutNotaFiscal>(symbol("Ex_F_LayoutNotaFiscal"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);
         handle_ = nullptr;

@@ -5,6 +5,7 @@
 #include "payables/U_Banco_Exportacao.h"
 #include "payables/U_Titulo_Pagar_Exportacao.h"
 #include "printing/documents/U_ImprimeDocumento_Exportacao.h"
+#include "printing/documents/U_LayoutNotaFiscal_Exportacao.h"
 
 #include <QString>
 
@@ -32,6 +33,7 @@ public:
     TEx_F_eDoc_CTe Ex_F_eDoc_CTe = nullptr;  // nullptr in a library without the CT-e manager
     TEx_F_eDoc_MDFe Ex_F_eDoc_MDFe = nullptr;  // nullptr in a library without the MDF-e tab
     TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
+    TEx_F_LayoutNotaFiscal Ex_F_LayoutNotaFiscal = nullptr;  // nullptr in a library without stored invoice layouts
 
 private:
     QString path_;

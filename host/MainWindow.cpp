@@ -63,6 +63,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     QMenu* impressao = menuBar()->addMenu(QStringLiteral("&Impressão"));
     impressao->addAction(QStringLiteral("&Imprimir nota de entrada..."), this, &MainWindow::printInvoice);
     impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
+    impressao->addAction(QStringLiteral("&Layouts de nota fiscal"), this, &MainWindow::openInvoiceLayouts);
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -177,6 +178,14 @@ void MainWindow::openDocumentModels() {
         return;
     }
     call([this] { library_.Ex_F_ImprimeDocumento(nullptr, false); });
+}
+
+void MainWindow::openInvoiceLayouts() {
+    if (!library_.Ex_F_LayoutNotaFiscal) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_LayoutNotaFiscal."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_LayoutNotaFiscal(nullptr); });
 }
 
 void MainWindow::printInvoice() {

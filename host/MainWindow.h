@@ -24,6 +24,7 @@ public:
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
     void openDocumentModels();
+    void openInvoiceLayouts();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:
