@@ -9,6 +9,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 
 #include <QColor>
 #include <QStringList>
@@ -483,6 +484,23 @@ public:
     void gerenciaCancelamento(db::DataSet& Selecao);
     void cancelarNotaImpressa(double IdNotaFiscal);
     void cancelarNotaFiscalServidor(double IdNotaFiscal, core::TDateTime DataCancelamento);
+
+    // ---- freight letters of the selected CT-e (key 6: never printed, key 5: printed before) ----
+    db::Query Q_CartaFrete{QStringLiteral("Q_CartaFrete")}, Q_CartaFreteImpressa{QStringLiteral("Q_CartaFreteImpressa")},
+        qryImpressaocartaFrete{QStringLiteral("qryImpressaocartaFrete")};
+    std::unique_ptr<db::UpdateSql> updImpressaoCartaFrete;
+    std::unique_ptr<report::Report> ppCartaFrete;
+    // The report on the letters of `dados`, built once.
+    report::Report& relatorioCartaFrete(db::DataSet& dados);
+    // Prints the letters of the selection's authorised CT-e: the new ones recorded, the others reprinted.
+    void imprimeCartaFrete(bool p_imprimir);
+    // One print of a letter: its row in the print record, applied at once.
+    void registrarImpressaoCartaFrete(double Letra);
+    void reimprimirCartaFrete(bool Imprimir);
+    void imprimirCartasFreteImpressas(bool Imprimir);
+    void ppCartaFreteBeforePrint(report::Report& Sender);
+    // The purchase invoice of each letter of both queries that has none.
+    void geraNotaEntradaCartaFrete();
 
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
