@@ -266,6 +266,7 @@ void TF_eDoc::criaAbaNFe() {
     gbCancelamento->setVisible(false);
     l->addWidget(gbCancelamento);
     l->addStretch(1);
+    criaMenuChaveAcesso();
 }
 
 void TF_eDoc::criaAbasCTe() {

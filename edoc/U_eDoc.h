@@ -15,9 +15,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ui {
+class MenuItem;
+class PopupMenu;
 class ComboBox;
 class DBGrid;
 class DBText;
@@ -502,6 +505,21 @@ public:
     // The purchase invoice of each letter of both queries that has none.
     void geraNotaEntradaCartaFrete();
 
+    // ---- report events: the company logo once per form; the access key's copy ----
+    std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded
+    // The logo into the report's visible image `Imagem` the first time this form prints it.
+    void carregaLogotipo(report::Report& Relatorio, const QString& Imagem);
+    void ppRelatorioBeforePrint(report::Report& Sender);
+    void DacteConferenciaBeforePrint(report::Report& Sender);
+    void ppRCTBeforePrint(report::Report& Sender);
+    void RelatorioNFSeBeforePrint(report::Report& Sender);
+    void ppVoucherBeforePrint(report::Report& Sender);
+    ui::PopupMenu* ppChaveAcesso = nullptr;
+    ui::MenuItem* CopiarChaveAcesso1 = nullptr;
+    ui::DBText* DBText4 = nullptr;  // the current note's access key
+    void CopiarChaveAcesso1Click(QObject* Sender);
+    void DBText4Click(QObject* Sender);
+
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
     // Refuses (message, abort) an empty selection or one holding a note that is not 'A'.
@@ -530,6 +548,8 @@ private:
     void criaBotoes();
     // The print panel's buttons of the stored-layout printing.
     void criaImpressaoLayout();
+    // The access key's pop-up menu.
+    void criaMenuChaveAcesso();
     void criaGerenciador();
     bool formaReduzida() const;
     void preparaEmissao(bool usaNFe, int altura);

@@ -4,7 +4,6 @@
 #include "edoc/U_eDoc.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
-#include "frame/forms/U_Relatorio_Default.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
@@ -138,12 +137,7 @@ void TF_eDoc::ppCartaFreteBeforePrint(report::Report& Sender) {
             if (report::Component* c = Sender.find(QLatin1String(nome))) c->visible = !ciot.isEmpty();
         titulo->visible = false;
     }
-    for (const char* nome : {"ppLogoEmpresa", "ppLogoEmpresa1", "ppLogoEmpresa2"}) {
-        auto* logo = Sender.find<report::Image>(QLatin1String(nome));
-        if (!logo || !logo->visible || !logo->picture().isEmpty()) continue;
-        int tag = 0;
-        CarregaLogotipoEmpresa(*logo, tag);
-    }
+    for (const char* nome : {"ppLogoEmpresa", "ppLogoEmpresa1", "ppLogoEmpresa2"}) carregaLogotipo(Sender, QLatin1String(nome));
 }
 
 void TF_eDoc::registrarImpressaoCartaFrete(double Letra) {

@@ -25,3 +25,12 @@ VALUES (26002, 26001, '905', 'Sebo bovino', 'KG', 40, 40, 5.00, 200.00, 5);
 INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, descricao, unidade_medida, quantidade, peso, valor_unitario,
   total_item, aliquota_icms)
 VALUES (26003, 26002, '901', 'Costela bovina resfriada', 'KG', 25, 25, 21.60, 540.00, 0);
+
+-- The carrier's CT-e 9001 went on a subcontracted trip: two freight letters, the second under a CIOT.
+INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
+VALUES (26011, 'Transportes Serra Azul Ltda', 'J', '99888777000166', 1);
+INSERT INTO palun_fis.cte_viagem (id_cte_viagem, descricao, codigo_empresa, placa_veiculo, subcontratacao, subcontratado_id_entidade)
+VALUES (26011, 'Marília - Presidente Prudente', 1, 'FRG4B27', 1, 26011);
+UPDATE palun_fis.cte SET id_cte_viagem = 26011 WHERE id_cte = 9001;
+INSERT INTO palun_fis.cte_carta_frete (sequencial_carta_frete, id_cte, valor_subcontratacao) VALUES (26011, 9001, 1200.00);
+INSERT INTO palun_fis.cte_carta_frete (sequencial_carta_frete, id_cte, valor_subcontratacao, registro_ciot) VALUES (26012, 9001, 450.00, '123456789012');
