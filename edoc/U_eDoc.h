@@ -504,6 +504,10 @@ public:
     void ppCartaFreteBeforePrint(report::Report& Sender);
     // The purchase invoice of each letter of both queries that has none.
     void geraNotaEntradaCartaFrete();
+    // The trip's fuel report of the selected CT-e: not in this version yet.
+    void previewAbastecimentoViagem(bool p_imprimir);
+    // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
+    void btnDocumentosClick(QObject* Sender);
 
     // ---- report events: the company logo once per form; the access key's copy ----
     std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded

@@ -2,6 +2,7 @@
 // right reprint a valid letter; anyone else gets a draft marked "Sem Valor"), the report's texts
 // by CIOT and carrier, and the purchase invoice each letter gives rise to, once per letter.
 #include "edoc/U_eDoc.h"
+#include "frame/U_DocumentosCTe.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
@@ -44,6 +45,20 @@ const char* const kSemValor[] = {"pplblSemValor1", "pplblSemValor2", "pplblSemVa
 const char* const kCabecalho[] = {"ppLogoEmpresa", "ppLogoEmpresa1", "ppLogoEmpresa2", "pplblEmitente", "pplblEmitente1", "pplblEmitente2",
                                   "pplblAdiantamento", "pplblAdiantamento1", "pplblAdiantamento2", "pplblMotorista", "pplblMotorista1",
                                   "pplblMotorista2", "pplblRodoviario", "pplblRodoviario1", "pplblRodoviario2"};
+
+// The documents dialog reaches the manager's prints through these.
+const bool kServicosInstalados = [] {
+    auto& servicos = ServicosDocumentosCTe();
+    servicos.ImprimeCartaFrete = [](bool imprimir) {
+        if (!F_eDoc) throw core::Exception(QStringLiteral("Gerenciador e-Doc não está aberto."));
+        F_eDoc->imprimeCartaFrete(imprimir);
+    };
+    servicos.PreviewAbastecimentoViagem = [](bool imprimir) {
+        if (!F_eDoc) throw core::Exception(QStringLiteral("Gerenciador e-Doc não está aberto."));
+        F_eDoc->previewAbastecimentoViagem(imprimir);
+    };
+    return true;
+}();
 
 void mostraSemValor(report::Report& r, bool visivel) {
     for (const char* nome : kSemValor)
@@ -273,4 +288,25 @@ void TF_eDoc::geraNotaEntradaCartaFrete() {
                         {q->FieldByName(QStringLiteral("ID_CTE")).Value()});
         }
     }
+}
+
+void TF_eDoc::previewAbastecimentoViagem(bool) { indisponivel(QStringLiteral("relatório de abastecimento da viagem")); }
+
+void TF_eDoc::btnDocumentosClick(QObject*) {
+    (void)kServicosInstalados;
+    db::Query& selecao = selecionarCTe();
+    LimpaClausulaIn(16);
+    QList<qint64> ids;  // once each, however many rows the selection has of a CT-e
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const qint64 id = selecao.FieldByName(QStringLiteral("ID_CTE")).AsInteger();
+        if (ids.contains(id)) continue;
+        ids << id;
+        InsereClausulaIn(16, id);
+    }
+    if (!ServicosDocumentosCTe().MostraDocumentos) {
+        indisponivel(QStringLiteral("impressão de documentos"));
+        return;
+    }
+    ServicosDocumentosCTe().MostraDocumentos();
+    geraNotaEntradaCartaFrete();
 }

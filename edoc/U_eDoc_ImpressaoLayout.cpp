@@ -46,6 +46,12 @@ void TF_eDoc::criaImpressaoLayout() {
     linha->addWidget(GroupCancelamento);
     linha->addWidget(PnlProtocolo);
     btnImprimeNota->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
+    btnDocumentos->OnClick = [this](QObject* s) {
+        if (abaCTeAtiva())
+            btnDocumentosClick(s);
+        else
+            indisponivel(QStringLiteral("impressão de documentos"));
+    };
     BtnImprimeFormulario->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
     BtnCancelaIntegral->OnClick = [this](QObject* s) { BtnCancelaIntegralClick(s); };
     BtnCancelaFormulario->OnClick = [this](QObject* s) { BtnCancelaFormularioClick(s); };

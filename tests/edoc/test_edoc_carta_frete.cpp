@@ -2,6 +2,7 @@
 // recorded, the reprint rule by the user's right and the draft box, the texts by CIOT and carrier,
 // and one purchase invoice per letter however often the letters print.
 #include "GerenciadorEDoc.h"
+#include "frame/U_DocumentosCTe.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/Report.h"
@@ -44,13 +45,17 @@ protected:
         GerenciadorEDoc::TearDown();
     }
     // The letters of CT-e 9201 printed from its tab, then their purchase invoices, as the documents dialog does.
+    // Ticks CT-e 9201 alone on the CT-e tab, as its check box does.
+    static void marca9201(TF_eDoc& f) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
     void imprime() {
         gerenciaCTe({9201}, [&](TF_eDoc& f) {
-            for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-                f.Q_Cte.Edit();
-                f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
-                f.Q_Cte.Post();
-            }
+            marca9201(f);
             f.imprimeCartaFrete(true);
             f.geraNotaEntradaCartaFrete();
         });
@@ -70,6 +75,26 @@ TEST_F(CartaFrete, PrimeiraImpressaoRegistraCadaCarta) {
     EXPECT_EQ(impressos[0].linhas, 2);
     EXPECT_FALSE(impressos[0].semValor);
     EXPECT_EQ(registros(), 2);
+    EXPECT_EQ(notasEntrada(), 2);
+}
+
+// The documents button hands the ticked CT-e to the dialog under key 16; a run of the dialog that
+// printed no letter still leaves one purchase invoice per letter, never a second one.
+TEST_F(CartaFrete, DocumentosSemCartaNaoDuplicaNotasDeEntrada) {
+    imprime();
+    ASSERT_EQ(notasEntrada(), 2);
+    const TServicosDocumentosCTe antes = ServicosDocumentosCTe();
+    QList<int> naChave16;
+    ServicosDocumentosCTe().MostraDocumentos = [&] {
+        naChave16 << banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16 AND numero = 9201"));
+    };
+    for (int vez = 0; vez < 2; ++vez)
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            marca9201(f);
+            screen::click(f.btnDocumentos);
+        });
+    ServicosDocumentosCTe() = antes;
+    EXPECT_EQ(naChave16, (QList<int>{1, 1}));
     EXPECT_EQ(notasEntrada(), 2);
 }
 
