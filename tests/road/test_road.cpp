@@ -692,4 +692,41 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+
+// Impressão → the invoice layouts: the demo's stored layout is listed and its record opens with
+// its name, and closing both leaves the stored layout as it was.
+TEST_F(Estrada, TheClerkOpensTheDemosInvoiceLayoutFromThePrintMenu) {
+    iniciaHost();
+    bool lista = false, registro = false;
+    modal().expect(QStringLiteral("F_LayoutNotaFiscal"), [&](ui::Form& f) {
+        lista = true;
+        auto* grade = screen::find<ui::DBGrid>(&f, QStringLiteral("cxGrid1"));
+        ASSERT_TRUE(grade);
+        QStringList nomes;
+        for (const ui::GridRow& r : grade->DisplayedRows()) nomes << r.value(QStringLiteral("DESCRICAO")).toString();
+        EXPECT_EQ(nomes, QStringList{QStringLiteral("NF MODELO 1")});
+        passo(&f, QStringLiteral("16-layouts-de-nota"));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Altera")));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Sair")));
+    });
+    modal().expect(QStringLiteral("F_LayoutNotaFiscalDetalhe"), [&](ui::Form& f) {
+        registro = true;
+        auto* descricao = screen::find<ui::DBEdit>(&f, QStringLiteral("DBEdit1"));
+        ASSERT_TRUE(descricao);
+        EXPECT_EQ(descricao->text(), QStringLiteral("NF MODELO 1"));
+        passo(&f, QStringLiteral("16-layout-de-nota"));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Sair")));
+    });
+    auto gravado = [this] {
+        return db::selectValue(*sessao.connection, QStringLiteral("SELECT layout FROM palun_fis.layout_nota_fiscal WHERE id_layout_nota_fiscal = 26001")).toByteArray();
+    };
+    const QByteArray antes = gravado();
+    ASSERT_FALSE(antes.isEmpty());
+    menu(QStringLiteral("Impressão"), QStringLiteral("Layouts de nota fiscal"));
+    EXPECT_TRUE(lista);
+    EXPECT_TRUE(registro);
+    EXPECT_EQ(gravado(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
