@@ -729,4 +729,41 @@ TEST_F(Estrada, TheClerkOpensTheDemosInvoiceLayoutFromThePrintMenu) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The demo's authorised CT-e 9001 from the manager's CT-e tab: its documents dialog offers the
+// trip's freight letters, and leaving it without printing records no letter as printed and
+// makes no purchase invoice of them.
+TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    const QString notasDasCartas = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE especie = 'CF'");
+    const QString cartasImpressas = QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_carta_frete_emissao");
+    const double antes = numero(notasDasCartas), impressasAntes = numero(cartasImpressas);
+    bool documentos = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9001 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+            documentos = true;
+            auto* carta = screen::find<ui::CheckBox>(&d, QStringLiteral("chkCartaFrete"));
+            ASSERT_TRUE(carta);
+            EXPECT_TRUE(carta->isEnabled());
+            passo(&d, QStringLiteral("17-documentos-do-cte"));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(f.btnDocumentos);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_EQ(numero(cartasImpressas), impressasAntes);
+    EXPECT_EQ(numero(notasDasCartas), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
