@@ -293,7 +293,7 @@ void TF_eDoc::geraNotaEntradaCartaFrete() {
 void TF_eDoc::previewAbastecimentoViagem(bool) { indisponivel(QStringLiteral("relatório de abastecimento da viagem")); }
 
 void TF_eDoc::btnDocumentosClick(QObject*) {
-    (void)kServicosInstalados;
+    (void)kServicosInstalados;  // the registration above is made before the dialog asks for it
     db::Query& selecao = selecionarCTe();
     LimpaClausulaIn(16);
     QList<qint64> ids;  // once each, however many rows the selection has of a CT-e
