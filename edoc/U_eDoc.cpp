@@ -1,4 +1,5 @@
 #include "edoc/U_eDoc.h"
+#include "platform/report/Report.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -273,6 +274,7 @@ void TF_eDoc::criaAbaNFe() {
     gbCancelamento->setVisible(false);
     l->addWidget(gbCancelamento);
     l->addStretch(1);
+    criaMenuChaveAcesso();
 }
 
 void TF_eDoc::criaAbasCTe() {
@@ -387,6 +389,7 @@ void TF_eDoc::criaBotoes() {
     BtnImprimeFormulario->OnClick = [this](QObject*) { indisponivel(QStringLiteral("impressão do formulário")); };
     BtnCancelaFormulario->OnClick = [this](QObject*) { indisponivel(QStringLiteral("cancelamento do formulário")); };
     Pnl_Impressao->setVisible(false);
+    criaImpressaoLayout();
 }
 
 void TF_eDoc::criaGerenciador() {

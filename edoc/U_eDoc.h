@@ -9,14 +9,18 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 
 #include <QColor>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ui {
+class MenuItem;
+class PopupMenu;
 class ComboBox;
 class DBGrid;
 class DBText;
@@ -30,6 +34,9 @@ class Timer;
 
 namespace ui {
 class GridColumn;
+}
+namespace report {
+class Report;
 }
 
 namespace edoc {
@@ -695,8 +702,72 @@ public:
     void btnResolveClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
 
+    // ---- notes printed on stored layouts (companies without NF-e) ----
+    db::Query Q_NotaFiscal{QStringLiteral("Q_NotaFiscal")}, Q_ItemNota{QStringLiteral("Q_ItemNota")},
+        ppQ_Reports{QStringLiteral("ppQ_Reports")};
+    std::unique_ptr<db::DataSource> DS_NotaFiscal, DS_ItemNota;
+    std::unique_ptr<report::Report> CurrentReport;
+    ui::SpeedButton *btnImprimeNota = nullptr, *BtnCancelaIntegral = nullptr, *btnDocumentosPy = nullptr, *btnComprovantePy = nullptr;
+    ui::GroupBox* GroupCancelamento = nullptr;
+    ui::Panel* PnlProtocolo = nullptr;
+    void btnImprimeNotaClick(QObject* Sender);
+    void imprimirNotasLayout(db::DataSet& Notas);
+    bool validarSelecaoImpressao();
+    void AtribuiPropriedadesImpressora();
+    void CriaNovoReport();
+    void criarPipelinesNota(double IdNotaFiscal);
+    void removerPipelinesNota();
+    void setarSituacaoNotaImpressa(double IdNota);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    void BtnCancelaIntegralClick(QObject* Sender);
+    void BtnCancelaFormularioClick(QObject* Sender);
+    // pImprime 0 cancels the note, 1 only its form (the note is printed again).
+    void cancelarImpressao(int pImprime);
+    // Shows the cancellation dialog once and cancels each note of the selection it confirms.
+    void gerenciaCancelamento(db::DataSet& Selecao);
+    void cancelarNotaImpressa(double IdNotaFiscal);
+    void cancelarNotaFiscalServidor(double IdNotaFiscal, core::TDateTime DataCancelamento);
+
+    // ---- freight letters of the selected CT-e (key 6: never printed, key 5: printed before) ----
+    db::Query Q_CartaFrete{QStringLiteral("Q_CartaFrete")}, Q_CartaFreteImpressa{QStringLiteral("Q_CartaFreteImpressa")},
+        qryImpressaocartaFrete{QStringLiteral("qryImpressaocartaFrete")};
+    std::unique_ptr<db::UpdateSql> updImpressaoCartaFrete;
+    std::unique_ptr<report::Report> ppCartaFrete;
+    // The report on the letters of `dados`, built once.
+    report::Report& relatorioCartaFrete(db::DataSet& dados);
+    // Prints the letters of the selection's authorised CT-e: the new ones recorded, the others reprinted.
+    void imprimeCartaFrete(bool p_imprimir);
+    // One print of a letter: its row in the print record, applied at once.
+    void registrarImpressaoCartaFrete(double Letra);
+    void reimprimirCartaFrete(bool Imprimir);
+    void imprimirCartasFreteImpressas(bool Imprimir);
+    void ppCartaFreteBeforePrint(report::Report& Sender);
+    // The purchase invoice of each letter of both queries that has none.
+    void geraNotaEntradaCartaFrete();
+    // The trip's fuel report of the selected CT-e: not in this version yet.
+    void previewAbastecimentoViagem(bool p_imprimir);
+    // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
+    void btnDocumentosClick(QObject* Sender);
+
+    // ---- report events: the company logo once per form; the access key's copy ----
+    std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded
+    // The logo into the report's visible image `Imagem` the first time this form prints it.
+    void carregaLogotipo(report::Report& Relatorio, const QString& Imagem);
+    void ppRelatorioBeforePrint(report::Report& Sender);
+    void DacteConferenciaBeforePrint(report::Report& Sender);
+    void ppRCTBeforePrint(report::Report& Sender);
+    void RelatorioNFSeBeforePrint(report::Report& Sender);
+    void ppVoucherBeforePrint(report::Report& Sender);
+    ui::PopupMenu* ppChaveAcesso = nullptr;
+    ui::MenuItem* CopiarChaveAcesso1 = nullptr;
+    ui::DBText* DBText4 = nullptr;  // the current note's access key
+    void CopiarChaveAcesso1Click(QObject* Sender);
+    void DBText4Click(QObject* Sender);
+
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
+    // Refuses (message, abort) an empty selection or one holding a note that is not 'A'.
+    void verificaSelecaoCancelamento(db::DataSet& notas);
     void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime, int id_recepcao_produto,
                            int sequencial_pedido_destino, bool cancelamento_nota);
     void FormShow(QObject* Sender) override;
@@ -725,6 +796,10 @@ private:
     // One value of a point-of-sale query on the connection `tipo` names.
     core::Variant valorPDV(const QString& sql, const QList<core::Variant>& valores, TTipoConexao tipo);
     void criaBotoes();
+    // The print panel's buttons of the stored-layout printing.
+    void criaImpressaoLayout();
+    // The access key's pop-up menu.
+    void criaMenuChaveAcesso();
     void criaGerenciador();
     bool formaReduzida() const;
     void preparaEmissao(bool usaNFe, int altura);

@@ -15,14 +15,7 @@ void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& mot
     vDadosCancelamento = {justificativa, motivo, reimprime, id_recepcao_produto, sequencial_pedido_destino, cancelamento_nota};
 }
 
-void TF_eDoc::btnCancelaClick(QObject*) {
-    guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
-    ui::TabSheet* aba = PageControl1->ActivePage();
-    if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {
-        indisponivel(QStringLiteral("cancelamento deste documento"));
-        return;
-    }
-    db::Query& notas = selecionarNFe();
+void TF_eDoc::verificaSelecaoCancelamento(db::DataSet& notas) {
     QStringList recusadas;
     int contadas = 0;
     for (notas.First(); !notas.Eof(); notas.Next()) {
@@ -40,6 +33,17 @@ void TF_eDoc::btnCancelaClick(QObject*) {
         ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning, ui::mbOK);
         core::Abort();
     }
+}
+
+void TF_eDoc::btnCancelaClick(QObject*) {
+    guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
+    ui::TabSheet* aba = PageControl1->ActivePage();
+    if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {
+        indisponivel(QStringLiteral("cancelamento deste documento"));
+        return;
+    }
+    db::Query& notas = selecionarNFe();
+    verificaSelecaoCancelamento(notas);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     auto* dialogo = ui::CreateForm<TF_eDocCancelamento>(this);
     F_eDocCancelamento = dialogo;

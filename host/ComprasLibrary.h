@@ -6,6 +6,7 @@
 #include "payables/U_Banco_Exportacao.h"
 #include "payables/U_Titulo_Pagar_Exportacao.h"
 #include "printing/documents/U_ImprimeDocumento_Exportacao.h"
+#include "printing/documents/U_LayoutNotaFiscal_Exportacao.h"
 
 #include <QString>
 
@@ -43,6 +44,7 @@ public:
     TEx_NFCe_Enviar Ex_NFCe_Enviar = nullptr;
     TEx_NFCe_Consultar Ex_NFCe_Consultar = nullptr;
     TEx_NFCe_Resolver Ex_NFCe_Resolver = nullptr;
+    TEx_F_LayoutNotaFiscal Ex_F_LayoutNotaFiscal = nullptr;  // nullptr in a library without stored invoice layouts
 
 private:
     QString path_;

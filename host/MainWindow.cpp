@@ -73,6 +73,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     impressao->addAction(QStringLiteral("&Modelos de documento"), this, &MainWindow::openDocumentModels);
     impressao->addAction(QStringLiteral("&Gerar boletos"), this, &MainWindow::generateSlips)
         ->setStatusTip(QStringLiteral("Gera, grava e abre os boletos dos títulos a receber em aberto das notas de saída da empresa"));
+    impressao->addAction(QStringLiteral("&Layouts de nota fiscal"), this, &MainWindow::openInvoiceLayouts);
 
     const QString company = companyName(*session.connection, session.company);
     const QString companyText = QString::number(session.company, 'g', 15) + (company.isEmpty() ? QString() : QStringLiteral(" - ") + company);
@@ -249,6 +250,14 @@ void MainWindow::generateSlips() {
                     {session_.company});
         library_.Ex_GeraBoletos(nullptr);
     });
+}
+
+void MainWindow::openInvoiceLayouts() {
+    if (!library_.Ex_F_LayoutNotaFiscal) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_LayoutNotaFiscal."), ui::mtError, ui::mbOK);
+        return;
+    }
+    call([this] { library_.Ex_F_LayoutNotaFiscal(nullptr); });
 }
 
 void MainWindow::printInvoice() {

@@ -30,6 +30,7 @@ public:
     void generateSlips();
     // The point-of-sale stand-in on the company's coupons, beside the main window.
     void openCoupons();
+    void openInvoiceLayouts();
 
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:

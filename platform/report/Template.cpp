@@ -163,6 +163,46 @@ void reportFromJson(Report& r, const QJsonObject& o) {
     }
 }
 
+QString templateParseError(const QString& text) {
+    QJsonParseError err;
+    const QByteArray bytes = text.toUtf8();
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject()) return {};
+    if (err.error == QJsonParseError::NoError) return QStringLiteral("o texto não é um objeto JSON (linha 1, coluna 1)");
+    // The offset counts bytes; lines and columns count characters.
+    const QString antes = QString::fromUtf8(bytes.left(err.offset));
+    const int linha = int(antes.count(QLatin1Char('\n'))) + 1;
+    const int coluna = int(antes.size() - (antes.lastIndexOf(QLatin1Char('\n')) + 1)) + 1;
+    return QStringLiteral("%1 (linha %2, coluna %3)").arg(err.errorString()).arg(linha).arg(coluna);
+}
+
+namespace {
+
+void collectPipelines(const QJsonValue& v, QStringList& out) {
+    if (v.isArray()) {
+        for (const QJsonValue& e : v.toArray()) collectPipelines(e, out);
+        return;
+    }
+    if (!v.isObject()) return;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.key() == QLatin1String("dataPipeline") && it.value().isString()) {
+            const QString name = it.value().toString();
+            if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive)) out << name;
+        } else {
+            collectPipelines(it.value(), out);
+        }
+    }
+}
+
+}  // namespace
+
+QStringList pipelinesUsed(const Report& r) {
+    QStringList out;
+    collectPipelines(reportToJson(r), out);
+    return out;
+}
+
 QString Report::saveToText() const {
     QJsonObject doc;
     doc[QLatin1String("format")] = kFormat;
@@ -172,9 +212,9 @@ QString Report::saveToText() const {
 }
 
 void Report::loadFromText(const QString& text) {
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (doc.isNull() || !doc.isObject()) invalid(err.errorString());
+    const QString erro = templateParseError(text);
+    if (!erro.isEmpty()) invalid(erro);
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     const QJsonObject o = doc.object();
     if (json::text(o, "format") != kFormat) invalid(QStringLiteral("formato desconhecido"));
     const int version = o.value(QLatin1String("version")).toInt();

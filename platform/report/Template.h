@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 namespace report {
 
@@ -15,5 +16,9 @@ QJsonObject reportToJson(const Report& r);
 void reportFromJson(Report& r, const QJsonObject& o);
 // A component of a type by its typeName(); null when the type is unknown.
 std::unique_ptr<Component> createComponent(const QString& type);
+// Empty when the text is a JSON object; else the parser's message with its line and column.
+QString templateParseError(const QString& text);
+// The pipelines a report reads, sub-reports included, each once, as the template names them.
+QStringList pipelinesUsed(const Report& r);
 
 }  // namespace report

@@ -32,6 +32,10 @@ bool Dialogs::PrinterSetup(PrinterSettings&) {
     throw core::Exception(QStringLiteral("Diálogo de configuração da impressora indisponível"));
 }
 
+bool Dialogs::ConfirmWithCheckBox(const QString&, const QString& text, const QString&, bool&) {
+    return MessageDlg(text, mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
 bool Dialogs::SerialSetup(SerialSettings&) {
     throw core::Exception(QStringLiteral("Diálogo de configuração da porta serial indisponível"));
 }

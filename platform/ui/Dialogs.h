@@ -80,6 +80,9 @@ public:
     virtual bool PrinterSetup(PrinterSettings& settings);
     // The same for a serial port.
     virtual bool SerialSetup(SerialSettings& settings);
+    // A Yes/No question with a check box under its text; checked holds the box's state before
+    // and after. True for Yes. Without a box of its own a service asks the plain question.
+    virtual bool ConfirmWithCheckBox(const QString& caption, const QString& text, const QString& checkCaption, bool& checked);
 };
 
 // The installed service; the Qt dialogs unless something else was installed.

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -158,6 +159,18 @@ bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QSt
     if (chosen.isEmpty()) return false;
     directory = chosen;
     return true;
+}
+
+bool QtDialogs::ConfirmWithCheckBox(const QString& caption, const QString& text, const QString& checkCaption, bool& checked) {
+    QMessageBox box(QMessageBox::Question, caption, lineBreaks(text), QMessageBox::Yes | QMessageBox::No);
+    fitTitle(box, caption);
+    auto* caixa = new QCheckBox(checkCaption, &box);
+    caixa->setChecked(checked);
+    box.setCheckBox(caixa);
+    box.setDefaultButton(QMessageBox::Yes);
+    const bool sim = box.exec() == QMessageBox::Yes;
+    checked = caixa->isChecked();
+    return sim;
 }
 
 bool QtDialogs::PrinterSetup(PrinterSettings& settings) {

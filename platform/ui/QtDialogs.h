@@ -18,6 +18,7 @@ public:
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
     bool PrinterSetup(PrinterSettings& settings) override;
     bool SerialSetup(SerialSettings& settings) override;
+    bool ConfirmWithCheckBox(const QString& caption, const QString& text, const QString& checkCaption, bool& checked) override;
 };
 
 }  // namespace ui

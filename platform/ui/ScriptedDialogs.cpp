@@ -28,6 +28,11 @@ ScriptedDialogs& ScriptedDialogs::expectFile(const QString& textPart, const QStr
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::expectCheck(const QString& textPart, TModalResult answer, bool checked) {
+    queue_.push_back({textPart, answer, Family::Message, {}, {}, checked ? 1 : 0});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectPrinterSetup(const PrinterSettings& settings, bool ok) {
     queue_.push_back({{}, ok ? mrOk : mrCancel, Family::Printer, {}, settings});
     return *this;
@@ -56,6 +61,7 @@ bool ScriptedDialogs::take(Message& m, Family family, int cancel) {
             m.answer = e.answer;
             m.answerText = e.answerText;
             m.printer = e.printer;
+            m.checked = e.checked;
         }
     }
     if (!problem.isEmpty()) {
@@ -128,6 +134,13 @@ bool ScriptedDialogs::PrinterSetup(PrinterSettings& settings) {
     if (!take(m, Family::Printer, mrCancel) || m.answer != mrOk) return false;
     settings = m.printer;
     return true;
+}
+
+bool ScriptedDialogs::ConfirmWithCheckBox(const QString& caption, const QString& text, const QString&, bool& checked) {
+    Message m{Kind::MessageDlg, text, caption, mtConfirmation, mbYes | mbNo, 0, 0, {}, {}};
+    if (!take(m, Family::Message, mrNo)) return false;
+    if (m.checked >= 0) checked = m.checked == 1;
+    return m.answer == mrYes;
 }
 
 bool ScriptedDialogs::SerialSetup(SerialSettings& settings) {

@@ -26,6 +26,7 @@ public:
         unsigned defaultButton = 0;
         QString answerText;     // typed text or chosen path
         PrinterSettings printer;  // the printer set-up's answer
+        int checked = -1;         // a question's check box as answered: 0, 1, or -1 left alone
     };
 
     // The next message must contain textPart (empty: any text); it gets answer
@@ -37,6 +38,9 @@ public:
     // The next dialog must be a file or folder chooser whose title contains textPart;
     // it answers path, an empty path cancels.
     ScriptedDialogs& expectFile(const QString& textPart, const QString& path);
+    // The next message must be a question with a check box whose text contains textPart; it gets
+    // answer (mrYes, mrNo) with the box left checked or not.
+    ScriptedDialogs& expectCheck(const QString& textPart, TModalResult answer, bool checked);
     // The next dialog must be the printer set-up; it answers settings and OK (or Cancel).
     ScriptedDialogs& expectPrinterSetup(const PrinterSettings& settings, bool ok = true);
     // The next dialog must be the serial port set-up; it answers settings and OK (or Cancel).
@@ -60,6 +64,7 @@ public:
     bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
     bool PrinterSetup(PrinterSettings& settings) override;
     bool SerialSetup(SerialSettings& settings) override;
+    bool ConfirmWithCheckBox(const QString& caption, const QString& text, const QString& checkCaption, bool& checked) override;
 
 private:
     enum class Family { Message, Input, File, Printer, Serial };
@@ -69,6 +74,7 @@ private:
         Family family;
         QString answerText;
         PrinterSettings printer;
+        int checked = -1;
     };
     // Records m, matches it against the queue; answers false when it was not expected.
     bool take(Message& m, Family family, int cancel);

@@ -7,6 +7,8 @@
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
+#include <cmath>
+
 namespace server::packages {
 
 namespace {
@@ -104,6 +106,30 @@ void registerPalunNfe(Registry& r) {
     // A denied note: situation 'G'. The caller's block commits.
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"), 1, [](CallContext& cc, QList<Variant>& a) {
         db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'G' WHERE id_nota_fiscal = :1"), {a[0]});
+    });
+    // (id, reimprime, justificativa, data, motivo, id_recepcao_produto, sequencial_pedido_destino):
+    // the cancellation of a note printed on a form ('A'): reimprime 1 cancels the form only and the
+    // note goes back to typing to be printed again; otherwise it is cancelled ('C') on the date given
+    // with the session user. An unknown note, one not printed, a justification
+    // under 15 characters or a date before the note's issue raise (ORA-20002). The caller commits.
+    r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"), 7, [](CallContext& cc, QList<Variant>& a) {
+        const Variant situacao = db::selectValue(cc.connection, QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {a[0]});
+        if (core::VarIsNull(situacao) || core::VarToStr(situacao) != QLatin1String("A"))
+            throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Nota fiscal %1 não está impressa").arg(core::VarToStr(a[0])));
+        if (core::VarToStr(a[2]).trimmed().size() < 15)
+            throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Justificativa do cancelamento com menos de 15 caracteres"));
+        const Variant emissao = db::selectValue(cc.connection, QStringLiteral("SELECT data_emissao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {a[0]});
+        if (!core::VarIsNull(emissao) && !core::VarIsNull(a[3]) &&
+            std::floor(core::VarToDateTime(a[3]).value) < std::floor(core::VarToDateTime(emissao).value))
+            throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Data de cancelamento anterior à emissão da nota"));
+        if (core::VarToFloat(a[1]) == 1) {
+            db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = :1"), {a[0]});
+            return;
+        }
+        db::execSql(cc.connection,
+                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = :1, usuario_cancelamento = TRIM(USER) "
+                                   "WHERE id_nota_fiscal = :2"),
+                    {a[3], a[0]});
     });
     // (SITUACAO in/out, COR_LABEL out).
     r.addProcedure(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO_TELAS"), 2, [](CallContext&, QList<Variant>& a) {

@@ -3,6 +3,7 @@
 // or not at all.
 #include "frame/U_Global_Library_Servicos.h"
 #include "printing/slips/U_Notify.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 #include "tests/frame/LibraryOnDatabase.h"

@@ -1087,4 +1087,77 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Impressão → the invoice layouts: the demo's stored layout is listed and its record opens with
+// its name, and closing both leaves the stored layout as it was.
+TEST_F(Estrada, TheClerkOpensTheDemosInvoiceLayoutFromThePrintMenu) {
+    iniciaHost();
+    bool lista = false, registro = false;
+    modal().expect(QStringLiteral("F_LayoutNotaFiscal"), [&](ui::Form& f) {
+        lista = true;
+        auto* grade = screen::find<ui::DBGrid>(&f, QStringLiteral("cxGrid1"));
+        ASSERT_TRUE(grade);
+        QStringList nomes;
+        for (const ui::GridRow& r : grade->DisplayedRows()) nomes << r.value(QStringLiteral("DESCRICAO")).toString();
+        EXPECT_EQ(nomes, QStringList{QStringLiteral("NF MODELO 1")});
+        passo(&f, QStringLiteral("16-layouts-de-nota"));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Altera")));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Sair")));
+    });
+    modal().expect(QStringLiteral("F_LayoutNotaFiscalDetalhe"), [&](ui::Form& f) {
+        registro = true;
+        auto* descricao = screen::find<ui::DBEdit>(&f, QStringLiteral("DBEdit1"));
+        ASSERT_TRUE(descricao);
+        EXPECT_EQ(descricao->text(), QStringLiteral("NF MODELO 1"));
+        passo(&f, QStringLiteral("16-layout-de-nota"));
+        screen::click(screen::find<ui::SpeedButton>(&f, QStringLiteral("B_Sair")));
+    });
+    auto gravado = [this] {
+        return db::selectValue(*sessao.connection, QStringLiteral("SELECT layout FROM palun_fis.layout_nota_fiscal WHERE id_layout_nota_fiscal = 26001")).toByteArray();
+    };
+    const QByteArray antes = gravado();
+    ASSERT_FALSE(antes.isEmpty());
+    menu(QStringLiteral("Impressão"), QStringLiteral("Layouts de nota fiscal"));
+    EXPECT_TRUE(lista);
+    EXPECT_TRUE(registro);
+    EXPECT_EQ(gravado(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's authorised CT-e 9001 from the manager's CT-e tab: its documents dialog offers the
+// trip's freight letters, and leaving it without printing records no letter as printed and
+// makes no purchase invoice of them.
+TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    const QString notasDasCartas = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE especie = 'CF'");
+    const QString cartasImpressas = QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_carta_frete_emissao");
+    const double antes = numero(notasDasCartas), impressasAntes = numero(cartasImpressas);
+    bool documentos = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9001 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+            documentos = true;
+            auto* carta = screen::find<ui::CheckBox>(&d, QStringLiteral("chkCartaFrete"));
+            ASSERT_TRUE(carta);
+            EXPECT_TRUE(carta->isEnabled());
+            passo(&d, QStringLiteral("17-documentos-do-cte"));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(f.btnDocumentos);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_EQ(numero(cartasImpressas), impressasAntes);
+    EXPECT_EQ(numero(notasDasCartas), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace

@@ -1,0 +1,175 @@
+// Freight letters of an authorised CT-e printed from the manager's CT-e tab: the first print
+// recorded, the reprint rule by the user's right and the draft box, the texts by CIOT and carrier,
+// and one purchase invoice per letter however often the letters print.
+#include "GerenciadorEDoc.h"
+#include "frame/U_DocumentosCTe.h"
+#include "frame/forms/U_Preview.h"
+#include "platform/report/GraphicComponents.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
+
+namespace {
+
+// What one print of the letters showed.
+struct Impresso {
+    int linhas = 0;
+    bool semValor = false;
+    QStringList memo;
+    QString titulo;
+    bool tituloVisivel = true, logoVisivel = true;
+};
+
+class CartaFrete : public GerenciadorEDoc {
+protected:
+    void SetUp() override {
+        GerenciadorEDoc::SetUp();
+        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (26001, 'Transportes Serra Azul Ltda', 'J', '99888777000166')"));
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem (id_cte_viagem, descricao, subcontratacao, subcontratado_id_entidade) VALUES (26001, 'Viagem 1', 1, 26001)"));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A', registro_ciot = NULL, id_cte_viagem = 26001 WHERE id_cte = 9201"));
+        for (int letra : {26001, 26002})
+            sql(QStringLiteral("INSERT INTO palun_fis.cte_carta_frete (sequencial_carta_frete, id_cte, valor_subcontratacao) VALUES (:1, 9201, 850)"), {letra});
+        impressoraAntes = DefineImpressora([this](report::Report& r) {
+            r.generate();
+            Impresso i;
+            i.linhas = r.findPipeline(QStringLiteral("ppBDECartaFrete"))->RecordCount();
+            i.semValor = r.find(QStringLiteral("pplblSemValor1"))->visible;
+            i.memo = r.find<report::Memo>(QStringLiteral("ppMemo1"))->lines;
+            i.titulo = r.find<report::Label>(QStringLiteral("pplblcontrato"))->caption;
+            i.tituloVisivel = r.find(QStringLiteral("pplblcontrato"))->visible;
+            i.logoVisivel = r.find(QStringLiteral("ppLogoEmpresa"))->visible;
+            impressos << i;
+        });
+    }
+    void TearDown() override {
+        DefineImpressora(std::move(impressoraAntes));
+        GerenciadorEDoc::TearDown();
+    }
+    // The letters of CT-e 9201 printed from its tab, then their purchase invoices, as the documents dialog does.
+    // Ticks CT-e 9201 alone on the CT-e tab, as its check box does.
+    static void marca9201(TF_eDoc& f) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
+    void imprime() {
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            marca9201(f);
+            f.imprimeCartaFrete(true);
+            f.geraNotaEntradaCartaFrete();
+        });
+    }
+    int registros() { return banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_carta_frete_emissao WHERE sequencial_carta_frete IN (26001, 26002)")); }
+    int notasEntrada() {
+        return banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_carta_frete IN (26001, 26002)"));
+    }
+
+    QList<Impresso> impressos;
+    ImpressoraFn impressoraAntes;
+};
+
+TEST_F(CartaFrete, PrimeiraImpressaoRegistraCadaCarta) {
+    imprime();
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos[0].linhas, 2);
+    EXPECT_FALSE(impressos[0].semValor);
+    EXPECT_EQ(registros(), 2);
+    EXPECT_EQ(notasEntrada(), 2);
+}
+
+// The documents button hands the ticked CT-e to the dialog under key 16; a run of the dialog that
+// printed no letter still leaves one purchase invoice per letter, never a second one.
+TEST_F(CartaFrete, DocumentosSemCartaNaoDuplicaNotasDeEntrada) {
+    imprime();
+    ASSERT_EQ(notasEntrada(), 2);
+    const TServicosDocumentosCTe antes = ServicosDocumentosCTe();
+    QList<int> naChave16;
+    ServicosDocumentosCTe().MostraDocumentos = [&] {
+        naChave16 << banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16 AND numero = 9201"));
+    };
+    for (int vez = 0; vez < 2; ++vez)
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            marca9201(f);
+            screen::click(f.btnDocumentos);
+        });
+    ServicosDocumentosCTe() = antes;
+    EXPECT_EQ(naChave16, (QList<int>{1, 1}));
+    EXPECT_EQ(notasEntrada(), 2);
+}
+
+// A reprint by the user's right and the answer to the question.
+TEST_F(CartaFrete, ReimpressaoPeloDireitoDoUsuario) {
+    const struct {
+        const char* caso;
+        bool direito;
+        int resposta;  // 0: no question
+        bool rascunho;
+        int impressoes, semValor, novosRegistros;
+    } casos[] = {
+        {"sem direito", false, 0, false, 1, 1, 0},
+        {"sim em rascunho", true, ui::mrYes, true, 1, 1, 0},
+        {"sim sem rascunho", true, ui::mrYes, false, 1, 0, 2},
+        {"não", true, ui::mrNo, true, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sql(QStringLiteral("DELETE FROM palun_fis.parametros_usuario_2via"));
+        sql(QStringLiteral("DELETE FROM palun_fis.cte_carta_frete_emissao"));
+        for (int letra : {26001, 26002})
+            sql(QStringLiteral("INSERT INTO palun_fis.cte_carta_frete_emissao (id_cte_carta_frete_emissao, sequencial_carta_frete, usuario) "
+                               "VALUES (:1, :1, 'COMPRAS')"),
+                {letra});
+        if (c.direito) sql(QStringLiteral("INSERT INTO palun_fis.parametros_usuario_2via (usuario) VALUES ('COMPRAS')"));
+        if (c.resposta) dialogs().expectCheck(QStringLiteral("Carta Frete  Nº [1101, 1101] já impressa."), ui::TModalResult(c.resposta), c.rascunho);
+        impressos.clear();
+        imprime();
+        EXPECT_TRUE(dialogs().allAnswered());
+        ASSERT_EQ(impressos.size(), c.impressoes);
+        if (c.impressoes) {
+            EXPECT_EQ(impressos[0].semValor, c.semValor == 1);
+        }
+        EXPECT_EQ(registros(), 2 + c.novosRegistros);
+        EXPECT_EQ(notasEntrada(), 2);  // one per letter, on the first run already
+    }
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_EQ(dialogs().messages().front().caption, QStringLiteral("Reimpressão de Carta frete"));
+}
+
+// The texts of the letters by CIOT, and the carrier that takes the header off.
+TEST_F(CartaFrete, TextosPeloCiotEPelaTransportadora) {
+    const struct {
+        const char* caso;
+        const char* ciot;
+        int retiraCabecalho;
+        const char* ultimaLinha;
+        const char* titulo;
+        bool tituloVisivel, cabecalhoVisivel;
+    } casos[] = {
+        {"com CIOT", "123", 0, "REGISTRO NO CIOT: 123", "CONTRATO DE TRANSPORTES", true, true},
+        {"sem CIOT", "", 0, "PLACA E DADOS DO MOTORISTA", "CARTA FRETE", true, true},
+        {"sem CIOT, transportadora sem cabeçalho", "", 1, "PLACA E DADOS DO MOTORISTA", "CARTA FRETE", false, false},
+        {"com CIOT, transportadora sem cabeçalho", "123", 1, "REGISTRO NO CIOT: 123", "CONTRATO DE TRANSPORTES", false, true},
+    };
+    // The CT-e's issuer is a carrier with its own setting for the letters' header.
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (26002, 'Expresso Emitente Ltda', 'J', '11444777000161')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) VALUES (26002, 26002, 'Expresso Emitente Ltda')"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET emitente_id_entidade = 26002 WHERE id_cte = 9201"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sql(QStringLiteral("DELETE FROM palun_fis.cte_carta_frete_emissao"));
+        sql(QStringLiteral("UPDATE palun_fis.cte_carta_frete SET registro_ciot = :1 WHERE id_cte = 9201"), {QString::fromLatin1(c.ciot)});
+        sql(QStringLiteral("UPDATE palun_ven.transportadora SET retirar_cabecalho_carta_frete = :1 WHERE sequencial_transportadora = 26002"),
+            {c.retiraCabecalho});
+        impressos.clear();
+        imprime();
+        ASSERT_EQ(impressos.size(), 1);
+        EXPECT_EQ(impressos[0].memo.value(0), QStringLiteral("A T E N Ç Ã O"));
+        EXPECT_EQ(impressos[0].memo.value(impressos[0].memo.size() - 1), QString::fromUtf8(c.ultimaLinha));
+        EXPECT_EQ(impressos[0].titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(impressos[0].tituloVisivel, c.tituloVisivel);
+        EXPECT_EQ(impressos[0].logoVisivel, c.cabecalhoVisivel);
+    }
+}
+
+}  // namespace
