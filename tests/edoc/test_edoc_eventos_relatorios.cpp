@@ -25,7 +25,10 @@ QByteArray png(Qt::GlobalColor cor) {
 
 using Manipulador = void (TF_eDoc::*)(report::Report&);
 
-TEST_F(GerenciadorEDoc, LogotipoDosRelatoriosUmaVezPorTela) {
+// The manager on the demo, under a suite of its own.
+class EventosRelatorios : public GerenciadorEDoc {};
+
+TEST_F(EventosRelatorios, LogotipoDosRelatoriosUmaVezPorTela) {
     const struct {
         const char* relatorio;
         Manipulador manipulador;
@@ -63,7 +66,7 @@ TEST_F(GerenciadorEDoc, LogotipoDosRelatoriosUmaVezPorTela) {
     }
 }
 
-TEST_F(GerenciadorEDoc, CopiarChaveAcessoPoeAChaveNaAreaDeTransferencia) {
+TEST_F(EventosRelatorios, CopiarChaveAcessoPoeAChaveNaAreaDeTransferencia) {
     QGuiApplication::clipboard()->clear();
     gerencia(9001, [&](TF_eDoc& f) {
         ASSERT_TRUE(f.DBText4);

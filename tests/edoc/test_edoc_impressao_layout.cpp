@@ -235,7 +235,9 @@ TEST_F(ImpressaoLayout, FalhaVaiParaOLogEmVermelho) {
 }
 
 // The form-number dialog: the typed text is compared as a number.
-TEST_F(GerenciadorEDoc, NumeroDoFormularioConferido) {
+class NumeroFormulario : public GerenciadorEDoc {};
+
+TEST_F(NumeroFormulario, NumeroDoFormularioConferido) {
     const struct {
         const char* digitado;
         const char* mensagem;
