@@ -21,13 +21,6 @@
 
 namespace {
 
-std::unique_ptr<db::Query> consultaCTe(const char* nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
 // Every row of the query as one group framed by "incluir" and "salvar" with the group's name.
 void incluirGrupos(QStringList& lista, db::Query& q, const QString& grupo) {
     for (q.First(); !q.Eof(); q.Next()) {
@@ -65,7 +58,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     CTe.chave_acesso.clear();
     if (!Q_Parametros.Active()) abreParametros();
 
-    auto chave = consultaCTe("Q_ChaveCTe", QStringLiteral("SELECT chave_acesso, versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto chave = edoc::consulta("Q_ChaveCTe", QStringLiteral("SELECT chave_acesso, versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     chave->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chave->Open();
     const QString versao = chave->IsEmpty() ? QString() : chave->Fields(1).AsString().trimmed();
@@ -75,7 +68,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
         hash = edoc::hashCSRTConfigurado(chave->IsEmpty() ? QString() : chave->Fields(0).AsString().trimmed());
     }
 
-    auto tags = consultaCTe("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
+    auto tags = edoc::consulta("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
     tags->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(hash);
     tags->Open();
@@ -101,7 +94,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeDocumentos(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeDocumentos", edoc_sql::tx2CTeDocumentos());
+    auto q = edoc::consulta("Q_TagsCTeDocumentos", edoc_sql::tx2CTeDocumentos());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
@@ -110,35 +103,35 @@ void TF_eDoc::montarTX2CTeDocumentos(TCTe& CTe) {
         edoc::incluirCamposTX2(CTe.CTe, *q);
         CTe.CTe << QStringLiteral("salvar") + grupo;
     }
-    auto outros = consultaCTe("Q_TagsCTeOutros", edoc_sql::tx2CTeOutros());
+    auto outros = edoc::consulta("Q_TagsCTeOutros", edoc_sql::tx2CTeOutros());
     outros->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     outros->Open();
     incluirGrupos(CTe.CTe, *outros, QStringLiteral("InfOutros"));
 }
 
 void TF_eDoc::montarTX2CTeComponentes(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeComponentes", edoc_sql::tx2CTeComponentes());
+    auto q = edoc::consulta("Q_TagsCTeComponentes", edoc_sql::tx2CTeComponentes());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("Comp"));
 }
 
 void TF_eDoc::montarTX2CTeCarga(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeCarga", edoc_sql::tx2CTeCarga());
+    auto q = edoc::consulta("Q_TagsCTeCarga", edoc_sql::tx2CTeCarga());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("infQ"));
 }
 
 void TF_eDoc::montarTX2CTeSeguro(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeSeguro", edoc_sql::tx2CTeSeguro());
+    auto q = edoc::consulta("Q_TagsCTeSeguro", edoc_sql::tx2CTeSeguro());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("seg"));
 }
 
 void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
-    auto cte = consultaCTe("Q_CTeAnterior",
+    auto cte = edoc::consulta("Q_CTeAnterior",
                         QStringLiteral("SELECT c.tipo_servico, CASE WHEN c.id_cte_viagem_pedido IS NOT NULL AND EXISTS ("
                                        "  SELECT 1 FROM palun_fis.viagem_pedido_docanterior vd WHERE vd.id_cte_viagem_pedido = c.id_cte_viagem_pedido)"
                                        " THEN vp.emissor_doc_anterior_papel ELSE c.emissor_doc_anterior_papel END papel"
@@ -149,7 +142,7 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
     if (cte->IsEmpty()) return;
     const int servico = int(cte->Fields(0).AsInteger());
     if (servico == 3 || servico == 4) return;
-    auto chaves = consultaCTe("Q_ChavesAnteriores", edoc_sql::tx2CTeChavesAnteriores());
+    auto chaves = edoc::consulta("Q_ChavesAnteriores", edoc_sql::tx2CTeChavesAnteriores());
     chaves->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chaves->Open();
     if (chaves->IsEmpty()) return;
@@ -157,15 +150,15 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
     const int papel = temPapel ? int(cte->Fields(1).AsInteger()) : -1;
     std::unique_ptr<db::Query> emissor;
     if (papel >= 0 && papel <= 4) {
-        emissor = consultaCTe("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorAnterior());
+        emissor = edoc::consulta("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorAnterior());
         emissor->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
         emissor->ParamByName(QStringLiteral("PAPEL")).setValue(papel);
     } else if (temPapel) {
         // A role outside the five: only the CNPJ the key holds.
-        emissor = consultaCTe("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id FROM dual"));
+        emissor = edoc::consulta("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id FROM dual"));
         emissor->ParamByName(QStringLiteral("CNPJ")).setAsString(chaves->Fields(0).AsString().mid(6, 14));
     } else {
-        emissor = consultaCTe("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorPorCnpj());
+        emissor = edoc::consulta("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorPorCnpj());
         emissor->ParamByName(QStringLiteral("CNPJ")).setAsString(chaves->Fields(0).AsString().mid(6, 14));
     }
     emissor->Open();
@@ -179,11 +172,11 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
-    auto servico = consultaCTe("Q_ServicoCTe", QStringLiteral("SELECT tipo_servico FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto servico = edoc::consulta("Q_ServicoCTe", QStringLiteral("SELECT tipo_servico FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     servico->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     servico->Open();
     if (servico->IsEmpty() || servico->Fields(0).AsInteger() != 4) return;
-    auto chaves = consultaCTe("Q_ChavesMultimodal", edoc_sql::tx2CTeChavesAnteriores());
+    auto chaves = edoc::consulta("Q_ChavesMultimodal", edoc_sql::tx2CTeChavesAnteriores());
     chaves->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chaves->Open();
     for (chaves->First(); !chaves->Eof(); chaves->Next())
@@ -192,7 +185,7 @@ void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
+    auto q = edoc::consulta("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
@@ -205,14 +198,14 @@ void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplementoComponentes(double id_cte_complemento, TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeCompComp", edoc_sql::tx2CTeComplementoComponentes());
+    auto q = edoc::consulta("Q_TagsCTeCompComp", edoc_sql::tx2CTeComplementoComponentes());
     q->ParamByName(QStringLiteral("ID_COMPLEMENTO")).setValue(id_cte_complemento);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("compComp"));
 }
 
 void TF_eDoc::montarTX2CTeValePedagio(TCTe& CTe) {
-    auto q = consultaCTe("Q_TagsCTeValePedagio", edoc_sql::tx2CTeValePedagio());
+    auto q = edoc::consulta("Q_TagsCTeValePedagio", edoc_sql::tx2CTeValePedagio());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("valePed"));
@@ -222,11 +215,11 @@ namespace {
 
 // The vehicles or drivers: groups of their own in the oldest layout, observations in the others.
 void gruposVeiculoMotorista(TCTe& CTe, const char* nome, const QString& sql, const char* grupoAntigo) {
-    auto versao = consultaCTe("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto versao = edoc::consulta("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     versao->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     versao->Open();
     const bool antigo = layoutAntigo(versao->IsEmpty() ? QString() : versao->Fields(0).AsString().trimmed());
-    auto q = consultaCTe(nome, sql);
+    auto q = edoc::consulta(nome, sql);
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->ParamByName(QStringLiteral("OBS")).setValue(antigo ? 0 : 1);
     q->Open();
@@ -245,7 +238,7 @@ void TF_eDoc::montarTX2CTeVeiculos(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_T
 void TF_eDoc::montarTX2CTeMotoristas(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeMotoristas", edoc_sql::tx2CTeMotoristas(), "moto"); }
 
 void TF_eDoc::incluirEmailTX2CTe(TCTe& rCTe) {
-    auto q = consultaCTe("Q_EnvEmail", edoc_sql::cteEmails());
+    auto q = edoc::consulta("Q_EnvEmail", edoc_sql::cteEmails());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(rCTe.id_cte);
     q->Open();
     QStringList enderecos;
@@ -286,7 +279,7 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
         valido = false;
         exibirLog(QStringLiteral("ERRO TAG CTe ") + texto + motivo, ui::clRed);
     };
-    auto veiculos = consultaCTe("Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos());
+    auto veiculos = edoc::consulta("Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos());
     veiculos->ParamByName(QStringLiteral("ID_CTE")).setValue(id_cte);
     veiculos->ParamByName(QStringLiteral("OBS")).setValue(0);
     veiculos->Open();
@@ -300,7 +293,7 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
         if (!edoc::ufValida(veiculos->FieldByName(QStringLiteral("UF_349")).AsString()))
             falha(QStringLiteral(".O campo UF do Proprietário do Veículo ") + placa + QStringLiteral(" está incorreto."));
     }
-    auto tags = consultaCTe("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
+    auto tags = edoc::consulta("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
     tags->ParamByName(QStringLiteral("ID_CTE")).setValue(id_cte);
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(QString());
     tags->Open();

@@ -29,13 +29,6 @@ const QString kCamposConsultaEnvio = QStringLiteral(
 // nprotenvio … nprotenc: a line with fewer is not read.
 constexpr int kCamposConsultaMinimos = 14;
 
-std::unique_ptr<db::Query> consultaTags(const char* nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
 // The technical-note switches a group query names, 1 in force and 0 not.
 struct Notas {
     int nt2021001 = 0, nt2021002 = 0, nt2022001 = 0;
@@ -262,7 +255,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     const Notas notas{notaTecnica2021001Vigente(mdfe.id_mdfe) ? 1 : 0, notaTecnica2021002Vigente(mdfe.id_mdfe) ? 1 : 0,
                       notaTecnica2022001Vigente(mdfe.id_mdfe) ? 1 : 0};
 
-    auto cabecalho = consultaTags("Q_TagsMDFe", edoc_sql::mdfeTags());
+    auto cabecalho = edoc::consulta("Q_TagsMDFe", edoc_sql::mdfeTags());
     cabecalho->ParamByName(QStringLiteral("HASHCSRT")).setAsString(hash);
     abreTags(*cabecalho, mdfe.id_mdfe, notas);
     const QString id = cabecalho->IsEmpty() ? QString() : cabecalho->FieldByName(QStringLiteral("ID_3")).AsString();
@@ -276,7 +269,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
 
     const auto grupo = [&](const char* nome, const QString& sql, const QString& abre, const QString& fecha,
                            const std::function<void(db::Query&)>& dentro = {}) {
-        auto q = consultaTags(nome, sql);
+        auto q = edoc::consulta(nome, sql);
         abreTags(*q, mdfe.id_mdfe, notas);
         incluirBlocos(l, *q, abre, fecha, dentro);
     };
@@ -295,7 +288,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), QStringLiteral("incluirinfMunDescarga"),
           QStringLiteral("salvarinfMunDescarga"), [&](db::Query& municipio) {
               for (const Documentos& d : documentos) {
-                  auto q = consultaTags(d.nome, d.sql);
+                  auto q = edoc::consulta(d.nome, d.sql);
                   q->ParamByName(QStringLiteral("CODIGO_MUNICIPIO_IBGE")).setValue(municipio.FieldByName(QStringLiteral("CMUNDESCARGA_46")).Value());
                   abreTags(*q, mdfe.id_mdfe, notas);
                   incluirBlocos(l, *q, QStringLiteral("incluir") + QLatin1String(d.grupo), QStringLiteral("salvar") + QLatin1String(d.grupo));
@@ -310,7 +303,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     grupo("Q_TagsMDFeContratante", edoc_sql::mdfeTagsContratante(), QStringLiteral("INCLUIRINFCONTRATANTE"),
           QStringLiteral("SALVARINFCONTRATANTE"));
     grupo("Q_TagsMDFeSeguro", edoc_sql::mdfeTagsSeguro(), QStringLiteral("incluirseg"), QStringLiteral("salvarseg"), [&](db::Query& seguro) {
-        auto q = consultaTags("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
+        auto q = edoc::consulta("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
         q->ParamByName(QStringLiteral("ID_MDFE_SEGURO")).setValue(seguro.FieldByName(QStringLiteral("ID_MDFE_SEGURO")).Value());
         q->Open();
         incluirBlocos(l, *q, QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));

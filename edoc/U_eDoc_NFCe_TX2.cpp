@@ -20,10 +20,7 @@ namespace {
 // A query on the point of sale's connection, or on Data_Base.
 std::unique_ptr<db::Query> consulta(const char* nome, const QString& sql, bool pdv = true) {
     if (pdv) Global_Library();
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(pdv ? QStringLiteral("DBXConnection") : QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
+    return edoc::consulta(nome, sql, pdv ? QStringLiteral("DBXConnection") : QStringLiteral("Data_Base"));
 }
 
 void parametro(db::Query& q, const char* nome, const core::Variant& valor) { q.ParamByName(QLatin1String(nome)).setValue(valor); }

@@ -19,9 +19,7 @@ namespace {
 using edoc_sql::tx2::d2;
 
 std::unique_ptr<db::Query> consultaNFSe(const char* nome, const QString& sql, const core::Variant& id) {
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    auto q = edoc::consulta(nome, sql);
     q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id);
     return q;
 }

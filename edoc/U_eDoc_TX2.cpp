@@ -19,13 +19,6 @@
 
 namespace {
 
-std::unique_ptr<db::Query> consulta(const char* nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
 void abre(db::Query& q, const char* parametro, const core::Variant& valor) {
     q.Close();
     q.ParamByName(QLatin1String(parametro)).setValue(valor);
@@ -66,7 +59,7 @@ void TF_eDoc::validarSerieEmitente(const QString& serie, bool pessoaFisica) {
 void TF_eDoc::validarCategoriaEntrada(int tpNF, int id_nota) {
     if (tpNF != 0) return;
     exibirLog(QStringLiteral("Validando Categoria da Nota de Entrada"), ui::clBlack);
-    auto q = consulta("Q_CategoriaEntrada",
+    auto q = edoc::consulta("Q_CategoriaEntrada",
                       QStringLiteral("SELECT c.sequencial_categoria_entrada, c.descricao FROM palun_nfe.nota_fiscal nf"
                                      "  JOIN palun_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = nf.categoria"
                                      " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.origem = 'ES'"
@@ -101,20 +94,20 @@ void TF_eDoc::incluirReferenciadasTX2(QStringList& lista, int id_nota) {
     // In the manager's order; the sources of indirect exports, sales documents and receipts are not kept here.
     for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefDevolucao(), edoc_sql::tx2RefEntradaDocumentos(),
                                edoc_sql::tx2RefNotasProdutor()}) {
-        auto q = consulta("Q_TagsNFeRef", sql);
+        auto q = edoc::consulta("Q_TagsNFeRef", sql);
         abre(*q, "ID_NOTA", id_nota);
         incluirPartes(lista, *q, QStringLiteral("Nref"));
     }
 }
 
 void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
-    auto total = consulta("Q_TagsNFeFatura", edoc_sql::tx2FaturaTotal());
+    auto total = edoc::consulta("Q_TagsNFeFatura", edoc_sql::tx2FaturaTotal());
     abre(*total, "ID_NOTA", id_nota);
     if (total->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRCOBRANCA");
     edoc::incluirCamposTX2(lista, *total);
     lista << QStringLiteral("SALVARCOBRANCA");
-    auto parcelas = consulta("Q_TagsNFeDuplicatas", edoc_sql::tx2Fatura());
+    auto parcelas = edoc::consulta("Q_TagsNFeDuplicatas", edoc_sql::tx2Fatura());
     abre(*parcelas, "ID_NOTA", id_nota);
     for (parcelas->First(); !parcelas->Eof(); parcelas->Next()) {
         lista << QStringLiteral("INCLUIRCOBRANCA");
@@ -124,19 +117,19 @@ void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
 }
 
 void TF_eDoc::incluirExportacaoTX2(QStringList& lista, int id_nota) {
-    auto q = consulta("Q_TagsNFeExportacao", edoc_sql::tx2Exportacao());
+    auto q = edoc::consulta("Q_TagsNFeExportacao", edoc_sql::tx2Exportacao());
     abre(*q, "ID_NOTA", id_nota);
     if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
 }
 
 void TF_eDoc::incluirObsContTX2(QStringList& lista, int id_nota) {
-    auto q = consulta("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
+    auto q = edoc::consulta("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
     abre(*q, "ID_NOTA", id_nota);
     if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
 }
 
 void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
-    auto q = consulta("Q_TagsNFeAutorizaXML", edoc_sql::tx2AutXML());
+    auto q = edoc::consulta("Q_TagsNFeAutorizaXML", edoc_sql::tx2AutXML());
     abre(*q, "ID_NOTA", id_nota);
     incluirPartes(lista, *q, QStringLiteral("AUTXML"));
 }
@@ -146,7 +139,7 @@ void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
 void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
     const core::Variant empresa =
         db::selectValue(BaseDeDados().connection(), QStringLiteral("SELECT codigo_empresa FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id_nota});
-    auto itens = consulta("Q_TagsNFeItem", edoc_sql::tx2Itens());
+    auto itens = edoc::consulta("Q_TagsNFeItem", edoc_sql::tx2Itens());
     itens->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
     itens->ParamByName(QStringLiteral("EMPRESA")).setValue(empresa);
     itens->ParamByName(QStringLiteral("MODELO_DOC")).setAsString(modeloDocumentoNota(id_nota));
@@ -155,7 +148,7 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
     // The items with an import declaration, asked once for the note.
     QSet<qint64> comDI;
     {
-        auto q = consulta("Q_ItensDI", QStringLiteral("SELECT i.id_item_nota FROM palun_nfe.item_nota i"
+        auto q = edoc::consulta("Q_ItensDI", QStringLiteral("SELECT i.id_item_nota FROM palun_nfe.item_nota i"
                                                       "  JOIN palun_mat.item_entrada ie ON ie.sequencial_item_entrada = i.sequencial_item_entrada"
                                                       " WHERE i.id_nota_fiscal = :ID_NOTA AND ie.numero_di IS NOT NULL"));
         abre(*q, "ID_NOTA", id_nota);
@@ -172,7 +165,7 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
 }
 
 void TF_eDoc::incluirDITX2(QStringList& lista, int id_item) {
-    auto q = consulta("Q_TagsNFeItemDI", edoc_sql::tx2DI());
+    auto q = edoc::consulta("Q_TagsNFeItemDI", edoc_sql::tx2DI());
     abre(*q, "ID_ITEM", id_item);
     if (q->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRPARTE=DI");
@@ -182,7 +175,7 @@ void TF_eDoc::incluirDITX2(QStringList& lista, int id_item) {
 }
 
 void TF_eDoc::incluirAdicoesTX2(QStringList& lista, int id_item) {
-    auto q = consulta("Q_TagsNFeItemAdicao", edoc_sql::tx2Adicoes());
+    auto q = edoc::consulta("Q_TagsNFeItemAdicao", edoc_sql::tx2Adicoes());
     abre(*q, "ID_ITEM", id_item);
     incluirPartes(lista, *q, QStringLiteral("ADI"));
 }
@@ -218,7 +211,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
         return !core::VarIsNull(v) && core::VarToDateTime(v) <= agora ? 1 : 0;
     };
     const QString cnpjIntermediador = cnpjIntermediadorNFe(id_nota), perfil = identificacaoPerfilNFe(id_nota);
-    auto q = consulta("Q_ParteNFe", edoc_sql::tx2Pagamento());
+    auto q = edoc::consulta("Q_ParteNFe", edoc_sql::tx2Pagamento());
     q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
     q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(enviou ? 1 : 0);
     q->ParamByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
@@ -249,7 +242,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
 // ---- e-mail lines ----
 
 void TF_eDoc::buscarEmailsNFe(int id_nota, QString& destinatario, QString& transportadora, const QString& separador) {
-    auto q = consulta("Q_EmailsNFe", edoc_sql::tx2Emails());
+    auto q = edoc::consulta("Q_EmailsNFe", edoc_sql::tx2Emails());
     abre(*q, "ID_NOTA", id_nota);
     QStringList d, t;
     for (q->First(); !q->Eof(); q->Next()) (q->Fields(0).AsString() == QLatin1String("D") ? d : t) << q->Fields(1).AsString().trimmed();
@@ -306,7 +299,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     nfe.chave_acesso.clear();
     const QString ambiente = ambienteNotaTecnica();
 
-    auto prepara = consulta("Q_PreparaTX2",
+    auto prepara = edoc::consulta("Q_PreparaTX2",
                             QStringLiteral("SELECT pv.versao_xml_nfe, NVL(pv.nao_enviar_transp_op_intermun, 0), NVL(p.envia_hash_resp_tecnico, 0),"
                                            " CASE WHEN ") +
                                 edoc_sql::tx2::vigente("2020.005", "1.20", QStringLiteral("nf.codigo_empresa"), QStringLiteral("NVL(nf.modelo, '55')"),
@@ -332,7 +325,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
         hash = edoc::hashCSRTConfigurado(prepara->Fields(4).AsString().trimmed());
     }
 
-    auto situacoes = consulta("Q_SituacoesItens",
+    auto situacoes = edoc::consulta("Q_SituacoesItens",
                               QStringLiteral("SELECT MAX(CASE WHEN cst_icms = '900' THEN 1 ELSE 0 END),"
                                              " MAX(CASE WHEN cst_icms IN ('002', '015', '053') THEN 1 ELSE 0 END)"
                                              "  FROM palun_nfe.item_nota WHERE id_nota_fiscal = :ID_NOTA"));
@@ -342,7 +335,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
 
     const QString impressora = impressoraEDoc();
 
-    auto tags = consulta("Q_TagsNFe", edoc_sql::tx2Cabecalho());
+    auto tags = edoc::consulta("Q_TagsNFe", edoc_sql::tx2Cabecalho());
     tags->ParamByName(QStringLiteral("ID_NOTA")).setValue(nfe.id_nota);
     tags->ParamByName(QStringLiteral("EXISTECST900")).setValue(existeCST900);
     tags->ParamByName(QStringLiteral("EXISTECSTMONOFASICA")).setValue(existeCSTMonofasica);
