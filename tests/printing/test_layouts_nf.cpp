@@ -2,7 +2,9 @@
 // editor with its check and save question, and the paper form registered before printing.
 #include "frame/U_DataModule_Library.h"
 #include "frame/forms/U_EditorTemplate.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/report/Devices.h"
 #include "platform/report/PaperList.h"
 #include "platform/report/Report.h"
