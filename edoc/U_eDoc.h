@@ -305,6 +305,10 @@ public:
     void incluirItensTX2(QStringList& lista, int id_nota);
     void incluirDITX2(QStringList& lista, int id_item_nota);
     void incluirAdicoesTX2(QStringList& lista, int id_item_nota);
+    // The item's indirect exports (detExport with ExportInd), with the order item's drawback act.
+    void incluirDetExportTX2(QStringList& lista, int id_item_nota);
+    // The origin of the item's fuel (LA18), each with the item's import declaration; false when none.
+    bool incluirOrigemCombustivelTX2(QStringList& lista, int id_item_nota);
     // The payment (YA) and intermediary (YB) groups; codes 16 to 19 before their date put the note
     // back in typing and abort.
     void incluirPagamentoTX2(QStringList& lista, int id_nota, const QString& ambiente);

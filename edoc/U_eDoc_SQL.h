@@ -709,6 +709,97 @@ inline QString tx2Pagamento() {
            QStringLiteral("\n  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :ID_NOTA");
 }
 
+// Card brand codes of the payment group, by the card transaction's upper-cased brand name; any
+// other brand is 99. Both spellings of American Express are taken.
+struct BandeiraCartao {
+    const char* nome;
+    const char* codigo;
+};
+inline constexpr BandeiraCartao kBandeirasCartao[] = {
+    {"VISA", "01"},        {"MASTERCARD", "02"}, {"AMEREICAN EXPRESS", "03"}, {"AMERICAN EXPRESS", "03"}, {"SOROCRED", "04"},
+    {"DINERS CLUB", "05"}, {"ELO", "06"},        {"HIPERCARD", "07"},         {"AURA", "08"},             {"CABAL", "09"},
+    {"ALELO", "10"},       {"BANES CARD", "11"}, {"CALCARD", "12"},           {"CREDZ", "13"},            {"DISCOVER", "14"},
+    {"GOODCARD", "15"},    {"GREENCARD", "16"},  {"HIPER", "17"},             {"JCB", "18"},              {"MAIS", "19"},
+    {"MAXVAN", "20"},      {"POLICARD", "21"},   {"REDECOMPRAS", "22"},       {"SODEXO", "23"},           {"VALECARD", "24"},
+    {"VEROCHEQUE", "25"},  {"VR", "26"},         {"TICKET", "27"},
+};
+
+// Parameters ID_NOTA, ENVIOU_B25C, CNPJ_INTERMED, VIGENTE_110, VIGENTE_120: the payment group of a note
+// whose order is charged by card ('CT'), from the order's latest authorised card transaction. The
+// intermediary's own tags go in the YB group only.
+inline QString tx2PagamentoCartao() {
+    QString bandeira = QStringLiteral("CASE UPPER(TRIM(h.bandeira))");
+    for (const BandeiraCartao& b : kBandeirasCartao)
+        bandeira += QStringLiteral(" WHEN '%1' THEN '%2'").arg(QLatin1String(b.nome), QLatin1String(b.codigo));
+    bandeira += QStringLiteral(" ELSE '99' END");
+    const QString forma = QStringLiteral("NVL(nf.tipo_pagamento_sefaz, '03')");
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"TPAG_YA02", forma},
+               {"xPag_YA02a", QStringLiteral("CASE WHEN %1 = '99' AND :VIGENTE_120 = 1 THEN nf.descricao_pagamento END").arg(forma)},
+               {"VPAG_YA03", tx2::d2(QStringLiteral("NVL(nf.valor_total, 0)"))},
+               {"TPINTEGRA_YA04A", QStringLiteral("CASE WHEN nf.tipo_documento = 1 THEN '1' END")},
+               {"CNPJ_YA05", QStringLiteral("CASE WHEN :VIGENTE_110 = 0 THEN ec.cnpj_credenciadora WHEN nf.tipo_documento = 1 THEN "
+                                            "CASE WHEN :ENVIOU_B25C = 1 THEN :CNPJ_INTERMED ELSE ec.cnpj_credenciadora END END")},
+               {"TBAND_YA06", bandeira},
+               {"CAUT_YA07", QStringLiteral("TRIM(h.codigo_autorizacao)")},
+               {"VTROCO_YA09", QStringLiteral("'0.00'")},
+               {"id_historico", QStringLiteral("h.id_historico_transacao_cartao")},
+           }) +
+           QStringLiteral(
+               "\n  FROM palun_nfe.nota_fiscal nf"
+               "\n  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+               "\n  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+               "\n  JOIN palun_fin.especie_cobranca ec ON ec.id_especie_cobranca = p.id_especie_cobranca"
+               "\n  JOIN palun_ven.historico_transacao_cartao h ON h.sequencial_pedido = p.sequencial_pedido"
+               "\n WHERE nf.id_nota_fiscal = :ID_NOTA AND ec.tipo = 'CT'"
+               "\n   AND h.id_historico_transacao_cartao = (SELECT MAX(h2.id_historico_transacao_cartao)"
+               "\n                                            FROM palun_ven.historico_transacao_cartao h2"
+               "\n                                           WHERE h2.sequencial_pedido = p.sequencial_pedido"
+               "\n                                             AND TRIM(h2.codigo_autorizacao) IS NOT NULL)"
+               "\n ORDER BY ns.sequencial_nota_saida");
+}
+
+// Parameter ID_ITEM: the goods of an outgoing note's item exported indirectly (or in a batch), with
+// the purchase invoice that brought them; none for layout 2.
+inline QString tx2DetExportIndireta() {
+    return QStringLiteral(
+        "SELECT SUBSTR(TRIM(x.numero_registro_exportacao), 1, 12) nRE_I53, ne.chave_acesso_nfe chNFe_I54,"
+        " TO_CHAR(NVL(x.quantidade_exportada, 0), 'FM9999999999990.0000') qExport_I55, x.id_item_nota_exportacao chave"
+        "  FROM palun_nfe.item_nota i"
+        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
+        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
+        "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota"
+        "  LEFT JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
+        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
+        " WHERE i.id_item_nota = :ID_ITEM AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
+        "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'"
+        " ORDER BY x.id_item_nota_exportacao");
+}
+
+// Parameter ID_ITEM: the drawback act of the order item behind the note's item.
+inline QString tx2DrawBack() {
+    return QStringLiteral(
+        "SELECT TRIM(ip.numero_drawnback) numero_drawnback FROM palun_nfe.item_nota i"
+        "  JOIN palun_ven.item_pedido ip ON ip.sequencial_item_pedido = i.sequencial_item_pedido"
+        " WHERE i.id_item_nota = :ID_ITEM");
+}
+
+// Parameter ID_ITEM: the origin of the item's fuel, for the layouts of version 3.
+inline QString tx2OrigemCombustivel() {
+    return QStringLiteral(
+        "SELECT o.indicador_importacao indImport_LA19, o.codigo_uf_origem cUFOrig_LA20,"
+        " TO_CHAR(NVL(o.percentual_origem, 0), 'FM9999999999990.0000') pOrig_LA21, o.id_item_nota_origem_comb chave"
+        "  FROM palun_nfe.item_nota i"
+        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
+        "  JOIN palun_nfe.item_nota_origem_combustivel o ON o.id_item_nota = i.id_item_nota"
+        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
+        " WHERE i.id_item_nota = :ID_ITEM AND NVL(pv.versao_xml_nfe, '4.00') LIKE '3%'"
+        " ORDER BY o.id_item_nota_origem_comb");
+}
+
 // Parameter ID_NOTA: the billing addresses of the addressee and of the note's carrier.
 inline QString tx2Emails() {
     return QStringLiteral(

@@ -159,7 +159,8 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
         const int id_item = int(itens->Fields(ultima).AsInteger());
         lista << QStringLiteral("INCLUIRITEM");
         edoc::incluirCamposTX2(lista, *itens);
-        if (comDI.contains(id_item)) incluirDITX2(lista, id_item);
+        if (!incluirOrigemCombustivelTX2(lista, id_item) && comDI.contains(id_item)) incluirDITX2(lista, id_item);
+        incluirDetExportTX2(lista, id_item);
         lista << QStringLiteral("SALVARITEM");
     }
 }
@@ -178,6 +179,43 @@ void TF_eDoc::incluirAdicoesTX2(QStringList& lista, int id_item) {
     auto q = edoc::consulta("Q_TagsNFeItemAdicao", edoc_sql::tx2Adicoes());
     abre(*q, "ID_ITEM", id_item);
     incluirPartes(lista, *q, QStringLiteral("ADI"));
+}
+
+void TF_eDoc::incluirDetExportTX2(QStringList& lista, int id_item) {
+    auto drawback = edoc::consulta("Q_buscaDrawBack", edoc_sql::tx2DrawBack());
+    abre(*drawback, "ID_ITEM", id_item);
+    const QString ato = drawback->IsEmpty() ? QString() : drawback->Fields(0).AsString().trimmed();
+    auto abreGrupo = [&] {
+        lista << QStringLiteral("INCLUIRPARTE=detExport");
+        if (!ato.isEmpty()) lista << QStringLiteral("nDraw_I51=") + ato;
+    };
+    auto q = edoc::consulta("Q_DetExportIndireta", edoc_sql::tx2DetExportIndireta());
+    abre(*q, "ID_ITEM", id_item);
+    if (q->IsEmpty()) {
+        if (!ato.isEmpty()) {
+            abreGrupo();
+            lista << QStringLiteral("SALVARPARTE=detExport");
+        }
+        return;
+    }
+    for (q->First(); !q->Eof(); q->Next()) {
+        abreGrupo();
+        lista << QStringLiteral("INCLUIRPARTE=ExportInd");
+        edoc::incluirCamposTX2(lista, *q);
+        lista << QStringLiteral("SALVARPARTE=ExportInd") << QStringLiteral("SALVARPARTE=detExport");
+    }
+}
+
+bool TF_eDoc::incluirOrigemCombustivelTX2(QStringList& lista, int id_item) {
+    auto q = edoc::consulta("Q_TagsNFeItemIndicadorOrigemCombustivel", edoc_sql::tx2OrigemCombustivel());
+    abre(*q, "ID_ITEM", id_item);
+    for (q->First(); !q->Eof(); q->Next()) {
+        lista << QStringLiteral("INCLUIRPARTE=LA18");
+        edoc::incluirCamposTX2(lista, *q);
+        lista << QStringLiteral("SALVARPARTE=LA18");
+        incluirDITX2(lista, id_item);
+    }
+    return !q->IsEmpty();
 }
 
 // ---- payment and intermediary ----
@@ -202,41 +240,60 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
     const core::TDateTime agora = DataHoraServidor();
     const core::TDateTime inicio2021 = core::EncodeDate(2021, 1, 1);
     const bool emVigor = !core::VarIsNull(d) && core::VarToDateTime(d) > inicio2021 && agora >= core::VarToDateTime(d);
-    if (!emVigor && linhaIntermediador >= 0) {
-        lista.removeAt(linhaIntermediador);
-        enviou = false;
-    }
+    // Without a card payment the intermediary's line goes while its note is not in force.
+    const bool enviouDeclarado = enviou;
+    if (!emVigor) enviou = false;
     auto vigente = [&](double versao) {
         const core::Variant v = vigencia(versao);
         return !core::VarIsNull(v) && core::VarToDateTime(v) <= agora ? 1 : 0;
     };
     const QString cnpjIntermediador = cnpjIntermediadorNFe(id_nota), perfil = identificacaoPerfilNFe(id_nota);
-    auto q = edoc::consulta("Q_ParteNFe", edoc_sql::tx2Pagamento());
-    q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
-    q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(enviou ? 1 : 0);
-    q->ParamByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
-    q->ParamByName(QStringLiteral("VIGENTE_110")).setValue(vigente(1.10));
-    q->ParamByName(QStringLiteral("VIGENTE_120")).setValue(vigente(1.20));
-    q->Open();
+    auto abrePagamento = [&](const char* nome, const QString& sql, bool comIntermediador) {
+        auto q = edoc::consulta(nome, sql);
+        q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
+        q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(comIntermediador ? 1 : 0);
+        q->ParamByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
+        q->ParamByName(QStringLiteral("VIGENTE_110")).setValue(vigente(1.10));
+        q->ParamByName(QStringLiteral("VIGENTE_120")).setValue(vigente(1.20));
+        q->Open();
+        return q;
+    };
     // Codes 16 to 19 are refused before the note's date: the note goes back to typing.
-    for (q->First(); !q->Eof(); q->Next()) {
-        const QString forma = q->Fields(0).AsString().trimmed();
-        if ((forma == QLatin1String("16") || forma == QLatin1String("17") || forma == QLatin1String("18") || forma == QLatin1String("19")) &&
-            (core::VarIsNull(d) || agora < core::VarToDateTime(d))) {
-            const QString data = core::VarIsNull(d) ? QString() : core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), core::VarToDateTime(d));
-            exibirLog(QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ") + data +
-                          QStringLiteral(" para o ambiente de ") + ambiente + QStringLiteral("."),
-                      ui::clRed);
-            db::execSql(c, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = :1"), {id_nota});
-            throw core::EAbort();
+    auto recusaCodigosNovos = [&](db::Query& q) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString forma = q.Fields(0).AsString().trimmed();
+            if ((forma == QLatin1String("16") || forma == QLatin1String("17") || forma == QLatin1String("18") || forma == QLatin1String("19")) &&
+                (core::VarIsNull(d) || agora < core::VarToDateTime(d))) {
+                const QString data =
+                    core::VarIsNull(d) ? QString() : core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), core::VarToDateTime(d));
+                exibirLog(QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ") + data +
+                              QStringLiteral(" para o ambiente de ") + ambiente + QStringLiteral("."),
+                          ui::clRed);
+                db::execSql(c, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = :1"), {id_nota});
+                throw core::EAbort();
+            }
         }
-    }
-    incluirPartes(lista, *q, QStringLiteral("YA"));
-    if (enviou && tipoDocumentoNota(id_nota) == 1 && !cnpjIntermediador.isEmpty()) {
+    };
+    auto incluirIntermediador = [&](bool comIntermediador) {
+        if (!comIntermediador || tipoDocumentoNota(id_nota) != 1 || cnpjIntermediador.isEmpty()) return;
         lista << QStringLiteral("INCLUIRPARTE=YB") << QStringLiteral("CNPJ_YB02=") + cnpjIntermediador;
         if (!perfil.isEmpty()) lista << QStringLiteral("idCadIntTran_YB03=") + perfil;
         lista << QStringLiteral("SALVARPARTE=YB");
+    };
+
+    // Paid by card: one group per card payment; the intermediary only once its note is in force.
+    auto cartao = abrePagamento("Q_TagsNFePagamentoCartao", edoc_sql::tx2PagamentoCartao(), enviouDeclarado);
+    if (!cartao->IsEmpty()) {
+        recusaCodigosNovos(*cartao);
+        incluirPartes(lista, *cartao, QStringLiteral("YA"));
+        incluirIntermediador(enviouDeclarado && !core::VarIsNull(d) && agora >= core::VarToDateTime(d));
+        return;
     }
+    if (!emVigor && linhaIntermediador >= 0) lista.removeAt(linhaIntermediador);
+    auto q = abrePagamento("Q_ParteNFe", edoc_sql::tx2Pagamento(), enviou);
+    recusaCodigosNovos(*q);
+    incluirPartes(lista, *q, QStringLiteral("YA"));
+    incluirIntermediador(enviou);
 }
 
 // ---- e-mail lines ----

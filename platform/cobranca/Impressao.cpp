@@ -173,11 +173,8 @@ void montaPagina(const TgbTitulo& t, const QString& codigo, const QString& linha
 }
 
 void imprime(TgbTitulo& t, report::Device device, const QString& arquivo, const QString& impressora) {
-    // Both codes first: a title that cannot have a slip stops here, before any file is made.
-    const QString codigo = t.CodigoBarra.Codigo();
-    const QString linha = t.CodigoBarra.LinhaDigitavelFormatada();
     report::Report r;
-    montaPagina(t, codigo, linha, r);
+    t.MontaRelatorio(r);
     r.device = device;
     r.fileName = arquivo;
     r.printerName = impressora;
@@ -185,6 +182,13 @@ void imprime(TgbTitulo& t, report::Device device, const QString& arquivo, const 
 }
 
 }  // namespace
+
+void TgbTitulo::MontaRelatorio(report::Report& r) {
+    // Both codes first: a title that cannot have a slip stops here, before any file is made.
+    const QString codigo = CodigoBarra.Codigo();
+    const QString linha = CodigoBarra.LinhaDigitavelFormatada();
+    montaPagina(*this, codigo, linha, r);
+}
 
 void TgbTitulo::GerarPDF(const QString& caminho) {
     if (caminho.trimmed().isEmpty()) throw core::Exception(QStringLiteral("Arquivo do boleto não informado."));

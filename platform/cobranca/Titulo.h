@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace report {
+class Report;
+}
+
 namespace cobranca {
 
 using Moeda = core::decimal::Decimal;
@@ -117,6 +121,8 @@ public:
     void GerarPDF(const QString& caminho);
     void Imprimir(const QString& impressora = {});
     void Visualizar();
+    // The same page into a report of the caller's, for a print that goes its own way.
+    void MontaRelatorio(report::Report& r);
 };
 
 }  // namespace cobranca

@@ -68,6 +68,9 @@ TF_LayoutNotaFiscalDetalhe::TF_LayoutNotaFiscalDetalhe(QWidget* owner)
     Q_ItemNota = consulta(QStringLiteral("Q_ItemNota"), SqlItemNotaLayout());
     DS_NotaFiscal = std::make_unique<db::DataSource>(QStringLiteral("DS_NotaFiscal"), Q_NotaFiscal.get());
     DS_ItemNota = std::make_unique<db::DataSource>(QStringLiteral("DS_ItemNota"), Q_ItemNota.get());
+    Q_Imprime_Comprovante_Retencao = consulta(QStringLiteral("Q_Imprime_Comprovante_Retencao"), SqlComprovanteRetencaoLayout());
+    DS_Imprime_Comprovante_Retencao =
+        std::make_unique<db::DataSource>(QStringLiteral("DS_Imprime_Comprovante_Retencao"), Q_Imprime_Comprovante_Retencao.get());
     resize(460, 150);
 }
 
@@ -160,6 +163,17 @@ void TF_LayoutNotaFiscalDetalhe::AtualizaQuerysReport() {
     }
     CurrentReport->addPipeline(kPipelineNota, *Q_NotaFiscal);
     CurrentReport->addPipeline(kPipelineItens, *Q_ItemNota);
+    // The receipt likewise: the latest one issued.
+    db::Query comprovante(QStringLiteral("Q_UltimoComprovante"));
+    comprovante.setDatabaseName(QStringLiteral("Data_Base"));
+    comprovante.SQL().setText(QStringLiteral(
+        "SELECT NVL(MAX(ID_RELACIONAMENTO_RETENCAO_IVA), 0) ID FROM PALUN_FIS.COMPROVANTE_RETENCAO_IVA"));
+    comprovante.Open();
+    Q_Imprime_Comprovante_Retencao->Close();
+    Q_Imprime_Comprovante_Retencao->ParamByName(QStringLiteral("ID_RELACIONAMENTO_RETENCAO_IVA"))
+        .setAsFloat(comprovante.FieldByName(QStringLiteral("ID")).AsFloat());
+    Q_Imprime_Comprovante_Retencao->Open();
+    CurrentReport->addPipeline(kPipelineRetencao, *Q_Imprime_Comprovante_Retencao);
 }
 
 void TF_LayoutNotaFiscalDetalhe::DestroiFonteDados() {
@@ -167,6 +181,7 @@ void TF_LayoutNotaFiscalDetalhe::DestroiFonteDados() {
         for (const QString& p : {kPipelineNota, kPipelineItens, kPipelineRetencao}) CurrentReport->removePipeline(p);
     Q_NotaFiscal->Close();
     Q_ItemNota->Close();
+    Q_Imprime_Comprovante_Retencao->Close();
 }
 
 void TF_LayoutNotaFiscalDetalhe::DesignerSalva(const QString& Template) {

@@ -32,8 +32,8 @@ public:
     std::unique_ptr<db::UpdateSql> ppUpd_Reports;
     std::unique_ptr<db::Query> ppQ_Reports;
     // The data offered to the template.
-    std::unique_ptr<db::Query> Q_NotaFiscal, Q_ItemNota;
-    std::unique_ptr<db::DataSource> DS_NotaFiscal, DS_ItemNota;
+    std::unique_ptr<db::Query> Q_NotaFiscal, Q_ItemNota, Q_Imprime_Comprovante_Retencao;
+    std::unique_ptr<db::DataSource> DS_NotaFiscal, DS_ItemNota, DS_Imprime_Comprovante_Retencao;
 
     std::unique_ptr<report::Report> CurrentReport;
     TF_EditorTemplate* RB_Designer = nullptr;  // while it shows

@@ -129,6 +129,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* owner) : TFilter(owner, 
     b_Sair->OnClick = [this](QObject* s) { b_SairClick(s); };
     B_ImpressaoLaser = CriaBotao(ToolBar1, QStringLiteral("B_ImpressaoLaser"), QStringLiteral("&Impressão"), {});
     B_ImpressaoLaser->setVisible(false);
+    B_ImpressaoLaser->OnClick = [this](QObject* s) { B_ImpressaoLaserClick(s); };
 
     for (db::Query* q : {&Q_Impressao_Boleto_Laser, &Q_Impressao_Boleto_Avulsa_Laser, &Q_AgenciaBoleto, &Q_Observacao_Banco,
                          &Q_DadosCedente, &Q_Parametros, &Q_ParametrosFinanceiro, &Q_Duplicata})
@@ -214,7 +215,8 @@ QStringList TF_eDocImpressaoBoleto::CortaLinhasInstrucao(const QString& Texto) {
     return linhas;
 }
 
-TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(int OpcaoValor) {
+TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(int OpcaoValor, TPreenchimento Modo) {
+    const bool direta = Modo == TPreenchimento::ImpressaoDireta;
     const db::Query& q = Q_Impressao_Boleto_Laser;
     auto campo = [&q](const char* nome) -> const db::Field& { return q.FieldByName(QLatin1String(nome)); };
     auto texto = [&campo](const char* nome) { return campo(nome).AsString(); };
@@ -253,13 +255,17 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     conta.Banco.Codigo = banco == 107 || banco == 741 ? QStringLiteral("237") : Codigo_Banco;
 
     b.Cedente.Nome = texto("NOME_CEDENTE").isEmpty() ? cedente("CEDENTE") : texto("NOME_CEDENTE");
-    if (banco == 604) b.Cedente.Nome = texto("NOME_BENEFICIARIO");
+    if (banco == 604 && !direta) b.Cedente.Nome = texto("NOME_BENEFICIARIO");
     if (inteiro("IMPRIME_ENDERECO_CEDENTE") == 1) b.Cedente.EnderecoCedente = texto("ENDERECO_CEDENTE");
     b.Cedente.IdentificacaoEmpresa = texto("IDENTIFICACAO_EMPRESA_COBRANCA");
     b.Cedente.CodigoEmpresaBanco = texto("CODIGO_EMPRESA_BANCO");
 
     const QString codigoCedente = texto("CODIGO_CEDENTE");
-    if (banco == 707) {
+    if (direta) {
+        b.Cedente.CodigoCedente = codigoFormatado(codigoCedente, QStringLiteral("000000000"));
+        b.Cedente.DigitoCodigoCedente = texto("DIGITO_CEDENTE");
+        b.Cedente.CodigoConvenio = texto("CODIGO_EMPRESA_BANCO");
+    } else if (banco == 707) {
         b.Cedente.CodigoCedente = formata(QStringLiteral("000000000"), numero("CODIGO_CEDENTE_DAYCOVAL"));
         b.Cedente.DigitoCodigoCedente = texto("DIGITO_CEDENTE_DAYCOVAL");
         b.Cedente.CodigoConvenio = texto("OPERACAO_DAYCOVAL");
@@ -270,7 +276,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
         b.Cedente.DigitoCodigoCedente = texto("DIGITO_CEDENTE");
         b.Cedente.CodigoConvenio = banco == 224 ? texto("OPERACAO_DAYCOVAL") : texto("CODIGO_EMPRESA_BANCO");
     }
-    b.Cedente.Cedente7posicoes = banco == 104 && codigoCedente.size() == 7;
+    if (!direta) b.Cedente.Cedente7posicoes = banco == 104 && codigoCedente.size() == 7;
 
     conta.NumeroConta = texto("CONTA_CORRENTE_DEFAULT");
     conta.DigitoConta = texto("DIGITO_CONTA_CORRENTE_DEFAULT");
@@ -283,7 +289,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     conta.BoletoResponsabilidade = campo("BOLETO_RESPONSABILIDADE").IsNull() ? QStringLiteral("B") : texto("BOLETO_RESPONSABILIDADE");
     b.AceiteDocumento = texto("ACEITE_COBRANCA") == QLatin1String("S") ? cobranca::adSim : cobranca::adNao;
 
-    if (banco == 246 || banco == 643) b.Cedente.CodigoConvenio = texto("CODIGO_CONVENIO_PAGAMENTO");
+    if ((banco == 246 || banco == 643) && !direta) b.Cedente.CodigoConvenio = texto("CODIGO_CONVENIO_PAGAMENTO");
     if (banco == 453) {
         const QString id = texto("IDENTIFICACAO_EMPRESA_COBRANCA");
         conta.TipoContrato = id.mid(4, 2);
@@ -315,11 +321,14 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     conta.DigitoAgenciaCorrespondente = agencia("DIGITO_AGENCIA_CORRESPONDENTE");
     conta.NumeroContaCorrespondente = agencia("NUMERO_CONTA_CORRESPONDENTE");
     conta.DigitoContaCorrespondente = agencia("DIGITO_CONTA_CORRESPONDENTE");
-    conta.PostoAgencia = V_PostoAgencia = agencia("POSTO_AGENCIA");
-    V_DadosAgenciaBoleto = QStringList{conta.CodigoAgencia, conta.DigitoAgencia, conta.CodigoAgenciaCorrespondente,
-                                       conta.DigitoAgenciaCorrespondente, conta.NumeroContaCorrespondente,
-                                       conta.DigitoContaCorrespondente}
-                               .join(QLatin1Char('|'));
+    conta.PostoAgencia = agencia("POSTO_AGENCIA");
+    if (!direta) {
+        V_PostoAgencia = conta.PostoAgencia;
+        V_DadosAgenciaBoleto = QStringList{conta.CodigoAgencia, conta.DigitoAgencia, conta.CodigoAgenciaCorrespondente,
+                                           conta.DigitoAgenciaCorrespondente, conta.NumeroContaCorrespondente,
+                                           conta.DigitoContaCorrespondente}
+                                   .join(QLatin1Char('|'));
+    }
     Q_AgenciaBoleto.Close();
 
     b.DataDocumento = dataDe("DATA_EMISSAO");
@@ -375,6 +384,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     const double valor = numero("VALOR");
     const QString multa = core::FloatToStr(numero("MULTA"));
     if (Metodo_Faturamento == QLatin1String("METODO_B") && inteiro("EMPRESA_LOCAL") == 1) {
+        if (!direta) {
         b.Instrucoes << QStringLiteral("  ");
         b.Instrucoes << (valor > 300 ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
                                      : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
@@ -382,6 +392,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
         if (!comObservacao) b.Instrucoes << QStringLiteral("  ") << QStringLiteral("  ");
         b.Instrucoes << QStringLiteral("(") + texto("CODIGO_CLIENTE_REPRESENTANTE") + QStringLiteral(") (NF: ") +
                             core::FloatToStr(numero("NOTA_SAIDA")) + QStringLiteral(")");
+        }
     } else if (Metodo_Faturamento != QLatin1String("METODO_E") || comObservacao) {
         if (Metodo_Faturamento == QLatin1String("METODO_H") && banco == 107) {
             b.EspecieDocumento = cobranca::edFatura;
@@ -398,6 +409,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
         b.EspecieDocumento = cobranca::edFatura;
         if (banco != 1) {
             if (OpcaoValor != 2) b.Instrucoes << QStringLiteral("Apos o vencimento cobrar ") + multa + QStringLiteral("%");
+            if (direta) b.Instrucoes << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
             b.Instrucoes << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
             if (ObservacaoDiasProtesto == 0) b.Instrucoes << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
         }
@@ -437,7 +449,9 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
 
     TConteudoBoleto r;
     r.LocalPagamento = primeiros(b.LocalPagamento, 70);
-    if (!observacaoSubstituida.trimmed().isEmpty()) {
+    if (direta) {
+        // Nothing is stored: no instruction lines.
+    } else if (!observacaoSubstituida.trimmed().isEmpty()) {
         r.LinhasInstrucao = CortaLinhasInstrucao(observacaoSubstituida);
     } else {
         for (int i = 0; i < 8; ++i) r.LinhasInstrucao << primeiros(b.Instrucoes.value(i), 70);

@@ -76,6 +76,9 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void b_SairClick(QObject* Sender);
+    // The hidden direct print: every title of the invoices in key 9 numbered and printed (or
+    // previewed when Imprimir is 0), nothing stored, sent or merged.
+    void B_ImpressaoLaserClick(QObject* Sender);
 
     // The run of the document manager's selection (keys 9 and 10 of the key list); its result
     // is left in ResultadoGeracao.
@@ -117,7 +120,11 @@ public:
     // Fills gbBoleto from the current row of Q_Impressao_Boleto_Laser (its accounts' agency data
     // read on the way) and returns the typed line, the payment place and the instruction lines.
     // A bank the slip object cannot draw raises when the typed line is read, after the filling.
-    TConteudoBoleto preencheBoleto(int OpcaoValor);
+    // The direct print fills it the older way: every bank's plain cedente code, no beneficiary
+    // name, agency data text, METODO_B lines or instruction lines, the protest line of METODO_E
+    // also before the payment-order line.
+    enum class TPreenchimento { Geracao, ImpressaoDireta };
+    TConteudoBoleto preencheBoleto(int OpcaoValor, TPreenchimento Modo = TPreenchimento::Geracao);
     static QString FormataCNPJAvalista(const QString& Texto);
     // The eight instruction lines cut from a slip text: each up to and including its full stop.
     static QStringList CortaLinhasInstrucao(const QString& Texto);
@@ -145,8 +152,9 @@ private:
     [[noreturn]] void Recusa(const QString& Mensagem);
     // Opens the selection of the run with its blocks, order and parameters.
     void AbreSelecao(const QString& Texto, const QString& Bloco, const QString& Ordem, const core::Variant& DataBase, int OpcaoValor);
-    // Checks the bank and account of every title without a supplier authorisation before any is generated.
-    void VerificaBancoConta();
+    // Checks the bank and account of every title before any is generated; titles with a supplier
+    // authorisation are exempt unless TodosOsTitulos.
+    void VerificaBancoConta(bool TodosOsTitulos);
     // The agency data of the current title's default and correspondent accounts.
     void AbreAgenciaBoleto();
     // A new nosso número for the current title with its range check; a CobreBemX account's

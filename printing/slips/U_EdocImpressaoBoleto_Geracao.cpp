@@ -4,6 +4,7 @@
 #include "frame/U_GerenciadorDocumentos.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/U_Preview.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 #include "printing/slips/U_MensagemNossoNumero.h"
 #include "printing/slips/U_Rel_DivergenciaHomologacao.h"
@@ -69,13 +70,13 @@ void TF_eDocImpressaoBoleto::AbreSelecao(const QString& Texto, const QString& Bl
     q.First();
 }
 
-void TF_eDocImpressaoBoleto::VerificaBancoConta() {
+void TF_eDocImpressaoBoleto::VerificaBancoConta(bool TodosOsTitulos) {
     // Every title is checked before the first is generated: a later title without bank or
     // account would otherwise be numbered and stored half-way through the run.
     db::Query& q = Q_Impressao_Boleto_Laser;
     q.First();
     while (!q.Eof()) {
-        if (texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty()) {
+        if (TodosOsTitulos || texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty()) {
             if (q.FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull())
                 Recusa(QStringLiteral("O título referente a nota ") + texto(q, "NOTA_SAIDA") +
                        QStringLiteral(" não esta relacionado a nenhum banco!"));
@@ -124,7 +125,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                 core::VarFromDateTime(core::TDateTime::fromDate(DataBase)), OpcaoValor);
     db::Query& q = Q_Impressao_Boleto_Laser;
     if (q.IsEmpty()) Recusa(QStringLiteral("Não há boletos a serem impressos!"));
-    VerificaBancoConta();
+    VerificaBancoConta(false);
     // The merge is built in: nothing to install, so the libraries' message never shows.
     AbreDadosEmpresa(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
 
@@ -215,6 +216,28 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     }
     if (imprimirAoFinal && Faturamento == 0) resultado = ImprimeBoletosGerados(boletos);
     return resultado;
+}
+
+void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(QObject*) {
+    IGerenciadorDocumentos* g = GerenciadorDocumentos();
+    AbreSelecao(g && g->AbaNFeVisivel() ? sql_boleto_avulso : sql_boleto_laser, QStringLiteral("CRITERIO-01"),
+                QStringLiteral(" ORDER BY t.nota_saida "), core::VarFromDateTime(DataHoraServidor()), 0);
+    db::Query& q = Q_Impressao_Boleto_Laser;
+    if (q.IsEmpty()) Recusa(QStringLiteral("Não há boletos a serem impressos!"));
+    VerificaBancoConta(true);
+    AbreDadosEmpresa(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
+    for (; !q.Eof(); q.Next()) {
+        if (NumeraTitulo()) continue;
+        preencheBoleto(0, TPreenchimento::ImpressaoDireta);
+        if (Imprimir == 1) {
+            report::Report r;
+            r.name = QStringLiteral("Boleto");
+            gbBoleto.MontaRelatorio(r);
+            ImprimeRelatorio(r, false);
+        } else {
+            gbBoleto.Visualizar();
+        }
+    }
 }
 
 QString TF_eDocImpressaoBoleto::GeraNossoNumero() {

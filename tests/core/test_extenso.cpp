@@ -35,4 +35,39 @@ TEST(Extenso, AmountsInWords) {
     }
 }
 
+// Spanish words: "UN" before the currency and "MIL", "DE" after round millions, cents in hundredths.
+TEST(Extenso, SpanishAmountsInWords) {
+    const struct {
+        double valor;
+        const char* texto;
+    } casos[] = {
+        {-1, ""},
+        {0, "CERO GUARANÍES"},
+        {0.5, "CERO GUARANÍES CON 50/100"},
+        {1, "UN GUARANÍ"},
+        {11, "ONCE GUARANÍES"},
+        {16, "DIECISÉIS GUARANÍES"},
+        {21, "VEINTIÚN GUARANÍES"},
+        {22, "VEINTIDÓS GUARANÍES"},
+        {31, "TREINTA Y UN GUARANÍES"},
+        {100, "CIEN GUARANÍES"},
+        {101, "CIENTO UN GUARANÍES"},
+        {555, "QUINIENTOS CINCUENTA Y CINCO GUARANÍES"},
+        {1000, "MIL GUARANÍES"},
+        {1001, "MIL UN GUARANÍES"},
+        {21000, "VEINTIÚN MIL GUARANÍES"},
+        {100000, "CIEN MIL GUARANÍES"},
+        {1000000, "UN MILLÓN DE GUARANÍES"},
+        {2500000, "DOS MILLONES QUINIENTOS MIL GUARANÍES"},
+        {21000000, "VEINTIÚN MILLONES DE GUARANÍES"},
+        {1500000000, "MIL QUINIENTOS MILLONES DE GUARANÍES"},
+        {1234567.89, "UN MILLÓN DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE GUARANÍES CON 89/100"},
+        {0.015, "CERO GUARANÍES CON 02/100"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(core::ExtensoEspanhol(c.valor, QStringLiteral("GUARANÍ"), QStringLiteral("GUARANÍES")).toStdString(), c.texto);
+    }
+}
+
 }  // namespace

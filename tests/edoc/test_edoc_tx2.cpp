@@ -2,6 +2,7 @@
 // three notes against their golden files, the builder's checks, and the ICMS keys by situation.
 #include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDoc_SQL.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -560,6 +562,171 @@ TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {
         const TNFe r = monta(id);
         EXPECT_EQ(chavesIcms(r.NFe), c.chaves);
     }
+}
+
+
+// ---- card payments, indirect exports and fuel origin ----
+
+// An exit note of an order charged by card, sold through an intermediary, whose first item exports
+// goods bought on two invoices indirectly under a drawback act and whose second has the act only.
+class TextoTX2Cartao : public TextoTX2 {
+protected:
+    void SetUp() override {
+        TextoTX2::SetUp();
+        sql(QStringLiteral("INSERT INTO palun_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, cnpj_credenciadora) "
+                           "VALUES (37001, 'Cartão de crédito', 'CT', '01027058000191')"));
+        sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, descricao, cnpj_intermediador, "
+                           "identificacao_perfil, sub_operacao, tipo_exportacao) VALUES (37001, 'Exportação indireta', '11222333000181', "
+                           "'loja-frigovale', 'EXP', 'I')"));
+        sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca, sequencial_categoria_pedido) "
+                           "VALUES (37001, 1, 37001, 37001)"));
+        nota(37001, 1, kChaveSaida, QStringLiteral("utiliza_intermediador = 1, categoria = 37001, tipo_pagamento_sefaz = '03'"));
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, "
+                           "sequencial_pedido) VALUES (37001, 1, 37001, 37001, 37001)"));
+        transacao(37001, "A", nullptr, nullptr);
+        transacao(37002, "F", "Mastercard", "A1B2C3");
+        transacao(37003, "V", "Mastercard", " ");
+        for (int ip : {37011, 37012})
+            sql(QStringLiteral("INSERT INTO palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, numero_drawnback) "
+                               "VALUES (:1, 37001, :2)"),
+                {ip, ip == 37011 ? QStringLiteral("20269876543") : QStringLiteral(" 20260000001 ")});
+        item(37011, 37001, QStringLiteral("000"), QStringLiteral("sequencial_item_pedido = 37011"));
+        item(37012, 37001, QStringLiteral("000"), QStringLiteral("sequencial_item_pedido = 37012"));
+        for (int ne : {37021, 37022})
+            sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
+                               "chave_acesso_nfe) VALUES (:1, 1, :1, '1', 'NFE', :2)"),
+                {ne, QStringLiteral("3526122030405000017055001%1").arg(ne, 19, 10, QLatin1Char('0'))});
+        exportacao(37031, 37011, "261234567890123", 37021, 60.5);
+        exportacao(37032, 37011, "2612345678", 37022, 39.5);
+    }
+    void transacao(int id, const char* operacao, const char* bandeira, const char* autorizacao) {
+        sql(QStringLiteral("INSERT INTO palun_ven.historico_transacao_cartao (id_historico_transacao_cartao, sequencial_pedido, operacao, "
+                           "valor, bandeira, codigo_autorizacao) VALUES (:1, 37001, :2, 1000, :3, :4)"),
+            {id, QString::fromLatin1(operacao), bandeira ? QVariant(QString::fromLatin1(bandeira)) : QVariant(),
+             autorizacao ? QVariant(QString::fromLatin1(autorizacao)) : QVariant()});
+    }
+    void exportacao(int id, int item, const char* registro, int nota, double quantidade) {
+        sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_exportacao (id_item_nota_exportacao, id_item_nota, numero_registro_exportacao, "
+                           "sequencial_nota_entrada, quantidade_exportada) VALUES (:1, :2, :3, :4, :5)"),
+            {id, item, QString::fromLatin1(registro), nota, quantidade});
+    }
+    // The lines between the first opening of a group and its closing, both included.
+    static QStringList grupo(const QStringList& linhas, const QString& nome, int vez = 0) {
+        qsizetype inicio = -1;
+        for (int i = 0; i <= vez; ++i) inicio = linhas.indexOf(QStringLiteral("INCLUIRPARTE=") + nome, inicio + 1);
+        if (inicio < 0) return {};
+        const qsizetype fim = linhas.indexOf(QStringLiteral("SALVARPARTE=") + nome, inicio);
+        return linhas.mid(inicio, fim - inicio + 1);
+    }
+};
+
+TEST_F(TextoTX2Cartao, AnExitNotePaidByCardWithIndirectExports) {
+    const TNFe r = monta(37001);
+    confere(r, QStringLiteral("nfe_saida_cartao_exportacao.tx2"));
+    // The order's latest authorised transaction, once; the intermediary only in its own group.
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("YA")),
+              (QStringList{QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=03"), QStringLiteral("VPAG_YA03=1000.00"),
+                           QStringLiteral("TPINTEGRA_YA04A=1"), QStringLiteral("CNPJ_YA05=11222333000181"), QStringLiteral("TBAND_YA06=02"),
+                           QStringLiteral("CAUT_YA07=A1B2C3"), QStringLiteral("VTROCO_YA09=0.00"), QStringLiteral("SALVARPARTE=YA")}));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=YA")), 1);
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("YB")),
+              (QStringList{QStringLiteral("INCLUIRPARTE=YB"), QStringLiteral("CNPJ_YB02=11222333000181"),
+                           QStringLiteral("idCadIntTran_YB03=loja-frigovale"), QStringLiteral("SALVARPARTE=YB")}));
+    // Two registrations of the first item, the act in each; the second item the act alone.
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport")),
+              (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20269876543"),
+                           QStringLiteral("INCLUIRPARTE=ExportInd"), QStringLiteral("NRE_I53=261234567890"),
+                           QStringLiteral("CHNFE_I54=35261220304050000170550010000000000000037021"), QStringLiteral("QEXPORT_I55=60.5000"),
+                           QStringLiteral("SALVARPARTE=ExportInd"), QStringLiteral("SALVARPARTE=detExport")}));
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport"), 2),
+              (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20260000001"), QStringLiteral("SALVARPARTE=detExport")}));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=detExport")), 3);
+}
+
+// Before version 1.10 of the note the acquirer's CNPJ goes; an incoming-note order or a charge kind
+// other than card takes the plain payment group.
+TEST_F(TextoTX2Cartao, TheAcquirerAndTheChargeKind) {
+    sql(QStringLiteral("UPDATE palun_pdv.nota_tecnica_vigencia SET data_vigencia = TO_DATE('2030-01-01', 'YYYY-MM-DD') "
+                       "WHERE codigo = '2020.006' AND ABS(versao - 1.10) < 0.001"));
+    EXPECT_TRUE(tem(monta(37001), QStringLiteral("CNPJ_YA05=01027058000191")));
+    sql(QStringLiteral("UPDATE palun_fin.especie_cobranca SET tipo = 'CO' WHERE id_especie_cobranca = 37001"));
+    const TNFe r = monta(37001);
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("TBAND_YA06")));
+    EXPECT_TRUE(tem(r, QStringLiteral("TPAG_YA02=03")));
+}
+
+// Brand name → code, row by row of the table, both spellings of American Express among them.
+TEST_F(TextoTX2Cartao, TheCardBrandCodes) {
+    struct Caso {
+        const char* bandeira;
+        const char* codigo;
+    };
+    std::vector<Caso> casos;
+    for (const auto& b : edoc_sql::kBandeirasCartao) casos.push_back({b.nome, b.codigo});
+    casos.push_back({" visa ", "01"});
+    casos.push_back({"American Express", "03"});
+    casos.push_back({"NUBANK", "99"});
+    auto q = edoc::consulta("Q_TagsNFePagamentoCartao", edoc_sql::tx2PagamentoCartao());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bandeira);
+        sql(QStringLiteral("UPDATE palun_ven.historico_transacao_cartao SET bandeira = :1 WHERE id_historico_transacao_cartao = 37002"),
+            {QString::fromLatin1(c.bandeira)});
+        q->Close();
+        q->ParamByName(QStringLiteral("ID_NOTA")).setValue(37001);
+        q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(0);
+        q->ParamByName(QStringLiteral("CNPJ_INTERMED")).setAsString(QString());
+        q->ParamByName(QStringLiteral("VIGENTE_110")).setValue(1);
+        q->ParamByName(QStringLiteral("VIGENTE_120")).setValue(1);
+        q->Open();
+        ASSERT_FALSE(q->IsEmpty());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("TBAND_YA06")).AsString(), QString::fromLatin1(c.codigo));
+    }
+}
+
+// No indirect export outside an EXP category or on layout 2; the fuel origin only on layout 3, each
+// origin with the item's import declaration.
+TEST_F(TextoTX2Cartao, ExportsByCategoryAndLayoutAndTheFuelOrigin) {
+    QStringList l;
+    tela->incluirDetExportTX2(l, 37011);
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=ExportInd")), 2);
+    for (const char* ajuste : {"UPDATE palun_ven.categoria_pedido SET tipo_exportacao = 'D' WHERE sequencial_categoria_pedido = 37001",
+                               "UPDATE palun_ven.parametros SET versao_xml_nfe = '2.00' WHERE codigo_empresa = 1"}) {
+        SCOPED_TRACE(ajuste);
+        sql(QString::fromLatin1(ajuste));
+        l.clear();
+        tela->incluirDetExportTX2(l, 37011);
+        EXPECT_EQ(l, (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20269876543"),
+                                  QStringLiteral("SALVARPARTE=detExport")}));
+    }
+    sql(QStringLiteral("UPDATE palun_ven.item_pedido SET numero_drawnback = NULL"));
+    l.clear();
+    tela->incluirDetExportTX2(l, 37011);
+    EXPECT_TRUE(l.isEmpty());
+
+    sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_origem_combustivel (id_item_nota_origem_comb, id_item_nota, indicador_importacao, "
+                       "codigo_uf_origem, percentual_origem) VALUES (37041, 37012, 0, 35, 70)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_origem_combustivel (id_item_nota_origem_comb, id_item_nota, indicador_importacao, "
+                       "codigo_uf_origem, percentual_origem) VALUES (37042, 37012, 1, 41, 30)"));
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '4.00' WHERE codigo_empresa = 1"));
+    l.clear();
+    EXPECT_FALSE(tela->incluirOrigemCombustivelTX2(l, 37012));
+    EXPECT_TRUE(l.isEmpty());
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '3.10' WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
+                       "VALUES (37050, 1, 37050, '1', 'NFE')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, numero_di, data_registro_di, "
+                       "local_desembaraco, uf_desembaraco, data_desembaraco, tpvia_transporte_intermediario, import_tipo_intermediador, "
+                       "id_entidade_exportador) VALUES (37051, 37050, '2699887766', TO_DATE('2026-12-01', 'YYYY-MM-DD'), 'Paranaguá', 'PR', "
+                       "TO_DATE('2026-12-03', 'YYYY-MM-DD'), 1, 1, 95101)"));
+    sql(QStringLiteral("UPDATE palun_nfe.item_nota SET sequencial_item_entrada = 37051 WHERE id_item_nota = 37012"));
+    l.clear();
+    EXPECT_TRUE(tela->incluirOrigemCombustivelTX2(l, 37012));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=DI")), 2);
+    EXPECT_EQ(l.mid(0, 5), (QStringList{QStringLiteral("INCLUIRPARTE=LA18"), QStringLiteral("INDIMPORT_LA19=0"), QStringLiteral("CUFORIG_LA20=35"),
+                                        QStringLiteral("PORIG_LA21=70.0000"), QStringLiteral("SALVARPARTE=LA18")}));
+    EXPECT_EQ(l.at(5), QStringLiteral("INCLUIRPARTE=DI"));
+    EXPECT_TRUE(l.contains(QStringLiteral("PORIG_LA21=30.0000")));
+    EXPECT_EQ(l.last(), QStringLiteral("SALVARPARTE=DI"));
 }
 
 }  // namespace

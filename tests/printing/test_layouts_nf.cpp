@@ -2,7 +2,9 @@
 // editor with its check and save question, and the paper form registered before printing.
 #include "frame/U_DataModule_Library.h"
 #include "frame/forms/U_EditorTemplate.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/report/Devices.h"
 #include "platform/report/PaperList.h"
 #include "platform/report/Report.h"
@@ -251,6 +253,60 @@ TEST_F(LayoutsNotaFiscal, TamanhoDeFormularioInvalido) {
         EXPECT_THROW(lista->SetCustomForm(QStringLiteral("Custom"), x, y), core::EAbort);
     }
     EXPECT_TRUE(report::registeredPapers().empty());
+}
+
+// The withholding receipt's data is offered to templates too: the latest receipt, one row per
+// withheld title, its titles and its total in Spanish words.
+TEST_F(LayoutsNotaFiscal, ModeloDoComprovanteDeRetencao) {
+    const QVariant fornecedor =
+        db::selectValue(banco->conn(), QStringLiteral("SELECT codigo_fornecedor FROM palun_mat.fornecedor WHERE cgc = '20304050000170'"));
+    for (const char* s : {
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
+             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
+             "INSERT INTO palun_fis.parametro_retencao_iva (codigo_empresa, numero_timbrado, estabelecimento, ponto_expedicao, "
+             "percentual_retencao) VALUES (1, '15781234', '001', '002', 30)",
+             "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, numero_titulo) VALUES (37011, 1, 'F-0020')",
+             "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, numero_titulo) VALUES (37012, 1, 'F-0003')",
+         })
+        sql(QString::fromUtf8(s));
+    const struct {
+        int id, titulo;
+        double retido;
+    } linhas[] = {{37021, 37011, 150000}, {37022, 37012, 100000}};
+    for (const auto& l : linhas)
+        sql(QStringLiteral("INSERT INTO palun_fis.comprovante_retencao_iva (id_comprovante_retencao_iva, id_relacionamento_retencao_iva, "
+                           "codigo_empresa, codigo_fornecedor, sequencial_titulo_pagar, numero_comprovante, data_emissao, codigo_indice, "
+                           "valor_base, valor_iva, valor_retido) VALUES (:1, 37001, 1, :2, :3, '001-002-0000077', "
+                           "TO_DATE('15/12/2026', 'DD/MM/YYYY'), 37001, :4, :5, :6)"),
+            {l.id, fornecedor, l.titulo, l.retido * 33.3333, l.retido * 3.33333, l.retido});
+    report::Report modelo(QStringLiteral("COMPROVANTE RETENCAO"));
+    const QString pipeline = QStringLiteral("RBpp_Imprime_Comprovante_Retencao");
+    modelo.dataPipeline = pipeline;
+    auto& titulo = modelo.band(report::BandKind::Title);
+    for (const char* campo : {"FORNECEDOR", "NUMERO_TIMBRADO", "TITULOS", "TOTAL_RETIDO_EXTENSO"}) {
+        auto& t = titulo.add<report::DBText>(QStringLiteral("txt") + QLatin1String(campo), QLatin1String(campo));
+        t.dataPipeline = pipeline;
+        t.width = 180;
+    }
+    modelo.band(report::BandKind::Detail).add<report::DBText>(QStringLiteral("txtRetido"), QStringLiteral("VALOR_RETIDO")).width = 40;
+    layout(51, QStringLiteral("COMPROVANTE RETENCAO"), modelo.saveToText());
+
+    QStringList textos;
+    const report::ScreenDevice anterior = report::screenDevice();
+    report::setScreenDevice([&](report::Report& r) {
+        for (const auto& pagina : r.generate().pages) textos << pagina.texts();
+    });
+    abreEditor([&](TF_EditorTemplate& e) {
+        for (const char* p : {"RBpp_NotaFiscal", "RBpp_ItemNota", "RBpp_Imprime_Comprovante_Retencao"})
+            EXPECT_TRUE(e.Report()->findPipeline(QLatin1String(p))) << p;
+        screen::click(e.B_Visualizar);
+        screen::click(e.B_Fechar);
+    });
+    report::setScreenDevice(anterior);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    for (const char* esperado : {"Embalagens Paulista Indústria e Comércio Ltda", "15781234", "F-0003, F-0020",
+                                 "DOSCIENTOS CINCUENTA MIL GUARANÍES", "150.000,00", "100.000,00"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << textos.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST(Palun, ExtensoWritesTheAmountInWords) {
     }
 }
 
+// The withholding receipt's titles in number order, and its total in Spanish words with the
+// index's currency (its description when it names none).
+TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    for (const char* s : {
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
+             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao) VALUES (37002, 'PESOS')",
+             "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37011, 'F-0020')",
+             "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37012, 'F-0003')",
+             "INSERT INTO palun_fis.comprovante_retencao_iva (id_comprovante_retencao_iva, id_relacionamento_retencao_iva, "
+             "codigo_empresa, codigo_fornecedor, sequencial_titulo_pagar) VALUES (37021, 37001, 1, 1, 37011)",
+             "INSERT INTO palun_fis.comprovante_retencao_iva (id_comprovante_retencao_iva, id_relacionamento_retencao_iva, "
+             "codigo_empresa, codigo_fornecedor, sequencial_titulo_pagar) VALUES (37022, 37001, 1, 1, 37012)",
+         })
+        db::execSql(*c, QString::fromUtf8(s));
+    const QString titulos = QStringLiteral("select palun_fis.pkg_comprovante_retencao_iva.retorna_titulos_comprovante(:1) T from dual");
+    EXPECT_EQ(db::selectValue(*c, titulos, {37001}).toString(), QStringLiteral("F-0003, F-0020"));
+    EXPECT_FALSE(db::selectValue(*c, titulos, {37009}).isValid());
+    const QString extenso = QStringLiteral("select palun.extenso_espanhol(:1, :2) E from dual");
+    EXPECT_EQ(db::selectValue(*c, extenso, {1500000, 37001}).toString(), QStringLiteral("UN MILLÓN QUINIENTOS MIL GUARANÍES"));
+    EXPECT_EQ(db::selectValue(*c, extenso, {2, 37002}).toString(), QStringLiteral("DOS PESOS"));
+    EXPECT_EQ(db::selectValue(*c, extenso, {1.5, 2}).toString(), QStringLiteral("UN DÓLAR AMERICANO CON 50/100"));
+    EXPECT_FALSE(db::selectValue(*c, extenso, {db::Variant(), 37001}).isValid());
+}
+
 TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
     struct Case {
         const char* technical;
