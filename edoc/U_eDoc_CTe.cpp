@@ -763,5 +763,3 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
     }
 }
 
-// The insurance registration loop comes with its own unit.
-void TF_eDoc::processarAverbacoes(db::DataSet&) { exibirLog(QStringLiteral("processarAverbacoes: não disponível nesta versão do sistema."), ui::clBlack); }
