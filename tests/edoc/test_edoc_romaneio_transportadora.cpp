@@ -154,3 +154,46 @@ TEST_F(AvisoTransportadora, ACarrierThatAsksForNoNoticeGetsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's loading list 36001: its two typed invoices sent through the fake manager.
+class RomaneioDemoTransportadora : public GerenciadorEDoc {};
+
+TEST_F(RomaneioDemoTransportadora, SendingTheTypedNotesTellsTheCarrierOfAllTwentyThreeAndMailsTheTextFiles) {
+    gerenciaRomaneio({36001}, [&](TF_eDoc& f) {
+        db::Query& q = f.Q_Romaneio;
+        ASSERT_EQ(q.RecordCount(), 23);
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            q.FieldByName(QStringLiteral("SEL")).setAsInteger(q.FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D") ? 1 : 0);
+            q.Post();
+        }
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(cor(f, QStringLiteral("E-mail do Romaneio (36001) enviado para Transportadora (Rodovia Sul Transportes Ltda).")), ui::clBlack)
+            << log(f).toStdString();
+    });
+    const auto conta = [&](const QString& onde) {
+        return db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE ") + onde).toInt();
+    };
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal BETWEEN 36201 AND 36223 "
+                                                            "AND situacao = 'A'"))
+                  .toInt(),
+              23);
+    // Three messages (10, 10 and 3 notes) to each of the carrier's two addresses.
+    EXPECT_EQ(conta(QStringLiteral("id_processo_notificacao = 36001 AND destinatario = 'logistica@rodoviasul.com.br'")), 3);
+    EXPECT_EQ(conta(QStringLiteral("id_processo_notificacao = 36001 AND destinatario = 'fiscal@rodoviasul.com.br'")), 3);
+    EXPECT_EQ(conta(QStringLiteral("id_processo_notificacao = 36001 AND mensagem LIKE '%CONTINUE...'")), 4);
+    // Each customer's file in its own text layout.
+    const auto anexo = [&](const char* nome) {
+        return QString::fromUtf8(db::selectValue(banco->conn(), QStringLiteral("SELECT MIN(anexo) FROM palun.notificacao_anexo WHERE nome_arquivo = :1"),
+                                                 {QString::fromUtf8(nome)})
+                                     .toByteArray());
+    };
+    EXPECT_EQ(anexo("EXPEDICAO_NF4701.txt").toStdString(),
+              "FRIGOVALE0000047010263601001PICANHA BOVINA RESFRIADA 21,40020261215" "16:10000036\r\n"
+              "FRIGOVALE0000047010263601002PICANHA BOVINA RESFRIADA 19,95020261215" "16:11000036\r\n");
+    EXPECT_TRUE(anexo("EXPEDICAO_NF4702.txt").startsWith(QStringLiteral("FRIGOVALE;000004702;0263602001;"))) << anexo("EXPEDICAO_NF4702.txt").toStdString();
+}
+
+}  // namespace
