@@ -259,7 +259,10 @@ public:
     bool apuracaoSigSifEncerrada(int IdOrdemCompraGado);
     // The undo of a loading list's billing: the retained ICMS-ST its invoice used goes back to the
     // other invoices of the same purchase items; then its rows go.
-    void recalcularControleICMSSTRetido(const QString& NotaSaida);
+    // Each commits at once, unless the caller has a transaction open. `NotaEntrada` (empty: all) limits
+    // the recount to the rows of one purchase invoice; restaurar is the recount of one control row.
+    void recalcularControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada = QString());
+    void restaurarControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada);
     void excluirControleICMSSTRetido(double NotaSaida);
     void consultarNumeracaoAutomatica(const QString& tipo, QString& valor);
     QString GetNomeDiretorioTemp();
@@ -464,6 +467,9 @@ public:
     void Q_ViagemAfterScroll(db::DataSet& DataSet);
     // The document (the other id 0) is on a manifest neither discarded nor cancelled; Q_MDFeDocumentos stays on it.
     bool possuiMDFeAtivo(double id_cte, double id_nota_fiscal);
+    // The trip monitoring of each loading list under key 14 of a company that uses it, once none of
+    // its notes is pending; a failure of one list is logged and the next follows.
+    void iniciarMonitoramentoViagem();
     void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
     void Q_ViagemAfterOpen(db::DataSet& DataSet);
     void btnObservacoesViagemClick(QObject* Sender);
@@ -501,6 +507,17 @@ public:
     db::Query Q_Transportadora{QStringLiteral("Q_Transportadora")};
     // One message per ten notes of a loading list, queued to each address of its carrier.
     void EnviarEmailTransportadora(db::DataSet& query);
+
+    // ---- the reclassification of a loading list's billing ----
+    // An order of the loading list has items taken from stock-account products with lots.
+    bool existeItemContaCorrenteRomaneio(double sequencial_romaneio);
+    bool romaneioPossuiReclassificacao(double IdRomaneio) { return existeItemContaCorrenteRomaneio(IdRomaneio); }
+    // Posts the loading list's reclassification ("FAT") when it has one and the webhooks resource
+    // "Reclassificacao" is configured; a failure raises "Erro ao comunicar com o WebHooks ".
+    void enviarReclassificacaoWebhooks(const QString& AId_Reclassificacao, const QString& AOperacao);
+    void enviarReclassificacaoFaturamento(const QString& IdRomaneio, const QString& Operacao) {
+        enviarReclassificacaoWebhooks(IdRomaneio, Operacao);
+    }
 
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
@@ -880,6 +897,8 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+    // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
+    QString commitSemTransacao();
 
     int v_id_viagem_romaneio = 0;
     int v_sequencial_romaneio_viagem = 0;

@@ -1,10 +1,14 @@
 // The manager's hooks on a loading list or trip: the MDF-e tab when the list (or its master list)
-// or the trip has manifests, and whether a note or CT-e belongs to a live manifest.
+// or the trip has manifests, whether a note or CT-e belongs to a live manifest, and the trip
+// monitoring started for the lists whose notes are all billed.
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StdControls.h"
 
 namespace {
 
@@ -71,4 +75,61 @@ bool TF_eDoc::possuiMDFeAtivo(double id_cte, double id_nota_fiscal) {
     if (Q_MDFeDocumentos.IsEmpty()) return false;
     const QString situacao = Q_MDFeDocumentos.FieldByName(QStringLiteral("SITUACAO_MDFE")).AsString();
     return situacao != QLatin1String("D") && situacao != QLatin1String("C");
+}
+
+void TF_eDoc::iniciarMonitoramentoViagem() {
+    auto romaneios = edoc::consulta(
+        "Q_RomaneioEnvioMonitoramentoViagem",
+        {QStringLiteral("SELECT p.utiliza_monitoramento_viagem,"),
+         QStringLiteral("       CASE WHEN COALESCE(r.transbordo_carga, 0) = 1 AND r.sequencial_romaneio_mestre IS NOT NULL"),
+         QStringLiteral("            THEN r.sequencial_romaneio_mestre ELSE r.sequencial_romaneio END sequencial_romaneio,"),
+         QStringLiteral("       r.possui_romaneio_transbordo,"),
+         QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida ns WHERE ns.sequencial_romaneio = r.sequencial_romaneio"),
+         QStringLiteral("           AND (ns.situacao = 'G' OR ns.situacao IS NULL)) possui_nota_pendentes,"),
+         QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida ns WHERE ns.sequencial_romaneio = r.sequencial_romaneio"),
+         QStringLiteral("           AND ns.situacao = 'I') possui_nota_aprovadas,"),
+         QStringLiteral("       COALESCE(r.status_monitoramento, 'P') status_monitoramento"),
+         QStringLiteral("  FROM palun_ven.romaneio r"),
+         QStringLiteral("  JOIN palun_ven.parametros p ON p.codigo_empresa = r.codigo_empresa"),
+         QStringLiteral(" WHERE r.sequencial_romaneio IN (SELECT c.numero FROM palun.clausula_in c WHERE c.chave = 14)"),
+         QStringLiteral("   AND p.utiliza_monitoramento_viagem = 1 AND p.layout_integracao IN ('T', 'A')"),
+         QStringLiteral(" ORDER BY r.sequencial_romaneio")});
+    romaneios->Open();
+    if (romaneios->IsEmpty()) return;
+    exibirLog(QStringLiteral("Iniciando Integração"), ui::clBlack);
+    db::Query* ativa = queryAtiva();
+    const int empresa = ativa && ativa->Active() && !ativa->IsEmpty() ? int(ativa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger()) : 0;
+    for (romaneios->First(); !romaneios->Eof(); romaneios->Next()) {
+        const QString romaneio = romaneios->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
+        try {
+            const QString status = romaneios->FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString().trimmed();
+            if (romaneios->FieldByName(QStringLiteral("UTILIZA_MONITORAMENTO_VIAGEM")).AsInteger() != 1 ||
+                romaneios->FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0 ||
+                (status != QLatin1String("P") && status != QLatin1String("0")))
+                continue;
+            exibirLog(QStringLiteral(" "), ui::clBlack);
+            auto* monitoramento = ui::CreateForm<TF_IntegracaoMonitoramentoViagens>(this);
+            struct Libera {
+                TF_IntegracaoMonitoramentoViagens* f;
+                ~Libera() { ui::Free(f); }
+            } libera{monitoramento};
+            monitoramento->vCodigoEmpresa = empresa;
+            monitoramento->vSequencialRomaneio = romaneios->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
+            monitoramento->FormShow(nullptr);
+            monitoramento->btn_EnviaClick(nullptr);
+            const QString retorno = monitoramento->memoRetorno->Text();
+            if (monitoramento->vViagemFaturada) {
+                exibirLog(QStringLiteral("Envio da Integração Concluída!"), ui::clGreen);
+                exibirLog(retorno, ui::clGreen);
+            } else {
+                exibirLog(QStringLiteral("Erro: ") + retorno, ui::clRed);
+            }
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(QStringLiteral("Falha ao enviar o integração da Viagem Monitoramento do Romaneio: ") + romaneio + QStringLiteral(". Erro: ") +
+                          QString::fromUtf8(e.what()),
+                      ui::clRed);
+        }
+    }
 }

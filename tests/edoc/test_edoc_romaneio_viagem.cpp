@@ -5,6 +5,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/PageControl.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
 namespace {
@@ -102,6 +103,49 @@ TEST_F(GanchosViagem, PaymentGuidesCountOnlyWithTheirNumber) {
     sql(QStringLiteral("UPDATE palun_pec.ordem_compra_guia_rec_icms SET numero_guia = 'GR-1' WHERE id_guia = 36501"));
     EXPECT_TRUE(tela->existeGuiaRecolhimento(36501, 1));
     EXPECT_FALSE(tela->existeGuiaRecolhimento(36501, 2)) << "a company that does not inform guides";
+}
+
+}  // namespace
+
+namespace {
+
+class MonitoramentoViagem : public GerenciadorEDoc {};
+
+TEST_F(MonitoramentoViagem, OnlyListsWithNoPendingNoteAndNotStartedAreSent) {
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'T' WHERE codigo_empresa = 1"));
+    const struct {
+        int romaneio;
+        const char* situacaoNotas;
+        const char* status;
+    } listas[] = {{36550, "I", nullptr}, {36551, "G", nullptr}, {36552, "I", "E"}, {36553, "I", "0"}};
+    LimpaClausulaIn(14);
+    int nota = 36550;
+    for (const auto& l : listas) {
+        sql(QStringLiteral("INSERT INTO palun_ven.romaneio (sequencial_romaneio, codigo_empresa, status_monitoramento) VALUES (:1, 1, :2)"),
+            {l.romaneio, l.status ? db::Variant(QString::fromUtf8(l.status)) : db::Variant()});
+        for (const char* s : {"I", l.situacaoNotas})
+            sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_romaneio, situacao) "
+                               "VALUES (:1, 1, :1, :2, :3)"),
+                {nota++, l.romaneio, QString::fromUtf8(s)});
+        InsereClausulaIn(14, l.romaneio);
+    }
+    TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
+    tela->iniciarMonitoramentoViagem();
+    const QString texto = tela->RichProgresso->Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Iniciando Integração"))) << texto.toStdString();
+    // 36550 and 36553 go to the monitoring form, which answers that its integration is not there yet.
+    EXPECT_EQ(texto.count(QStringLiteral("Erro: ") + TF_IntegracaoMonitoramentoViagens::textoIndisponivel()), 2) << texto.toStdString();
+    EXPECT_EQ(corDaLinha(*tela->RichProgresso, QStringLiteral("Erro: ")), ui::clRed);
+    // No monitoring form is left behind.
+    EXPECT_TRUE(tela->findChildren<TF_IntegracaoMonitoramentoViagens*>().isEmpty());
+    ui::Free(tela);
+
+    // A company without the monitoring: nothing at all.
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 0 WHERE codigo_empresa = 1"));
+    tela = ui::CreateForm<TF_eDoc>(nullptr);
+    tela->iniciarMonitoramentoViagem();
+    EXPECT_TRUE(tela->RichProgresso->Lines().join(QString()).isEmpty());
+    ui::Free(tela);
 }
 
 }  // namespace
