@@ -297,6 +297,9 @@ void TF_eDoc::criaAbasCTe() {
     barra->addWidget(btnObservacoesViagem);
     barra->addStretch(1);
     static_cast<QVBoxLayout*>(TabSheetViagem->layout())->addLayout(barra);
+    criaBotoesAverbacao();
+    ligaSelecaoCTe();
+    criaConsultasViagem();
 }
 
 void TF_eDoc::criaAbaDFe() {
@@ -533,7 +536,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
 bool TF_eDoc::existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) {
     db::Query guia(QStringLiteral("Q_Guia"));
     guia.setDatabaseName(QStringLiteral("Data_Base"));
-    guia.SQL().setLines({QStringLiteral("SELECT COUNT(1) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
+    guia.SQL().setLines({QStringLiteral("SELECT COUNT(g.numero_guia) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
                          QStringLiteral(" WHERE p.codigo_empresa = :empresa AND COALESCE(p.informar_guia_recolhimento, 0) = 1"),
                          QStringLiteral("   AND g.id_ordem_compra_gado = :ordem")});
     guia.ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);

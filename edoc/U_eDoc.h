@@ -78,6 +78,8 @@ QString codigoBandeiraCartao(const QString& bandeira);
 
 // ---- records of the unit ----
 
+struct TXMLAverbacao;
+
 struct TNFe {
     int id_nota = 0;
     QStringList NFe;
@@ -382,6 +384,13 @@ public:
     void validarStatusCTe(const QString& retorno);
     void alterarModoCTe(const QString& modo);
     QString retornaModoCTe();
+    // 1 when the CT-e's category is of documents issued outside the system.
+    double documentoEmitidoForaSistema(double IdCte);
+    // A tick in either CT-e grid: the buttons by the species of the last ticked CT-e.
+    void cxGridDBTViagemSelPropertiesEditValueChanged(QObject* Sender);
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(QObject* Sender);
+    void selecaoCTeAlterada(db::Query& grade, bool viagem);
+    void ligaSelecaoCTe();
     void buscarXMLCancelamentoCTe(const QString& chave, QString& xml);
     // The XML of a consult field: a leading CDATA opener dropped, cut after the CT-e or NF-e end tag.
     QString extrairXMLProcessado(const QString& texto);
@@ -389,7 +398,18 @@ public:
     bool sefazParalisado(const QString& retorno);
     void reselecionarDocumentos(db::DataSet& Selecao);
     void finalizarCancelamentoCTe(db::DataSet& query);
+    // ---- CT-e: cargo-insurance registration ("Averbar Seguro" on both CT-e tabs) ----
+    ui::SpeedButton *btnAverbarSeguro = nullptr, *btnAverbarSeguroManual = nullptr;
+    void btnAverbarSeguroClick(QObject* Sender);
+    // The selection, then the pending registrations; the list and its ticks are restored after.
+    void averbarSeguroCTe(db::Query& Selecao);
+    // Cancelled CT-e whose registration is pending and may be sent again, under key 1 in Q_CTeSelecionado.
+    db::Query& selecionarCTeAverbacaoPendente();
+    // Registers (or, for a cancelled CT-e, cancels) each row's insurance and stores the answer.
     void processarAverbacoes(db::DataSet& query);
+    // 'A'/'C' with the protocol on the insurance, trip orders and manifests; 'P' otherwise
+    // (also for a success that came without its protocol).
+    void gravarRetornoAverbacao(const TXMLAverbacao& Retorno, bool Cancelamento, double IdCte, bool semProtocolo = false);
     // ---- CT-e: TX2 text and send ----
     void montarTX2CTe(TCTe& CTe);
     double montarLoteEnvioCTe(QStringList& Lista);
@@ -440,6 +460,20 @@ public:
     void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
     // The MDF-e of the loading list under key 16 and its tab, when it has any.
     void verificarEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    // ---- the MDF-e of a loading list (or its master list) or a trip; manifests of a document ----
+    db::Query Q_VerificaFatVia_MDFe{QStringLiteral("Q_VerificaFatVia_MDFe")}, Q_MDFeRomaneioViagem{QStringLiteral("Q_MDFeRomaneioViagem")},
+        Q_MDFeDocumentos{QStringLiteral("Q_MDFeDocumentos")};
+    int v_sequencial_viagem_selecionada = 0;
+    void criaConsultasViagem();
+    void verificaMDFeViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The MDF-e list on the manifests of the list or trip, and its tab when there are any.
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    void Q_ViagemAfterScroll(db::DataSet& DataSet);
+    // The document (the other id 0) is on a manifest neither discarded nor cancelled; Q_MDFeDocumentos stays on it.
+    bool possuiMDFeAtivo(double id_cte, double id_nota_fiscal);
+    // The trip monitoring of each loading list under key 14 of a company that uses it, once none of
+    // its notes is pending; a failure of one list is logged and the next follows.
+    void iniciarMonitoramentoViagem();
     void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
     void Q_ViagemAfterOpen(db::DataSet& DataSet);
     void btnObservacoesViagemClick(QObject* Sender);
@@ -458,15 +492,25 @@ public:
                                      const QString& id_nota);
     // The file form letter of a layout, '' when there is none.
     QString formatoLayoutArquivo(double id_layout);
-    // The text forms' writer; until it comes, says so in red and writes nothing.
-    void gerarArquivoLayoutTexto(db::DataSet& query, const QString& formato, double id_layout, const QString& arquivo);
+    // The text forms ("F", "P", "I", "T") of the rows of `Dados` from the current one, each column
+    // by the layout's field of its position; the file is replaced only when whole. A failure
+    // raises with `vCampoArquivoLayout` naming the field (position " - " name).
+    void gerarArquivoLayout(db::DataSet& Dados, const QString& Formato, double IdLayout, const QString& Arquivo);
+    QString vCampoArquivoLayout;
     // The "DD/MM/YYYY HH24:MI:SS" text through the date mask, its commas read as points.
     static QString formatarData(const QString& texto, const QString& mascara);
+    // The same with the moment the text's missing parts are taken from, read once by a caller of many.
+    static QString formatarData(const QString& texto, const QString& mascara, core::TDateTime agora);
     // The number through "FM" and the mask (its commas read as points, its own "FM" dropped),
     // trimmed; a mask with a comma gives the decimals after a comma. Null gives ''.
     static QString formatarNumero(const QString& mascara, const core::Variant& valor);
     // The value right-padded with blanks to the mask's length (one blank for a null or empty value).
     static QString completarTexto(const QString& mascara, const core::Variant& valor);
+
+    // ---- the carrier's notice of a loading list's invoices (key 15: the authorised notes sent) ----
+    db::Query Q_Transportadora{QStringLiteral("Q_Transportadora")};
+    // One message per ten notes of a loading list, queued to each address of its carrier.
+    void EnviarEmailTransportadora(db::DataSet& query);
 
     // ---- the reclassification of a loading list's billing ----
     // An order of the loading list has items taken from stock-account products with lots.
@@ -801,6 +845,7 @@ private:
     void criaAbaNFe();
     void criaAbaDFe();
     void criaAbasCTe();
+    void criaBotoesAverbacao();
     // Tabs and buttons as both CT-e entry points set them.
     void preparaAbasCTe();
     // Connection, certificate, motives and modes of the CT-e tabs, from the dataset's first row.

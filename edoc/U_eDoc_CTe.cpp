@@ -247,7 +247,8 @@ void TF_eDoc::extrairXMLCancelamentoCTe(const QString& retorno, QString& xml) {
     if (texto.startsWith(QLatin1String("<![CDATA["))) texto = texto.mid(9);
     const QString fim = QStringLiteral("</procEventoCTe>");
     const int i = texto.indexOf(fim);
-    xml = i < 0 ? texto : texto.left(i + fim.size());
+    // Without its closing tag the text is no event.
+    xml = i < 0 ? QString() : texto.left(i + fim.size());
 }
 
 void TF_eDoc::buscarXMLCancelamentoCTe(const QString& chave, QString& xml) {
@@ -763,5 +764,3 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
     }
 }
 
-// The insurance registration loop comes with its own unit.
-void TF_eDoc::processarAverbacoes(db::DataSet&) { exibirLog(QStringLiteral("processarAverbacoes: não disponível nesta versão do sistema."), ui::clBlack); }

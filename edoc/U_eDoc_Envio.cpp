@@ -558,7 +558,10 @@ void TF_eDoc::enviarNFeFacade(db::DataSet& notas) {
         }
         exibirLog(QString(), ui::clBlack);
         gerarBoletosAposEnvio(notas);
-        if (romaneio) enviarArquivosExpedicao(notas);
+        if (romaneio) {
+            enviarArquivosExpedicao(notas);
+            EnviarEmailTransportadora(notas);
+        }
         remarcarSelecionadas(notas);
         if (utilizaSistemaMonitoramento) enviarViagensMonitoramento();
         if (utilizaIntegracaoSafeTrace) enviarRomaneiosSafeTrace();

@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
 
 #include <QClipboard>
 #include <QCursor>

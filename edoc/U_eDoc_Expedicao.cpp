@@ -167,8 +167,10 @@ QByteArray arquivoJson(db::DataSet& dados, const QList<Campo>& campos) {
 
 // ---- masks ----
 
-QString TF_eDoc::formatarData(const QString& texto, const QString& mascara) {
-    const double dia = db::oracle::parseDate(texto.trimmed(), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), core::Now());
+QString TF_eDoc::formatarData(const QString& texto, const QString& mascara) { return formatarData(texto, mascara, core::Now()); }
+
+QString TF_eDoc::formatarData(const QString& texto, const QString& mascara, core::TDateTime agora) {
+    const double dia = db::oracle::parseDate(texto.trimmed(), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), agora);
     return db::oracle::formatDate(dia, QString(mascara).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
@@ -197,10 +199,6 @@ QString TF_eDoc::formatoLayoutArquivo(double id_layout) {
     q->ParamByName(QStringLiteral("id")).setAsFloat(id_layout);
     q->Open();
     return q->IsEmpty() ? QString() : q->Fields(0).AsString();
-}
-
-void TF_eDoc::gerarArquivoLayoutTexto(db::DataSet&, const QString& formato, double, const QString&) {
-    exibirLog(QStringLiteral("Layout de texto (") + formato + QStringLiteral(") não disponível nesta versão do sistema."), ui::clRed);
 }
 
 // ---- the run after a send ----
@@ -322,23 +320,34 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
     QFile::remove(arquivo);
     const Remove remove{arquivo};
     if (ext == QLatin1String(".txt")) {
-        gerarArquivoLayoutTexto(*dados, letra, id_layout, arquivo);
-        FcontrolaExibicaoMSGExpedicao = 0;
-        return;
-    }
-
-    QByteArray conteudo;
-    try {
-        conteudo = letra == QLatin1String("J") ? arquivoJson(*dados, lista) : arquivoCsv(*dados, lista);
-    } catch (const ErroCampo& e) {
-        falhaCampo(e.posicao, e.titulo, QString::fromUtf8(e.what()));
-        return;
-    }
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit()) {
-        exibirLog(QStringLiteral("Arquivo Layout Da Expedição não pôde ser gravado: ") + saida.errorString(), ui::clRed);
-        FcontrolaExibicaoMSGExpedicao = 0;
-        return;
+        try {
+            gerarArquivoLayout(*dados, letra, id_layout, arquivo);
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            if (vCampoArquivoLayout.isEmpty()) {
+                exibirLog(QStringLiteral("Arquivo Layout Da Expedição não pôde ser gravado: ") + QString::fromUtf8(e.what()), ui::clRed);
+                FcontrolaExibicaoMSGExpedicao = 0;
+            } else {
+                const int posicao = vCampoArquivoLayout.section(QStringLiteral(" - "), 0, 0).toInt();
+                falhaCampo(posicao, vCampoArquivoLayout.section(QStringLiteral(" - "), 1), QString::fromUtf8(e.what()));
+            }
+            return;
+        }
+    } else {
+        QByteArray conteudo;
+        try {
+            conteudo = letra == QLatin1String("J") ? arquivoJson(*dados, lista) : arquivoCsv(*dados, lista);
+        } catch (const ErroCampo& e) {
+            falhaCampo(e.posicao, e.titulo, QString::fromUtf8(e.what()));
+            return;
+        }
+        QSaveFile saida(arquivo);
+        if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit()) {
+            exibirLog(QStringLiteral("Arquivo Layout Da Expedição não pôde ser gravado: ") + saida.errorString(), ui::clRed);
+            FcontrolaExibicaoMSGExpedicao = 0;
+            return;
+        }
     }
 
     if (emails->IsEmpty()) {

@@ -19,5 +19,5 @@ void TF_eDoc::solicitarBoletosSupplierPay() { exibirLog(indisponivelNaVersao("so
 void TF_eDoc::cancelarFaturamentoSupplierPay(double) { exibirLog(indisponivelNaVersao("cancelarFaturamentoSupplierPay"), ui::clBlack); }
 void TF_eDoc::enviarViagensMonitoramento() { exibirLog(indisponivelNaVersao("enviarViagensMonitoramento"), ui::clBlack); }
 void TF_eDoc::enviarRomaneiosSafeTrace() { exibirLog(indisponivelNaVersao("enviarRomaneiosSafeTrace"), ui::clBlack); }
-void TF_eDoc::enviarIntegracaoMonitoramento() { exibirLog(indisponivelNaVersao("enviarIntegracaoMonitoramento"), ui::clBlack); }
+void TF_eDoc::enviarIntegracaoMonitoramento() { iniciarMonitoramentoViagem(); }
 void TF_eDoc::gerarBoletosPlugBoleto() { exibirLog(indisponivelNaVersao("gerarBoletosPlugBoleto"), ui::clRed); }

@@ -88,20 +88,7 @@ void TF_eDoc::habilitaEdoc_Nfe_Cte(int sequencial_romaneio) {
     if (!Q_Viagem.IsEmpty()) TabSheetViagem->setTabVisible(true);
 }
 
-void TF_eDoc::verificarEdocViagem(int sequencial_romaneio, int) {
-    db::Query manifestos(QStringLiteral("Q_MDFeRomaneio"));
-    manifestos.setDatabaseName(QStringLiteral("Data_Base"));
-    manifestos.SQL().setLines({QStringLiteral("SELECT id_mdfe FROM palun_fis.mdfe WHERE sequencial_romaneio = :sequencial_romaneio"
-                                              "   AND situacao_fechamento = 'F' ORDER BY id_mdfe")});
-    manifestos.ParamByName(QStringLiteral("sequencial_romaneio")).setAsInteger(sequencial_romaneio);
-    manifestos.Open();
-    if (manifestos.IsEmpty()) return;
-    LimpaClausulaIn(16);
-    for (manifestos.First(); !manifestos.Eof(); manifestos.Next()) InsereClausulaIn(16, manifestos.Fields(0).AsFloat());
-    Q_MDFe.Close();
-    Q_MDFe.Open();
-    if (!Q_MDFe.IsEmpty()) TabSheetMDFe->setTabVisible(true);
-}
+void TF_eDoc::verificarEdocViagem(int sequencial_romaneio, int id_cte_viagem) { verificaMDFeViagem(sequencial_romaneio, id_cte_viagem); }
 
 void TF_eDoc::Q_VerificaControleBeforeOpen(db::DataSet&) {
     const core::Variant nota = Q_Romaneio.Active() && !Q_Romaneio.IsEmpty()

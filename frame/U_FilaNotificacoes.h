@@ -9,6 +9,7 @@ struct TNotificacaoFila {
     QString chave, tabela, remetente, destinatario, assunto, mensagem;
     double codigoEmpresa = 0, idProcesso = 0;
     QStringList anexos;  // the files' paths, each for this notification's recipient
+    bool exibirFalhas = true;  // false: no message box, the caller reports the failure itself
 };
 
 struct TFilaNotificacoes {

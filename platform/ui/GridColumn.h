@@ -92,6 +92,8 @@ public:
     // Clicks on a button cell or a hyperlink cell (the row is current by then).
     std::function<void(GridColumn& column)> OnButtonClick;
     std::function<void(GridColumn& column)> OnHyperlinkClick;
+    // A value the user changed in a cell, once it is in the field (a check box: posted).
+    std::function<void(GridColumn& column)> OnEditValueChanged;
 
 private:
     void changed();

@@ -483,6 +483,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return;
         }
         done = true;
+        if (column.OnEditValueChanged) column.OnEditValueChanged(column);
     });
     return done;
 }

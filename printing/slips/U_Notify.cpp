@@ -478,7 +478,7 @@ bool TF_Notify::notificar(const TListaNotificacoes& pListaNotificacoes) {
             falhas << QStringLiteral("Erro ao gerar Notificação. Erro: ") + QString::fromUtf8(e.what());
         }
     }
-    if (!falhas.isEmpty()) ui::MessageDlg(falhas.join(QLatin1Char('\n')), ui::mtWarning, ui::mbOK);
+    if (!falhas.isEmpty() && exibeFalhas) ui::MessageDlg(falhas.join(QLatin1Char('\n')), ui::mtWarning, ui::mbOK);
     return resultado;
 }
 

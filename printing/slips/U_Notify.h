@@ -83,6 +83,8 @@ public:
 
     double idProcesso = 0;
     double codigoEmpresa = 0;
+    // False for a caller without a screen: notificar shows no message and the caller logs its failures.
+    bool exibeFalhas = true;
     QString vTabela;
 
     void gerenciarNotificacoes(double idTipoProcesso, const QString& tabela, const TListaEntidades& ListaEntidade,

@@ -27,6 +27,7 @@ bool notificarPelaFila(const TNotificacaoFila& f) {
         TF_Notify* f;
         ~Libera() { ui::Free(f); }
     } libera{form};
+    form->exibeFalhas = f.exibirFalhas;
     return form->notificar({n});
 }
 

@@ -151,9 +151,6 @@ TEST_F(ArquivoExpedicao, LayoutsAndCustomersThatGiveNoFileSayWhyInOneRedLine) {
         {"UPDATE palun_ven.layout_arquivo_exp_rec SET formato = 'e' WHERE id_layout_arquivo_exp_rec = 23001",
          "UPDATE palun_ven.layout_arquivo_exp_rec SET formato = 'E' WHERE id_layout_arquivo_exp_rec = 23001",
          "Arquivo Layout Da Expedição não foi gerado para o documento 4601: formato de arquivo desconhecido (e).", 0},
-        {"UPDATE palun_ven.layout_arquivo_exp_rec SET formato = 'T' WHERE id_layout_arquivo_exp_rec = 23001",
-         "UPDATE palun_ven.layout_arquivo_exp_rec SET formato = 'E' WHERE id_layout_arquivo_exp_rec = 23001",
-         "Layout de texto (T) não disponível nesta versão do sistema.", 0},
         {"UPDATE palun_ven.entidade_email SET tipo_mail = 'XX' WHERE tipo_mail = 'FA' AND email LIKE '%bompreco.com.br'",
          "UPDATE palun_ven.entidade_email SET tipo_mail = 'FA' WHERE tipo_mail = 'XX'",
          "Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do documento 4601!", 0},
@@ -185,6 +182,31 @@ TEST_F(ArquivoExpedicao, LayoutsAndCustomersThatGiveNoFileSayWhyInOneRedLine) {
         sql(QStringLiteral("DELETE FROM palun.notificacao_anexo"));
         sql(QStringLiteral("DELETE FROM palun.notificacao"));
     }
+}
+
+TEST_F(ArquivoExpedicao, ATextLayoutIsWrittenAndQueuedLikeTheOthers) {
+    sql(QStringLiteral("UPDATE palun_ven.layout_arquivo_exp_rec SET formato = 'P' WHERE id_layout_arquivo_exp_rec = 23001"));
+    gerenciaLista([&](TF_eDoc& f) { enviaArquivos(f); });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao_anexo a JOIN palun.notificacao n ON n.id_notificacao = a.id_notificacao "
+                                   "WHERE n.chave = '23201' AND a.nome_arquivo = 'EXPEDICAO_NF4601.txt'")),
+              3);
+    const QString anexo = QString::fromUtf8(db::selectValue(banco->conn(), QStringLiteral("SELECT MIN(a.anexo) FROM palun.notificacao_anexo a "
+                                                                                          "WHERE a.nome_arquivo = 'EXPEDICAO_NF4601.txt'"))
+                                                .toByteArray());
+    EXPECT_TRUE(anexo.startsWith(QStringLiteral("FRIGOVALE;4601;0262301001;"))) << anexo.toStdString();
+    EXPECT_EQ(anexo.count(QStringLiteral("\r\n")), 2);
+    EXPECT_TRUE(arquivosTemporarios().isEmpty());
+
+    // A field without the format it needs: the field named in red, no file, nothing queued for it.
+    sql(QStringLiteral("DELETE FROM palun.notificacao_anexo"));
+    sql(QStringLiteral("DELETE FROM palun.notificacao"));
+    sql(QStringLiteral("UPDATE palun_ven.layout_exp_rec_campos SET formato = NULL WHERE id_layout_exp_rec_campos = 23102"));
+    gerenciaLista([&](TF_eDoc& f) {
+        enviaArquivos(f);
+        EXPECT_EQ(cor(f, QStringLiteral("possui o campo 2 - Nota Fiscal com problema de formato.")), ui::clRed) << log(f).toStdString();
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE chave = '23201'")), 0);
+    EXPECT_TRUE(arquivosTemporarios().isEmpty());
 }
 
 TEST_F(ArquivoExpedicao, WithoutTheAutoTextNothingIsQueued) {

@@ -532,7 +532,7 @@ TEST_F(CTeProprio, TheProcessedAndEventXmlLoseOnlyALeadingCData) {
     const Caso casos[] = {
         {"<![CDATA[<procEventoCTe>x</procEventoCTe>]]>", "<procEventoCTe>x</procEventoCTe>", "<procEventoCTe>x</procEventoCTe>]]>"},
         {"<procEventoCTe>y</procEventoCTe>", "<procEventoCTe>y</procEventoCTe>", "<procEventoCTe>y</procEventoCTe>"},
-        {"<![CDATA[<cteProc><CTe/></cteProc>]]>", "<cteProc><CTe/></cteProc>]]>", "<cteProc><CTe/></cteProc>"},
+        {"<![CDATA[<cteProc><CTe/></cteProc>]]>", "", "<cteProc><CTe/></cteProc>"},  // no event in it
     };
     gerenciaCTe({9203}, [&](TF_eDoc& f) {
         for (const Caso& c : casos) {

@@ -394,7 +394,7 @@ TEST_F(GerenciadorEDoc, ACattlePurchaseOrderListsItsSettlementNotes) {
     sql(QStringLiteral("INSERT INTO palun_pec.acerto_nota_fiscal (id_acerto, id_nota_fiscal, tipo) VALUES (1, 9002, 'Complementar')"));
     // The company asks for collection guides and the order has one.
     sql(QStringLiteral("INSERT INTO palun_pec.parametro_ordem_compra_gado (codigo_empresa, informar_guia_recolhimento) VALUES (1, 1)"));
-    sql(QStringLiteral("INSERT INTO palun_pec.ordem_compra_guia_rec_icms (id_guia, id_ordem_compra_gado) VALUES (1, 500)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.ordem_compra_guia_rec_icms (id_guia, id_ordem_compra_gado, numero_guia) VALUES (1, 500, 'GR-500')"));
     TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
     EXPECT_FALSE(tela->existeGuiaRecolhimento(501, 1)) << "another order has no guide";
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form&) {

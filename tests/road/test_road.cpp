@@ -501,9 +501,13 @@ public:
         processo.start(testpaths::fakeServicesPath(), {});
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
-        while (porta == 0 && processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
+        static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
+        // The manager's line, then the insurer's (or its failure).
+        while ((porta == 0 || (atm.isEmpty() && !saida.contains(QStringLiteral("averbação ATM não iniciada")))) &&
+               processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
             saida += QString::fromUtf8(processo.readAllStandardError());
             if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
+            if (const auto m = seguradora.match(saida); m.hasMatch()) atm = m.captured(1);
         }
     }
     ~ServicosDemo() {
@@ -520,9 +524,10 @@ public:
     void entrega(db::Connection& banco) const {
         db::execSql(banco, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
         core::Settings().setValue(QStringLiteral("EDoc/Senha"), senha);
+        if (!atm.isEmpty()) core::Settings().setValue(QStringLiteral("Seguro/ATM/Endereco"), atm);
     }
     QProcess processo;
-    QString senha, saida;
+    QString senha, saida, atm;
     int porta = 0;
 };
 
@@ -659,6 +664,13 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
             << progresso(f).toStdString();
         passo(&f, QStringLiteral("17-cte-exportado-e-enviado"));
 
+        // Its cargo insurance registered with the insurer.
+        marcaCTe(f, 9203);
+        screen::click(f.btnAverbarSeguro);
+        EXPECT_TRUE(progresso(f).contains(QStringLiteral("Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: ")))
+            << progresso(f).toStdString();
+        passo(&f, QStringLiteral("17b-cte-averbado"));
+
         // The mode combo to FS-DA, with the contingency motive shown, and back to normal.
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA"));
@@ -691,6 +703,8 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
                                     " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
               1);
     EXPECT_EQ(cte("situacao", 23501), QStringLiteral("D"));
+    EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT situacao_averbacao FROM palun_fis.cte_seguro WHERE id_cte = 9203"))),
+              QStringLiteral("A"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
@@ -852,6 +866,45 @@ TEST_F(Estrada, AClerkSendsTheDemoLoadingListAndItsCustomersFilesAreQueued) {
               QStringLiteral("notas.servico@bompreco.com.br EXPEDICAO_NF4601.csv, recebimento@bompreco.com.br EXPEDICAO_NF4601.csv, fiscal@bompreco.com.br EXPEDICAO_NF4601.csv, "
                              "compras@pantaneira.com.br EXPEDICAO_NF4602.json"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's loading list 36001 of 23 invoices: its two typed ones sent from the host's menu; the
+// carrier gets three messages at each of its addresses, each customer its text file.
+TEST_F(Estrada, AClerkSendsTheCarriersLoadingListAndTheCarrierIsTold) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        ASSERT_EQ(f.Q_Romaneio.RecordCount(), 23);
+        for (f.Q_Romaneio.First(); !f.Q_Romaneio.Eof(); f.Q_Romaneio.Next()) {
+            f.Q_Romaneio.Edit();
+            f.Q_Romaneio.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Romaneio.FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D"));
+            f.Q_Romaneio.Post();
+        }
+        screen::click(f.btnEnvia);
+        const QString texto = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(texto.contains(QStringLiteral("E-mail do Romaneio (36001) enviado para Transportadora (Rodovia Sul Transportes Ltda).")))
+            << texto.toStdString();
+        passo(&f, QStringLiteral("21b-romaneio-transportadora"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("36001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(destinatario, ', ') WITHIN GROUP (ORDER BY id_notificacao) FROM palun.notificacao "
+                                   "WHERE id_processo_notificacao = 36001")),
+              QStringLiteral("logistica@rodoviasul.com.br, fiscal@rodoviasul.com.br, logistica@rodoviasul.com.br, fiscal@rodoviasul.com.br, "
+                             "logistica@rodoviasul.com.br, fiscal@rodoviasul.com.br"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(n.destinatario || ' ' || a.nome_arquivo, ', ') WITHIN GROUP (ORDER BY n.id_notificacao) "
+                                   "FROM palun.notificacao n JOIN palun.notificacao_anexo a ON a.id_notificacao = n.id_notificacao "
+                                   "WHERE n.id_processo_notificacao = 7")),
+              QStringLiteral("compras@boigordo.com.br EXPEDICAO_NF4701.txt, recebimento@santaluzia.com.br EXPEDICAO_NF4702.txt"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
