@@ -214,12 +214,16 @@ void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int it
         f.B_GravaClick(nullptr);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
+        return;
     }
     state.PauseTiming();
     const QString itens = db::selectValue(conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "
                                                                "(SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"))
                               .toString();
     if (itens != QString::number(itensEsperados)) state.SkipWithError("items missing");
+    // The next round imports the same document again: its key is freed.
+    db::execSql(conn, QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = NULL "
+                                     "WHERE sequencial_nota_entrada = (SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"));
 }
 
 // The whole save of a loaded and mapped 300-line document, run as the unattended feed runs it.
