@@ -744,6 +744,7 @@ public:
     void imprimeCartaFrete(bool p_imprimir);
     // One print of a letter: its row in the print record, applied at once.
     void registrarImpressaoCartaFrete(double Letra);
+    void registrarImpressoes(db::Query& cartas);
     void reimprimirCartaFrete(bool Imprimir);
     void imprimirCartasFreteImpressas(bool Imprimir);
     void ppCartaFreteBeforePrint(report::Report& Sender);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <tuple>
+
 namespace {
 
 const QString kChave1 = QStringLiteral("35261211222333000181550010000000061000000061");
@@ -281,6 +283,42 @@ TEST_F(Impressao, DocumentoImportado) {
     });
     EXPECT_EQ(indice(caminhos(), QStringLiteral("/pdf/")), -1);
     EXPECT_TRUE(iniciados.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check DACTE: the tariff is the services' sum per tonne (unit 01), 0 without a quantity;
+// each sheet's label counts on from the first of the preview.
+TEST_F(Impressao, DacteConferenciaTarifaEFolhas) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', documento_manual = 0, forma_emissao = 1 WHERE id_cte IN (9201, 9202)"));
+    sql(QStringLiteral("DELETE FROM palun_fis.cte_servico_componente WHERE id_cte IN (9201, 9202)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_componente_transporte (id_cte_componente_transporte, codigo_material) VALUES (32001, (SELECT MIN(codigo_material) FROM palun_mat.material))"));
+    for (const auto& [id, cte, valor] : {std::tuple{32001, 9201, 200}, std::tuple{32002, 9201, 100}, std::tuple{32003, 9202, 80}})
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_servico_componente (id_cte_servico_componente, id_cte, id_cte_componente_transporte, valor) "
+                           "VALUES (:1, :2, 32001, :3)"),
+            {id, cte, valor});
+    sql(QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte IN (9201, 9202)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade) VALUES (32001, 9201, '01', 'PESO', 2000)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade) VALUES (32002, 9202, '01', 'PESO', 0)"));
+    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+        marcaTodos(f.Q_Cte);
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            ASSERT_EQ(doc.pageCount(), 2);
+            const QStringList primeira = doc.pages.at(0).texts(), segunda = doc.pages.at(1).texts();
+            EXPECT_TRUE(primeira.contains(QStringLiteral("1/1")));
+            EXPECT_TRUE(segunda.contains(QStringLiteral("1/2")));
+            const int tarifa = int(primeira.indexOf(QStringLiteral("TARIFA")));
+            ASSERT_GE(tarifa, 0);
+            EXPECT_EQ(primeira.value(tarifa + 1), QStringLiteral("150,00"));
+            const int tarifa2 = int(segunda.indexOf(QStringLiteral("TARIFA")));
+            ASSERT_GE(tarifa2, 0);
+            EXPECT_EQ(segunda.value(tarifa2 + 1), QStringLiteral("0,00"));
+            screen::snapshot(&p, QStringLiteral("edoc_dacte_conferencia"));
+            p.setModalResult(ui::mrOk);
+        });
+        screen::click(f.btnPreview);
+    });
+    EXPECT_TRUE(modal().allRun());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
