@@ -186,10 +186,13 @@ report::Report& TF_eDoc::relatorioComprovante() {
                                                            {"QUANTIDADE_VOLUMES", "Volumes"}, {"ITENS", "Itens"}};
     for (int i = 0; i < 4; ++i) {
         edoc::rotulo(d, QStringLiteral("ppLblTotal%1").arg(i), QString::fromUtf8(totais[i].second), i * 47, 80, 20);
-        edoc::campo(d, QStringLiteral("ppTotal%1").arg(i), QLatin1String(totais[i].first), i * 47 + 21, 80, 25, QStringLiteral("ppDBTotal"));
+        auto& total = edoc::campo(d, QStringLiteral("ppTotal%1").arg(i), QLatin1String(totais[i].first), i * 47 + 21, 80, 25, QStringLiteral("ppDBTotal"));
+        if (i < 2) total.displayFormat = i == 0 ? QStringLiteral("#,0.00") : QStringLiteral("#,0.000");
     }
-    auto& frase = edoc::campo(d, QStringLiteral("ppFrase"), QStringLiteral("FRASE"), 0, 88, 190, QStringLiteral("ppDBTotal"));
-    frase.height = 10;
+    // The receipt's sentence wraps within the page.
+    auto& frase = d.add<report::DBMemo>(QStringLiteral("ppFrase"), QStringLiteral("FRASE"));
+    frase.dataPipeline = QStringLiteral("ppDBTotal");
+    frase.top = 88, frase.width = 190, frase.height = 10;
     report::Band& dt = edoc::subRelatorio(d, QStringLiteral("ppSubTitulos"), QStringLiteral("ppDBTitulos"), Q_ComprovanteTitulos, 100);
     edoc::campo(dt, QStringLiteral("ppTitulo"), QStringLiteral("NUMERO_DUPLICATA"), 0, 0, 30, QStringLiteral("ppDBTitulos"));
     edoc::campo(dt, QStringLiteral("ppVencimento"), QStringLiteral("VENCIMENTO"), 35, 0, 25, QStringLiteral("ppDBTitulos"));

@@ -505,6 +505,17 @@ report::Report& TF_eDoc::relatorioConferencia(bool nfse) {
     report::Band& d = r.band(report::BandKind::Detail);
     d.height = 95;
     d.newPage = true;
+    // The watermark first, so that the document's texts print over it.
+    if (!nfse) {
+        const char* nomes[] = {"ppLabel75", "ppLabel76", "ppLabel77"};
+        const char* palavras[] = {"Documento", "para", "Conferência"};
+        for (int i = 0; i < 3; ++i) {
+            auto& l = edoc::rotulo(d, QLatin1String(nomes[i]), QString::fromUtf8(palavras[i]), 20, 20 + i * 25, 170);
+            l.height = 25;
+            l.font.setPointSize(80);
+            l.color = QColor(211, 211, 211);
+        }
+    }
     auto& logo = d.add<report::Image>(nfse ? QStringLiteral("ppImage5") : QStringLiteral("ppImage3"));
     logo.width = 30, logo.height = 15;
     auto& titulo = edoc::rotulo(d, QStringLiteral("ppTitulo"), nfse ? QStringLiteral("NFS-e - DOCUMENTO PARA CONFERÊNCIA") : QStringLiteral("DANFE - DOCUMENTO PARA CONFERÊNCIA"),
@@ -539,16 +550,6 @@ report::Report& TF_eDoc::relatorioConferencia(bool nfse) {
     edoc::campo(df, QStringLiteral("ppFatNumero"), QStringLiteral("NDUP"), 0, 0, 30, QStringLiteral("ppDBFaturas"));
     edoc::campo(df, QStringLiteral("ppFatVencimento"), QStringLiteral("VENCIMENTO"), 35, 0, 30, QStringLiteral("ppDBFaturas"));
     edoc::campo(df, QStringLiteral("ppFatValor"), QStringLiteral("VDUP"), 70, 0, 30, QStringLiteral("ppDBFaturas")).displayFormat = QStringLiteral("#,0.00");
-    if (!nfse) {
-        const char* nomes[] = {"ppLabel75", "ppLabel76", "ppLabel77"};
-        const char* palavras[] = {"Documento", "para", "Conferência"};
-        for (int i = 0; i < 3; ++i) {
-            auto& l = edoc::rotulo(d, QLatin1String(nomes[i]), QString::fromUtf8(palavras[i]), 20, 20 + i * 25, 170);
-            l.height = 25;
-            l.font.setPointSize(80);
-            l.color = QColor(211, 211, 211);
-        }
-    }
     d.BeforePrint = [this, &notas](report::Band&) {
         for (db::Query* q : {&Q_DanfeConferenciaItem, &Q_DanfeConferenciaFatura}) {
             q->Close();

@@ -81,10 +81,12 @@ TEST_F(Comprovantes, VinteESeteLinhasEmTresPaginas) {
         EXPECT_TRUE(p[i].contains(QStringLiteral("Página %1/3").arg(i + 1)));
         EXPECT_EQ(p[i].contains(QStringLiteral("Valor Total")), i == 2);
     }
-    const auto frase = std::find_if(p[2].begin(), p[2].end(), [](const QString& t) { return t.startsWith(QLatin1String("Recebemos de ")); });
-    ASSERT_NE(frase, p[2].end());
-    EXPECT_TRUE(frase->contains(QStringLiteral("1.234,56"))) << frase->toStdString();
-    EXPECT_TRUE(frase->contains(QStringLiteral("Açougue Central Ltda")));
+    // The sentence, however it wraps, names the client and the total in Brazilian form.
+    const QString pagina = p[2].join(QLatin1Char(' '));
+    const int frase = int(pagina.indexOf(QStringLiteral("Recebemos de ")));
+    ASSERT_GE(frase, 0);
+    EXPECT_TRUE(pagina.mid(frase).contains(QStringLiteral("no valor total de R$ 1.234,56"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.mid(frase).contains(QStringLiteral("Açougue Central Ltda")));
     // The invoice's order is kept for the stubs.
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 13 AND numero = 32001")), 1);
 }
@@ -154,10 +156,15 @@ TEST_F(Comprovantes, DialogoDeComprovantes) {
     EXPECT_TRUE(relatorios.isEmpty());
 
     lista([&](TF_eDoc& f) {
-        dialogo(true, false, "visualiza");
+        dialogo(true, true, "visualiza");
         modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
             EXPECT_TRUE(static_cast<TF_Preview&>(p).ppViewer1->document().pages.at(0).findText(QStringLiteral("COMPROVANTE DE ENTREGA")));
             screen::snapshot(&p, QStringLiteral("edoc_comprovante_entrega"));
+            p.setModalResult(ui::mrOk);
+        });
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            EXPECT_TRUE(static_cast<TF_Preview&>(p).ppViewer1->document().pages.at(0).findText(QStringLiteral("RELAÇÃO DE CANHOTOS")));
+            screen::snapshot(&p, QStringLiteral("edoc_canhotos"));
             p.setModalResult(ui::mrOk);
         });
         screen::click(f.btnComprovantes);
