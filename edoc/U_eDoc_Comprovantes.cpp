@@ -147,6 +147,12 @@ void TF_eDoc::imprimeComprovante(int linhas, bool Visualiza) {
     Q_ComprovanteRastreabilidade.Close();
     Q_ComprovanteRastreabilidade.Open();
     report::Report& r = relatorioComprovante();
+    // The payment receipt at the foot of the pages, for a company that asks for it, unless slaughter lots follow.
+    const core::Variant recibo = db::selectValue(
+        BaseDeDados().connection(),
+        QStringLiteral("SELECT MAX(NVL(pv.imprime_recibo_pgto_entrega, 0)) FROM palun_ven.parametros pv JOIN palun_nfe.nota_fiscal nf "
+                       "ON nf.codigo_empresa = pv.codigo_empresa WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"));
+    r.band(report::BandKind::PageFooter).visible = Q_ComprovanteRastreabilidade.IsEmpty() && !core::VarIsNull(recibo) && core::VarToFloat(recibo) == 1;
     if (Visualiza) {
         const BotoesDesligados desligados(this);
         ExecutaPreview(r);
@@ -228,6 +234,11 @@ report::Report& TF_eDoc::relatorioComprovante() {
             // A page printed a second time in the same run is the second copy.
             via->caption = b.TotalCount() > Q_ComprovanteQuebra.RecordCount() ? QStringLiteral("2a. Via") : QStringLiteral("1a. Via");
     };
+    report::Band& rodape = r.band(report::BandKind::PageFooter);
+    rodape.height = 14;
+    edoc::rotulo(rodape, QStringLiteral("ppReciboPagamento"), QStringLiteral("RECIBO DE PAGAMENTO NA ENTREGA"), 0, 0, 100).font.setBold(true);
+    edoc::rotulo(rodape, QStringLiteral("ppReciboAssinatura"),
+                 QStringLiteral("Recebi o valor desta nota em ____/____/______   Assinatura: ______________________________"), 0, 6, 190);
     // The slaughter lots of the receipts' lines on a page of their own, when there are any.
     report::Band& s = r.band(report::BandKind::Summary);
     s.height = 12;

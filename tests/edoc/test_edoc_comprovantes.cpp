@@ -66,6 +66,7 @@ protected:
 // 27 lines give pages of 13, 13 and 1; only the last shows the totals and the receipt's sentence.
 TEST_F(Comprovantes, VinteESeteLinhasEmTresPaginas) {
     nota(32001, 501, "A", 27);
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET imprime_recibo_pgto_entrega = 1 WHERE codigo_empresa = 1"));
     lista([&](TF_eDoc& f) {
         dialogo(true, false, "imprime");
         screen::click(f.btnComprovantes);
@@ -80,6 +81,7 @@ TEST_F(Comprovantes, VinteESeteLinhasEmTresPaginas) {
         EXPECT_TRUE(p[i].contains(QStringLiteral("1a. Via")));
         EXPECT_TRUE(p[i].contains(QStringLiteral("Página %1/3").arg(i + 1)));
         EXPECT_EQ(p[i].contains(QStringLiteral("Valor Total")), i == 2);
+        EXPECT_TRUE(p[i].contains(QStringLiteral("RECIBO DE PAGAMENTO NA ENTREGA")));
     }
     // The sentence, however it wraps, names the client and the total in Brazilian form.
     const QString pagina = p[2].join(QLatin1Char(' '));
@@ -95,6 +97,7 @@ TEST_F(Comprovantes, VinteESeteLinhasEmTresPaginas) {
 TEST_F(Comprovantes, RastreabilidadeEmNovaPaginaENotaSemItens) {
     nota(32001, 501, "A", 2);
     nota(32002, 502, "A", 0);
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET imprime_recibo_pgto_entrega = 1 WHERE codigo_empresa = 1"));
     sql(QStringLiteral("INSERT INTO palun_ven.comprovante_rastreabilidade (id_comprovante_rastreabilidade, id_nota_fiscal, lote_abate, especie, "
                        "sequencia, quantidade, produto, peso, valor_unitario) VALUES (32001, 32001, 'L-4471', 'Bovino', 1, 1, 'Traseiro', 120.5, 20)"));
     lista([&](TF_eDoc& f) {
@@ -109,6 +112,8 @@ TEST_F(Comprovantes, RastreabilidadeEmNovaPaginaENotaSemItens) {
     EXPECT_TRUE(p[1].contains(QStringLiteral("RASTREABILIDADE")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("L-4471")));
     EXPECT_TRUE(p[1].contains(QStringLiteral("2.410,00")));
+    // With slaughter lots the payment receipt is left off.
+    for (const QStringList& pagina : p) EXPECT_FALSE(pagina.contains(QStringLiteral("RECIBO DE PAGAMENTO NA ENTREGA")));
 }
 
 // A typing invoice is refused and named; the other one's receipt and stub are printed.

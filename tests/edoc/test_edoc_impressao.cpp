@@ -322,4 +322,36 @@ TEST_F(Impressao, DacteConferenciaTarifaEFolhas) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The service invoice: printed on the chosen printer by its RPS and the company's city, and
+// previewed from the PDF the manager names for it.
+TEST_F(Impressao, NFSeImprimeEVisualiza) {
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 22001"));
+    auto nfse = [&](const std::function<void(TF_eDoc&)>& passo) {
+        LimpaClausulaIn(17);
+        InsereClausulaIn(17, 22001);
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            marcaTodos(static_cast<TF_eDoc&>(form).Q_NFSe);
+            passo(static_cast<TF_eDoc&>(form));
+            screen::click(static_cast<TF_eDoc&>(form).B_Sair);
+        });
+        f->gerenciarNFSe(17);
+        ui::Free(f);
+    };
+    dialogs().expect(QStringLiteral("Documentos impressos na impressora padrão!"));
+    nfse([&](TF_eDoc& f) { screen::click(f.btnImprime); });
+    ASSERT_EQ(fake.impressoes().size(), 1);
+    EXPECT_EQ(fake.impressoes()[0].kind, QStringLiteral("nfse"));
+    EXPECT_EQ(fake.impressoes()[0].documento, QStringLiteral("311"));
+    EXPECT_EQ(fake.impressoes()[0].impressora, QStringLiteral("Sala 2 & Térreo"));
+    const QString pedido = caminhos().value(indice(caminhos(), QStringLiteral("/nfse/imprime")));
+    EXPECT_TRUE(pedido.contains(QStringLiteral("NomeCidade=Presidente Prudente"))) << pedido.toStdString();
+
+    nfse([&](TF_eDoc& f) { screen::click(f.btnPreview); });
+    EXPECT_GE(indice(caminhos(), QStringLiteral("/pdf/311.pdf")), 0);
+    ASSERT_EQ(iniciados.size(), 1);
+    EXPECT_TRUE(iniciados[0].contains(QStringLiteral("/Danfe"))) << iniciados[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
