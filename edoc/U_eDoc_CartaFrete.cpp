@@ -118,8 +118,8 @@ report::Report& TF_eDoc::relatorioCartaFrete(db::DataSet& dados) {
             texto("txtNumero", QStringLiteral("NUMERO_CARTA_FRETE"), 130, 18, 50);
             rotulo("pplblRodoviario", "RODOVIARIO DE BENS", 0, 24, 60);
             texto("txtValor", QStringLiteral("TOTAL_SUBCONTRATACAO"), 130, 24, 50);
-            rotulo("pplblSaldo", "SALDO A RECEBER", 60, 12, 40);
-            texto("txtSaldo", QStringLiteral("SALDO_RECEBER"), 100, 12, 30);
+            rotulo("pplblSaldo", "SALDO A RECEBER", 125, 36, 36);
+            texto("txtSaldo", QStringLiteral("SALDO_RECEBER"), 162, 36, 28);
             rotulo("pplblMotorista", "MOTORISTA", 0, 30, 30);
             texto("txtMotorista", QStringLiteral("MOTORISTA_NOME"), 30, 30, 100);
             texto("txtPlaca", QStringLiteral("PLACA_VEICULO"), 130, 30, 40);

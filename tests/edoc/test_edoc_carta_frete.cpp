@@ -231,4 +231,24 @@ TEST_F(CartaFrete, RegistroQueFalhaNaoImprime) {
     EXPECT_EQ(registros(), 0);
 }
 
+// The letters shown in the preview: three copies of each on its page, the balance on each.
+TEST_F(CartaFrete, PreviewDasCartas) {
+    sql(QStringLiteral("UPDATE palun_fis.cte_carta_frete SET valor_inss = 50, valor_adiantamento = 100 WHERE id_cte = 9201"));
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        marca9201(f);
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            ASSERT_GE(doc.pageCount(), 1);
+            const QStringList textos = doc.pages.at(0).texts();
+            EXPECT_EQ(int(textos.count(QStringLiteral("SALDO A RECEBER"))), 3);
+            EXPECT_EQ(int(textos.count(QStringLiteral("700,00"))), 3);
+            screen::snapshot(&p, QStringLiteral("edoc_carta_frete"));
+            p.setModalResult(ui::mrOk);
+        });
+        f.imprimeCartaFrete(false);
+    });
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_EQ(registros(), 2);
+}
+
 }  // namespace
