@@ -163,12 +163,8 @@ void TF_eDoc::imprimeComprovante(int linhas, bool Visualiza) {
 
 report::Report& TF_eDoc::relatorioComprovante() {
     if (ppComprovante) return *ppComprovante;
-    ppComprovante = std::make_unique<report::Report>(QStringLiteral("ppComprovante"));
-    report::Report& r = *ppComprovante;
-    r.addPipeline(QStringLiteral("ppDBQuebra"), Q_ComprovanteQuebra);
+    report::Report& r = edoc::novoRelatorio(ppComprovante, QStringLiteral("ppComprovante"), QStringLiteral("ppDBQuebra"), Q_ComprovanteQuebra);
     r.addPipeline(QStringLiteral("ppDBTotal"), Q_ComprovanteTotal);
-    r.dataPipeline = QStringLiteral("ppDBQuebra");
-    r.printIfEmpty = false;
     report::Band& titulo = r.band(report::BandKind::PageHeader);
     titulo.height = 12;
     edoc::rotulo(titulo, QStringLiteral("ppLblComprovante"), QStringLiteral("COMPROVANTE DE ENTREGA"), 0, 0, 100).font.setBold(true);
@@ -281,11 +277,7 @@ void TF_eDoc::imprimirCanhotos(bool Visualiza) {
 
 report::Report& TF_eDoc::relatorioCanhotos() {
     if (ppCanhotos) return *ppCanhotos;
-    ppCanhotos = std::make_unique<report::Report>(QStringLiteral("ppCanhotos"));
-    report::Report& r = *ppCanhotos;
-    r.addPipeline(QStringLiteral("ppDBCanhotos"), Q_Canhotos);
-    r.dataPipeline = QStringLiteral("ppDBCanhotos");
-    r.printIfEmpty = false;
+    report::Report& r = edoc::novoRelatorio(ppCanhotos, QStringLiteral("ppCanhotos"), QStringLiteral("ppDBCanhotos"), Q_Canhotos);
     report::Band& t = r.band(report::BandKind::Title);
     t.height = 10;
     edoc::rotulo(t, QStringLiteral("ppLblCanhotos"), QStringLiteral("RELAÇÃO DE CANHOTOS"), 0, 0, 120).font.setBold(true);

@@ -497,11 +497,8 @@ report::Report& TF_eDoc::relatorioConferencia(bool nfse) {
     std::unique_ptr<report::Report>& alvo = nfse ? RelatorioNFSe : Relatorio;
     if (alvo) return *alvo;
     db::Query& notas = nfse ? Q_DanfeConferenciaNFSe : Q_DanfeConferencia;
-    alvo = std::make_unique<report::Report>(nfse ? QStringLiteral("RelatorioNFSe") : QStringLiteral("Relatorio"));
-    report::Report& r = *alvo;
-    r.addPipeline(QStringLiteral("ppDBPipeline1"), notas);
-    r.dataPipeline = QStringLiteral("ppDBPipeline1");
-    r.printIfEmpty = false;
+    report::Report& r = edoc::novoRelatorio(alvo, nfse ? QStringLiteral("RelatorioNFSe") : QStringLiteral("Relatorio"),
+                                            QStringLiteral("ppDBPipeline1"), notas);
     report::Band& d = r.band(report::BandKind::Detail);
     d.height = 95;
     d.newPage = true;
@@ -569,11 +566,8 @@ report::Report& TF_eDoc::relatorioConferencia(bool nfse) {
 report::Report& TF_eDoc::relatorioDacte(bool manual) {
     std::unique_ptr<report::Report>& alvo = manual ? ppRCT : DacteConferencia;
     if (alvo) return *alvo;
-    alvo = std::make_unique<report::Report>(manual ? QStringLiteral("ppRCT") : QStringLiteral("DacteConferencia"));
-    report::Report& r = *alvo;
-    r.addPipeline(QStringLiteral("ppDBDacte"), Q_DacteConferencia);
-    r.dataPipeline = QStringLiteral("ppDBDacte");
-    r.printIfEmpty = false;
+    report::Report& r = edoc::novoRelatorio(alvo, manual ? QStringLiteral("ppRCT") : QStringLiteral("DacteConferencia"),
+                                            QStringLiteral("ppDBDacte"), Q_DacteConferencia);
     report::Band& h = r.band(report::BandKind::Detail);
     h.height = 110;
     h.newPage = true;

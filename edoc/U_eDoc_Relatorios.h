@@ -4,6 +4,8 @@
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 
+#include <memory>
+
 namespace edoc {
 
 inline report::Label& rotulo(report::Band& b, const QString& nome, const QString& texto, double x, double y, double largura) {
@@ -21,14 +23,27 @@ inline report::DBText& campo(report::Band& b, const QString& nome, const QString
     return t;
 }
 
+// Sets up `r` to run over `dados` as `pipeline`, printing nothing when there are no rows.
+inline void fonte(report::Report& r, const QString& pipeline, db::DataSet& dados) {
+    r.addPipeline(pipeline, dados);
+    r.dataPipeline = pipeline;
+    r.printIfEmpty = false;
+}
+
+// A new report named `nome` in `alvo`, set up by fonte().
+inline report::Report& novoRelatorio(std::unique_ptr<report::Report>& alvo, const QString& nome, const QString& pipeline,
+                                     db::DataSet& dados) {
+    alvo = std::make_unique<report::Report>(nome);
+    fonte(*alvo, pipeline, dados);
+    return *alvo;
+}
+
 // An inner report at `top` of the band over `dados`, named `pipeline`; its detail band, one line high.
 inline report::Band& subRelatorio(report::Band& b, const QString& nome, const QString& pipeline, db::DataSet& dados, double top) {
     auto& sub = b.add<report::SubReport>(nome);
     sub.top = top, sub.width = 190, sub.height = 5;
     report::Report& r = sub.report();
-    r.addPipeline(pipeline, dados);
-    r.dataPipeline = pipeline;
-    r.printIfEmpty = false;
+    fonte(r, pipeline, dados);
     report::Band& d = r.band(report::BandKind::Detail);
     d.height = 5;
     return d;
