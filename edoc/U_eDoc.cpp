@@ -251,6 +251,8 @@ void TF_eDoc::criaTela() {
     TimerStandBy = new ui::Timer(this, QStringLiteral("TimerStandBy"));
     TimerStandBy->setInterval(60000);
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
+    criaImpressao();
+    criaComprovantes();
     criaAbaMDFe();
     criaAbaNFSe();
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };

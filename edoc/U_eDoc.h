@@ -806,6 +806,7 @@ public:
     void imprimeCartaFrete(bool p_imprimir);
     // One print of a letter: its row in the print record, applied at once.
     void registrarImpressaoCartaFrete(double Letra);
+    void registrarImpressoes(db::Query& cartas);
     void reimprimirCartaFrete(bool Imprimir);
     void imprimirCartasFreteImpressas(bool Imprimir);
     void ppCartaFreteBeforePrint(report::Report& Sender);
@@ -830,6 +831,64 @@ public:
     ui::DBText* DBText4 = nullptr;  // the current note's access key
     void CopiarChaveAcesso1Click(QObject* Sender);
     void DBText4Click(QObject* Sender);
+
+    // ---- print and preview of the documents; the check reports of what the manager cannot render ----
+    // Key 5: notes or CT-e for the check reports; key 25: manual CT-e for the manual check report.
+    db::Query Q_DanfeConferencia{QStringLiteral("Q_DanfeConferencia")}, Q_DanfeConferenciaItem{QStringLiteral("Q_DanfeConferenciaItem")},
+        Q_DanfeConferenciaFatura{QStringLiteral("Q_DanfeConferenciaFatura")},
+        Q_DanfeConferenciaNFSe{QStringLiteral("Q_DanfeConferenciaNFSe")}, Q_DacteConferencia{QStringLiteral("Q_DacteConferencia")},
+        Q_DacteDocumentos{QStringLiteral("Q_DacteDocumentos")}, Q_DacteServicos{QStringLiteral("Q_DacteServicos")},
+        Q_XMLMDeExportados{QStringLiteral("Q_XMLMDeExportados")};
+    std::unique_ptr<report::Report> Relatorio, RelatorioNFSe, DacteConferencia, ppRCT;
+    // The DACTE sheets printed since the last preview of CT-e began.
+    int contadorFolhasDACTE = 0;
+    // The files downloaded by an NF-e preview.
+    QStringList sDanfes;
+    // "Exportar", "Imprimir" or "Visualizar" for the received document of an imported invoice.
+    QString vTipo;
+    void btnImprimeClick(QObject* Sender);
+    void btnPreviewClick(QObject* Sender);
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewNFSe();
+    void previewCTe();
+    void tratarDocumentoImportado();
+    // The report of the notes under key 5 (the NF-e or the NFS-e layout), built once.
+    report::Report& relatorioConferencia(bool nfse);
+    // The check DACTE of the CT-e under key 5 (manual 0) or 25 (manual 1), built once per layout.
+    report::Report& relatorioDacte(bool manual);
+    void ppHeaderBand1BeforePrint(report::Report& Relatorio);
+    void Q_DacteConferenciaAfterOpen(db::DataSet& DataSet);
+    // The watermark of the check DANFE: three words.
+    void marcaDaguaConferencia(const QString& a, const QString& b, const QString& c);
+    // The PDF the manager names for the selection's current row (NF-e, NFS-e or CT-e) appended to
+    // `arquivos`; false, with a red line, when it could not be had.
+    bool baixarPDFDocumento(db::DataSet& q, bool nfse, QStringList& arquivos, bool cte = false);
+    void previewNotas(bool nfse);
+    void criaImpressao();
+
+    // ---- delivery receipts and stubs, CT-e billing undo, the user's printer preference ----
+    db::Query Q_ComprovanteQuebra{QStringLiteral("Q_ComprovanteQuebra")}, Q_Comprovante{QStringLiteral("Q_Comprovante")},
+        Q_ComprovanteTotal{QStringLiteral("Q_ComprovanteTotal")}, Q_ComprovanteTitulos{QStringLiteral("Q_ComprovanteTitulos")},
+        Q_ComprovanteRastreabilidade{QStringLiteral("Q_ComprovanteRastreabilidade")}, Q_Canhotos{QStringLiteral("Q_Canhotos")};
+    std::unique_ptr<db::UpdateSql> updUsuarioPreferencias;
+    std::unique_ptr<report::Report> ppComprovante, ppCanhotos;
+    double vIdEntidadePreferencia = 0;
+    void btnComprovanteClick(QObject* Sender);
+    void imprimeComprovante(int linhas, bool Visualiza);
+    void imprimirCanhotos(bool Visualiza);
+    int geraDocumentoSemValidadeFiscal(double id_nota_fiscal);
+    report::Report& relatorioComprovante();
+    report::Report& relatorioCanhotos();
+    void btnDesfazerFaturamentoCTeClick(QObject* Sender);
+    void desfaturarCTe(int id_cte_viagem, int id_cte);
+    void CheckUtilizaImpressaoEdocClick(QObject* Sender);
+    void carregarImpressorasEdoc(const QString& lista, const QString& impressora);
+    void ComboBoxImpressorasCloseUp(QObject* Sender);
+    void gravarPreferenciasImpressao();
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    void criaComprovantes();
 
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;

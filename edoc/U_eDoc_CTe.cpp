@@ -65,6 +65,7 @@ void TF_eDoc::preparaAbasCTe() {
     BtnCertificados->setVisible(false);
     btnTermoCompromisso->setVisible(false);
     btnComprovantes->setVisible(false);
+    btnDesfazerFaturamentoCTe->setVisible(true);
     lblImpressao->setCaption(QStringLiteral("DACTE"));
     Panel1->setVisible(true);
     Pnl_Impressao->setVisible(false);

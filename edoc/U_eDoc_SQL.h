@@ -130,6 +130,7 @@ inline QStringList colunasNotaSelecionada() {
 inline QStringList nfeSelecionada() {
     return colunasNotaSelecionada() + QStringList{
         QStringLiteral("       palun_nfe.pkg_nota_fiscal.linha_digitavel_nota(nf.id_nota_fiscal) linha_digitavel,"),
+        QStringLiteral("       NVL(pv.nfe_tarja_cancelada, 0) nfe_tarja_cancelada, NVL(pv.imprime_documento_pdf, 0) imprime_documento_pdf,"),
         QStringLiteral("       0 cte_importado_terceiro, 0 id_recepcao_produto, 0 sequencial_pedido_destino,"),
         QStringLiteral("       0 finalizada_tranferencia_pedido, 0 botao_tranferencia_pedido,"),
         QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, ns.sequencial_pedido,"),

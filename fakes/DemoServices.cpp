@@ -7,6 +7,7 @@
 namespace fakes::demo {
 
 namespace {
+const QString kChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
 const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
@@ -28,6 +29,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     ManagerEDocPeer::Resultado autorizada;
     autorizada.protocolo = QStringLiteral("135260004519021");
     peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
+    // The authorised note 9001 prints and has its DANFE.
+    peer.documento(kChave9001, {});
     ManagerEDocPeer::Resultado aguardando;
     aguardando.situacao = QStringLiteral("RECEBIDA");
     aguardando.cstat = QStringLiteral("103");

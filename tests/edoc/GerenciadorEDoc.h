@@ -125,6 +125,14 @@ protected:
         f->gerenciarRomaneio();
         ui::Free(f);
     }
+    // Ticks every row of a tab's list, as its check boxes do.
+    static void marcaTodos(db::Query& q) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            q.FieldByName(QStringLiteral("SEL")).setAsInteger(1);
+            q.Post();
+        }
+    }
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.

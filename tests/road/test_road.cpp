@@ -1213,4 +1213,39 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Compras → "CT-e próprios": the authorised 9203 previewed (its DACTE downloaded from the manager,
+// merged and opened) and printed on the manager's printer.
+TEST_F(Estrada, AClerkPreviewsAndPrintsTheDemoCTeFromTheManager) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9203 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+        screen::click(f.btnPreview);
+        passo(&f, QStringLiteral("22-cte-visualizado"));
+        dialogs().expect(QStringLiteral("Documentos impressos na impressora padrão!"));
+        screen::click(f.btnImprime);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_TRUE(mostrou);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos[0].startsWith(QStringLiteral("xdg-open ")) && abertos[0].contains(QStringLiteral("/Dactes"))) << abertos[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
