@@ -367,18 +367,8 @@ void TF_eDoc::criaBotoes() {
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
-    btnExporta->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            exportarXMLCTeFacade();
-        else
-            indisponivel(QStringLiteral("exportação do XML"));
-    };
-    btnReenvia->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            reenviarEmailCTeFacade();
-        else
-            indisponivel(QStringLiteral("reenvio de e-mail"));
-    };
+    btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
+    btnReenvia->OnClick = [this](QObject*) { reenviarEmailFacade(); };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     auto* impressao = new QHBoxLayout(Pnl_Impressao);

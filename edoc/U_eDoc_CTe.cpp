@@ -660,45 +660,6 @@ void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {
     }
 }
 
-void TF_eDoc::exportarXMLCTeFacade() {
-    try {
-        db::Query& selecao = selecionarCTe();
-        selecao.First();
-        verificaSelecaoExportaXMLCTe(selecao);
-        if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-        const BotoesDesligados desligados(this);
-        QString pasta;
-        if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QString(), pasta) || pasta.isEmpty()) return;
-        RichProgresso->Clear();
-        db::Query& ctes = selecionarCTe();
-        for (ctes.First(); !ctes.Eof(); ctes.Next()) exportarXMLCTe(ctes.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed(), pasta);
-        exibirLog(QString(), ui::clGreen);
-        exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, ui::clGreen);
-    } catch (const std::exception& e) {
-        // A refusing check's silent abort included.
-        exibirLog(QStringLiteral(" "), ui::clRed);
-        exibirLog(erroCTe(e), ui::clRed);
-    }
-}
-
-void TF_eDoc::reenviarEmailCTeFacade() {
-    try {
-        db::Query& selecao = selecionarCTe();
-        selecao.First();
-        verificaSelecaoReenviarEmailCTe(selecao);
-    } catch (const core::EAbort&) {
-        habilitarBotoes(true, false);  // the buttons come back after a refusal too
-        throw;
-    }
-    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
-        habilitarBotoes(true, false);
-        return;
-    }
-    RichProgresso->Clear();
-    const BotoesDesligados desligados(this);
-    gerenciaReenvioEmailsCte(selecionarCTe());
-}
-
 void TF_eDoc::gerenciaReenvioEmailsCte(db::DataSet& query) {
     static const char* const kPapeis[] = {"REMETENTE", "EXPEDIDOR", "RECEBEDOR", "DESTINATARIO", "TOMADOR"};
     for (query.First(); !query.Eof(); query.Next()) {
