@@ -256,6 +256,25 @@ TEST_F(CancelamentoEDoc, ACTeWithAReceivedTitleIsRefusedAndOneIssuedOutsideTheSy
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(CancelamentoEDoc, CancelaOnTheCTeTabAsksTheJustificationAndCancelsTheTickedCTe) {
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Frete cobrado em duplicidade"));
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+        EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a CT-e")), ui::clGreen);
+        EXPECT_TRUE(f.btnCancela->isEnabled());
+    });
+    EXPECT_EQ(cte(QStringLiteral("situacao || '|' || justificativa_cancelamento || '|' || numero_protocolo_cancelamento")),
+              QStringLiteral("C|Frete cobrado em duplicidade|2352600") + kCancChave9203.right(8));
+    EXPECT_TRUE(cte(QStringLiteral("xml_cancelamento")).endsWith(QStringLiteral("</procEventoCTe>")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- NFS-e ----
 
 class CancelamentoNFSe : public CancelamentoEDoc {
