@@ -368,7 +368,11 @@ void TF_eDoc::criaBotoes() {
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
     btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
-    btnReenvia->OnClick = [this](QObject*) { reenviarEmailFacade(); };
+    btnReenvia->OnClick = [this](QObject*) {
+        reenviarEmailFacade();
+        // A loading list's customers get their shipping files again with the e-mails.
+        if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio) enviarArquivosExpedicao(selecionarNFe());
+    };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     auto* impressao = new QHBoxLayout(Pnl_Impressao);
