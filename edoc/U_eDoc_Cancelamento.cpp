@@ -144,11 +144,14 @@ void TF_eDoc::cancelarFacade() {
             vDadosCancelamento = {};
             const BotoesDesligados desligados(this);
             // The boxes the dialog moved for a new billing go back when no note got cancelled.
+            QStringList ids;
+            for (notas.First(); !notas.Eof(); notas.Next()) ids << QString::number(qRound64(notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat()));
+            notas.First();
             const auto desfazSemCancelamento = [&] {
-                if (!vDadosCancelamento.cancelamento_nota ||
+                if (!vDadosCancelamento.cancelamento_nota || ids.isEmpty() ||
                     db::selectValue(BaseDeDados().connection(),
-                                    QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE situacao = 'C'"
-                                                   " AND id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"))
+                                    QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE situacao = 'C' AND id_nota_fiscal IN (") +
+                                        ids.join(QLatin1Char(',')) + QStringLiteral(")"))
                             .toInt() > 0)
                     return;
                 dialogo.d->vConfirma = false;
