@@ -70,6 +70,11 @@ struct ColunaGrade {
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
 // The numbers of the manifests of `q` that `aceita` refuses by their situation, joined by ","; the rows in `total`.
 QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total);
+// A key of 44 digits, else "Chave de acesso inválida: " + key before anything is asked of the manager.
+void exigeChaveAcesso(const QString& chave);
+// Only authorised or cancelled documents, at least one, from the current row: the refused
+// numbers go between `antes` and `depois` (a warning, then the silent abort), none gives `vazia`.
+void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois, const QString& vazia);
 // The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
 QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.

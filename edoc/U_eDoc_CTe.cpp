@@ -595,45 +595,37 @@ void TF_eDoc::alterarModoFacade() {
 
 // ---- XML export and e-mail ----
 
-namespace {
-
-// The rows from the current one to the end; the numbers of those neither authorised nor cancelled.
-int contaSelecao(db::DataSet& query, QStringList& recusadas) {
+void edoc::verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois, const QString& vazia) {
+    QStringList recusadas;
     int n = 0;
     for (; !query.Eof(); query.Next()) {
         ++n;
         const QString s = query.FieldByName(QStringLiteral("SITUACAO")).AsString();
         if (s != QLatin1String("A") && s != QLatin1String("C")) recusadas << query.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
     }
-    return n;
-}
-
-// Only authorised or cancelled CT-e, at least one: the refused numbers go between `antes` and `depois`.
-void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois) {
-    QStringList recusadas;
-    const int n = contaSelecao(query, recusadas);
+    query.First();
     if (!recusadas.isEmpty()) {
         ui::MessageDlg(antes + recusadas.join(QLatin1Char(',')) + depois, ui::mtWarning, ui::mbOK);
         core::Abort();
     }
     if (n == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "), ui::mtWarning, ui::mbOK);
+        ui::MessageDlg(vazia, ui::mtWarning, ui::mbOK);
         core::Abort();
     }
 }
 
-}  // namespace
-
 void TF_eDoc::verificaSelecaoExportaXMLCTe(db::DataSet& query) {
-    verificaSelecaoAutorizadas(
+    edoc::verificaSelecaoAutorizadas(
         query, QStringLiteral("A(s) CTe(s) "),
-        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "));
+        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "),
+        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
 }
 
 void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::DataSet& query) {
-    verificaSelecaoAutorizadas(
+    edoc::verificaSelecaoAutorizadas(
         query, QStringLiteral("Para a(s) cte(s) "),
-        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "));
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "),
+        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
 }
 
 void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {

@@ -23,12 +23,6 @@ QString umaLinha(const QString& texto) {
     return QString(texto).replace(quebras, QStringLiteral(" ")).trimmed();
 }
 
-// Refuses a key that is not 44 digits before anything is asked of the manager.
-void exigeChave44(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
-}
-
 // The fields after the second delimiter.
 QString mensagemRetorno(const QString& retorno, const QString& delimitador) {
     const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
@@ -40,6 +34,11 @@ core::Variant nuloAbaixoDeUm(double v) { return v < 1 ? core::Variant() : core::
 }  // namespace edoc_cancelamento
 
 using namespace edoc_cancelamento;
+
+void edoc::exigeChaveAcesso(const QString& chave) {
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
+    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
+}
 
 // ---- datasets ----
 
@@ -182,7 +181,7 @@ void TF_eDoc::cancelarNFe(const QString& chave_acesso, double id_nota_fiscal) {
     if (!vDadosCancelamento.cancelamento_nota) return;
     const bool nfse = abaNFSeAtiva();
     const QString chave = chave_acesso.trimmed();
-    if (!nfse) exigeChave44(chave);
+    if (!nfse) edoc::exigeChaveAcesso(chave);
     setarSituacaoNFeProcessamento(id_nota_fiscal);
     retornoCancelamento.clear();
     exibirLog(QStringLiteral("Configurando Cancelamento..."), ui::clBlack);
@@ -312,7 +311,7 @@ void TF_eDoc::cancelarCTe(double id_cte) {
     if (!vDadosCancelamento.cancelamento_nota) return;
     const bool foraDoSistema = documentoEmitidoForaSistema(id_cte) != 0;
     const QString chave = cte.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
-    if (!foraDoSistema) exigeChave44(chave);
+    if (!foraDoSistema) edoc::exigeChaveAcesso(chave);
     setarSituacaoCTeProcessamento(id_cte);
     retornoCancelamento.clear();
     justificativaCancelamentoCTe = umaLinha(vDadosCancelamento.justificativa);

@@ -18,11 +18,6 @@ bool enderecoEmail(const QString& texto) {
     return email.match(texto.trimmed()).hasMatch();
 }
 
-void exigeChaveNFe(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
-}
-
 // The bytes into `arquivo` through a temporary name: nothing half-written remains.
 void gravaArquivo(const QString& arquivo, const QByteArray& bytes) {
     QSaveFile saida(arquivo);
@@ -34,7 +29,7 @@ void gravaArquivo(const QString& arquivo, const QByteArray& bytes) {
 
 void TF_eDoc::enviarEmailNFe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade) {
     try {
-        edoc_email_xml::exigeChaveNFe(chave.trimmed());
+        edoc::exigeChaveAcesso(chave.trimmed());
         const QString assunto = QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero;
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica");
         exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
@@ -100,7 +95,7 @@ void TF_eDoc::exportarXMLDocumento(const QString& chave, const QString& pasta, d
             return;
         }
         const QString k = chave.trimmed();
-        edoc_email_xml::exigeChaveNFe(k);
+        edoc::exigeChaveAcesso(k);
         const QByteArray xml = IdHTTP1.getBytes(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") + k);
         validaException(QString::fromUtf8(xml));
         if (!xml.trimmed().startsWith('<') && !xml.startsWith("\xEF\xBB\xBF<"))

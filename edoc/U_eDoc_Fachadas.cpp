@@ -120,25 +120,10 @@ void TF_eDoc::gerenciaExportacao(db::DataSet& query, const QString& caminho) {
 // ---- e-mail resend ----
 
 void TF_eDoc::verificaSelecaoReenviarEmail(db::DataSet& query) {
-    QStringList recusadas;
-    int contadas = 0;
-    for (; !query.Eof(); query.Next()) {
-        ++contadas;
-        const QString s = query.FieldByName(QStringLiteral("SITUACAO")).AsString();
-        if (s != QLatin1String("A") && s != QLatin1String("C")) recusadas << query.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-    }
-    query.First();
-    if (!recusadas.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("Para a(s) nota(s) ") + recusadas.join(QLatin1Char(',')) +
-                           QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de notas fiscais "
-                                          "Autorizadas ou Canceladas! "),
-                       ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
-    if (contadas == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning, ui::mbOK);
-        core::Abort();
-    }
+    edoc::verificaSelecaoAutorizadas(query, QStringLiteral("Para a(s) nota(s) "),
+                                     QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de notas "
+                                                    "fiscais Autorizadas ou Canceladas! "),
+                                     QStringLiteral("Atenção! Selecione uma nota para prosseguir! "));
 }
 
 void TF_eDoc::gerenciaReenvioemails(db::DataSet& query) {

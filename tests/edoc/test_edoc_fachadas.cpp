@@ -198,6 +198,22 @@ TEST_F(FachadasEDoc, TheNFSeXmlComesFromTheAddressTheManagerGivesAndOnlyFromItsO
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(FachadasEDoc, VoidingOnTheManifestTabIsNotThereYetAndOpensNoDialog) {
+    sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT 16, id_mdfe FROM palun_fis.mdfe"));
+    TF_eDoc* tela = ui::CreateForm<TF_eDoc>(nullptr);
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        ASSERT_TRUE(f.abaMDFeAtiva());
+        dialogs().expect(QStringLiteral("Falta Desenvolver!"));
+        f.inutilizarFacade();
+        screen::click(f.B_Sair);
+    });
+    tela->gerenciarMDFe();
+    ui::Free(tela);
+    EXPECT_TRUE(fake.inutilizacoes().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FachadasEDoc, TheNFSeDownloadKeepsTheServedBytes) {
     edoc::ClienteManager c;
     c.configurarCookie(edoc::enderecoManager(QStringLiteral("127.0.0.1"), QString::number(fake.port())), QStringLiteral("11222333000181"),

@@ -218,6 +218,16 @@ protected:
     QString texto(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*sessao.connection, sql, valores).toString();
     }
+    // Compras → "Notas de entrada", closed ones included, searched for `numero`: the list on it.
+    TF_Nota_Entrada_Novo* listaNaNota(const QString& numero) {
+        menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+        auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+        if (!lista) return nullptr;
+        lista->CkbFechadas->setChecked(true);
+        digita(lista->Word_Search, numero);
+        screen::click(lista->btnLocaliza);
+        return lista;
+    }
 
     QTemporaryDir casa;
     host::HostSession sessao;
@@ -540,12 +550,8 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     ASSERT_EQ(situacao(9003), QStringLiteral("P"));
 
     // The list finds the producer's note 1638, whose NF-e is the demo's 9002; eDoc opens the manager on it.
-    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
-    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    auto* lista = listaNaNota(QStringLiteral("1638"));
     ASSERT_TRUE(lista);
-    lista->CkbFechadas->setChecked(true);
-    digita(lista->Word_Search, QStringLiteral("1638"));
-    screen::click(lista->btnLocaliza);
     ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
     bool gerenciador = false, epec = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& f) {
@@ -828,12 +834,8 @@ TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
     QTemporaryDir pasta;
-    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
-    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    auto* lista = listaNaNota(QStringLiteral("1635"));
     ASSERT_TRUE(lista);
-    lista->CkbFechadas->setChecked(true);
-    digita(lista->Word_Search, QStringLiteral("1635"));
-    screen::click(lista->btnLocaliza);
     ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9001);
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
