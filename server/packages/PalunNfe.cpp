@@ -110,9 +110,9 @@ void registerPalunNfe(Registry& r) {
     // (id, reimprime, justificativa, data, motivo, id_recepcao_produto, sequencial_pedido_destino):
     // the cancellation of a note printed on a form ('A') or of an NF-e whose cancellation is in
     // flight at the authority ('P'): reimprime 1 cancels the form only and the note goes back to
-    // typing to be printed again; otherwise it is cancelled ('C') on the date given with the session
-    // user and the justification, and the receivable titles of its exit note that received nothing
-    // are removed. An unknown note, one in any other situation (a second call included), a
+    // typing to be printed again; otherwise it is cancelled ('C') on the date given with the user the
+    // session set (PALUN.PKG_PALUN.SET_USUARIO; else the login user) and the justification, and the
+    // receivable titles of its exit note that received nothing are removed. An unknown note, one in any other situation (a second call included), a
     // justification under 15 characters or a date before the note's issue raise (ORA-20002).
     // The caller commits.
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"), 7, [](CallContext& cc, QList<Variant>& a) {
@@ -129,10 +129,11 @@ void registerPalunNfe(Registry& r) {
             db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = :1"), {a[0]});
             return;
         }
+        const Variant usuario = packageVariable(cc, QStringLiteral("PALUN.PKG_PALUN.USUARIO"));
         db::execSql(cc.connection,
-                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = :1, usuario_cancelamento = TRIM(USER), "
-                                   "justificativa_cancelamento = :2 WHERE id_nota_fiscal = :3"),
-                    {a[3], core::VarToStr(a[2]).trimmed(), a[0]});
+                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = :1, "
+                                   "usuario_cancelamento = NVL(:2, TRIM(USER)), justificativa_cancelamento = :3 WHERE id_nota_fiscal = :4"),
+                    {a[3], usuario, core::VarToStr(a[2]).trimmed(), a[0]});
         const QString titulos = QStringLiteral(
             "SELECT r.sequencial_titulo_receber FROM palun_fin.relacionamento_titulo_receber r"
             "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = r.sequencial_nota_saida"
