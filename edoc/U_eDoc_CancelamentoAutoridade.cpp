@@ -31,6 +31,22 @@ QString mensagemRetorno(const QString& retorno, const QString& delimitador) {
 
 core::Variant nuloAbaixoDeUm(double v) { return v < 1 ? core::Variant() : core::Variant(v); }
 
+// A number the session's database answers for one document; 0 when it answers nothing.
+double numeroDoBanco(const QString& sql, double id) {
+    const core::Variant v = db::selectValue(BaseDeDados().connection(), sql, {id});
+    return core::VarIsNull(v) ? 0 : core::VarToFloat(v);
+}
+
+// The form's dataset opened again on the session's database for one document.
+db::Query& reabre(db::Query& q, const QStringList& linhas, const char* parametro, double id) {
+    q.Close();
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setLines(linhas);
+    q.ParamByName(QLatin1String(parametro)).setAsFloat(id);
+    q.Open();
+    return q;
+}
+
 }  // namespace edoc_cancelamento
 
 using namespace edoc_cancelamento;
@@ -43,32 +59,20 @@ void edoc::exigeChaveAcesso(const QString& chave) {
 // ---- datasets ----
 
 db::Query& TF_eDoc::abreCancelamento(double id_nota_fiscal) {
-    Q_cancelamento.Close();
-    Q_cancelamento.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_cancelamento.SQL().setLines({
-        QStringLiteral("SELECT nf.chave_acesso, nf.id_nota_fiscal, nf.numero_documento, nf.serie, nf.situacao, nf.justificativa_cancelamento,"),
-        QStringLiteral("       nf.data_emissao, NVL(nf.data_cancelamento, SYSDATE) data_cancelamento_nfe, nf.codigo_empresa"),
-        QStringLiteral("  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :id_nota_fiscal"),
-    });
-    Q_cancelamento.ParamByName(QStringLiteral("id_nota_fiscal")).setAsFloat(id_nota_fiscal);
-    Q_cancelamento.Open();
-    return Q_cancelamento;
+    return reabre(Q_cancelamento,
+                  {QStringLiteral("SELECT nf.chave_acesso, nf.id_nota_fiscal, nf.numero_documento, nf.serie, nf.situacao, nf.justificativa_cancelamento,"),
+                   QStringLiteral("       nf.data_emissao, NVL(nf.data_cancelamento, SYSDATE) data_cancelamento_nfe, nf.codigo_empresa"),
+                   QStringLiteral("  FROM palun_nfe.nota_fiscal nf WHERE nf.id_nota_fiscal = :id_nota_fiscal")},
+                  "id_nota_fiscal", id_nota_fiscal);
 }
 
 db::Query& TF_eDoc::abreCancelamentoCTe(double id_cte) {
-    Q_CancelamentoCTe.Close();
-    Q_CancelamentoCTe.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_CancelamentoCTe.SQL().setLines({
-        QStringLiteral("SELECT c.chave_acesso, c.id_cte, c.numero_documento, c.serie, c.situacao, palun.so_numero(e.cgc) cnpj,"),
-        QStringLiteral("       NVL(c.data_cancelamento, SYSDATE) data_cancelamento_cte, est.fuso_horario fuso"),
-        QStringLiteral("  FROM palun_fis.cte c"),
-        QStringLiteral("  JOIN palun_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"),
-        QStringLiteral("  LEFT JOIN palun_mat.estado est ON est.uf = e.uf"),
-        QStringLiteral(" WHERE c.id_cte = :id_cte"),
-    });
-    Q_CancelamentoCTe.ParamByName(QStringLiteral("id_cte")).setAsFloat(id_cte);
-    Q_CancelamentoCTe.Open();
-    return Q_CancelamentoCTe;
+    return reabre(Q_CancelamentoCTe,
+                  {QStringLiteral("SELECT c.chave_acesso, c.id_cte, c.numero_documento, c.serie, c.situacao, palun.so_numero(e.cgc) cnpj,"),
+                   QStringLiteral("       NVL(c.data_cancelamento, SYSDATE) data_cancelamento_cte, est.fuso_horario fuso"),
+                   QStringLiteral("  FROM palun_fis.cte c"), QStringLiteral("  JOIN palun_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"),
+                   QStringLiteral("  LEFT JOIN palun_mat.estado est ON est.uf = e.uf"), QStringLiteral(" WHERE c.id_cte = :id_cte")},
+                  "id_cte", id_cte);
 }
 
 // ---- checks the cancellations make ----
@@ -89,31 +93,22 @@ bool TF_eDoc::existeMDFeVinculado(double id_cte, double id_nota_fiscal, QString&
 }
 
 bool TF_eDoc::possuiTituloRecebidoCTe(double id_cte) {
-    const core::Variant recebido = db::selectValue(
-        BaseDeDados().connection(),
-        QStringLiteral("SELECT NVL(SUM(NVL(t.valor_recebido, 0)), 0) FROM palun_fis.cte_titulo_receber ct"
-                       "  JOIN palun_fin.titulo_receber t ON t.sequencial_titulo_receber = ct.id_titulo_receber WHERE ct.id_cte = :1"),
-        {id_cte});
-    return core::VarToFloat(recebido) > 0;
+    return numeroDoBanco(QStringLiteral("SELECT NVL(SUM(NVL(t.valor_recebido, 0)), 0) FROM palun_fis.cte_titulo_receber ct"
+                                        "  JOIN palun_fin.titulo_receber t ON t.sequencial_titulo_receber = ct.id_titulo_receber WHERE ct.id_cte = :1"),
+                         id_cte) > 0;
 }
 
 bool TF_eDoc::VerificaBO(double id_nota_fiscal) {
-    const core::Variant existe = db::selectValue(
-        BaseDeDados().connection(),
-        QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_saida n"
-                       "  JOIN palun_ven.boletim_ocorrencia_dev_item b ON b.sequencial_pedido = n.sequencial_pedido"
-                       " WHERE n.id_nota_fiscal = :1"),
-        {id_nota_fiscal});
-    return core::VarToFloat(existe) > 0;
+    return numeroDoBanco(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_saida n"
+                                        "  JOIN palun_ven.boletim_ocorrencia_dev_item b ON b.sequencial_pedido = n.sequencial_pedido"
+                                        " WHERE n.id_nota_fiscal = :1"),
+                         id_nota_fiscal) > 0;
 }
 
 double TF_eDoc::documentoEmitidoForaSistema(double id_cte) {
-    const core::Variant fora = db::selectValue(
-        BaseDeDados().connection(),
-        QStringLiteral("SELECT NVL(cc.documento_emitido_fora_sistema, 0) FROM palun_fis.cte c"
-                       "  JOIN palun_fis.categoria_cte cc ON cc.id_categoria_cte = c.id_categoria_cte WHERE c.id_cte = :1"),
-        {id_cte});
-    return core::VarIsNull(fora) ? 0 : core::VarToFloat(fora);
+    return numeroDoBanco(QStringLiteral("SELECT NVL(cc.documento_emitido_fora_sistema, 0) FROM palun_fis.cte c"
+                                        "  JOIN palun_fis.categoria_cte cc ON cc.id_categoria_cte = c.id_categoria_cte WHERE c.id_cte = :1"),
+                         id_cte);
 }
 
 // ---- the database's part ----
