@@ -372,17 +372,11 @@ void TF_eDoc::criaBotoes() {
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
-    btnExporta->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            exportarXMLCTeFacade();
-        else
-            indisponivel(QStringLiteral("exportação do XML"));
-    };
+    btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
     btnReenvia->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            reenviarEmailCTeFacade();
-        else
-            indisponivel(QStringLiteral("reenvio de e-mail"));
+        reenviarEmailFacade();
+        // A loading list's customers get their shipping files again with the e-mails.
+        if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio) enviarArquivosExpedicao(selecionarNFe());
     };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));

@@ -70,6 +70,11 @@ struct ColunaGrade {
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
 // The numbers of the manifests of `q` that `aceita` refuses by their situation, joined by ","; the rows in `total`.
 QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total);
+// A key of 44 digits, else "Chave de acesso inválida: " + key before anything is asked of the manager.
+void exigeChaveAcesso(const QString& chave);
+// Only authorised or cancelled documents, at least one, from the current row: the refused
+// numbers go between `antes` and `depois` (a warning, then the silent abort), none gives `vazia`.
+void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois, const QString& vazia);
 // The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
 QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
@@ -347,8 +352,10 @@ public:
     void setarSituacaoNFeAutorizada(const TRetornoManager& retorno, const QString& xml);
     // The authorised XML: the reply's own, else the manager's; empty (with a red line) when none can be had.
     QString gravarXMLNFe(const TRetornoManager& retorno);
+    // 'C' with the protocol, the date and the cancellation XML; the database cancellation runs
+    // first unless `canceladaNoBanco` (it ran in the caller's transaction).
     void setarSituacaoNFeCancelada(double id_nota_fiscal, const QString& chave_acesso, const QString& numero_protocolo_cancelamento,
-                                   const QString& data_cancelamento);
+                                   const QString& data_cancelamento, bool canceladaNoBanco = false);
     void setarFormaEmissao(double id_nota, int forma_emissao);
     void validarRegraTransportadora(double id_nota);
     void aplicarFormaEmissaoNFe(db::DataSet& nota, TNFe& nfe);
@@ -435,9 +442,6 @@ public:
     void verificaSelecaoReenviarEmailCTe(db::DataSet& query);
     void exportarXMLCTe(const QString& chave, const QString& pasta);
     void gerenciaReenvioEmailsCte(db::DataSet& query);
-    // The CT-e tab's "Exporta XML" and "Reenvia Email": the selection's check, the confirmation, then each CT-e.
-    void exportarXMLCTeFacade();
-    void reenviarEmailCTeFacade();
     // The addressee's billing addresses ('FA'), in the order they were entered.
     QStringList emailsFaturamento(double id_entidade);
     void enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
@@ -790,8 +794,6 @@ public:
     void BtnCancelaFormularioClick(QObject* Sender);
     // pImprime 0 cancels the note, 1 only its form (the note is printed again).
     void cancelarImpressao(int pImprime);
-    // Shows the cancellation dialog once and cancels each note of the selection it confirms.
-    void gerenciaCancelamento(db::DataSet& Selecao);
     void cancelarNotaImpressa(double IdNotaFiscal);
     void cancelarNotaFiscalServidor(double IdNotaFiscal, core::TDateTime DataCancelamento);
 
@@ -892,8 +894,52 @@ public:
 
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
-    // Refuses (message, abort) an empty selection or one holding a note that is not 'A'.
+    // "1" when a note of the cancellation's selection is an exit note (tipo_documento 1).
+    QString notaSaidaSelecionada = QStringLiteral("0");
+    // The message of the last cancellation reply, for the closing log line.
+    QString retornoCancelamento;
+    // The note and the CT-e being cancelled (with their dates, the emitter and its time zone).
+    db::Query Q_cancelamento{QStringLiteral("Q_cancelamento")}, Q_CancelamentoCTe{QStringLiteral("Q_CancelamentoCTe")};
+    db::Query& abreCancelamento(double id_nota_fiscal);
+    db::Query& abreCancelamentoCTe(double id_cte);
+    // "Cancela": the tab's kind, its selection's check, the confirmation and the cancellation run.
+    void cancelarFacade();
+    void gerenciaCancelamento(db::DataSet& query);
+    void gerenciaCancelamentoCTe(db::DataSet& query);
+    // Refuses (message, abort) what may not be cancelled; the rows from the current one.
     void verificaSelecaoCancelamento(db::DataSet& notas);
+    void verificaSelecaoCancelamentoCTe(db::DataSet& query);
+    // One NF-e (or NFS-e on the NFS-e tab): the database work committed only when the manager
+    // reports it cancelled, rolled back otherwise.
+    void cancelarNFe(const QString& chave_acesso, double id_nota_fiscal);
+    void cancelarCTe(double id_cte);
+    // Keeps the reply's message and returns the consult of the note.
+    TRetornoManager validaRetornoCancelamento(const QString& retorno, double id_nota, const QString& chave_acesso);
+    // The package's cancellation of the note of Q_cancelamento inside the open transaction.
+    void cancelarNFeBanco(double id_nota_fiscal);
+    void cancelarCTeBanco(double id_cte, const core::Variant& data_cancelamento);
+    // A linked manifest neither in typing nor cancelled; `descricao` its situation in words.
+    bool existeMDFeVinculado(double id_cte, double id_nota_fiscal, QString& descricao);
+    bool possuiTituloRecebidoCTe(double id_cte);
+    // The exit note's order has an item in a return's occurrence report.
+    bool VerificaBO(double id_nota_fiscal);
+    // A company without NF-e: the note printed ('A') cancelled in the database only.
+    void cancelarNotaSemNFe(double id_nota) { cancelarNotaImpressa(id_nota); }
+    void cancelarViagensMonitoramento();
+    void cancelarMonitoramentoNFe();
+
+    // ---- e-mail and XML export of NF-e and NFS-e ----
+    void exportarXmlFacade();
+    void reenviarEmailFacade();
+    void gerenciaExportacao(db::DataSet& query, const QString& caminho);
+    void gerenciaReenvioemails(db::DataSet& query);
+    void verificaSelecaoReenviarEmail(db::DataSet& query);
+    // The folder dialog; false when none was chosen.
+    bool siSelecionaPasta(QString& pasta);
+    void enviarEmailNFe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
+    void exportarXMLDocumento(const QString& chave, const QString& pasta, double id_nota);
+    // The received document's export, print and preview; "não disponível" in red until it comes.
+    bool documentoImportado();
     void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime, int id_recepcao_produto,
                            int sequencial_pedido_destino, bool cancelamento_nota);
     void FormShow(QObject* Sender) override;

@@ -239,18 +239,6 @@ void TF_eDoc::cancelarImpressao(int pImprime) {
     }
 }
 
-void TF_eDoc::gerenciaCancelamento(db::DataSet& Selecao) {
-    if (!F_eDocCancelamento) throw core::Exception(QStringLiteral("Diálogo de cancelamento não criado."));
-    F_eDocCancelamento->ShowModal();
-    if (!vDadosCancelamento.cancelamento_nota) return;
-    if (Q_ParametrosVendas.Active() && Q_ParametrosVendas.FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger() == 1) {
-        indisponivel(QStringLiteral("cancelamento de NF-e na SEFAZ"));
-        return;
-    }
-    for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) cancelarNotaImpressa(Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-    remarcarSelecionadas(Selecao);
-}
-
 void TF_eDoc::cancelarNotaImpressa(double IdNotaFiscal) {
     db::Query Q_cancelamento(QStringLiteral("Q_cancelamento"));
     Q_cancelamento.setDatabaseName(QStringLiteral("Data_Base"));

@@ -17,6 +17,8 @@ void TF_eDoc::validarPreAutorizacoesSupplierPay() { exibirLog(indisponivelNaVers
 void TF_eDoc::enviarFaturamentoSupplierPay() { exibirLog(indisponivelNaVersao("enviarFaturamentoSupplierPay"), ui::clBlack); }
 void TF_eDoc::solicitarBoletosSupplierPay() { exibirLog(indisponivelNaVersao("solicitarBoletosSupplierPay"), ui::clBlack); }
 void TF_eDoc::cancelarFaturamentoSupplierPay(double) { exibirLog(indisponivelNaVersao("cancelarFaturamentoSupplierPay"), ui::clBlack); }
+void TF_eDoc::cancelarViagensMonitoramento() { exibirLog(indisponivelNaVersao("cancelarViagensMonitoramento"), ui::clBlack); }
+void TF_eDoc::cancelarMonitoramentoNFe() { cancelarViagensMonitoramento(); }
 void TF_eDoc::enviarViagensMonitoramento() { exibirLog(indisponivelNaVersao("enviarViagensMonitoramento"), ui::clBlack); }
 void TF_eDoc::enviarRomaneiosSafeTrace() { exibirLog(indisponivelNaVersao("enviarRomaneiosSafeTrace"), ui::clBlack); }
 void TF_eDoc::enviarIntegracaoMonitoramento() { iniciarMonitoramentoViagem(); }

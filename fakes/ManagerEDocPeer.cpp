@@ -48,6 +48,7 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     : cnpj_(std::move(cnpj)), grupo_(std::move(grupo)), usuario_(std::move(usuario)), senha_(std::move(senha)) {
     respostaEnvia_ = "137|Nenhum documento localizado";
     rotasNFSe();
+    rotasCancelamento();
     // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
     on("POST", "/ManagerAPIWeb/nfce/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfce"), r); });
@@ -482,7 +483,7 @@ QStringList ManagerEDocPeer::modosPedidos() const {
 }
 
 bool ManagerEDocPeer::admit(const RawRequest& request, Reply& refusal) {
-    if (request.logged.path.startsWith(QLatin1String("/pdf/"))) return true;
+    if (request.logged.path.startsWith(QLatin1String("/pdf/")) || request.logged.path.startsWith(QLatin1String("/xml/"))) return true;
     // The server library hands header values over percent-decoded.
     const QString cookie = QString::fromUtf8(cabecalho(request.headers, "Cookie").trimmed());
     if (!cookie.isEmpty()) {

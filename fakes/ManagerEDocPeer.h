@@ -165,6 +165,18 @@ public:
     QList<Impressao> impressoes() const;
     // Every later print or PDF request of the key answers `texto` (an EXCEPTION line).
     void recusaImpressao(const QString& chave, const QByteArray& texto);
+    // ---- cancellations ----
+    // POST "nfe/cancela" and "cte/cancela" (form fields ChaveNota, Justificativa, "fuso" for the
+    // CT-e, CNPJ, Grupo) turn a known document CANCELADA with a protocol, a date and its
+    // cancellation XML (procCancNFe for "xmlcancdestinatario", procEventoCTe for
+    // "xmlctecancelamento") and answer "protocol|135|text"; an unknown key answers the kind's
+    // handle exception. "nfse/cancela" answers "x|x|…" (`answer("nfse", "cancela", …)` scripts one
+    // other reply). The decoded fields are in `requests()`.
+    // The reply of every later cancellation of the document, which then stays as it is.
+    void recusaCancelamento(const QString& kind, const QString& chave, const QByteArray& resposta);
+    // POST "nfse/exportaxml" (the whole-list body) answers the address of the fake's own XML of
+    // the invoice "NInicial" names, served under "/xml/"; the bodies decoded, in order.
+    QStringList exportacoesNFSe() const;
 
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
@@ -182,6 +194,8 @@ private:
     Reply recebeEmail(const Request& r);
     Reply recebeInutilizacao(const QString& kind, const Request& r);
     void rotasNFSe();
+    void rotasCancelamento();
+    Reply cancela(const QString& kind, const Request& r);
     Reply recebeLoteNFSe(const Request& r);
     Reply resolveNFSe(const QString& operation, const Request& r);
     Reply consultaNFSe(const Request& r);
@@ -215,6 +229,8 @@ private:
     QMap<QString, NFSe> nfses_;                  // by integration id
     QMap<QString, QString> linhasLoteNFSe_, handlesNFSe_;  // by integration id
     QStringList lotesNFSe_, resolvidasNFSe_, descartadasNFSe_, outrasEmpresas_;
+    QMap<QString, QByteArray> recusasCancelamento_;  // kind + "/" + key
+    QStringList exportacoesNFSe_;
 };
 
 }  // namespace fakes

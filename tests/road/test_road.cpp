@@ -218,6 +218,16 @@ protected:
     QString texto(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*sessao.connection, sql, valores).toString();
     }
+    // Compras → "Notas de entrada", closed ones included, searched for `numero`: the list on it.
+    TF_Nota_Entrada_Novo* listaNaNota(const QString& numero) {
+        menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+        auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+        if (!lista) return nullptr;
+        lista->CkbFechadas->setChecked(true);
+        digita(lista->Word_Search, numero);
+        screen::click(lista->btnLocaliza);
+        return lista;
+    }
 
     QTemporaryDir casa;
     host::HostSession sessao;
@@ -545,12 +555,8 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     ASSERT_EQ(situacao(9003), QStringLiteral("P"));
 
     // The list finds the producer's note 1638, whose NF-e is the demo's 9002; eDoc opens the manager on it.
-    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
-    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    auto* lista = listaNaNota(QStringLiteral("1638"));
     ASSERT_TRUE(lista);
-    lista->CkbFechadas->setChecked(true);
-    digita(lista->Word_Search, QStringLiteral("1638"));
-    screen::click(lista->btnLocaliza);
     ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
     bool gerenciador = false, epec = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& f) {
@@ -814,19 +820,72 @@ TEST_F(Estrada, AClerkOpensALoadingListAndMovesTheBoxesOfTheNoteToCancelToAnothe
             EXPECT_EQ(caixas(7002), 3);
             screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Cliente pediu o faturamento em outro pedido"));
             passo(&d, QStringLiteral("18-cancelamento-novo-pedido"));
-            dialogs().expect(QStringLiteral("Função ainda não disponível nesta versão do sistema: cancelamento de NF-e na SEFAZ."));
             screen::click(d.B_Sair);
         });
         screen::click(f.btnCancela);
+        passo(&f, QStringLiteral("18b-romaneio-nota-cancelada"));
         screen::click(f.B_Sair);
     });
     dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral(" 7501 "));
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
     EXPECT_TRUE(gerenciador);
     EXPECT_TRUE(dialogo);
-    EXPECT_EQ(caixas(7001), 3);
-    EXPECT_EQ(caixas(7002), 0);
-    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 7201 AND situacao = 'A'")), 1);
+    // The manager cancelled the note: its boxes stay with the order that bills them again.
+    EXPECT_EQ(caixas(7001), 0);
+    EXPECT_EQ(caixas(7002), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 7201 AND situacao = 'C'"
+                                    " AND protocolo_cancelamento IS NOT NULL")),
+              1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's authorised note 9001 from the invoice list's eDoc against the demo's fake services:
+// its XML exported to a folder the clerk picks, mailed to the addressee, then cancelled.
+TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    QTemporaryDir pasta;
+    auto* lista = listaNaNota(QStringLiteral("1635"));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9001);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        passo(&f, QStringLiteral("10b-nfe-exportada-e-enviada"));
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& d) {
+            screen::type(static_cast<TF_eDocCancelamento&>(d).MemoJustificativaCancelamento, QStringLiteral("Nota emitida com quantidade errada"));
+            passo(&d, QStringLiteral("10c-cancelamento-justificativa"));
+            screen::click(static_cast<TF_eDocCancelamento&>(d).B_Sair);
+        });
+        screen::click(f.btnCancela);
+        EXPECT_TRUE(f.gbCancelamento->isVisible());
+        passo(&f, QStringLiteral("10d-nfe-cancelada"));
+        screen::click(f.B_Sair);
+    });
+    screen::click(lista->BtneDoc);
+    ASSERT_TRUE(mostrou);
+    const QString chave = QStringLiteral("35261211222333000181559200000016351000016350");
+    QFile xml(pasta.filePath(chave + QStringLiteral(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
+    EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (nfe) para jose.ferreira@sitioboaesperanca.com.br, chave ") + chave))
+        << servicos.lido().toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'C'"
+                                    " AND protocolo_cancelamento IS NOT NULL AND xml_cancelamento IS NOT NULL")),
+              1);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
