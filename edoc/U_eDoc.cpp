@@ -361,12 +361,13 @@ void TF_eDoc::criaBotoes() {
         {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
         {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
         {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"},
-        {btnMonitoramento, "monitoramento de viagem"}, {btnTermoCompromisso, "termo de compromisso"}};
+        {btnMonitoramento, "monitoramento de viagem"}};
     for (const auto& [b, operacao] : posteriores) {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
+    btnTermoCompromisso->OnClick = [this](QObject* s) { btnTermoCompromissoClick(s); };
     btnExporta->OnClick = [this](QObject*) {
         if (abaCTeAtiva())
             exportarXMLCTeFacade();

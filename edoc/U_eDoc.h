@@ -480,6 +480,29 @@ public:
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
 
+    // ---- the slip service and the credit service (U_eDoc_Integracoes.cpp) ----
+    db::Query Q_SupplierPayClientes{QStringLiteral("Q_SupplierPayClientes")},
+        Q_SupplierNotaCancelamento{QStringLiteral("Q_SupplierNotaCancelamento")},
+        Q_ParametrosPlugBoleto{QStringLiteral("Q_ParametrosPlugBoleto")}, Q_NotasPlugBoleto{QStringLiteral("Q_NotasPlugBoleto")},
+        Q_NotaSaidaPlugBoleto{QStringLiteral("Q_NotaSaidaPlugBoleto")}, Q_Obs_Bancos{QStringLiteral("Q_Obs_Bancos")},
+        Q_SolicitaPlugBoleto{QStringLiteral("Q_SolicitaPlugBoleto")};
+    // The slip selection's own text, put back before each use.
+    QString FSQLPlugBoleto;
+    // The queries' texts and their BeforeOpen handlers, set once.
+    void prepararConsultasIntegracoes();
+    // One package call of the credit service for the note; raises the server's message translated.
+    void chamarSupplierPay(const char* rotina, double id_nota);
+    void Visi(db::DataSet& DataSet);
+    void reabrirNotasPlugBoleto();
+    void reabrirParametrosPlugBoleto();
+    void tipoRemessaConta(QString& Tipo);
+    void enviarBoletosPlugBoleto();
+    // False (with a red line) when the number could not be made.
+    bool gerarNossoNumeroTitulo(int Titulo);
+    void solicitarImpressaoBoletosPlugBoleto();
+    void fecharConsultasPlugBoleto();
+    void btnTermoCompromissoClick(QObject* Sender);
+
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
         Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")};
