@@ -7,11 +7,11 @@
 
 namespace {
 
-std::unique_ptr<TDeDadosParaJSON> entrada(const char* coluna, const char* api, TJSONTipoCampo tipo) {
+std::unique_ptr<TDeDadosParaJSON> entradaMapaJSON(const char* coluna, const char* api, TJSONTipoCampo tipo) {
     return std::make_unique<TDeDadosParaJSON>(QLatin1String(coluna), QLatin1String(api), tipo);
 }
 
-TMapaDadosJSON mapaBoleto() {
+TMapaDadosJSON mapaBoletoJSON() {
     // Column read ("" for none), member, kind: the order the service reads them in.
     struct Linha {
         const char *coluna, *membro;
@@ -78,23 +78,24 @@ TMapaDadosJSON mapaBoleto() {
         {"", "TituloTipoCobranca", tpString},
     };
     TMapaDadosJSON m;
-    for (const Linha& l : linhas) m.Add(QLatin1String(l.coluna), entrada(l.coluna, l.membro, l.tipo));
+    for (const Linha& l : linhas) m.Add(QLatin1String(l.coluna), entradaMapaJSON(l.coluna, l.membro, l.tipo));
     return m;
 }
 
 // The maps whose keys name the members and whose entries carry neither column nor member.
-TMapaDadosJSON mapaDeChaves(std::initializer_list<std::pair<const char*, TJSONTipoCampo>> chaves) {
+TMapaDadosJSON mapaDeChavesJSON(std::initializer_list<std::pair<const char*, TJSONTipoCampo>> chaves) {
     TMapaDadosJSON m;
-    for (const auto& [chave, tipo] : chaves) m.Add(QLatin1String(chave), entrada("", "", tipo));
+    for (const auto& [chave, tipo] : chaves) m.Add(QLatin1String(chave), entradaMapaJSON("", "", tipo));
     return m;
 }
 
-const db::Field* campo(const db::DataSet& d, const QString& nome) { return nome.isEmpty() ? nullptr : d.FindField(nome); }
+const db::Field* campoMapaJSON(const db::DataSet& d, const QString& nome) { return nome.isEmpty() ? nullptr : d.FindField(nome); }
 
-bool numerico(db::FieldType t) { return t == db::FieldType::Float || t == db::FieldType::Integer; }
+bool numericoMapaJSON(db::FieldType t) { return t == db::FieldType::Float || t == db::FieldType::Integer; }
 
-void converte(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, const TDeDadosParaJSON& e, net::Json& objeto) {
-    const db::Field* f = campo(Dados, e.NomeColunaDataSet());
+void converteEntradaJSON(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, int indice, net::Json& objeto) {
+    const TDeDadosParaJSON& e = Mapa.Objects(indice);
+    const db::Field* f = campoMapaJSON(Dados, e.NomeColunaDataSet());
     if (!f) {
         const std::string membro = net::utf8(e.NomeColunaAPI());
         switch (e.TipoDoCampoJSON()) {
@@ -109,7 +110,7 @@ void converte(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, const TDeDad
         return;
     }
     // The member and kind of the first entry keyed by the column.
-    const int i = Mapa.IndexOf(f->FieldName());
+    const int i = Mapa.Strings(indice).compare(f->FieldName(), Qt::CaseInsensitive) == 0 ? indice : Mapa.IndexOf(f->FieldName());
     const TDeDadosParaJSON& d = i >= 0 ? Mapa.Objects(i) : e;
     const std::string membro = net::utf8(d.NomeColunaAPI());
     const QString texto = f->DisplayText();
@@ -137,12 +138,12 @@ void converte(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, const TDeDad
         break;
     case tpMoney:
         // An integer amount is an amount too: the member is never left out for its column's type.
-        if (numerico(f->DataType())) objeto[membro] = net::utf8(core::FormatFloat(QStringLiteral("#,##0.00"), f->AsFloat()));
+        if (numericoMapaJSON(f->DataType())) objeto[membro] = net::utf8(core::FormatFloat(QStringLiteral("#,##0.00"), f->AsFloat()));
         break;
     }
 }
 
-bool hexadecimal(const QString& s) {
+bool hexadecimalJSON(const QString& s) {
     for (QChar c : s)
         if (!c.isDigit() && !(c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'))) return false;
     return true;
@@ -159,21 +160,21 @@ int TMapaDadosJSON::IndexOf(const QString& chave) const {
 }
 
 const TMapaDadosJSON& MapaBoletoPlugBoleto() {
-    static const TMapaDadosJSON m = mapaBoleto();
+    static const TMapaDadosJSON m = mapaBoletoJSON();
     return m;
 }
 
 const TMapaDadosJSON& MapaImpressaoPlugBoleto() {
     static const TMapaDadosJSON m = [] {
         TMapaDadosJSON r;
-        r.Add(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"), entrada("TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", tpInteger));
+        r.Add(QStringLiteral("TIPO_IMPRESSAO_PLUGBOLETO"), entradaMapaJSON("TIPO_IMPRESSAO_PLUGBOLETO", "TipoImpressao", tpInteger));
         return r;
     }();
     return m;
 }
 
 const TMapaDadosJSON& MapaCedentePlugBoleto() {
-    static const TMapaDadosJSON m = mapaDeChaves({{"CedenteRazaoSocial", tpString}, {"CedenteNomeFantasia", tpString},
+    static const TMapaDadosJSON m = mapaDeChavesJSON({{"CedenteRazaoSocial", tpString}, {"CedenteNomeFantasia", tpString},
                                                   {"CedenteCPFCNPJ", tpString}, {"CedenteEnderecoLogradouro", tpString},
                                                   {"CedenteEnderecoNumero", tpString}, {"CedenteEnderecoComplemento", tpString},
                                                   {"CedenteEnderecoBairro", tpString}, {"CedenteEnderecoCEP", tpString},
@@ -183,7 +184,7 @@ const TMapaDadosJSON& MapaCedentePlugBoleto() {
 }
 
 const TMapaDadosJSON& MapaContaPlugBoleto() {
-    static const TMapaDadosJSON m = mapaDeChaves({{"ContaCodigoBanco", tpString}, {"ContaAgencia", tpString}, {"ContaAgenciaDV", tpString},
+    static const TMapaDadosJSON m = mapaDeChavesJSON({{"ContaCodigoBanco", tpString}, {"ContaAgencia", tpString}, {"ContaAgenciaDV", tpString},
                                                   {"ContaNumero", tpString}, {"ContaNumeroDV", tpString}, {"ContaTipo", tpString},
                                                   {"ContaCodigoBeneficiario", tpString}, {"ContaCodigoEmpresa", tpString},
                                                   {"ContaValidacaoAtiva", tpBoolean}, {"ContaImpressaoAtualizada", tpBoolean}});
@@ -191,7 +192,7 @@ const TMapaDadosJSON& MapaContaPlugBoleto() {
 }
 
 const TMapaDadosJSON& MapaConvenioPlugBoleto() {
-    static const TMapaDadosJSON m = mapaDeChaves(
+    static const TMapaDadosJSON m = mapaDeChavesJSON(
         {{"ConvenioNumero", tpString}, {"ConvenioDescricao", tpString}, {"ConvenioCarteira", tpString}, {"ConvenioEspecie", tpString},
          {"ConvenioPadraoCNAB", tpString}, {"ConvenioReiniciarDiariamente", tpBoolean}, {"ConvenioNumeroRemessa", tpString},
          {"ConvenioUtilizaVan", tpBoolean}, {"Conta", tpInteger}, {"ConvenioDensidaDeRemessa", tpInteger}, {"ConvenioApiId", tpString},
@@ -210,7 +211,7 @@ void CarregaMapasPlugBoleto() {
 
 void DadosParaJSON(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, net::Json& objeto) {
     if (!objeto.is_object()) objeto = net::Json::object();
-    for (int i = 0; i < Mapa.Count(); ++i) converte(Dados, Mapa, Mapa.Objects(i), objeto);
+    for (int i = 0; i < Mapa.Count(); ++i) converteEntradaJSON(Dados, Mapa, i, objeto);
 }
 
 // ---- TFMXUtils ----
@@ -220,7 +221,7 @@ QString TFMXUtils::ReplaceHexToString(const QString& H) {
     for (qsizetype p = texto.indexOf(QLatin1String("\\u")); p >= 0; p = texto.indexOf(QLatin1String("\\u"))) {
         const QString escape = texto.mid(p, 6);
         const QString digitos = escape.mid(2);
-        if (digitos.size() != 4 || !hexadecimal(digitos))
+        if (digitos.size() != 4 || !hexadecimalJSON(digitos))
             throw core::EConvertError(QStringLiteral("'%1' não é um valor hexadecimal válido").arg(escape));
         texto.replace(escape, HexToString(digitos));
     }
@@ -233,7 +234,7 @@ QString TFMXUtils::HexToString(const QString& H) {
         const QString par = H.mid(i, 2);
         bool ok = false;
         const int codigo = par.toInt(&ok, 16);
-        if (!ok || !hexadecimal(par)) throw core::EConvertError(QStringLiteral("'%1' não é um valor hexadecimal válido").arg(par));
+        if (!ok || !hexadecimalJSON(par)) throw core::EConvertError(QStringLiteral("'%1' não é um valor hexadecimal válido").arg(par));
         r += QChar(codigo);
     }
     return r.mid(1, 100);

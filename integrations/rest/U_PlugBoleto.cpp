@@ -30,16 +30,16 @@ void preparaPlugBoleto(db::Query& q, const QString& sql) {
     q.SQL().setText(sql);
 }
 
-[[noreturn]] void configuracaoInvalida(const char* chave) {
+[[noreturn]] void configuracaoInvalidaPlugBoleto(const char* chave) {
     throw core::Exception(QStringLiteral("Configuração do serviço de boletos inválida: ") + QLatin1String(chave));
 }
 
-[[noreturn]] void respostaInvalida(const QString& membro) {
+[[noreturn]] void respostaInvalidaPlugBoleto(const QString& membro) {
     throw core::Exception(QStringLiteral("Resposta inválida do serviço de boletos: ") + membro);
 }
 
 // https anywhere; plain http only on this machine (the fakes).
-QString enderecoServico(const core::Settings& s, const char* chave) {
+QString enderecoServicoPlugBoleto(const core::Settings& s, const char* chave) {
     QString e = s.value(QLatin1String(chave)).toString().trimmed();
     if (e.isEmpty()) throw core::Exception(QStringLiteral("Serviço de boletos não configurado (endereço)."));
     const QUrl url(e, QUrl::StrictMode);
@@ -47,51 +47,51 @@ QString enderecoServico(const core::Settings& s, const char* chave) {
     const bool local = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
     if (!url.isValid() || host.isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
         !(esquema == QLatin1String("https") || (esquema == QLatin1String("http") && local)))
-        configuracaoInvalida(chave);
+        configuracaoInvalidaPlugBoleto(chave);
     while (e.endsWith(QLatin1Char('/'))) e.chop(1);
     return e;
 }
 
-QString numeroNoCampo(const db::DataSet& d, const char* coluna) {
+QString numeroNoCampoPlugBoleto(const db::DataSet& d, const char* coluna) {
     const db::Field* f = d.FindField(QLatin1String(coluna));
     return f ? f->AsString().trimmed() : QString();
 }
-double valorNoCampo(const db::DataSet& d, const char* coluna) {
+double valorNoCampoPlugBoleto(const db::DataSet& d, const char* coluna) {
     const db::Field* f = d.FindField(QLatin1String(coluna));
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
 
-net::Json lerResposta(const net::HttpReply& r) {
+net::Json lerRespostaPlugBoleto(const net::HttpReply& r) {
     try {
         return net::parseObject(r.body);
     } catch (const core::EConvertError&) {
-        respostaInvalida(QStringLiteral("JSON"));
+        respostaInvalidaPlugBoleto(QStringLiteral("JSON"));
     }
 }
 
-const net::Json& membro(const net::Json& objeto, const char* nome, net::Json::value_t tipo) {
-    if (!objeto.is_object() || !objeto.contains(nome)) respostaInvalida(QLatin1String(nome));
+const net::Json& membroPlugBoleto(const net::Json& objeto, const char* nome, net::Json::value_t tipo) {
+    if (!objeto.is_object() || !objeto.contains(nome)) respostaInvalidaPlugBoleto(QLatin1String(nome));
     const net::Json& m = objeto[nome];
-    if (m.type() != tipo) respostaInvalida(QLatin1String(nome));
+    if (m.type() != tipo) respostaInvalidaPlugBoleto(QLatin1String(nome));
     return m;
 }
 
 // A member that names something (an id, a protocol, a situation): a string, or a number written as text.
-QString textoDoMembro(const net::Json& objeto, const char* nome) {
-    if (!objeto.is_object() || !objeto.contains(nome)) respostaInvalida(QLatin1String(nome));
+QString textoDoMembroPlugBoleto(const net::Json& objeto, const char* nome) {
+    if (!objeto.is_object() || !objeto.contains(nome)) respostaInvalidaPlugBoleto(QLatin1String(nome));
     const net::Json& m = objeto[nome];
     if (m.is_string()) return net::fromUtf8(m.get<std::string>());
     if (m.is_number_integer()) return QString::number(m.get<qint64>());
-    respostaInvalida(QLatin1String(nome));
+    respostaInvalidaPlugBoleto(QLatin1String(nome));
 }
 
 // The slips the service knows of the ids (comma-separated in the query).
-net::Json consultaBoletos(TClientePlugBoleto& c, const char* parametro, const QStringList& ids) {
+net::Json consultaBoletosPlugBoleto(TClientePlugBoleto& c, const char* parametro, const QStringList& ids) {
     QStringList codificados;
     for (const QString& id : ids) codificados << QString::fromLatin1(net::percentEncode(id));
-    const net::Json r = lerResposta(c.get(kCaminhoBoletos + QLatin1Char('?') + QLatin1String(parametro) + QLatin1Char('=') +
+    const net::Json r = lerRespostaPlugBoleto(c.get(kCaminhoBoletos + QLatin1Char('?') + QLatin1String(parametro) + QLatin1Char('=') +
                                           codificados.join(QLatin1Char(','))));
-    return membro(r, "_dados", net::Json::value_t::array);
+    return membroPlugBoleto(r, "_dados", net::Json::value_t::array);
 }
 
 // A pause that keeps the screen painting.
@@ -103,7 +103,7 @@ void pausaPlugBoleto(int ms) {
 }
 
 // The PDF of a print protocol: asked again until it is ready or the wait of the settings is over.
-QByteArray baixaPDF(TClientePlugBoleto& c, const QString& protocolo) {
+QByteArray baixaPDFPlugBoleto(TClientePlugBoleto& c, const QString& protocolo) {
     const int limite = qBound(0, core::Settings().value(QStringLiteral("PlugBoleto/EsperaMs"), 6000).toInt(), 120000);
     QElapsedTimer relogio;
     relogio.start();
@@ -117,15 +117,15 @@ QByteArray baixaPDF(TClientePlugBoleto& c, const QString& protocolo) {
     throw core::Exception(QStringLiteral("O serviço de boletos não entregou o PDF do protocolo %1.").arg(protocolo));
 }
 
-QString protocoloImpressao(TClientePlugBoleto& c, const net::Json& impressao, net::HttpReply* resposta = nullptr) {
+QString protocoloImpressaoPlugBoleto(TClientePlugBoleto& c, const net::Json& impressao, net::HttpReply* resposta = nullptr) {
     const net::HttpReply r = c.post(kCaminhoImpressao, net::dump(impressao));
     if (resposta) *resposta = r;
     if (r.text().contains(QLatin1String("FALHA"))) return {};
-    return textoDoMembro(membro(lerResposta(r), "_dados", net::Json::value_t::object), "protocolo");
+    return textoDoMembroPlugBoleto(membroPlugBoleto(lerRespostaPlugBoleto(r), "_dados", net::Json::value_t::object), "protocolo");
 }
 
 // The six placeholders of the observation; a lookup that fails leaves its placeholder.
-void consultaObservacao(const QString& sql, double titulo, int colunas, QStringList& valores) {
+void consultaObservacaoPlugBoleto(const QString& sql, double titulo, int colunas, QStringList& valores) {
     db::Query q;
     preparaPlugBoleto(q, sql);
     q.ParamByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(titulo);
@@ -135,7 +135,7 @@ void consultaObservacao(const QString& sql, double titulo, int colunas, QStringL
 }
 
 QString substituiObservacaoPlugBoleto(QString t, const db::DataSet& d) {
-    const double titulo = valorNoCampo(d, "SEQUENCIAL_TITULO_RECEBER");
+    const double titulo = valorNoCampoPlugBoleto(d, "SEQUENCIAL_TITULO_RECEBER");
     struct Busca {
         QStringList marcas;
         const char* sql;
@@ -159,19 +159,19 @@ QString substituiObservacaoPlugBoleto(QString t, const db::DataSet& d) {
         if (!presente) continue;
         QStringList valores;
         try {
-            consultaObservacao(QLatin1String(b.sql), titulo, int(b.marcas.size()), valores);
+            consultaObservacaoPlugBoleto(QLatin1String(b.sql), titulo, int(b.marcas.size()), valores);
         } catch (const std::exception&) {
             continue;
         }
         for (int i = 0; i < b.marcas.size(); ++i) t.replace(b.marcas[i], valores[i]);
     }
-    const double abatimento = valorNoCampo(d, "DESCONTO_ABATIMENTO");
+    const double abatimento = valorNoCampoPlugBoleto(d, "DESCONTO_ABATIMENTO");
     t.replace(QStringLiteral("<valor abatimento>"),
               abatimento > 0 ? QStringLiteral(" Conceder Abatimento de R$") + core::FormatFloat(QStringLiteral(",0.00"), abatimento) +
                                    QStringLiteral(" sobre o Valor do Título")
                              : QString());
-    t.replace(QStringLiteral("<valor_multa>"), core::FormatFloat(QStringLiteral("####0.00"), valorNoCampo(d, "VALOR_MULTA")));
-    const double dias = valorNoCampo(d, "DIAS_PROTESTO");
+    t.replace(QStringLiteral("<valor_multa>"), core::FormatFloat(QStringLiteral("####0.00"), valorNoCampoPlugBoleto(d, "VALOR_MULTA")));
+    const double dias = valorNoCampoPlugBoleto(d, "DIAS_PROTESTO");
     t.replace(QStringLiteral("<dias protesto>"), dias > 0 ? QStringLiteral("Sujeito a Protesto após ") + core::FloatToStr(dias) +
                                                                 QStringLiteral(" dias do Vencimento")
                                                           : QString());
@@ -206,16 +206,16 @@ net::HttpReply TClientePlugBoleto::baixa(const QString& caminho) { return envia(
 
 std::unique_ptr<TClientePlugBoleto> ConfiguraCabecalhoPlugBoleto() {
     const core::Settings s;
-    const QString endereco = enderecoServico(s, "PlugBoleto/Endereco");
-    const QString download = enderecoServico(s, "PlugBoleto/EnderecoDownload");
+    const QString endereco = enderecoServicoPlugBoleto(s, "PlugBoleto/Endereco");
+    const QString download = enderecoServicoPlugBoleto(s, "PlugBoleto/EnderecoDownload");
     static const QRegularExpression token(QStringLiteral("^[0-9a-f]{32}$")), cnpj(QStringLiteral("^[0-9]{14}$"));
     const QString tk = s.value(QStringLiteral("PlugBoleto/Token")).toString();
-    if (!token.match(tk).hasMatch()) configuracaoInvalida("PlugBoleto/Token");
+    if (!token.match(tk).hasMatch()) configuracaoInvalidaPlugBoleto("PlugBoleto/Token");
     const QString sh = s.value(QStringLiteral("PlugBoleto/CnpjSH")).toString().trimmed();
-    if (!cnpj.match(sh).hasMatch()) configuracaoInvalida("PlugBoleto/CnpjSH");
+    if (!cnpj.match(sh).hasMatch()) configuracaoInvalidaPlugBoleto("PlugBoleto/CnpjSH");
     QString cedente = s.value(QStringLiteral("PlugBoleto/CnpjCedente")).toString().trimmed();
     if (cedente.isEmpty()) cedente = sh;
-    if (!cnpj.match(cedente).hasMatch()) configuracaoInvalida("PlugBoleto/CnpjCedente");
+    if (!cnpj.match(cedente).hasMatch()) configuracaoInvalidaPlugBoleto("PlugBoleto/CnpjCedente");
     return std::make_unique<TClientePlugBoleto>(
         endereco, download, net::HttpHeaders{{"cnpj-sh", sh.toLatin1()}, {"token-sh", tk.toLatin1()}, {"cnpj-cedente", cedente.toLatin1()}});
 }
@@ -288,31 +288,31 @@ void IncluiBoletosPlugBoleto(db::DataSet& Dados, db::DataSet& Observacoes, ui::R
         const net::Json titulos = MontaJSONBoletos(Dados, MapaBoletoPlugBoleto(), Observacoes);
         Dados.First();
         for (const net::Json& titulo : titulos) {
-            const QString nosso = numeroNoCampo(Dados, "NUMERO_TITULO_BANCO");
+            const QString nosso = numeroNoCampoPlugBoleto(Dados, "NUMERO_TITULO_BANCO");
             if (nosso.isEmpty() || nosso == QLatin1String(".")) {
                 // Never registered without the bank's number.
                 erros << QStringLiteral("Boleto do título %1 sem nosso número: não foi incluído.")
-                             .arg(qint64(valorNoCampo(Dados, "SEQUENCIAL_TITULO_RECEBER")));
+                             .arg(qint64(valorNoCampoPlugBoleto(Dados, "SEQUENCIAL_TITULO_RECEBER")));
                 Dados.Next();
                 continue;
             }
             try {
                 const net::HttpReply r = cliente->post(kCaminhoLote, net::dump(net::Json::array({titulo})));
                 if (r.status == 200) {
-                    const net::Json resposta = lerResposta(r);
-                    const net::Json& dados = membro(resposta, "_dados", net::Json::value_t::object);
-                    const net::Json& sucesso = membro(dados, "_sucesso", net::Json::value_t::array);
+                    const net::Json resposta = lerRespostaPlugBoleto(r);
+                    const net::Json& dados = membroPlugBoleto(resposta, "_dados", net::Json::value_t::object);
+                    const net::Json& sucesso = membroPlugBoleto(dados, "_sucesso", net::Json::value_t::array);
                     if (!sucesso.empty()) {
-                        const QString id = textoDoMembro(sucesso.front(), "idintegracao");
-                        if (id.trimmed().isEmpty()) respostaInvalida(QStringLiteral("idintegracao"));
-                        GravaIntegracaoPlugBoleto(valorNoCampo(Dados, "SEQUENCIAL_TITULO_RECEBER"), id,
-                                                  BuscaTipoRemessa(valorNoCampo(Dados, "SEQ_CONTA_CORRENTE_DEFAULT")));
+                        const QString id = textoDoMembroPlugBoleto(sucesso.front(), "idintegracao");
+                        if (id.trimmed().isEmpty()) respostaInvalidaPlugBoleto(QStringLiteral("idintegracao"));
+                        GravaIntegracaoPlugBoleto(valorNoCampoPlugBoleto(Dados, "SEQUENCIAL_TITULO_RECEBER"), id,
+                                                  BuscaTipoRemessa(valorNoCampoPlugBoleto(Dados, "SEQ_CONTA_CORRENTE_DEFAULT")));
                         sucessos << QStringLiteral("Boleto com título nosso número ") + nosso + QStringLiteral(" foi incluído.");
                     } else {
-                        const net::Json& falha = membro(dados, "_falha", net::Json::value_t::array);
+                        const net::Json& falha = membroPlugBoleto(dados, "_falha", net::Json::value_t::array);
                         QString texto;
                         if (!falha.empty()) {
-                            const net::Json& erro = membro(falha.front(), "_erro", net::Json::value_t::object);
+                            const net::Json& erro = membroPlugBoleto(falha.front(), "_erro", net::Json::value_t::object);
                             texto = erro.contains("erros") ? QString::fromUtf8(net::dump(erro["erros"])) : QString();
                         }
                         erros << QStringLiteral("Ocorreu um erro:") + texto.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
@@ -360,22 +360,22 @@ void SolicitaImpressaoBoletoPlugBoleto(db::DataSet& Dados, const QString& Modulo
                                        ui::RichLog* Log) {
     auto cliente = ConfiguraCabecalhoPlugBoleto();
     for (Dados.First(); !Dados.Eof(); Dados.Next()) {
-        const QString id = numeroNoCampo(Dados, "ID_INTEGRACAO_PLUGBOLETO");
+        const QString id = numeroNoCampoPlugBoleto(Dados, "ID_INTEGRACAO_PLUGBOLETO");
         if (id.isEmpty()) continue;
-        const net::Json dados = consultaBoletos(*cliente, "IdIntegracao", {id});
-        if (dados.empty() || !SituacaoImprimivel(textoDoMembro(dados.front(), "situacao"))) continue;
-        const QString protocolo = protocoloImpressao(*cliente, MontaJSONImpressaoObjeto(Dados, MapaImpressaoPlugBoleto(), {id}));
+        const net::Json dados = consultaBoletosPlugBoleto(*cliente, "IdIntegracao", {id});
+        if (dados.empty() || !SituacaoImprimivel(textoDoMembroPlugBoleto(dados.front(), "situacao"))) continue;
+        const QString protocolo = protocoloImpressaoPlugBoleto(*cliente, MontaJSONImpressaoObjeto(Dados, MapaImpressaoPlugBoleto(), {id}));
         if (protocolo.isEmpty()) {
-            const net::Json falha = consultaBoletos(*cliente, "idIntegracao", {id});
+            const net::Json falha = consultaBoletosPlugBoleto(*cliente, "idIntegracao", {id});
             const QString motivo = falha.empty() ? QString() : net::memberText(falha.front(), "motivo");
             ui::MessageDlg(QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."), ui::mtWarning, ui::mbOK);
             ui::MessageDlg(motivo, ui::mtError, ui::mbOK);
             core::Abort();
         }
         TDadosBoleto boleto;
-        boleto.arquivoBoleto = baixaPDF(*cliente, protocolo);
-        boleto.sequencialTitulo = valorNoCampo(Dados, "SEQUENCIAL_TITULO_RECEBER");
-        boleto.valorBoleto = valorNoCampo(Dados, "VALOR");
+        boleto.arquivoBoleto = baixaPDFPlugBoleto(*cliente, protocolo);
+        boleto.sequencialTitulo = valorNoCampoPlugBoleto(Dados, "SEQUENCIAL_TITULO_RECEBER");
+        boleto.valorBoleto = valorNoCampoPlugBoleto(Dados, "VALOR");
         const bool grava = Origem == QLatin1String("TITULOS_RECEBER") || (Origem == QLatin1String("E-DOC") && TituloSemBoleto(boleto.sequencialTitulo));
         if (!grava) continue;
         boleto.nomeArquivo = QStringLiteral("pb_%1_%2.pdf").arg(core::FormatDateTime(QStringLiteral("dd-mm-yyyy"), core::Now()), id);
@@ -390,20 +390,20 @@ void SolicitaImpressaoLotePlugBoleto(db::DataSet& Dados, const QString& Acao, co
     Dados.Close();
     Dados.Open();
     for (Dados.First(); !Dados.Eof(); Dados.Next()) {
-        const QString id = numeroNoCampo(Dados, "ID_INTEGRACAO_PLUGBOLETO");
+        const QString id = numeroNoCampoPlugBoleto(Dados, "ID_INTEGRACAO_PLUGBOLETO");
         if (!id.isEmpty()) ids << id;
     }
     QByteArray pdf;
     try {
-        const net::Json dados = consultaBoletos(*cliente, "IdIntegracao", ids);
+        const net::Json dados = consultaBoletosPlugBoleto(*cliente, "IdIntegracao", ids);
         if (dados.empty()) ExibeLogPlugBoleto(Log, QStringLiteral("Não foi possível solicitar os Boletos"), ui::clRed);
         QStringList impressao;
         for (const net::Json& b : dados)
-            if (SituacaoImprimivel(textoDoMembro(b, "situacao"))) impressao << textoDoMembro(b, "idintegracao");
+            if (SituacaoImprimivel(textoDoMembroPlugBoleto(b, "situacao"))) impressao << textoDoMembroPlugBoleto(b, "idintegracao");
         net::HttpReply resposta;
-        const QString protocolo = protocoloImpressao(*cliente, MontaJSONImpressaoObjeto(Dados, MapaImpressaoPlugBoleto(), impressao), &resposta);
-        if (protocolo.isEmpty()) respostaInvalida(QStringLiteral("protocolo"));
-        pdf = baixaPDF(*cliente, protocolo);
+        const QString protocolo = protocoloImpressaoPlugBoleto(*cliente, MontaJSONImpressaoObjeto(Dados, MapaImpressaoPlugBoleto(), impressao), &resposta);
+        if (protocolo.isEmpty()) respostaInvalidaPlugBoleto(QStringLiteral("protocolo"));
+        pdf = baixaPDFPlugBoleto(*cliente, protocolo);
     } catch (const net::EHttpStatus& e) {
         if (e.code() >= 400 && e.code() <= 404 && e.code() != 402) {
             ui::MessageDlg(QStringLiteral("Ocorreu algum Erro ao Solicitar o Processo de Geração de Boletos. "), ui::mtWarning, ui::mbOK);
