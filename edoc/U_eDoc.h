@@ -257,7 +257,10 @@ public:
     bool apuracaoSigSifEncerrada(int IdOrdemCompraGado);
     // The undo of a loading list's billing: the retained ICMS-ST its invoice used goes back to the
     // other invoices of the same purchase items; then its rows go.
-    void recalcularControleICMSSTRetido(const QString& NotaSaida);
+    // Each commits at once, unless the caller has a transaction open. `NotaEntrada` (empty: all) limits
+    // the recount to the rows of one purchase invoice; restaurar is the recount of one control row.
+    void recalcularControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada = QString());
+    void restaurarControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada);
     void excluirControleICMSSTRetido(double NotaSaida);
     void consultarNumeracaoAutomatica(const QString& tipo, QString& valor);
     QString GetNomeDiretorioTemp();
@@ -460,6 +463,17 @@ public:
     static QString formatarNumero(const QString& mascara, const core::Variant& valor);
     // The value right-padded with blanks to the mask's length (one blank for a null or empty value).
     static QString completarTexto(const QString& mascara, const core::Variant& valor);
+
+    // ---- the reclassification of a loading list's billing ----
+    // An order of the loading list has items taken from stock-account products with lots.
+    bool existeItemContaCorrenteRomaneio(double sequencial_romaneio);
+    bool romaneioPossuiReclassificacao(double IdRomaneio) { return existeItemContaCorrenteRomaneio(IdRomaneio); }
+    // Posts the loading list's reclassification ("FAT") when it has one and the webhooks resource
+    // "Reclassificacao" is configured; a failure raises "Erro ao comunicar com o WebHooks ".
+    void enviarReclassificacaoWebhooks(const QString& AId_Reclassificacao, const QString& AOperacao);
+    void enviarReclassificacaoFaturamento(const QString& IdRomaneio, const QString& Operacao) {
+        enviarReclassificacaoWebhooks(IdRomaneio, Operacao);
+    }
 
     // ---- hooks of the flows that other units bring ----
     void verificarPreAutorizacaoCartao();
@@ -861,6 +875,8 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+    // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
+    QString commitSemTransacao();
 
     int v_id_viagem_romaneio = 0;
     int v_sequencial_romaneio_viagem = 0;

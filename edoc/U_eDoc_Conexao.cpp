@@ -452,7 +452,11 @@ bool TF_eDoc::apuracaoSigSifEncerrada(int IdOrdemCompraGado) {
     return core::VarToFloat(n) > 0;
 }
 
-void TF_eDoc::recalcularControleICMSSTRetido(const QString& NotaSaida) {
+void TF_eDoc::restaurarControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada) {
+    recalcularControleICMSSTRetido(NotaSaida, NotaEntrada);
+}
+
+void TF_eDoc::recalcularControleICMSSTRetido(const QString& NotaSaida, const QString& NotaEntrada) {
     db::Connection& c = BaseDeDados().connection();
     // The purchase items the invoice used: each purchase invoice and material once, with its quantity.
     auto usados = c.prepare(QStringLiteral(
@@ -460,12 +464,17 @@ void TF_eDoc::recalcularControleICMSSTRetido(const QString& NotaSaida) {
         "       (SELECT SUM(i.quantidade) FROM palun_mat.item_entrada i"
         "         WHERE i.sequencial_nota_entrada = u.sequencial_nota_entrada AND i.codigo_material = u.codigo_material) quantidade"
         "  FROM (SELECT DISTINCT c.sequencial_nota_entrada, c.codigo_material FROM palun_ven.controle_icmsst_retido c"
-        "         WHERE c.sequencial_nota_saida = :1) u"
+        "         WHERE c.sequencial_nota_saida = :1 AND (:2 IS NULL OR c.sequencial_nota_entrada = :3)) u"
         " ORDER BY u.sequencial_nota_entrada, u.codigo_material"));
     bool numero = false;
     const double nota = NotaSaida.trimmed().toDouble(&numero);
     if (!numero) return;
+    bool entradaNumero = false;
+    const double entrada = NotaEntrada.trimmed().toDouble(&entradaNumero);
+    if (!NotaEntrada.trimmed().isEmpty() && !entradaNumero) return;
     usados->bind(0, nota);
+    usados->bind(1, entradaNumero ? core::Variant(entrada) : core::Variant());
+    usados->bind(2, entradaNumero ? core::Variant(entrada) : core::Variant());
     usados->execute();
     QList<QList<core::Variant>> itens;
     while (usados->fetch()) itens << QList<core::Variant>{usados->value(0), usados->value(1), usados->value(2)};
@@ -486,12 +495,20 @@ void TF_eDoc::recalcularControleICMSSTRetido(const QString& NotaSaida) {
         if (restante <= 0) continue;
         db::execSql(c,
                     QStringLiteral("BEGIN UPDATE palun_ven.controle_icmsst_retido SET unidades_disponiveis = :1"
-                                   " WHERE id_controle_icmsst_retido = :2; COMMIT; END;"),
+                                   " WHERE id_controle_icmsst_retido = :2;") +
+                        commitSemTransacao(),
                     {restante, primeiro});
     }
 }
 
 void TF_eDoc::excluirControleICMSSTRetido(double NotaSaida) {
     db::execSql(BaseDeDados().connection(),
-                QStringLiteral("BEGIN DELETE FROM palun_ven.controle_icmsst_retido WHERE sequencial_nota_saida = :1; COMMIT; END;"), {NotaSaida});
+                QStringLiteral("BEGIN DELETE FROM palun_ven.controle_icmsst_retido WHERE sequencial_nota_saida = :1;") +
+                    commitSemTransacao(),
+                {NotaSaida});
+}
+
+// Inside the caller's transaction (the billing undo of one row) the caller commits or rolls back the whole.
+QString TF_eDoc::commitSemTransacao() {
+    return BaseDeDados().InTransaction() ? QStringLiteral(" END;") : QStringLiteral(" COMMIT; END;");
 }
