@@ -494,7 +494,13 @@ public:
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
 
-    // ---- the slip service and the credit service (U_eDoc_Integracoes.cpp) ----
+    // ---- trip monitoring, traceability, the slip service and the credit service (U_eDoc_Integracoes.cpp) ----
+    db::Query Q_RomaneioEnvioXMLMonitoramento{QStringLiteral("Q_RomaneioEnvioXMLMonitoramento")},
+        Q_RomaneioXMLSafeTrace{QStringLiteral("Q_RomaneioXMLSafeTrace")};
+    // CODIGO_EMPRESA of the active list's current row, else the manager's company.
+    double empresaListaAtiva();
+    void BtnMonitoramentoClick(QObject* Sender);
+    void cancelarViagensMonitoramento();
     db::Query Q_SupplierPayClientes{QStringLiteral("Q_SupplierPayClientes")},
         Q_SupplierNotaCancelamento{QStringLiteral("Q_SupplierNotaCancelamento")},
         Q_ParametrosPlugBoleto{QStringLiteral("Q_ParametrosPlugBoleto")}, Q_NotasPlugBoleto{QStringLiteral("Q_NotasPlugBoleto")},

@@ -1,12 +1,14 @@
-// The steps the send, resolve and cancel flows call for the integrations: the credit service's
-// package calls, the slip service's registration and PDFs of the sent invoices' titles, and the
-// term of commitment of the selected invoices' loading lists. The card payments and trip
-// monitoring say they are not there and change nothing.
+// The steps the send, resolve and cancel flows call for the integrations: the trip monitoring and
+// traceability of the selected invoices' loading lists, the credit service's package calls, the
+// slip service's registration and PDFs of the sent invoices' titles, and the term of commitment.
+// The card payments say they are not there and change nothing.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
 #include "frame/U_Global_Library.h"
 #include "frame/U_ImpressaoDocumento.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramento.h"
+#include "integrations/monitoring/U_IntegracaoSafeTrace.h"
 #include "integrations/rest/U_PlugBoleto.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -27,8 +29,6 @@ QString textoErroIntegracao(const std::exception& e) { return MensagemErroBanco(
 
 void TF_eDoc::verificarPreAutorizacaoCartao() { exibirLog(indisponivelNaVersao("verificarPreAutorizacaoCartao"), ui::clBlack); }
 void TF_eDoc::capturarTransacoesCartao() { exibirLog(indisponivelNaVersao("capturarTransacoesCartao"), ui::clBlack); }
-void TF_eDoc::enviarViagensMonitoramento() { exibirLog(indisponivelNaVersao("enviarViagensMonitoramento"), ui::clBlack); }
-void TF_eDoc::enviarRomaneiosSafeTrace() { exibirLog(indisponivelNaVersao("enviarRomaneiosSafeTrace"), ui::clBlack); }
 void TF_eDoc::enviarIntegracaoMonitoramento() { exibirLog(indisponivelNaVersao("enviarIntegracaoMonitoramento"), ui::clBlack); }
 
 void TF_eDoc::prepararConsultasIntegracoes() {
@@ -36,6 +36,14 @@ void TF_eDoc::prepararConsultasIntegracoes() {
     for (db::Query* q : {&Q_SupplierPayClientes, &Q_SupplierNotaCancelamento, &Q_ParametrosPlugBoleto, &Q_NotasPlugBoleto,
                          &Q_NotaSaidaPlugBoleto, &Q_Obs_Bancos, &Q_SolicitaPlugBoleto})
         q->setDatabaseName(QStringLiteral("Data_Base"));
+    for (db::Query* q : {&Q_RomaneioEnvioXMLMonitoramento, &Q_RomaneioXMLSafeTrace}) q->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_RomaneioEnvioXMLMonitoramento.SQL().setLines(edoc_sql::romaneioEnvioXMLMonitoramento());
+    Q_RomaneioXMLSafeTrace.SQL().setLines(
+        {QStringLiteral("SELECT DISTINCT ns.sequencial_romaneio FROM palun_mat.nota_saida ns"),
+         QStringLiteral("  JOIN palun_fin.cliente c ON c.codigo_cliente = ns.codigo_cliente"),
+         QStringLiteral(" WHERE ns.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
+         QStringLiteral("   AND ns.situacao = 'I' AND COALESCE(c.ativo_safe_trace, 0) = 1 AND ns.sequencial_romaneio IS NOT NULL"),
+         QStringLiteral(" ORDER BY ns.sequencial_romaneio")});
     Q_SupplierPayClientes.SQL().setLines(edoc_sql::supplierPayClientes());
     Q_SupplierNotaCancelamento.SQL().setLines(edoc_sql::supplierNotaCancelamento());
     FSQLPlugBoleto = edoc_sql::parametrosPlugBoleto();
@@ -84,6 +92,114 @@ void TF_eDoc::prepararConsultasIntegracoes() {
         for (Q_ParametrosPlugBoleto.First(); !Q_ParametrosPlugBoleto.Eof(); Q_ParametrosPlugBoleto.Next())
             InsereClausulaIn(12, Q_ParametrosPlugBoleto.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
     };
+}
+
+// ---- trip monitoring and traceability ----
+
+double TF_eDoc::empresaListaAtiva() {
+    db::Query* ativa = queryAtiva();
+    return ativa && ativa->Active() && !ativa->IsEmpty() ? ativa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : empresaAtiva();
+}
+
+void TF_eDoc::BtnMonitoramentoClick(QObject*) {
+    if (!btnMonitoramento->isEnabled()) return;
+    if (ui::MessageDlg(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    selecionarNFe();
+    enviarViagensMonitoramento();
+}
+
+void TF_eDoc::enviarViagensMonitoramento() {
+    prepararConsultasIntegracoes();
+    Q_RomaneioEnvioXMLMonitoramento.Close();
+    Q_RomaneioEnvioXMLMonitoramento.Open();
+    const double empresa = empresaListaAtiva();
+    for (Q_RomaneioEnvioXMLMonitoramento.First(); !Q_RomaneioEnvioXMLMonitoramento.Eof(); Q_RomaneioEnvioXMLMonitoramento.Next()) {
+        db::DataSet& r = Q_RomaneioEnvioXMLMonitoramento;
+        if (r.FieldByName(QStringLiteral("UTILIZA_SISTEMA_MONITORAMENTO")).AsInteger() != 1 ||
+            r.FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0 ||
+            r.FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString() != QLatin1String("P"))
+            continue;
+        const QString lista = r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
+        exibirLogMonitoramento(RichProgresso, QStringLiteral(" "), ui::clBlack);
+        exibirLogMonitoramento(RichProgresso, QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + lista, ui::clBlack);
+        try {
+            QString envio, retorno, mensagem;
+            int codigo = -1;
+            EnviaViagemMonitoramento(envio, retorno, codigo, empresa, r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat(), true, mensagem);
+            if (codigo <= 0) {
+                exibirLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, ui::clRed);
+            } else {
+                exibirLogMonitoramento(RichProgresso, QStringLiteral("Envio do XML Concluído!"), ui::clGreen);
+                exibirLogMonitoramento(RichProgresso, mensagem, ui::clGreen);
+            }
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLogMonitoramento(RichProgresso,
+                                   QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: %1. Erro: %2").arg(lista, QString::fromUtf8(e.what())),
+                                   ui::clRed);
+        }
+    }
+}
+
+void TF_eDoc::cancelarViagensMonitoramento() {
+    prepararConsultasIntegracoes();
+    Q_RomaneioEnvioXMLMonitoramento.Close();
+    Q_RomaneioEnvioXMLMonitoramento.Open();
+    const double empresa = empresaListaAtiva();
+    for (Q_RomaneioEnvioXMLMonitoramento.First(); !Q_RomaneioEnvioXMLMonitoramento.Eof(); Q_RomaneioEnvioXMLMonitoramento.Next()) {
+        db::DataSet& r = Q_RomaneioEnvioXMLMonitoramento;
+        const QString status = r.FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString();
+        if (r.FieldByName(QStringLiteral("UTILIZA_SISTEMA_MONITORAMENTO")).AsInteger() != 1 ||
+            r.FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0 ||
+            (status != QLatin1String("A") && status != QLatin1String("M")) || r.FieldByName(QStringLiteral("POSSUI_NOTA_APROVADAS")).AsInteger() > 0)
+            continue;
+        const QString lista = r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
+        exibirLogMonitoramento(RichProgresso, QString(), ui::clBlack);
+        exibirLogMonitoramento(RichProgresso, QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."), ui::clBlack);
+        try {
+            QString retorno, mensagem;
+            int codigo = -1;
+            bool ok = false;
+            const int protocolo = r.FieldByName(QStringLiteral("PROTOCOLO_ENVIO_MONI")).AsString().trimmed().toInt(&ok);
+            CancelaViagemMonitoramento(ok ? protocolo : 0, lista, QString(), empresa, retorno, codigo, true, mensagem);
+            if (codigo <= 0) {
+                exibirLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, ui::clRed);
+            } else {
+                exibirLogMonitoramento(RichProgresso, QStringLiteral("Integração Viagem Cancelada! ") + mensagem, ui::clGreen);
+                exibirLogMonitoramento(RichProgresso, mensagem, ui::clGreen);
+            }
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLogMonitoramento(RichProgresso,
+                                   QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: %1. Erro: %2").arg(lista, QString::fromUtf8(e.what())),
+                                   ui::clRed);
+        }
+    }
+}
+
+void TF_eDoc::enviarRomaneiosSafeTrace() {
+    prepararConsultasIntegracoes();
+    Q_RomaneioXMLSafeTrace.Close();
+    Q_RomaneioXMLSafeTrace.Open();
+    const double empresa = empresaListaAtiva();
+    for (Q_RomaneioXMLSafeTrace.First(); !Q_RomaneioXMLSafeTrace.Eof(); Q_RomaneioXMLSafeTrace.Next()) {
+        const QString lista = Q_RomaneioXMLSafeTrace.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
+        exibirLogSafeTrace(RichProgresso, QStringLiteral(" "), ui::clBlack);
+        exibirLogSafeTrace(RichProgresso, QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: ") + lista, ui::clBlack);
+        try {
+            QString retorno;
+            EnviaRomaneioSafeTrace(retorno, true, empresa, Q_RomaneioXMLSafeTrace.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat());
+            exibirLogSafeTrace(RichProgresso, QStringLiteral("Envio do XML Concluído!"), ui::clGreen);
+        } catch (const core::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // Shown, and the next list follows: the send that called is never stopped.
+            exibirLogSafeTrace(RichProgresso, QString::fromUtf8(e.what()), ui::clRed);
+        }
+    }
 }
 
 // ---- the credit service ----

@@ -111,6 +111,26 @@ inline QStringList parametrosVendas() {
     };
 }
 
+// The loading lists of the invoices of key 1 (the master list for a transshipment one), with
+// their carrier's monitoring switch, their pending ('G' or none) and approved ('I') invoices.
+inline QStringList romaneioEnvioXMLMonitoramento() {
+    return {
+        QStringLiteral("SELECT COALESCE(t.utiliza_sistema_monitoramento, 0) utiliza_sistema_monitoramento,"),
+        QStringLiteral("       CASE WHEN r.transbordo_carga = 1 THEN NVL(r.sequencial_romaneio_mestre, r.sequencial_romaneio)"),
+        QStringLiteral("            ELSE r.sequencial_romaneio END sequencial_romaneio, r.possui_romaneio_transbordo,"),
+        QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida p WHERE p.sequencial_romaneio = r.sequencial_romaneio"),
+        QStringLiteral("           AND (p.situacao = 'G' OR p.situacao IS NULL)) possui_nota_pendentes,"),
+        QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida a WHERE a.sequencial_romaneio = r.sequencial_romaneio"),
+        QStringLiteral("           AND a.situacao = 'I') possui_nota_aprovadas,"),
+        QStringLiteral("       NVL(r.status_monitoramento, 'P') status_monitoramento, r.protocolo_envio_moni"),
+        QStringLiteral("  FROM palun_ven.romaneio r"),
+        QStringLiteral("  LEFT JOIN palun_ven.transportadora t ON t.sequencial_transportadora = r.sequencial_transportadora"),
+        QStringLiteral(" WHERE r.sequencial_romaneio IN (SELECT ns.sequencial_romaneio FROM palun_mat.nota_saida ns"),
+        QStringLiteral("                                  WHERE ns.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1))"),
+        QStringLiteral(" ORDER BY r.sequencial_romaneio"),
+    };
+}
+
 // The invoices of key 1 whose customers are analysed by the credit service; with
 // :filtrarAutorizada 1 only those it may bill (authorised, or FS-DA as the credit type says).
 inline QStringList supplierPayClientes() {

@@ -1,5 +1,7 @@
 #include "integrations/rest/U_PlugBoleto.h"
 
+#include "integrations/monitoring/U_IntegracaoMonitoramento.h"
+
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -271,11 +273,7 @@ void MontaJSONImpressao(const db::DataSet& Dados, const TMapaDadosJSON& Mapa, co
 
 // ---- registration ----
 
-void ExibeLogPlugBoleto(ui::RichLog* Log, const QString& Texto, const QColor& Cor) {
-    if (!Log) return;
-    Log->addLine(Texto, Cor, Cor != ui::clBlack);
-    if (Log->isVisible() && Log->isEnabled()) Log->setFocus();
-}
+void ExibeLogPlugBoleto(ui::RichLog* Log, const QString& Texto, const QColor& Cor) { exibirLogMonitoramento(Log, Texto, Cor); }
 
 void IncluiBoletosPlugBoleto(db::DataSet& Dados, db::DataSet& Observacoes, ui::RichLog* Log) {
     auto cliente = ConfiguraCabecalhoPlugBoleto();

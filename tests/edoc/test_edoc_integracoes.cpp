@@ -147,6 +147,65 @@ TEST_F(HooksIntegracao, TheListsTitlesAreNumberedRegisteredAndTheirPdfsStoredAnd
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave IN (9, 10, 12, 13)")), 0);
 }
 
+TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCancelsOnlyListsWithoutApprovedOnes) {
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R' WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("UPDATE palun_ven.transportadora SET utiliza_sistema_monitoramento = 1"));
+    sql(QStringLiteral("UPDATE palun_ven.romaneio SET sequencial_transportadora = (SELECT MIN(sequencial_transportadora) "
+                       "FROM palun_ven.transportadora) WHERE sequencial_romaneio = 23001"));
+    const QString inicio = QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 23001");
+    const QString indisponivel = QStringLiteral("Erro: Integração de monitoramento não disponível nesta versão.");
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'G' WHERE sequencial_nota_saida = 23301"));
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 23302"));
+    lista([&](TF_eDoc& f) {
+        f.enviarViagensMonitoramento();
+        EXPECT_FALSE(log(f).contains(inicio));
+    });
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 23301"));
+    lista([&](TF_eDoc& f) {
+        ASSERT_TRUE(f.btnMonitoramento->isVisibleTo(&f));
+        dialogs().expect(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"), ui::mrYes);
+        screen::click(f.btnMonitoramento);
+        EXPECT_EQ(cor(f, inicio), ui::clBlack);
+        EXPECT_EQ(cor(f, indisponivel), ui::clRed);
+        // Already sent: the list is not sent again.
+        sql(QStringLiteral("UPDATE palun_ven.romaneio SET status_monitoramento = 'A', protocolo_envio_moni = '771' WHERE sequencial_romaneio = 23001"));
+        f.RichProgresso->Clear();
+        f.enviarViagensMonitoramento();
+        EXPECT_FALSE(log(f).contains(inicio));
+    });
+    const QString cancelamento = QStringLiteral("Iniciando o cancelamento da Integração da Viagem...");
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'I' WHERE sequencial_nota_saida = 23302"));
+    lista([&](TF_eDoc& f) {
+        f.cancelarViagensMonitoramento();
+        EXPECT_FALSE(log(f).contains(cancelamento));
+    });
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 23302"));
+    lista([&](TF_eDoc& f) {
+        f.cancelarViagensMonitoramento();
+        EXPECT_EQ(cor(f, cancelamento), ui::clBlack);
+        EXPECT_EQ(cor(f, indisponivel), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento || protocolo_envio_moni FROM palun_ven.romaneio WHERE sequencial_romaneio = 23001")),
+              QStringLiteral("A771"));
+}
+
+TEST_F(HooksIntegracao, TraceabilityFailuresAreShownAndNeverStopTheCaller) {
+    sql(QStringLiteral("UPDATE palun_fin.cliente SET ativo_safe_trace = 1 WHERE razao_social = 'Supermercados Bom Preço Ltda'"));
+    sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'I' WHERE sequencial_nota_saida IN (23301, 23302)"));
+    lista([&](TF_eDoc& f) {
+        EXPECT_NO_THROW(f.enviarRomaneiosSafeTrace());
+        EXPECT_EQ(cor(f, QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 23001")), ui::clBlack);
+        EXPECT_EQ(cor(f, QStringLiteral("Falha no envio do XML. Erro: integração não disponível.")), ui::clRed);
+        EXPECT_FALSE(log(f).contains(QStringLiteral("Envio do XML Concluído!")));
+    });
+    // A customer without traceability: no list at all.
+    sql(QStringLiteral("UPDATE palun_fin.cliente SET ativo_safe_trace = 0"));
+    lista([&](TF_eDoc& f) {
+        f.enviarRomaneiosSafeTrace();
+        EXPECT_FALSE(log(f).contains(QStringLiteral("Safe Trace")));
+    });
+}
+
 struct DocumentoImpresso {
     static inline double id = 0;
     static inline QString romaneios;
