@@ -501,6 +501,11 @@ public:
     double empresaListaAtiva();
     void BtnMonitoramentoClick(QObject* Sender);
     void cancelarViagensMonitoramento();
+    // The send's (false) or the cancellation's (true) walk over the monitored loading lists.
+    void viagensMonitoramento(bool cancelar);
+    // One package routine for each note of Q_SupplierPayClientes; `falha` takes a refused note and the message.
+    void notasSupplierPay(int filtrarAutorizada, const QString& passo, const char* rotina, const QString& concluido,
+                          const std::function<void(double, const QString&)>& falha);
     db::Query Q_SupplierPayClientes{QStringLiteral("Q_SupplierPayClientes")},
         Q_SupplierNotaCancelamento{QStringLiteral("Q_SupplierNotaCancelamento")},
         Q_ParametrosPlugBoleto{QStringLiteral("Q_ParametrosPlugBoleto")}, Q_NotasPlugBoleto{QStringLiteral("Q_NotasPlugBoleto")},

@@ -109,28 +109,43 @@ void TF_eDoc::BtnMonitoramentoClick(QObject*) {
     enviarViagensMonitoramento();
 }
 
-void TF_eDoc::enviarViagensMonitoramento() {
+void TF_eDoc::viagensMonitoramento(bool cancelar) {
     prepararConsultasIntegracoes();
-    Q_RomaneioEnvioXMLMonitoramento.Close();
-    Q_RomaneioEnvioXMLMonitoramento.Open();
+    db::Query& r = Q_RomaneioEnvioXMLMonitoramento;
+    r.Close();
+    r.Open();
     const double empresa = empresaListaAtiva();
-    for (Q_RomaneioEnvioXMLMonitoramento.First(); !Q_RomaneioEnvioXMLMonitoramento.Eof(); Q_RomaneioEnvioXMLMonitoramento.Next()) {
-        db::DataSet& r = Q_RomaneioEnvioXMLMonitoramento;
-        if (r.FieldByName(QStringLiteral("UTILIZA_SISTEMA_MONITORAMENTO")).AsInteger() != 1 ||
-            r.FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0 ||
-            r.FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString() != QLatin1String("P"))
+    for (r.First(); !r.Eof(); r.Next()) {
+        const QString status = r.FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString();
+        // A trip is sent once every invoice of its list is made, and cancelled while none is approved.
+        const bool naVez = cancelar ? (status == QLatin1String("A") || status == QLatin1String("M")) &&
+                                          r.FieldByName(QStringLiteral("POSSUI_NOTA_APROVADAS")).AsInteger() == 0
+                                    : status == QLatin1String("P");
+        if (!naVez || r.FieldByName(QStringLiteral("UTILIZA_SISTEMA_MONITORAMENTO")).AsInteger() != 1 ||
+            r.FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0)
             continue;
         const QString lista = r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
-        exibirLogMonitoramento(RichProgresso, QStringLiteral(" "), ui::clBlack);
-        exibirLogMonitoramento(RichProgresso, QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + lista, ui::clBlack);
+        exibirLogMonitoramento(RichProgresso, cancelar ? QString() : QStringLiteral(" "), ui::clBlack);
+        exibirLogMonitoramento(RichProgresso,
+                               cancelar ? QStringLiteral("Iniciando o cancelamento da Integração da Viagem...")
+                                        : QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + lista,
+                               ui::clBlack);
         try {
             QString envio, retorno, mensagem;
             int codigo = -1;
-            EnviaViagemMonitoramento(envio, retorno, codigo, empresa, r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat(), true, mensagem);
+            if (cancelar) {
+                bool ok = false;
+                const int protocolo = r.FieldByName(QStringLiteral("PROTOCOLO_ENVIO_MONI")).AsString().trimmed().toInt(&ok);
+                CancelaViagemMonitoramento(ok ? protocolo : 0, lista, QString(), empresa, retorno, codigo, true, mensagem);
+            } else {
+                EnviaViagemMonitoramento(envio, retorno, codigo, empresa, r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat(), true, mensagem);
+            }
             if (codigo <= 0) {
                 exibirLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, ui::clRed);
             } else {
-                exibirLogMonitoramento(RichProgresso, QStringLiteral("Envio do XML Concluído!"), ui::clGreen);
+                exibirLogMonitoramento(RichProgresso,
+                                       cancelar ? QStringLiteral("Integração Viagem Cancelada! ") + mensagem : QStringLiteral("Envio do XML Concluído!"),
+                                       ui::clGreen);
                 exibirLogMonitoramento(RichProgresso, mensagem, ui::clGreen);
             }
         } catch (const core::EAbort&) {
@@ -143,42 +158,8 @@ void TF_eDoc::enviarViagensMonitoramento() {
     }
 }
 
-void TF_eDoc::cancelarViagensMonitoramento() {
-    prepararConsultasIntegracoes();
-    Q_RomaneioEnvioXMLMonitoramento.Close();
-    Q_RomaneioEnvioXMLMonitoramento.Open();
-    const double empresa = empresaListaAtiva();
-    for (Q_RomaneioEnvioXMLMonitoramento.First(); !Q_RomaneioEnvioXMLMonitoramento.Eof(); Q_RomaneioEnvioXMLMonitoramento.Next()) {
-        db::DataSet& r = Q_RomaneioEnvioXMLMonitoramento;
-        const QString status = r.FieldByName(QStringLiteral("STATUS_MONITORAMENTO")).AsString();
-        if (r.FieldByName(QStringLiteral("UTILIZA_SISTEMA_MONITORAMENTO")).AsInteger() != 1 ||
-            r.FieldByName(QStringLiteral("POSSUI_NOTA_PENDENTES")).AsInteger() > 0 ||
-            (status != QLatin1String("A") && status != QLatin1String("M")) || r.FieldByName(QStringLiteral("POSSUI_NOTA_APROVADAS")).AsInteger() > 0)
-            continue;
-        const QString lista = r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsString();
-        exibirLogMonitoramento(RichProgresso, QString(), ui::clBlack);
-        exibirLogMonitoramento(RichProgresso, QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."), ui::clBlack);
-        try {
-            QString retorno, mensagem;
-            int codigo = -1;
-            bool ok = false;
-            const int protocolo = r.FieldByName(QStringLiteral("PROTOCOLO_ENVIO_MONI")).AsString().trimmed().toInt(&ok);
-            CancelaViagemMonitoramento(ok ? protocolo : 0, lista, QString(), empresa, retorno, codigo, true, mensagem);
-            if (codigo <= 0) {
-                exibirLogMonitoramento(RichProgresso, QStringLiteral("Erro: ") + mensagem, ui::clRed);
-            } else {
-                exibirLogMonitoramento(RichProgresso, QStringLiteral("Integração Viagem Cancelada! ") + mensagem, ui::clGreen);
-                exibirLogMonitoramento(RichProgresso, mensagem, ui::clGreen);
-            }
-        } catch (const core::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            exibirLogMonitoramento(RichProgresso,
-                                   QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: %1. Erro: %2").arg(lista, QString::fromUtf8(e.what())),
-                                   ui::clRed);
-        }
-    }
-}
+void TF_eDoc::enviarViagensMonitoramento() { viagensMonitoramento(false); }
+void TF_eDoc::cancelarViagensMonitoramento() { viagensMonitoramento(true); }
 
 void TF_eDoc::enviarRomaneiosSafeTrace() {
     prepararConsultasIntegracoes();
@@ -212,64 +193,46 @@ void TF_eDoc::chamarSupplierPay(const char* rotina, double id_nota) {
     bloco.ExecSQL();
 }
 
-void TF_eDoc::validarPreAutorizacoesSupplierPay() {
+void TF_eDoc::notasSupplierPay(int filtrarAutorizada, const QString& passo, const char* rotina, const QString& concluido,
+                               const std::function<void(double, const QString&)>& falha) {
     prepararConsultasIntegracoes();
-    Q_SupplierPayClientes.Close();
-    Q_SupplierPayClientes.ParamByName(QStringLiteral("filtrarAutorizada")).setAsInteger(0);
-    Q_SupplierPayClientes.Open();
-    for (Q_SupplierPayClientes.First(); !Q_SupplierPayClientes.Eof(); Q_SupplierPayClientes.Next()) {
-        exibirLog(QStringLiteral("Supplier Pay - Validando Pré-Autorizações...") + Q_SupplierPayClientes.FieldByName(QStringLiteral("DOCUMENTO")).AsString(),
-                  ui::clBlack);
+    db::Query& q = Q_SupplierPayClientes;
+    q.Close();
+    q.ParamByName(QStringLiteral("filtrarAutorizada")).setAsInteger(filtrarAutorizada);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const double id = q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+        exibirLog(passo + q.FieldByName(QStringLiteral("DOCUMENTO")).AsString(), ui::clBlack);
         try {
-            chamarSupplierPay("revalidarpreautorizacao", Q_SupplierPayClientes.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
+            chamarSupplierPay(rotina, id);
         } catch (const core::EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            throw core::Exception(textoErroIntegracao(e));
+            falha(id, textoErroIntegracao(e));
+            continue;
         }
-        exibirLog(QString(), ui::clGreen);
-        exibirLog(QStringLiteral("Supplier Pay - Pré-Autorizações - Ok"), ui::clGreen);
+        if (filtrarAutorizada == 0) exibirLog(QString(), ui::clGreen);
+        exibirLog(concluido, ui::clGreen);
     }
+}
+
+void TF_eDoc::validarPreAutorizacoesSupplierPay() {
+    // A refusal stops the send that called.
+    notasSupplierPay(0, QStringLiteral("Supplier Pay - Validando Pré-Autorizações..."), "revalidarpreautorizacao",
+                     QStringLiteral("Supplier Pay - Pré-Autorizações - Ok"), [](double, const QString& erro) { throw core::Exception(erro); });
 }
 
 void TF_eDoc::enviarFaturamentoSupplierPay() {
-    prepararConsultasIntegracoes();
-    Q_SupplierPayClientes.Close();
-    Q_SupplierPayClientes.ParamByName(QStringLiteral("filtrarAutorizada")).setAsInteger(1);
-    Q_SupplierPayClientes.Open();
-    for (Q_SupplierPayClientes.First(); !Q_SupplierPayClientes.Eof(); Q_SupplierPayClientes.Next()) {
-        const double id = Q_SupplierPayClientes.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
-        exibirLog(QStringLiteral("Supplier Pay - Enviando Faturamento ...") + Q_SupplierPayClientes.FieldByName(QStringLiteral("DOCUMENTO")).AsString(),
-                  ui::clBlack);
-        try {
-            chamarSupplierPay("enviarfaturamento", id);
-            exibirLog(QStringLiteral("Supplier Pay - Faturamento OK"), ui::clGreen);
-        } catch (const core::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            setarSituacaoNFeProcessamento(id);
-            exibirLog(textoErroIntegracao(e), ui::clRed);
-        }
-    }
+    notasSupplierPay(1, QStringLiteral("Supplier Pay - Enviando Faturamento ..."), "enviarfaturamento", QStringLiteral("Supplier Pay - Faturamento OK"),
+                     [this](double id, const QString& erro) {
+                         setarSituacaoNFeProcessamento(id);
+                         exibirLog(erro, ui::clRed);
+                     });
 }
 
 void TF_eDoc::solicitarBoletosSupplierPay() {
-    prepararConsultasIntegracoes();
-    Q_SupplierPayClientes.Close();
-    Q_SupplierPayClientes.ParamByName(QStringLiteral("filtrarAutorizada")).setAsInteger(1);
-    Q_SupplierPayClientes.Open();
-    for (Q_SupplierPayClientes.First(); !Q_SupplierPayClientes.Eof(); Q_SupplierPayClientes.Next()) {
-        exibirLog(QStringLiteral("Supplier Pay - Solicitando Boletos ...") + Q_SupplierPayClientes.FieldByName(QStringLiteral("DOCUMENTO")).AsString(),
-                  ui::clBlack);
-        try {
-            chamarSupplierPay("solicitarboletos", Q_SupplierPayClientes.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-            exibirLog(QStringLiteral("Supplier Pay - Boletos Ok"), ui::clGreen);
-        } catch (const core::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            exibirLog(textoErroIntegracao(e), ui::clRed);
-        }
-    }
+    notasSupplierPay(1, QStringLiteral("Supplier Pay - Solicitando Boletos ..."), "solicitarboletos", QStringLiteral("Supplier Pay - Boletos Ok"),
+                     [this](double, const QString& erro) { exibirLog(erro, ui::clRed); });
 }
 
 void TF_eDoc::cancelarFaturamentoSupplierPay(double id_nota) {
