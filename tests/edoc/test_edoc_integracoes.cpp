@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/net/Json.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "tests/edoc/PlugBoleto.h"
 
@@ -145,6 +146,21 @@ TEST_F(HooksIntegracao, TheListsTitlesAreNumberedRegisteredAndTheirPdfsStoredAnd
     ASSERT_EQ(programas.size(), 1);
     EXPECT_TRUE(programas[0].contains(QStringLiteral("KALVETORPlugBoleto.pdf")));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave IN (9, 10, 12, 13)")), 0);
+}
+
+TEST_F(HooksIntegracao, OnTheNoteTabOnlyTheNotesOwnTitlesAreRegistered) {
+    sql(QStringLiteral("UPDATE palun_fin.conta_corrente SET tipo_remessa = 'PM' WHERE sequencial_conta_corrente = 1"));
+    sql(QStringLiteral("UPDATE palun_fin.titulo_receber SET numero_titulo_banco = '5001' WHERE sequencial_titulo_receber = 23001"));
+    sql(QStringLiteral("UPDATE palun_fin.titulo_receber SET numero_titulo_banco = '5002' WHERE sequencial_titulo_receber = 23002"));
+    gerencia(23202, [&](TF_eDoc& f) {
+        ASSERT_EQ(f.PageControl1->ActivePage(), f.TabSheetNFe);
+        f.gerarBoletosPlugBoleto();
+        EXPECT_EQ(cor(f, QStringLiteral("Boleto com título nosso número 5002 foi incluído.")), ui::clGreen);
+    });
+    ASSERT_EQ(peer.registrados().size(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT id_integracao_plugboleto FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber = 23002")),
+              QStringLiteral("PB000001"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE id_integracao_plugboleto IS NOT NULL")), 1);
 }
 
 TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCancelsOnlyListsWithoutApprovedOnes) {
