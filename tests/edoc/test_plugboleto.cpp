@@ -1,5 +1,6 @@
 // The slip service's client: the titles' JSON through the field maps, the text helpers, the
 // registration of titles, the single and batch PDFs, against the service's fake.
+#include "fakes/DemoServices.h"
 #include "integrations/rest/U_PlugBoleto.h"
 #include "integrations/rest/UDeDadosParaJSON.h"
 #include "platform/core/DateTime.h"
@@ -287,6 +288,21 @@ TEST_F(PlugBoleto, BadSettingsAndBadAnswersAreRefusedWithoutStoringAnything) {
     peer.proximoRegistro(200, R"({"_dados":{"_sucesso":{"idintegracao":"X"}}})");
     EXPECT_THROW(inclui(), core::Exception);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE id_integracao_plugboleto IS NOT NULL")), 0);
+}
+
+TEST_F(PlugBoleto, TheDemosServiceServesTheHostWithTheSameSettingsAndNotWithoutThem) {
+    auto demo = fakes::demo::servicoBoletos();
+    ASSERT_TRUE(demo);
+    demo->start();
+    configura(demo->baseUrl());
+    inclui();
+    EXPECT_EQ(demo->registrados().size(), 3);
+    EXPECT_EQ(demo->recusados(), 0);
+    EXPECT_TRUE(peer.requests().empty());
+    demo->stop();
+
+    core::Settings().setValue(QStringLiteral("PlugBoleto/Token"), QString());
+    EXPECT_FALSE(fakes::demo::servicoBoletos());
 }
 
 TEST_F(PlugBoleto, SinglePdfsAreStoredOnceForTheManagerAndNeverForASavedSlip) {
