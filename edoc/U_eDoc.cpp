@@ -365,13 +365,14 @@ void TF_eDoc::criaBotoes() {
     const std::pair<ui::SpeedButton*, const char*> posteriores[] = {
         {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
         {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
-        {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"},
-        {btnMonitoramento, "monitoramento de viagem"}, {btnTermoCompromisso, "termo de compromisso"}};
+        {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"}};
     for (const auto& [b, operacao] : posteriores) {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
+    btnTermoCompromisso->OnClick = [this](QObject* s) { btnTermoCompromissoClick(s); };
+    btnMonitoramento->OnClick = [this](QObject* s) { BtnMonitoramentoClick(s); };
     btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
     btnReenvia->OnClick = [this](QObject*) {
         reenviarEmailFacade();

@@ -546,6 +546,40 @@ public:
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
 
+    // ---- trip monitoring, traceability, the slip service and the credit service (U_eDoc_Integracoes.cpp) ----
+    db::Query Q_RomaneioEnvioXMLMonitoramento{QStringLiteral("Q_RomaneioEnvioXMLMonitoramento")},
+        Q_RomaneioXMLSafeTrace{QStringLiteral("Q_RomaneioXMLSafeTrace")};
+    // CODIGO_EMPRESA of the active list's current row, else the manager's company.
+    double empresaListaAtiva();
+    void BtnMonitoramentoClick(QObject* Sender);
+    void cancelarViagensMonitoramento();
+    // The send's (false) or the cancellation's (true) walk over the monitored loading lists.
+    void viagensMonitoramento(bool cancelar);
+    // One package routine for each note of Q_SupplierPayClientes; `falha` takes a refused note and the message.
+    void notasSupplierPay(int filtrarAutorizada, const QString& passo, const char* rotina, const QString& concluido,
+                          const std::function<void(double, const QString&)>& falha);
+    db::Query Q_SupplierPayClientes{QStringLiteral("Q_SupplierPayClientes")},
+        Q_SupplierNotaCancelamento{QStringLiteral("Q_SupplierNotaCancelamento")},
+        Q_ParametrosPlugBoleto{QStringLiteral("Q_ParametrosPlugBoleto")}, Q_NotasPlugBoleto{QStringLiteral("Q_NotasPlugBoleto")},
+        Q_NotaSaidaPlugBoleto{QStringLiteral("Q_NotaSaidaPlugBoleto")}, Q_Obs_Bancos{QStringLiteral("Q_Obs_Bancos")},
+        Q_SolicitaPlugBoleto{QStringLiteral("Q_SolicitaPlugBoleto")};
+    // The slip selection's own text, put back before each use.
+    QString FSQLPlugBoleto;
+    // The queries' texts and their BeforeOpen handlers, set once.
+    void prepararConsultasIntegracoes();
+    // One package call of the credit service for the note; raises the server's message translated.
+    void chamarSupplierPay(const char* rotina, double id_nota);
+    void Visi(db::DataSet& DataSet);
+    void reabrirNotasPlugBoleto();
+    void reabrirParametrosPlugBoleto();
+    void tipoRemessaConta(QString& Tipo);
+    void enviarBoletosPlugBoleto();
+    // False (with a red line) when the number could not be made.
+    bool gerarNossoNumeroTitulo(int Titulo);
+    void solicitarImpressaoBoletosPlugBoleto();
+    void fecharConsultasPlugBoleto();
+    void btnTermoCompromissoClick(QObject* Sender);
+
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
         Q_MDFeEmail{QStringLiteral("Q_MDFeEmail")};
@@ -925,7 +959,6 @@ public:
     bool VerificaBO(double id_nota_fiscal);
     // A company without NF-e: the note printed ('A') cancelled in the database only.
     void cancelarNotaSemNFe(double id_nota) { cancelarNotaImpressa(id_nota); }
-    void cancelarViagensMonitoramento();
     void cancelarMonitoramentoNFe();
 
     // ---- e-mail and XML export of NF-e and NFS-e ----

@@ -1,5 +1,7 @@
 #include "fakes/DemoServices.h"
 
+#include "platform/core/Settings.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,16 @@ int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
         ++achados;
     }
     return achados;
+}
+
+std::unique_ptr<PlugBoletoPeer> servicoBoletos() {
+    const core::Settings s;
+    const QString sh = s.value(QStringLiteral("PlugBoleto/CnpjSH")).toString().trimmed();
+    const QString token = s.value(QStringLiteral("PlugBoleto/Token")).toString();
+    QString cedente = s.value(QStringLiteral("PlugBoleto/CnpjCedente")).toString().trimmed();
+    if (sh.isEmpty() || token.isEmpty()) return nullptr;
+    if (cedente.isEmpty()) cedente = sh;
+    return std::make_unique<PlugBoletoPeer>(sh, token, cedente);
 }
 
 }  // namespace fakes::demo

@@ -423,9 +423,9 @@ TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
         EXPECT_TRUE(log(f).contains(QStringLiteral("Problemas na Validação")));
         f.RichProgresso->Clear();
         f.capturarTransacoesCartao();
+        // Not a note of the credit service: its cancellation there asks nothing.
         f.cancelarFaturamentoSupplierPay(9002);
-        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema."),
-                                                          QStringLiteral("cancelarFaturamentoSupplierPay: não disponível nesta versão do sistema.")}));
+        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema.")}));
     });
     // The note stays in processing, to be resolved later; nothing was posted.
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
