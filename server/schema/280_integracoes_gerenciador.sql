@@ -35,6 +35,5 @@ CREATE TABLE palun_ven.supplier_pay_recusa (
 );
 
 -- Trip monitoring.
-ALTER TABLE palun_ven.romaneio ADD status_monitoramento VARCHAR2(1); -- also added elsewhere
 ALTER TABLE palun_ven.romaneio ADD protocolo_envio_moni VARCHAR2(60); -- also added elsewhere
 ALTER TABLE palun_ven.transportadora ADD utiliza_sistema_monitoramento NUMBER(1); -- also added elsewhere
