@@ -38,6 +38,7 @@ class GridColumn;
 namespace report {
 class Report;
 }
+class TCieloCheckout;
 
 namespace edoc {
 
@@ -475,9 +476,17 @@ public:
         enviarReclassificacaoWebhooks(IdRomaneio, Operacao);
     }
 
-    // ---- hooks of the flows that other units bring ----
+    // ---- card sales around the NF-e send (checkout integration) ----
+    // The selected card-sold notes; the card history of one order, newest first.
+    db::Query Q_VendasCartao{QStringLiteral("Q_VendasCartao")}, Q_HistoricoTransacaoCartao{QStringLiteral("Q_HistoricoTransacaoCartao")};
+    // Before a send: each typed card-sold note's pre-authorisation (validity, status, amount); a
+    // failing note is put in processing and logged in red. The send goes on in every case.
     void verificarPreAutorizacaoCartao();
+    // After a send or a resolve: each authorised card-sold note's amount captured; a failure puts
+    // the note in processing, so that a later resolve captures it again.
     void capturarTransacoesCartao();
+
+    // ---- hooks of the flows that other units bring ----
     // The slips of a send's invoices, by the remittance of the company's default account.
     void gerarBoletosAposEnvio(db::DataSet& Selecao);
     void gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar);
@@ -852,6 +861,12 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+    // Q_VendasCartao of the notes in `situacao`.
+    void abrirVendasCartao(const QString& situacao);
+    // One checkout client for the run; each note's step in its own error handler, which puts the note
+    // in processing and logs the error in red (and `marcada` after the note's name, when given).
+    void percorrerVendasCartao(const QString& situacao, const QString& passo, const QString& marcada,
+                               const std::function<void(TCieloCheckout&, const QString&)>& operacao);
     // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
     QString commitSemTransacao();
 

@@ -1,6 +1,5 @@
-// The steps the send and resolve flows call for the integrations (card payments, supplier
-// payment, the slip service, trip monitoring) until their own units come: each says it is not there
-// and changes nothing.
+// The steps the send and resolve flows call for the integrations (supplier payment, the slip
+// service, trip monitoring) until their own units come: each says it is not there and changes nothing.
 #include "edoc/U_eDoc.h"
 
 #include "platform/ui/Control.h"
@@ -11,8 +10,6 @@ QString indisponivelNaVersao(const char* nome) { return QLatin1String(nome) + QS
 
 }  // namespace
 
-void TF_eDoc::verificarPreAutorizacaoCartao() { exibirLog(indisponivelNaVersao("verificarPreAutorizacaoCartao"), ui::clBlack); }
-void TF_eDoc::capturarTransacoesCartao() { exibirLog(indisponivelNaVersao("capturarTransacoesCartao"), ui::clBlack); }
 void TF_eDoc::validarPreAutorizacoesSupplierPay() { exibirLog(indisponivelNaVersao("validarPreAutorizacoesSupplierPay"), ui::clBlack); }
 void TF_eDoc::enviarFaturamentoSupplierPay() { exibirLog(indisponivelNaVersao("enviarFaturamentoSupplierPay"), ui::clBlack); }
 void TF_eDoc::solicitarBoletosSupplierPay() { exibirLog(indisponivelNaVersao("solicitarBoletosSupplierPay"), ui::clBlack); }

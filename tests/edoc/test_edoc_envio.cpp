@@ -422,8 +422,8 @@ TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
         f.RichProgresso->Clear();
         f.capturarTransacoesCartao();
         f.cancelarFaturamentoSupplierPay(9002);
-        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema."),
-                                                          QStringLiteral("cancelarFaturamentoSupplierPay: não disponível nesta versão do sistema.")}));
+        // No card-sold note among the selection: the capture has nothing to say.
+        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("cancelarFaturamentoSupplierPay: não disponível nesta versão do sistema.")}));
     });
     // The note stays in processing, to be resolved later; nothing was posted.
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
