@@ -775,7 +775,46 @@ public:
     // The trip's fuel report of the selected CT-e: not in this version yet.
     void previewAbastecimentoViagem(bool p_imprimir);
     // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
+    void documentosCTe();
+
+    // ---- "Documentos", "Certificados" and "Desfazer Faturamento" ----
+    // The exit notes of the notes under key 7 with their collection (duplicata 'S': trade bill); the
+    // marchant orders of a loading list; the return voucher of a note; the same clients' invoices
+    // whose delivery stub has not come back.
+    db::Query Q_Documentos_Financeiros{QStringLiteral("Q_Documentos_Financeiros")}, Q_VerificaMarchant{QStringLiteral("Q_VerificaMarchant")},
+        QVoucher{QStringLiteral("QVoucher")}, Q_Relatorio{QStringLiteral("Q_Relatorio")};
+    std::unique_ptr<report::Report> ppVoucher, ppRelatorio;
+    // The trade bills' text the slip form reads them with.
+    QString sql_impressao_duplicata;
+    ui::SpeedButton* btnDesfazer = nullptr;  // "Desfazer Faturamento" of the loading-list tab
+    // The four trade-bill texts: the note's titles, the order's titles, both, the note itself.
+    static QString textoImpressaoDuplicata();
+    static QString textoImpressaoDuplicataMetodoC();
+    static QString textoDuplicataMarchant();
+    static QString textoDuplicataSemTitulo();
+    // By the remittance of the company's default account: the slip service; or the documents of
+    // the selected CT-e; or the trade bills, slips, voucher and pending stubs of the selected notes.
     void btnDocumentosClick(QObject* Sender);
+    void documentosNFe();
+    // The trade-bill text by the company's business line and the loading list's marchant orders.
+    QString textoDuplicataEmpresa();
+    // The trade bills of key 8 in the layout the configuration names; an unknown name aborts.
+    void imprimirDuplicatas(double empresa);
+    // A trade-bill routine named by the configuration; raises ErroCarregandoDll when there is none.
+    void executarRotinaDuplicata(const QString& nome);
+    // Refuses (message, abort) from the current row on: a note neither authorised nor a contingency
+    // issue in progress, or no row.
+    void verificaSelecaoAutorizada(db::DataSet& query);
+    void BtnCertificadosClick(QObject* Sender);
+    // Refuses a selection that holds a document not in typing, unless its order was billed, it is
+    // another issuer's CT-e or a re-delivery; or no row.
+    void verificaSelecaoFaturamento(db::DataSet& query);
+    // True when the exit notes listed under key 9 have no open receivable title left.
+    bool titulosReceberBaixados();
+    // Each selected loading-list row in a transaction of its own: rows done before a failure stay undone.
+    void btnDesfazerClick(QObject* Sender);
+    report::Report& relatorioVoucher();
+    report::Report& relatorioCanhotosPendentes();
 
     // ---- report events: the company logo once per form; the access key's copy ----
     std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded
@@ -867,6 +906,8 @@ private:
     // in processing and logs the error in red (and `marcada` after the note's name, when given).
     void percorrerVendasCartao(const QString& situacao, const QString& passo, const QString& marcada,
                                const std::function<void(TCieloCheckout&, const QString&)>& operacao);
+    // The documents' datasets and the buttons' handlers.
+    void criaDocumentos();
     // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
     QString commitSemTransacao();
 

@@ -37,6 +37,7 @@ void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCI
 void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
+void registerPkgNotaSaida(Registry& r);               // PALUN_VEN.PKG_NOTA_SAIDA, the undo of an order's billing
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -70,6 +71,7 @@ inline void registerAll(Registry& r) {
     registerNfeEmissao(r);
     registerGeracaoNfe(r);
     registerPkgCte(r);
+    registerPkgNotaSaida(r);
 }
 
 // A package variable of the calling session (Null when never set).
