@@ -203,7 +203,7 @@ void TF_eDoc::criaTela() {
     }
     btnObservacoesRomaneio->OnClick = [this](QObject*) { observacoes(); };
     btnObservacoesCompraGado->OnClick = [this](QObject*) { observacoes(); };
-    btnPlanilhaRomaneio->OnClick = [this](QObject*) { indisponivel(QStringLiteral("planilha do romaneio")); };
+    btnPlanilhaRomaneio->OnClick = [this](QObject* s) { btnExportaRomaneioExcelClick(s); };
     criaAbasCTe();
     esquerda->addWidget(PageControl1, 3);
 
@@ -684,6 +684,7 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);
@@ -700,6 +701,7 @@ void TF_eDoc::btnEnviaClick(QObject*) {
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);

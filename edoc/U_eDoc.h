@@ -37,6 +37,7 @@ class GridColumn;
 }
 namespace report {
 class Report;
+class Band;
 }
 class TCieloCheckout;
 
@@ -438,6 +439,12 @@ public:
     // The MDF-e of the loading list under key 16 and its tab, when it has any.
     void verificarEdocViagem(int sequencial_romaneio, int id_cte_viagem);
     void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
+    // The e-doc printer chosen on the print panel when the manager prints: its name, empty otherwise.
+    QString impressoraEdocSelecionada();
+    // With the billing-date control on, each issued invoice of the loading list against the chosen day.
+    void verificarDataFaturamentoRomaneio();
+    // "Planilha": the loading list's grid to a spreadsheet.
+    void btnExportaRomaneioExcelClick(QObject* Sender);
     void Q_ViagemAfterOpen(db::DataSet& DataSet);
     void btnObservacoesViagemClick(QObject* Sender);
     void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
@@ -772,8 +779,14 @@ public:
     void ppCartaFreteBeforePrint(report::Report& Sender);
     // The purchase invoice of each letter of both queries that has none.
     void geraNotaEntradaCartaFrete();
-    // The trip's fuel report of the selected CT-e: not in this version yet.
+    // The trip's fuel report of the selected CT-e (key 5): one order per block, a dividing line after
+    // every odd one; the trip through the CT-e's order link, else the CT-e's own trip.
     void previewAbastecimentoViagem(bool p_imprimir);
+    db::Query Q_CTE_Viagem_Abastecimento{QStringLiteral("Q_CTE_Viagem_Abastecimento")};
+    std::unique_ptr<report::Report> ppRViagemAbastecimento;
+    report::Report& relatorioAbastecimento();
+    void ppRViagemAbastecimentoBeforePrint(report::Report& Sender);
+    void ppDetailBand12BeforePrint(report::Band& Sender);
     // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
     void documentosCTe();
 

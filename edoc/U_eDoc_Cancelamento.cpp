@@ -36,6 +36,7 @@ void TF_eDoc::verificaSelecaoCancelamento(db::DataSet& notas) {
 }
 
 void TF_eDoc::btnCancelaClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
     ui::TabSheet* aba = PageControl1->ActivePage();
     if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {

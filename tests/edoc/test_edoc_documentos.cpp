@@ -9,6 +9,8 @@
 #include "frame/U_GeracaoBoletos.h"
 #include "platform/core/Exceptions.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class Documentos : public GerenciadorEDoc {
@@ -469,6 +471,71 @@ TEST_F(DesfazFaturamento, EachRowIsItsOwnTransactionAndGivesBackTheRetainedICMSS
     });
     EXPECT_EQ(controles(23302), 0);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT unidades_disponiveis FROM palun_ven.controle_icmsst_retido WHERE id_controle_icmsst_retido = 1")), 90);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the loading list's billing-date control, its spreadsheet and the chosen e-doc printer ----
+
+TEST_F(DocumentosLista, WithTheBillingDateControlOnAClosedDayStopsSendingCancellingAndResolvingBeforeAnyRequest) {
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = 1, data_saida = TO_DATE('10/03/2026 14:30', 'DD/MM/YYYY HH24:MI') "
+                       "WHERE id_nota_fiscal IN (23201, 23202)"));
+    sql(QStringLiteral("DELETE FROM palun_fis.controle_data_faturamento"));
+    sql(QStringLiteral("INSERT INTO palun_fis.controle_data_faturamento (codigo_empresa, data_faturamento, situacao) "
+                       "VALUES (1, TO_DATE('10/03/2026', 'DD/MM/YYYY'), 'F')"));
+    const QString fechada = QStringLiteral("Operação não permitida! A Data de Faturamento escolhida está Fechada! ");
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        f.vDataFaturamento = QStringLiteral("10/03/2026");
+        f.vCodigoEmpresa = 1;
+        // Off: nothing checked.
+        EXPECT_NO_THROW(f.verificarDataFaturamentoRomaneio());
+        f.vParametroDataFaturamento = 1;
+        screen::click(f.b_SelecionarTodos);
+        const QString antes = log(f);
+        for (auto botao : {&TF_eDoc::btnEnviaClick, &TF_eDoc::btnCancelaClick, &TF_eDoc::btnResolveClick}) {
+            dialogs().expect(fechada);
+            EXPECT_THROW((f.*botao)(nullptr), core::EAbort);
+        }
+        EXPECT_EQ(log(f), antes) << "nothing was sent";
+        sql(QStringLiteral("UPDATE palun_fis.controle_data_faturamento SET situacao = 'A'"));
+        EXPECT_NO_THROW(f.verificarDataFaturamentoRomaneio());
+        // A note in contingency is not checked.
+        sql(QStringLiteral("UPDATE palun_fis.controle_data_faturamento SET situacao = 'F'"));
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = 5 WHERE id_nota_fiscal IN (23201, 23202)"));
+        f.Q_Romaneio.Close();
+        f.Q_Romaneio.Open();
+        EXPECT_NO_THROW(f.verificarDataFaturamentoRomaneio());
+    });
+}
+
+TEST_F(DocumentosLista, TheChosenEdocPrinterOnlyWhenTheManagerPrintsAndOneIsPicked) {
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        f.ComboBoxImpressoras->clear();
+        f.ComboBoxImpressoras->addItems({QStringLiteral("Selecione"), QStringLiteral("Elgin i9")});
+        f.ComboBoxImpressoras->setCurrentIndex(1);
+        f.chkUtilizarGerenciador->setChecked(false);
+        EXPECT_EQ(f.impressoraEdocSelecionada(), QString());
+        f.chkUtilizarGerenciador->setChecked(true);
+        EXPECT_EQ(f.impressoraEdocSelecionada(), QStringLiteral("Elgin i9"));
+        f.ComboBoxImpressoras->setCurrentIndex(0);
+        EXPECT_EQ(f.impressoraEdocSelecionada(), QString());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentosLista, PlanilhaWritesTheLoadingListsGridToAWorkbook) {
+    const QString destino = dir.filePath(QStringLiteral("romaneio.xlsx"));
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        dialogs().expectFile(QStringLiteral("Exportar dados do grid"), destino);
+        dialogs().expect(QStringLiteral("Exportação do grid concluída."));
+        screen::click(f.btnPlanilhaRomaneio);
+    });
+    EXPECT_TRUE(QFileInfo(destino).size() > 0);
 }
 
 }  // namespace
