@@ -77,6 +77,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc
     setClientSize(900, 605);
     criaConsultas();
     criaTela();
+    criaDocumentos();
     TabSheetDFe->setTabVisible(false);
 }
 
@@ -189,8 +190,9 @@ void TF_eDoc::criaTela() {
     DBTVOrdemCompra->Columns(1).setVisible(false);
     btnObservacoesRomaneio = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnObservacoesRomaneio"), QStringLiteral("Observações"));
     btnPlanilhaRomaneio = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnPlanilhaRomaneio"), QStringLiteral("Planilha"));
+    btnDesfazer = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnDesfazer"), QStringLiteral("Desfazer Faturamento"));
     btnObservacoesCompraGado = new ui::SpeedButton(TabSheetOrdemCompra, QStringLiteral("btnObservacoesCompraGado"), QStringLiteral("Observações"));
-    for (auto [aba, g, extras] : {std::tuple{TabSheetRomaneio, DBTVRomaneio, std::vector<QWidget*>{btnObservacoesRomaneio, btnPlanilhaRomaneio}},
+    for (auto [aba, g, extras] : {std::tuple{TabSheetRomaneio, DBTVRomaneio, std::vector<QWidget*>{btnObservacoesRomaneio, btnPlanilhaRomaneio, btnDesfazer}},
                                   std::tuple{TabSheetOrdemCompra, DBTVOrdemCompra, std::vector<QWidget*>{btnObservacoesCompraGado}}}) {
         auto* l = new QVBoxLayout(aba);
         l->addWidget(g, 1);
@@ -201,7 +203,7 @@ void TF_eDoc::criaTela() {
     }
     btnObservacoesRomaneio->OnClick = [this](QObject*) { observacoes(); };
     btnObservacoesCompraGado->OnClick = [this](QObject*) { observacoes(); };
-    btnPlanilhaRomaneio->OnClick = [this](QObject*) { indisponivel(QStringLiteral("planilha do romaneio")); };
+    btnPlanilhaRomaneio->OnClick = [this](QObject* s) { btnExportaRomaneioExcelClick(s); };
     criaAbasCTe();
     esquerda->addWidget(PageControl1, 3);
 
@@ -682,6 +684,7 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);
@@ -698,6 +701,7 @@ void TF_eDoc::btnEnviaClick(QObject*) {
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);

@@ -37,7 +37,9 @@ class GridColumn;
 }
 namespace report {
 class Report;
+class Band;
 }
+class TCieloCheckout;
 
 namespace edoc {
 
@@ -479,6 +481,12 @@ public:
     // its notes is pending; a failure of one list is logged and the next follows.
     void iniciarMonitoramentoViagem();
     void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
+    // The e-doc printer chosen on the print panel when the manager prints: its name, empty otherwise.
+    QString impressoraEdocSelecionada();
+    // With the billing-date control on, each issued invoice of the loading list against the chosen day.
+    void verificarDataFaturamentoRomaneio();
+    // "Planilha": the loading list's grid to a spreadsheet.
+    void btnExportaRomaneioExcelClick(QObject* Sender);
     void Q_ViagemAfterOpen(db::DataSet& DataSet);
     void btnObservacoesViagemClick(QObject* Sender);
     void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
@@ -527,9 +535,17 @@ public:
         enviarReclassificacaoWebhooks(IdRomaneio, Operacao);
     }
 
-    // ---- hooks of the flows that other units bring ----
+    // ---- card sales around the NF-e send (checkout integration) ----
+    // The selected card-sold notes; the card history of one order, newest first.
+    db::Query Q_VendasCartao{QStringLiteral("Q_VendasCartao")}, Q_HistoricoTransacaoCartao{QStringLiteral("Q_HistoricoTransacaoCartao")};
+    // Before a send: each typed card-sold note's pre-authorisation (validity, status, amount); a
+    // failing note is put in processing and logged in red. The send goes on in every case.
     void verificarPreAutorizacaoCartao();
+    // After a send or a resolve: each authorised card-sold note's amount captured; a failure puts
+    // the note in processing, so that a later resolve captures it again.
     void capturarTransacoesCartao();
+
+    // ---- hooks of the flows that other units bring ----
     // The slips of a send's invoices, by the remittance of the company's default account.
     void gerarBoletosAposEnvio(db::DataSet& Selecao);
     void gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar);
@@ -848,10 +864,55 @@ public:
     void ppCartaFreteBeforePrint(report::Report& Sender);
     // The purchase invoice of each letter of both queries that has none.
     void geraNotaEntradaCartaFrete();
-    // The trip's fuel report of the selected CT-e: not in this version yet.
+    // The trip's fuel report of the selected CT-e (key 5): one order per block, a dividing line after
+    // every odd one; the trip through the CT-e's order link, else the CT-e's own trip.
     void previewAbastecimentoViagem(bool p_imprimir);
+    db::Query Q_CTE_Viagem_Abastecimento{QStringLiteral("Q_CTE_Viagem_Abastecimento")};
+    std::unique_ptr<report::Report> ppRViagemAbastecimento;
+    report::Report& relatorioAbastecimento();
+    void ppRViagemAbastecimentoBeforePrint(report::Report& Sender);
+    void ppDetailBand12BeforePrint(report::Band& Sender);
     // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
+    void documentosCTe();
+
+    // ---- "Documentos", "Certificados" and "Desfazer Faturamento" ----
+    // The exit notes of the notes under key 7 with their collection (duplicata 'S': trade bill); the
+    // marchant orders of a loading list; the return voucher of a note; the same clients' invoices
+    // whose delivery stub has not come back.
+    db::Query Q_Documentos_Financeiros{QStringLiteral("Q_Documentos_Financeiros")}, Q_VerificaMarchant{QStringLiteral("Q_VerificaMarchant")},
+        QVoucher{QStringLiteral("QVoucher")}, Q_Relatorio{QStringLiteral("Q_Relatorio")};
+    std::unique_ptr<report::Report> ppVoucher, ppRelatorio;
+    // The trade bills' text the slip form reads them with.
+    QString sql_impressao_duplicata;
+    ui::SpeedButton* btnDesfazer = nullptr;  // "Desfazer Faturamento" of the loading-list tab
+    // The four trade-bill texts: the note's titles, the order's titles, both, the note itself.
+    static QString textoImpressaoDuplicata();
+    static QString textoImpressaoDuplicataMetodoC();
+    static QString textoDuplicataMarchant();
+    static QString textoDuplicataSemTitulo();
+    // By the remittance of the company's default account: the slip service; or the documents of
+    // the selected CT-e; or the trade bills, slips, voucher and pending stubs of the selected notes.
     void btnDocumentosClick(QObject* Sender);
+    void documentosNFe();
+    // The trade-bill text by the company's business line and the loading list's marchant orders.
+    QString textoDuplicataEmpresa();
+    // The trade bills of key 8 in the layout the configuration names; an unknown name aborts.
+    void imprimirDuplicatas(double empresa);
+    // A trade-bill routine named by the configuration; raises ErroCarregandoDll when there is none.
+    void executarRotinaDuplicata(const QString& nome);
+    // Refuses (message, abort) from the current row on: a note neither authorised nor a contingency
+    // issue in progress, or no row.
+    void verificaSelecaoAutorizada(db::DataSet& query);
+    void BtnCertificadosClick(QObject* Sender);
+    // Refuses a selection that holds a document not in typing, unless its order was billed, it is
+    // another issuer's CT-e or a re-delivery; or no row.
+    void verificaSelecaoFaturamento(db::DataSet& query);
+    // True when the exit notes listed under key 9 have no open receivable title left.
+    bool titulosReceberBaixados();
+    // Each selected loading-list row in a transaction of its own: rows done before a failure stay undone.
+    void btnDesfazerClick(QObject* Sender);
+    report::Report& relatorioVoucher();
+    report::Report& relatorioCanhotosPendentes();
 
     // ---- report events: the company logo once per form; the access key's copy ----
     std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded
@@ -1039,6 +1100,14 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+    // Q_VendasCartao of the notes in `situacao`.
+    void abrirVendasCartao(const QString& situacao);
+    // One checkout client for the run; each note's step in its own error handler, which puts the note
+    // in processing and logs the error in red (and `marcada` after the note's name, when given).
+    void percorrerVendasCartao(const QString& situacao, const QString& passo, const QString& marcada,
+                               const std::function<void(TCieloCheckout&, const QString&)>& operacao);
+    // The documents' datasets and the buttons' handlers.
+    void criaDocumentos();
     // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
     QString commitSemTransacao();
 

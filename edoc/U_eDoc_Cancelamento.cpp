@@ -95,6 +95,7 @@ void TF_eDoc::verificaSelecaoCancelamentoCTe(db::DataSet& query) {
 }
 
 void TF_eDoc::btnCancelaClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."));
     cancelarFacade();
 }

@@ -326,9 +326,7 @@ void TF_eDoc::geraNotaEntradaCartaFrete() {
     }
 }
 
-void TF_eDoc::previewAbastecimentoViagem(bool) { indisponivel(QStringLiteral("relatório de abastecimento da viagem")); }
-
-void TF_eDoc::btnDocumentosClick(QObject*) {
+void TF_eDoc::documentosCTe() {
     (void)kServicosInstalados;  // the registration above is made before the dialog asks for it
     db::Query& selecao = selecionarCTe();
     LimpaClausulaIn(16);

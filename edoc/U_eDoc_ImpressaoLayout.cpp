@@ -46,17 +46,10 @@ void TF_eDoc::criaImpressaoLayout() {
     linha->addWidget(GroupCancelamento);
     linha->addWidget(PnlProtocolo);
     btnImprimeNota->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
-    btnDocumentos->OnClick = [this](QObject* s) {
-        if (abaCTeAtiva())
-            btnDocumentosClick(s);
-        else
-            indisponivel(QStringLiteral("impressão de documentos"));
-    };
     BtnImprimeFormulario->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
     BtnCancelaIntegral->OnClick = [this](QObject* s) { BtnCancelaIntegralClick(s); };
     BtnCancelaFormulario->OnClick = [this](QObject* s) { BtnCancelaFormularioClick(s); };
     btnComprovantePy->OnClick = [this](QObject*) { indisponivel(QStringLiteral("comprovante")); };
-    btnDocumentosPy->OnClick = [this](QObject*) { indisponivel(QStringLiteral("documentos")); };
     for (db::Query* q : {&Q_NotaFiscal, &Q_ItemNota, &ppQ_Reports}) q->setDatabaseName(QStringLiteral("Data_Base"));
     Q_NotaFiscal.SQL().setText(SqlNotaFiscalLayout());
     Q_ItemNota.SQL().setText(SqlItemNotaLayout());

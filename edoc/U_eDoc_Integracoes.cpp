@@ -1,7 +1,6 @@
 // The steps the send, resolve and cancel flows call for the integrations: the trip monitoring and
 // traceability of the selected invoices' loading lists, the credit service's package calls, the
 // slip service's registration and PDFs of the sent invoices' titles, and the term of commitment.
-// The card payments say they are not there and change nothing.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
@@ -21,14 +20,10 @@
 
 namespace {
 
-QString indisponivelNaVersao(const char* nome) { return QLatin1String(nome) + QStringLiteral(": não disponível nesta versão do sistema."); }
-
 QString textoErroIntegracao(const std::exception& e) { return MensagemErroBanco(QString::fromUtf8(e.what())); }
 
 }  // namespace
 
-void TF_eDoc::verificarPreAutorizacaoCartao() { exibirLog(indisponivelNaVersao("verificarPreAutorizacaoCartao"), ui::clBlack); }
-void TF_eDoc::capturarTransacoesCartao() { exibirLog(indisponivelNaVersao("capturarTransacoesCartao"), ui::clBlack); }
 void TF_eDoc::enviarIntegracaoMonitoramento() { iniciarMonitoramentoViagem(); }
 
 void TF_eDoc::prepararConsultasIntegracoes() {

@@ -54,7 +54,12 @@ inline QStringList romaneio() {
     return {
         QStringLiteral("SELECT CASE WHEN nf.situacao IN ('P', 'D') THEN 1 ELSE 0 END sel, ") + kColunasNota + QStringLiteral(","),
         QStringLiteral("       p.sequencial_romaneio, p.sequencial_pedido pedido, p.numero_pedido, ns.sequencial_nota_saida,"),
-        QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, nf.peso_bruto, nf.nome_transportadora transportadora"),
+        QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, nf.peso_bruto, nf.nome_transportadora transportadora,"),
+        // the re-delivery orders of the lists shown
+        QStringLiteral("       (SELECT COUNT(DISTINCT cq.sequencial_pedido) FROM palun_ven.controle_reentrega cq"),
+        QStringLiteral("          JOIN palun_ven.pedido pq ON pq.sequencial_pedido = cq.sequencial_pedido AND pq.reentrega = 1"),
+        QStringLiteral("         WHERE cq.situacao = 'F' AND cq.sequencial_romaneio IN (SELECT numero FROM palun.clausula_in WHERE chave = 14))"),
+        QStringLiteral("       qtde_reentrega"),
         QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),
         QStringLiteral("  JOIN palun_nfe.vw_nfe2 v ON v.id_nota_fiscal = nf.id_nota_fiscal"),
         QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"),

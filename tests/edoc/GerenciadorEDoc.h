@@ -133,6 +133,14 @@ protected:
             q.Post();
         }
     }
+    // Ticks CT-e `id` alone on the CT-e tab, as its check box does.
+    static void marcaCTe(TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.

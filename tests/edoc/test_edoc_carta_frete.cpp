@@ -51,13 +51,7 @@ protected:
     }
     // The letters of CT-e 9201 printed from its tab, then their purchase invoices, as the documents dialog does.
     // Ticks CT-e 9201 alone on the CT-e tab, as its check box does.
-    static void marca9201(TF_eDoc& f) {
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
-    }
+    static void marca9201(TF_eDoc& f) { marcaCTe(f, 9201); }
     void imprime() {
         gerenciaCTe({9201}, [&](TF_eDoc& f) {
             marca9201(f);

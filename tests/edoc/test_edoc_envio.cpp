@@ -425,7 +425,8 @@ TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
         f.capturarTransacoesCartao();
         // Not a note of the credit service: its cancellation there asks nothing.
         f.cancelarFaturamentoSupplierPay(9002);
-        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema.")}));
+        // No card-sold note among the selection and no note of the credit service: nothing to say.
+        EXPECT_TRUE(f.RichProgresso->Lines().isEmpty()) << f.RichProgresso->Lines().join(QLatin1Char('|')).toStdString();
     });
     // The note stays in processing, to be resolved later; nothing was posted.
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));

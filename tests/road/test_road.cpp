@@ -137,6 +137,14 @@ protected:
     double numero(const QString& sql, const QList<db::Variant>& valores = {}) {
         return core::VarToFloat(db::selectValue(*sessao.connection, sql, valores));
     }
+    // Ticks CT-e `id` alone on the manager's CT-e tab, as its check box does.
+    static void marcaSoCTe(TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
     void passo(QWidget* w, const QString& nome) {
         screen::settle();
         screen::snapshot(w, QStringLiteral("estrada-") + nome);
@@ -620,14 +628,6 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
     ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
     QTemporaryDir pasta;
-    // One CT-e of the tab ticked, the others not.
-    auto marcaCTe = [](TF_eDoc& f, int id) {
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
-            f.Q_Cte.Post();
-        }
-    };
     auto progresso = [](TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); };
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
@@ -642,24 +642,20 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("14-cte-proprios"));
         // 9202 is ticked too, but only typed CT-e are sent.
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
+        marcaSoCTe(f, 9201);
         screen::click(f.btnEnvia);
         EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
             << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
         passo(&f, QStringLiteral("15-cte-autorizado"));
 
         // Resolve on the one still processing.
-        marcaCTe(f, 9202);
+        marcaSoCTe(f, 9202);
         screen::click(f.btnResolve);
         EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A")) << progresso(f).toStdString();
         passo(&f, QStringLiteral("16-cte-resolvido"));
 
         // The authorised 9203 exported as XML into a folder the clerk picks, then mailed.
-        marcaCTe(f, 9203);
+        marcaSoCTe(f, 9203);
         dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
         dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
         screen::click(f.btnExporta);
@@ -671,7 +667,7 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         passo(&f, QStringLiteral("17-cte-exportado-e-enviado"));
 
         // Its cargo insurance registered with the insurer.
-        marcaCTe(f, 9203);
+        marcaSoCTe(f, 9203);
         screen::click(f.btnAverbarSeguro);
         EXPECT_TRUE(progresso(f).contains(QStringLiteral("Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: ")))
             << progresso(f).toStdString();
@@ -1249,11 +1245,7 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     bool documentos = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         auto& f = static_cast<TF_eDoc&>(form);
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9001 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
+        marcaSoCTe(f, 9001);
         modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
             documentos = true;
             auto* carta = screen::find<ui::CheckBox>(&d, QStringLiteral("chkCartaFrete"));
@@ -1304,6 +1296,44 @@ TEST_F(Estrada, AClerkPreviewsAndPrintsTheDemoCTeFromTheManager) {
     EXPECT_TRUE(mostrou);
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_TRUE(abertos[0].startsWith(QStringLiteral("xdg-open ")) && abertos[0].contains(QStringLiteral("/Dactes"))) << abertos[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's refrigerated trip has three fuel orders: once its CT-e 101 is authorised, the
+// documents dialog offers the trip's fuel report and its preview shows one order per block.
+TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));
+    bool documentos = false, previa = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        marcaSoCTe(f, 9201);
+        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+            documentos = true;
+            auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
+            ASSERT_TRUE(abastecimento);
+            EXPECT_TRUE(abastecimento->isEnabled());
+            EXPECT_TRUE(abastecimento->Checked());
+            for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
+                if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
+            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+                previa = true;
+                passo(&p, QStringLiteral("22-abastecimento-da-viagem"));
+                p.Close();
+            });
+            dialogs().expect(QStringLiteral("Processo Concluído!"));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(f.btnDocumentos);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_TRUE(previa) << "no preview of the fuel report";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
