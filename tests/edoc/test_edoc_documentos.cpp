@@ -205,7 +205,8 @@ protected:
 };
 
 TEST_F(DocumentosLista, TheDefaultAccountsRemittanceDecidesWhoPrintsEvenOnTheCTeTab) {
-    const auto plug = QStringLiteral("gerarBoletosPlugBoleto: não disponível nesta versão do sistema.");
+    // The slip service's run, which here finds no address set for it.
+    const auto plug = QStringLiteral("Serviço de boletos não configurado (endereço).");
     remessa("PA");
     EXPECT_TRUE(documentos().contains(plug));
     EXPECT_TRUE(registro::pedidos.isEmpty());
@@ -512,14 +513,16 @@ TEST_F(DocumentosLista, WithTheBillingDateControlOnAClosedDayStopsSendingCancell
 
 TEST_F(DocumentosLista, TheChosenEdocPrinterOnlyWhenTheManagerPrintsAndOneIsPicked) {
     gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        // Ticking the box loads the user's printers: the list is filled after it.
+        f.chkUtilizarGerenciador->setChecked(true);
         f.ComboBoxImpressoras->clear();
         f.ComboBoxImpressoras->addItems({QStringLiteral("Selecione"), QStringLiteral("Elgin i9")});
         f.ComboBoxImpressoras->setCurrentIndex(1);
-        f.chkUtilizarGerenciador->setChecked(false);
-        EXPECT_EQ(f.impressoraEdocSelecionada(), QString());
-        f.chkUtilizarGerenciador->setChecked(true);
         EXPECT_EQ(f.impressoraEdocSelecionada(), QStringLiteral("Elgin i9"));
         f.ComboBoxImpressoras->setCurrentIndex(0);
+        EXPECT_EQ(f.impressoraEdocSelecionada(), QString());
+        f.ComboBoxImpressoras->setCurrentIndex(1);
+        f.chkUtilizarGerenciador->setChecked(false);
         EXPECT_EQ(f.impressoraEdocSelecionada(), QString());
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
 #include "tests/edoc/PlugBoleto.h"
+#include "tests/support/Screen.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ protected:
         IncluiBoletosPlugBoleto(titulos, observacoes, &log);
     }
     db::Query titulos{QStringLiteral("Q_Titulos")}, observacoes{QStringLiteral("Q_Obs")};
+    // A widget: the application comes first, also when the case runs alone.
+    const bool aplicacao = (screen::ensureApplication(), true);
     ui::RichLog log{nullptr, QStringLiteral("Log")};
 };
 
