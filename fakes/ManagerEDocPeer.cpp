@@ -57,6 +57,9 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
         for (const char* op : {"resolve", "descarta"})
             on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
                [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
+    // Exact paths first, so that a scripted one-off reply of a kind goes before them.
+    for (const char* kind : {"nfe", "nfce", "cte", "mdfe", "nfse"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/email"), [this](const Request& r) { return recebeEmail(r); });
     on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
     for (const char* op : {"cancela", "encerra", "inccond"})
         on("POST", QStringLiteral("/ManagerAPIWeb/mdfe/") + QLatin1String(op), [this, op](const Request& r) { return eventoMDFe(QLatin1String(op), r); });
