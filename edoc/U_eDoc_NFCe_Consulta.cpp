@@ -192,7 +192,7 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
         try {
             // Only the manager's own refusal discards; not found, contingency and stand-by only go back to
             // typing. Anything else (a garbled line, the database) leaves the coupon where it is.
-            const bool contingencia = mensagem.contains(QLatin1String("O ManagerEdoc está em modo de contingência"));
+            const bool contingencia = mensagem.contains(QStringLiteral("O ManagerEdoc está em modo de contingência"));
             if (edoc::contemExcecao(mensagem) && !contingencia && !mensagem.contains(QLatin1String("EspdManNFCeHandleNotFoundException")) &&
                 !mensagem.contains(QLatin1String("EspdManNFCeStandByException")))
                 DescartarNFCe(id_cupom, chave_Acesso, mmFita, TipoEnvio);
