@@ -4,6 +4,7 @@
 #include "tests/edoc/CupomNFCe.h"
 
 #include "frame/U_Global_Library_PDV.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const QString kChaveReenvio33001 = QStringLiteral("35261211222333000181650010000002011000330011");
 const QString kChaveReenvio33002 = QStringLiteral("35261211222333000181650010000002021000330027");
 const QString kChaveReenvio33003 = QStringLiteral("35261211222333000181650010000002031000330032");
+const QString kChaveNFeReenvio = QStringLiteral("35261211222333000181550010000002041000330045");
 
 ResultadoManager situacaoManager(const char* situacao, const char* cstat, const char* motivo) {
     ResultadoManager r;
@@ -134,6 +136,70 @@ TEST_F(ReenvioNFCe, OnlyAThisMonthsCouponTakesTodayAsItsEmissionDate) {
     f->atualizarDataEmissaoCupom(33002);
     EXPECT_EQ(coluna("TO_CHAR(data_emissao, 'DD/MM/YYYY')", 33003), valor(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM dual")));
     EXPECT_EQ(coluna("TO_CHAR(data_emissao, 'DD/MM/YYYY')", 33002), mesPassado);
+}
+
+TEST_F(ReenvioNFCe, ACouponIssuedAsNFeGoesThroughTheNFePaths) {
+    TFormaEmissao normal = forma(1, "Normal");
+    // The manager numbering NF-e itself: refused between the dashed lines, nothing written.
+    fake.numeroAutomatico(true);
+    TRetornoManager recusa;
+    f->enviarNFePDV(fita.get(), normal, recusa, TeNFE, 33004);
+    EXPECT_TRUE(recusa.descricaoRetorno.contains(QStringLiteral("O ducumento NF-e está com numeração"))) << recusa.descricaoRetorno.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("O ducumento NF-e está com numeração")));
+    EXPECT_EQ(fita->Lines().last(), QStringLiteral("   ") + QString(40, QLatin1Char('-')));
+    EXPECT_TRUE(log().contains(QStringLiteral("Término do Envio da NFe a SEFAZ")));
+    EXPECT_EQ(situacao(33004), QStringLiteral("D"));
+    EXPECT_TRUE(tx2(33004).isEmpty());
+    EXPECT_TRUE(fake.lotes().isEmpty());
+    fake.numeroAutomatico(false);
+
+    // Authorised: the XML kept as the manager had it, printed once, on the NF-e paths.
+    const QString xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe></nfeProc>\n").arg(kChaveNFeReenvio);
+    ResultadoManager autorizado;
+    autorizado.xml = xml;
+    fake.resultado(QStringLiteral("nfe"), kChaveNFeReenvio, autorizado);
+    fita->Clear();
+    EXPECT_TRUE(f->EnviarNFCe(33004, fita.get(), normal, TeNFE));
+    EXPECT_EQ(situacao(33004), QStringLiteral("A"));
+    EXPECT_EQ(coluna("xml_sefaz", 33004), xml);
+    ASSERT_EQ(fake.lotes().size(), 1);
+    EXPECT_EQ(fake.lotes().first().chaves, QStringList{kChaveNFeReenvio});
+    EXPECT_EQ(fake.lotes().first().texto, tx2(33004));
+    EXPECT_EQ(iniciados, QStringList{QStringLiteral("xdg-open ") + edoc::GetNomeDiretorioTemp() + kChaveNFeReenvio + QStringLiteral(".pdf")});
+    EXPECT_EQ(cor(QStringLiteral("Autorizado o uso da NFe")), ui::clGreen);
+    EXPECT_TRUE(log().contains(QStringLiteral("Início do Envio da NFe a SEFAZ")));
+    int consultasNFe = 0;
+    for (const auto& r : fake.requests()) consultasNFe += r.path == QLatin1String("/ManagerAPIWeb/nfe/consulta") ? 1 : 0;
+    EXPECT_EQ(consultasNFe, 1);
+
+    // Read in the consult's field order, the code is the authority's.
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 33004"));
+    TRetornoManager retorno;
+    f->Q_NFCe.Close();
+    f->Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
+    f->Q_NFCe.SQL().setText(QStringLiteral("SELECT situacao, chave_acesso FROM palun_pdv.cupom WHERE id_cupom = :ID_CUPOM"));
+    f->Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(33004);
+    f->Q_NFCe.Open();
+    f->enviarNFePDV(fita.get(), normal, retorno, TeNFE, 33004);
+    EXPECT_EQ(retorno.situacao, QStringLiteral("A"));
+    EXPECT_EQ(retorno.codigoRetorno, QStringLiteral("100"));
+    EXPECT_EQ(retorno.chaveAcesso, kChaveNFeReenvio);
+}
+
+TEST_F(ReenvioNFCe, AnNFeRegisteredInFsdaIsShownGreenAndPrinted) {
+    fake.resultado(QStringLiteral("nfe"), kChaveNFeReenvio, situacaoManager("REGISTRADA", "999", "Registrada em FS-DA"));
+    TFormaEmissao fsda = forma(5, "FS-DA", "SEFAZ fora do ar");
+    TRetornoManager retorno;
+    f->Q_NFCe.Close();
+    f->Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
+    f->Q_NFCe.SQL().setText(QStringLiteral("SELECT situacao, chave_acesso FROM palun_pdv.cupom WHERE id_cupom = :ID_CUPOM"));
+    f->Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(33004);
+    f->Q_NFCe.Open();
+    f->enviarNFePDV(fita.get(), fsda, retorno, TeNFE, 33004);
+    EXPECT_EQ(retorno.codigoRetorno, QStringLiteral("999"));
+    EXPECT_EQ(retorno.descricaoRetorno, QStringLiteral("NFe emitida em Contingência FS-DA"));
+    EXPECT_EQ(cor(QStringLiteral("NFe emitida em Contingência FS-DA")), ui::clGreen);
+    EXPECT_EQ(iniciados.size(), 1);
 }
 
 }  // namespace
