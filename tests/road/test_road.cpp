@@ -1087,6 +1087,66 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// After the issue, from the same window: the demo's authorised coupon 33001 printed again by the
+// manager and cancelled with its justification; 33002, whose terminal closed its cash after it, is
+// refused and stays authorised.
+TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
+    auto cupom = [&](const char* coluna, int id) {
+        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
+    };
+    ASSERT_EQ(cupom("situacao", 33001), QStringLiteral("A"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
+    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
+    auto linha = [&](int id) {
+        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
+            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
+        return -1;
+    };
+    ASSERT_GE(linha(33001), 0);
+    pdv->gradeCupons->selectRow(linha(33001));
+    screen::click(pdv->btnReimprimir);
+    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Documento enviado para a impressora")))
+        << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
+    screen::click(pdv->btnCancelar);
+    EXPECT_EQ(cupom("situacao", 33001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(cupom("cancelamento_protocolo", 33001).isEmpty());
+    EXPECT_EQ(cupom("cancelamento_motivo", 33001), QStringLiteral("Cliente desistiu da compra no caixa"));
+    EXPECT_EQ(pdv->gradeCupons->item(linha(33001), 2)->text(), QStringLiteral("Cancelada"));
+    passo(pdv, QStringLiteral("18-cupom-cancelado"));
+
+    pdv->gradeCupons->selectRow(linha(33002));
+    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
+    dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."));
+    screen::click(pdv->btnCancelar);
+    EXPECT_EQ(cupom("situacao", 33002), QStringLiteral("A"));
+
+    // The typed sale 33004 issued as NF-e: authorised on the NF-e paths, its DANFE opened.
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    pdv->gradeCupons->selectRow(linha(33004));
+    screen::click(pdv->btnEnviar);
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_EQ(cupom("situacao", 33004), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NFe")));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QLatin1String("xdg-open ")) && abertos.first().endsWith(QStringLiteral("35261211222333000181550010000002041000330045.pdf")))
+        << abertos.first().toStdString();
+    screen::click(pdv->btnFechar);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 // Impressão → the invoice layouts: the demo's stored layout is listed and its record opens with
 // its name, and closing both leaves the stored layout as it was.
 TEST_F(Estrada, TheClerkOpensTheDemosInvoiceLayoutFromThePrintMenu) {
