@@ -202,4 +202,13 @@ TEST_F(ReenvioNFCe, AnNFeRegisteredInFsdaIsShownGreenAndPrinted) {
     EXPECT_EQ(iniciados.size(), 1);
 }
 
+TEST_F(ReenvioNFCe, EachCouponReadsItsOwnDocumentModel) {
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET id_modelo_documento = NULL WHERE id_cupom = 33003"));
+    const struct {
+        int id;
+        const char* modelo;
+    } casos[] = {{28001, "65"}, {33004, "55"}, {33003, ""}, {99999, ""}};
+    for (const auto& c : casos) EXPECT_EQ(f->modeloDocumentoCupom(c.id), QLatin1String(c.modelo)) << c.id;
+}
+
 }  // namespace
