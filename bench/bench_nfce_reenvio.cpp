@@ -40,12 +40,7 @@ struct Reenvio : DemoDatabase {
         for (int n = kPrimeiro; n < kPrimeiro + kCupons; ++n) fake.resultado(QStringLiteral("nfce"), chaveCupom(n), fakes::ManagerEDocPeer::Resultado{});
         db::execSql(*conn, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1, edoc_senha = :2 WHERE codigo_empresa = 1"),
                     {fake.port(), kSenhaReenvio});
-        qputenv("PALUN_DATABASE_ROLEPASSWORD", "bench-role");
-        InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
-        const QStringList logIn{QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=PALUN"), QStringLiteral("PASSWORD=bench-palun")};
-        DataModule_Library->Database1.setParams(logIn);
-        base->setParams(logIn);
+        ligaBibliotecaComoPalun(*conn, *base, path);
         tela = ui::CreateForm<TF_eDoc>(nullptr);
         tela->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
     }

@@ -138,14 +138,18 @@ bool TF_eDoc::validarEnvioNFCe(db::DataSet& cupom, const QString& operacao, cons
     return valido;
 }
 
-bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio) {
-    db::Connection& c = Global_Library().conexao();
+void TF_eDoc::abrirCupomNFCe(double idCupom) {
     Q_NFCe.Close();
     Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
     Q_NFCe.SQL().setText(edoc_sql::nfce::cupom());
     Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(idCupom);
     Q_NFCe.Open();
     Q_NFCe.FetchAll();
+}
+
+bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio) {
+    db::Connection& c = Global_Library().conexao();
+    abrirCupomNFCe(idCupom);
     if (Q_NFCe.IsEmpty()) throw core::Exception(QStringLiteral("Cupom %1 não encontrado.").arg(idCupom, 0, 'f', 0));
     if (Q_NFCe.FieldByName(QStringLiteral("TIPO_EMISSAO_NFCE")).AsInteger() != FormaEmissaoSelecionada.codigo)
         db::execSql(c, QStringLiteral("BEGIN UPDATE palun_pdv.cupom SET tipo_emissao_nfce = :1 WHERE id_cupom = :2 AND NVL(id_transmitido, 0) = 0;"

@@ -1,7 +1,6 @@
 // The coupon brought in line with the authority's state and sent again when the manager does not
 // know it; the rejections that end its offline contingency; the coupon issued as NF-e.
 #include "edoc/U_eDoc.h"
-#include "edoc/U_eDoc_NFCe_SQL.h"
 
 #include "frame/U_Global_Library_PDV.h"
 #include "platform/core/Exceptions.h"
@@ -36,12 +35,7 @@ void TF_eDoc::TratarRejeicaoManagerNFCe(const QString& retorno, double idCupom) 
 
 bool TF_eDoc::ReenviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, const QString& UserName,
                            TTipoEnvioNFCe TipoEnvio, int docPendente) {
-    Q_NFCe.Close();
-    Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
-    Q_NFCe.SQL().setText(edoc_sql::nfce::cupom());
-    Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(idCupom);
-    Q_NFCe.Open();
-    Q_NFCe.FetchAll();
+    abrirCupomNFCe(idCupom);
     const QString chave = Q_NFCe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
     const QString local = Q_NFCe.FieldByName(QStringLiteral("SITUACAO")).AsString();
     const QString ignorado = Q_NFCe.FieldByName(QStringLiteral("SITUACAO_CUPOM_IGNORADO")).AsString();

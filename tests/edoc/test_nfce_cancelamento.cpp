@@ -18,17 +18,12 @@ protected:
         CupomNFCe::SetUp();
         for (const QString& chave : {kChave28004, kChave33001, kChave33002}) fake.resultado(QStringLiteral("nfce"), chave, ResultadoManager{});
     }
-    QString coluna(const char* nome, int id) {
-        return valor(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(nome)), {id});
-    }
     // The receipts' flags, lowest and highest.
     QString recebimentosEnviados(int id) {
         return valor(QStringLiteral("SELECT MIN(recebimento_enviado) || '-' || MAX(recebimento_enviado) FROM palun_pdv.cupom_recebimento WHERE id_cupom = :1"),
                      {id});
     }
-    QString dataCancelamento(int id) {
-        return valor(QStringLiteral("SELECT TO_CHAR(cancelamento_data, 'DD/MM/YYYY HH24:MI:SS') FROM palun_pdv.cupom WHERE id_cupom = :1"), {id});
-    }
+    QString dataCancelamento(int id) { return coluna("TO_CHAR(cancelamento_data, 'DD/MM/YYYY HH24:MI:SS')", id); }
     int pedidosCancelamento() const {
         int n = 0;
         for (const auto& r : fake.requests()) n += r.path.endsWith(QLatin1String("/cancela")) ? 1 : 0;

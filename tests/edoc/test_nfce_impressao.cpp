@@ -3,7 +3,6 @@
 // into a file and the terminal's contingency motives.
 #include "tests/edoc/CupomNFCe.h"
 
-#include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 #include "TestPaths.h"
 
@@ -20,14 +19,6 @@ protected:
         CupomNFCe::SetUp();
         fake.resultado(QStringLiteral("nfce"), kChave28004, ResultadoManager{});
         fake.resultado(QStringLiteral("nfe"), kChaveNFe33004, ResultadoManager{});
-        anterior = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
-            iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
-            return true;
-        });
-    }
-    void TearDown() override {
-        DefineIniciaPrograma(anterior);
-        CupomNFCe::TearDown();
     }
     // The terminal's print form and printer, read again as the terminal's program does.
     void formaImpressao(const char* forma, const QString& impressora = QString()) {
@@ -53,9 +44,6 @@ protected:
             if (!tem.contains(i)) return false;
         return true;
     }
-
-    IniciaProgramaFn anterior;
-    QStringList iniciados;
 };
 
 TEST_F(ImpressaoNFCe, EachPrintFormPrintsAsItSays) {

@@ -4,7 +4,6 @@
 #include "tests/edoc/CupomNFCe.h"
 
 #include "frame/U_Global_Library_PDV.h"
-#include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
@@ -24,27 +23,10 @@ ResultadoManager situacaoManager(const char* situacao, const char* cstat, const 
 
 class ReenvioNFCe : public CupomNFCe {
 protected:
-    void SetUp() override {
-        CupomNFCe::SetUp();
-        anterior = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
-            iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
-            return true;
-        });
-    }
-    void TearDown() override {
-        DefineIniciaPrograma(anterior);
-        CupomNFCe::TearDown();
-    }
-    QString coluna(const char* expressao, int id) {
-        return valor(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(expressao)), {id});
-    }
     bool reenvia(int id, int docPendente = 0) {
         TFormaEmissao normal = forma(1, "Normal");
         return f->ReenviarNFCe(id, fita.get(), normal, QStringLiteral("CAIXA1"), teNFCE, docPendente);
     }
-
-    IniciaProgramaFn anterior;
-    QStringList iniciados;
 };
 
 TEST_F(ReenvioNFCe, TheCouponFollowsWhatTheAuthorityKnows) {
@@ -175,11 +157,7 @@ TEST_F(ReenvioNFCe, ACouponIssuedAsNFeGoesThroughTheNFePaths) {
     // Read in the consult's field order, the code is the authority's.
     sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 33004"));
     TRetornoManager retorno;
-    f->Q_NFCe.Close();
-    f->Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
-    f->Q_NFCe.SQL().setText(QStringLiteral("SELECT situacao, chave_acesso FROM palun_pdv.cupom WHERE id_cupom = :ID_CUPOM"));
-    f->Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(33004);
-    f->Q_NFCe.Open();
+    f->abrirCupomNFCe(33004);
     f->enviarNFePDV(fita.get(), normal, retorno, TeNFE, 33004);
     EXPECT_EQ(retorno.situacao, QStringLiteral("A"));
     EXPECT_EQ(retorno.codigoRetorno, QStringLiteral("100"));
@@ -190,11 +168,7 @@ TEST_F(ReenvioNFCe, AnNFeRegisteredInFsdaIsShownGreenAndPrinted) {
     fake.resultado(QStringLiteral("nfe"), kChaveNFeReenvio, situacaoManager("REGISTRADA", "999", "Registrada em FS-DA"));
     TFormaEmissao fsda = forma(5, "FS-DA", "SEFAZ fora do ar");
     TRetornoManager retorno;
-    f->Q_NFCe.Close();
-    f->Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
-    f->Q_NFCe.SQL().setText(QStringLiteral("SELECT situacao, chave_acesso FROM palun_pdv.cupom WHERE id_cupom = :ID_CUPOM"));
-    f->Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(33004);
-    f->Q_NFCe.Open();
+    f->abrirCupomNFCe(33004);
     f->enviarNFePDV(fita.get(), fsda, retorno, TeNFE, 33004);
     EXPECT_EQ(retorno.codigoRetorno, QStringLiteral("999"));
     EXPECT_EQ(retorno.descricaoRetorno, QStringLiteral("NFe emitida em Contingência FS-DA"));

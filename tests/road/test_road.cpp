@@ -218,6 +218,22 @@ protected:
     QString texto(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*sessao.connection, sql, valores).toString();
     }
+    // A column of one of the demo's coupons.
+    QString cupom(const char* coluna, int id) {
+        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
+    }
+    // The demo's point of sale pointed at the fake services, and Compras → "Cupons PDV" opened.
+    host::PdvDemo* abreCuponsPDV(int porta) {
+        db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
+        menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
+        return janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    }
+    // The coupon's row in the window's grid; -1 when it is not listed.
+    static int linhaDoCupom(host::PdvDemo* pdv, int id) {
+        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
+            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
+        return -1;
+    }
 
     QTemporaryDir casa;
     host::HostSession sessao;
@@ -1055,19 +1071,10 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
-    auto cupom = [&](const char* coluna, int id) {
-        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
-    };
     ASSERT_EQ(cupom("situacao", 28001), QStringLiteral("D"));
-    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
-    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    auto* pdv = abreCuponsPDV(servicos.porta);
     ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
-    auto linha = [&](int id) {
-        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
-            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
-        return -1;
-    };
+    auto linha = [&](int id) { return linhaDoCupom(pdv, id); };
     ASSERT_GE(linha(28001), 0);
     pdv->gradeCupons->selectRow(linha(28001));
     passo(pdv, QStringLiteral("16-cupons-pdv"));
@@ -1096,19 +1103,10 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
-    auto cupom = [&](const char* coluna, int id) {
-        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
-    };
     ASSERT_EQ(cupom("situacao", 33001), QStringLiteral("A"));
-    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
-    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    auto* pdv = abreCuponsPDV(servicos.porta);
     ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
-    auto linha = [&](int id) {
-        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
-            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
-        return -1;
-    };
+    auto linha = [&](int id) { return linhaDoCupom(pdv, id); };
     ASSERT_GE(linha(33001), 0);
     pdv->gradeCupons->selectRow(linha(33001));
     screen::click(pdv->btnReimprimir);
