@@ -674,6 +674,8 @@ public:
     bool EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
     // Q_NFCe on the coupon, read whole.
     void abrirCupomNFCe(double idCupom);
+    // A column of the terminal's parameters as last set; empty before they are.
+    QString parametroNFCe(const char* coluna);
     TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     // The line in the window (in the colour and weight given) and, by the caller's origin, in the coupon.

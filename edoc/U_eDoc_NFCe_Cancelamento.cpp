@@ -105,16 +105,11 @@ void TF_eDoc::setarCupomCancelado(const QString& data, const QString& motivo, co
 
 QString TF_eDoc::cancelarManagerNFCe(const QString& chave, const QString& justificativa, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio,
                                      double idCupom) {
-    auto parametro = [this](const char* coluna) {
-        return Q_Parametros_NFCe_DBE.Active() && !Q_Parametros_NFCe_DBE.IsEmpty()
-                   ? Q_Parametros_NFCe_DBE.FieldByName(QLatin1String(coluna)).AsString()
-                   : QString();
-    };
     // Every field percent-encoded, the justification too.
     const QString resposta = IdHTTP1.post(caminhoCupom(TipoEnvio, "cancela"), {{QStringLiteral("ChaveNota"), chave},
                                                                                 {QStringLiteral("Justificativa"), justificativa},
-                                                                                {QStringLiteral("CNPJ"), parametro("CNPJ")},
-                                                                                {QStringLiteral("Grupo"), parametro("EDOC_GRUPO")}});
+                                                                                {QStringLiteral("CNPJ"), parametroNFCe("CNPJ")},
+                                                                                {QStringLiteral("Grupo"), parametroNFCe("EDOC_GRUPO")}});
     validaException(resposta);
     lerRetornoCancelamentoNFCe(resposta, retorno);
     const QString mensagem = retorno.descricaoRetorno;
@@ -224,14 +219,11 @@ void TF_eDoc::DescartarNFCe(double id_cupom, const QString& chave_Acesso, ui::Ri
 QString TF_eDoc::inutilizarManagerNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin, const QString& motivo,
                                        TTipoEnvioNFCe TipoEnvio) {
     const QString ano = core::FormatDateTime(QStringLiteral("yy"), ServerDate());
-    const QString cnpj = Q_Parametros_NFCe_DBE.Active() && !Q_Parametros_NFCe_DBE.IsEmpty()
-                             ? Q_Parametros_NFCe_DBE.FieldByName(QStringLiteral("CNPJ")).AsString()
-                             : QString();
     return IdHTTP1.post(caminhoCupom(TipoEnvio, "inutiliza"), {{QStringLiteral("Ano"), ano},
                                                                 {QStringLiteral("Serie"), Serie},
                                                                 {QStringLiteral("NFIni"), NotaIni},
                                                                 {QStringLiteral("NFFin"), NotaFin},
-                                                                {QStringLiteral("CNPJ"), cnpj},
+                                                                {QStringLiteral("CNPJ"), parametroNFCe("CNPJ")},
                                                                 {QStringLiteral("Justificativa"), motivo}});
 }
 

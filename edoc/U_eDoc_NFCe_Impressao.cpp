@@ -15,11 +15,6 @@ namespace {
 
 const QString kSeparadorImpressao = QString(40, QLatin1Char('-'));
 
-QString parametroPDV(db::Query& p, const char* coluna) {
-    if (!p.Active() || p.IsEmpty()) return {};
-    return p.FieldByName(QLatin1String(coluna)).AsString();
-}
-
 }  // namespace
 
 // GET `caminho` (an address of a PDF at the manager), refused on the manager's exception, and
@@ -42,10 +37,10 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString& chave, TTipo
                                        chave));
             return resultado;
         }
-        const QString forma = parametroPDV(Q_Parametros_NFCe_DBE, "FORMA_IMPRESSAO").trimmed().toUpper();
+        const QString forma = parametroNFCe("FORMA_IMPRESSAO").trimmed().toUpper();
         const bool reimpressao = tipoImpressao == QLatin1String("R");
         if (forma == QLatin1String("E") && reimpressao) {
-            const QString impressora = parametroPDV(Q_Parametros_NFCe_DBE, "NFCE_IMPRESSORA").trimmed();
+            const QString impressora = parametroNFCe("NFCE_IMPRESSORA").trimmed();
             resultado = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfce/imprime?ChaveNota=") + chaveUrl + QStringLiteral("&Url=0&ModoImpressao=impressora") +
                                     (impressora.isEmpty() ? QString() : QStringLiteral("&Impressora=") + QString::fromLatin1(net::percentEncode(impressora))) +
                                     QStringLiteral("&quantidade=1&TextoLivre=SEGUNDA%20VIA"));
@@ -57,8 +52,8 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString& chave, TTipo
         } else if (forma == QLatin1String("P") && reimpressao) {
             resultado = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/printmanager"),
                                           QStringList{QStringLiteral("chave=") + chave, QStringLiteral("Visao=TspdNFCe"), QStringLiteral("sincronizadopm=0"),
-                                                      QStringLiteral("cnpj=") + parametroPDV(Q_Parametros_NFCe_DBE, "CNPJ"),
-                                                      QStringLiteral("grupo=") + parametroPDV(Q_Parametros_NFCe_DBE, "EDOC_GRUPO")});
+                                                      QStringLiteral("cnpj=") + parametroNFCe("CNPJ"),
+                                                      QStringLiteral("grupo=") + parametroNFCe("EDOC_GRUPO")});
             validaException(resultado);
         }
         // 'E' and 'P' print the first copy themselves on the authorisation.
@@ -175,7 +170,7 @@ void TF_eDoc::RecuperarXMLNFCe(const QString& chave_acesso, ui::RichLog* mmFita,
 void TF_eDoc::CarregarMotivosContingenciaNFCe(QComboBox* Combo) {
     if (!Combo) return;
     if (!Q_Parametros_NFCe_DBE.Active()) Q_Parametros_NFCe_DBE.Open();
-    for (const QString& parte : parametroPDV(Q_Parametros_NFCe_DBE, "EDOC_MOTIVOS_CONTINGENCIA").split(QLatin1Char(';'))) {
+    for (const QString& parte : parametroNFCe("EDOC_MOTIVOS_CONTINGENCIA").split(QLatin1Char(';'))) {
         const QString motivo = parte.trimmed();
         if (!motivo.isEmpty()) Combo->addItem(motivo);
     }
