@@ -194,4 +194,18 @@ TEST_F(CancelamentoNFCe, AVoidingIsAcceptedOnlyWhenTheAuthorityHomologatedIt) {
     EXPECT_EQ(static_cast<int>(fake.inutilizacoes().size()), pedidos);
 }
 
+TEST_F(CancelamentoNFCe, ACouponIssuedAsNFeIsCancelledAndVoidedOnTheNFePaths) {
+    const QString chave = QStringLiteral("35261211222333000181550010000002041000330045");
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'A' WHERE id_cupom = 33004"));
+    fake.resultado(QStringLiteral("nfe"), chave, ResultadoManager{});
+    f->CancelarNFCe(33004, chave, kJustificativa, fita.get(), QStringLiteral("CAIXA1"), TeNFE);
+    EXPECT_EQ(situacao(33004), QStringLiteral("C"));
+    ASSERT_EQ(fake.cancelamentos().size(), 1);
+    EXPECT_EQ(fake.cancelamentos().first().kind, QStringLiteral("nfe"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Cancelando NFe...")));
+    EXPECT_EQ(cor(QStringLiteral("Evento Registrado e Vinculado a NFe!")), ui::clGreen);
+    f->InutilizarNFCe(QStringLiteral("1"), QStringLiteral("300"), QStringLiteral("301"), QStringLiteral("Falha do equipamento"), true, TeNFE);
+    EXPECT_EQ(fake.inutilizacoes().last().kind, QStringLiteral("nfe"));
+}
+
 }  // namespace
