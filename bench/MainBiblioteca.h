@@ -16,6 +16,17 @@ inline void iniciaBibliotecaNaEmpresa1(db::Connection& conn) {
     DataModule_Library->Database1.attach(&conn);
 }
 
+// The library on the bench database's session; its own connections (the point of sale's) log in
+// as PALUN with the bench's passwords.
+inline void ligaBibliotecaComoPalun(db::Connection& conn, db::Database& base, const QString& path) {
+    qputenv("PALUN_DATABASE_ROLEPASSWORD", "bench-role");
+    InicializaBiblioteca();
+    DataModule_Library->Database1.attach(&conn);
+    const QStringList logIn{QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=PALUN"), QStringLiteral("PASSWORD=bench-palun")};
+    DataModule_Library->Database1.setParams(logIn);
+    base.setParams(logIn);
+}
+
 inline int rodaBenchmarksNaBiblioteca(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

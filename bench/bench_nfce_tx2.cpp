@@ -42,12 +42,7 @@ struct Cupom : DemoDatabase {
                     .arg(kCupom)
                     .arg(QLatin1String(formas[i])));
         sql(QStringLiteral("UPDATE palun_pdv.parametros SET edoc_senha = 'bench' WHERE codigo_empresa = 1"));
-        qputenv("PALUN_DATABASE_ROLEPASSWORD", "bench-role");
-        InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
-        const QStringList logIn{QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=PALUN"), QStringLiteral("PASSWORD=bench-palun")};
-        DataModule_Library->Database1.setParams(logIn);
-        base->setParams(logIn);
+        ligaBibliotecaComoPalun(*conn, *base, path);
         tela = ui::CreateForm<TF_eDoc>(nullptr);
         tela->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
         // The environment as the status label shows it: no call to a manager.

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 
+class QComboBox;
+
 namespace ui {
 class MenuItem;
 class PopupMenu;
@@ -786,6 +788,10 @@ public:
     // A new number on every call, for either kind.
     double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
     bool EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    // Q_NFCe on the coupon, read whole.
+    void abrirCupomNFCe(double idCupom);
+    // A column of the terminal's parameters as last set; empty before they are.
+    QString parametroNFCe(const char* coluna);
     TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     // The line in the window (in the colour and weight given) and, by the caller's origin, in the coupon.
@@ -808,14 +814,55 @@ public:
     void setarSituacaoNFCeDenegada(double idCupom);
     void setarSituacaoNFCeDigitacao(double idCupom);
     void setarSituacaoNFCeProcessamento(double idCupom);
-    void DescartarNFCe(const QString& chave, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    // Logged with the coupon's id; a refusal is logged and raised.
+    void DescartarNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     void descricaoSituacaoNFCe(const QString& situacao, QString& texto);
     void atualizarDataEmissaoCupom(double idCupom);
     void GravarXMLRetornoSefaz(const QString& xml, const QString& retorno, double idCupom);
     QString modeloDocumentoCupom(double idCupom);
-    // The coupon issued as NF-e, and the coupon's print: the contract so far (the send refuses, the print does nothing).
+    // The coupon issued as NF-e: never raises; its errors end on the tape and in retorno.descricaoRetorno.
     void transmitirNFeCupom(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom);
-    void ImprimirNFe_NFCeManagerEdoc(double idCupom, const QString& chave, TTipoEnvioNFCe TipoEnvio, const QString& tipoImpressao);
+    void enviarNFePDV(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom) {
+        transmitirNFeCupom(mmFita, forma, retorno, TipoEnvio, idCupom);
+    }
+    // By the terminal's print form: "I" the first print after an authorisation, "R" a reprint. Returns the
+    // manager's reply where one is read.
+    QString ImprimirNFe_NFCeManagerEdoc(double idCupom, const QString& chave, TTipoEnvioNFCe TipoEnvio, const QString& tipoImpressao);
+
+    // ---- after the issue: cancel, void, print, preview, e-mail, XML, resend ----
+    db::Query Q_Cancelamento_NFCe{QStringLiteral("Q_Cancelamento_NFCe")};
+    // Aborts silently after its own error box when the cancellation fails (rolled back).
+    void CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
+                      TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager InutilizarNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin, const QString& motivo, bool MostrarExcecao,
+                                   TTipoEnvioNFCe TipoEnvio);
+    void ImprimirNFCe(const QString& chave_acesso, ui::RichLog* mmFita);
+    void PreviewNFCe(const QString& chave_acesso, ui::RichLog* mmFita);
+    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    void RecuperarXMLNFCe(const QString& chave_acesso, ui::RichLog* mmFita, double id_Cupom, TTipoEnvioNFCe TipoEnvio);
+    void CarregarMotivosContingenciaNFCe(QComboBox* Combo);
+    bool ReenviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, const QString& UserName,
+                      TTipoEnvioNFCe TipoEnvio, int docPendente);
+    void TratarRejeicaoManagerNFCe(const QString& retorno, double idCupom);
+    // In the caller's transaction (no commit of its own).
+    void setarCupomCancelado(const QString& data, const QString& motivo, const QString& usuario, double id_cupom);
+    void setarSituacaoCupomNaoTransmitido(double IdCupom);
+    void lerRetornoCancelamentoNFCe(const QString& resposta, TRetornoManager& retorno);
+    void lerRetornoInutilizacaoNFCe(const QString& resposta, TRetornoManager& retorno);
+    // Accepts only a homologated voiding: "|102|" and no exception or rejection word.
+    void validarRejeicaoNFCe(const QString& resposta);
+    core::TDateTime fDataServidor();
+    core::TDateTime ServerDate();
+    bool existeFechamentoCaixa(double sequencialPDV, const core::TDateTime& criacao);
+    // The cancel reply's message; the record is the consult's that follows.
+    QString cancelarManagerNFCe(const QString& chave, const QString& justificativa, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void gravarProtocoloCancelamentoNFCe(const TRetornoManager& retorno, double idCupom);
+    QString descartarManagerNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, double idCupom);
+    QString inutilizarManagerNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin, const QString& motivo, TTipoEnvioNFCe TipoEnvio);
+    QString enviarEmailManagerNFCe(const QString& Emails, const QString& chave, TTipoEnvioNFCe TipoEnvio);
+    QString consultarXMLNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio);
+    static QString extrairXMLRetorno(const QString& resposta);
+    QString baixarPDFCupom(const QString& caminho, const QString& chave);
 
     // ---- buttons ----
     void abreContingenciaEPEC();

@@ -314,8 +314,8 @@ void TF_eDoc::tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoM
                 contingencia = true;
             }
             if (contingencia) {
-                retorno.descricaoRetorno = comoNFe ? QStringLiteral("NFe emitida em Contingência ")
-                                                   : QStringLiteral("NFCe emitida em Contingência ") + modo;
+                retorno.descricaoRetorno =
+                    (comoNFe ? QStringLiteral("NFe emitida em Contingência ") : QStringLiteral("NFCe emitida em Contingência ")) + modo;
                 retorno.descricaoFormaEmissao = modo;
             }
             retorno.id_documento = id_nota;

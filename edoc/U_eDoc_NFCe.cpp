@@ -138,14 +138,18 @@ bool TF_eDoc::validarEnvioNFCe(db::DataSet& cupom, const QString& operacao, cons
     return valido;
 }
 
-bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio) {
-    db::Connection& c = Global_Library().conexao();
+void TF_eDoc::abrirCupomNFCe(double idCupom) {
     Q_NFCe.Close();
     Q_NFCe.setDatabaseName(QStringLiteral("DBXConnection"));
     Q_NFCe.SQL().setText(edoc_sql::nfce::cupom());
     Q_NFCe.ParamByName(QStringLiteral("ID_CUPOM")).setValue(idCupom);
     Q_NFCe.Open();
     Q_NFCe.FetchAll();
+}
+
+bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio) {
+    db::Connection& c = Global_Library().conexao();
+    abrirCupomNFCe(idCupom);
     if (Q_NFCe.IsEmpty()) throw core::Exception(QStringLiteral("Cupom %1 não encontrado.").arg(idCupom, 0, 'f', 0));
     if (Q_NFCe.FieldByName(QStringLiteral("TIPO_EMISSAO_NFCE")).AsInteger() != FormaEmissaoSelecionada.codigo)
         db::execSql(c, QStringLiteral("BEGIN UPDATE palun_pdv.cupom SET tipo_emissao_nfce = :1 WHERE id_cupom = :2 AND NVL(id_transmitido, 0) = 0;"
@@ -168,20 +172,25 @@ bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& For
     return FormaEmissaoSelecionada.codigo != 1;
 }
 
+// One send for both kinds: a coupon issued as NF-e takes the NF-e paths, view and texts.
 void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom) {
     exceptionStandBy = false;
+    const bool nfe = TipoEnvio == TeNFE;
+    const QString K = nfe ? QStringLiteral("NFe") : QStringLiteral("NFCe");
+    const QString kind = nfe ? QStringLiteral("nfe") : QStringLiteral("nfce");
     try {
         QString numeracao;
-        consultarNumeracaoAutomatica(QStringLiteral("NFCE"), numeracao);
+        consultarNumeracaoAutomatica(nfe ? QStringLiteral("NFE") : QStringLiteral("NFCE"), numeracao);
         if (numeracao == QLatin1String("1"))
-            throw core::Exception(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NFC-e está com numeração\r      automática ativa no ManagerEdoc."));
+            throw core::Exception(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento ") + (nfe ? QStringLiteral("NF-e") : QStringLiteral("NFC-e")) +
+                                  QStringLiteral(" está com numeração\r      automática ativa no ManagerEdoc."));
         const QString chave = Q_NFCe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
         if (!chave.isEmpty() && !chaveDeCupom(chave))
             throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
         QStringList lista{QStringLiteral("Formato=tx2"), QStringLiteral("NumLote=") + QString::number(GerarNFCeNumeroLote(TipoEnvio), 'f', 0)};
         RegistrarLogNFCe(QString(), mmFita, idCupom);
         RegistrarLogNFCe(kSeparador, mmFita, idCupom);
-        RegistrarLogNFCe(QStringLiteral("Início do Envio da NFCe a SEFAZ"), mmFita, idCupom);
+        RegistrarLogNFCe(QStringLiteral("Início do Envio da ") + K + QStringLiteral(" a SEFAZ"), mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral(" "), mmFita, idCupom);
         setarSituacaoNFCeProcessamento(idCupom);
         TNFCe nfce;
@@ -190,16 +199,19 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
         montarTX2NFCe(nfce, mmFita);
         lista << nfce.NFCe;
         // A coupon keyed in offline contingency goes again as it is, whatever the manager's mode.
-        if (chave.size() >= 35 && chave.at(34) == QLatin1Char('9') && QString::number(forma.codigo) != QLatin1String("9"))
+        if (!nfe && chave.size() >= 35 && chave.at(34) == QLatin1Char('9') && QString::number(forma.codigo) != QLatin1String("9"))
             lista << QStringLiteral("ignorarmodo=true");
         const QString texto = lista.join(QStringLiteral("\r\n"));
         gravarTX2NFCe(idCupom, texto, mmFita);
         RegistrarLogNFCe(QStringLiteral("   Enviando arquivo..."), mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral("   Aguardando retorno da SEFAZ..."), mmFita, idCupom);
-        const QString envio = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/nfce/envia"), {{QStringLiteral("arquivo"), texto}});
+        const QString envio = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + kind + QStringLiteral("/envia"), {{QStringLiteral("arquivo"), texto}});
+        // The fields in the consult's order (the situation's code included) for either kind.
         const QString consulta = IdHTTP1.get(
-            QStringLiteral("/ManagerAPIWeb/nfce/consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
-                           "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFCe&Filtro=") +
+            QStringLiteral("/ManagerAPIWeb/") + kind +
+            QStringLiteral("/consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
+                           "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
+            (nfe ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe")) + QStringLiteral("&Filtro=") +
             QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + nfce.chave_acesso)) + QStringLiteral("&Ordem=handle%20desc"));
         const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
         QString resto = consulta;
@@ -218,14 +230,14 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
             RegistrarLogNFCe(QStringLiteral("   E-mail enviado para: ") + retorno.destinatariosEmail, nullptr, idCupom);
         const QString s = retorno.situacao;
         if (s == QLatin1String("A")) {
-            RegistrarLogNFCe(QStringLiteral("   Autorizado o uso da NFCe"), mmFita, idCupom, ui::clGreen, true);
-            ImprimirNFe_NFCeManagerEdoc(0, chaveResposta, teNFCE, QStringLiteral("I"));
+            RegistrarLogNFCe(QStringLiteral("   Autorizado o uso da ") + K, mmFita, idCupom, ui::clGreen, true);
+            ImprimirNFe_NFCeManagerEdoc(0, chaveResposta, TipoEnvio, QStringLiteral("I"));
         } else if (forma.codigo == 1 ||
                    (s != QLatin1String("R") && s != QLatin1String("ENVIADA") && s != QLatin1String("REGISTRADA"))) {
             RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, idCupom, ui::clRed, true);
         } else {
             RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, idCupom, ui::clGreen, true);
-            ImprimirNFe_NFCeManagerEdoc(0, chaveResposta, teNFCE, QStringLiteral("I"));
+            ImprimirNFe_NFCeManagerEdoc(0, chaveResposta, TipoEnvio, QStringLiteral("I"));
         }
     } catch (const std::exception& e) {
         const QString mensagem = textoDoErro(e);
@@ -234,7 +246,7 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
         exceptionStandBy = mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
     }
     RegistrarLogNFCe(QStringLiteral(" "), mmFita, idCupom);
-    RegistrarLogNFCe(QStringLiteral("Término do Envio da NFCe a SEFAZ"), mmFita, idCupom);
+    RegistrarLogNFCe(QStringLiteral("Término do Envio da ") + K + QStringLiteral(" a SEFAZ"), mmFita, idCupom);
     RegistrarLogNFCe(kSeparador, mmFita, idCupom);
 }
 
@@ -242,11 +254,3 @@ void TF_eDoc::lerRetornoEnvioNFCe(const QString& chave, const QString& retornoCo
                                   TTipoEnvioNFCe TipoEnvio, double idCupom) {
     tratarRetornoEnvio(idCupom, chave, retorno, false, descricaoForma, retornoConsulta, edoc::TipoDocumento::NFCe, TipoEnvio == TeNFE);
 }
-
-// ---- what other units bring ----
-
-void TF_eDoc::transmitirNFeCupom(ui::RichLog*, TFormaEmissao&, TRetornoManager&, TTipoEnvioNFCe, double) {
-    throw core::Exception(QStringLiteral("O envio do cupom como NF-e não está disponível nesta versão do sistema."));
-}
-
-void TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString&, TTipoEnvioNFCe, const QString&) {}

@@ -87,7 +87,7 @@ void TF_eDoc::atualizarSituacaoNFCe(TRetornoManager& retorno, ui::RichLog* mmFit
     } else if (s == QLatin1String("P")) {
         setarSituacaoNFCeProcessamento(id);
     } else if (s == QLatin1String("D")) {
-        DescartarNFCe(retorno.chaveAcesso, mmFita, TipoEnvio);
+        DescartarNFCe(id, retorno.chaveAcesso, mmFita, TipoEnvio);
         setarSituacaoNFCeDigitacao(id);
     } else if (s.isEmpty() || s == QLatin1String("R") || s == QLatin1String("ENVIADA") || s == QLatin1String("RECEBIDA") ||
                s == QLatin1String("REGISTRADA")) {
@@ -138,14 +138,8 @@ void TF_eDoc::atualizarDataEmissaoCupom(double idCupom) {
 }
 
 void TF_eDoc::GravarXMLRetornoSefaz(const QString& xml, const QString& retorno, double idCupom) {
-    // Stored as received; the manager's wrapper goes only when the text opens with it.
-    QString texto = xml.trimmed();
-    if (texto.startsWith(QLatin1String("<![CDATA["))) {
-        texto = texto.mid(9);
-        if (texto.endsWith(QLatin1String("]]>"))) texto.chop(3);
-    } else {
-        texto = xml;
-    }
+    // Stored as received, without the manager's wrapper.
+    const QString texto = extrairXMLRetorno(xml);
     executa(QStringLiteral("BEGIN UPDATE palun_pdv.cupom SET xml_sefaz = :1, retorno_sefaz = :2 WHERE id_cupom = :3; COMMIT; END;"),
             {texto, retorno, idCupom}, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "));
 }
@@ -154,10 +148,6 @@ void TF_eDoc::GravarXMLRetornoSefaz(const QString& xml, const QString& retorno, 
 
 QString TF_eDoc::resolverManagerNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio) {
     return IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/resolve"), {{QStringLiteral("chaveNota"), chave}});
-}
-
-void TF_eDoc::DescartarNFCe(const QString& chave, ui::RichLog*, TTipoEnvioNFCe TipoEnvio) {
-    validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/descarta"), {{QStringLiteral("chaveNota"), chave}}));
 }
 
 QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
@@ -202,10 +192,10 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
         try {
             // Only the manager's own refusal discards; not found, contingency and stand-by only go back to
             // typing. Anything else (a garbled line, the database) leaves the coupon where it is.
-            const bool contingencia = mensagem.contains(QLatin1String("O ManagerEdoc está em modo de contingência"));
+            const bool contingencia = mensagem.contains(QStringLiteral("O ManagerEdoc está em modo de contingência"));
             if (edoc::contemExcecao(mensagem) && !contingencia && !mensagem.contains(QLatin1String("EspdManNFCeHandleNotFoundException")) &&
                 !mensagem.contains(QLatin1String("EspdManNFCeStandByException")))
-                DescartarNFCe(chave_Acesso, mmFita, TipoEnvio);
+                DescartarNFCe(id_cupom, chave_Acesso, mmFita, TipoEnvio);
             if (edoc::contemExcecao(mensagem) || contingencia) setarSituacaoNFCeDigitacao(id_cupom);
         } catch (const std::exception& e2) {
             RegistrarLogNFCe(QStringLiteral("   ") + textoDoErro(e2), mmFita, 0, ui::clRed);

@@ -72,3 +72,42 @@ void Ex_NFCe_RegistrarLog(const QString* ocorrencia, ui::RichLog* mmFita, double
 }
 
 bool Ex_NFCe_ExceptionStandBy() { return manager && manager->exceptionStandBy; }
+
+void Ex_NFCe_Cancelar(double idCupom, const QString* chave, const QString* justificativa, ui::RichLog* mmFita, const QString* usuario,
+                      TTipoEnvioNFCe tipoEnvio) {
+    managerPDV().CancelarNFCe(idCupom, texto(chave), texto(justificativa), mmFita, texto(usuario), tipoEnvio);
+}
+
+void Ex_NFCe_Descartar(double idCupom, const QString* chave, ui::RichLog* mmFita, TTipoEnvioNFCe tipoEnvio) {
+    managerPDV().DescartarNFCe(idCupom, texto(chave), mmFita, tipoEnvio);
+}
+
+void Ex_NFCe_Inutilizar(const QString* serie, const QString* notaIni, const QString* notaFin, const QString* motivo, bool mostrarExcecao,
+                        TTipoEnvioNFCe tipoEnvio, TRetornoManager* retorno) {
+    const TRetornoManager r = managerPDV().InutilizarNFCe(texto(serie), texto(notaIni), texto(notaFin), texto(motivo), mostrarExcecao, tipoEnvio);
+    if (retorno) *retorno = r;
+}
+
+void Ex_NFCe_Imprimir(const QString* chave, ui::RichLog* mmFita) { managerPDV().ImprimirNFCe(texto(chave), mmFita); }
+
+void Ex_NFCe_Preview(const QString* chave, ui::RichLog* mmFita) { managerPDV().PreviewNFCe(texto(chave), mmFita); }
+
+void Ex_NFCe_ImprimirManager(double idCupom, const QString* chave, TTipoEnvioNFCe tipoEnvio, const QString* tipoImpressao, QString* resposta) {
+    const QString r = managerPDV().ImprimirNFe_NFCeManagerEdoc(idCupom, texto(chave), tipoEnvio, texto(tipoImpressao));
+    if (resposta) *resposta = r;
+}
+
+void Ex_NFCe_EnviarEmail(double idCupom, const QString* emails, const QString* chave, ui::RichLog* mmFita, TTipoEnvioNFCe tipoEnvio) {
+    managerPDV().EnviarEmailNFCe(idCupom, texto(emails), texto(chave), mmFita, tipoEnvio);
+}
+
+void Ex_NFCe_RecuperarXML(const QString* chave, ui::RichLog* mmFita, double idCupom, TTipoEnvioNFCe tipoEnvio) {
+    managerPDV().RecuperarXMLNFCe(texto(chave), mmFita, idCupom, tipoEnvio);
+}
+
+void Ex_NFCe_CarregarMotivosContingencia(QComboBox* combo) { managerPDV().CarregarMotivosContingenciaNFCe(combo); }
+
+bool Ex_NFCe_Reenviar(double idCupom, ui::RichLog* mmFita, TFormaEmissao* forma, const QString* usuario, TTipoEnvioNFCe tipoEnvio, int docPendente) {
+    if (!forma) throw core::Exception(QStringLiteral("Forma de emissão não informada."));
+    return managerPDV().ReenviarNFCe(idCupom, mmFita, *forma, texto(usuario), tipoEnvio, docPendente);
+}

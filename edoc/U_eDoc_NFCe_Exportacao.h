@@ -16,6 +16,21 @@ PALUN_EXPORT void Ex_NFCe_Resolver(double idCupom, const QString* chave, ui::Ric
 PALUN_EXPORT void Ex_NFCe_RegistrarLog(const QString* ocorrencia, ui::RichLog* mmFita, double idCupom);
 // The last send or resolve ended in the manager's stand-by exception.
 PALUN_EXPORT bool Ex_NFCe_ExceptionStandBy();
+// After the issue. The cancellation aborts (core::EAbort) after its own error box.
+PALUN_EXPORT void Ex_NFCe_Cancelar(double idCupom, const QString* chave, const QString* justificativa, ui::RichLog* mmFita, const QString* usuario,
+                                   TTipoEnvioNFCe tipoEnvio);
+PALUN_EXPORT void Ex_NFCe_Descartar(double idCupom, const QString* chave, ui::RichLog* mmFita, TTipoEnvioNFCe tipoEnvio);
+PALUN_EXPORT void Ex_NFCe_Inutilizar(const QString* serie, const QString* notaIni, const QString* notaFin, const QString* motivo, bool mostrarExcecao,
+                                     TTipoEnvioNFCe tipoEnvio, TRetornoManager* retorno);
+PALUN_EXPORT void Ex_NFCe_Imprimir(const QString* chave, ui::RichLog* mmFita);
+PALUN_EXPORT void Ex_NFCe_Preview(const QString* chave, ui::RichLog* mmFita);
+PALUN_EXPORT void Ex_NFCe_ImprimirManager(double idCupom, const QString* chave, TTipoEnvioNFCe tipoEnvio, const QString* tipoImpressao,
+                                          QString* resposta);
+PALUN_EXPORT void Ex_NFCe_EnviarEmail(double idCupom, const QString* emails, const QString* chave, ui::RichLog* mmFita, TTipoEnvioNFCe tipoEnvio);
+PALUN_EXPORT void Ex_NFCe_RecuperarXML(const QString* chave, ui::RichLog* mmFita, double idCupom, TTipoEnvioNFCe tipoEnvio);
+PALUN_EXPORT void Ex_NFCe_CarregarMotivosContingencia(QComboBox* combo);
+PALUN_EXPORT bool Ex_NFCe_Reenviar(double idCupom, ui::RichLog* mmFita, TFormaEmissao* forma, const QString* usuario, TTipoEnvioNFCe tipoEnvio,
+                                   int docPendente);
 
 using TEx_NFCe_SetarParametrosEDoc = void (*)(int, TTipoConexao, double, TOrigemEnvio_Log);
 using TEx_NFCe_ConsultarStatus = void (*)(ui::RichLog*, TStatusNFCe*);
@@ -26,3 +41,12 @@ using TEx_NFCe_Consultar = void (*)(double, const QString*, ui::RichLog*, TTipoE
 using TEx_NFCe_Resolver = void (*)(double, const QString*, ui::RichLog*, TTipoEnvioNFCe, QString*);
 using TEx_NFCe_RegistrarLog = void (*)(const QString*, ui::RichLog*, double);
 using TEx_NFCe_ExceptionStandBy = bool (*)();
+using TEx_NFCe_Cancelar = void (*)(double, const QString*, const QString*, ui::RichLog*, const QString*, TTipoEnvioNFCe);
+using TEx_NFCe_Descartar = void (*)(double, const QString*, ui::RichLog*, TTipoEnvioNFCe);
+using TEx_NFCe_Inutilizar = void (*)(const QString*, const QString*, const QString*, const QString*, bool, TTipoEnvioNFCe, TRetornoManager*);
+using TEx_NFCe_Imprimir = void (*)(const QString*, ui::RichLog*);
+using TEx_NFCe_ImprimirManager = void (*)(double, const QString*, TTipoEnvioNFCe, const QString*, QString*);
+using TEx_NFCe_EnviarEmail = void (*)(double, const QString*, const QString*, ui::RichLog*, TTipoEnvioNFCe);
+using TEx_NFCe_RecuperarXML = void (*)(const QString*, ui::RichLog*, double, TTipoEnvioNFCe);
+using TEx_NFCe_CarregarMotivosContingencia = void (*)(QComboBox*);
+using TEx_NFCe_Reenviar = bool (*)(double, ui::RichLog*, TFormaEmissao*, const QString*, TTipoEnvioNFCe, int);

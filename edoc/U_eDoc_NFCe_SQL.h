@@ -20,7 +20,8 @@ inline const char* const kCstComBase = "'000','010','020','051','070','090','100
 
 // Parameter ID_CUPOM.
 inline QString cupom() {
-    return QStringLiteral("SELECT situacao, chave_acesso, numero_cupom, criacao_user, tipo_emissao_nfce, id_transmitido, codigo_empresa, id_cupom"
+    return QStringLiteral("SELECT situacao, chave_acesso, numero_cupom, criacao_user, tipo_emissao_nfce, id_transmitido, codigo_empresa,"
+                          "       situacao_cupom_ignorado, id_cupom"
                           "  FROM palun_pdv.cupom WHERE id_cupom = :ID_CUPOM");
 }
 

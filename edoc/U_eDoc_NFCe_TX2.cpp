@@ -37,14 +37,10 @@ void partes(QStringList& lista, db::Query& q, const QString& grupo) {
 
 // ---- the point of sale's parameters and the environment ----
 
-namespace {
-
-QString parametroNFCe(db::Query& p, const char* coluna) {
-    if (!p.Active() || p.IsEmpty()) return {};
-    return p.FieldByName(QLatin1String(coluna)).AsString();
+QString TF_eDoc::parametroNFCe(const char* coluna) {
+    if (!Q_Parametros_NFCe_DBE.Active() || Q_Parametros_NFCe_DBE.IsEmpty()) return {};
+    return Q_Parametros_NFCe_DBE.FieldByName(QLatin1String(coluna)).AsString();
 }
-
-}  // namespace
 
 QString TF_eDoc::modeloDocumentoCupom(double idCupom) {
     return core::VarToStr(db::selectValue(Global_Library().conexao(),
@@ -63,8 +59,8 @@ void TF_eDoc::montarTX2NFCe(TNFCe& nfce, ui::RichLog* mmFita) {
     nfce.NFCe << QStringLiteral("INCLUIR");
     const double empresa = empresaCupom(nfce.id_NFCe);
     const QString modelo = modeloDocumentoCupom(nfce.id_NFCe);
-    const QString versaoNFCe = parametroNFCe(Q_Parametros_NFCe_DBE, "VERSAO_XML_NFCE");
-    const QString versaoNFe = parametroNFCe(Q_Parametros_NFCe_DBE, "VERSAO_XML");
+    const QString versaoNFCe = parametroNFCe("VERSAO_XML_NFCE");
+    const QString versaoNFe = parametroNFCe("VERSAO_XML");
 
     auto cst900 = consulta("Q_existeCST900_NFCe", edoc_sql::nfce::existeCST900());
     parametro(*cst900, "P_ID_CUPOM", nfce.id_NFCe);
@@ -98,8 +94,8 @@ void TF_eDoc::montarTX2NFCe(TNFCe& nfce, ui::RichLog* mmFita) {
     if (!totais->IsEmpty()) edoc::incluirCamposTX2(nfce.NFCe, *totais);
     incluirItensTX2NFCe(nfce.NFCe, mmFita, nfce.id_NFCe);
     if (nfce.TipoEnvio == teNFCE || versaoNFe == QLatin1String("4.00")) incluirPagamentosTX2NFCe(nfce.NFCe, nfce.id_NFCe, mmFita);
-    const QString impressora = parametroNFCe(Q_Parametros_NFCe_DBE, "NFCE_IMPRESSORA");
-    if (nfce.TipoEnvio == teNFCE && parametroNFCe(Q_Parametros_NFCe_DBE, "FORMA_IMPRESSAO") == QLatin1String("E") && !impressora.isEmpty())
+    const QString impressora = parametroNFCe("NFCE_IMPRESSORA");
+    if (nfce.TipoEnvio == teNFCE && parametroNFCe("FORMA_IMPRESSAO") == QLatin1String("E") && !impressora.isEmpty())
         nfce.NFCe << QStringLiteral("Impressora=") + impressora;
     incluirEmailTX2NFCe(nfce.NFCe, mmFita, nfce.TipoEnvio, nfce.id_NFCe);
     nfce.NFCe << QStringLiteral("SALVAR");
@@ -142,7 +138,7 @@ void TF_eDoc::incluirPagamentosTX2NFCe(QStringList& lista, double idCupom, ui::R
     const QString cnpjIntermediador = cnpjIntermediadorCupom(categoria);
     auto pagamentos = consulta("Q_ParteNFCe", edoc_sql::nfce::partePagamentos());
     parametro(*pagamentos, "P_ID_CUPOM", idCupom);
-    parametro(*pagamentos, "PVERSAO_XML", parametroNFCe(Q_Parametros_NFCe_DBE, "VERSAO_XML_NFCE"));
+    parametro(*pagamentos, "PVERSAO_XML", parametroNFCe("VERSAO_XML_NFCE"));
     parametro(*pagamentos, "ENVIOU_B25C", enviou);
     parametro(*pagamentos, "CNPJ_INTERMED", cnpjIntermediador);
     parametro(*pagamentos, "EMPRESA", empresa);

@@ -58,12 +58,25 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
         for (const char* op : {"resolve", "descarta"})
             on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QLatin1Char('/') + QLatin1String(op),
                [this, kind, op](const Request& r) { return resolve(QLatin1String(kind), QLatin1String(op), r); });
+    // Exact paths first, so that a scripted one-off reply of a kind goes before them.
+    for (const char* kind : {"nfe", "nfce", "cte", "mdfe", "nfse"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/email"), [this](const Request& r) { return recebeEmail(r); });
     on("POST", "/ManagerAPIWeb/([a-z]+)/email", [this](const Request& r) { return recebeEmail(r); });
     for (const char* op : {"cancela", "encerra", "inccond"})
         on("POST", QStringLiteral("/ManagerAPIWeb/mdfe/") + QLatin1String(op), [this, op](const Request& r) { return eventoMDFe(QLatin1String(op), r); });
-    for (const char* kind : {"nfe", "nfse", "cte"})
+    for (const char* kind : {"nfe", "nfse", "cte", "nfce"})
         on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/inutiliza"),
            [this, kind](const Request& r) { return recebeInutilizacao(QLatin1String(kind), r); });
+    for (const char* kind : {"nfe", "nfce"})
+        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/cancela"),
+           [this, kind](const Request& r) { return recebeCancelamento(QLatin1String(kind), r); });
+    on("POST", "/ManagerAPIWeb/printmanager", [this](const Request& r) {
+        const QStringList linhas =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(r.body.trimmed())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        std::lock_guard lock(mutex_);
+        reimpressoes_ << linhas;
+        return Reply::text(200, "OK|Reimpressão enviada ao Print Manager");
+    });
     on("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", [this](const Request& r) {
         static const QRegularExpression caminho(QStringLiteral("^/ManagerAPIWeb/([a-z]+)/([a-z]+)$"));
         const auto m = caminho.match(r.path);
@@ -72,7 +85,9 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     on("GET", "/pdf/([0-9]+)\\.pdf", [this](const Request& r) {
         const QString chave = r.path.mid(5, r.path.size() - 9);
         std::lock_guard lock(mutex_);
-        if (!documentos_.contains(chave) && !pdfsDados_.contains(chave)) return Reply::text(404, "não encontrado");
+        if (!documentos_.contains(chave) && !pdfsDados_.contains(chave) && !conhecida(QStringLiteral("nfce"), chave) &&
+            !conhecida(QStringLiteral("nfe"), chave))
+            return Reply::text(404, "não encontrado");
         const QByteArray pdf = documentos_.value(chave).pdf.isEmpty() ? kPdfVazio : documentos_.value(chave).pdf;
         return Reply{200, pdf, "application/pdf", {}};
     });
@@ -156,6 +171,38 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     inutilizacoes_ << i;
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
     return Reply::text(200, resposta);
+}
+
+QList<ManagerEDocPeer::Inutilizacao> ManagerEDocPeer::cancelamentos() const {
+    std::lock_guard lock(mutex_);
+    return cancelamentos_;
+}
+
+QList<QStringList> ManagerEDocPeer::reimpressoes() const {
+    std::lock_guard lock(mutex_);
+    return reimpressoes_;
+}
+
+// The cancellation of an authorised document: CANCELADA, with its protocol and date, in the consults after it.
+Reply ManagerEDocPeer::recebeCancelamento(const QString& kind, const Request& r) {
+    Inutilizacao c;
+    c.kind = kind;
+    c.campos = r.form;
+    const QString chave = c.campo(QStringLiteral("ChaveNota"));
+    std::lock_guard lock(mutex_);
+    cancelamentos_ << c;
+    if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
+    Resultado res = completo(kind, chave);
+    if (res.situacao != QLatin1String("AUTORIZADA"))
+        return Reply::text(200, "EXCEPTION|EspdManCancelamentoException|Documento não autorizado não pode ser cancelado");
+    const QString protocolo = QStringLiteral("1352610") + chave.right(8);
+    res.situacao = QStringLiteral("CANCELADA");
+    res.cstat = QStringLiteral("135");
+    res.motivo = QStringLiteral("Evento registrado e vinculado a NFC-e");
+    res.protocoloCancelamento = protocolo;
+    res.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    resultados_[kind + QLatin1Char('/') + chave] = res;
+    return Reply::text(200, (protocolo + QStringLiteral("|135|Evento registrado e vinculado a NFC-e")).toUtf8());
 }
 
 // A lot ("incluirenviCTe", "idLote=N", …) or a single document ("Formato=tx2" and one CT-e); each
@@ -433,8 +480,12 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
         if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
         return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
     }
-    const QString chave = filtro.startsWith(QLatin1String("chave=")) ? filtro.mid(6) : filtro;
+    QString chave = filtro.startsWith(QLatin1String("chave=")) ? filtro.mid(6) : filtro;
+    const int condicao = chave.indexOf(QLatin1String(" and situacao="), 0, Qt::CaseInsensitive);
+    const QString situacaoPedida = condicao < 0 ? QString() : chave.mid(condicao + 14).trimmed();
+    if (condicao >= 0) chave = chave.left(condicao).trimmed();
     if (!conhecida(kind, chave)) return Reply::text(200, naoEncontrada(kind));
+    if (!situacaoPedida.isEmpty() && completo(kind, chave).situacao.compare(situacaoPedida, Qt::CaseInsensitive) != 0) return Reply::text(200, "");
     // The bare XML of the document, when it is the one field asked.
     if (campos == QStringList{QStringLiteral("xml")}) return Reply::text(200, completo(kind, chave).xml.toUtf8());
     return Reply::text(200, linhaConsulta(kind, chave, campos).toUtf8());

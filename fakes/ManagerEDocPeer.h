@@ -52,6 +52,13 @@
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
 // reply (by default "135790|102|Inutilização de número homologado") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
+// Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
+// decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
+// answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for
+// NF-e. GET "imprime" to the printer is kept in `impressoes()` as for NF-e; otherwise it answers
+// the address of the key's PDF under "/pdf/". POST "printmanager"
+// (the whole-list body) is kept in `reimpressoes()` with its lines. A consult filtered
+// "chave=K and situacao=S" answers nothing when the document is not in that situation.
 // NFS-e: POST "nfse/envia" takes a lot ("INCLUIRRPS"…"SALVARRPS" blocks, each with its
 // idIntegracao, its RPS number and series) and answers one line per RPS, "<handle>|<id>|Recebida",
 // or the line scripted for that RPS (`linhaLoteNFSe`). "nfse/resolve" and "nfse/descarta" log
@@ -137,8 +144,12 @@ public:
         QString campo(const QString& nome) const;
     };
     QList<Inutilizacao> inutilizacoes() const;
-    // The reply of every later voiding of the kind ("nfe", "nfse", "cte").
+    // The reply of every later voiding of the kind ("nfe", "nfse", "cte", "nfce").
     void respostaInutilizacao(const QString& kind, const QByteArray& text);
+    // The cancel posts of the coupons in order (the same record as a voiding's).
+    QList<Inutilizacao> cancelamentos() const;
+    // The prints by the manager's printer (each query decoded) and the print service's lines.
+    QList<QStringList> reimpressoes() const;
 
     // ---- NFS-e ----
     // A service invoice the manager holds (sent before, or by another program), by integration id.
@@ -193,6 +204,7 @@ private:
     Reply eventoMDFe(const QString& operation, const Request& r);
     Reply recebeEmail(const Request& r);
     Reply recebeInutilizacao(const QString& kind, const Request& r);
+    Reply recebeCancelamento(const QString& kind, const Request& r);
     void rotasNFSe();
     void rotasCancelamento();
     Reply cancela(const QString& kind, const Request& r);
@@ -219,7 +231,8 @@ private:
     QList<Lote> lotes_, lotesCTe_, lotesMDFe_;
     QList<Email> emails_;
     std::function<void(const Email&)> avisoEmail_;
-    QList<Inutilizacao> inutilizacoes_;
+    QList<Inutilizacao> inutilizacoes_, cancelamentos_;
+    QList<QStringList> reimpressoes_;
     QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
     QList<Impressao> impressoes_;

@@ -38,6 +38,13 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_NFCe_Enviar = reinterpret_cast<TEx_NFCe_Enviar>(symbol("Ex_NFCe_Enviar"));
     Ex_NFCe_Consultar = reinterpret_cast<TEx_NFCe_Consultar>(symbol("Ex_NFCe_Consultar"));
     Ex_NFCe_Resolver = reinterpret_cast<TEx_NFCe_Resolver>(symbol("Ex_NFCe_Resolver"));
+    Ex_NFCe_Cancelar = reinterpret_cast<TEx_NFCe_Cancelar>(symbol("Ex_NFCe_Cancelar"));
+    Ex_NFCe_Inutilizar = reinterpret_cast<TEx_NFCe_Inutilizar>(symbol("Ex_NFCe_Inutilizar"));
+    Ex_NFCe_Preview = reinterpret_cast<TEx_NFCe_Imprimir>(symbol("Ex_NFCe_Preview"));
+    Ex_NFCe_ImprimirManager = reinterpret_cast<TEx_NFCe_ImprimirManager>(symbol("Ex_NFCe_ImprimirManager"));
+    Ex_NFCe_EnviarEmail = reinterpret_cast<TEx_NFCe_EnviarEmail>(symbol("Ex_NFCe_EnviarEmail"));
+    Ex_NFCe_RecuperarXML = reinterpret_cast<TEx_NFCe_RecuperarXML>(symbol("Ex_NFCe_RecuperarXML"));
+    Ex_NFCe_Reenviar = reinterpret_cast<TEx_NFCe_Reenviar>(symbol("Ex_NFCe_Reenviar"));
     Ex_F_LayoutNotaFiscal = reinterpret_cast<TEx_F_LayoutNotaFiscal>(symbol("Ex_F_LayoutNotaFiscal"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);

@@ -44,6 +44,13 @@ public:
     TEx_NFCe_Enviar Ex_NFCe_Enviar = nullptr;
     TEx_NFCe_Consultar Ex_NFCe_Consultar = nullptr;
     TEx_NFCe_Resolver Ex_NFCe_Resolver = nullptr;
+    TEx_NFCe_Cancelar Ex_NFCe_Cancelar = nullptr;
+    TEx_NFCe_Inutilizar Ex_NFCe_Inutilizar = nullptr;
+    TEx_NFCe_Imprimir Ex_NFCe_Preview = nullptr;
+    TEx_NFCe_ImprimirManager Ex_NFCe_ImprimirManager = nullptr;
+    TEx_NFCe_EnviarEmail Ex_NFCe_EnviarEmail = nullptr;
+    TEx_NFCe_RecuperarXML Ex_NFCe_RecuperarXML = nullptr;
+    TEx_NFCe_Reenviar Ex_NFCe_Reenviar = nullptr;
     TEx_F_LayoutNotaFiscal Ex_F_LayoutNotaFiscal = nullptr;  // nullptr in a library without stored invoice layouts
 
 private:

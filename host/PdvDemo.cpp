@@ -17,6 +17,13 @@
 
 namespace host {
 
+namespace {
+
+// A coupon whose key is of model 55 was issued as NF-e.
+TTipoEnvioNFCe tipoDoCupom(const QString& chave) { return chave.mid(20, 2) == QLatin1String("55") ? TeNFE : teNFCE; }
+
+}  // namespace
+
 PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* parent)
     : QDialog(parent), library_(library), session_(session) {
     setObjectName(QStringLiteral("PdvDemo"));
@@ -57,6 +64,22 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
     botoes->addStretch();
     botao(btnFechar, "btnFechar", QStringLiteral("F&echar"));
     layout->addLayout(botoes);
+    // After the issue.
+    auto* depois = new QHBoxLayout;
+    auto botaoDepois = [&](QPushButton*& b, const char* nome, const QString& texto) {
+        b = new QPushButton(texto, this);
+        b->setObjectName(QLatin1String(nome));
+        depois->addWidget(b);
+    };
+    botaoDepois(btnCancelar, "btnCancelar", QStringLiteral("Ca&ncelar"));
+    botaoDepois(btnReimprimir, "btnReimprimir", QStringLiteral("Re&imprimir"));
+    botaoDepois(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"));
+    botaoDepois(btnEmail, "btnEmail", QStringLiteral("E-mai&l"));
+    botaoDepois(btnXML, "btnXML", QStringLiteral("&XML"));
+    botaoDepois(btnReenviar, "btnReenviar", QStringLiteral("Reenvi&ar"));
+    botaoDepois(btnInutilizar, "btnInutilizar", QStringLiteral("In&utilizar"));
+    depois->addStretch();
+    layout->addLayout(depois);
     mmFita = new ui::RichLog(this, QStringLiteral("mmFita"));
     layout->addWidget(mmFita, 1);
 
@@ -71,11 +94,8 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
         QString chave;
         if (!selecionado(id, chave)) return;
         executa([&] {
-            TFormaEmissao forma;
-            forma.codigo = static_cast<short>(comboForma->currentData().toInt());
-            forma.descricao = comboForma->currentText();
-            forma.MotivoContingencia = editMotivo->text().trimmed();
-            library_.Ex_NFCe_Enviar(id, mmFita, &forma, teNFCE);
+            TFormaEmissao forma = formaEscolhida();
+            library_.Ex_NFCe_Enviar(id, mmFita, &forma, tipoDoCupom(chave));
         });
     });
     connect(btnConsultar, &QPushButton::clicked, this, [this] {
@@ -84,7 +104,7 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
         if (!selecionado(id, chave)) return;
         executa([&] {
             TRetornoManager retorno;
-            library_.Ex_NFCe_Consultar(id, &chave, mmFita, teNFCE, &retorno);
+            library_.Ex_NFCe_Consultar(id, &chave, mmFita, tipoDoCupom(chave), &retorno);
         });
     });
     connect(btnResolver, &QPushButton::clicked, this, [this] {
@@ -93,7 +113,54 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
         if (!selecionado(id, chave)) return;
         executa([&] {
             QString resposta;
-            library_.Ex_NFCe_Resolver(id, &chave, mmFita, teNFCE, &resposta);
+            library_.Ex_NFCe_Resolver(id, &chave, mmFita, tipoDoCupom(chave), &resposta);
+        });
+    });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        doCupom([this](double id, const QString& chave) {
+            QString justificativa;
+            if (!ui::InputQuery(QStringLiteral("Cancelar cupom"), QStringLiteral("Justificativa (15 a 255 caracteres):"), justificativa)) return;
+            library_.Ex_NFCe_Cancelar(id, &chave, &justificativa, mmFita, &session_.user, tipoDoCupom(chave));
+        });
+    });
+    connect(btnReimprimir, &QPushButton::clicked, this, [this] {
+        doCupom([this](double id, const QString& chave) {
+            QString resposta;
+            const QString tipo = QStringLiteral("R");
+            library_.Ex_NFCe_ImprimirManager(id, &chave, tipoDoCupom(chave), &tipo, &resposta);
+            if (!resposta.isEmpty()) mmFita->addLine(QStringLiteral("   ") + resposta);
+        });
+    });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] {
+        doCupom([this](double, const QString& chave) { library_.Ex_NFCe_Preview(&chave, mmFita); });
+    });
+    connect(btnEmail, &QPushButton::clicked, this, [this] {
+        doCupom([this](double id, const QString& chave) {
+            QString enderecos = core::VarToStr(db::selectValue(*session_.connection, QStringLiteral("SELECT email FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}));
+            if (!ui::InputQuery(QStringLiteral("Enviar e-mail"), QStringLiteral("E-mails (separados por \";\"):"), enderecos)) return;
+            library_.Ex_NFCe_EnviarEmail(id, &enderecos, &chave, mmFita, tipoDoCupom(chave));
+        });
+    });
+    connect(btnXML, &QPushButton::clicked, this, [this] {
+        doCupom([this](double id, const QString& chave) { library_.Ex_NFCe_RecuperarXML(&chave, mmFita, id, tipoDoCupom(chave)); });
+    });
+    connect(btnReenviar, &QPushButton::clicked, this, [this] {
+        doCupom([this](double id, const QString& chave) {
+            TFormaEmissao forma = formaEscolhida();
+            library_.Ex_NFCe_Reenviar(id, mmFita, &forma, &session_.user, tipoDoCupom(chave), 0);
+        });
+    });
+    connect(btnInutilizar, &QPushButton::clicked, this, [this] {
+        executa([this] {
+            QString serie = QStringLiteral("1"), inicial, final_, motivo;
+            if (!ui::InputQuery(QStringLiteral("Inutilizar numeração"), QStringLiteral("Série:"), serie) ||
+                !ui::InputQuery(QStringLiteral("Inutilizar numeração"), QStringLiteral("Número inicial:"), inicial) ||
+                !ui::InputQuery(QStringLiteral("Inutilizar numeração"), QStringLiteral("Número final:"), final_) ||
+                !ui::InputQuery(QStringLiteral("Inutilizar numeração"), QStringLiteral("Justificativa:"), motivo))
+                return;
+            TRetornoManager retorno;
+            library_.Ex_NFCe_Inutilizar(&serie, &inicial, &final_, &motivo, true, teNFCE, &retorno);
+            mmFita->addLine(QStringLiteral("   ") + retorno.retorno_completo);
         });
     });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
@@ -117,6 +184,25 @@ void PdvDemo::recarregar() {
     if (linha >= 0 && linha < gradeCupons->rowCount()) gradeCupons->selectRow(linha);
 }
 
+TFormaEmissao PdvDemo::formaEscolhida() const {
+    TFormaEmissao forma;
+    forma.codigo = static_cast<short>(comboForma->currentData().toInt());
+    forma.descricao = comboForma->currentText();
+    forma.MotivoContingencia = editMotivo->text().trimmed();
+    return forma;
+}
+
+QList<QPushButton*> PdvDemo::botoes() const {
+    return {btnStatus, btnEnviar, btnConsultar, btnResolver, btnCancelar, btnReimprimir, btnVisualizar, btnEmail, btnXML, btnReenviar, btnInutilizar};
+}
+
+void PdvDemo::doCupom(const std::function<void(double id, const QString& chave)>& operacao) {
+    double id = 0;
+    QString chave;
+    if (!selecionado(id, chave)) return;
+    executa([&] { operacao(id, chave); });
+}
+
 bool PdvDemo::selecionado(double& id, QString& chave) {
     const int r = gradeCupons->currentRow();
     if (r < 0) {
@@ -130,7 +216,7 @@ bool PdvDemo::selecionado(double& id, QString& chave) {
 
 bool PdvDemo::conecta() {
     if (conectado_) return true;
-    if (!library_.Ex_NFCe_SetarParametrosEDoc) {
+    if (!library_.Ex_NFCe_SetarParametrosEDoc || !library_.Ex_NFCe_Cancelar) {
         ui::MessageDlg(QStringLiteral("A biblioteca não exporta as operações de cupons."), ui::mtError, ui::mbOK);
         return false;
     }
@@ -145,11 +231,11 @@ bool PdvDemo::conecta() {
 void PdvDemo::executa(const std::function<void()>& chamada) {
     try {
         if (!conecta()) return;
-        for (QPushButton* b : {btnStatus, btnEnviar, btnConsultar, btnResolver}) b->setEnabled(false);
+        for (QPushButton* b : botoes()) b->setEnabled(false);
         struct Religa {
             PdvDemo* d;
             ~Religa() {
-                for (QPushButton* b : {d->btnStatus, d->btnEnviar, d->btnConsultar, d->btnResolver}) b->setEnabled(true);
+                for (QPushButton* b : d->botoes()) b->setEnabled(true);
             }
         } religa{this};
         chamada();

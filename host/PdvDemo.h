@@ -1,8 +1,12 @@
 #pragma once
 // "Cupons PDV": a stand-in for the point-of-sale program. It lists the session company's coupons
 // and drives the library's coupon entry points on the selected one (status, send in the chosen
-// emission form, consult, resolve), with its own log window as the terminal's tape.
+// emission form, consult, resolve; after the issue cancel, reprint, preview, e-mail, XML, resend,
+// and the voiding of a number range), with its own log window as the terminal's tape.
+#include "edoc/U_eDoc.h"
+
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -25,6 +29,7 @@ public:
     QComboBox* comboForma;
     QLineEdit* editMotivo;
     QPushButton *btnStatus, *btnEnviar, *btnConsultar, *btnResolver, *btnFechar;
+    QPushButton *btnCancelar, *btnReimprimir, *btnVisualizar, *btnEmail, *btnXML, *btnReenviar, *btnInutilizar;
     ui::RichLog* mmFita;
 
     // Lists the company's coupons again, keeping the selected one.
@@ -36,6 +41,10 @@ private:
     // Sets the connection up for the company's first terminal, once.
     bool conecta();
     void executa(const std::function<void()>& chamada);
+    // The selected coupon's operation, run through executa.
+    void doCupom(const std::function<void(double id, const QString& chave)>& operacao);
+    TFormaEmissao formaEscolhida() const;
+    QList<QPushButton*> botoes() const;
 
     ComprasLibrary& library_;
     const HostSession& session_;

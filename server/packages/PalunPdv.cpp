@@ -72,7 +72,7 @@ void registerPalunPdv(Registry& r) {
     // The words of a coupon's situation letter; Null for any other letter.
     r.addFunction(QStringLiteral("PALUN_PDV.DESCRICAO_SITUACAO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         static const QPair<const char*, const char*> kSituacoes[] = {
-            {"D", "Digitação"}, {"P", "Processamento"}, {"A", "Autorizada"}, {"G", "Denegada"}, {"C", "Cancelada"}};
+            {"D", "Digitação"}, {"P", "Processamento"}, {"A", "Autorizada"}, {"G", "Denegada"}, {"C", "Cancelada"}, {"B", "Não Transmitida"}};
         const QString letra = core::VarIsNull(a[0]) ? QString() : a[0].toString().trimmed().toUpper();
         for (const auto& [l, texto] : kSituacoes)
             if (letra == QLatin1String(l)) return QString::fromUtf8(texto);

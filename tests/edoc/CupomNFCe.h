@@ -1,7 +1,8 @@
 #pragma once
 // The point-of-sale coupons' fixture: the library on a fresh demo database whose Data_Base carries
 // the log-in the point of sale's connection takes, the demo's terminal 28001 of company 1 at the
-// fake manager on 127.0.0.1 (port 0), and the manager form set up as the terminal's program does.
+// fake manager on 127.0.0.1 (port 0), and the manager form set up as the terminal's program does;
+// the programs the desktop is handed are recorded in `iniciados`.
 // The demo's coupons: 28001 anonymous, cash 50.00 with 10.00 change; 28002 to a rural property
 // with a CNPJ, card (TEF) and cash; 28003 processing in offline contingency; 28004 authorised.
 #include "edoc/U_eDoc.h"
@@ -10,6 +11,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_PDV.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "tests/frame/LibraryOnDatabase.h"
@@ -54,8 +56,14 @@ protected:
         f.reset(ui::CreateForm<TF_eDoc>(nullptr));
         f->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
         fita = std::make_unique<ui::RichLog>(nullptr);
+        // What the coupon's print hands the desktop, recorded.
+        anteriorPrograma = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+            iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+            return true;
+        });
     }
     void TearDown() override {
+        DefineIniciaPrograma(anteriorPrograma);
         fita.reset();
         f.reset();
         fake.stop();
@@ -68,6 +76,10 @@ protected:
     QString valor(const QString& texto, const QList<db::Variant>& valores = {}) {
         return db::selectValue(banco->conn(), texto, valores).toString();
     }
+    // A column or expression of one coupon, as text.
+    QString coluna(const char* expressao, int id) {
+        return valor(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(expressao)), {id});
+    }
     QString situacao(int id) { return valor(QStringLiteral("SELECT situacao FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
     QString tx2(int id) { return valor(QStringLiteral("SELECT txt2 FROM palun_pdv.cupom WHERE id_cupom = :1"), {id}); }
     QString log() const { return fita->Lines().join(QLatin1Char('\n')); }
@@ -78,6 +90,8 @@ protected:
     fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenhaPDV};
     std::unique_ptr<TF_eDoc, screen::Liberador> f;
     std::unique_ptr<ui::RichLog> fita;
+    IniciaProgramaFn anteriorPrograma;
+    QStringList iniciados;
 };
 
 }  // namespace

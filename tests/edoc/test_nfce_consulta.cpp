@@ -90,6 +90,7 @@ TEST_F(ConsultaCupom, TheResolveByOutcome) {
         {"not found", "EXCEPTION|EspdManNFCeHandleNotFoundException|Handle nao encontrado", false, "D", false, false},
         {"stand-by", "EXCEPTION|EspdManNFCeStandByException|Manager em stand-by", false, "D", false, true},
         {"other refusal", "EXCEPTION|EspdManNFCeException|Falha ao resolver", false, "D", true, false},
+        {"contingency", "EXCEPTION|EspdManNFCeException|O ManagerEdoc está em modo de contingência", false, "D", false, false},
         {"manager gone", nullptr, true, "P", false, false},
     };
     for (const Caso& c : casos) {

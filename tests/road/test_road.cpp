@@ -236,6 +236,22 @@ protected:
         screen::click(lista->btnLocaliza);
         return lista;
     }
+    // A column of one of the demo's coupons.
+    QString cupom(const char* coluna, int id) {
+        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
+    }
+    // The demo's point of sale pointed at the fake services, and Compras → "Cupons PDV" opened.
+    host::PdvDemo* abreCuponsPDV(int porta) {
+        db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
+        menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
+        return janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    }
+    // The coupon's row in the window's grid; -1 when it is not listed.
+    static int linhaDoCupom(host::PdvDemo* pdv, int id) {
+        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
+            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
+        return -1;
+    }
 
     QTemporaryDir casa;
     host::HostSession sessao;
@@ -1163,19 +1179,10 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
-    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
-    auto cupom = [&](const char* coluna, int id) {
-        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
-    };
     ASSERT_EQ(cupom("situacao", 28001), QStringLiteral("D"));
-    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
-    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    auto* pdv = abreCuponsPDV(servicos.porta);
     ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
-    auto linha = [&](int id) {
-        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
-            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
-        return -1;
-    };
+    auto linha = [&](int id) { return linhaDoCupom(pdv, id); };
     ASSERT_GE(linha(28001), 0);
     pdv->gradeCupons->selectRow(linha(28001));
     passo(pdv, QStringLiteral("16-cupons-pdv"));
@@ -1190,6 +1197,57 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
     pdv->gradeCupons->selectRow(linha(28003));
     screen::click(pdv->btnResolver);
     EXPECT_EQ(cupom("situacao", 28003), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    screen::click(pdv->btnFechar);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// After the issue, from the same window: the demo's authorised coupon 33001 printed again by the
+// manager and cancelled with its justification; 33002, whose terminal closed its cash after it, is
+// refused and stays authorised.
+TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    ASSERT_EQ(cupom("situacao", 33001), QStringLiteral("A"));
+    auto* pdv = abreCuponsPDV(servicos.porta);
+    ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
+    auto linha = [&](int id) { return linhaDoCupom(pdv, id); };
+    ASSERT_GE(linha(33001), 0);
+    pdv->gradeCupons->selectRow(linha(33001));
+    screen::click(pdv->btnReimprimir);
+    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Documento enviado para a impressora")))
+        << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
+    screen::click(pdv->btnCancelar);
+    EXPECT_EQ(cupom("situacao", 33001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(cupom("cancelamento_protocolo", 33001).isEmpty());
+    EXPECT_EQ(cupom("cancelamento_motivo", 33001), QStringLiteral("Cliente desistiu da compra no caixa"));
+    EXPECT_EQ(pdv->gradeCupons->item(linha(33001), 2)->text(), QStringLiteral("Cancelada"));
+    passo(pdv, QStringLiteral("18-cupom-cancelado"));
+
+    pdv->gradeCupons->selectRow(linha(33002));
+    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
+    dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."));
+    screen::click(pdv->btnCancelar);
+    EXPECT_EQ(cupom("situacao", 33002), QStringLiteral("A"));
+
+    // The typed sale 33004 issued as NF-e: authorised on the NF-e paths, its DANFE opened.
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    pdv->gradeCupons->selectRow(linha(33004));
+    screen::click(pdv->btnEnviar);
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_EQ(cupom("situacao", 33004), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NFe")));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QLatin1String("xdg-open ")) && abertos.first().endsWith(QStringLiteral("35261211222333000181550010000002041000330045.pdf")))
+        << abertos.first().toStdString();
     screen::click(pdv->btnFechar);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();

@@ -325,6 +325,7 @@ TEST(PalunPdv, TheCouponsTextsValuesDatesDigitsPaymentAndSituation) {
         {"SELECT palun_pdv.so_numero('11.222.333/0001-81') FROM dual", "11222333000181"},
         {"SELECT palun_pdv.so_numero('ISENTO') FROM dual", nullptr},
         {"SELECT palun_pdv.descricao_situacao('g') FROM dual", "Denegada"},
+        {"SELECT palun_pdv.descricao_situacao('b') FROM dual", "Não Transmitida"},
         {"SELECT palun_pdv.descricao_situacao('X') FROM dual", nullptr},
         {"SELECT palun_pdv.retorna_forma_pgto_nfce(1) FROM dual", "2"},
         {"SELECT palun_pdv.retorna_forma_pgto_nfce(2) FROM dual", "0"},
