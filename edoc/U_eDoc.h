@@ -701,6 +701,25 @@ public:
     void transmitirNFeCupom(ui::RichLog* mmFita, TFormaEmissao& forma, TRetornoManager& retorno, TTipoEnvioNFCe TipoEnvio, double idCupom);
     void ImprimirNFe_NFCeManagerEdoc(double idCupom, const QString& chave, TTipoEnvioNFCe TipoEnvio, const QString& tipoImpressao);
 
+    // ---- point-of-sale coupons as CF-e through the SAT device beside the point of sale ----
+    // The send never raises: a failure is logged in red and comes back in descricaoRetorno. What
+    // the SAT client stored is committed when the send or the resend ends, after a failure too.
+    TRetornoManager EnviarCFeSAT(double id_Cupom, ui::RichLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    // True when the coupon ends authorised or cancelled; a consult failure other than an unknown
+    // coupon is raised.
+    bool ReenviarCFe(double idCupom, ui::RichLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, const QString& UserName,
+                     TTipoEnvioNFCe TipoEnvio);
+    // The coupon cancelled only when the SAT confirms (one transaction); refusals end in the silent abort.
+    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
+                     TTipoEnvioNFCe TipoEnvio);
+    // The coupon's point of sale has a SAT device.
+    bool cupomSAT(double idCupom);
+    // also added elsewhere: the coupon-cancelled update (no commit of its own) and the server's date.
+    void setarCupomCancelado(const QString& data, const QString& motivo, const QString& usuario, double id_cupom);
+    core::TDateTime fDataServidor();
+    core::TDateTime ServerDate();
+    bool existeFechamentoCaixa(double sequencialPDV, const core::TDateTime& criacao);
+
     // ---- buttons ----
     void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
