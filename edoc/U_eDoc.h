@@ -712,8 +712,6 @@ public:
     // The coupon cancelled only when the SAT confirms (one transaction); refusals end in the silent abort.
     void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
                      TTipoEnvioNFCe TipoEnvio);
-    // The coupon's point of sale has a SAT device.
-    bool cupomSAT(double idCupom);
     // also added elsewhere: the coupon-cancelled update (no commit of its own) and the server's date.
     void setarCupomCancelado(const QString& data, const QString& motivo, const QString& usuario, double id_cupom);
     core::TDateTime fDataServidor();

@@ -27,14 +27,6 @@ void confirmaGravacoes() {
 
 }  // namespace cfe_sat
 
-bool TF_eDoc::cupomSAT(double idCupom) {
-    return !core::VarToStr(db::selectValue(Global_Library().conexao(),
-                                           QStringLiteral("SELECT TRIM(p.sat_ip) FROM palun_pdv.cupom c JOIN palun_pdv.pdv p"
-                                                          " ON p.sequencial_pdv = c.sequencial_pdv WHERE c.id_cupom = :1"),
-                                           {idCupom}))
-                .isEmpty();
-}
-
 TRetornoManager TF_eDoc::EnviarCFeSAT(double id_Cupom, ui::RichLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio) {
     using namespace cfe_sat;
     TSAT sat(id_Cupom, FtipoConexao);

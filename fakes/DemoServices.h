@@ -2,6 +2,7 @@
 // The fakes the demo runs beside the host (palun-fake-services): the manager with the demo's
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/ManagerEDocPeer.h"
+#include "fakes/SatPeer.h"
 
 #include <memory>
 
@@ -11,6 +12,11 @@ constexpr int kPortaManager = 8095;
 // The insurer's registration service (ATM); PALUN_FAKE_PORTA_ATM gives it another port (0: a free one).
 constexpr int kPortaAtm = 8096;
 constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
+// The manager service beside point of sale 34002's SAT device; PALUN_FAKE_PORTA_SAT gives it another
+// port (0: a free one). Its password is PALUN_SAT_SENHA (the host's setting SAT/Senha), none when unset.
+constexpr int kPortaSat = 8097;
+constexpr const char* kVariavelPortaSat = "PALUN_FAKE_PORTA_SAT";
+constexpr const char* kVariavelSenhaSat = "PALUN_SAT_SENHA";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -25,5 +31,7 @@ void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
+// The SAT service with the cookie the host's demo settings carry and `senha`, not started.
+std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 
 }  // namespace fakes::demo

@@ -38,6 +38,9 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_NFCe_Enviar = reinterpret_cast<TEx_NFCe_Enviar>(symbol("Ex_NFCe_Enviar"));
     Ex_NFCe_Consultar = reinterpret_cast<TEx_NFCe_Consultar>(symbol("Ex_NFCe_Consultar"));
     Ex_NFCe_Resolver = reinterpret_cast<TEx_NFCe_Resolver>(symbol("Ex_NFCe_Resolver"));
+    Ex_CFe_Enviar = reinterpret_cast<TEx_CFe_Enviar>(symbol("Ex_CFe_Enviar"));
+    Ex_CFe_Reenviar = reinterpret_cast<TEx_CFe_Reenviar>(symbol("Ex_CFe_Reenviar"));
+    Ex_CFe_Cancelar = reinterpret_cast<TEx_CFe_Cancelar>(symbol("Ex_CFe_Cancelar"));
     Ex_F_LayoutNotaFiscal = reinterpret_cast<TEx_F_LayoutNotaFiscal>(symbol("Ex_F_LayoutNotaFiscal"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);

@@ -1,5 +1,6 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
+#include "edoc/U_eDoc_CFe_Exportacao.h"
 #include "edoc/U_eDoc_Exportacao.h"
 #include "edoc/U_eDoc_NFCe_Exportacao.h"
 #include "entry/Exports.h"
@@ -44,6 +45,10 @@ public:
     TEx_NFCe_Enviar Ex_NFCe_Enviar = nullptr;
     TEx_NFCe_Consultar Ex_NFCe_Consultar = nullptr;
     TEx_NFCe_Resolver Ex_NFCe_Resolver = nullptr;
+    // The coupons of a SAT point of sale; nullptr in a library without them.
+    TEx_CFe_Enviar Ex_CFe_Enviar = nullptr;
+    TEx_CFe_Reenviar Ex_CFe_Reenviar = nullptr;
+    TEx_CFe_Cancelar Ex_CFe_Cancelar = nullptr;
     TEx_F_LayoutNotaFiscal Ex_F_LayoutNotaFiscal = nullptr;  // nullptr in a library without stored invoice layouts
 
 private:

@@ -54,6 +54,8 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
     botao(btnEnviar, "btnEnviar", QStringLiteral("&Enviar"));
     botao(btnConsultar, "btnConsultar", QStringLiteral("&Consultar"));
     botao(btnResolver, "btnResolver", QStringLiteral("&Resolver"));
+    botao(btnReenviarCFe, "btnReenviarCFe", QStringLiteral("Reen&viar CF-e"));
+    botao(btnCancelarCFe, "btnCancelarCFe", QStringLiteral("Cance&lar CF-e"));
     botoes->addStretch();
     botao(btnFechar, "btnFechar", QStringLiteral("F&echar"));
     layout->addLayout(botoes);
@@ -75,7 +77,13 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
             forma.codigo = static_cast<short>(comboForma->currentData().toInt());
             forma.descricao = comboForma->currentText();
             forma.MotivoContingencia = editMotivo->text().trimmed();
-            library_.Ex_NFCe_Enviar(id, mmFita, &forma, teNFCE);
+            if (cupomSAT()) {
+                if (!library_.Ex_CFe_Enviar) throw core::Exception(QStringLiteral("A biblioteca não exporta o envio de CF-e."));
+                TRetornoManager retorno;
+                library_.Ex_CFe_Enviar(id, mmFita, &forma, &retorno);
+            } else {
+                library_.Ex_NFCe_Enviar(id, mmFita, &forma, teNFCE);
+            }
         });
     });
     connect(btnConsultar, &QPushButton::clicked, this, [this] {
@@ -96,9 +104,35 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
             library_.Ex_NFCe_Resolver(id, &chave, mmFita, teNFCE, &resposta);
         });
     });
+    connect(btnReenviarCFe, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        executa([&] {
+            if (!library_.Ex_CFe_Reenviar) throw core::Exception(QStringLiteral("A biblioteca não exporta o reenvio de CF-e."));
+            TFormaEmissao forma;
+            forma.codigo = static_cast<short>(comboForma->currentData().toInt());
+            forma.descricao = comboForma->currentText();
+            library_.Ex_CFe_Reenviar(id, mmFita, &forma, &session_.user);
+        });
+    });
+    connect(btnCancelarCFe, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        if (ui::MessageDlg(QStringLiteral("Deseja cancelar o CF-e do cupom %1?").arg(id, 0, 'f', 0), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+            return;
+        executa([&] {
+            if (!library_.Ex_CFe_Cancelar) throw core::Exception(QStringLiteral("A biblioteca não exporta o cancelamento de CF-e."));
+            const QString justificativa = QStringLiteral("Cancelamento solicitado no caixa");
+            library_.Ex_CFe_Cancelar(id, &chave, &justificativa, mmFita, &session_.user);
+        });
+    });
+    connect(gradeCupons, &QTableWidget::itemSelectionChanged, this, &PdvDemo::atualizaBotoes);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     recarregar();
     if (gradeCupons->rowCount() > 0) gradeCupons->selectRow(0);
+    atualizaBotoes();
 }
 
 void PdvDemo::recarregar() {
@@ -128,6 +162,22 @@ bool PdvDemo::selecionado(double& id, QString& chave) {
     return true;
 }
 
+bool PdvDemo::cupomSAT() const {
+    const int r = gradeCupons->currentRow();
+    if (r < 0 || !gradeCupons->item(r, 0)) return false;
+    return !core::VarToStr(db::selectValue(*session_.connection,
+                                           QStringLiteral("SELECT TRIM(p.sat_ip) FROM palun_pdv.cupom c JOIN palun_pdv.pdv p"
+                                                          " ON p.sequencial_pdv = c.sequencial_pdv WHERE c.id_cupom = :1"),
+                                           {gradeCupons->item(r, 0)->text().toDouble()}))
+                .isEmpty();
+}
+
+void PdvDemo::atualizaBotoes() {
+    const bool sat = cupomSAT();
+    btnReenviarCFe->setEnabled(sat);
+    btnCancelarCFe->setEnabled(sat);
+}
+
 bool PdvDemo::conecta() {
     if (conectado_) return true;
     if (!library_.Ex_NFCe_SetarParametrosEDoc) {
@@ -145,11 +195,12 @@ bool PdvDemo::conecta() {
 void PdvDemo::executa(const std::function<void()>& chamada) {
     try {
         if (!conecta()) return;
-        for (QPushButton* b : {btnStatus, btnEnviar, btnConsultar, btnResolver}) b->setEnabled(false);
+        for (QPushButton* b : {btnStatus, btnEnviar, btnConsultar, btnResolver, btnReenviarCFe, btnCancelarCFe}) b->setEnabled(false);
         struct Religa {
             PdvDemo* d;
             ~Religa() {
                 for (QPushButton* b : {d->btnStatus, d->btnEnviar, d->btnConsultar, d->btnResolver}) b->setEnabled(true);
+                d->atualizaBotoes();
             }
         } religa{this};
         chamada();

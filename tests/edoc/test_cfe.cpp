@@ -94,6 +94,31 @@ TEST_F(CupomCFe, TheSatsRefusalsReachTheAnswerAndKeepTheTextSent) {
     EXPECT_TRUE(sat.impressoes().isEmpty());
 }
 
+TEST_F(CupomCFe, TheResultLineFollowsTheSituationAndTheEmissionForm) {
+    struct Caso {
+        const char* nome;
+        int id;
+        const char* status;
+        short forma;
+        const char* linha;
+        QColor cor;
+    };
+    const Caso casos[] = {
+        {"authorised", 28001, "06000", 1, "   Autorizado o uso da CFe", ui::clGreen},
+        {"cancelled in normal emission", 28002, "07000", 1, "   Cancelamento Homologado pelo SAT.", ui::clRed},
+        {"cancelled in contingency", 28002, "07000", 9, "   Cancelamento Homologado pelo SAT.", ui::clGreen},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = :1"), {c.id});
+        fita->Clear();
+        sat.envio(QString::number(c.id), Envio::Aceito, QString::fromUtf8(c.status));
+        f->EnviarCFeSAT(c.id, fita.get(), forma(c.forma, c.forma == 1 ? "Normal" : "Contingencia Offline"), TeCFE);
+        EXPECT_EQ(cor(QString::fromUtf8(c.linha).trimmed()), c.cor) << log().toStdString();
+    }
+    EXPECT_EQ(situacao(28002), QStringLiteral("C"));
+}
+
 TEST_F(CupomCFe, WithoutALogWindowTheSendDoesTheSame) {
     EXPECT_EQ(envia(28001, nullptr).situacao, QStringLiteral("A"));
     EXPECT_EQ(situacao(28001), QStringLiteral("A"));
