@@ -69,7 +69,21 @@ void TF_SAT::GerarTags(QStringList& arquivo, db::DataSet& Q_Tags) {
         db::Field& campo = Q_Tags.Fields(i);
         if (campo.FieldName().compare(QLatin1String("FIM"), Qt::CaseInsensitive) == 0) break;
         if (campo.IsNull()) continue;
-        arquivo << campo.FieldName() + QLatin1Char('=') + JuntaLinhas(ReplaceCaracteres(campo.AsString())).trimmed();
+        const QString v = ReplaceCaracteres(campo.AsString());
+        // JuntaLinhas only where there are lines to join: a one-line value is trimmed the same way.
+        QString linha;
+        if (v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) {
+            linha = JuntaLinhas(v).trimmed();
+        } else {
+            int a = 0, b = int(v.size());
+            while (a < b && v[a].unicode() <= ' ') ++a;
+            while (b > a && v[b - 1].unicode() <= ' ') --b;
+            linha = a == 0 && b == int(v.size()) ? v.trimmed() : v.mid(a, b - a).trimmed();
+        }
+        QString texto;
+        texto.reserve(campo.FieldName().size() + 1 + linha.size());
+        texto.append(campo.FieldName()).append(QLatin1Char('=')).append(linha);
+        arquivo << std::move(texto);
     }
 }
 
@@ -77,10 +91,15 @@ QString TF_SAT::ReplaceCaracteres(const QString& value) {
     // Both lists are 42 characters long; "Ë" and "Ü" stand twice and the first place decides.
     static const QString de = QStringLiteral("áçéíóúàèìòùâêîôûãõËÜÁÇÉÍÓÚÀÈÌÒÙÂÊÎÔÛÃÕËÜºª");
     static const QString para = QStringLiteral("aceiouaeiouaeiouaoeuACEIOUAEIOUAEIOUAOEU..");
+    // Every letter of the list is above 0xA9: a value without one is returned as it is, uncopied.
+    qsizetype primeiro = 0;
+    while (primeiro < value.size() && value[primeiro].unicode() < 0xAA) ++primeiro;
+    if (primeiro == value.size()) return value;
     QString r = value;
-    for (QChar& c : r) {
-        const int i = de.indexOf(c);
-        if (i >= 0) c = para.at(i);
+    for (qsizetype p = primeiro; p < r.size(); ++p) {
+        if (r[p].unicode() < 0xAA) continue;
+        const int i = de.indexOf(r[p]);
+        if (i >= 0) r[p] = para.at(i);
     }
     return r;
 }
@@ -157,14 +176,17 @@ void TSAT::GerarTX2Sat(int, TNFCe& rCFe, db::DataSet* q_Parametros, ui::RichLog*
     try {
         sat_detalhe::conexaoSAT();
         rCFe.NFCe = QStringList{QStringLiteral("Formato=tx2"), QStringLiteral("IdIntegracao=") + FIdCupom, QStringLiteral("INCLUIR")};
+        rCFe.NFCe.reserve(256);
         db::Query& cabecalho = F_SAT->Q_TagsSAT;
         cabecalho.Close();
-        cabecalho.ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(rCFe.id_NFCe);
+        cabecalho.ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(static_cast<qint64>(rCFe.id_NFCe));
         cabecalho.Open();
+        // Read whole, so that no live cursor holds the statements of the groups up.
+        cabecalho.FetchAll();
         if (!cabecalho.IsEmpty()) F_SAT->GerarTags(rCFe.NFCe, cabecalho);
         auto grupos = [&](db::Query& q, const QString& abre, const QString& fecha) {
             q.Close();
-            q.ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(FIdCupom);
+            q.ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(FIdCupom.toLongLong());
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
                 rCFe.NFCe << abre;
