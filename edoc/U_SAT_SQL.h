@@ -8,10 +8,21 @@ namespace edoc_sql::sat {
 
 using nfce::f;
 
+// The recipient's address: the rural property's when the coupon has one, else the client's.
+enum class Endereco { Logradouro, Numero, Bairro, Municipio, UF };
+inline QString endereco(Endereco parte) {
+    static const std::pair<const char*, const char*> kPartes[] = {
+        {"TRIM(pr.endereco)", "TRIM(cli.endereco)"},
+        {"NVL(TRIM(pr.numero), 'S/N')", "NVL(TRIM(cli.numero), 'S/N')"},
+        {"TRIM(pr.bairro)", "TRIM(cli.bairro)"},
+        {"INITCAP(cidp.descricao)", "INITCAP(NVL(cidc.descricao, cli.cidade))"},
+        {"cidp.uf", "cidc.uf"}};
+    const auto& [propriedade, cliente] = kPartes[static_cast<int>(parte)];
+    return QStringLiteral("CASE WHEN c.id_propriedade_rural IS NOT NULL THEN %1 ELSE %2 END").arg(QLatin1String(propriedade), QLatin1String(cliente));
+}
+
 // Parameter ID_CUPOM.
 inline QString cupom() {
-    const QString propriedade = QStringLiteral("c.id_propriedade_rural IS NOT NULL");
-    auto doDestino = [&](const QString& p, const QString& c) { return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(propriedade, p, c); };
     return QStringLiteral(
                "SELECT c.sequencial_pdv, c.numero_cupom, c.chave_acesso, c.situacao, c.criacao_user, c.tipo_emissao_nfce,"
                "       pdv.nfce_impressora, pdv.sat_serie, pdv.sat_porta, pdv.sat_ip, pdv.sat_versao, pdv.sat_sign_ac, pdv.forma_impressao,"
@@ -23,16 +34,10 @@ inline QString cupom() {
                "  LEFT JOIN palun_pdv.parametros pn ON pn.codigo_empresa = c.codigo_empresa"
                "  LEFT JOIN palun_pdv.parametro_empresa pe ON pe.codigo_empresa = c.codigo_empresa"
                "  LEFT JOIN palun_pdv.cliente cli ON cli.codigo_cliente = c.codigo_cliente"
-               "  LEFT JOIN palun_pdv.cep cepc ON cepc.cep = cli.cep"
-               "  LEFT JOIN palun_pdv.cidade cidc ON cidc.id_cidade = cepc.id_cidade"
-               "  LEFT JOIN palun_pdv.propriedade_rural pr ON pr.id_propriedade_rural = c.id_propriedade_rural"
-               "  LEFT JOIN palun_pdv.cep cepp ON cepp.cep = pr.cep"
-               "  LEFT JOIN palun_pdv.cidade cidp ON cidp.id_cidade = cepp.id_cidade"
+               "%5"
                " WHERE c.id_cupom = :ID_CUPOM")
-        .arg(doDestino(QStringLiteral("TRIM(pr.endereco)"), QStringLiteral("TRIM(cli.endereco)")),
-             doDestino(QStringLiteral("TRIM(pr.bairro)"), QStringLiteral("TRIM(cli.bairro)")),
-             doDestino(QStringLiteral("INITCAP(cidp.descricao)"), QStringLiteral("INITCAP(NVL(cidc.descricao, cli.cidade))")),
-             doDestino(QStringLiteral("cidp.uf"), QStringLiteral("cidc.uf")));
+        .arg(endereco(Endereco::Logradouro), endereco(Endereco::Bairro), endereco(Endereco::Municipio), endereco(Endereco::UF),
+             QLatin1String(nfce::kJuncoesEnderecos));
 }
 
 // Parameter SEQUENCIAL_PDV.
@@ -45,11 +50,7 @@ inline QString parametroPDV() {
 inline QString tagsCabecalho() {
     using tx2::campos;
     const QString homologacao = QStringLiteral("pn.identificacao_ambiente_nfce = 2");
-    const QString anonimo = QStringLiteral("NVL(c.cpf, ' ') = '00000000000'");
-    const QString comPropriedade = QStringLiteral("c.id_propriedade_rural IS NOT NULL");
-    auto destino = [&](const QString& propriedade, const QString& cliente) {
-        return QStringLiteral("CASE WHEN %1 THEN NULL WHEN %2 THEN %3 ELSE %4 END").arg(anonimo, comPropriedade, propriedade, cliente);
-    };
+    auto destino = [](Endereco parte) { return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(nfce::anonimo(), endereco(parte)); };
     auto fixo = [&](const char* valor, const QString& outro) { return QStringLiteral("CASE WHEN %1 THEN '%2' ELSE %3 END").arg(homologacao, QLatin1String(valor), outro); };
     return QStringLiteral("SELECT ") +
            campos({
@@ -62,20 +63,15 @@ inline QString tagsCabecalho() {
                {"IM_C13", QStringLiteral("' '")},
                {"cRegTribISSQN_C15", QStringLiteral("' '")},
                {"indRatISSQN_C16", QStringLiteral("'N'")},
-               {"CNPJ_E02", QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL THEN"
-                                           " NVL(CASE WHEN c.cpf IS NULL OR %1 OR NVL(cli.uf, ' ') = 'EX' THEN NULL WHEN LENGTH(c.cpf) = 14 THEN c.cpf END, ' ')"
-                                           " WHEN c.cpf IS NOT NULL THEN palun_pdv.so_numero(pr.cnpj_propriedade) END")
-                                .arg(anonimo)},
-               {"CPF_E03", QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL AND LENGTH(c.cpf) < 14 AND NOT %1 AND NVL(cli.uf, ' ') <> 'EX'"
-                                          " THEN c.cpf END")
-                               .arg(anonimo)},
+               {"CNPJ_E02", nfce::cnpjDestinatario(QStringLiteral("' '"))},
+               {"CPF_E03", nfce::cpfDestinatario()},
                {"XNOME_E04", QStringLiteral("cli.razao_social")},
-               {"xLgr_G02", destino(QStringLiteral("TRIM(pr.endereco)"), QStringLiteral("TRIM(cli.endereco)"))},
-               {"nro_G03", destino(QStringLiteral("NVL(TRIM(pr.numero), 'S/N')"), QStringLiteral("NVL(TRIM(cli.numero), 'S/N')"))},
+               {"xLgr_G02", destino(Endereco::Logradouro)},
+               {"nro_G03", destino(Endereco::Numero)},
                {"xCpl_G04", QStringLiteral("NULL")},
-               {"xBairro_G05", destino(QStringLiteral("TRIM(pr.bairro)"), QStringLiteral("TRIM(cli.bairro)"))},
-               {"xMun_G06", destino(QStringLiteral("INITCAP(cidp.descricao)"), QStringLiteral("INITCAP(NVL(cidc.descricao, cli.cidade))"))},
-               {"UF_G07", destino(QStringLiteral("cidp.uf"), QStringLiteral("cidc.uf"))},
+               {"xBairro_G05", destino(Endereco::Bairro)},
+               {"xMun_G06", destino(Endereco::Municipio)},
+               {"UF_G07", destino(Endereco::UF)},
                {"vCFeLei12741_W22", f(QStringLiteral("CASE WHEN NVL(c.valor_aproximado_tributos, 0) > 0 THEN c.valor_aproximado_tributos"
                                                      " ELSE c.valor_total_tributos END"))},
                {"FIM", QStringLiteral("'#FIM TAGS#'")},
@@ -87,12 +83,9 @@ inline QString tagsCabecalho() {
                "  LEFT JOIN palun_pdv.empresa e ON e.codigo_empresa = c.codigo_empresa"
                "  LEFT JOIN palun_pdv.parametros pn ON pn.codigo_empresa = c.codigo_empresa"
                "  LEFT JOIN palun_pdv.cliente cli ON cli.codigo_cliente = c.codigo_cliente"
-               "  LEFT JOIN palun_pdv.cep cepc ON cepc.cep = cli.cep"
-               "  LEFT JOIN palun_pdv.cidade cidc ON cidc.id_cidade = cepc.id_cidade"
-               "  LEFT JOIN palun_pdv.propriedade_rural pr ON pr.id_propriedade_rural = c.id_propriedade_rural"
-               "  LEFT JOIN palun_pdv.cep cepp ON cepp.cep = pr.cep"
-               "  LEFT JOIN palun_pdv.cidade cidp ON cidp.id_cidade = cepp.id_cidade"
-               " WHERE c.id_cupom = :P_ID_CUPOM");
+               "%1"
+               " WHERE c.id_cupom = :P_ID_CUPOM")
+               .arg(QLatin1String(nfce::kJuncoesEnderecos));
 }
 
 // Parameter P_ID_CUPOM: one row per item, numbered from 1 in the order of entry.
@@ -101,12 +94,8 @@ inline QString tagsItens() {
     using nfce::em;
     using nfce::n0;
     auto quando = [](const QString& cond, const QString& valor) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(cond, valor); };
-    const QString origem = em("icms_cst", "'000','010','020','030','040','041','050','051','060','070','090','100','101','102','110','120','130',"
-                                          "'140','141','150','151','160','170','190','200','201','202','210','220','230','240','241','250','251',"
-                                          "'260','270','290','500','900'");
-    const QString cst = em("icms_cst", "'000','010','020','030','040','041','050','051','060','070','090','100','110','120','130',"
-                                       "'140','141','150','151','160','170','190','200','210','220','230','240','241','250','251',"
-                                       "'260','270','290'");
+    const QString origem = em("icms_cst", nfce::kCstOrigem);
+    const QString cst = em("icms_cst", nfce::kCstTributado);
     const QString base = QStringLiteral("i.icms_cst IN (%1)").arg(QLatin1String(nfce::kCstComBase));
     const QString pisBase = QStringLiteral("i.pis_cst NOT IN ('03','04','06','07','08','09')");
     const QString cofinsBase = QStringLiteral("i.cofins_cst NOT IN ('03','04','06','07','08','09')");
@@ -119,9 +108,8 @@ inline QString tagsItens() {
                {"cProd_I02", QStringLiteral("p.codigo_produto")},
                {"cEAN_I03", QStringLiteral("NULL")},
                {"xProd_I04", QStringLiteral("p.descricao")},
-               {"NCM_I05", QStringLiteral("CASE WHEN TRIM(cf.codigo_ncm) = '99' THEN cf.codigo_ncm"
-                                          " ELSE LPAD(TRIM(REPLACE(cf.codigo_ncm, '.', '')), 8, '0') END")},
-               {"CEST_I05C", QStringLiteral("LPAD(TRIM(REPLACE(cf.codigo_cest, '.', '')), 7, '0')")},
+               {"NCM_I05", nfce::ncm()},
+               {"CEST_I05C", nfce::cest()},
                {"CFOP_I06", QStringLiteral("i.codigo_natureza_operacao")},
                {"uCom_I07", QStringLiteral("p.codigo_unidade_medida")},
                {"qCom_I08", f(QStringLiteral("i.quantidade"), 4)},
@@ -182,9 +170,7 @@ inline QString tagsRecebimentos() {
     const QString valor = f(QStringLiteral("cr.valor"));
     return QStringLiteral("SELECT cMP_WA03, vMP_WA04, cAdmC_WA05, FIM, ordem FROM (") +
            ramo(1, valor,
-                QStringLiteral("cr.origem = 'T' AND fp.codigo_forma_pgto_sefaz <> '01'"
-                               " AND EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CRT')"
-                               " AND NOT EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CNC')")) +
+                QLatin1String(nfce::kCartaoTEF) + QStringLiteral(" AND fp.codigo_forma_pgto_sefaz <> '01'")) +
            QStringLiteral(" UNION ALL ") +
            ramo(2, valor, QStringLiteral("NVL(cr.origem, 'M') = 'M' AND fp.codigo_forma_pgto_sefaz <> '01'")) + QStringLiteral(" UNION ALL ") +
            ramo(3, f(QStringLiteral("cr.valor + NVL(c.valor_troco, 0)")), QStringLiteral("NVL(cr.origem, 'M') = 'M' AND fp.codigo_forma_pgto_sefaz = '01'")) +
