@@ -34,7 +34,14 @@ protected:
 };
 
 TEST_F(CupomCFe, AnAcceptedSendIsConsultedPrintedAndCommitted) {
+    sql(QStringLiteral("UPDATE palun_pdv.produto SET descricao = 'Carvão vegetal & lenha' WHERE sequencial_produto = 28002"));
     const TRetornoManager r = envia(28001, fita.get());
+    // The whole text percent-encoded as the body: the ampersand arrives as a character of the name.
+    EXPECT_TRUE(sat.envios().value(0).contains(QStringLiteral("\r\nXPROD_I04=Carvao vegetal & lenha\r\n")));
+    for (const auto& pedido : sat.requests())
+        if (pedido.path.endsWith(QLatin1String("/envia"))) {
+            EXPECT_FALSE(pedido.body.contains('&')) << pedido.body.left(200).constData();
+        }
     EXPECT_EQ(r.situacao, QStringLiteral("A"));
     EXPECT_EQ(r.codigoRetorno, QStringLiteral("100"));
     EXPECT_EQ(r.descricaoRetorno, QStringLiteral("Autorizado o uso da CFe pelo SAT."));
