@@ -12,6 +12,7 @@
 #include "platform/net/Http.h"
 
 #include <QRegularExpression>
+#include <QDate>
 #include <QTime>
 
 namespace sat_detalhe {

@@ -6,6 +6,8 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 
+#include <QDate>
+
 namespace {
 
 using Envio = fakes::SatPeer::Envio;

@@ -5,6 +5,8 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <functional>
+
 namespace {
 
 QString mensagemDe(const std::function<void()>& f) {
