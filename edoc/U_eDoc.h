@@ -864,6 +864,17 @@ public:
     static QString extrairXMLRetorno(const QString& resposta);
     QString baixarPDFCupom(const QString& caminho, const QString& chave);
 
+    // ---- point-of-sale coupons as CF-e through the SAT device beside the point of sale ----
+    // The send never raises: a failure is logged in red and comes back in descricaoRetorno. What
+    // the SAT client stored is committed when the send or the resend ends, after a failure too.
+    TRetornoManager EnviarCFeSAT(double id_Cupom, ui::RichLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    // True when the coupon ends authorised or cancelled; a consult failure other than an unknown
+    // coupon is raised.
+    bool ReenviarCFe(double idCupom, ui::RichLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, const QString& UserName,
+                     TTipoEnvioNFCe TipoEnvio);
+    // The coupon cancelled only when the SAT confirms (one transaction); refusals end in the silent abort.
+    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
+                     TTipoEnvioNFCe TipoEnvio);
     // ---- buttons ----
     void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);

@@ -7,6 +7,8 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/Report.h"

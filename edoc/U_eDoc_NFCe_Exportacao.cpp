@@ -31,6 +31,8 @@ const QString& texto(const QString* t) {
 
 }  // namespace
 
+TF_eDoc& ManagerPDV() { return managerPDV(); }
+
 void Ex_NFCe_SetarParametrosEDoc(int empresa, TTipoConexao tipoConexao, double sequencialPDV, TOrigemEnvio_Log origem) {
     managerPDV().setarParametrosEDocNFCe(empresa, tipoConexao, sequencialPDV, origem);
 }

@@ -5,6 +5,9 @@
 #include "edoc/U_eDoc.h"
 #include "frame/Exports.h"
 
+// The library's manager form of the point-of-sale calls (made on first use).
+TF_eDoc& ManagerPDV();
+
 PALUN_EXPORT void Ex_NFCe_SetarParametrosEDoc(int empresa, TTipoConexao tipoConexao, double sequencialPDV, TOrigemEnvio_Log origem);
 PALUN_EXPORT void Ex_NFCe_ConsultarStatusNFCe(ui::RichLog* mmFita, TStatusNFCe* status);
 PALUN_EXPORT void Ex_NFCe_ConsultarStatusNFe(ui::RichLog* mmFita, TStatusNFCe* status);

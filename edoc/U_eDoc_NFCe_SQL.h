@@ -17,6 +17,48 @@ inline QString vigente(const char* versao) {
 }
 
 inline const char* const kCstComBase = "'000','010','020','051','070','090','100','110','120','151','170','190','200','210','220','251','270','290','900'";
+// The situations an item's origin is written for, and those written as CST (the others are CSOSN).
+inline const char* const kCstOrigem =
+    "'000','010','020','030','040','041','050','051','060','070','090','100','101','102','110','120','130',"
+    "'140','141','150','151','160','170','190','200','201','202','210','220','230','240','241','250','251',"
+    "'260','270','290','500','900'";
+inline const char* const kCstTributado =
+    "'000','010','020','030','040','041','050','051','060','070','090','100','110','120','130',"
+    "'140','141','150','151','160','170','190','200','210','220','230','240','241','250','251',"
+    "'260','270','290'";
+
+// The coupon carries the CPF of zeros: no recipient.
+inline QString anonimo() { return QStringLiteral("NVL(c.cpf, ' ') = '00000000000'"); }
+// The recipient's CNPJ: the coupon's rural property's, else a CNPJ in the CPF column; `semCnpj`
+// where neither applies.
+inline QString cnpjDestinatario(const QString& semCnpj = QStringLiteral("NULL")) {
+    return QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL THEN"
+                          " NVL(CASE WHEN c.cpf IS NULL OR %1 OR NVL(cli.uf, ' ') = 'EX' THEN NULL WHEN LENGTH(c.cpf) = 14 THEN c.cpf END, %2)"
+                          " WHEN c.cpf IS NOT NULL THEN palun_pdv.so_numero(pr.cnpj_propriedade) END")
+        .arg(anonimo(), semCnpj);
+}
+inline QString cpfDestinatario() {
+    return QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL AND LENGTH(c.cpf) < 14 AND NOT %1 AND NVL(cli.uf, ' ') <> 'EX'"
+                          " THEN c.cpf END")
+        .arg(anonimo());
+}
+// The client's and the rural property's postal codes and cities (after the join of cli).
+inline const char* const kJuncoesEnderecos =
+    "  LEFT JOIN palun_pdv.cep cepc ON cepc.cep = cli.cep"
+    "  LEFT JOIN palun_pdv.cidade cidc ON cidc.id_cidade = cepc.id_cidade"
+    "  LEFT JOIN palun_pdv.propriedade_rural pr ON pr.id_propriedade_rural = c.id_propriedade_rural"
+    "  LEFT JOIN palun_pdv.cep cepp ON cepp.cep = pr.cep"
+    "  LEFT JOIN palun_pdv.cidade cidp ON cidp.id_cidade = cepp.id_cidade";
+// The product's NCM and CEST as the documents take them.
+inline QString ncm() {
+    return QStringLiteral("CASE WHEN TRIM(cf.codigo_ncm) = '99' THEN cf.codigo_ncm ELSE LPAD(TRIM(REPLACE(cf.codigo_ncm, '.', '')), 8, '0') END");
+}
+inline QString cest() { return QStringLiteral("LPAD(TRIM(REPLACE(cf.codigo_cest, '.', '')), 7, '0')"); }
+// A card receipt of the funds transfer that was not undone.
+inline const char* const kCartaoTEF =
+    "cr.origem = 'T'"
+    " AND EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CRT')"
+    " AND NOT EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CNC')";
 
 // Parameter ID_CUPOM.
 inline QString cupom() {
@@ -53,7 +95,7 @@ inline QString tagsCabecalho() {
     using tx2::campos;
     const QString nfce = QStringLiteral(":PTIPO_ENVIO = 'NFCE'");
     const QString comHora = QStringLiteral("(:PTIPO_ENVIO = 'NFCE' OR NVL(:PVERSAO_XML_NFE, ' ') IN ('3.10', '4.00'))");
-    const QString anonimo = QStringLiteral("NVL(c.cpf, ' ') = '00000000000'");
+    const QString anonimo = nfce::anonimo();
     const QString comPropriedade = QStringLiteral("c.id_propriedade_rural IS NOT NULL");
     const QString ie = QStringLiteral("NVL(TRIM(c.inscricao_estadual), TRIM(cli.inscricao_estadual))");
     const QString ieVazia = QStringLiteral("(%1 IS NULL OR UPPER(%1) IN ('ISENTO', 'ISENTA'))").arg(ie);
@@ -110,13 +152,8 @@ inline QString tagsCabecalho() {
                {"FONE_C16", fone(QStringLiteral("e.fone"))},
                {"IE_C17", QStringLiteral("palun_pdv.so_numero(e.inscricao_estadual)")},
                {"CRT_C21", QStringLiteral("e.regime_tributario")},
-               {"CNPJ_E02", QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL THEN"
-                                           " CASE WHEN c.cpf IS NULL OR %1 OR NVL(cli.uf, ' ') = 'EX' THEN NULL WHEN LENGTH(c.cpf) = 14 THEN c.cpf END"
-                                           " WHEN c.cpf IS NOT NULL THEN palun_pdv.so_numero(pr.cnpj_propriedade) END")
-                                .arg(anonimo)},
-               {"CPF_E03", QStringLiteral("CASE WHEN pr.cnpj_propriedade IS NULL AND LENGTH(c.cpf) < 14 AND NOT %1 AND NVL(cli.uf, ' ') <> 'EX'"
-                                          " THEN c.cpf END")
-                               .arg(anonimo)},
+               {"CNPJ_E02", cnpjDestinatario()},
+               {"CPF_E03", cpfDestinatario()},
                {"XNOME_E04", QStringLiteral("CASE WHEN %1 THEN NULL WHEN pn.identificacao_ambiente_nfce = 2"
                                             " THEN 'NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE cli.razao_social END")
                                  .arg(anonimo)},
@@ -159,12 +196,8 @@ inline QString tagsCabecalho() {
                "  LEFT JOIN palun_pdv.categoria_pedido catp ON catp.sequencial_categoria_pedido = c.sequencial_categoria_pedido"
                "  LEFT JOIN palun_pdv.cliente cli ON cli.codigo_cliente = c.codigo_cliente"
                "  LEFT JOIN palun_pdv.entidade ent ON ent.id_entidade = cli.id_entidade"
-               "  LEFT JOIN palun_pdv.cep cepc ON cepc.cep = cli.cep"
-               "  LEFT JOIN palun_pdv.cidade cidc ON cidc.id_cidade = cepc.id_cidade"
-               "  LEFT JOIN palun_pdv.propriedade_rural pr ON pr.id_propriedade_rural = c.id_propriedade_rural"
-               "  LEFT JOIN palun_pdv.cep cepp ON cepp.cep = pr.cep"
-               "  LEFT JOIN palun_pdv.cidade cidp ON cidp.id_cidade = cepp.id_cidade"
-               " WHERE c.id_cupom = :P_ID_CUPOM");
+               "%1"
+               " WHERE c.id_cupom = :P_ID_CUPOM").arg(QLatin1String(kJuncoesEnderecos));
 }
 
 // Parameters P_ID_CUPOM, PVERSAO_XML_NFE, PEXISTECST900.
@@ -217,12 +250,8 @@ inline QString tagsItens() {
     const QString l3 = QStringLiteral("SUBSTR(TRIM(CASE WHEN c.tipo_nota = 'NFE' THEN pn.versao_xml ELSE pn.versao_xml_nfce END), 1, 1) = '3'");
     auto seL3 = [&](const QString& outro) { return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(l3, outro); };
     auto quando = [](const QString& cond, const QString& valor) { return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(cond, valor); };
-    const QString origem = em("icms_cst", "'000','010','020','030','040','041','050','051','060','070','090','100','101','102','110','120','130',"
-                                          "'140','141','150','151','160','170','190','200','201','202','210','220','230','240','241','250','251',"
-                                          "'260','270','290','500','900'");
-    const QString cst = em("icms_cst", "'000','010','020','030','040','041','050','051','060','070','090','100','110','120','130',"
-                                       "'140','141','150','151','160','170','190','200','210','220','230','240','241','250','251',"
-                                       "'260','270','290'");
+    const QString origem = em("icms_cst", kCstOrigem);
+    const QString cst = em("icms_cst", kCstTributado);
     const QString base = QStringLiteral("i.icms_cst IN (%1)").arg(QLatin1String(kCstComBase));
     const QString st = em("icms_cst", "'010','030','070','110','130','170','190','201','202','210','230','270','290','900'");
     const QString sn = em("icms_cst", "'101','201','900'");
@@ -239,9 +268,8 @@ inline QString tagsItens() {
                {"XPROD_I04", QStringLiteral("CASE WHEN pn.identificacao_ambiente_nfce = 2 AND i.sequencial_ins ="
                                             " (SELECT MIN(x.sequencial_ins) FROM palun_pdv.cupom_item x WHERE x.id_cupom = i.id_cupom)"
                                             " THEN 'NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE p.descricao END")},
-               {"NCM_I05", QStringLiteral("CASE WHEN TRIM(cf.codigo_ncm) = '99' THEN cf.codigo_ncm"
-                                          " ELSE LPAD(TRIM(REPLACE(cf.codigo_ncm, '.', '')), 8, '0') END")},
-               {"CEST_I05c", QStringLiteral("LPAD(TRIM(REPLACE(cf.codigo_cest, '.', '')), 7, '0')")},
+               {"NCM_I05", ncm()},
+               {"CEST_I05c", cest()},
                {"indEscala_I05d", QStringLiteral("NULL")},
                {"CNPJFab_I05e", QStringLiteral("NULL")},
                {"cBenef_I05f", seL3(QStringLiteral("i.codigo_beneficio_icms"))},
@@ -378,10 +406,7 @@ inline QString partePagamentos() {
                           "%4 tBand_YA06, cr.protocolo_autorizacao cAut_YA07, %5, cr.id_cupom ID_CUPOM, 1 ramo, cr.id_cupom_recebimento ordem")
                .arg(comuns, vigente("1.10"), entidadeCartao, bandeira(QStringLiteral("UPPER(NVL(cp.descricao, cr.nome_adm_cartao))")), troco) +
            de +
-           QStringLiteral(" AND cr.origem = 'T'"
-                          " AND EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CRT')"
-                          " AND NOT EXISTS (SELECT 1 FROM palun_pdv.tef_operacao t WHERE t.id_cupom_recebimento = cr.id_cupom_recebimento AND t.tef_tipo = 'CNC')"
-                          " UNION ALL ") +
+           QStringLiteral(" AND ") + QLatin1String(kCartaoTEF) + QStringLiteral(" UNION ALL ") +
            QStringLiteral("SELECT %1, CASE WHEN %2 IN ('03', '04') THEN 2 END tpIntegra_YA04a, "
                           "CASE WHEN %3 AND :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED END CNPJ_YA05, NULL tBand_YA06, NULL cAut_YA07, %4, "
                           "cr.id_cupom ID_CUPOM, 2 ramo, cr.id_cupom_recebimento ordem")

@@ -87,6 +87,10 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000002031000330032"), registrada);
 }
 
+std::unique_ptr<SatPeer> servicoSat(const QString& senha) {
+    return std::make_unique<SatPeer>(QStringLiteral("11222333000181"), QStringLiteral("loja"), QStringLiteral("caixa2"), senha);
+}
+
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
     int achados = 0;
     const QDir dir(pasta);

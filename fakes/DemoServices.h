@@ -3,6 +3,7 @@
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/ManagerEDocPeer.h"
 #include "fakes/PlugBoletoPeer.h"
+#include "fakes/SatPeer.h"
 
 #include <memory>
 
@@ -15,6 +16,11 @@ constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
 // The slip registration service; PALUN_FAKE_PORTA_BOLETOS gives it another port (0: a free one).
 constexpr int kPortaBoletos = 8097;
 constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
+// The manager service beside point of sale 34002's SAT device; PALUN_FAKE_PORTA_SAT gives it another
+// port (0: a free one). Its password is PALUN_SAT_SENHA (the host's setting SAT/Senha), none when unset.
+constexpr int kPortaSat = 8098;
+constexpr const char* kVariavelPortaSat = "PALUN_FAKE_PORTA_SAT";
+constexpr const char* kVariavelSenhaSat = "PALUN_SAT_SENHA";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -33,5 +39,7 @@ int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
 // Token and CnpjCedente, or their environment variables), not started; null while the token or
 // the CNPJ is not set.
 std::unique_ptr<PlugBoletoPeer> servicoBoletos();
+// The SAT service with the cookie the host's demo settings carry and `senha`, not started.
+std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 
 }  // namespace fakes::demo

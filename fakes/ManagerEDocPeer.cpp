@@ -624,7 +624,7 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
             for (const auto& [nome, valor] : r.params)
                 if (nome.compare(QLatin1String("Impressora"), Qt::CaseInsensitive) == 0) impressora = valor;
             impressoes_.append({kind, documento, impressora});
-            return Reply::text(200, "Documento impresso");
+            return Reply::text(200, "OK|Documento enviado para a impressora");
         }
         const bool sabida = documentos_.contains(documento) || conhecida(kind, documento) || kind == QLatin1String("nfse");
         if (!sabida || documento.isEmpty()) return Reply::text(200, naoEncontrada(kind));

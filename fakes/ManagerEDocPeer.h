@@ -19,7 +19,7 @@
 // enviado para …" for a body naming EmailDestinatario, an exception without one (`emails()`). Documents by key (any kind): "xml",
 // "imprime?…&Url=1" (the address of the fake's own PDF of the key; NFS-e by its "NumRPS" when
 // no key is given), "imprime?…&ModoImpressao=Impressora" (any case: a print on the manager's
-// printer, kept in `impressoes()` and answered "Documento impresso", or the reply scripted for the
+// printer, kept in `impressoes()` and answered "OK|Documento enviado para a impressora", or the reply scripted for the
 // key by `recusaImpressao`), "consulta" of xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
 //
 // Sending: POST "nfe/envia" with "arquivo" holding a lot ("NumLote=N", INCLUIR…SALVAR blocks,

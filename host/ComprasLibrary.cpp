@@ -45,6 +45,9 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_NFCe_EnviarEmail = reinterpret_cast<TEx_NFCe_EnviarEmail>(symbol("Ex_NFCe_EnviarEmail"));
     Ex_NFCe_RecuperarXML = reinterpret_cast<TEx_NFCe_RecuperarXML>(symbol("Ex_NFCe_RecuperarXML"));
     Ex_NFCe_Reenviar = reinterpret_cast<TEx_NFCe_Reenviar>(symbol("Ex_NFCe_Reenviar"));
+    Ex_CFe_Enviar = reinterpret_cast<TEx_CFe_Enviar>(symbol("Ex_CFe_Enviar"));
+    Ex_CFe_Reenviar = reinterpret_cast<TEx_CFe_Reenviar>(symbol("Ex_CFe_Reenviar"));
+    Ex_CFe_Cancelar = reinterpret_cast<TEx_CFe_Cancelar>(symbol("Ex_CFe_Cancelar"));
     Ex_F_LayoutNotaFiscal = reinterpret_cast<TEx_F_LayoutNotaFiscal>(symbol("Ex_F_LayoutNotaFiscal"));
     if (!DBSync || !LibExit || !Ex_F_Nota_Entrada_Novo) {
         dlclose(handle_);

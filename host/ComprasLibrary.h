@@ -1,5 +1,6 @@
 #pragma once
 // The purchasing library, loaded with dlopen; LibExit runs before dlclose.
+#include "edoc/U_eDoc_CFe_Exportacao.h"
 #include "edoc/U_eDoc_Exportacao.h"
 #include "edoc/U_eDoc_NFCe_Exportacao.h"
 #include "entry/Exports.h"
@@ -51,6 +52,10 @@ public:
     TEx_NFCe_EnviarEmail Ex_NFCe_EnviarEmail = nullptr;
     TEx_NFCe_RecuperarXML Ex_NFCe_RecuperarXML = nullptr;
     TEx_NFCe_Reenviar Ex_NFCe_Reenviar = nullptr;
+    // The coupons of a SAT point of sale; nullptr in a library without them.
+    TEx_CFe_Enviar Ex_CFe_Enviar = nullptr;
+    TEx_CFe_Reenviar Ex_CFe_Reenviar = nullptr;
+    TEx_CFe_Cancelar Ex_CFe_Cancelar = nullptr;
     TEx_F_LayoutNotaFiscal Ex_F_LayoutNotaFiscal = nullptr;  // nullptr in a library without stored invoice layouts
 
 private:

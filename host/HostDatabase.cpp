@@ -99,6 +99,13 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
         core::Settings().setValue(kManagerNFSeDriver, QStringLiteral("SQLITE"));
         core::Settings().setValue(kManagerNFSeBanco, manager);
     }
+    // The cookie of the demo's SAT service beside point of sale 34002; its password, when one is
+    // used, is only ever the installation's setting SAT/Senha.
+    if (options.database.isEmpty() && setting(QStringLiteral("SAT/Cnpj")).isEmpty()) {
+        core::Settings().setValue(QStringLiteral("SAT/Cnpj"), QStringLiteral("11222333000181"));
+        core::Settings().setValue(QStringLiteral("SAT/Grupo"), QStringLiteral("loja"));
+        core::Settings().setValue(QStringLiteral("SAT/Usuario"), QStringLiteral("caixa2"));
+    }
     s.user = (options.user.isEmpty() ? setting(kDemoUser, kDemoLogin) : options.user).toUpper();
     s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;
     s.company = options.company;

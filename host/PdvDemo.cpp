@@ -61,6 +61,8 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
     botao(btnEnviar, "btnEnviar", QStringLiteral("&Enviar"));
     botao(btnConsultar, "btnConsultar", QStringLiteral("&Consultar"));
     botao(btnResolver, "btnResolver", QStringLiteral("&Resolver"));
+    botao(btnReenviarCFe, "btnReenviarCFe", QStringLiteral("Reen&viar CF-e"));
+    botao(btnCancelarCFe, "btnCancelarCFe", QStringLiteral("Cance&lar CF-e"));
     botoes->addStretch();
     botao(btnFechar, "btnFechar", QStringLiteral("F&echar"));
     layout->addLayout(botoes);
@@ -95,7 +97,13 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
         if (!selecionado(id, chave)) return;
         executa([&] {
             TFormaEmissao forma = formaEscolhida();
-            library_.Ex_NFCe_Enviar(id, mmFita, &forma, tipoDoCupom(chave));
+            if (cupomSAT()) {
+                if (!library_.Ex_CFe_Enviar) throw core::Exception(QStringLiteral("A biblioteca não exporta o envio de CF-e."));
+                TRetornoManager retorno;
+                library_.Ex_CFe_Enviar(id, mmFita, &forma, &retorno);
+            } else {
+                library_.Ex_NFCe_Enviar(id, mmFita, &forma, tipoDoCupom(chave));
+            }
         });
     });
     connect(btnConsultar, &QPushButton::clicked, this, [this] {
@@ -163,9 +171,35 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
             mmFita->addLine(QStringLiteral("   ") + retorno.retorno_completo);
         });
     });
+    connect(btnReenviarCFe, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        executa([&] {
+            if (!library_.Ex_CFe_Reenviar) throw core::Exception(QStringLiteral("A biblioteca não exporta o reenvio de CF-e."));
+            TFormaEmissao forma;
+            forma.codigo = static_cast<short>(comboForma->currentData().toInt());
+            forma.descricao = comboForma->currentText();
+            library_.Ex_CFe_Reenviar(id, mmFita, &forma, &session_.user);
+        });
+    });
+    connect(btnCancelarCFe, &QPushButton::clicked, this, [this] {
+        double id = 0;
+        QString chave;
+        if (!selecionado(id, chave)) return;
+        if (ui::MessageDlg(QStringLiteral("Deseja cancelar o CF-e do cupom %1?").arg(id, 0, 'f', 0), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+            return;
+        executa([&] {
+            if (!library_.Ex_CFe_Cancelar) throw core::Exception(QStringLiteral("A biblioteca não exporta o cancelamento de CF-e."));
+            const QString justificativa = QStringLiteral("Cancelamento solicitado no caixa");
+            library_.Ex_CFe_Cancelar(id, &chave, &justificativa, mmFita, &session_.user);
+        });
+    });
+    connect(gradeCupons, &QTableWidget::itemSelectionChanged, this, &PdvDemo::atualizaBotoes);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     recarregar();
     if (gradeCupons->rowCount() > 0) gradeCupons->selectRow(0);
+    atualizaBotoes();
 }
 
 void PdvDemo::recarregar() {
@@ -193,7 +227,7 @@ TFormaEmissao PdvDemo::formaEscolhida() const {
 }
 
 QList<QPushButton*> PdvDemo::botoes() const {
-    return {btnStatus, btnEnviar, btnConsultar, btnResolver, btnCancelar, btnReimprimir, btnVisualizar, btnEmail, btnXML, btnReenviar, btnInutilizar};
+    return {btnStatus, btnEnviar, btnConsultar, btnResolver, btnReenviarCFe, btnCancelarCFe, btnCancelar, btnReimprimir, btnVisualizar, btnEmail, btnXML, btnReenviar, btnInutilizar};
 }
 
 void PdvDemo::doCupom(const std::function<void(double id, const QString& chave)>& operacao) {
@@ -212,6 +246,22 @@ bool PdvDemo::selecionado(double& id, QString& chave) {
     id = gradeCupons->item(r, 0)->text().toDouble();
     chave = gradeCupons->item(r, 4)->text();
     return true;
+}
+
+bool PdvDemo::cupomSAT() const {
+    const int r = gradeCupons->currentRow();
+    if (r < 0 || !gradeCupons->item(r, 0)) return false;
+    return !core::VarToStr(db::selectValue(*session_.connection,
+                                           QStringLiteral("SELECT TRIM(p.sat_ip) FROM palun_pdv.cupom c JOIN palun_pdv.pdv p"
+                                                          " ON p.sequencial_pdv = c.sequencial_pdv WHERE c.id_cupom = :1"),
+                                           {gradeCupons->item(r, 0)->text().toDouble()}))
+                .isEmpty();
+}
+
+void PdvDemo::atualizaBotoes() {
+    const bool sat = cupomSAT();
+    btnReenviarCFe->setEnabled(sat);
+    btnCancelarCFe->setEnabled(sat);
 }
 
 bool PdvDemo::conecta() {
@@ -236,6 +286,7 @@ void PdvDemo::executa(const std::function<void()>& chamada) {
             PdvDemo* d;
             ~Religa() {
                 for (QPushButton* b : d->botoes()) b->setEnabled(true);
+                d->atualizaBotoes();
             }
         } religa{this};
         chamada();

@@ -2,7 +2,8 @@
 // "Cupons PDV": a stand-in for the point-of-sale program. It lists the session company's coupons
 // and drives the library's coupon entry points on the selected one (status, send in the chosen
 // emission form, consult, resolve; after the issue cancel, reprint, preview, e-mail, XML, resend,
-// and the voiding of a number range), with its own log window as the terminal's tape.
+// and the voiding of a number range), with its own log window as the terminal's tape. A coupon of a
+// point of sale with a SAT device is sent as CF-e, and can be resent and cancelled.
 #include "edoc/U_eDoc.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ public:
     QTableWidget* gradeCupons;
     QComboBox* comboForma;
     QLineEdit* editMotivo;
-    QPushButton *btnStatus, *btnEnviar, *btnConsultar, *btnResolver, *btnFechar;
+    QPushButton *btnStatus, *btnEnviar, *btnConsultar, *btnResolver, *btnReenviarCFe, *btnCancelarCFe, *btnFechar;
     QPushButton *btnCancelar, *btnReimprimir, *btnVisualizar, *btnEmail, *btnXML, *btnReenviar, *btnInutilizar;
     ui::RichLog* mmFita;
 
@@ -38,6 +39,9 @@ public:
 private:
     // The selected coupon's id and key; false (with a message) when none is selected.
     bool selecionado(double& id, QString& chave);
+    // The selected coupon's point of sale has a SAT device.
+    bool cupomSAT() const;
+    void atualizaBotoes();
     // Sets the connection up for the company's first terminal, once.
     bool conecta();
     void executa(const std::function<void()>& chamada);

@@ -1,7 +1,7 @@
 // palun-fake-services: the fake outside services of the demo on 127.0.0.1, until SIGTERM or
 // SIGINT. The manager's password comes from the environment (PALUN_EDOC_SENHA), never from the
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
-// (0: a free one, as the road test asks); the port taken is printed, and so is each e-mail the
+// (0: a free one, as the road test asks), PALUN_FAKE_PORTA_SAT the SAT service's; the ports taken are printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key).
 #include "fakes/AtmPeer.h"
 #include "fakes/DemoServices.h"
@@ -46,6 +46,16 @@ int main() {
         return 1;
     }
     std::fprintf(stderr, "palun-fake-services: Manager eDoc em %s\n", manager->baseUrl().toUtf8().constData());
+    // The SAT service beside the shop's second point of sale; without its port the others still serve.
+    const char* senhaSat = std::getenv(fakes::demo::kVariavelSenhaSat);
+    auto sat = fakes::demo::servicoSat(QString::fromUtf8(senhaSat ? senhaSat : ""));
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaSat);
+        sat->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaSat);
+        std::fprintf(stderr, "palun-fake-services: SAT em %s\n", sat->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: SAT não iniciado: %s\n", e.what());
+    }
     // The insurer's service registers every CT-e; without its port the manager still serves.
     fakes::AtmPeer atm;
     try {
@@ -72,6 +82,7 @@ int main() {
     sigwait(&sinais, &recebido);
     if (boletos) boletos->stop();
     atm.stop();
+    sat->stop();
     manager->stop();
     return 0;
 }

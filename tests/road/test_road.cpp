@@ -529,6 +529,7 @@ public:
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_SAT"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
@@ -536,11 +537,13 @@ public:
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
         static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
-        // The manager's line, then the insurer's (or its failure).
-        while ((porta == 0 || (atm.isEmpty() && !saida.contains(QStringLiteral("averbação ATM não iniciada")))) &&
+        static const QRegularExpression enderecoSat(QStringLiteral("SAT em http://127\\.0\\.0\\.1:(\\d+)"));
+        // The manager's line, the SAT's, and the insurer's (or its failure).
+        while ((porta == 0 || portaSat == 0 || (atm.isEmpty() && !saida.contains(QStringLiteral("averbação ATM não iniciada")))) &&
                processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
             saida += QString::fromUtf8(processo.readAllStandardError());
             if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
+            if (const auto m = enderecoSat.match(saida); m.hasMatch()) portaSat = m.captured(1).toInt();
             if (const auto m = seguradora.match(saida); m.hasMatch()) atm = m.captured(1);
         }
     }
@@ -562,7 +565,7 @@ public:
     }
     QProcess processo;
     QString senha, saida, atm;
-    int porta = 0;
+    int porta = 0, portaSat = 0;
 };
 
 TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) {
@@ -1248,6 +1251,54 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_TRUE(abertos.first().startsWith(QLatin1String("xdg-open ")) && abertos.first().endsWith(QStringLiteral("35261211222333000181550010000002041000330045.pdf")))
         << abertos.first().toStdString();
+    screen::click(pdv->btnFechar);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The shop's SAT point of sale from the host's menu against the demo's fake services: the
+// anonymous cash coupon 34001 sent as CF-e and authorised, then cancelled at the SAT.
+TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.portaSat, 0) << "palun-fake-services started no SAT service: " << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.pdv SET sat_porta = :1 WHERE sequencial_pdv = 34002"),
+                {QString::number(servicos.portaSat)});
+    auto cupom = [&](const char* coluna, int id) {
+        return texto(QStringLiteral("SELECT %1 FROM palun_pdv.cupom WHERE id_cupom = :1").arg(QLatin1String(coluna)), {id});
+    };
+    ASSERT_EQ(cupom("situacao", 34001), QStringLiteral("D"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
+    auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+    ASSERT_NE(pdv, nullptr) << "the menu opened no point of sale";
+    auto linha = [&](int id) {
+        for (int r = 0; r < pdv->gradeCupons->rowCount(); ++r)
+            if (pdv->gradeCupons->item(r, 0)->text() == QString::number(id)) return r;
+        return -1;
+    };
+    ASSERT_GE(linha(28001), 0);
+    pdv->gradeCupons->selectRow(linha(28001));
+    EXPECT_FALSE(pdv->btnCancelarCFe->isEnabled());
+    ASSERT_GE(linha(34001), 0);
+    pdv->gradeCupons->selectRow(linha(34001));
+    EXPECT_TRUE(pdv->btnCancelarCFe->isEnabled());
+    screen::click(pdv->btnEnviar);
+    const QString fita = pdv->mmFita->Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(fita.contains(QStringLiteral("Autorizado o uso da CFe"))) << fita.toStdString();
+    EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("A"));
+    EXPECT_EQ(cupom("chave_acesso", 34001).size(), 44);
+    EXPECT_EQ(pdv->gradeCupons->item(linha(34001), 2)->text(), QStringLiteral("Autorizada"));
+    passo(pdv, QStringLiteral("18-cupom-sat-autorizado"));
+
+    pdv->gradeCupons->selectRow(linha(34001));
+    dialogs().expect(QStringLiteral("Deseja cancelar o CF-e do cupom 34001?"), ui::mrYes);
+    screen::click(pdv->btnCancelarCFe);
+    EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cupom("cancelamento_user", 34001), sessao.user);
+    passo(pdv, QStringLiteral("19-cupom-sat-cancelado"));
     screen::click(pdv->btnFechar);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
