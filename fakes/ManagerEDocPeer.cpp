@@ -67,9 +67,8 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     for (const char* kind : {"nfe", "nfse", "cte", "nfce"})
         on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/inutiliza"),
            [this, kind](const Request& r) { return recebeInutilizacao(QLatin1String(kind), r); });
-    for (const char* kind : {"nfe", "nfce"})
-        on("POST", QStringLiteral("/ManagerAPIWeb/") + QLatin1String(kind) + QStringLiteral("/cancela"),
-           [this, kind](const Request& r) { return recebeCancelamento(QLatin1String(kind), r); });
+    // The NF-e's and the CT-e's are in rotasCancelamento().
+    on("POST", "/ManagerAPIWeb/nfce/cancela", [this](const Request& r) { return recebeCancelamento(QStringLiteral("nfce"), r); });
     on("POST", "/ManagerAPIWeb/printmanager", [this](const Request& r) {
         const QStringList linhas =
             QString::fromUtf8(QByteArray::fromPercentEncoding(r.body.trimmed())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -619,6 +618,9 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
         const QString chave = item(r.query, QStringLiteral("ChaveNota"));
         const QString documento = chave.isEmpty() && kind == QLatin1String("nfse") ? item(r.query, QStringLiteral("NumRPS")) : chave;
         if (recusasImpressao_.contains(documento)) return Reply::text(200, recusasImpressao_[documento]);
+        const bool sabida = documentos_.contains(documento) || conhecida(kind, documento) || kind == QLatin1String("nfse");
+        // A coupon the manager does not know is refused even on its printer.
+        if (kind == QLatin1String("nfce") && !sabida) return Reply::text(200, naoEncontrada(kind));
         if (item(r.query, QStringLiteral("ModoImpressao")).compare(QLatin1String("Impressora"), Qt::CaseInsensitive) == 0) {
             QString impressora;
             for (const auto& [nome, valor] : r.params)
@@ -626,7 +628,6 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
             impressoes_.append({kind, documento, impressora});
             return Reply::text(200, "OK|Documento enviado para a impressora");
         }
-        const bool sabida = documentos_.contains(documento) || conhecida(kind, documento) || kind == QLatin1String("nfse");
         if (!sabida || documento.isEmpty()) return Reply::text(200, naoEncontrada(kind));
         if (!pdfsDados_.contains(documento)) pdfsDados_ << documento;
         return Reply::text(200, (baseUrl() + QStringLiteral("/pdf/") + documento + QStringLiteral(".pdf")).toUtf8());

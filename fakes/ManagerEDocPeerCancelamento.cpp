@@ -51,6 +51,10 @@ QStringList ManagerEDocPeer::exportacoesNFSe() const {
 Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
     const QString chave = campoForm(r, "ChaveNota");
     std::lock_guard lock(mutex_);
+    Inutilizacao pedido;
+    pedido.kind = kind;
+    pedido.campos = r.form;
+    cancelamentos_ << pedido;
     const QString k = kind + QLatin1Char('/') + chave;
     if (recusasCancelamento_.contains(k)) return Reply::text(200, recusasCancelamento_.value(k));
     if (!conhecida(kind, chave)) return Reply::text(200, kind == QLatin1String("cte") ? "EXCEPTION|EspdManCTeHandleNotFoundException|Handle não encontrado"
