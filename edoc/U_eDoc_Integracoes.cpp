@@ -3,11 +3,22 @@
 // and changes nothing.
 #include "edoc/U_eDoc.h"
 
+#include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/ui/Control.h"
 
 namespace {
 
 QString indisponivelNaVersao(const char* nome) { return QLatin1String(nome) + QStringLiteral(": não disponível nesta versão do sistema."); }
+
+// While the manager's window is visible the trip monitoring writes its lines into the manager's log.
+const bool logMonitoramentoNoGerenciador = [] {
+    monitoramento::logGerenciador() = [](const QString& texto, const QColor& cor) {
+        if (!F_eDoc || !F_eDoc->isVisible()) return false;
+        F_eDoc->exibirLog(texto, cor);
+        return true;
+    };
+    return true;
+}();
 
 }  // namespace
 
