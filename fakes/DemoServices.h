@@ -2,6 +2,8 @@
 // The fakes the demo runs beside the host (palun-fake-services): the manager with the demo's
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/ManagerEDocPeer.h"
+#include "fakes/PlugBoletoPeer.h"
+#include "fakes/TrafegusPeer.h"
 
 #include <memory>
 
@@ -11,6 +13,12 @@ constexpr int kPortaManager = 8095;
 // The insurer's registration service (ATM); PALUN_FAKE_PORTA_ATM gives it another port (0: a free one).
 constexpr int kPortaAtm = 8096;
 constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
+// The slip registration service; PALUN_FAKE_PORTA_BOLETOS gives it another port (0: a free one).
+constexpr int kPortaBoletos = 8097;
+constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
+// The trip-monitoring service Trafegus; PALUN_FAKE_PORTA_TRAFEGUS gives it another port (0: a free one).
+constexpr int kPortaTrafegus = 8139;
+constexpr const char* kVariavelPortaTrafegus = "PALUN_FAKE_PORTA_TRAFEGUS";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -25,5 +33,13 @@ void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
+// The slip service with the log-in the host is configured with (settings PlugBoleto/CnpjSH,
+// Token and CnpjCedente, or their environment variables), not started; null while the token or
+// the CNPJ is not set.
+std::unique_ptr<PlugBoletoPeer> servicoBoletos();
+
+// Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
+// started; it knows the demo's vehicle of loading list 39500 and registers the rest.
+std::unique_ptr<TrafegusPeer> trafegus();
 
 }  // namespace fakes::demo

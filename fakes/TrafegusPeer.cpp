@@ -59,7 +59,7 @@ void TrafegusPeer::statusViagem(int status) {
 }
 
 bool TrafegusPeer::admit(const RawRequest& request, Reply& refusal) {
-    if (request.logged.header("X-App-Trafegus") == appCode_) return true;
+    if (!appCode_.isEmpty() && request.logged.header("X-App-Trafegus") == appCode_) return true;
     refusal = Reply::json(401, R"({"mensagem":["Aplicação não autorizada"]})");
     return false;
 }

@@ -17,10 +17,10 @@ protected:
         ambiente = std::make_unique<Ambiente>();
         peer.start();
         sql("INSERT INTO palun_mat.integracao_api (id_integracao_api, nome, url, usuario, senha, dominio) "
-            "VALUES (39001, 'Monitoramento', :1, ' usuario-39 ', ' segredo-39 ', ' OP39 ')",
+            "VALUES (39901, 'Monitoramento', :1, ' usuario-39 ', ' segredo-39 ', ' OP39 ')",
             {peer.baseUrl()});
-        recurso(39011, "Login", "/login");
-        recurso(39012, "BuscarVeiculo", "/veiculo/");
+        recurso(39911, "Login", "/login");
+        recurso(39912, "BuscarVeiculo", "/veiculo/");
         sql("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (39201, 'JOAO MOTORISTA', 'F', '11122233396')");
         sql("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (39202, 'PEDRO AJUDANTE', 'F', '22233344405')");
         sql("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade) VALUES (39201, 'JOAO MOTORISTA', 39201)");
@@ -47,15 +47,15 @@ protected:
     }
     void recurso(int id, const char* nome, const char* caminho) {
         sql("INSERT INTO palun_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) "
-            "VALUES (:1, 39001, :2, :3)",
+            "VALUES (:1, 39901, :2, :3)",
             {id, QString::fromUtf8(nome), QString::fromUtf8(caminho)});
     }
     // The company's layout and the API row of every provider.
     void layout(const char* letra, bool comApis = true) {
         sql("UPDATE palun_ven.parametros SET layout_integracao = :1 WHERE codigo_empresa = 1", {QString::fromUtf8(letra)});
         if (comApis)
-            sql("UPDATE palun_ven.parametros SET id_api_carga_pathfind = 39001, id_api_carga_trafegus = 39001, id_api_ravex = 39001, "
-                "id_api_apisul = 39001, codigo_pgr_padrao = 77 WHERE codigo_empresa = 1");
+            sql("UPDATE palun_ven.parametros SET id_api_carga_pathfind = 39901, id_api_carga_trafegus = 39901, id_api_ravex = 39901, "
+                "id_api_apisul = 39901, codigo_pgr_padrao = 77 WHERE codigo_empresa = 1");
     }
     QString texto(const char* consulta) { return db::selectValue(ambiente->conn(), QString::fromUtf8(consulta)).toString(); }
     QStringList linhasMemo() {

@@ -5,7 +5,14 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/StdControls.h"
 #include "tests/integrations/MonitoramentoAmbiente.h"
+#include "tests/support/Screen.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -180,7 +187,7 @@ protected:
     int pedidos() { return int(peer.requests().size()); }
     bool autentica() {
         tela->vErro = false;
-        return tela->Autenticacao(39001, QStringLiteral("Login"));
+        return tela->Autenticacao(39901, QStringLiteral("Login"));
     }
 
     core::TDateTime inicio = core::TDateTime::fromParts(2026, 12, 18, 8, 0, 0);
@@ -202,8 +209,8 @@ TEST_F(TokenMonitoramento, PathfindTokenIsReusedFor120MinutesAndClearedWhenALogI
     EXPECT_EQ(net::memberText(corpo, "operationCode"), QStringLiteral("OP39"));
     EXPECT_EQ(net::memberText(corpo, "userCode"), QStringLiteral("usuario-39"));
     EXPECT_EQ(net::memberText(corpo, "uuid"), QStringLiteral("segredo-39"));
-    EXPECT_EQ(texto("select token from palun_mat.integracao_api where id_integracao_api = 39001"), QStringLiteral("tok-1"));
-    EXPECT_EQ(texto("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39011"),
+    EXPECT_EQ(texto("select token from palun_mat.integracao_api where id_integracao_api = 39901"), QStringLiteral("tok-1"));
+    EXPECT_EQ(texto("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39911"),
               QStringLiteral("18/12/2026 08:00:00"));
 
     minutos(119);
@@ -223,7 +230,7 @@ TEST_F(TokenMonitoramento, PathfindTokenIsReusedFor120MinutesAndClearedWhenALogI
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Validação Token Pendente"));
     EXPECT_EQ(tela->vStatusCode, 200);
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Erro ao executar <html>fora</html>")));
-    EXPECT_TRUE(db::selectValue(ambiente->conn(), QStringLiteral("select token from palun_mat.integracao_api where id_integracao_api = 39001")).isNull())
+    EXPECT_TRUE(db::selectValue(ambiente->conn(), QStringLiteral("select token from palun_mat.integracao_api where id_integracao_api = 39901")).isNull())
         << "a failed log-in leaves no token to reuse";
 
     minutos(251);
@@ -277,10 +284,10 @@ TEST_F(TokenMonitoramento, RavexLogsInWithThePasswordGrantAndAnEmptyTokenIsAFail
 TEST_F(TokenMonitoramento, ALogInResourceWithoutCredentialsOrNotConfiguredStopsSilently) {
     layout("P");
     tela->FormShow(nullptr);
-    EXPECT_THROW(tela->Autenticacao(39001, QStringLiteral("Inexistente")), core::EAbort);
+    EXPECT_THROW(tela->Autenticacao(39901, QStringLiteral("Inexistente")), core::EAbort);
     EXPECT_EQ(linhasMemo().mid(1),
               (QStringList{QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração"),
-                           QStringLiteral("Atenção, recurso Inexistente não parametrizado na API 39001, verifique no console de Integração.")}));
+                           QStringLiteral("Atenção, recurso Inexistente não parametrizado na API 39901, verifique no console de Integração.")}));
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Recurso Pendente"));
     EXPECT_EQ(tela->vStatusCode, 999);
     EXPECT_EQ(pedidos(), 0);
@@ -297,18 +304,18 @@ TEST_F(TokenMonitoramento, TrafegusTakesTheBasicCredentialsOfTheResourceWithoutA
 }
 
 TEST_F(MonitoramentoTela, TheLogRowTakesTheTrafegusOutcomeOrTheReplyAndStampsTheResource) {
-    recurso(39013, "obterRotas", "/rotas");
+    recurso(39913, "obterRotas", "/rotas");
     core::setLocalClock([] { return core::TDateTime::fromParts(2026, 12, 18, 9, 30, 5); });
     layout("T");
     tela->FormShow(nullptr);
     tela->vMsgRetorno = QStringLiteral("Sucesso");
-    tela->GravaLogIntegracao(QStringLiteral("BuscarVeiculo"), 2, 39001, 200, QStringLiteral("39100"), QStringLiteral("{}"),
+    tela->GravaLogIntegracao(QStringLiteral("BuscarVeiculo"), 2, 39901, 200, QStringLiteral("39100"), QStringLiteral("{}"),
                              QStringLiteral("{\"codigo\":1}"), QStringLiteral("BuscarVeiculo Placa: ABC1D23"));
     layout("P");
     tela->FormShow(nullptr);
     const QString longo = QString(2500, QLatin1Char('x'));
-    tela->GravaLogIntegracao(QStringLiteral("obterRotas"), 0, 39001, 503, QStringLiteral("39100"), QString(), longo, QString());
-    tela->GravaLogIntegracao(QStringLiteral("NaoExiste"), 0, 39001, 200, QStringLiteral("39100"), QString(), longo, QString());
+    tela->GravaLogIntegracao(QStringLiteral("obterRotas"), 0, 39901, 503, QStringLiteral("39100"), QString(), longo, QString());
+    tela->GravaLogIntegracao(QStringLiteral("NaoExiste"), 0, 39901, 200, QStringLiteral("39100"), QString(), longo, QString());
     const auto linhas = ambiente->log();
     ASSERT_EQ(linhas.size(), 2) << "a name that is no resource of the API writes nothing";
     EXPECT_EQ(linhas[0].identificador, QStringLiteral("BuscarVeiculo Placa: ABC1D23 CONSULTA"));
@@ -318,10 +325,10 @@ TEST_F(MonitoramentoTela, TheLogRowTakesTheTrafegusOutcomeOrTheReplyAndStampsThe
     EXPECT_EQ(linhas[1].situacao, QStringLiteral("Integração Pendente (Servidor)"));
     EXPECT_EQ(linhas[1].mensagem.size(), 2000);
     EXPECT_EQ(linhas[1].jsonRetorno.size(), 2500);
-    EXPECT_EQ(texto("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39012"),
+    EXPECT_EQ(texto("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39912"),
               QStringLiteral("18/12/2026 09:30:05"));
     EXPECT_TRUE(db::selectValue(ambiente->conn(),
-                                QStringLiteral("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39013"))
+                                QStringLiteral("select ponteiro_integracao from palun_mat.integracao_recurso where id_integracao_recurso = 39913"))
                     .isNull())
         << "obterRotas stamps its resource itself";
 }
@@ -344,6 +351,44 @@ TEST_F(MonitoramentoTela, ProgressLinesGoToTheVisibleManagerOtherwiseToTheMemo) 
     EXPECT_TRUE(doGerenciador.contains(QStringLiteral("Falha")));
     gerenciador->hide();
     ui::Free(gerenciador);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonitoramentoTela, TheScreenShowsTheLoadingListWithOnlyItsThreeActions) {
+    layout("T");
+    tela->show();
+    tela->FormShow(nullptr);
+    tela->exibirLog(QStringLiteral("Buscando veículo"), ui::clBlack);
+    tela->exibirLog(QStringLiteral("Veículo encontrado, iniciando atualização do veículo"), ui::clGreen);
+    tela->exibirLog(QStringLiteral("Atenção! Falha na Busca de Motorista - "), ui::clRed);
+    EXPECT_EQ(tela->dbRomaneio->text(), QStringLiteral("39100"));
+    EXPECT_EQ(tela->dbPlaca->text(), QStringLiteral("ABC1D23"));
+    EXPECT_EQ(tela->dbTransportador->text(), QStringLiteral("JOAO MOTORISTA"));
+    QStringList visiveis;
+    for (auto* b : tela->findChildren<ui::Button*>())
+        if (b->isVisible()) visiveis << b->Caption();
+    EXPECT_EQ(visiveis, (QStringList{QStringLiteral("Envia"), QStringLiteral("Resolve"), QStringLiteral("Cancela")}));
+    EXPECT_FALSE(tela->mmRequest->isVisible());
+    // The red line is bold and red, the black one plain.
+    auto formato = [this](const QString& inicio) {
+        for (QTextBlock b = tela->memoRetorno->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith(inicio)) {
+                QTextCursor c(b);
+                c.movePosition(QTextCursor::EndOfBlock);
+                return c.charFormat();
+            }
+        ADD_FAILURE() << "no line " << inicio.toStdString();
+        return QTextCharFormat();
+    };
+    EXPECT_EQ(formato(QStringLiteral("Atenção!")).foreground().color(), ui::clRed);
+    EXPECT_EQ(formato(QStringLiteral("Atenção!")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formato(QStringLiteral("Veículo")).foreground().color(), ui::clGreen);
+    EXPECT_NE(formato(QStringLiteral("Buscando")).fontWeight(), QFont::Bold);
+    screen::snapshot(tela, QStringLiteral("monitoramento-viagem"));
+    tela->hide();
 }
 
 }  // namespace

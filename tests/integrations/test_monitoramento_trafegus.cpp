@@ -14,9 +14,9 @@ protected:
         MonitoramentoTela::SetUp();
         core::Settings().setValue(QStringLiteral("Monitoramento/AppTrafegus"), QStringLiteral("123"));
         trafegus.start();
-        sql("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 39001", {trafegus.baseUrl()});
-        sql("DELETE FROM palun_mat.integracao_recurso WHERE id_integracao_api = 39001");
-        int id = 39020;
+        sql("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 39901", {trafegus.baseUrl()});
+        sql("DELETE FROM palun_mat.integracao_recurso WHERE id_integracao_api = 39901");
+        int id = 39920;
         for (const char* tipo : {"Veiculo", "Motorista", "Ajudante", "Transportador"}) {
             const QString caminho = QStringLiteral("/") + QString::fromUtf8(tipo).toLower();
             recurso(++id, QByteArray("Buscar" + QByteArray(tipo)).constData(), (caminho + QLatin1Char('/')).toUtf8().constData());
@@ -29,7 +29,7 @@ protected:
         sql("UPDATE palun_ven.romaneio SET sequencial_transportadora = 39401 WHERE sequencial_romaneio = 39100");
         layout("T");
         tela->FormShow(nullptr);
-        tela->Autenticacao(39001, QStringLiteral("BuscarVeiculo"));
+        tela->Autenticacao(39901, QStringLiteral("BuscarVeiculo"));
     }
     void TearDown() override {
         trafegus.stop();
@@ -44,10 +44,10 @@ protected:
     }
     // The registry sequence of the send.
     bool cadastros() {
-        return tela->BuscarVeiculoTrafegus(39001, QStringLiteral("BuscarVeiculo")) && !tela->vErro &&
-               tela->BuscarMotorista(39001, QStringLiteral("BuscarMotorista")) && !tela->vErro &&
-               tela->BuscarAjudante(39001, QStringLiteral("BuscarAjudante")) && !tela->vErro &&
-               tela->BuscarTransportador(39001, QStringLiteral("BuscarTransportador")) && !tela->vErro;
+        return tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")) && !tela->vErro &&
+               tela->BuscarMotorista(39901, QStringLiteral("BuscarMotorista")) && !tela->vErro &&
+               tela->BuscarAjudante(39901, QStringLiteral("BuscarAjudante")) && !tela->vErro &&
+               tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")) && !tela->vErro;
     }
 
     fakes::TrafegusPeer trafegus{"123"};
@@ -111,14 +111,14 @@ TEST_F(Trafegus, UnknownRecordsAreRegisteredAndARefusedHelperDoesNotStopTheSend)
 }
 
 TEST_F(Trafegus, ARefusedVehicleStopsTheSendAndARefusedDriverIsLoggedAsAFailure) {
-    EXPECT_FALSE(tela->BuscarVeiculoTrafegus(39001, QStringLiteral("BuscarVeiculo")));
+    EXPECT_FALSE(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")));
     EXPECT_TRUE(tela->vErro);
     EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Falha"));
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Falha! \"Cadastro recusado\"")));
     EXPECT_TRUE(ambiente->log().isEmpty()) << "a refused vehicle writes no row";
 
     tela->vErro = false;
-    tela->BuscarMotorista(39001, QStringLiteral("BuscarMotorista"));
+    tela->BuscarMotorista(39901, QStringLiteral("BuscarMotorista"));
     EXPECT_TRUE(tela->vErro);
     EXPECT_EQ(identificadores(), QStringList{QStringLiteral("EnviarMotorista Romaneio: 39100 INCLUSÃO|Integração Pendente (Falha)")});
 }
@@ -127,14 +127,14 @@ TEST_F(Trafegus, KeysArePercentEncodedAndAReplyThatIsNoJsonStopsWithNothingWritt
     sql("UPDATE palun_fro.equipamento SET numero_placa = 'AB/1 D23' WHERE codigo_equipamento = 39301");
     tela->FormShow(nullptr);
     tela->Q_ParametrosIntegracao.Close();
-    tela->buscaRecurso(39001, QStringLiteral("BuscarVeiculo"), QStringLiteral("BuscarVeiculo"));
+    tela->buscaRecurso(39901, QStringLiteral("BuscarVeiculo"), QStringLiteral("BuscarVeiculo"));
     EXPECT_EQ(tela->enderecoRecurso(QStringLiteral("AB/1D23")), trafegus.baseUrl() + QStringLiteral("/veiculo/AB%2F1D23"));
     trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("AB/1D23"), 503);
-    EXPECT_TRUE(tela->BuscarVeiculoTrafegus(39001, QStringLiteral("BuscarVeiculo")));
+    EXPECT_TRUE(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")));
     EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 503);
 
     trafegus.queue("GET", QStringLiteral("/veiculo/(.*)"), fakes::Reply::text(200, "fora do ar"));
-    EXPECT_THROW(tela->BuscarVeiculoTrafegus(39001, QStringLiteral("BuscarVeiculo")), core::Exception);
+    EXPECT_THROW(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")), core::Exception);
     EXPECT_EQ(tela->vStatusCode, 200);
     EXPECT_EQ(tela->vRecurso, QStringLiteral("BuscarVeiculo"));
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("BuscarVeiculo Placa: AB/1D23"));
@@ -142,7 +142,7 @@ TEST_F(Trafegus, KeysArePercentEncodedAndAReplyThatIsNoJsonStopsWithNothingWritt
     EXPECT_EQ(ambiente->log().size(), 1);
 
     trafegus.queue("GET", QStringLiteral("/veiculo/(.*)"), fakes::Reply::json(200, R"({"codigo":"-4"})"));
-    EXPECT_FALSE(tela->BuscarVeiculoTrafegus(39001, QStringLiteral("BuscarVeiculo")));
+    EXPECT_FALSE(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")));
     EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 503)
         << "a code that is no positive integer is not kept";
 }
@@ -151,14 +151,14 @@ TEST_F(Trafegus, AHelperWithoutCpfIsNotLookedUp) {
     sql("UPDATE palun_ven.romaneio SET codigo_entregador = NULL, codigo_entregador2 = 39202 WHERE sequencial_romaneio = 39100");
     tela->FormShow(nullptr);
     EXPECT_EQ(tela->Q_BuscaAjudanteRomaneio.FieldByName(QStringLiteral("possui_entregador")).AsInteger(), 1);
-    EXPECT_TRUE(tela->BuscarAjudante(39001, QStringLiteral("BuscarAjudante")));
+    EXPECT_TRUE(tela->BuscarAjudante(39901, QStringLiteral("BuscarAjudante")));
     EXPECT_TRUE(trafegus.requests().empty());
 }
 
 TEST_F(Trafegus, TheEffectAndTheCancelMoveTheStatusOnlyOn201) {
     sql("UPDATE palun_ven.romaneio SET status_monitoramento = '1', id_viagem_trafegus = 9001 WHERE sequencial_romaneio = 39100");
     trafegus.statusViagem(200);
-    EXPECT_TRUE(tela->AtualizarViagem(39001, QStringLiteral("AtualizarViagem")));
+    EXPECT_TRUE(tela->AtualizarViagem(39901, QStringLiteral("AtualizarViagem")));
     EXPECT_EQ(texto("select status_monitoramento from palun_ven.romaneio where sequencial_romaneio = 39100"), QStringLiteral("1"));
     ASSERT_EQ(ambiente->log().size(), 1);
     EXPECT_EQ(ambiente->log()[0].situacao, QStringLiteral("Integração Concluida"));
@@ -166,7 +166,7 @@ TEST_F(Trafegus, TheEffectAndTheCancelMoveTheStatusOnlyOn201) {
     EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Falha"));
 
     trafegus.statusViagem(201);
-    EXPECT_TRUE(tela->AtualizarViagem(39001, QStringLiteral("AtualizarViagem")));
+    EXPECT_TRUE(tela->AtualizarViagem(39901, QStringLiteral("AtualizarViagem")));
     EXPECT_EQ(texto("select status_monitoramento from palun_ven.romaneio where sequencial_romaneio = 39100"), QStringLiteral("2"));
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Viagem Efetivada com sucesso!")));
     const auto pedido = trafegus.requests().back();
@@ -174,13 +174,13 @@ TEST_F(Trafegus, TheEffectAndTheCancelMoveTheStatusOnlyOn201) {
     EXPECT_EQ(pedido.path, QStringLiteral("/viagem/9001/status"));
     EXPECT_EQ(pedido.body, QByteArray(R"( {"status_viagem": {"id_novo_status": 1}})"));
 
-    EXPECT_TRUE(tela->CancelarViagem(39001, QStringLiteral("cancelarViagem")));
+    EXPECT_TRUE(tela->CancelarViagem(39901, QStringLiteral("cancelarViagem")));
     EXPECT_EQ(texto("select status_monitoramento from palun_ven.romaneio where sequencial_romaneio = 39100"), QStringLiteral("3"));
     EXPECT_EQ(trafegus.requests().back().body, QByteArray(R"( {"status_viagem": {"id_novo_status": 2}})"));
     EXPECT_EQ(ambiente->log().back().identificador, QStringLiteral("Cancelamento viagem INCLUSÃO"));
 
     trafegus.stop();
-    EXPECT_FALSE(tela->CancelarViagem(39001, QStringLiteral("cancelarViagem"))) << "a dead peer is handled here";
+    EXPECT_FALSE(tela->CancelarViagem(39901, QStringLiteral("cancelarViagem"))) << "a dead peer is handled here";
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Cancelamento viagem Pendente"));
     EXPECT_EQ(tela->vStatusCode, 0);
 }
