@@ -76,16 +76,16 @@ public:
     ui::DBText* dbTransportador;
     ui::DBText* dbPlaca;
     ui::Button* btn_Envia;
-    ui::Button* btn_Resolve;
-    ui::Button* btn_Cancela;
+    ui::Button* btnCorrige;
+    ui::Button* btnCancela;
     // Hidden: only the dispatchers press the Apisul ones.
-    ui::Button* btn_EnviaCarga;
-    ui::Button* btn_EnviaPedido;
-    ui::Button* btn_ProcessaRetorno;
-    ui::Button* btn_CancelaRota;
-    ui::Button* btn_SolicitarMonitoramento;
-    ui::Button* btn_ConsultarMonitoramento;
-    ui::Button* btn_CancelarMonitoramento;
+    ui::Button* btnEnviaCarga;
+    ui::Button* btnEnviaPedidos;
+    ui::Button* btnProcessaRetorno;
+    ui::Button* btnCancelaRota;
+    ui::Button* btnApisulEnvia;
+    ui::Button* btnApisulBusca;
+    ui::Button* btnApisulCancela;
 
     void FormShow(QObject* Sender);
     // Handles its own errors: the caller's call always returns.
