@@ -7,6 +7,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/U_ImpressaoDocumento.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramento.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "integrations/monitoring/U_IntegracaoSafeTrace.h"
 #include "integrations/rest/U_PlugBoleto.h"
 #include "platform/core/DateTime.h"
@@ -21,6 +22,16 @@
 namespace {
 
 QString textoErroIntegracao(const std::exception& e) { return MensagemErroBanco(QString::fromUtf8(e.what())); }
+
+// While the manager's window is visible the trip monitoring writes its lines into the manager's log.
+const bool logMonitoramentoNoGerenciador = [] {
+    monitoramento::logGerenciador() = [](const QString& texto, const QColor& cor) {
+        if (!F_eDoc || !F_eDoc->isVisible()) return false;
+        F_eDoc->exibirLog(texto, cor);
+        return true;
+    };
+    return true;
+}();
 
 }  // namespace
 

@@ -117,7 +117,7 @@ void TF_eDoc::iniciarMonitoramentoViagem() {
             monitoramento->vSequencialRomaneio = romaneios->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
             monitoramento->FormShow(nullptr);
             monitoramento->btn_EnviaClick(nullptr);
-            const QString retorno = monitoramento->memoRetorno->Text();
+            const QString retorno = monitoramento->memoRetorno->toPlainText();
             if (monitoramento->vViagemFaturada) {
                 exibirLog(QStringLiteral("Envio da Integração Concluída!"), ui::clGreen);
                 exibirLog(retorno, ui::clGreen);

@@ -113,4 +113,15 @@ std::unique_ptr<PlugBoletoPeer> servicoBoletos() {
     return std::make_unique<PlugBoletoPeer>(sh, token, cedente);
 }
 
+std::unique_ptr<TrafegusPeer> trafegus() {
+    const QByteArray app = core::Settings().value(QStringLiteral("Monitoramento/AppTrafegus")).toString().trimmed().toLatin1();
+    auto peer = std::make_unique<TrafegusPeer>(app);
+    peer->conhece(QStringLiteral("veiculo"), QStringLiteral("HRT4B21"), 39501);
+    peer->registra(QStringLiteral("motorista"), 39601);
+    peer->registra(QStringLiteral("ajudante"), 39602);
+    peer->registra(QStringLiteral("transportador"), 39701);
+    peer->viagem(39801);
+    return peer;
+}
+
 }  // namespace fakes::demo

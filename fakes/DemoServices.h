@@ -4,6 +4,7 @@
 #include "fakes/ManagerEDocPeer.h"
 #include "fakes/PlugBoletoPeer.h"
 #include "fakes/SatPeer.h"
+#include "fakes/TrafegusPeer.h"
 
 #include <memory>
 
@@ -21,6 +22,9 @@ constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
 constexpr int kPortaSat = 8098;
 constexpr const char* kVariavelPortaSat = "PALUN_FAKE_PORTA_SAT";
 constexpr const char* kVariavelSenhaSat = "PALUN_SAT_SENHA";
+// The trip-monitoring service Trafegus; PALUN_FAKE_PORTA_TRAFEGUS gives it another port (0: a free one).
+constexpr int kPortaTrafegus = 8139;
+constexpr const char* kVariavelPortaTrafegus = "PALUN_FAKE_PORTA_TRAFEGUS";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -41,5 +45,9 @@ int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
 std::unique_ptr<PlugBoletoPeer> servicoBoletos();
 // The SAT service with the cookie the host's demo settings carry and `senha`, not started.
 std::unique_ptr<SatPeer> servicoSat(const QString& senha);
+
+// Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
+// started; it knows the demo's vehicle of loading list 39500 and registers the rest.
+std::unique_ptr<TrafegusPeer> trafegus();
 
 }  // namespace fakes::demo

@@ -78,9 +78,19 @@ int main() {
         }
     }
     std::fflush(stderr);
+    auto trafegus = fakes::demo::trafegus();
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaTrafegus);
+        trafegus->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaTrafegus);
+        std::fprintf(stderr, "palun-fake-services: Trafegus em %s\n", trafegus->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: Trafegus não iniciado: %s\n", e.what());
+    }
+    std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
     if (boletos) boletos->stop();
+    trafegus->stop();
     atm.stop();
     sat->stop();
     manager->stop();

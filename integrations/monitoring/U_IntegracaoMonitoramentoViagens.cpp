@@ -1,23 +1,265 @@
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 
+#include "frame/U_Global_Library.h"
+#include "integrations/rest/Integracao_Tabelas.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/Settings.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens = nullptr;
 
+namespace {
+
+const QString kBase = QStringLiteral("Data_Base");
+const QString kMascaraData = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+constexpr int kMinutosToken = 120;
+
+void prepara(db::Query& q, const char* nome, const QStringList& linhas) {
+    q.setName(QLatin1String(nome));
+    q.setDatabaseName(kBase);
+    q.SQL().setLines(linhas);
+}
+
+// The company and loading list of the screen on a query that takes them.
+void abreRomaneio(db::Query& q, double empresa, double romaneio) {
+    q.Close();
+    q.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    q.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(romaneio);
+    q.Open();
+}
+
+QString campo(db::Query& q, const char* nome) {
+    if (!q.Active() || q.IsEmpty()) return QString();
+    return q.FieldByName(QLatin1String(nome)).AsString();
+}
+
+bool nulo(db::Query& q, const char* nome) {
+    return !q.Active() || q.IsEmpty() || q.FieldByName(QLatin1String(nome)).IsNull();
+}
+
+QString textoDoValor(const net::Json& v) {
+    if (v.is_string()) return net::fromUtf8(v.get<std::string>());
+    if (v.is_null()) return QString();
+    return QString::fromUtf8(net::dump(v));
+}
+
+struct FimDaBusca {};
+
+// Depth-first, the first element of an array standing for it; a match ends its object.
+QString buscaCampoJson(const net::Json& objeto, const QString& chave) {
+    if (!objeto.is_object()) throw FimDaBusca{};
+    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
+        const net::Json& valor = it.value();
+        if (valor.is_object() || valor.is_array()) {
+            const net::Json& interno = valor.is_array() ? (valor.empty() ? throw FimDaBusca{} : valor.front()) : valor;
+            const QString achado = buscaCampoJson(interno, chave);
+            if (!achado.isEmpty()) return achado;
+            continue;
+        }
+        if (net::fromUtf8(it.key()).trimmed().compare(chave, Qt::CaseInsensitive) == 0) return textoDoValor(valor);
+    }
+    return QString();
+}
+
+void mascara(net::Json& v, std::initializer_list<const char*> membros) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            bool segredo = false;
+            for (const char* m : membros)
+                if (it.key() == m) segredo = true;
+            if (segredo) it.value() = "***";
+            else mascara(it.value(), membros);
+        }
+    } else if (v.is_array()) {
+        for (auto& e : v) mascara(e, membros);
+    }
+}
+
+// The local clock's text of the log stamps, read back as a date-time (null when unreadable).
+bool leCarimbo(const QString& texto, core::TDateTime& valor) {
+    const QDateTime dt = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!dt.isValid()) return false;
+    valor = core::TDateTime::fromDateTime(dt);
+    return true;
+}
+
+}  // namespace
+
+monitoramento::LogVisivel& monitoramento::logGerenciador() {
+    static LogVisivel log;
+    return log;
+}
+
+QString monitoramento::mascaraSegredos(const QString& json, std::initializer_list<const char*> membros) {
+    try {
+        net::Json v = net::Json::parse(json.toStdString());
+        mascara(v, membros);
+        return QString::fromUtf8(net::dump(v));
+    } catch (const std::exception&) {
+        for (const char* m : membros)
+            if (json.contains(QLatin1String(m))) return QStringLiteral("***");
+        return json;
+    }
+}
+
 TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* owner)
-    : ui::Form(owner, QStringLiteral("F_IntegracaoMonitoramentoViagens")) {
+    : ui::Form(owner, QStringLiteral("F_IntegracaoMonitoramentoViagens")), DS_Romaneio(QStringLiteral("DS_Romaneio")) {
     setCaption(QStringLiteral("Integração Monioramento de Viagem"));
+
+    prepara(Q_Parametros, "Q_Parametros",
+            {QStringLiteral("select p.codigo_empresa, p.layout_integracao, p.id_api_carga_pathfind, p.id_api_carga_trafegus,"),
+             QStringLiteral("       p.codigo_pgr_padrao, p.id_api_ravex, p.id_empresa_ravex, p.id_embarcador_ravex, p.id_api_apisul"),
+             QStringLiteral("  from palun_ven.parametros p"),
+             QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
+    prepara(Q_ParametrosIntegracao, "Q_ParametrosIntegracao",
+            {QStringLiteral("select api.id_integracao_api, api.nome integracao, trim(api.dominio) operador,"),
+             QStringLiteral("       trim(api.usuario) usuario, trim(api.senha) senha, trim(api.token) token,"),
+             QStringLiteral("       upper(r.nome_recurso) nome_recurso, api.url || r.stored_procedure recurso,"),
+             QStringLiteral("       r.id_integracao_recurso, r.ponteiro_integracao dataInicial"),
+             QStringLiteral("  from palun_mat.integracao_api api"),
+             QStringLiteral("  join palun_mat.integracao_recurso r on r.id_integracao_api = api.id_integracao_api"),
+             QStringLiteral(" where upper(r.nome_recurso) = upper(:nome_recurso)"),
+             QStringLiteral("   and api.id_integracao_api = :id_integracao_api"),
+             QStringLiteral(" order by r.id_integracao_recurso")});
+    // The validity is counted on the local clock from the stamp (validadeToken below).
+    prepara(Q_ValidaToken, "Q_ValidaToken",
+            {QStringLiteral("select api.nome integracao, upper(r.nome_recurso) nome_recurso, trim(api.token) token,"),
+             QStringLiteral("       r.ponteiro_integracao ponteiro, r.frequencia"),
+             QStringLiteral("  from palun_mat.integracao_api api"),
+             QStringLiteral("  join palun_mat.integracao_recurso r on r.id_integracao_api = api.id_integracao_api"),
+             QStringLiteral(" where upper(r.nome_recurso) = upper(:nome_recurso)"),
+             QStringLiteral("   and api.id_integracao_api = :id_integracao_api"),
+             QStringLiteral(" order by r.id_integracao_recurso")});
+    prepara(Q_ValidaStatusRomaneio, "Q_ValidaStatusRomaneio",
+            {QStringLiteral("select nvl(r.status_monitoramento, '0') status_monitoramento,"),
+             QStringLiteral("       case when instr(r.id_integracao_apisul, '/') > 0"),
+             QStringLiteral("            then substr(r.id_integracao_apisul, 1, instr(r.id_integracao_apisul, '/') - 1)"),
+             QStringLiteral("            else r.id_integracao_apisul end NumeroSMP,"),
+             QStringLiteral("       case when instr(r.id_integracao_apisul, '/') > 0"),
+             QStringLiteral("            then substr(r.id_integracao_apisul, instr(r.id_integracao_apisul, '/') + 1) end AnoSMP"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio")});
+    prepara(Q_ValidaRotaIdRomaneio, "Q_ValidaRotaIdRomaneio",
+            {QStringLiteral("select p.rota_monitoramento_id, p.sequencial_pedido"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral("  join palun_ven.pedido p on p.sequencial_romaneio = r.sequencial_romaneio"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio"),
+             QStringLiteral("   and p.rota_monitoramento_id is null"),
+             QStringLiteral(" order by p.sequencial_pedido")});
+    prepara(Q_ValidaRotaMonitoramentoPOI, "Q_ValidaRotaMonitoramentoPOI",
+            {QStringLiteral("select distinct p.rota_monitoramento_poi, p.rota_monitoramento_id"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral("  join palun_ven.pedido p on p.sequencial_romaneio = r.sequencial_romaneio"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio"),
+             QStringLiteral("   and p.rota_monitoramento_poi is not null")});
+    prepara(Q_Romaneio, "Q_Romaneio",
+            {QStringLiteral("select nvl(r.id_viagem_trafegus, 0) id_viagem_trafegus,"),
+             QStringLiteral("       nvl(p.rota_monitoramento_id, 0) rota_monitoramento_id,"),
+             QStringLiteral("       lpad(to_char(p.sequencial_pedido), 15, '0') sequencial_pedido,"),
+             QStringLiteral("       nvl(r.status_monitoramento, '0') status_monitoramento, r.sequencial_romaneio,"),
+             QStringLiteral("       case when p.rota_monitoramento_id is null then 1 else 0 end rota_monitoramento_pendente,"),
+             QStringLiteral("       r.codigo_veiculo, r.codigo_motorista, replace(e.numero_placa, ' ', '') placa_veiculo,"),
+             QStringLiteral("       case e.tipo_rodado when '00' then 1 when '03' then 2 when '01' then 3"),
+             QStringLiteral("                          when '04' then 5 when '05' then 6 when '02' then 7 end tipo_rodado,"),
+             QStringLiteral("       ent.cpf_cnpj cpf_cnpj_motorista, f.nome, f.id_entidade id_entidade_motorista,"),
+             QStringLiteral("       f.id_motorista_trafegus, r.polyline_roteirizador"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral("  join palun_ven.pedido p on p.sequencial_romaneio = r.sequencial_romaneio"),
+             QStringLiteral("  join palun_fro.equipamento e on e.codigo_equipamento = r.codigo_veiculo"),
+             QStringLiteral("  left join palun_rh.funcionario f on f.codigo_funcionario = r.codigo_motorista"),
+             QStringLiteral("  left join palun_ven.entidade ent on ent.id_entidade = f.id_entidade"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio"),
+             QStringLiteral(" order by p.sequencial_pedido")});
+    prepara(Q_BuscaAjudanteRomaneio, "Q_BuscaAjudanteRomaneio",
+            {QStringLiteral("select t.razao_social, f.nome motorista_nome,"),
+             QStringLiteral("       a1.id_entidade id_entidade_entregador, e1.cpf_cnpj cpf_cnpj_entregador, a1.nome entregador_nome,"),
+             QStringLiteral("       a2.id_entidade id_entidade_entregador2, e2.cpf_cnpj cpf_cnpj_entregador2, a2.nome entregador_nome2,"),
+             QStringLiteral("       substr(eq.descricao, 1, 100) veiculo_descricao,"),
+             QStringLiteral("       case when r.codigo_entregador is null and r.codigo_entregador2 is null then 0 else 1 end possui_entregador"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral("  left join palun_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora"),
+             QStringLiteral("  left join palun_rh.funcionario f on f.codigo_funcionario = r.codigo_motorista"),
+             QStringLiteral("  left join palun_rh.funcionario a1 on a1.codigo_funcionario = r.codigo_entregador"),
+             QStringLiteral("  left join palun_ven.entidade e1 on e1.id_entidade = a1.id_entidade"),
+             QStringLiteral("  left join palun_rh.funcionario a2 on a2.codigo_funcionario = r.codigo_entregador2"),
+             QStringLiteral("  left join palun_ven.entidade e2 on e2.id_entidade = a2.id_entidade"),
+             QStringLiteral("  left join palun_fro.equipamento eq on eq.codigo_equipamento = r.codigo_veiculo"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio")});
+    prepara(Q_TransportadorTrafegus, "Q_TransportadorTrafegus",
+            {QStringLiteral("select t.cgc DOCUMENTO_TRANSPORTADOR, t.razao_social RAZAO_SOCIAL, t.id_entidade"),
+             QStringLiteral("  from palun_ven.romaneio r"),
+             QStringLiteral("  join palun_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora"),
+             QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio")});
+    DS_Romaneio.setDataSet(&Q_Romaneio);
+
     auto* corpo = new QVBoxLayout(this);
-    memoRetorno = new ui::Memo(this, QStringLiteral("memoRetorno"));
-    memoRetorno->setReadOnly(true);
-    btn_Envia = new ui::Button(this, QStringLiteral("btn_Envia"), QStringLiteral("Envia"));
-    btn_Envia->OnClick = [this](QObject* s) { btn_EnviaClick(s); };
+    auto* dados = new QGridLayout;
+    auto rotulo = [this, dados](int linha, const char* nome, const char* texto, ui::DBText*& valor, const char* nomeValor,
+                                const char* campoValor) {
+        dados->addWidget(new ui::Label(this, QLatin1String(nome), QString::fromUtf8(texto)), linha, 0);
+        valor = new ui::DBText(this, QLatin1String(nomeValor));
+        valor->setDataSource(&DS_Romaneio);
+        valor->setDataField(QLatin1String(campoValor));
+        dados->addWidget(valor, linha, 1);
+    };
+    rotulo(0, "Label1", "Romaneio:", dbRomaneio, "dbRomaneio", "SEQUENCIAL_ROMANEIO");
+    rotulo(1, "Label2", "Transportador:", dbCodTransportador, "dbCodTransportador", "ID_ENTIDADE_MOTORISTA");
+    dbTransportador = new ui::DBText(this, QStringLiteral("dbTransportador"));
+    dbTransportador->setDataSource(&DS_Romaneio);
+    dbTransportador->setDataField(QStringLiteral("NOME"));
+    dados->addWidget(dbTransportador, 1, 2);
+    rotulo(2, "Label3", "Placa:", dbPlaca, "dbPlaca", "PLACA_VEICULO");
+    dados->setColumnStretch(2, 1);
+    corpo->addLayout(dados);
+
+    memoRetorno = new ui::RichLog(this, QStringLiteral("memoRetorno"));
+    memoRetorno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     corpo->addWidget(memoRetorno, 1);
-    corpo->addWidget(btn_Envia);
+    mmRequest = new ui::Memo(this, QStringLiteral("mmRequest"));
+    mmRequest->setVisible(false);
+    corpo->addWidget(mmRequest);
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [this, botoes](const char* nome, const char* texto, bool visivel) {
+        auto* b = new ui::Button(this, QLatin1String(nome), QString::fromUtf8(texto));
+        b->setVisible(visivel);
+        botoes->addWidget(b);
+        return b;
+    };
+    btn_Envia = botao("btn_Envia", "Envia", true);
+    btnCorrige = botao("btnCorrige", "Resolve", true);
+    btnCancela = botao("btnCancela", "Cancela", true);
+    btnEnviaCarga = botao("btnEnviaCarga", "Envia Carga", false);
+    btnEnviaPedidos = botao("btnEnviaPedidos", "Envia Pedidos", false);
+    btnProcessaRetorno = botao("btnProcessaRetorno", "Processa Retorno", false);
+    btnCancelaRota = botao("btnCancelaRota", "Cancelar Rotas", false);
+    btnApisulEnvia = botao("btnApisulEnvia", "Envia Apisul", false);
+    btnApisulBusca = botao("btnApisulBusca", "Busca Apisul", false);
+    btnApisulCancela = botao("btnApisulCancela", "Cancela Apisul", false);
+    botoes->addStretch(1);
+    corpo->addLayout(botoes);
+    btn_Envia->OnClick = [this](QObject* s) { btn_EnviaClick(s); };
     OnShow = [this](QObject* s) { FormShow(s); };
-    resize(520, 360);
+    resize(620, 420);
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() {
@@ -28,9 +270,774 @@ QString TF_IntegracaoMonitoramentoViagens::textoIndisponivel() {
     return QStringLiteral("Integração de monitoramento não disponível nesta versão do sistema.");
 }
 
-void TF_IntegracaoMonitoramentoViagens::FormShow(QObject*) { memoRetorno->Clear(); }
+QString TF_IntegracaoMonitoramentoViagens::layout() const {
+    auto& q = const_cast<db::Query&>(Q_Parametros);
+    return campo(q, "layout_integracao");
+}
+
+QString TF_IntegracaoMonitoramentoViagens::numeroRomaneio() const { return core::FloatToStr(vSequencialRomaneio); }
+
+void TF_IntegracaoMonitoramentoViagens::FormShow(QObject*) {
+    Q_Parametros.Close();
+    Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(vCodigoEmpresa);
+    Q_Parametros.Open();
+    struct Provedor {
+        const char* letra;
+        const char* colunaApi;
+        const char* nome;
+    };
+    static const Provedor provedores[] = {{"P", "id_api_carga_pathfind", "PathFind"},
+                                          {"T", "id_api_carga_trafegus", "Trafegus"},
+                                          {"X", "id_api_ravex", "Ravex"},
+                                          {"A", "id_api_apisul", "ApisulLog"}};
+    const QString letra = layout();
+    for (const Provedor& p : provedores) {
+        if (letra != QLatin1String(p.letra)) continue;
+        vIdApi = nulo(Q_Parametros, p.colunaApi) ? 0 : int(Q_Parametros.FieldByName(QLatin1String(p.colunaApi)).AsInteger());
+        setCaption(QStringLiteral("Integração Monioramento de Viagem - ") + QLatin1String(p.nome));
+    }
+    CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio);
+}
+
+void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
+    abreRomaneio(Q_Romaneio, vCodigoEmpresa, vSequencialRomaneio);
+    const QString letra = layout();
+    if (letra == QLatin1String("P")) {
+        dbCodTransportador->setDataField(QStringLiteral("CODIGO_MOTORISTA"));
+        dbTransportador->setDataField(QStringLiteral("NOME"));
+    } else if (letra == QLatin1String("T")) {
+        abreRomaneio(Q_BuscaAjudanteRomaneio, vCodigoEmpresa, vSequencialRomaneio);
+    }
+}
+
+void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString&) {
+    // The Ravex query sets come with that provider.
+}
 
 void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick(QObject*) {
     vViagemFaturada = false;
-    memoRetorno->setText(textoIndisponivel());
+    memoRetorno->Clear();
+    memoRetorno->addLine(textoIndisponivel());
+}
+
+void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor) {
+    if (monitoramento::logGerenciador() && monitoramento::logGerenciador()(texto, cor)) return;
+    memoRetorno->addLine(texto, cor, cor != ui::clBlack);
+    memoRetorno->addLine(QString());
+    memoRetorno->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_IntegracaoMonitoramentoViagens::falhaValidacao(const QString& recurso, const QString& identificador,
+                                                       const QString& linha) {
+    registraFalha(integracao::kStatusFalhaSemResposta, recurso, QString(), identificador);
+    exibirLog(linha, ui::clRed);
+    vErro = true;
+}
+
+void TF_IntegracaoMonitoramentoViagens::registraFalha(int status, const QString& recurso, const QString& jsonEnvio,
+                                                      const QString& identificador) {
+    vStatusCode = status;
+    vRecurso = recurso;
+    vJsonEnvio = jsonEnvio;
+    vIdentificador = identificador;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QString& AIntegracao) {
+    abreRomaneio(Q_ValidaStatusRomaneio, vCodigoEmpresa, vSequencialRomaneio);
+    const QString s = campo(Q_ValidaStatusRomaneio, "status_monitoramento");
+    const QString numero = numeroRomaneio();
+    const QString semApi = QStringLiteral(
+        "Atenção, API para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros Comerciais, aba "
+        "Sistema Monitoramento");
+    const QString parametrizacao = QStringLiteral("Parametrização");
+    const QString apiNaoEncontrada = QStringLiteral("API não encontrada");
+    const bool P = AIntegracao == QLatin1String("P"), T = AIntegracao == QLatin1String("T"),
+               X = AIntegracao == QLatin1String("X");
+    bool ok = true;
+    auto falha = [&](const QString& recurso, const QString& identificador, const QString& linha) {
+        falhaValidacao(recurso, identificador, linha);
+        ok = false;
+    };
+    auto acao = [this](const char* a) { return actionButton == QLatin1String(a); };
+
+    if (P) {
+        if (nulo(Q_Parametros, "id_api_carga_pathfind")) falha(parametrizacao, apiNaoEncontrada, semApi);
+        else if (s != QLatin1String("3") && acao("Cancela"))
+            falha(QStringLiteral("Validação Romaneio "), QStringLiteral("Viagem não liberada"), QStringLiteral("Atenção viagem não liberada!"));
+    }
+    if (T) {
+        if (nulo(Q_Parametros, "id_api_carga_trafegus")) falha(parametrizacao, apiNaoEncontrada, semApi);
+        else if (nulo(Q_Parametros, "codigo_pgr_padrao"))
+            falha(parametrizacao, QStringLiteral("Código PGR Padrão não encontrada"),
+                  QStringLiteral("Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não parametrizada. "
+                                 "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento"));
+        const QString validacao = QStringLiteral("Validação Romaneio Trafegus");
+        if (s == QLatin1String("1") && acao("Envia"))
+            falha(validacao, numero, QStringLiteral("Atenção Viagem Agendada, utilize a opção resolve!"));
+        if (s == QLatin1String("3") && acao("Cancela")) falha(validacao, numero, QStringLiteral("Atenção, Viagem Cancelada"));
+    }
+    if (X && nulo(Q_Parametros, "id_api_ravex")) falha(parametrizacao, apiNaoEncontrada, semApi);
+
+    const QString validacaoStatus = P   ? QStringLiteral("Validação Romaneio Pathfind")
+                                    : T ? QStringLiteral("Validação Romaneio Trafegus")
+                                        : vRecurso;
+    if (!X && s == QLatin1String("0") && acao("Resolve"))
+        falha(validacaoStatus, numero, QStringLiteral("Atenção, viagem não enviada, utilize o botão Envia"));
+    if (P || T) {
+        if (s == QLatin1String("3") && (acao("Envia") || acao("Resolve")))
+            falha(P ? QStringLiteral("Validação Romaneio Pathfind") : QStringLiteral("Validação Romaneio Trafegus"), numero,
+                  P ? QStringLiteral("Viagem Liberada") : QStringLiteral("Atenção Viagem Cancelada"));
+        if (s == QLatin1String("2") && acao("Envia"))
+            falha(P ? QStringLiteral("Validação Romaneio Pathfind") : QStringLiteral("Validação Romaneio Trafegus"), numero,
+                  P ? QStringLiteral("Viagem em Liberação, utilize a opção Resolve") : QStringLiteral("Atenção Viagem Enviada!"));
+    }
+    if (P) {
+        abreRomaneio(Q_ValidaRotaIdRomaneio, vCodigoEmpresa, vSequencialRomaneio);
+        if (!Q_ValidaRotaIdRomaneio.IsEmpty()) {
+            falha(QStringLiteral("Validação Romaneio"), QStringLiteral("Pedido sem id de monitoramento"),
+                  QStringLiteral("Atenção, pedido ") +
+                      core::FloatToStr(Q_ValidaRotaIdRomaneio.FieldByName(QStringLiteral("sequencial_pedido")).AsFloat()) +
+                      QStringLiteral(" não possui id de monitoramento informado "));
+        } else if (ok) {
+            abreRomaneio(Q_ValidaRotaMonitoramentoPOI, vCodigoEmpresa, vSequencialRomaneio);
+            if (Q_ValidaRotaMonitoramentoPOI.IsEmpty())
+                falha(QStringLiteral("Validação Romaneio"), QStringLiteral("Pedido sem poi de monitoramento"),
+                      QStringLiteral("Atenção, pedido  não possui poi de monitoramento informado "));
+        }
+    }
+    return ok;
+}
+
+void TF_IntegracaoMonitoramentoViagens::buscaRecurso(double AIdAPI, const QString& ARecurso, const QString& operacao,
+                                                     bool levantaRecurso) {
+    Q_ParametrosIntegracao.Close();
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdAPI);
+    Q_ParametrosIntegracao.Open();
+    if (nulo(Q_ParametrosIntegracao, "usuario") || nulo(Q_ParametrosIntegracao, "senha")) {
+        registraFalha(integracao::kStatusFalhaSemResposta, operacao, QString(), QStringLiteral("Autenticação Pendente"));
+        exibirLog(QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração"), ui::clRed);
+        core::Abort();
+    }
+    if (campo(Q_ParametrosIntegracao, "nome_recurso") != ARecurso.toUpper()) {
+        registraFalha(integracao::kStatusFalhaSemResposta, operacao, QString(), QStringLiteral("Recurso Pendente"));
+        const QString linha = QStringLiteral("Atenção, recurso ") + ARecurso + QStringLiteral(" não parametrizado na API ") +
+                              core::FloatToStr(AIdAPI) + QStringLiteral(", verifique no console de Integração.");
+        if (levantaRecurso) throw core::Exception(linha);
+        exibirLog(linha, ui::clRed);
+        core::Abort();
+    }
+}
+
+QString TF_IntegracaoMonitoramentoViagens::enderecoRecurso(const QString& chave) const {
+    auto& q = const_cast<db::Query&>(Q_ParametrosIntegracao);
+    return campo(q, "recurso") + QString::fromLatin1(net::percentEncode(chave));
+}
+
+net::HttpReply TF_IntegracaoMonitoramentoViagens::envia(net::HttpRequest pedido) {
+    restClient.clearCredentials();
+    if (autenticadorAtual->tipo == Autenticador::Tipo::Bearer) {
+        if (!autenticadorAtual->accessToken.isEmpty()) restClient.setBearerToken(autenticadorAtual->accessToken);
+    } else if (!autenticadorAtual->usuario.isEmpty()) {
+        restClient.setBasicAuth(autenticadorAtual->usuario, autenticadorAtual->senha);
+    }
+    restClient.setFollowRedirects(true);
+    pedido.raiseForStatus = false;
+    return restClient.send(pedido);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QString& ARecurso) {
+    bool resultado = true;
+    exibirLog(QStringLiteral("Executando Autenticação"), ui::clBlack);
+    Q_ParametrosIntegracao.Close();
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdAPI);
+    Q_ParametrosIntegracao.Open();
+    if (nulo(Q_ParametrosIntegracao, "usuario") || nulo(Q_ParametrosIntegracao, "senha")) {
+        registraFalha(integracao::kStatusFalhaSemResposta, QStringLiteral("Authenticate"), QString(),
+                      QStringLiteral("Autenticação Pendente"));
+        exibirLog(QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração"), ui::clRed);
+        resultado = false;
+        vErro = true;
+    }
+    if (campo(Q_ParametrosIntegracao, "nome_recurso") != ARecurso.toUpper()) {
+        registraFalha(integracao::kStatusFalhaSemResposta, QStringLiteral("Authenticate"), QString(),
+                      QStringLiteral("Recurso Pendente"));
+        exibirLog(QStringLiteral("Atenção, recurso ") + ARecurso + QStringLiteral(" não parametrizado na API ") +
+                      core::FloatToStr(AIdAPI) + QStringLiteral(", verifique no console de Integração."),
+                  ui::clRed);
+        resultado = false;
+        vErro = true;
+    }
+    if (vErro) core::Abort();
+
+    const QString letra = layout();
+    if (letra == QLatin1String("T")) {
+        HTTPBasicAuthenticator = Autenticador{};
+        HTTPBasicAuthenticator.usuario = campo(Q_ParametrosIntegracao, "usuario");
+        HTTPBasicAuthenticator.senha = campo(Q_ParametrosIntegracao, "senha");
+        autenticadorAtual = &HTTPBasicAuthenticator;
+        return resultado;
+    }
+    const bool ravex = letra == QLatin1String("X");
+    if (!ravex && letra != QLatin1String("P")) return resultado;
+
+    Q_ValidaToken.Close();
+    Q_ValidaToken.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+    Q_ValidaToken.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdAPI);
+    Q_ValidaToken.Open();
+    core::TDateTime carimbo;
+    const bool reusa = !nulo(Q_ValidaToken, "token") && leCarimbo(campo(Q_ValidaToken, "ponteiro"), carimbo) &&
+                       core::Now().value <= carimbo.value + kMinutosToken / (24.0 * 60.0);
+    if (reusa) {
+        accessToken = campo(Q_ValidaToken, "token");
+    } else {
+        const double idApiLinha = Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_api")).AsFloat();
+        net::HttpRequest pedido;
+        pedido.method = "POST";
+        pedido.url = campo(Q_ParametrosIntegracao, "recurso");
+        QString jsonEnvio;    // as logged: the password masked
+        if (ravex) {
+            pedido.body = net::formBody({{QStringLiteral("password"), campo(Q_ParametrosIntegracao, "senha")},
+                                         {QStringLiteral("username"), campo(Q_ParametrosIntegracao, "usuario")},
+                                         {QStringLiteral("grant_type"), QStringLiteral("password")}});
+            pedido.contentType = "application/x-www-form-urlencoded";
+            jsonEnvio = QStringLiteral("{}");
+        } else {
+            net::Json corpo = net::Json::object();
+            corpo["operationCode"] = net::utf8(campo(Q_ParametrosIntegracao, "operador"));
+            corpo["userCode"] = net::utf8(campo(Q_ParametrosIntegracao, "usuario"));
+            corpo["uuid"] = net::utf8(campo(Q_ParametrosIntegracao, "senha"));
+            pedido.body = net::dump(corpo);
+            pedido.contentType = "application/json";
+            jsonEnvio = monitoramento::mascaraSegredos(QString::fromUtf8(pedido.body), {"uuid"});
+        }
+        const char* membroToken = ravex ? "access_token" : "token";
+        int status = 0;
+        QString textoResposta;
+        try {
+            const net::HttpReply resposta = envia(pedido);
+            status = resposta.status;
+            textoResposta = resposta.text();
+            const net::Json json = net::parseObject(resposta.body);
+            if (!json.contains(membroToken) || !json[membroToken].is_string() ||
+                json[membroToken].get<std::string>().empty())
+                throw core::Exception(QStringLiteral("Token não recebido"));
+            accessToken = net::fromUtf8(json[membroToken].get<std::string>());
+            db::Query grava;
+            grava.setDatabaseName(kBase);
+            grava.SQL().setLines({QStringLiteral("update palun_mat.integracao_api"),
+                                  QStringLiteral("   set token = :token"),
+                                  QStringLiteral(" where id_integracao_api = :id_integracao_api")});
+            grava.ParamByName(QStringLiteral("token")).setAsString(accessToken);
+            grava.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(idApiLinha);
+            grava.ExecSQL();
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, numeroRomaneio(), jsonEnvio,
+                               monitoramento::mascaraSegredos(textoResposta, {membroToken}), QStringLiteral("Atualização Token"));
+        } catch (const std::exception&) {
+            const QString respostaMascarada = monitoramento::mascaraSegredos(textoResposta, {membroToken});
+            registraFalha(status, QStringLiteral("Authenticate"), jsonEnvio, QStringLiteral("Validação Token Pendente"));
+            exibirLog(QStringLiteral("Erro ao executar ") + respostaMascarada, ui::clRed);
+            resultado = false;
+            vErro = true;
+            // A failed log-in must not leave the old token reusable: the next call logs in again.
+            try {
+                db::Query limpa;
+                limpa.setDatabaseName(kBase);
+                limpa.SQL().setLines({QStringLiteral("update palun_mat.integracao_api set token = null"),
+                                      QStringLiteral(" where id_integracao_api = :id_integracao_api")});
+                limpa.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(idApiLinha);
+                limpa.ExecSQL();
+                GravaLogIntegracao(ARecurso, 0, AIdAPI, integracao::kStatusFalhaSemResposta, numeroRomaneio(), jsonEnvio,
+                                   respostaMascarada, QStringLiteral("Atualização Token Falha"));
+            } catch (const std::exception&) {
+                // The failure is already reported; the log row is what could not be written.
+            }
+        }
+    }
+    OAuth2Authenticator = Autenticador{Autenticador::Tipo::Bearer, {}, {}, accessToken};
+    autenticadorAtual = &OAuth2Authenticator;
+    return resultado;
+}
+
+QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& json, const QString& value) {
+    QString ascii = json;
+    for (QChar& c : ascii)
+        if (c.unicode() > 127) c = QLatin1Char('?');
+    try {
+        return buscaCampoJson(net::Json::parse(ascii.toStdString()), value.trimmed());
+    } catch (...) {
+        return QString();
+    }
+}
+
+double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence) { return ProximaSequencia(ANome_Sequence); }
+
+void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecurso, int AOperacao, double AIdApi, int AStatus,
+                                                           const QString& AChave, const QString& AJsonEnvio,
+                                                           const QString& AJsonRetorno, const QString& AIdentificador) {
+    const auto tipo = static_cast<integracao::TTipoOperacao>(qBound(0, AOperacao, 4));
+    const QString identificador = integracao::IdentificadorOperacao(AIdentificador, tipo);
+    const integracao::TSituacaoIntegracao situacao = integracao::SituacaoDoStatus(AStatus, integracao::TEscritorLog::Monitoramento);
+    Q_ParametrosIntegracao.Close();
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+    Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdApi);
+    Q_ParametrosIntegracao.Open();
+    if (Q_ParametrosIntegracao.IsEmpty()) return;
+    const double idRecurso = Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_recurso")).AsFloat();
+    const QString agora = core::FormatDateTime(kMascaraData, core::Now());
+    const QString mensagem = layout() == QLatin1String("T") ? vMsgRetorno : AJsonRetorno.left(2000);
+
+    db::Query insere;
+    insere.setDatabaseName(kBase);
+    insere.SQL().setLines({QStringLiteral("insert into palun_mat.integracao_log"),
+                           QStringLiteral("(id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,"),
+                           QStringLiteral(" json_envio, json_retorno, mensagem_retorno, resolve_integracao)"),
+                           QStringLiteral("values (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificador,"),
+                           QStringLiteral(" :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno, :resolve_integracao)")});
+    insere.ParamByName(QStringLiteral("id_integracao_log")).setAsFloat(Sequence(QStringLiteral("palun_mat.sq_integracao_log")));
+    insere.ParamByName(QStringLiteral("id_integracao_recurso")).setAsFloat(idRecurso);
+    insere.ParamByName(QStringLiteral("timestamp_log")).setAsString(agora);
+    insere.ParamByName(QStringLiteral("identificador")).setAsString(identificador);
+    insere.ParamByName(QStringLiteral("chave")).setAsString(AChave);
+    insere.ParamByName(QStringLiteral("situacao")).setAsString(situacao.situacao);
+    insere.ParamByName(QStringLiteral("json_envio")).setAsString(AJsonEnvio);
+    insere.ParamByName(QStringLiteral("json_retorno")).setAsString(AJsonRetorno);
+    insere.ParamByName(QStringLiteral("mensagem_retorno")).setAsString(mensagem);
+    insere.ParamByName(QStringLiteral("resolve_integracao")).setAsInteger(situacao.pendente);
+    insere.ExecSQL();
+
+    if (ARecurso == QLatin1String("obterRotas")) return;
+    db::Query carimbo;
+    carimbo.setDatabaseName(kBase);
+    carimbo.SQL().setLines({QStringLiteral(" update palun_mat.integracao_recurso "),
+                            QStringLiteral("    set ponteiro_integracao = :ponteiro_integracao"),
+                            QStringLiteral("  where id_integracao_recurso = :id_integracao_recurso")});
+    carimbo.ParamByName(QStringLiteral("ponteiro_integracao")).setAsString(agora);
+    carimbo.ParamByName(QStringLiteral("id_integracao_recurso")).setAsFloat(idRecurso);
+    carimbo.ExecSQL();
+}
+
+void TF_IntegracaoMonitoramentoViagens::VerificaStatusHTTP(int AStatus) {
+    if (AStatus < 400 || AStatus > 499) return;
+    switch (AStatus) {
+    case 400:
+    case 404: throw core::Exception(QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API"));
+    case 401: throw core::Exception(QStringLiteral("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"));
+    case 403: throw core::Exception(QStringLiteral("Falha de Comunicação, verifique as regras de Acesso a Internet"));
+    default: throw core::Exception(QStringLiteral("Falha de Comunicação"));
+    }
+}
+
+void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const QString&, const QByteArray& SOAPRequest) {
+    mmRequest->setText(QString::fromUtf8(SOAPRequest));
+}
+
+// ---- Trafegus: registry and trip status ----
+
+namespace {
+
+// Control characters of a text sent become blanks.
+QString semControle(QString texto) {
+    for (QChar& c : texto)
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    return texto;
+}
+
+bool codigoValido(const QString& codigo) {
+    bool ok = false;
+    const qlonglong v = codigo.trimmed().toLongLong(&ok);
+    return ok && v > 0;
+}
+
+void executa(const QStringList& linhas, const QList<QPair<QString, core::Variant>>& valores) {
+    db::Query q;
+    q.setDatabaseName(kBase);
+    q.SQL().setLines(linhas);
+    for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
+    q.ExecSQL();
+}
+
+QString membroComoJson(const QString& texto, const char* membro) {
+    try {
+        const net::Json json = net::parseObject(texto.toUtf8());
+        if (!json.contains(membro)) return QString();
+        return QString::fromUtf8(net::dump(json[membro]));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+}  // namespace
+
+QByteArray TF_IntegracaoMonitoramentoViagens::appTrafegus() {
+    const QString codigo = core::Settings().value(QStringLiteral("Monitoramento/AppTrafegus")).toString().trimmed();
+    static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
+    return tresDigitos.match(codigo).hasMatch() ? codigo.toLatin1() : QByteArray();
+}
+
+struct TF_IntegracaoMonitoramentoViagens::CadastroTrafegus {
+    const char* tipo;  // the registration's body member
+    // look-up
+    const char* linhaBusca;
+    const char* nomeBusca;
+    const char* falhaBusca;
+    const char* achou;
+    QColor corAchou;
+    const char* naoAchou;
+    QColor corNaoAchou;
+    const char* recursoEnvio;
+    // registration
+    const char* linhaEnvio;
+    const char* nomeEnvio;
+    const char* membroCodigo;
+    const char* sucesso;
+    const char* falhaEnvio;
+    std::function<QString()> chave, identificadorBusca, identificadorEnvio, chaveLog;
+    std::function<QList<QPair<const char*, QString>>()> campos;
+    std::function<void(const QString& codigo)> grava;  // empty: nothing is kept
+    bool mexeMensagem = true;        // vMsgRetorno follows the outcome
+    bool levantaRecurso = false;     // the resource check raises instead of showing
+    bool logBuscaSempre = false;     // the look-up's row even when not found
+    const char* envioVazio = "";     // the record's request text of a failed look-up
+    bool devolveEnvio = false;       // the look-up returns the registration's result
+    bool erroPorBusca = false;       // "error" by the key search, else as JSON text
+    bool paraSemRegistro = true;     // a refused registration stops the action
+    int logSemRegistro = 0;          // 0 no row, 1 one row with 999, 2 the reply's row and one with 999
+};
+
+bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso) {
+    exibirLog(QString::fromUtf8(c.linhaBusca), ui::clBlack);
+    buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(c.nomeBusca), c.levantaRecurso);
+    if (c.mexeMensagem) vMsgRetorno.clear();
+    const QString endereco = enderecoRecurso(c.chave());
+    int status = 0;
+    QString texto;
+    try {
+        net::HttpRequest pedido;
+        pedido.method = "GET";
+        pedido.url = endereco;
+        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
+        const net::HttpReply resposta = envia(pedido);
+        status = resposta.status;
+        texto = resposta.text();
+        net::parseObject(resposta.body);
+        VerificaStatusHTTP(status);
+        const QString codigo = getCamposJsonString(texto, QStringLiteral("codigo"));
+        if (c.logBuscaSempre)
+            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, c.chaveLog(), endereco, texto, c.identificadorBusca());
+        if (codigo.isEmpty()) {
+            exibirLog(QString::fromUtf8(c.naoAchou), c.corNaoAchou);
+            const bool enviado = enviaCadastro(c, AIdAPI, QString::fromUtf8(c.recursoEnvio));
+            return c.devolveEnvio ? enviado : true;
+        }
+        if (!codigoValido(codigo)) {
+            exibirLog(QStringLiteral("Atenção! O membro \"codigo\" do retorno não é um código válido: ") + codigo, ui::clRed);
+            vErro = true;
+            return false;
+        }
+        if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Sucesso");
+        if (!c.logBuscaSempre)
+            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, c.chaveLog(), endereco, texto, c.identificadorBusca());
+        if (c.grava) c.grava(codigo);
+        exibirLog(QString::fromUtf8(c.achou), c.corAchou);
+        return true;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        registraFalha(status, QString::fromUtf8(c.nomeBusca), QString::fromUtf8(c.envioVazio), c.identificadorBusca());
+        if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Falha");
+        exibirLog(QString::fromUtf8(c.falhaBusca) + texto, ui::clRed);
+        throw;
+    }
+}
+
+bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso) {
+    exibirLog(QString::fromUtf8(c.linhaEnvio), ui::clBlack);
+    buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(c.nomeEnvio));
+    if (c.mexeMensagem) vMsgRetorno.clear();
+    net::Json objeto = net::Json::object();
+    for (const auto& [nome, valor] : c.campos()) objeto[nome] = net::utf8(semControle(valor));
+    net::Json corpo = net::Json::object();
+    corpo[c.tipo] = net::Json::array({objeto});
+    const QString envio = QString::fromUtf8(net::dump(corpo));
+    int status = 0;
+    QString texto;
+    try {
+        net::HttpRequest pedido;
+        pedido.method = "POST";
+        pedido.url = enderecoRecurso();
+        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
+        pedido.body = envio.toUtf8();
+        pedido.contentType = "application/json";
+        const net::HttpReply resposta = envia(pedido);
+        status = resposta.status;
+        texto = resposta.text();
+        net::parseObject(resposta.body);
+        const QString codigo = getCamposJsonString(texto, QLatin1String(c.membroCodigo));
+        if (codigoValido(codigo)) {
+            if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Sucesso");
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, c.chaveLog(), envio, texto, c.identificadorEnvio());
+            if (c.grava) c.grava(codigo);
+            exibirLog(QString::fromUtf8(c.sucesso), ui::clGreen);
+            return true;
+        }
+        if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Falha");
+        if (!codigo.isEmpty())
+            exibirLog(QStringLiteral("Atenção! O membro \"") + QLatin1String(c.membroCodigo) +
+                          QStringLiteral("\" do retorno não é um código válido: ") + codigo,
+                      ui::clRed);
+        exibirLog(QStringLiteral("Falha! ") + (c.erroPorBusca ? getCamposJsonString(texto, QStringLiteral("error"))
+                                                              : membroComoJson(texto, "error")),
+                  ui::clRed);
+        if (c.logSemRegistro == 2) GravaLogIntegracao(ARecurso, 0, AIdAPI, status, c.chaveLog(), envio, texto, c.identificadorEnvio());
+        if (c.logSemRegistro > 0)
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, integracao::kStatusFalhaSemResposta, c.chaveLog(), envio, texto,
+                               c.identificadorEnvio());
+        if (c.paraSemRegistro) vErro = true;
+        return false;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        registraFalha(status, QString::fromUtf8(c.nomeEnvio), envio, c.identificadorEnvio());
+        if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Falha");
+        exibirLog(QString::fromUtf8(c.falhaEnvio) + (c.erroPorBusca ? getCamposJsonString(texto, QStringLiteral("error"))
+                                                                  : membroComoJson(texto, "error")),
+                  ui::clRed);
+        core::Abort();
+    }
+}
+
+namespace {
+
+void gravaCodigoPessoa(const QString& codigo, const QString& idEntidade) {
+    executa({QStringLiteral(" update palun_rh.funcionario "), QStringLiteral("    set id_motorista_trafegus = :codigo"),
+             QStringLiteral("  where id_entidade = :id_entidade")},
+            {{QStringLiteral("codigo"), codigo.trimmed().toLongLong()}, {QStringLiteral("id_entidade"), idEntidade}});
+}
+
+}  // namespace
+
+bool TF_IntegracaoMonitoramentoViagens::BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso) {
+    return buscaCadastro(cadastroVeiculo(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso) {
+    return enviaCadastro(cadastroVeiculo(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarMotorista(double AIdAPI, const QString& ARecurso) {
+    return buscaCadastro(cadastroMotorista(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarMotorista(double AIdAPI, const QString& ARecurso) {
+    return enviaCadastro(cadastroMotorista(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarAjudante(double AIdAPI, const QString& ARecurso) {
+    // Without the first helper's CPF there is nobody to look up (only the second helper is set).
+    if (campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador").trimmed().isEmpty()) return true;
+    return buscaCadastro(cadastroAjudante(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarAjudante(double AIdAPI, const QString& ARecurso) {
+    if (campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador").trimmed().isEmpty()) return true;
+    return enviaCadastro(cadastroAjudante(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarTransportador(double AIdAPI, const QString& ARecurso) {
+    abreRomaneio(Q_TransportadorTrafegus, vCodigoEmpresa, vSequencialRomaneio);
+    return buscaCadastro(cadastroTransportador(), AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarTransportador(double AIdAPI, const QString& ARecurso) {
+    return enviaCadastro(cadastroTransportador(), AIdAPI, ARecurso);
+}
+
+TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroVeiculo() {
+    CadastroTrafegus c{};
+    c.tipo = "veiculo";
+    c.linhaBusca = "Buscando veículo";
+    c.nomeBusca = "BuscarVeiculo";
+    c.falhaBusca = "Atenção! Falha na Busca de Veículo - ";
+    c.achou = "Veículo encontrado, iniciando atualização do veículo";
+    c.corAchou = ui::clGreen;
+    c.naoAchou = "Veículo não encontrado, iniciando inclusão do veículo";
+    c.corNaoAchou = ui::clBlack;
+    c.recursoEnvio = "EnviarVeiculo";
+    c.linhaEnvio = "Enviando veículo";
+    c.nomeEnvio = "EnviarVeiculo";
+    c.membroCodigo = "codigo_veiculo";
+    c.sucesso = "Veículo enviado com sucesso!";
+    c.falhaEnvio = "Atenção! Falha no Envio de Veículo - ";
+    c.chave = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
+    c.identificadorBusca = [this] { return QStringLiteral("BuscarVeiculo Placa: ") + campo(Q_Romaneio, "placa_veiculo"); };
+    c.identificadorEnvio = [this] { return QStringLiteral("EnviarVeiculo Placa: ") + campo(Q_Romaneio, "placa_veiculo"); };
+    c.chaveLog = [this] { return numeroRomaneio(); };
+    c.campos = [this]() -> QList<QPair<const char*, QString>> {
+        return {{"placa", campo(Q_Romaneio, "placa_veiculo")}, {"tipo_veiculo", campo(Q_Romaneio, "tipo_rodado")}};
+    };
+    c.grava = [this](const QString& codigo) {
+        executa({QStringLiteral(" update palun_fro.equipamento "), QStringLiteral("    set id_integracao_trafegus = :codigo"),
+                 QStringLiteral("  where codigo_equipamento = :codigo_equipamento")},
+                {{QStringLiteral("codigo"), codigo.trimmed().toLongLong()},
+                 {QStringLiteral("codigo_equipamento"), campo(Q_Romaneio, "codigo_veiculo")}});
+    };
+    c.devolveEnvio = true;
+    return c;
+}
+
+TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroMotorista() {
+    CadastroTrafegus c{};
+    c.tipo = "motorista";
+    c.linhaBusca = "Buscando motorista";
+    c.nomeBusca = "BuscarMotorista";
+    c.falhaBusca = "Atenção! Falha na Busca de Motorista - ";
+    c.achou = "Motorista encontrado, iniciando atualização do motorista";
+    c.corAchou = ui::clGreen;
+    c.naoAchou = "Motorista não encontrado, iniciando inclusão do motorista";
+    c.corNaoAchou = ui::clBlack;
+    c.recursoEnvio = "EnviarMotorista";
+    c.linhaEnvio = "Enviando Motorista";
+    c.nomeEnvio = "EnviarMotorista";
+    c.membroCodigo = "codigo_motorista";
+    c.sucesso = "Motorista enviado com sucesso!";
+    c.falhaEnvio = "Atenção! Falha no Envio do Motorista - ";
+    c.chave = [this] { return campo(Q_Romaneio, "cpf_cnpj_motorista"); };
+    c.identificadorBusca = [this] { return QStringLiteral("BuscarMotorista Romaneio: ") + numeroRomaneio(); };
+    c.identificadorEnvio = [this] { return QStringLiteral("EnviarMotorista Romaneio: ") + numeroRomaneio(); };
+    c.chaveLog = [this] { return campo(Q_Romaneio, "id_entidade_motorista"); };
+    c.campos = [this]() -> QList<QPair<const char*, QString>> {
+        return {{"cpf_motorista", campo(Q_Romaneio, "cpf_cnpj_motorista")}, {"nome", campo(Q_Romaneio, "nome")}};
+    };
+    c.grava = [this](const QString& codigo) { gravaCodigoPessoa(codigo, campo(Q_Romaneio, "id_entidade_motorista")); };
+    c.levantaRecurso = true;
+    c.logSemRegistro = 1;
+    return c;
+}
+
+TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroAjudante() {
+    CadastroTrafegus c{};
+    c.tipo = "ajudante";
+    c.linhaBusca = "Buscando Ajudante";
+    c.nomeBusca = "BuscarAjudante";
+    c.falhaBusca = "Atenção! Falha na Busca do Ajudante - ";
+    c.achou = "Ajudante encontrado, iniciando atualização do ajudante";
+    c.corAchou = ui::clBlack;
+    c.naoAchou = "Ajudante não encontrado, iniciando inclusão do ajudante";
+    c.corNaoAchou = ui::clGreen;
+    c.recursoEnvio = "EnviarAjudante";
+    c.linhaEnvio = "Enviando ajudante";
+    c.nomeEnvio = "EnviarAjudante";
+    c.membroCodigo = "codigo_embarcador";
+    c.sucesso = "Ajudante enviado com sucesso!";
+    c.falhaEnvio = "Atenção! Falha no Envio do Ajudante - ";
+    c.chave = [this] { return campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador"); };
+    c.identificadorBusca = [this] { return QStringLiteral("BuscarAjudante Romaneio:") + numeroRomaneio(); };
+    c.identificadorEnvio = [this] { return QStringLiteral("EnviarAjudante Romaneio: ") + numeroRomaneio(); };
+    c.chaveLog = [this] { return campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador"); };
+    c.campos = [this]() -> QList<QPair<const char*, QString>> {
+        return {{"cpf_ajudante", campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador")},
+                {"nome", campo(Q_BuscaAjudanteRomaneio, "entregador_nome")}};
+    };
+    c.grava = [this](const QString& codigo) { gravaCodigoPessoa(codigo, campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador")); };
+    c.mexeMensagem = false;
+    c.logBuscaSempre = true;
+    c.envioVazio = "{}";
+    c.erroPorBusca = true;
+    c.paraSemRegistro = false;
+    c.logSemRegistro = 2;
+    return c;
+}
+
+TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroTransportador() {
+    CadastroTrafegus c{};
+    c.tipo = "transportador";
+    c.linhaBusca = "Buscando Transportador";
+    c.nomeBusca = "BuscarTransportador";
+    c.falhaBusca = "Atenção! Falha na Busca do Transportador - ";
+    c.achou = "Transportador encontrado";
+    c.corAchou = ui::clGreen;
+    c.naoAchou = "Transportador não encontrado, iniciando inclusão do transportador";
+    c.corNaoAchou = ui::clGreen;
+    c.recursoEnvio = "EnviarTransportador";
+    c.linhaEnvio = "Enviando Transportador";
+    c.nomeEnvio = "EnviarTransportador";
+    c.membroCodigo = "codigo_transportador";
+    c.sucesso = "Transportador enviado com sucesso!";
+    c.falhaEnvio = "Atenção! Falha no Envio do Transportador - ";
+    c.chave = [this] { return campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR"); };
+    c.identificadorBusca = [this] { return QStringLiteral("BuscarTransportador Romaneio: ") + numeroRomaneio(); };
+    c.identificadorEnvio = [this] { return QStringLiteral("EnviarTransportador Romaneio: ") + numeroRomaneio(); };
+    c.chaveLog = [this] { return campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR"); };
+    c.campos = [this]() -> QList<QPair<const char*, QString>> {
+        const QString razao = campo(Q_TransportadorTrafegus, "RAZAO_SOCIAL");
+        return {{"documento_transportador", campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR")},
+                {"tipo_pessoa", QStringLiteral("pjur")},
+                {"nome", razao},
+                {"razao_social", razao}};
+    };
+    c.envioVazio = "{}";
+    c.erroPorBusca = true;
+    c.logSemRegistro = 1;
+    return c;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QString& ARecurso) {
+    return mudaStatusViagem(AIdAPI, ARecurso, false);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::CancelarViagem(double AIdAPI, const QString& ARecurso) {
+    return mudaStatusViagem(AIdAPI, ARecurso, true);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::mudaStatusViagem(double AIdAPI, const QString& ARecurso, bool cancela) {
+    exibirLog(cancela ? QStringLiteral("CancelarViagem") : QStringLiteral("Efetivando Viagem"), ui::clBlack);
+    abreRomaneio(Q_Romaneio, vCodigoEmpresa, vSequencialRomaneio);
+    buscaRecurso(AIdAPI, ARecurso, cancela ? QStringLiteral("CancelarViagem") : QStringLiteral("AtualizarViagem"));
+    const QString idViagem = campo(Q_Romaneio, "id_viagem_trafegus").isEmpty() ? QStringLiteral("0") : campo(Q_Romaneio, "id_viagem_trafegus");
+    if (!cancela) vMsgRetorno.clear();
+    int status = 0;
+    QString texto;
+    try {
+        net::HttpRequest pedido;
+        pedido.method = "PUT";
+        pedido.url = campo(Q_ParametrosIntegracao, "recurso")
+                         .replace(QStringLiteral(":id_viagem"), QString::fromLatin1(net::percentEncode(idViagem)));
+        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
+        pedido.body = cancela ? QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 2}}")
+                              : QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 1}}");
+        pedido.contentType = "application/json";
+        const net::HttpReply resposta = envia(pedido);
+        status = resposta.status;
+        texto = resposta.text();
+        const QString identificador = cancela ? QStringLiteral("Cancelamento viagem") : QStringLiteral("Efetivando viagem");
+        if (status == 201) {
+            vStatusCode = 201;
+            executa({QStringLiteral(" update palun_ven.romaneio "),
+                     cancela ? QStringLiteral("    set status_monitoramento       = 3")
+                             : QStringLiteral("    set status_monitoramento       = 2"),
+                     QStringLiteral("  where sequencial_romaneio   = :sequencial_romaneio ")},
+                    {{QStringLiteral("sequencial_romaneio"), vSequencialRomaneio}});
+            exibirLog(cancela ? QStringLiteral("Viagem Cancelada com sucesso!") : QStringLiteral("Viagem Efetivada com sucesso!"),
+                      ui::clGreen);
+            if (!cancela) vMsgRetorno = QStringLiteral("Sucesso");
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, 201, numeroRomaneio(), QStringLiteral("{}"), texto, identificador);
+        } else {
+            exibirLog(texto, ui::clRed);
+            if (!cancela) {
+                vMsgRetorno = QStringLiteral("Falha");
+                GravaLogIntegracao(ARecurso, 0, AIdAPI, status, numeroRomaneio(), QStringLiteral("{}"), texto, identificador);
+            }
+        }
+        return true;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        if (cancela) {
+            registraFalha(status, QStringLiteral("CancelarViagem"), QStringLiteral("{}"), QStringLiteral("Cancelamento viagem Pendente"));
+            exibirLog(QStringLiteral("Atenção! Falha no cancelamento da viagem - ") + texto +
+                          QStringLiteral(", verique no console de integração"),
+                      ui::clRed);
+            return false;
+        }
+        registraFalha(status, QStringLiteral("efetivarviagem"), QStringLiteral("{}"), QStringLiteral("Efetivando viagem Pendente"));
+        vMsgRetorno = QStringLiteral("Falha");
+        exibirLog(QStringLiteral("Atenção! Falha na efetivação da viagem - ") + texto, ui::clRed);
+        core::Abort();
+    }
 }

@@ -1,15 +1,30 @@
 #pragma once
 // The trip-monitoring screen: sends one loading list of one company to the monitoring service
-// its parameters name. The manager drives it without showing it: it sets the company and the
-// loading list, runs FormShow and the send button, then reads the reply memo and whether the
-// trip was accepted. The contract so far: the providers come with the trip-monitoring
-// integration; until then the send accepts nothing and says the integration is not available.
-// No credentials pass here.
+// its parameters name ("P" Pathfind, "T" Trafegus, "X" Ravex, "A" Apisul). The manager drives
+// it without showing it: it sets the company and the loading list, runs FormShow and the send
+// button, then reads the reply memo and whether the trip was accepted.
+//
+// Every provider operation runs one frame: the resource row of the API (palun_mat.integracao_api
+// and integracao_recurso), its two checks, one request over net::HttpClient (TLS verified, the
+// time-outs of the settings), the reply read as JSON, a row of palun_mat.integracao_log. Secrets
+// (passwords, tokens) never reach the log, the memo or a message.
+#include "platform/core/Variant.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/net/Http.h"
+#include "platform/net/Json.h"
 #include "platform/ui/Form.h"
+
+#include <QColor>
+
+#include <functional>
 
 namespace ui {
 class Button;
+class DBText;
+class Label;
 class Memo;
+class RichLog;
 }  // namespace ui
 
 class TF_IntegracaoMonitoramentoViagens : public ui::Form {
@@ -17,20 +32,132 @@ public:
     explicit TF_IntegracaoMonitoramentoViagens(QWidget* owner = nullptr);
     ~TF_IntegracaoMonitoramentoViagens() override;
 
+    // Set by the caller.
     int vCodigoEmpresa = 0;
     double vSequencialRomaneio = 0;
-    // The service accepted the trip.
+    // The service accepted the trip in this run.
     bool vViagemFaturada = false;
 
-    ui::Memo* memoRetorno;
+    int vIdApi = 0;
+    QString actionButton;  // "Envia", "Resolve", "Cancela", "Envia Carga", ...
+    bool vErro = false;
+    // The failure record the button writes to the integration log when the action fails.
+    int vStatusCode = 0;
+    QString vRecurso, vJsonEnvio, vIdentificador;
+    QString vJsonRetorno;
+    QString vMsgRetorno;  // "Sucesso" / "Falha" of the last Trafegus request
+    QString accessToken;  // bearer token of Pathfind or Ravex
+    int token = 0;        // access token of Apisul
+    double vCodigoCliente = 0, vSequencialTipoCliente = 0, vSequencialPedido = 0, vSequencialProduto = 0,
+           vSequencialItemPedido = 0, vSequencialNota = 0, vSequencialItemNota = 0;
+    double vidRetornoRoteirizador = 0;
+    QString vIdRota;
+    bool vExisteTransportadora = false;
+
+    // The one HTTP channel of the REST providers and its authenticators.
+    net::HttpClient restClient;
+    struct Autenticador {
+        enum class Tipo { Basico, Bearer } tipo = Tipo::Basico;
+        QString usuario, senha, accessToken;
+    };
+    Autenticador HTTPBasicAuthenticator;
+    Autenticador OAuth2Authenticator{Autenticador::Tipo::Bearer, {}, {}, {}};
+    // The client's authenticator: the one of the last authentication.
+    const Autenticador* autenticadorAtual = &HTTPBasicAuthenticator;
+
+    db::Query Q_Parametros, Q_ParametrosIntegracao, Q_ValidaToken, Q_ValidaStatusRomaneio, Q_ValidaRotaIdRomaneio,
+        Q_ValidaRotaMonitoramentoPOI, Q_Romaneio, Q_BuscaAjudanteRomaneio;
+    db::DataSource DS_Romaneio;
+
+    ui::RichLog* memoRetorno;
+    ui::Memo* mmRequest;  // hidden: the last SOAP request
+    ui::DBText* dbRomaneio;
+    ui::DBText* dbCodTransportador;
+    ui::DBText* dbTransportador;
+    ui::DBText* dbPlaca;
     ui::Button* btn_Envia;
+    ui::Button* btnCorrige;
+    ui::Button* btnCancela;
+    // Hidden: only the dispatchers press the Apisul ones.
+    ui::Button* btnEnviaCarga;
+    ui::Button* btnEnviaPedidos;
+    ui::Button* btnProcessaRetorno;
+    ui::Button* btnCancelaRota;
+    ui::Button* btnApisulEnvia;
+    ui::Button* btnApisulBusca;
+    ui::Button* btnApisulCancela;
 
     void FormShow(QObject* Sender);
     // Handles its own errors: the caller's call always returns.
     void btn_EnviaClick(QObject* Sender);
 
-    // The reply of every send while the integration is not there.
+    bool ValidaParametrizacao(double AIdAPI, const QString& AIntegracao);
+    bool Autenticacao(double AIdAPI, const QString& ARecurso);
+    void exibirLog(const QString& texto, const QColor& cor);
+    void openQuerys(const QString& vProcesso);
+    void CarregaDadosRomaneio(double CodigoEmpresa, double SequencialRomaneio);
+    static QString getCamposJsonString(const QString& json, const QString& value);
+    double Sequence(const QString& ANome_Sequence);
+    void GravaLogIntegracao(const QString& ARecurso, int AOperacao, double AIdApi, int AStatus, const QString& AChave,
+                            const QString& AJsonEnvio, const QString& AJsonRetorno, const QString& AIdentificador);
+    static void VerificaStatusHTTP(int AStatus);
+    void HTTPRIOBeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
+
+    // The company's layout letter ("" without a parameter row).
+    QString layout() const;
+    // The loading-list number as the screen writes it (no decimals for whole numbers).
+    QString numeroRomaneio() const;
+
+    // Operation frame, steps 2 to 4: the resource row of the API and its two checks. A failed
+    // check fills the failure record under `operacao`, writes its red line and stops silently
+    // (or raises the resource message when `levantaRecurso`).
+    void buscaRecurso(double AIdAPI, const QString& ARecurso, const QString& operacao, bool levantaRecurso = false);
+    // The resource's address, `chave` percent-encoded and appended.
+    QString enderecoRecurso(const QString& chave = QString()) const;
+    // One request of the frame, the current authenticator on it.
+    net::HttpReply envia(net::HttpRequest pedido);
+    // Fills the failure record.
+    void registraFalha(int status, const QString& recurso, const QString& jsonEnvio, const QString& identificador);
+
+    // Trafegus: the registry of the loading list's vehicle, driver, helper and carrier, and the
+    // trip's effect and cancel. Each returns true when the screen may go on.
+    bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool BuscarMotorista(double AIdAPI, const QString& ARecurso);
+    bool EnviarMotorista(double AIdAPI, const QString& ARecurso);
+    bool BuscarAjudante(double AIdAPI, const QString& ARecurso);
+    bool EnviarAjudante(double AIdAPI, const QString& ARecurso);
+    bool BuscarTransportador(double AIdAPI, const QString& ARecurso);
+    bool EnviarTransportador(double AIdAPI, const QString& ARecurso);
+    bool AtualizarViagem(double AIdAPI, const QString& ARecurso);
+    bool CancelarViagem(double AIdAPI, const QString& ARecurso);
+    db::Query Q_TransportadorTrafegus;  // the loading list's carrier: DOCUMENTO_TRANSPORTADOR, RAZAO_SOCIAL
+    // The application code of the header "X-App-Trafegus": the setting "Monitoramento/AppTrafegus".
+    static QByteArray appTrafegus();
+
+    // The reply of the send while its actions are not there.
     static QString textoIndisponivel();
+
+private:
+    struct CadastroTrafegus;
+    CadastroTrafegus cadastroVeiculo();
+    CadastroTrafegus cadastroMotorista();
+    CadastroTrafegus cadastroAjudante();
+    CadastroTrafegus cadastroTransportador();
+    bool buscaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
+    bool enviaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
+    bool mudaStatusViagem(double AIdAPI, const QString& ARecurso, bool cancela);
+    void falhaValidacao(const QString& recurso, const QString& identificador, const QString& linha);
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;
+
+namespace monitoramento {
+// The electronic-document manager's log while its window is visible: true when it took the
+// line. The manager installs it; without it every line goes to memoRetorno.
+using LogVisivel = std::function<bool(const QString& texto, const QColor& cor)>;
+LogVisivel& logGerenciador();
+// The text with the values of the members named replaced by "***" (at any depth); a text that
+// is no JSON object is kept only when it holds none of the names.
+QString mascaraSegredos(const QString& json, std::initializer_list<const char*> membros);
+}  // namespace monitoramento

@@ -67,7 +67,10 @@ bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Vari
         QString mensagem;
         if (fim <= proximo) {
             resultado = fim < proximo;
-            mensagem = QStringLiteral("A faixa de nosso-número ") + (porBanco ? QStringLiteral("acabou!") : daConta + QStringLiteral(" acabou!"));
+            mensagem = QStringLiteral("A faixa de nosso-número ") +
+                       DecodeVariant(texto("TIPO_NUMERACAO_BOLETO"), QStringLiteral("B"), QStringLiteral("acabou!"),
+                                     daConta + QStringLiteral(" acabou!"))
+                           .toString();
         } else if (fim <= atual + q.FieldByName(QStringLiteral("QUANTIDADE_RESTA_MSG")).AsFloat() &&
                    q.FieldByName(QStringLiteral("FLAG_MENSAGEM")).AsInteger() == 1) {
             mensagem = QStringLiteral("A faixa de nosso-número atual ") +
@@ -78,13 +81,22 @@ bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Vari
         mensagem += QStringLiteral("\nNosso-Número: \n Atual  -> ") + core::FloatToStr(proximo) + QStringLiteral("\n Limite -> ") +
                     texto("NOSSO_NUMERO_FIM") + QStringLiteral("\n\nEntre em contato com o Banco ") + texto("NOME_BANCO") +
                     QStringLiteral(", para obter uma nova faixa.");
-        std::unique_ptr<TF_MensagemNossoNumero, void (*)(TF_MensagemNossoNumero*)> dialogo(
-            ui::CreateForm<TF_MensagemNossoNumero>(), [](TF_MensagemNossoNumero* f) { ui::Free(f); });
-        dialogo->lblMensagem->setCaption(mensagem);
-        dialogo->SeqNumeroConta = SeqNumeroConta;
-        dialogo->ShowModal();
+        ExibeMensagemNossoNumero(mensagem, SeqNumeroConta);
     } catch (...) {
         // The check only warns: whatever fails here must not stop the slip.
     }
     return resultado;
+}
+
+void ExibeMensagemNossoNumero(const QString& texto, const core::Variant& SeqNumeroConta) {
+    std::unique_ptr<TF_MensagemNossoNumero, void (*)(TF_MensagemNossoNumero*)> dialogo(
+        ui::CreateForm<TF_MensagemNossoNumero>(), [](TF_MensagemNossoNumero* f) { ui::Free(f); });
+    dialogo->lblMensagem->setCaption(texto);
+    dialogo->SeqNumeroConta = SeqNumeroConta;
+    dialogo->ShowModal();
+}
+
+core::Variant DecodeVariant(const core::Variant& AValor, const core::Variant& AComparar, const core::Variant& ASeIgual,
+                            const core::Variant& ASenao) {
+    return AValor == AComparar ? ASeIgual : ASenao;
 }

@@ -21,3 +21,10 @@ public:
 // True when the account's range has no number left for the next slip. Errors of the query or
 // of the dialog are swallowed: the result is then what had been decided before them.
 bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta);
+
+// The range check's dialog with its text and the account it is about, shown modally and
+// released also when showing fails.
+void ExibeMensagemNossoNumero(const QString& texto, const core::Variant& SeqNumeroConta);
+// ASeIgual when AValor equals AComparar, otherwise ASenao.
+core::Variant DecodeVariant(const core::Variant& AValor, const core::Variant& AComparar, const core::Variant& ASeIgual,
+                            const core::Variant& ASenao);

@@ -2,7 +2,8 @@
 // integrations come: every call says it is not available and nothing counts as done.
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
-#include "platform/ui/StdControls.h"
+#include "platform/ui/Bars.h"
+#include "tests/integrations/IntegracaoAmbiente.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(ContratoCheckout, AReplacedFactoryMakesEveryClientUntilItIsPutBack) {
 }
 
 TEST(ContratoMonitoramento, TheSendAcceptsNoTripAndSaysTheIntegrationIsNotAvailable) {
+    testing_integracao::Ambiente ambiente;
     auto* f = new TF_IntegracaoMonitoramentoViagens(nullptr);
     F_IntegracaoMonitoramentoViagens = f;
     EXPECT_EQ(f->Caption(), QStringLiteral("Integração Monioramento de Viagem"));
@@ -58,7 +60,7 @@ TEST(ContratoMonitoramento, TheSendAcceptsNoTripAndSaysTheIntegrationIsNotAvaila
     f->FormShow(nullptr);
     f->btn_EnviaClick(nullptr);
     EXPECT_FALSE(f->vViagemFaturada);
-    EXPECT_EQ(f->memoRetorno->Text(), QStringLiteral("Integração de monitoramento não disponível nesta versão do sistema."));
+    EXPECT_EQ(f->memoRetorno->toPlainText(), QStringLiteral("Integração de monitoramento não disponível nesta versão do sistema."));
     // A second send says it once, not twice.
     f->btn_EnviaClick(nullptr);
     EXPECT_EQ(f->memoRetorno->Lines().size(), 1);

@@ -530,6 +530,7 @@ public:
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_MANAGER"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_SAT"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_TRAFEGUS"), QStringLiteral("0"));
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
