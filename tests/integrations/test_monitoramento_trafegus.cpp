@@ -3,6 +3,8 @@
 #include "fakes/TrafegusPeer.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
+
+#include <QTemporaryDir>
 #include "platform/db/Field.h"
 #include "tests/integrations/MonitoramentoAmbiente.h"
 
@@ -12,6 +14,8 @@ class Trafegus : public testing_integracao::MonitoramentoTela {
 protected:
     void SetUp() override {
         MonitoramentoTela::SetUp();
+        // A settings file of this case's own: other processes' cases run at the same time.
+        core::Settings::setFileForTests(configuracao.filePath(QStringLiteral("palun.ini")));
         core::Settings().setValue(QStringLiteral("Monitoramento/AppTrafegus"), QStringLiteral("123"));
         trafegus.start();
         sql("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 39901", {trafegus.baseUrl()});
@@ -33,7 +37,7 @@ protected:
     }
     void TearDown() override {
         trafegus.stop();
-        core::Settings().remove(QStringLiteral("Monitoramento/AppTrafegus"));
+        core::Settings::setFileForTests({});
         MonitoramentoTela::TearDown();
     }
     double numero(const char* consulta) { return db::selectValue(ambiente->conn(), QString::fromUtf8(consulta)).toDouble(); }
@@ -50,6 +54,7 @@ protected:
                tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")) && !tela->vErro;
     }
 
+    QTemporaryDir configuracao;
     fakes::TrafegusPeer trafegus{"123"};
 };
 
