@@ -38,6 +38,7 @@ namespace ui {
 class GridColumn;
 }
 namespace report {
+class Band;
 class Report;
 class Band;
 }
@@ -721,6 +722,8 @@ public:
     // Refuses (and aborts) a selection with invoices neither authorised nor cancelled, or none.
     void verificaSelecaoReenviarEmailNFSe(db::DataSet& query);
     void gerenciaReenvioemailsNFSe(db::DataSet& query);
+    // The NFS-e e-mail of every row of `query`, the buttons off meanwhile.
+    void gerenciaEnvioemailsNFSe(db::DataSet& query);
     void enviarEmailNFSe(double id_nota_fiscal, const QString& destinatario, const QString& numero, double id_entidade);
 
     // ---- technical notes: the date each is in force from, per company, model and environment ----
@@ -981,6 +984,11 @@ public:
     void ppRCTBeforePrint(report::Report& Sender);
     void RelatorioNFSeBeforePrint(report::Report& Sender);
     void ppVoucherBeforePrint(report::Report& Sender);
+    // The NFS-e check report's instalments and items of its current note.
+    void ppGroupHeaderBand9BeforePrint(report::Band& Sender);
+    void ppDetailBand19BeforePrint(report::Band& Sender);
+    // Reopens `q` on the id_nota_fiscal of the current row of `notas`.
+    static void reabreDaNota(db::Query& q, db::DataSet& notas);
     ui::PopupMenu* ppChaveAcesso = nullptr;
     ui::MenuItem* CopiarChaveAcesso1 = nullptr;
     ui::DBText* DBText4 = nullptr;  // the current note's access key

@@ -78,7 +78,7 @@ const char* const kSqlDanfeConferenciaItem =
 
 const char* const kSqlDanfeConferenciaFatura =
     "SELECT f.ndup, TO_CHAR(f.data_vencimento, 'DD/MM/YYYY') vencimento, f.vdup"
-    "  FROM palun_nfe.vw_fatura2 f WHERE f.id_nota_fiscal = :id_nota_fiscal ORDER BY f.data_vencimento, f.id_fatura_nota";
+    "  FROM palun_nfe.vw_fatura2 f WHERE f.id_nota_fiscal = :id_nota_fiscal AND f.vdup > 0 ORDER BY f.data_vencimento, f.id_fatura_nota";
 
 // The CT-e of key 5 (manual 0) or key 25 (manual 1) with the amounts the check DACTE shows.
 const char* const kSqlDacteConferencia =
@@ -547,12 +547,14 @@ report::Report& TF_eDoc::relatorioConferencia(bool nfse) {
     edoc::campo(df, QStringLiteral("ppFatNumero"), QStringLiteral("NDUP"), 0, 0, 30, QStringLiteral("ppDBFaturas"));
     edoc::campo(df, QStringLiteral("ppFatVencimento"), QStringLiteral("VENCIMENTO"), 35, 0, 30, QStringLiteral("ppDBFaturas"));
     edoc::campo(df, QStringLiteral("ppFatValor"), QStringLiteral("VDUP"), 70, 0, 30, QStringLiteral("ppDBFaturas")).displayFormat = QStringLiteral("#,0.00");
-    d.BeforePrint = [this, &notas](report::Band&) {
-        for (db::Query* q : {&Q_DanfeConferenciaItem, &Q_DanfeConferenciaFatura}) {
-            q->Close();
-            q->ParamByName(QStringLiteral("id_nota_fiscal")).setValue(notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
-            q->Open();
+    d.BeforePrint = [this, nfse, &notas](report::Band& b) {
+        if (nfse) {
+            ppGroupHeaderBand9BeforePrint(b);
+            ppDetailBand19BeforePrint(b);
+            return;
         }
+        reabreDaNota(Q_DanfeConferenciaItem, notas);
+        reabreDaNota(Q_DanfeConferenciaFatura, notas);
     };
     r.BeforePrint = [this, nfse](report::Report& rel) {
         if (nfse)
@@ -620,6 +622,15 @@ report::Report& TF_eDoc::relatorioDacte(bool manual) {
     };
     return r;
 }
+
+void TF_eDoc::reabreDaNota(db::Query& q, db::DataSet& notas) {
+    q.Close();
+    q.ParamByName(QStringLiteral("id_nota_fiscal")).setValue(notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+    q.Open();
+}
+
+void TF_eDoc::ppGroupHeaderBand9BeforePrint(report::Band&) { reabreDaNota(Q_DanfeConferenciaFatura, Q_DanfeConferenciaNFSe); }
+void TF_eDoc::ppDetailBand19BeforePrint(report::Band&) { reabreDaNota(Q_DanfeConferenciaItem, Q_DanfeConferenciaNFSe); }
 
 // The CT-e's documents and services for the current row, and the sheet count.
 void TF_eDoc::ppHeaderBand1BeforePrint(report::Report& Relatorio) {

@@ -425,6 +425,10 @@ void TF_eDoc::gerenciaReenvioemailsNFSe(db::DataSet& query) {
     verificaSelecaoReenviarEmailNFSe(query);
     if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da NFS-e?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     RichProgresso->Clear();
+    gerenciaEnvioemailsNFSe(query);
+}
+
+void TF_eDoc::gerenciaEnvioemailsNFSe(db::DataSet& query) {
     const BotoesDesligados desligados(this);
     for (query.First(); !query.Eof(); query.Next())
         enviarEmailNFSe(query.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), query.FieldByName(QStringLiteral("NOME_DEST")).AsString(),

@@ -71,6 +71,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.resultado(QStringLiteral("mdfe"), kChaveMDFe103, mdfe103);
     // The group's Birigui company sends its service invoices to the same manager.
     peer.aceitaEmpresa(QStringLiteral("22333444000172"));
+    // And so does the second company (Frigovale MS) for its loading lists.
+    peer.aceitaEmpresa(QStringLiteral("44555666000181"));
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

@@ -67,14 +67,28 @@ QList<QStringList> PlugBoletoPeer::impressoes() const {
     return impressoes_;
 }
 
+void PlugBoletoPeer::aoRegistrar(std::function<void(const QString&, const QString&)> aviso) {
+    std::lock_guard<std::mutex> l(m_);
+    avisoRegistro_ = std::move(aviso);
+}
+
 Reply PlugBoletoPeer::registra(const Request& r) {
     const Json corpo = Json::parse(r.body.toStdString(), nullptr, false);
     if (!corpo.is_array() || corpo.size() != 1 || !corpo[0].is_object())
         return Reply::json(400, R"({"_status":"erro","_mensagem":"Corpo inválido"})");
-    std::lock_guard<std::mutex> l(m_);
-    const QString id = QStringLiteral("PB%1").arg(registrados_.size() + 1, 6, 10, QLatin1Char('0'));
-    registrados_ << id;
-    situacoes_.insert(id, {QStringLiteral("EMITIDO"), QString()});
+    QString id;
+    std::function<void(const QString&, const QString&)> aviso;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        id = QStringLiteral("PB%1").arg(registrados_.size() + 1, 6, 10, QLatin1Char('0'));
+        registrados_ << id;
+        situacoes_.insert(id, {QStringLiteral("EMITIDO"), QString()});
+        aviso = avisoRegistro_;
+    }
+    if (aviso) {
+        const Json& documento = corpo[0].contains("TituloNumeroDocumento") ? corpo[0]["TituloNumeroDocumento"] : Json();
+        aviso(id, documento.is_string() ? QString::fromStdString(documento.get<std::string>()) : QString());
+    }
     Json sucesso = Json::object();
     sucesso["idintegracao"] = id.toStdString();
     sucesso["situacao"] = "SALVO";

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace fakes {
@@ -31,6 +32,8 @@ public:
     // The ids registered so far, in order; the ids of each print request.
     QStringList registrados() const;
     QList<QStringList> impressoes() const;
+    // Told of each registration: the new id and the title's document number.
+    void aoRegistrar(std::function<void(const QString& id, const QString& documento)> aviso);
     int recusados() const { return recusados_; }
 
 protected:
@@ -48,6 +51,7 @@ private:
     QStringList registrados_;
     QList<QStringList> impressoes_;
     QMap<QString, QStringList> protocolos_;
+    std::function<void(const QString&, const QString&)> avisoRegistro_;
     std::atomic<bool> falha_{false};
     std::atomic<int> atrasos_{0}, recusados_{0};
 };

@@ -2,7 +2,7 @@
 // SIGINT. The manager's password comes from the environment (PALUN_EDOC_SENHA), never from the
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
 // (0: a free one, as the road test asks), PALUN_FAKE_PORTA_SAT the SAT service's; the ports taken are printed, and so is each e-mail the
-// manager is asked to send (its recipient and document key).
+// manager is asked to send (its recipient and document key) and each slip registered.
 #include "fakes/AtmPeer.h"
 #include "fakes/DemoServices.h"
 
@@ -68,6 +68,10 @@ int main() {
     // The slip service only with the host's log-in for it (settings PlugBoleto/*).
     auto boletos = fakes::demo::servicoBoletos();
     if (boletos) {
+        boletos->aoRegistrar([](const QString& id, const QString& documento) {
+            std::fprintf(stderr, "palun-fake-services: boleto %s registrado (%s)\n", documento.toUtf8().constData(), id.toUtf8().constData());
+            std::fflush(stderr);
+        });
         try {
             const char* porta = std::getenv(fakes::demo::kVariavelPortaBoletos);
             boletos->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaBoletos);

@@ -4,6 +4,8 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Exportacao.h"
 #include "edoc/U_eDocSetaChaveNFSe.h"
+#include "frame/forms/U_Preview.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
@@ -462,6 +464,58 @@ TEST_F(AbaNFSe, TheEmailRefusesInvoicesNotAuthorised) {
         screen::click(f.btnReenvia);
     });
     EXPECT_TRUE(fake.emails().isEmpty());
+}
+
+// The loop over a query of its own: every row mailed with the buttons off, the buttons back on
+// afterwards, also when a row fails.
+TEST_F(AbaNFSe, TheEmailLoopMailsEveryRowWithTheButtonsOff) {
+    segundaNotaEmpresa1();
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (22001, 22002)"));
+    fakes::ManagerEDocPeer::NFSe n;
+    n.nrps = QStringLiteral("311");
+    n.serie = QStringLiteral("1");
+    fake.nfse(QStringLiteral("22001"), n);
+    QList<bool> ligados;
+    gerencia({kNFSe, kNFSeBirigui}, [&](TF_eDoc& f) {
+        fake.aoReceberEmail([&](const fakes::ManagerEDocPeer::Email&) { ligados << f.btnEnvia->isEnabled(); });
+        screen::click(f.b_SelecionarTodos);
+        f.gerenciaEnvioemailsNFSe(f.selecionarNFSe());
+        fake.aoReceberEmail({});
+        // 312 has no handle at the manager: its line is red, 311's mails went out, the buttons are back.
+        EXPECT_EQ(cor(f, QStringLiteral("! Nota: 311 ! Destinatário :Supermercados Bom Preço Ltda")), ui::clGreen);
+        EXPECT_EQ(cor(f, QStringLiteral("NFSe não encontrada no Manager e-Doc!")), ui::clRed);
+        EXPECT_TRUE(f.btnEnvia->isEnabled());
+        EXPECT_TRUE(f.btnReenvia->isEnabled());
+    });
+    EXPECT_EQ(ligados, (QList<bool>{false, false, false}));
+}
+
+// The check report of invoices in typing: each page with its own items and only the instalments
+// above zero.
+TEST_F(AbaNFSe, TheCheckReportShowsEachInvoicesItemsAndInstalments) {
+    segundaNotaEmpresa1();
+    sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
+                       "VALUES (41001, 22001, '311/1', DATE '2027-01-15', 617.28)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
+                       "VALUES (41002, 22001, '311/2', DATE '2027-02-15', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
+                       "VALUES (41003, 22001, '311/3', DATE '2027-03-15', 617.28)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
+                       "VALUES (41004, 22002, '312/1', DATE '2027-01-20', 2500.01)"));
+    QStringList paginas;
+    gerencia({kNFSe, kNFSeBirigui}, [&](TF_eDoc& f) {
+        screen::click(f.b_SelecionarTodos);
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            for (std::size_t i = 0; i < doc.pages.size(); ++i)
+                paginas << QStringLiteral("-- página %1").arg(i + 1) << doc.pages[i].texts();
+            screen::snapshot(&p, QStringLiteral("edoc_nfse_conferencia"));
+            p.setModalResult(ui::mrOk);
+        });
+        screen::click(f.btnPreview);
+    });
+    EXPECT_TRUE(modal().allRun());
+    confereGolden(paginas, QStringLiteral("nfse_conferencia.txt"));
 }
 
 }  // namespace

@@ -91,8 +91,10 @@ protected:
     }
 
     // The host's start: the database (created on the first), the library and its session, the main window.
-    void iniciaHost(QStringList* etapas = nullptr) {
-        sessao = host::openHostSession(host::HostOptions{}, [&](const QString& etapa) {
+    void iniciaHost(QStringList* etapas = nullptr, double empresa = 1) {
+        host::HostOptions opcoes;
+        opcoes.company = empresa;
+        sessao = host::openHostSession(opcoes, [&](const QString& etapa) {
             if (etapas) *etapas << etapa;
         });
         biblioteca = std::make_unique<host::ComprasLibrary>(testpaths::libraryPath());
@@ -523,7 +525,8 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
 // password of this run handed over through the environment only.
 class ServicosDemo {
 public:
-    ServicosDemo() {
+    // With `comBoletos` the slip service too, with a token of this run.
+    explicit ServicosDemo(bool comBoletos = false) {
         senha = QString::number(QRandomGenerator::global()->generate64(), 36);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
@@ -531,6 +534,13 @@ public:
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_SAT"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_TRAFEGUS"), QStringLiteral("0"));
+        if (comBoletos) {
+            for (int i = 0; i < 4; ++i) tokenBoletos += QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            env.insert(QStringLiteral("PALUN_PLUGBOLETO_TOKEN"), tokenBoletos);
+            env.insert(QStringLiteral("PALUN_PLUGBOLETO_CNPJSH"), QStringLiteral("11222333000181"));
+            env.insert(QStringLiteral("PALUN_PLUGBOLETO_CNPJCEDENTE"), QStringLiteral("44555666000181"));
+            env.insert(QStringLiteral("PALUN_FAKE_PORTA_BOLETOS"), QStringLiteral("0"));
+        }
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
@@ -539,13 +549,18 @@ public:
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
         static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
         static const QRegularExpression enderecoSat(QStringLiteral("SAT em http://127\\.0\\.0\\.1:(\\d+)"));
-        // The manager's line, the SAT's, and the insurer's (or its failure).
-        while ((porta == 0 || portaSat == 0 || (atm.isEmpty() && !saida.contains(QStringLiteral("averbação ATM não iniciada")))) &&
-               processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
+        static const QRegularExpression servicoBoletos(QStringLiteral("serviço de boletos em (http://127\\.0\\.0\\.1:\\d+)"));
+        // The manager's line, the SAT's, the insurer's (or its failure), then the slip service's when asked.
+        const auto falta = [&] {
+            return porta == 0 || portaSat == 0 || (atm.isEmpty() && !saida.contains(QStringLiteral("averbação ATM não iniciada"))) ||
+                   (comBoletos && boletos.isEmpty() && !saida.contains(QStringLiteral("serviço de boletos não iniciado")));
+        };
+        while (falta() && processo.state() == QProcess::Running && processo.waitForReadyRead(10000)) {
             saida += QString::fromUtf8(processo.readAllStandardError());
             if (const auto m = endereco.match(saida); m.hasMatch()) porta = m.captured(1).toInt();
             if (const auto m = enderecoSat.match(saida); m.hasMatch()) portaSat = m.captured(1).toInt();
             if (const auto m = seguradora.match(saida); m.hasMatch()) atm = m.captured(1);
+            if (const auto m = servicoBoletos.match(saida); m.hasMatch()) boletos = m.captured(1);
         }
     }
     ~ServicosDemo() {
@@ -563,9 +578,18 @@ public:
         db::execSql(banco, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
         core::Settings().setValue(QStringLiteral("EDoc/Senha"), senha);
         if (!atm.isEmpty()) core::Settings().setValue(QStringLiteral("Seguro/ATM/Endereco"), atm);
+        if (!boletos.isEmpty()) {
+            core::Settings s;
+            s.setValue(QStringLiteral("PlugBoleto/Endereco"), boletos);
+            s.setValue(QStringLiteral("PlugBoleto/EnderecoDownload"), boletos);
+            s.setValue(QStringLiteral("PlugBoleto/Token"), tokenBoletos);
+            s.setValue(QStringLiteral("PlugBoleto/CnpjSH"), QStringLiteral("11222333000181"));
+            s.setValue(QStringLiteral("PlugBoleto/CnpjCedente"), QStringLiteral("44555666000181"));
+            s.setValue(QStringLiteral("PlugBoleto/EsperaMs"), 0);
+        }
     }
     QProcess processo;
-    QString senha, saida, atm;
+    QString senha, saida, atm, boletos, tokenBoletos;
     int porta = 0, portaSat = 0;
 };
 
@@ -941,6 +965,57 @@ TEST_F(Estrada, AClerkSendsTheDemoLoadingListAndItsCustomersFilesAreQueued) {
               QStringLiteral("notas.servico@bompreco.com.br EXPEDICAO_NF4601.csv, recebimento@bompreco.com.br EXPEDICAO_NF4601.csv, fiscal@bompreco.com.br EXPEDICAO_NF4601.csv, "
                              "compras@pantaneira.com.br EXPEDICAO_NF4602.json"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The second company's loading list 41001 sent from the host's menu: its note authorised, and
+// because the company's default account remits through the slip service, the note's title
+// numbered, registered at the demo's slip service, its slip stored and the batch opened.
+TEST_F(Estrada, TheSecondCompanysClerkSendsALoadingListAndItsSlipIsRegistered) {
+    iniciaHost(nullptr, 2);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos(true);
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    ASSERT_FALSE(servicos.boletos.isEmpty()) << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 2"), {servicos.porta});
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 1);
+        screen::click(f.b_SelecionarTodos);
+        screen::click(f.btnEnvia);
+        const QString texto = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("foi incluído."))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(servicos.tokenBoletos));
+        passo(&f, QStringLiteral("21c-romaneio-boletos-registrados"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("41001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    DefineIniciaPrograma(std::move(anterior));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 41201")), QStringLiteral("A"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT id_integracao_plugboleto || '/' || tipo_remessa FROM palun_fin.titulo_receber "
+                                   "WHERE sequencial_titulo_receber = 41001")),
+              QStringLiteral("PB000001/PA"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber = 41001")), 1);
+    EXPECT_TRUE(servicos.lido().contains(QStringLiteral("boleto 4701/1 registrado (PB000001)"))) << servicos.lido().toStdString();
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos[0].contains(QStringLiteral("PlugBoleto.pdf"))) << abertos[0].toStdString();
+    // The first company still makes its slips itself.
+    EXPECT_EQ(texto(QStringLiteral("SELECT cc.tipo_remessa FROM palun_ven.parametros p JOIN palun_fin.conta_corrente cc "
+                                   "ON cc.sequencial_conta_corrente = p.seq_conta_corrente_default WHERE p.codigo_empresa = 1")),
+              QStringLiteral("SM"));
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_FALSE(servicos.lido().contains(servicos.tokenBoletos)) << "the fake printed the slip service's token";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
