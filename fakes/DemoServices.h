@@ -15,6 +15,9 @@ constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
 // The slip registration service; PALUN_FAKE_PORTA_BOLETOS gives it another port (0: a free one).
 constexpr int kPortaBoletos = 8097;
 constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
+// The trip-monitoring service (SOAP); PALUN_FAKE_PORTA_RAVEX gives it another port (0: a free one).
+constexpr int kPortaRavex = 8141;
+constexpr const char* kVariavelPortaRavex = "PALUN_FAKE_PORTA_RAVEX";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).

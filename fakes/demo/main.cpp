@@ -4,6 +4,7 @@
 // (0: a free one, as the road test asks); the port taken is printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key).
 #include "fakes/AtmPeer.h"
+#include "fakes/RavexSoapPeer.h"
 #include "fakes/DemoServices.h"
 
 #include <csignal>
@@ -55,6 +56,15 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: averbação ATM não iniciada: %s\n", e.what());
     }
+    // The trip-monitoring service takes the demo's trips with any password.
+    fakes::RavexSoapPeer ravex{QString()};
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaRavex);
+        ravex.start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaRavex);
+        std::fprintf(stderr, "palun-fake-services: monitoramento de viagens em %s\n", ravex.url().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: monitoramento de viagens não iniciado: %s\n", e.what());
+    }
     // The slip service only with the host's log-in for it (settings PlugBoleto/*).
     auto boletos = fakes::demo::servicoBoletos();
     if (boletos) {
@@ -71,6 +81,7 @@ int main() {
     int recebido = 0;
     sigwait(&sinais, &recebido);
     if (boletos) boletos->stop();
+    ravex.stop();
     atm.stop();
     manager->stop();
     return 0;
