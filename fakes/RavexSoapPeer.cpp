@@ -1,18 +1,11 @@
 #include "fakes/RavexSoapPeer.h"
 
-#include <QRegularExpression>
-
 namespace fakes {
 
 namespace {
 
 QByteArray escapaRavex(QString t) {
     return t.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;")).toUtf8();
-}
-
-const QRegularExpression& senhaNoCorpo() {
-    static const QRegularExpression re(QStringLiteral("(<Senha\\b[^>]*>)([^<]*)(</Senha>)"));
-    return re;
 }
 
 }  // namespace
@@ -52,12 +45,13 @@ void RavexSoapPeer::falha(const QString& texto) {
 }
 
 void RavexSoapPeer::maskBody(Request& request) const {
-    QString corpo = QString::fromUtf8(request.body);
-    const QRegularExpressionMatch m = senhaNoCorpo().match(corpo);
-    if (!m.hasMatch()) return;
-    const bool confere = senha_.isEmpty() || m.captured(2) == senha_;
-    corpo.replace(senhaNoCorpo(), confere ? QStringLiteral("\\1***\\3") : QStringLiteral("\\1???\\3"));
-    request.body = corpo.toUtf8();
+    // The password sits near the start; the trip behind it may be large.
+    const int inicio = request.body.indexOf("<Senha");
+    const int abre = inicio < 0 ? -1 : request.body.indexOf('>', inicio);
+    const int fecha = abre < 0 ? -1 : request.body.indexOf("</Senha>", abre);
+    if (fecha < 0) return;
+    const bool confere = senha_.isEmpty() || QString::fromUtf8(request.body.mid(abre + 1, fecha - abre - 1)) == senha_;
+    request.body.replace(abre + 1, fecha - abre - 1, confere ? "***" : "???");
     if (!confere)
         for (auto& h : request.headers)
             if (h.first.compare("SOAPAction", Qt::CaseInsensitive) == 0) h.second = "\"senha-invalida\"";

@@ -1,4 +1,5 @@
 #include "integrations/monitoring/U_IntegracaoMonitoramento.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramento_SQL.h"
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Decimal.h"
@@ -133,6 +134,20 @@ const QString SQL_ITENS = QStringLiteral(
 
 #undef ROMANEIOS_DA_VIAGEM
 
+}  // namespace
+
+namespace monitoramento_sql {
+
+const QString& parametros() { return SQL_PARAMETROS; }
+const QString& viagem() { return SQL_VIAGEM; }
+const QString& entregas() { return SQL_ENTREGAS; }
+const QString& notas() { return SQL_NOTAS; }
+const QString& itens() { return SQL_ITENS; }
+
+}  // namespace monitoramento_sql
+
+namespace {
+
 const QString kFalhaEnvio = QStringLiteral("Falha no envio do XML. Erro: ");
 
 void prepara(db::Query& q, const QString& sql) {
@@ -180,9 +195,17 @@ core::TDateTime valorDe(const soap::TXSDateTime* d) {
 
 int32_t inteiro(const db::Field& f) { return f.IsNull() ? 0 : int32_t(f.AsInteger()); }
 
-void carregaItens(NotaFiscal& nota, double sequencialNota) {
-    db::Query q;
-    prepara(q, SQL_ITENS);
+// The statements of the lists, prepared once per trip.
+struct ConsultasViagem {
+    db::Query notas, itens;
+    ConsultasViagem() {
+        prepara(notas, SQL_NOTAS);
+        prepara(itens, SQL_ITENS);
+    }
+};
+
+void carregaItens(db::Query& q, NotaFiscal& nota, double sequencialNota) {
+    q.Close();
     q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).setAsFloat(sequencialNota);
     q.Open();
     soap::RecordArray<Item> itens;
@@ -211,9 +234,10 @@ void carregaItens(NotaFiscal& nota, double sequencialNota) {
 }
 
 // The delivery's invoices; gives back the sums of their values and weights.
-void carregaNotas(Entrega& entrega, double sequencialRomaneio, double localEntrega, double cliente, double& valor, double& peso) {
-    db::Query q;
-    prepara(q, SQL_NOTAS);
+void carregaNotas(ConsultasViagem& c, Entrega& entrega, double sequencialRomaneio, double localEntrega, double cliente, double& valor,
+                  double& peso) {
+    db::Query& q = c.notas;
+    q.Close();
     q.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(sequencialRomaneio);
     q.ParamByName(QStringLiteral("sequencial_local_entrega")).setAsFloat(localEntrega);
     q.ParamByName(QStringLiteral("codigo_cliente")).setAsFloat(cliente);
@@ -248,7 +272,7 @@ void carregaNotas(Entrega& entrega, double sequencialRomaneio, double localEntre
         n->FDivisaoEmpresarial = 1;
         valor += q.FieldByName(QStringLiteral("VALOR")).AsFloat();
         peso += q.FieldByName(QStringLiteral("PESO")).AsFloat();
-        carregaItens(*n, q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat());
+        carregaItens(c.itens, *n, q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat());
         notas.push_back(std::move(n));
     }
     entrega.SetNotasFiscais(std::move(notas));
@@ -290,6 +314,7 @@ void CarregaDadosViagem(Viagem& viagem, double sequencialRomaneio) {
     prepara(q, SQL_ENTREGAS);
     q.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(sequencialRomaneio);
     q.Open();
+    ConsultasViagem consultas;
     soap::RecordArray<Entrega> entregas;
     double valorViagem = 0;
     core::TDateTime inicio, fim;
@@ -307,7 +332,7 @@ void CarregaDadosViagem(Viagem& viagem, double sequencialRomaneio) {
         e->FEstimativaInicio = dataHora(q.FieldByName(QStringLiteral("ESTIMATIVA_INICIO")));
         e->FEstimativaFim = dataHora(q.FieldByName(QStringLiteral("ESTIMATIVA_FIM")));
         double valor = 0, peso = 0;
-        carregaNotas(*e, sequencialRomaneio, q.FieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).AsFloat(),
+        carregaNotas(consultas, *e, sequencialRomaneio, q.FieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).AsFloat(),
                      q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat(), valor, peso);
         e->FValor = decimalUmaCasa(valor);
         e->FPeso = decimalUmaCasa(peso);
