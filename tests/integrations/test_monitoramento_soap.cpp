@@ -226,6 +226,17 @@ TEST(MonitoramentoSoap, DeliveriesGroupedByPlaceOrClientWithTransshipments) {
     EXPECT_TRUE(b.contains("<Codigo>11222333000182</Codigo>"));
 }
 
+TEST(MonitoramentoSoap, ADeliveryWithoutSalesRepresentativeHasNoInvoices) {
+    Viagem v;
+    v.pedido(940101, 940001, 940002, {}, 99.9, 1, QVariant());
+    const auto e = v.envia();
+    ASSERT_EQ(e.codigo, 57) << e.mensagem.toStdString();
+    EXPECT_EQ(conta(v.corpo(), "<Entrega>"), 1);
+    EXPECT_EQ(conta(v.corpo(), "<NotaFiscal>"), 0);
+    EXPECT_TRUE(e.envio.contains(QStringLiteral("<Valor>0</Valor>"))) << e.envio.toStdString();
+    EXPECT_TRUE(v.corpo().contains("<Valor>0.0</Valor>")) << v.corpo().constData();
+}
+
 TEST(MonitoramentoSoap, NumbersCarryAPointWhateverTheLocale) {
     for (const char* nome : {"pt_BR", "C"}) {
         SCOPED_TRACE(nome);
