@@ -25,6 +25,9 @@ constexpr const char* kVariavelSenhaSat = "PALUN_SAT_SENHA";
 // The trip-monitoring service Trafegus; PALUN_FAKE_PORTA_TRAFEGUS gives it another port (0: a free one).
 constexpr int kPortaTrafegus = 8139;
 constexpr const char* kVariavelPortaTrafegus = "PALUN_FAKE_PORTA_TRAFEGUS";
+// The trip-monitoring service (SOAP); PALUN_FAKE_PORTA_RAVEX gives it another port (0: a free one).
+constexpr int kPortaRavex = 8141;
+constexpr const char* kVariavelPortaRavex = "PALUN_FAKE_PORTA_RAVEX";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).

@@ -7,6 +7,7 @@
 #include "proxies/atm/U_AverbacaoSeguroATM.h"
 #include "proxies/qtw/QTWProxies.h"
 #include "proxies/rodediz/RodedizOzadServices1.h"
+#include "proxies/monitoramento/MonitoramentoProxies.h"
 
 #include <QCoreApplication>
 
@@ -17,13 +18,14 @@ namespace {
 // At dlopen; a failure of the frame's part is raised again by the first export call.
 __attribute__((constructor)) void aoCarregar() {
     // The proxies in the system's order: the XML status service, the import's NF-e service, postal
-    // code, cargo, NF-e, CT-e, MDF-e, then the CT-e cargo-insurance registration.
+    // code, cargo, NF-e, CT-e, MDF-e, the CT-e cargo-insurance registration, then trip monitoring.
     proxies::RegisterQTWProxies();
     RodedizOzadServices1::RegisterRodedizOzadServices1();
     proxies::RegisterPostalCodeProxy();
     WSCargas::RegisterWSCargas();
     proxies::RegisterFiscalDocumentProxies();
     U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
+    proxies::RegisterMonitoramentoProxies();
     if (!QCoreApplication::instance()) return;
     try {
         InicializaBiblioteca();

@@ -9,6 +9,8 @@ Table lines (a word starting with '#' starts a comment; indentation is free):
   form qualified|unqualified                elements in their record's namespace or in none
   interface <Name> guid=<g> ns=<ns> encoding=<e> action=<suffix of ns> style=document|rpc
             [returns=<suffix> ret-ns=<ns>]  every operation's return element and its registration
+                                            (several interfaces: each takes the ops that follow it;
+                                            encoding=- names none, action=- registers an empty one)
   op <Name> <ResultType>|none               an operation, in slot order; its parameters follow:
     param <name> <Type> [var|out] [nillable] [ns=<ns>] [items=<name>]
   enum <Name> xml=<x> ns=<ns> : <value>...  wire names in ordinal order
@@ -16,7 +18,8 @@ Table lines (a word starting with '#' starts a comment; indentation is free):
   class <Name> xml=<x> ns=<ns>              a type class; its elements follow, in wire order:
     el <name> <Type> req|nil|opt|optnil [items=<name>]
   elementclass <Name> of=<TypeClass>        shares the type class's XML name and namespace
-  order                                     the registrations, in order, one per line:
+  order [none]                              the registrations, in order, one per line
+                                            (none: the types are declared, not registered):
     step <n>                                a registration routine of its own (optional)
     <Type>                                  RegisterXSInfo / RegisterXSClass
     items <TypeClass> <element>             RegisterExternalPropName
@@ -56,16 +59,21 @@ class TableError(Exception):
 
 
 class Unit:
+    @property
+    def iface(self):
+        return self.ifaces[0] if self.ifaces else None
+
     def __init__(self):
         self.name = None
         self.roles = {}
         self.qualified = True
-        self.iface = None
+        self.ifaces = []
         self.ops = []
         self.enums = {}
         self.arrays = {}
         self.classes = {}
         self.order = []  # list of steps, each a list of (line, what, args)
+        self.unregistered = False
         self.lines = {}
 
 
@@ -137,12 +145,18 @@ def parse(path):
                         fail(path, no, 'interface needs %s=' % k)
                 if d['style'] not in ('document', 'rpc') or flags:
                     fail(path, no, 'bad interface line')
-                u.iface = dict(name=ident(path, no, rest[0]), line=no, **d)
+                if any(i['name'] == rest[0] for i in u.ifaces):
+                    fail(path, no, 'interface "%s" twice' % rest[0])
+                u.ifaces.append(dict(name=ident(path, no, rest[0]), line=no, ops=[], **d))
+                cur_op = cur_cls = None
             elif kw == 'op':
                 if len(rest) != 2:
                     fail(path, no, 'op needs a name and a result type')
+                if not u.ifaces:
+                    fail(path, no, 'op before an interface')
                 cur_op = dict(name=ident(path, no, rest[0]), result=rest[1], params=[], line=no)
                 u.ops.append(cur_op)
+                u.ifaces[-1]['ops'].append(cur_op)
                 cur_cls = None
             elif kw == 'param':
                 if not cur_op:
@@ -187,6 +201,9 @@ def parse(path):
                 add(u, path, no, u.classes, rest[0], dict(name=rest[0], base=need(d, 'of', path, no), els=[], line=no))
                 cur_cls = None
             elif kw == 'order':
+                if rest not in ([], ['none']):
+                    fail(path, no, 'order takes nothing or "none"')
+                u.unregistered = rest == ['none']
                 in_order = True
                 u.order.append([])
             else:
@@ -266,8 +283,10 @@ def check(u, path):
                 for e in c['els']:
                     if (e['type'] in u.enums or e['type'] in u.arrays) and e['type'] not in seen:
                         fail(path, no, '%s uses %s before its registration' % (name, e['type']))
+    if u.unregistered and seen:
+        fail(path, u.iface['line'], 'an order of none registers nothing')
     missing = [n for n in list(u.enums) + list(u.arrays) + list(u.classes) if n not in seen]
-    if missing:
+    if missing and not u.unregistered:
         fail(path, u.iface['line'], 'not in the order: ' + ', '.join(missing[:5]))
 
 
@@ -369,21 +388,21 @@ def gen_header(u):
             w.append('    const soap::ClassInfo& classInfo() const override;')
             w.append('};')
     w.append('')
-    # The port type.
-    i = u.iface
-    w.append('extern const soap::InterfaceInfo %s_info;' % i['name'])
-    w.append('')
-    w.append('class %s {' % i['name'])
-    w.append('public:')
-    w.append('    static constexpr const char* guid = %s;' % cstr(i['guid']))
-    w.append('    explicit %s(soap::HttpRio& rio) : rio_(rio) {}' % i['name'])
-    for op in u.ops:
-        w.append('    %s %s(%s);' % (result_type(u, op['result']), op['name'], ', '.join(param_decl(u, p) for p in op['params'])))
-    w.append('')
-    w.append('private:')
-    w.append('    soap::HttpRio& rio_;')
-    w.append('};')
-    w.append('')
+    # The port types.
+    for i in u.ifaces:
+        w.append('extern const soap::InterfaceInfo %s_info;' % i['name'])
+        w.append('')
+        w.append('class %s {' % i['name'])
+        w.append('public:')
+        w.append('    static constexpr const char* guid = %s;' % cstr(i['guid']))
+        w.append('    explicit %s(soap::HttpRio& rio) : rio_(rio) {}' % i['name'])
+        for op in i['ops']:
+            w.append('    %s %s(%s);' % (result_type(u, op['result']), op['name'], ', '.join(param_decl(u, p) for p in op['params'])))
+        w.append('')
+        w.append('private:')
+        w.append('    soap::HttpRio& rio_;')
+        w.append('};')
+        w.append('')
     w.append('// The unit\'s contract entered into its registries; only the first call registers.')
     w.append('void Register%s();' % n)
     w.append('// Gives back the count the registration took; withdraws nothing.')
@@ -491,7 +510,6 @@ def attrs(pairs):
 
 def gen_register(u, steps_per_file):
     n = u.name
-    i = u.iface
     w = []
     w.append('namespace {')
     w.append('int initCount = 0;')
@@ -503,27 +521,30 @@ def gen_register(u, steps_per_file):
     w.append('void Register%s() {' % n)
     w.append('    if (initCount-- != 0) return;')
     w.append('    soap::UnitRegistry& u = soap::unitRegistry(QStringLiteral(%s));' % cstr(n))
-    svc = ns_uri(u, i['ns'])
-    w.append('    u.inv.RegisterInterface(%s_info, QStringLiteral(%s), {}, {}, QStringLiteral(%s));' % (i['name'], cstr(svc), cstr(i['encoding'])))
-    w.append('    u.inv.RegisterDefaultSOAPAction(%s_info, QStringLiteral(%s));' % (i['name'], cstr(svc + i['action'])))
-    if i['style'] == 'document':
-        w.append('    u.inv.RegisterInvokeOptions(%s_info, soap::ioDocument);' % i['name'])
-    for op in u.ops:
-        if 'returns' in i:
-            ret = op['name'] + i['returns']
-            w.append('    u.inv.RegisterMethodInfo(%s_info, QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfOptional | soap::mfNillable);' % (
-                i['name'], cstr(op['name']), attrs([('ReturnName', ret)])))
-        for p in op['params']:
-            if not (p['nillable'] or p['ns'] or p['items']):
-                continue
-            a = attrs([('Namespace', ns_uri(u, p['ns']) if p['ns'] else ''), ('ArrayItemName', p['items'] or '')])
-            w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), %s);' % (
-                i['name'], cstr(op['name']), cstr(p['name']), a, 'soap::mfNillable' if p['nillable'] else 'soap::mfNone'))
-        if 'returns' in i:
-            ret = op['name'] + i['returns']
-            a = attrs([('Namespace', ns_uri(u, i['ret-ns']) if 'ret-ns' in i else '')])
-            w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfNillable);' % (
-                i['name'], cstr(op['name']), cstr(ret), a))
+    for i in u.ifaces:
+        svc = ns_uri(u, i['ns'])
+        enc = '' if i['encoding'] == '-' else i['encoding']
+        w.append('    u.inv.RegisterInterface(%s_info, QStringLiteral(%s), {}, {}, %s);' % (i['name'], cstr(svc), 'QStringLiteral(%s)' % cstr(enc) if enc else '{}'))
+        act = '' if i['action'] == '-' else svc + i['action']
+        w.append('    u.inv.RegisterDefaultSOAPAction(%s_info, %s);' % (i['name'], 'QStringLiteral(%s)' % cstr(act) if act else '{}'))
+        if i['style'] == 'document':
+            w.append('    u.inv.RegisterInvokeOptions(%s_info, soap::ioDocument);' % i['name'])
+        for op in i['ops']:
+            if 'returns' in i:
+                ret = op['name'] + i['returns']
+                w.append('    u.inv.RegisterMethodInfo(%s_info, QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfOptional | soap::mfNillable);' % (
+                    i['name'], cstr(op['name']), attrs([('ReturnName', ret)])))
+            for p in op['params']:
+                if not (p['nillable'] or p['ns'] or p['items']):
+                    continue
+                a = attrs([('Namespace', ns_uri(u, p['ns']) if p['ns'] else ''), ('ArrayItemName', p['items'] or '')])
+                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), %s);' % (
+                    i['name'], cstr(op['name']), cstr(p['name']), a, 'soap::mfNillable' if p['nillable'] else 'soap::mfNone'))
+            if 'returns' in i:
+                ret = op['name'] + i['returns']
+                a = attrs([('Namespace', ns_uri(u, i['ret-ns']) if 'ret-ns' in i else '')])
+                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfNillable);' % (
+                    i['name'], cstr(op['name']), cstr(ret), a))
     for si in range(len(u.order)):
         w.append('    registerTypes%d(u);' % (si + 1))
     w.append('}')
@@ -546,7 +567,7 @@ def gen_register(u, steps_per_file):
 
 
 def gen_steps(u, si, step):
-    w = ['void registerTypes%d(soap::UnitRegistry& u) {' % (si + 1)]
+    w = ['void registerTypes%d(soap::UnitRegistry&%s) {' % (si + 1, ' u' if step else '')]
     for no, what, args in step:
         if what == 'items':
             c = u.classes[args[0]]
@@ -590,19 +611,26 @@ def gen_infos(u):
 
 
 def gen_port(u):
-    i = u.iface
     w = []
-    for op in u.ops:
+    for i in u.ifaces:
+        w += gen_port_of(u, i)
+    return w
+
+
+def gen_port_of(u, i):
+    w = []
+    m = '%s_methods' % i['name']
+    for op in i['ops']:
         if op['params']:
-            w.append('static const soap::ParamDesc %s_params[] = {' % op['name'])
+            w.append('static const soap::ParamDesc %s_%s_params[] = {' % (i['name'], op['name']))
         for p in op['params']:
             cls, en, arr = type_ref(u, p['type'])
             w.append('    {%s, soap::Kind::%s, %s, %s, %s, soap::ParamDir::%s},' % (cstr(p['name']), kind(u, p['type']), cls, en, arr, p['dir']))
         if op['params']:
             w.append('};')
-    w.append('static const soap::MethodDesc methods[] = {')
-    for op in u.ops:
-        params = '%s_params' % op['name'] if op['params'] else '{}'
+    w.append('static const soap::MethodDesc %s[] = {' % m)
+    for op in i['ops']:
+        params = '%s_%s_params' % (i['name'], op['name']) if op['params'] else '{}'
         if op['result'] == 'none':
             res = '{"", soap::Kind::String, nullptr, nullptr, nullptr, soap::ParamDir::Out}'
         else:
@@ -610,9 +638,9 @@ def gen_port(u):
             res = '{"", soap::Kind::%s, %s, %s, %s, soap::ParamDir::Out}' % (kind(u, op['result']), cls, en, arr)
         w.append('    {%s, %s, %s, %s},' % (cstr(op['name']), params, 'false' if op['result'] == 'none' else 'true', res))
     w.append('};')
-    w.append('const soap::InterfaceInfo %s_info = {%s, %s, methods};' % (i['name'], cstr(i['name']), cstr(i['guid'])))
+    w.append('const soap::InterfaceInfo %s_info = {%s, %s, %s};' % (i['name'], cstr(i['name']), cstr(i['guid']), m))
     w.append('')
-    for k, op in enumerate(u.ops):
+    for k, op in enumerate(i['ops']):
         w.append('%s %s::%s(%s) {' % (result_type(u, op['result']), i['name'], op['name'], ', '.join(param_decl(u, p) for p in op['params'])))
         args = []
         for p in op['params']:
@@ -639,14 +667,14 @@ def gen_port(u):
         argspan = 'args' if args else 'soap::Args{}'
         r = op['result']
         if r == 'none':
-            w.append('    rio_.invoke(unitName, %s_info, methods[%d], %s, nullptr);' % (i['name'], k, argspan))
+            w.append('    rio_.invoke(unitName, %s_info, %s[%d], %s, nullptr);' % (i['name'], m, k, argspan))
         elif r in u.classes:
             w.append('    std::unique_ptr<soap::TRemotable> result;')
-            w.append('    rio_.invoke(unitName, %s_info, methods[%d], %s, &result);' % (i['name'], k, argspan))
+            w.append('    rio_.invoke(unitName, %s_info, %s[%d], %s, &result);' % (i['name'], m, k, argspan))
             w.append('    return std::unique_ptr<%s>(static_cast<%s*>(result.release()));' % (r, r))
         else:
             w.append('    %s result{};' % result_type(u, r))
-            w.append('    rio_.invoke(unitName, %s_info, methods[%d], %s, soap::canonical(result));' % (i['name'], k, argspan))
+            w.append('    rio_.invoke(unitName, %s_info, %s[%d], %s, soap::canonical(result));' % (i['name'], m, k, argspan))
             w.append('    return result;')
         w.append('}')
         w.append('')

@@ -4,6 +4,7 @@
 // (0: a free one, as the road test asks), PALUN_FAKE_PORTA_SAT the SAT service's; the ports taken are printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key) and each slip registered.
 #include "fakes/AtmPeer.h"
+#include "fakes/RavexSoapPeer.h"
 #include "fakes/DemoServices.h"
 
 #include <csignal>
@@ -65,6 +66,15 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: averbação ATM não iniciada: %s\n", e.what());
     }
+    // The trip-monitoring service takes the demo's trips with any password.
+    fakes::RavexSoapPeer ravex{QString()};
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaRavex);
+        ravex.start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaRavex);
+        std::fprintf(stderr, "palun-fake-services: monitoramento de viagens em %s\n", ravex.url().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: monitoramento de viagens não iniciado: %s\n", e.what());
+    }
     // The slip service only with the host's log-in for it (settings PlugBoleto/*).
     auto boletos = fakes::demo::servicoBoletos();
     if (boletos) {
@@ -95,6 +105,7 @@ int main() {
     sigwait(&sinais, &recebido);
     if (boletos) boletos->stop();
     trafegus->stop();
+    ravex.stop();
     atm.stop();
     sat->stop();
     manager->stop();

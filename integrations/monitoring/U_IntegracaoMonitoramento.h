@@ -1,8 +1,7 @@
 #pragma once
-// The trip-monitoring service's send and cancellation of a loading list's trip, and the log line
-// of both. The contract so far: the service's client comes with the trip-monitoring integration;
-// until then nothing is called, nothing is stored, and both answer codigoRetorno -1 with
-// "Integração de monitoramento não disponível nesta versão.".
+// The trip-monitoring service's send and cancellation of a loading list's trip (layout "R"), and the
+// log line of both. Numbers go out with a point whatever the process locale; the process settings
+// are never touched. The stored request copy carries an empty "Senha".
 #include <QString>
 
 class QColor;
@@ -10,7 +9,8 @@ namespace ui {
 class RichLog;
 }
 
-// codigoRetorno above 0: the service took the trip; mensagem is the service's answer or the error.
+// codigoRetorno above 0: the service took the trip and the loading list shows it (when gravar);
+// mensagem is the service's answer or the error. Raises only what the parameter query raises.
 void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
                               double sequencialRomaneio, bool gravar, QString& mensagem);
 void CancelaViagemMonitoramento(int idViagem, const QString& identificador, const QString& cnpj, double codigoEmpresa,

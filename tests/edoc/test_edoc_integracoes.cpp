@@ -1,6 +1,7 @@
 // The manager's integration steps: the credit service's package around a loading list's send and
 // cancellation, the slip service's run on the list's titles, and the term of commitment.
 #include "edoc/U_eDoc.h"
+#include "fakes/RavexSoapPeer.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_ImpressaoDocumento.h"
 #include "platform/core/Exceptions.h"
@@ -164,12 +165,16 @@ TEST_F(HooksIntegracao, OnTheNoteTabOnlyTheNotesOwnTitlesAreRegistered) {
 }
 
 TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCancelsOnlyListsWithoutApprovedOnes) {
-    sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R' WHERE codigo_empresa = 1"));
+    fakes::RavexSoapPeer ravex{QStringLiteral("senha-ravex")};
+    ravex.start();
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R', web_service_url = '%1', "
+                       "web_service_usuario = 'palun', web_service_senha = 'senha-ravex' WHERE codigo_empresa = 1")
+            .arg(ravex.url()));
     sql(QStringLiteral("UPDATE palun_ven.transportadora SET utiliza_sistema_monitoramento = 1"));
     sql(QStringLiteral("UPDATE palun_ven.romaneio SET sequencial_transportadora = (SELECT MIN(sequencial_transportadora) "
                        "FROM palun_ven.transportadora) WHERE sequencial_romaneio = 23001"));
     const QString inicio = QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 23001");
-    const QString indisponivel = QStringLiteral("Erro: Integração de monitoramento não disponível nesta versão.");
+    const QString enviado = QStringLiteral("Envio do XML Concluído!");
     sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'G' WHERE sequencial_nota_saida = 23301"));
     sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'F' WHERE sequencial_nota_saida = 23302"));
     lista([&](TF_eDoc& f) {
@@ -182,7 +187,12 @@ TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCan
         dialogs().expect(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"), ui::mrYes);
         screen::click(f.btnMonitoramento);
         EXPECT_EQ(cor(f, inicio), ui::clBlack);
-        EXPECT_EQ(cor(f, indisponivel), ui::clRed);
+        EXPECT_EQ(cor(f, enviado), ui::clGreen);
+        EXPECT_EQ(cor(f, QStringLiteral("57 - Viagem importada com sucesso")), ui::clGreen);
+        EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento || protocolo_envio_moni FROM palun_ven.romaneio "
+                                       "WHERE sequencial_romaneio = 23001")),
+                  QStringLiteral("A57"));
+        ASSERT_EQ(ravex.requests().size(), 1u);
         // Already sent: the list is not sent again.
         sql(QStringLiteral("UPDATE palun_ven.romaneio SET status_monitoramento = 'A', protocolo_envio_moni = '771' WHERE sequencial_romaneio = 23001"));
         f.RichProgresso->Clear();
@@ -199,10 +209,13 @@ TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCan
     lista([&](TF_eDoc& f) {
         f.cancelarViagensMonitoramento();
         EXPECT_EQ(cor(f, cancelamento), ui::clBlack);
-        EXPECT_EQ(cor(f, indisponivel), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("Integração Viagem Cancelada! 57 - Viagem cancelada")), ui::clGreen);
     });
+    // The cancellation carried the list's protocol and moved the list to cancelled.
+    ASSERT_EQ(ravex.requests().size(), 2u);
+    EXPECT_TRUE(ravex.requests()[1].body.contains("<IdViagem>771</IdViagem>"));
     EXPECT_EQ(valor(QStringLiteral("SELECT status_monitoramento || protocolo_envio_moni FROM palun_ven.romaneio WHERE sequencial_romaneio = 23001")),
-              QStringLiteral("A771"));
+              QStringLiteral("C771"));
 }
 
 TEST_F(HooksIntegracao, TraceabilityFailuresAreShownAndNeverStopTheCaller) {

@@ -31,7 +31,9 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
          "array L item=string xml=L ns=N\nclass A xml=A ns=N\n  el b L opt items=string\nclass B xml=B ns=N\norder\n  L\n  A\n  B\n  items A b\n",
          ":12: item names of A must follow its registration directly"},
         {"type left out of the order", "class A xml=A ns=N\nclass B xml=B ns=N\norder\n  A\n", ":3: not in the order: B"},
+        {"an order of none that registers", "class A xml=A ns=N\norder none\n  A\n", ":3: an order of none registers nothing"},
         {"registered twice", "class A xml=A ns=N\norder\n  A\n  A\n", ":7: \"A\" registered twice"},
+        {"port type twice", "interface I guid={2} ns=urn:x encoding=utf-8 action=# style=rpc\norder\n", ":4: interface \"I\" twice"},
         {"repeated enumeration value", "enum E xml=E ns=N : a a\norder\n  E\n", ":4: enum values missing or repeated"},
     };
     QTemporaryDir dir;

@@ -1,0 +1,143 @@
+// The trip of a loading list of 2,000 items (20 invoices of 100) gathered, copied and sent to the
+// fake trip-monitoring service, against running the same five statements and writing every
+// column read with a bare QXmlStreamWriter, in the same run.
+#include "fakes/RavexSoapPeer.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramento.h"
+#include "integrations/monitoring/U_IntegracaoMonitoramento_SQL.h"
+#include "platform/db/Query.h"
+
+#include "DemoDatabase.h"
+#include "MainBiblioteca.h"
+
+#include <QXmlStreamWriter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRomaneio = 41001, kNotas = 20, kItensPorNota = 100;
+
+struct Viagem : DemoDatabase {
+    fakes::RavexSoapPeer ravex{QStringLiteral("bench-ravex")};
+    Viagem() : DemoDatabase(QStringLiteral("monitoramento_soap.db")) {
+        ravex.start();
+        auto sql = [&](const QString& s, const QList<db::Variant>& v = {}) { db::execSql(*conn, s, v); };
+        sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R', web_service_url = :1, "
+                           "web_service_usuario = 'bench', web_service_senha = 'bench-ravex' WHERE codigo_empresa = 1"),
+            {ravex.url()});
+        sql(QStringLiteral("INSERT INTO palun_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES (41001, 'Oeste Paulista')"));
+        sql(QStringLiteral("INSERT INTO palun_fin.representante (codigo_representante, razao_social) VALUES (41001, 'Vendedor')"));
+        sql(QStringLiteral("INSERT INTO palun_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, sequencial_regiao_venda) "
+                           "VALUES (%1, 1, TRUNC(SYSDATE), 'BEN0C01', 41001)")
+                .arg(kRomaneio));
+        sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, codigo_cliente, "
+                           "codigo_representante, ordem_carregamento, data_entrega) "
+                           "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                           "SELECT 41000 + X, 1, %1, 1, 41001, X, TRUNC(SYSDATE) + 1 FROM C")
+                .arg(kRomaneio)
+                .arg(kNotas));
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, sequencial_pedido, "
+                           "codigo_cliente, situacao, sequencial_romaneio, valor_total, peso_bruto, peso_liquido, data_saida) "
+                           "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                           "SELECT 41000 + X, 1, 41000 + X, 1, 41000 + X, 1, 'I', %1, 1234.56, 500.5, 498.25, TRUNC(SYSDATE) FROM C")
+                .arg(kRomaneio)
+                .arg(kNotas));
+        sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_unidade_medida) "
+                           "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
+                           "SELECT 4100000 + X, TO_CHAR(4100000 + X), 'Corte bovino ' || X, 'KG' FROM C")
+                .arg(kItensPorNota));
+        sql(QStringLiteral("INSERT INTO palun_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, valor_unitario, peso) "
+                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
+                           "SELECT 41001 + TRUNC(X / %2), 4100001 + MOD(X, %2), 2, 10.5, 4.25 FROM C")
+                .arg(kNotas * kItensPorNota - 1)
+                .arg(kItensPorNota));
+        iniciaBibliotecaNaEmpresa1(*conn);
+    }
+};
+
+Viagem& fixture() {
+    static Viagem v;
+    return v;
+}
+
+void BM_EnviaViagem2000Itens(benchmark::State& state) {
+    Viagem& v = fixture();
+    for (auto _ : state) {
+        QString envio, retorno, mensagem;
+        int codigo = -1;
+        EnviaViagemMonitoramento(envio, retorno, codigo, 1, kRomaneio, false, mensagem);
+        if (codigo != 57 || envio.count(QStringLiteral("<Item>")) != kNotas * kItensPorNota) {
+            state.SkipWithError(mensagem.isEmpty() ? "items missing" : mensagem.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(envio);
+    }
+    v.ravex.clearRequests();
+}
+BENCHMARK(BM_EnviaViagem2000Itens)->Unit(benchmark::kMillisecond);
+
+void escreveLinha(QXmlStreamWriter& w, const db::Query& q, const char* nome) {
+    w.writeStartElement(QLatin1String(nome));
+    for (int i = 0; i < q.FieldCount(); ++i) w.writeTextElement(q.Fields(i).FieldName(), q.Fields(i).AsString());
+}
+
+// The same five statements, every row of each written as an element of its columns.
+void BM_LeituraBrutaViagem(benchmark::State& state) {
+    fixture();
+    auto abre = [](db::Query& q, const QString& sql) {
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(sql);
+    };
+    db::Query p, h, e, n, i;
+    abre(p, monitoramento_sql::parametros());
+    abre(h, monitoramento_sql::viagem());
+    abre(e, monitoramento_sql::entregas());
+    abre(n, monitoramento_sql::notas());
+    abre(i, monitoramento_sql::itens());
+    for (auto _ : state) {
+        QString out;
+        QXmlStreamWriter w(&out);
+        w.writeStartDocument();
+        p.Close();
+        p.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(1);
+        p.Open();
+        h.Close();
+        h.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(kRomaneio);
+        h.Open();
+        escreveLinha(w, h, "Viagem");
+        e.Close();
+        e.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(kRomaneio);
+        e.Open();
+        for (; !e.Eof(); e.Next()) {
+            escreveLinha(w, e, "Entrega");
+            n.Close();
+            n.ParamByName(QStringLiteral("sequencial_romaneio")).setAsFloat(kRomaneio);
+            n.ParamByName(QStringLiteral("sequencial_local_entrega")).setAsFloat(e.FieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).AsFloat());
+            n.ParamByName(QStringLiteral("codigo_cliente")).setAsFloat(e.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat());
+            n.Open();
+            for (; !n.Eof(); n.Next()) {
+                escreveLinha(w, n, "NotaFiscal");
+                i.Close();
+                i.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).setAsFloat(n.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat());
+                i.Open();
+                for (; !i.Eof(); i.Next()) {
+                    escreveLinha(w, i, "Item");
+                    w.writeEndElement();
+                }
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndDocument();
+        if (out.count(QStringLiteral("<Item>")) != kNotas * kItensPorNota) {
+            state.SkipWithError("items missing");
+            break;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_LeituraBrutaViagem)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }
