@@ -322,6 +322,43 @@ TEST_F(Impressao, DacteConferenciaTarifaEFolhas) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The check DACTE's vehicles: each sheet shows its own CT-e's vehicles, tractors first, then by
+// plate; a CT-e without vehicles shows none of the previous one's.
+TEST_F(Impressao, DacteConferenciaVeiculos) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', documento_manual = 0, forma_emissao = 1 WHERE id_cte IN (9201, 9202)"));
+    sql(QStringLiteral("DELETE FROM palun_fis.cte_veiculo WHERE id_cte = 9202"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf, proprietario_rntrc) "
+                       "VALUES (32001, 9201, 'ABC1D23', '01', 'PR', '12345678')"));
+    const std::vector<QStringList> esperados = {
+        {QStringLiteral("Tração"), QStringLiteral("Truck"), QStringLiteral("ABC1D23"), QStringLiteral("PR"), QStringLiteral("12345678")},
+        {QStringLiteral("Tração"), QStringLiteral("Cavalo Mecânico"), QStringLiteral("FRG4C21"), QStringLiteral("SP")},
+        {QStringLiteral("Reboque"), QStringLiteral("Não Aplicável"), QStringLiteral("FRG7R88"), QStringLiteral("SP")},
+    };
+    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+        marcaTodos(f.Q_Cte);
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            ASSERT_EQ(doc.pageCount(), 2);
+            const QStringList primeira = doc.pages.at(0).texts(), segunda = doc.pages.at(1).texts();
+            int onde = int(primeira.indexOf(QStringLiteral("RNTRC")));
+            ASSERT_GE(onde, 0);
+            for (const QStringList& linha : esperados)
+                for (const QString& texto : linha) {
+                    const int achado = int(primeira.indexOf(texto, onde + 1));
+                    EXPECT_GT(achado, onde) << texto.toStdString();
+                    onde = std::max(onde, achado);
+                }
+            EXPECT_TRUE(segunda.contains(QStringLiteral("RNTRC")));
+            for (const char* placa : {"ABC1D23", "FRG4C21", "FRG7R88"}) EXPECT_FALSE(segunda.contains(QLatin1String(placa))) << placa;
+            screen::snapshot(&p, QStringLiteral("edoc_dacte_veiculos"));
+            p.setModalResult(ui::mrOk);
+        });
+        screen::click(f.btnPreview);
+    });
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // The service invoice: printed on the chosen printer by its RPS and the company's city, and
 // previewed from the PDF the manager names for it.
 TEST_F(Impressao, NFSeImprimeEVisualiza) {
