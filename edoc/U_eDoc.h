@@ -1001,7 +1001,7 @@ public:
         Q_DanfeConferenciaFatura{QStringLiteral("Q_DanfeConferenciaFatura")},
         Q_DanfeConferenciaNFSe{QStringLiteral("Q_DanfeConferenciaNFSe")}, Q_DacteConferencia{QStringLiteral("Q_DacteConferencia")},
         Q_DacteDocumentos{QStringLiteral("Q_DacteDocumentos")}, Q_DacteServicos{QStringLiteral("Q_DacteServicos")},
-        Q_XMLMDeExportados{QStringLiteral("Q_XMLMDeExportados")};
+        Q_DacteTransportador{QStringLiteral("Q_DacteTransportador")}, Q_XMLMDeExportados{QStringLiteral("Q_XMLMDeExportados")};
     std::unique_ptr<report::Report> Relatorio, RelatorioNFSe, DacteConferencia, ppRCT;
     // The DACTE sheets printed since the last preview of CT-e began.
     int contadorFolhasDACTE = 0;
@@ -1022,6 +1022,8 @@ public:
     // The check DACTE of the CT-e under key 5 (manual 0) or 25 (manual 1), built once per layout.
     report::Report& relatorioDacte(bool manual);
     void ppHeaderBand1BeforePrint(report::Report& Relatorio);
+    // The vehicles of the current CT-e (detail bands ppDetailBand4 and ppDetailBand15).
+    void ppDetailBand4BeforePrint(report::Band& Sender);
     void Q_DacteConferenciaAfterOpen(db::DataSet& DataSet);
     // The watermark of the check DANFE: three words.
     void marcaDaguaConferencia(const QString& a, const QString& b, const QString& c);

@@ -2,6 +2,7 @@
 // "P" separated by ";", "I" by "|", "T" by ",". Each field takes its format text by its position
 // in the layout; the file appears whole under its name or not at all.
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDoc_Mascaras.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/DateTime.h"
@@ -16,10 +17,14 @@
 
 namespace {
 
-// What the writer knows of one position of the layout: its format text and its catalogue name.
+// What the writer knows of one position of the layout: its format text and its catalogue name,
+// and that text read once as a number, time and edit mask.
 struct CampoLayout {
     QString formato, nome;
-    bool textoFixo = false, zeros = false, data = false, hora = false;
+    bool textoFixo = false, zeros = false, data = false, hora = false, mascara = false;
+    edoc::MascaraNumero numero{QString()};
+    edoc::MascaraDataHora horario{QString()};
+    db::fieldformat::EditMask edicao;
 };
 
 std::vector<CampoLayout> camposLayout(double id_layout) {
@@ -39,6 +44,13 @@ std::vector<CampoLayout> camposLayout(double id_layout) {
         c.zeros = c.nome.left(5) == QLatin1String("Zeros");
         c.data = c.nome.left(4) == QLatin1String("Data");
         c.hora = c.nome.toUpper().contains(QLatin1String("HORA"));
+        c.numero = edoc::MascaraNumero(c.formato);
+        c.horario = edoc::MascaraDataHora(c.formato);
+        c.mascara = !c.textoFixo && c.formato.contains(QLatin1Char('9'));
+        if (c.mascara) {
+            c.edicao = db::fieldformat::EditMask::parse(c.formato);
+            c.edicao.blank = QLatin1Char(' ');
+        }
         campos.push_back(std::move(c));
     }
     return campos;
@@ -111,7 +123,14 @@ private:
         if (separado && sep_ != QLatin1String(",")) v.replace(sep_, QStringLiteral(" "));
         return v;
     }
-    static QString numero(const core::Variant& v, int i, const CampoLayout& c) { return TF_eDoc::formatarNumero(exige(i, c), v); }
+    static QString numero(const core::Variant& v, int i, const CampoLayout& c) {
+        exige(i, c);
+        return c.numero.formata(v);
+    }
+    QString horario(const db::Field& f, int i, const CampoLayout& c) const {
+        exige(i, c);
+        return c.horario.formata(f.AsString(), agora_);
+    }
     // A null number counts as 0, but under a mask of 9s it is a single blank.
     static QString numeroBranco(const db::Field& f, int i, const CampoLayout& c) {
         if (f.IsNull() && c.formato.startsWith(QLatin1Char('9'))) return QStringLiteral(" ");
@@ -121,7 +140,7 @@ private:
     QString cadeiaFixa(const db::Field& f, int i, const CampoLayout& c) const {
         if (c.textoFixo) return exige(i, c);
         if (c.data) return f.AsString();
-        if (c.hora) return TF_eDoc::formatarData(f.AsString(), exige(i, c), agora_);
+        if (c.hora) return horario(f, i, c);
         if (!c.formato.startsWith(QLatin1Char('0')) && !c.formato.startsWith(QLatin1Char('9'))) return TF_eDoc::completarTexto(exige(i, c), f.Value());
         return numero(f.IsNull() ? core::Variant(0) : f.Value(), i, c);
     }
@@ -129,18 +148,14 @@ private:
         const bool virgula = sep_ == QLatin1String(",");
         if (c.textoFixo) return virgula ? exige(i, c) : QString(exige(i, c)).replace(sep_, QStringLiteral(" "));
         if (virgula && c.zeros) return c.formato;
-        if (c.hora) return TF_eDoc::formatarData(f.AsString(), exige(i, c), agora_);
+        if (c.hora) return horario(f, i, c);
         if (c.zeros) return c.formato;
         return f.AsString().replace(QLatin1Char(','), QLatin1Char('.'));
     }
     static QString dataOuMascara(const QString& t, int i, const CampoLayout& c) {
         core::TDateTime dia;
         if (dataCurta(t, dia)) return formataData(dia, i, c);
-        if (!c.textoFixo && c.formato.contains(QLatin1Char('9'))) {
-            db::fieldformat::EditMask m = db::fieldformat::EditMask::parse(c.formato);
-            m.blank = QLatin1Char(' ');
-            return db::fieldformat::applyMask(m, t);
-        }
+        if (c.mascara) return db::fieldformat::applyMask(c.edicao, t);
         return t;
     }
 

@@ -1,5 +1,5 @@
-// Small CT-e helpers of the manager: the category flag of CT-e issued outside the system, and what
-// the buttons allow when CT-e are ticked in either grid.
+// Small CT-e helpers of the manager: the category flag of CT-e issued outside the system, the vehicles
+// of the check DACTE, and what the buttons allow when CT-e are ticked in either grid.
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library.h"
@@ -58,4 +58,10 @@ void TF_eDoc::selecaoCTeAlterada(db::Query& grade, bool viagem) {
     }
     if (!Q_CTeSelecionado.IsEmpty() && Q_CTeSelecionado.FieldByName(QStringLiteral("DOCUMENTO_EMITIDO_FORA_SISTEMA")).AsInteger() == 1)
         btnCancela->setEnabled(true);
+}
+
+void TF_eDoc::ppDetailBand4BeforePrint(report::Band&) {
+    Q_DacteTransportador.Close();
+    Q_DacteTransportador.ParamByName(QStringLiteral("id_cte")).setValue(Q_DacteConferencia.FieldByName(QStringLiteral("ID_CTE")).Value());
+    Q_DacteTransportador.Open();
 }

@@ -2,6 +2,7 @@
 // gets, per invoice, a file of the boxes shipped in the layout stored for it (JSON or CSV here),
 // queued as a notification to its billing addresses; and the masks the layout writers use.
 #include "edoc/U_eDoc.h"
+#include "edoc/U_eDoc_Mascaras.h"
 
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
@@ -28,12 +29,22 @@ namespace {
 
 const QString kBase = QStringLiteral("Data_Base");
 
-// A field of the layout: the view's column, its title and its mask (or fixed text).
+// A field of the layout: the view's column, its title and its mask (or fixed text), the mask
+// read once as a number and a time.
 struct Campo {
+    Campo(QString coluna, QString titulo, QString formato)
+        : coluna(std::move(coluna)), titulo(std::move(titulo)), formato(std::move(formato)), numero(this->formato), horario(this->formato),
+          textoFixo_(this->titulo.left(10) == QLatin1String("Texto Fixo")), data_(this->titulo.startsWith(QLatin1String("Data"))),
+          hora_(this->titulo.toUpper().contains(QLatin1String("HORA"))) {}
     QString coluna, titulo, formato;
-    bool textoFixo() const { return titulo.left(10) == QLatin1String("Texto Fixo"); }
-    bool data() const { return titulo.startsWith(QLatin1String("Data")); }
-    bool hora() const { return titulo.toUpper().contains(QLatin1String("HORA")); }
+    edoc::MascaraNumero numero;
+    edoc::MascaraDataHora horario;
+    bool textoFixo() const { return textoFixo_; }
+    bool data() const { return data_; }
+    bool hora() const { return hora_; }
+
+private:
+    bool textoFixo_, data_, hora_;
 };
 
 // A field that failed, by its position in the layout.
@@ -85,21 +96,20 @@ struct Remove {
     }
 };
 
-// The value of field `i` as the CSV writes it.
-QString valorCsv(const db::Field& f, const Campo& c) {
+// The value of field `i` as the CSV writes it; a time's missing parts from `agora`.
+QString valorCsv(const db::Field& f, const Campo& c, core::TDateTime agora) {
     QString v;
     if (ehNumero(f)) {
         // A null number counts as 0, but for a mask of 9s, which leaves it blank.
-        v = f.IsNull() && c.formato.startsWith(QLatin1Char('9')) ? QStringLiteral(" ")
-                                                                  : TF_eDoc::formatarNumero(c.formato, f.IsNull() ? core::Variant(0) : f.Value());
+        v = f.IsNull() && c.formato.startsWith(QLatin1Char('9')) ? QStringLiteral(" ") : c.numero.formata(f.IsNull() ? core::Variant(0) : f.Value());
     } else if (c.textoFixo()) {
         v = c.formato;
     } else if (c.data()) {
         v = f.AsString();
     } else if (c.hora()) {
-        v = TF_eDoc::formatarData(f.AsString(), c.formato);
+        v = c.horario.formata(f.AsString(), agora);
     } else if (c.formato.startsWith(QLatin1Char('0')) || c.formato.startsWith(QLatin1Char('9'))) {
-        v = TF_eDoc::formatarNumero(c.formato, f.IsNull() ? core::Variant(0) : f.Value());
+        v = c.numero.formata(f.IsNull() ? core::Variant(0) : f.Value());
     } else {
         v = TF_eDoc::completarTexto(c.formato, f.Value());
     }
@@ -129,10 +139,11 @@ QByteArray arquivoCsv(db::DataSet& dados, const QList<Campo>& campos) {
     for (const Campo& c : campos) titulos << c.titulo;
     QString texto = titulos.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     QStringList linha;
+    const core::TDateTime agora = core::Now();
     for (dados.First(); !dados.Eof(); dados.Next()) {
         linha.clear();
         for (int i = 0; i < campos.size(); ++i)
-            linha << porCampo(i, campos[i], [&] { return valorCsv(dados.Fields(i), campos[i]); });
+            linha << porCampo(i, campos[i], [&] { return valorCsv(dados.Fields(i), campos[i], agora); });
         texto += linha.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     return texto.toUtf8();
@@ -170,21 +181,35 @@ QByteArray arquivoJson(db::DataSet& dados, const QList<Campo>& campos) {
 QString TF_eDoc::formatarData(const QString& texto, const QString& mascara) { return formatarData(texto, mascara, core::Now()); }
 
 QString TF_eDoc::formatarData(const QString& texto, const QString& mascara, core::TDateTime agora) {
-    const double dia = db::oracle::parseDate(texto.trimmed(), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), agora);
-    return db::oracle::formatDate(dia, QString(mascara).replace(QLatin1Char(','), QLatin1Char('.')));
+    return edoc::MascaraDataHora(mascara).formata(texto, agora);
 }
 
-QString TF_eDoc::formatarNumero(const QString& mascara, const core::Variant& valor) {
-    if (core::VarIsNull(valor)) return {};
+QString TF_eDoc::formatarNumero(const QString& mascara, const core::Variant& valor) { return edoc::MascaraNumero(mascara).formata(valor); }
+
+edoc::MascaraDataHora::MascaraDataHora(const QString& mascara) : oracle_(QString(mascara).replace(QLatin1Char(','), QLatin1Char('.'))) {}
+
+QString edoc::MascaraDataHora::formata(const QString& texto, core::TDateTime agora) const {
+    static const db::oracle::DateMask entrada(QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
+    const double dia = entrada.parse(texto.trimmed(), agora);
+    if (!formato_) formato_.emplace(oracle_);
+    return formato_->format(dia);
+}
+
+edoc::MascaraNumero::MascaraNumero(const QString& mascara) : mascara_(mascara) {
     QString m = mascara;
     m.remove(QStringLiteral("FM"), Qt::CaseInsensitive);
-    const bool virgula = m.contains(QLatin1Char(','));
-    m.replace(QLatin1Char(','), QLatin1Char('.'));
+    virgula_ = m.contains(QLatin1Char(','));
+    oracle_ = QStringLiteral("FM") + m.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString edoc::MascaraNumero::formata(const core::Variant& valor) const {
+    if (core::VarIsNull(valor)) return {};
     const double numero = valor.typeId() == QMetaType::QString ? db::oracle::parseNumber(valor.toString()) : valor.toDouble();
-    QString texto = db::oracle::formatNumber(numero, QStringLiteral("FM") + m).trimmed();
+    if (!formato_) formato_.emplace(oracle_);
+    QString texto = formato_->format(numero).trimmed();
     if (!texto.isEmpty() && texto.count(QLatin1Char('#')) == texto.size())
-        throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara + QStringLiteral("."));
-    if (virgula) texto.replace(QLatin1Char('.'), QLatin1Char(','));
+        throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara_ + QStringLiteral("."));
+    if (virgula_) texto.replace(QLatin1Char('.'), QLatin1Char(','));
     return texto;
 }
 

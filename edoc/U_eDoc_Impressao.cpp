@@ -122,6 +122,15 @@ const char* const kSqlDacteServicos =
     "  FROM palun_fis.cte_carga cg WHERE cg.id_cte = :id_cte AND cg.codigo_unidade_medida IN ('01', '02')"
     " ORDER BY 3, 1";
 
+// The CT-e's vehicles: a trailer has no wheel set of its own (00).
+const char* const kSqlDacteTransportador =
+    "SELECT CASE WHEN v.tipo_rodado = '00' THEN 'Reboque' ELSE 'Tração' END tipo_veiculo,"
+    "       CASE v.tipo_rodado WHEN '00' THEN 'Não Aplicável' WHEN '01' THEN 'Truck' WHEN '02' THEN 'Toco'"
+    "            WHEN '03' THEN 'Cavalo Mecânico' WHEN '04' THEN 'VAN' WHEN '05' THEN 'Utilitário' WHEN '06' THEN 'Outros' END tipo_rodado,"
+    "       v.placa_veiculo, v.uf, v.proprietario_rntrc rntrc_proprietario"
+    "  FROM palun_fis.cte_veiculo v WHERE v.id_cte = :id_cte"
+    " ORDER BY 1 DESC, 3, 4, 5";
+
 
 }  // namespace
 
@@ -613,7 +622,22 @@ report::Report& TF_eDoc::relatorioDacte(bool manual) {
     report::Band& ds = edoc::subRelatorio(h, QStringLiteral("ppSubServicos"), QStringLiteral("ppDBServicos"), Q_DacteServicos, 82);
     edoc::campo(ds, QStringLiteral("ppServDescricao"), QStringLiteral("DESCRICAO"), 0, 0, 80, QStringLiteral("ppDBServicos"));
     edoc::campo(ds, QStringLiteral("ppServValor"), QStringLiteral("VALOR"), 85, 0, 30, QStringLiteral("ppDBServicos")).displayFormat = QStringLiteral("#,0.00");
-    h.BeforePrint = [this, &r](report::Band&) { ppHeaderBand1BeforePrint(r); };
+    // The carrier's vehicles.
+    const std::pair<const char*, const char*> veiculos[] = {{"TIPO_VEICULO", "Tipo"}, {"TIPO_RODADO", "Rodado"}, {"PLACA_VEICULO", "Placa"},
+                                                            {"UF", "UF"}, {"RNTRC_PROPRIETARIO", "RNTRC"}};
+    const double colunas[] = {0, 30, 75, 105, 120};
+    edoc::rotulo(h, QStringLiteral("ppLblTransportador"), QStringLiteral("VEÍCULOS"), 0, 92, 60).font.setBold(true);
+    for (int i = 0; i < 5; ++i)
+        edoc::rotulo(h, QStringLiteral("ppLblVeiculo%1").arg(i), QString::fromUtf8(veiculos[i].second), colunas[i], 97, i == 3 ? 12 : 28);
+    report::Band& dv = edoc::subRelatorio(h, QStringLiteral("ppSubTransportador"), QStringLiteral("ppDBTransportador"), Q_DacteTransportador, 102);
+    for (int i = 0; i < 5; ++i)
+        edoc::campo(dv, QStringLiteral("ppVeic%1").arg(QLatin1String(veiculos[i].first)), QLatin1String(veiculos[i].first), colunas[i], 0,
+                    i == 3 ? 12 : 28, QStringLiteral("ppDBTransportador"));
+    h.name = manual ? QStringLiteral("ppDetailBand15") : QStringLiteral("ppDetailBand4");
+    h.BeforePrint = [this, &r](report::Band& b) {
+        ppHeaderBand1BeforePrint(r);
+        ppDetailBand4BeforePrint(b);
+    };
     r.BeforePrint = [this, manual](report::Report& rel) {
         if (manual)
             ppRCTBeforePrint(rel);
@@ -654,7 +678,7 @@ void TF_eDoc::criaImpressao() {
         {&Q_DanfeConferencia, kSqlDanfeConferencia},   {&Q_DanfeConferenciaItem, kSqlDanfeConferenciaItem},
         {&Q_DanfeConferenciaFatura, kSqlDanfeConferenciaFatura}, {&Q_DanfeConferenciaNFSe, kSqlDanfeConferencia},
         {&Q_DacteConferencia, kSqlDacteConferencia},   {&Q_DacteDocumentos, kSqlDacteDocumentos},
-        {&Q_DacteServicos, kSqlDacteServicos},
+        {&Q_DacteServicos, kSqlDacteServicos},         {&Q_DacteTransportador, kSqlDacteTransportador},
         {&Q_XMLMDeExportados, "SELECT x.arquivo_xml, x.arquivo_zip_nome FROM palun_fis.mde_xmlnfe x"
                               " WHERE x.chave = :chave AND x.arquivo_xml IS NOT NULL ORDER BY x.id_mde_xmlnfe DESC"},
     };

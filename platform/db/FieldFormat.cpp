@@ -76,10 +76,38 @@ QString numberText(double value) {
     return s;
 }
 
+namespace {
+void putDigits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = QChar(u'0' + value % 10);
+}
+}  // namespace
+
 QString dateText(core::TDateTime value) {
-    QDateTime q = value.toDateTime();
-    return value.timePart() == 0 ? q.toString(QStringLiteral("dd/MM/yyyy"))
-                                 : q.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    // The day and the time as they are stored: no local-time conversion.
+    int y = 0, m = 0, d = 0;
+    value.toDate().getDate(&y, &m, &d);
+    const bool withTime = value.timePart() != 0;
+    if (y < 1 || y > 9999) {
+        const QString dia = value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return withTime ? dia + QLatin1Char(' ') + value.toTime().toString(QStringLiteral("HH:mm:ss")) : dia;
+    }
+    QString out(withTime ? 19 : 10, Qt::Uninitialized);
+    QChar* p = out.data();
+    putDigits(p, d, 2);
+    p[2] = QLatin1Char('/');
+    putDigits(p + 3, m, 2);
+    p[5] = QLatin1Char('/');
+    putDigits(p + 6, y, 4);
+    if (withTime) {
+        const QTime t = value.toTime();
+        p[10] = QLatin1Char(' ');
+        putDigits(p + 11, t.hour(), 2);
+        p[13] = QLatin1Char(':');
+        putDigits(p + 14, t.minute(), 2);
+        p[16] = QLatin1Char(':');
+        putDigits(p + 17, t.second(), 2);
+    }
+    return out;
 }
 
 double parseNumber(const QString& text) {
@@ -106,6 +134,37 @@ core::TDateTime parseDate(const QString& text) {
     throw core::EConvertError(QStringLiteral("'%1' não é uma data válida").arg(text));
 }
 
+namespace {
+bool isSlot(QChar c) {
+    switch (c.unicode()) {
+    case '0': case '9': case '#': case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '&': return true;
+    default: return false;
+    }
+}
+bool isModifier(QChar c) { return c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'); }
+
+// The printed positions of a mask: modifiers print nothing, a backslash makes the next character a literal.
+std::vector<EditMask::Position> positionsOf(const QString& mask) {
+    std::vector<EditMask::Position> out;
+    out.reserve(size_t(mask.size()));
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (isModifier(c)) continue;
+        if (c == QLatin1Char('\\') && i + 1 < mask.size())
+            out.push_back({mask[++i], false});
+        else
+            out.push_back({c, isSlot(c)});
+    }
+    return out;
+}
+
+// The positions parse() read, or the mask's own when it was set by hand.
+std::vector<EditMask::Position> positionsOf(const EditMask& m, bool& own) {
+    own = m.positions.empty() && !m.mask.isEmpty();
+    return own ? positionsOf(m.mask) : std::vector<EditMask::Position>{};
+}
+}  // namespace
+
 EditMask EditMask::parse(const QString& text) {
     EditMask m;
     // The last two sections are the flags when present: "mask;0;_".
@@ -120,31 +179,24 @@ EditMask EditMask::parse(const QString& text) {
         parts.removeLast();
     }
     m.mask = parts.join(QLatin1Char(';'));
+    m.positions = positionsOf(m.mask);
     return m;
 }
 
-namespace {
-bool isSlot(QChar c) { return QStringLiteral("09#LlAaCc&").contains(c); }
-bool isModifier(QChar c) { return c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'); }
-}  // namespace
-
 QString applyMask(const EditMask& m, const QString& value) {
     if (m.mask.isEmpty()) return value;
+    bool own = false;
+    const std::vector<EditMask::Position> local = positionsOf(m, own);
+    const std::vector<EditMask::Position>& positions = own ? local : m.positions;
     QString out;
-    int v = 0;
-    for (int i = 0; i < m.mask.size(); ++i) {
-        QChar c = m.mask[i];
-        if (isModifier(c)) continue;
-        if (c == QLatin1Char('\\') && i + 1 < m.mask.size()) {
-            out += m.mask[++i];
-            if (m.saveLiterals) ++v;
-            continue;
-        }
-        if (isSlot(c)) {
+    out.reserve(qsizetype(positions.size()));
+    qsizetype v = 0;
+    for (const EditMask::Position& p : positions) {
+        if (p.slot) {
             out += v < value.size() ? value[v] : m.blank;
             ++v;
         } else {
-            out += c;
+            out += p.literal;
             if (m.saveLiterals) ++v;
         }
     }
@@ -153,19 +205,14 @@ QString applyMask(const EditMask& m, const QString& value) {
 
 QString stripMask(const EditMask& m, const QString& text) {
     if (m.mask.isEmpty() || m.saveLiterals) return text;
+    bool own = false;
+    const std::vector<EditMask::Position> local = positionsOf(m, own);
+    const std::vector<EditMask::Position>& positions = own ? local : m.positions;
     // A text that does not have the mask's length came without its literals.
-    if (text.size() != applyMask(m, QString()).size()) return text;
+    if (text.size() != qsizetype(positions.size())) return text;
     QString out;
-    int t = 0;
-    for (int i = 0; i < m.mask.size() && t < text.size(); ++i) {
-        QChar c = m.mask[i];
-        if (isModifier(c)) continue;
-        if (c == QLatin1Char('\\') && i + 1 < m.mask.size()) { ++i; ++t; continue; }
-        if (isSlot(c)) {
-            if (text[t] != m.blank) out += text[t];
-        }
-        ++t;
-    }
+    for (qsizetype t = 0; t < text.size(); ++t)
+        if (positions[size_t(t)].slot && text[t] != m.blank) out += text[t];
     return out.trimmed();
 }
 

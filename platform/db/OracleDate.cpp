@@ -77,7 +77,9 @@ QString cased(const QString& upperName, const QString& maskWord) {
 
 // ---- mask tokens ---------------------------------------------------------
 
-struct Token {
+}  // namespace
+
+struct DateMask::Token {
     enum class Kind { Element, Literal, FillMode, Exact };
     Kind kind = Kind::Literal;
     QString name;      // canonical upper-case element
@@ -85,6 +87,10 @@ struct Token {
     QString text;      // literal text
     bool quoted = false;
 };
+
+namespace {
+
+using Token = DateMask::Token;
 
 const std::vector<QString>& elementNames() {
     // Longest first where one name starts another.
@@ -262,11 +268,13 @@ bool isDateMask(const QString& mask) {
     }
 }
 
-QString formatDate(double day, const QString& mask) {
+namespace {
+
+QString formatByTokens(const std::vector<Token>& tokens, double day) {
     const Parts p = decode(day);
     bool fill = false;
     QString out;
-    for (const Token& t : tokenize(mask)) {
+    for (const Token& t : tokens) {
         switch (t.kind) {
         case Token::Kind::FillMode: fill = !fill; break;
         case Token::Kind::Exact: break;
@@ -277,13 +285,13 @@ QString formatDate(double day, const QString& mask) {
     return out;
 }
 
-double parseDate(const QString& text, const QString& mask, core::TDateTime now) {
+double parseByTokens(const std::vector<Token>& tokens, const QString& text, core::TDateTime now) {
     const Parts today = decode(now.value);
     int year = today.year, month = today.month, day = 1, hour = 0, minute = 0, second = 0;
     int dayOfYear = 0, julian = 0, secondsOfDay = -1;
     bool hour12 = false, pm = false;
     Reader r{text};
-    for (const Token& t : tokenize(mask)) {
+    for (const Token& t : tokens) {
         if (t.kind == Token::Kind::FillMode || t.kind == Token::Kind::Exact) continue;
         if (t.kind == Token::Kind::Literal) {
             if (t.quoted) {
@@ -391,6 +399,18 @@ double parseDate(const QString& text, const QString& mask, core::TDateTime now) 
     }
     return encode(date, hour * 3600 + minute * 60 + second);
 }
+
+}  // namespace
+
+QString formatDate(double day, const QString& mask) { return formatByTokens(tokenize(mask), day); }
+
+double parseDate(const QString& text, const QString& mask, core::TDateTime now) { return parseByTokens(tokenize(mask), text, now); }
+
+DateMask::DateMask(const QString& mask) : tokens_(std::make_shared<const std::vector<Token>>(tokenize(mask))) {}
+
+QString DateMask::format(double day) const { return formatByTokens(*tokens_, day); }
+
+double DateMask::parse(const QString& text, core::TDateTime now) const { return parseByTokens(*tokens_, text, now); }
 
 double truncDate(double v, const QString& unitText) {
     const Parts p = decode(v);

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace db::oracle {
 
 // What TO_DATE(text) without a mask reads; the time is optional.
@@ -20,6 +23,20 @@ bool isDateMask(const QString& mask);
 QString formatDate(double day, const QString& mask);
 // Fields the text leaves out take the server's defaults: this year and month, day 1, midnight.
 double parseDate(const QString& text, const QString& mask, core::TDateTime now);
+
+// A date mask read once, for the many dates of one run: formatDate and parseDate without
+// reading the mask again. The constructor raises what they raise for a bad mask.
+class DateMask {
+public:
+    explicit DateMask(const QString& mask);
+    QString format(double day) const;
+    double parse(const QString& text, core::TDateTime now) const;
+
+    struct Token;  // an element or a literal of the mask
+
+private:
+    std::shared_ptr<const std::vector<Token>> tokens_;
+};
 
 // ROUND / TRUNC of a date to a unit: 'YYYY', 'Q', 'MM', 'WW', 'IW', 'W', 'DD', 'D', 'HH', 'MI', 'CC' ...
 double truncDate(double day, const QString& unit);

@@ -114,9 +114,7 @@ double parseNumber(const QString& text) {
 
 // ---- number masks ------------------------------------------------------
 
-namespace {
-
-struct NumberMask {
+struct NumberFormat::Mask {
     enum class Sign { Default, LeadingS, TrailingS, TrailingMI, Brackets };
     bool fm = false, tm = false, blankZero = false, eeee = false;
     bool hex = false, hexLower = false, hexZeros = false;
@@ -141,6 +139,10 @@ struct NumberMask {
         return w;
     }
 };
+
+namespace {
+
+using NumberMask = NumberFormat::Mask;
 
 NumberMask parseMask(const QString& maskText) {
     NumberMask m;
@@ -277,8 +279,9 @@ bool isNumberMask(const QString& mask) {
     }
 }
 
-QString formatNumber(double v, const QString& maskText) {
-    const NumberMask m = parseMask(maskText);
+namespace {
+
+QString formatByMask(const NumberMask& m, double v) {
     if (m.tm) return numberToText(v);
     if (m.hex) return hexText(v, m);
     if (m.eeee) return scientificText(v, m);
@@ -365,6 +368,14 @@ QString formatNumber(double v, const QString& maskText) {
     }
     return (m.fm ? QString() : QString(lead, QLatin1Char(' '))) + prefix + m.currency + core + suffix;
 }
+
+}  // namespace
+
+QString formatNumber(double v, const QString& maskText) { return formatByMask(parseMask(maskText), v); }
+
+NumberFormat::NumberFormat(const QString& mask) : mask_(std::make_shared<const Mask>(parseMask(mask))) {}
+
+QString NumberFormat::format(double v) const { return formatByMask(*mask_, v); }
 
 double parseNumber(const QString& text, const QString& maskText) {
     const NumberMask m = parseMask(maskText);

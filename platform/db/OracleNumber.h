@@ -5,6 +5,8 @@
 // Errors raise core::EDatabaseError with the server's "ORA-nnnnn: " text.
 #include <QString>
 
+#include <memory>
+
 #include <optional>
 
 namespace db::oracle {
@@ -30,5 +32,18 @@ double parseNumber(const QString& text, const QString& mask);
 bool isNumberMask(const QString& mask);
 // TO_CHAR(n, mask). Raises ORA-01481 for a mask that is not a number mask.
 QString formatNumber(double v, const QString& mask);
+
+// A number mask read once, for the many numbers of one run: formatNumber without reading the
+// mask again. The constructor raises what formatNumber raises for a bad mask.
+class NumberFormat {
+public:
+    explicit NumberFormat(const QString& mask);
+    QString format(double v) const;
+
+    struct Mask;  // the mask's positions and options
+
+private:
+    std::shared_ptr<const Mask> mask_;
+};
 
 }  // namespace db::oracle

@@ -53,6 +53,24 @@ protected:
         DefineImpressora(std::move(impressoraAntes));
         GerenciadorEDoc::TearDown();
     }
+    // The check DACTE of CT-e 9201 and 9202 (both in contingency) previewed from the CT-e tab: its
+    // two sheets' texts to `confere`, the preview's picture as `foto`.
+    void previewDacte(const QString& foto, const std::function<void(const QStringList&, const QStringList&)>& confere) {
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', documento_manual = 0, forma_emissao = 1 WHERE id_cte IN (9201, 9202)"));
+        gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+            marcaTodos(f.Q_Cte);
+            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+                const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+                ASSERT_EQ(doc.pageCount(), 2);
+                confere(doc.pages.at(0).texts(), doc.pages.at(1).texts());
+                screen::snapshot(&p, foto);
+                p.setModalResult(ui::mrOk);
+            });
+            screen::click(f.btnPreview);
+        });
+        EXPECT_TRUE(modal().allRun());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
     // The notes on loading list 32001, in this order, all ticked.
     void romaneio(const QList<Nota>& notas) {
         int i = 0;
@@ -289,7 +307,6 @@ TEST_F(Impressao, DocumentoImportado) {
 // The check DACTE: the tariff is the services' sum per tonne (unit 01), 0 without a quantity;
 // each sheet's label counts on from the first of the preview.
 TEST_F(Impressao, DacteConferenciaTarifaEFolhas) {
-    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', documento_manual = 0, forma_emissao = 1 WHERE id_cte IN (9201, 9202)"));
     sql(QStringLiteral("DELETE FROM palun_fis.cte_servico_componente WHERE id_cte IN (9201, 9202)"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_componente_transporte (id_cte_componente_transporte, codigo_material) VALUES (32001, (SELECT MIN(codigo_material) FROM palun_mat.material))"));
     for (const auto& [id, cte, valor] : {std::tuple{32001, 9201, 200}, std::tuple{32002, 9201, 100}, std::tuple{32003, 9202, 80}})
@@ -299,27 +316,41 @@ TEST_F(Impressao, DacteConferenciaTarifaEFolhas) {
     sql(QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte IN (9201, 9202)"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade) VALUES (32001, 9201, '01', 'PESO', 2000)"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade) VALUES (32002, 9202, '01', 'PESO', 0)"));
-    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
-        marcaTodos(f.Q_Cte);
-        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
-            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
-            ASSERT_EQ(doc.pageCount(), 2);
-            const QStringList primeira = doc.pages.at(0).texts(), segunda = doc.pages.at(1).texts();
-            EXPECT_TRUE(primeira.contains(QStringLiteral("1/1")));
-            EXPECT_TRUE(segunda.contains(QStringLiteral("1/2")));
-            const int tarifa = int(primeira.indexOf(QStringLiteral("TARIFA")));
-            ASSERT_GE(tarifa, 0);
-            EXPECT_EQ(primeira.value(tarifa + 1), QStringLiteral("150,00"));
-            const int tarifa2 = int(segunda.indexOf(QStringLiteral("TARIFA")));
-            ASSERT_GE(tarifa2, 0);
-            EXPECT_EQ(segunda.value(tarifa2 + 1), QStringLiteral("0,00"));
-            screen::snapshot(&p, QStringLiteral("edoc_dacte_conferencia"));
-            p.setModalResult(ui::mrOk);
-        });
-        screen::click(f.btnPreview);
+    previewDacte(QStringLiteral("edoc_dacte_conferencia"), [](const QStringList& primeira, const QStringList& segunda) {
+        EXPECT_TRUE(primeira.contains(QStringLiteral("1/1")));
+        EXPECT_TRUE(segunda.contains(QStringLiteral("1/2")));
+        const int tarifa = int(primeira.indexOf(QStringLiteral("TARIFA")));
+        ASSERT_GE(tarifa, 0);
+        EXPECT_EQ(primeira.value(tarifa + 1), QStringLiteral("150,00"));
+        const int tarifa2 = int(segunda.indexOf(QStringLiteral("TARIFA")));
+        ASSERT_GE(tarifa2, 0);
+        EXPECT_EQ(segunda.value(tarifa2 + 1), QStringLiteral("0,00"));
     });
-    EXPECT_TRUE(modal().allRun());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check DACTE's vehicles: each sheet shows its own CT-e's vehicles, tractors first, then by
+// plate; a CT-e without vehicles shows none of the previous one's.
+TEST_F(Impressao, DacteConferenciaVeiculos) {
+    sql(QStringLiteral("DELETE FROM palun_fis.cte_veiculo WHERE id_cte = 9202"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_rodado, uf, proprietario_rntrc) "
+                       "VALUES (32001, 9201, 'ABC1D23', '01', 'PR', '12345678')"));
+    const std::vector<QStringList> esperados = {
+        {QStringLiteral("Tração"), QStringLiteral("Truck"), QStringLiteral("ABC1D23"), QStringLiteral("PR"), QStringLiteral("12345678")},
+        {QStringLiteral("Tração"), QStringLiteral("Cavalo Mecânico"), QStringLiteral("FRG4C21"), QStringLiteral("SP")},
+        {QStringLiteral("Reboque"), QStringLiteral("Não Aplicável"), QStringLiteral("FRG7R88"), QStringLiteral("SP")},
+    };
+    previewDacte(QStringLiteral("edoc_dacte_veiculos"), [&](const QStringList& primeira, const QStringList& segunda) {
+        int onde = int(primeira.indexOf(QStringLiteral("RNTRC")));
+        ASSERT_GE(onde, 0);
+        for (const QStringList& linha : esperados)
+            for (const QString& texto : linha) {
+                const int achado = int(primeira.indexOf(texto, onde + 1));
+                EXPECT_GT(achado, onde) << texto.toStdString();
+                onde = std::max(onde, achado);
+            }
+        EXPECT_TRUE(segunda.contains(QStringLiteral("RNTRC")));
+        for (const char* placa : {"ABC1D23", "FRG4C21", "FRG7R88"}) EXPECT_FALSE(segunda.contains(QLatin1String(placa))) << placa;
+    });
 }
 
 // The service invoice: printed on the chosen printer by its RPS and the company's city, and
