@@ -61,6 +61,19 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000001039000280035"), registrada);
 }
 
+std::unique_ptr<CheckoutPeer> checkout() {
+    auto peer = std::make_unique<CheckoutPeer>(QStringLiteral("palun-demo"), QString());
+    const QByteArray autorizado = R"(,"payment":{"createdDate":"%1T09:00:00Z","finishedDate":"%1T09:01:00Z","status":"Authorized",)"
+                                  R"("authorizationCode":"%2","brand":"%3"}})";
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    peer->pagamentoPedido(QStringLiteral("demo-38001"), (R"({"cart":{"items":[{"unitPrice":104790}]})" +
+                                                         QString::fromUtf8(autorizado).arg(hoje, QStringLiteral("DEMO01"), QStringLiteral("Visa")).toUtf8()));
+    peer->pagamentoPedido(QStringLiteral("demo-38002"), (R"({"cart":{"items":[{"unitPrice":88095}]})" +
+                                                         QString::fromUtf8(autorizado).arg(hoje, QStringLiteral("DEMO02"), QStringLiteral("Master")).toUtf8()));
+    peer->statusTransacao(2);
+    return peer;
+}
+
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
     int achados = 0;
     const QDir dir(pasta);

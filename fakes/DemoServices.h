@@ -1,6 +1,7 @@
 #pragma once
 // The fakes the demo runs beside the host (palun-fake-services): the manager with the demo's
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
+#include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
 
 #include <memory>
@@ -11,6 +12,9 @@ constexpr int kPortaManager = 8095;
 // The insurer's registration service (ATM); PALUN_FAKE_PORTA_ATM gives it another port (0: a free one).
 constexpr int kPortaAtm = 8096;
 constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
+// The card checkout service; PALUN_FAKE_PORTA_CHECKOUT gives it another port (0: a free one).
+constexpr int kPortaCheckout = 8138;
+constexpr const char* kVariavelPortaCheckout = "PALUN_FAKE_PORTA_CHECKOUT";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -25,5 +29,9 @@ void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
+
+// The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
+// orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.
+std::unique_ptr<CheckoutPeer> checkout();
 
 }  // namespace fakes::demo

@@ -55,9 +55,18 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: averbação ATM não iniciada: %s\n", e.what());
     }
+    auto checkout = fakes::demo::checkout();
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaCheckout);
+        checkout->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaCheckout);
+        std::fprintf(stderr, "palun-fake-services: checkout de cartão em %s\n", checkout->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: checkout de cartão não iniciado: %s\n", e.what());
+    }
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
+    checkout->stop();
     atm.stop();
     manager->stop();
     return 0;

@@ -38,6 +38,7 @@ void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, t
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
 void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
 void registerPkgComprovanteRetencaoIva(Registry& r);  // PALUN_FIS.PKG_COMPROVANTE_RETENCAO_IVA, PALUN.EXTENSO_ESPANHOL
+void registerPkgPedido(Registry& r);                  // PALUN_VEN.PKG_PEDIDO, the card checkout's amounts and link notice
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -72,6 +73,7 @@ inline void registerAll(Registry& r) {
     registerGeracaoNfe(r);
     registerPkgCte(r);
     registerPkgComprovanteRetencaoIva(r);
+    registerPkgPedido(r);
 }
 
 // A package variable of the calling session (Null when never set).
