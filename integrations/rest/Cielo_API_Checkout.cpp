@@ -170,7 +170,10 @@ TCieloCheckout::TCieloCheckout() {
     });
 }
 
-TCieloCheckout::~TCieloCheckout() = default;
+TCieloCheckout::~TCieloCheckout() {
+    TPedido.Close();
+    TDadosAPI.Close();
+}
 
 QString TCieloCheckout::getCamposJsonString(const QString& json, const QString& value) {
     try {
@@ -405,8 +408,8 @@ void TCieloCheckout::GravaRetornoTransacao(const QString& codigo, const QString&
 QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QString& AJsonRetorno) {
     AJsonRetorno.clear();
     QString resultado;
-    TKalvetorCheckoutConn conn;
-    conn_ = &conn;
+    if (!conn_) conn_ = std::make_unique<TKalvetorCheckoutConn>();
+    TKalvetorCheckoutConn& conn = *conn_;
     const double pedido = core::StrToFloatDef(AIdPedido.trimmed(), 0);
     try {
         conn.conexao();
@@ -463,7 +466,6 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QS
                                          op.codigo, TAutenticacao::OAUTH2, op.tipo == Operacao::Tipo::PagamentoLink, vigente);
             if (resultado != QLatin1String("OK")) {
                 TPedido.Close();
-                conn_ = nullptr;
                 return resultado;
             }
         }
@@ -482,7 +484,6 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QS
     }
     TPedido.Close();
     TDadosAPI.Close();
-    conn_ = nullptr;
     return resultado;
 }
 

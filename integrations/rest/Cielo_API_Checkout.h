@@ -1,7 +1,7 @@
 #pragma once
 // The card-payment checkout: one operation per call of the checkout service, each answering
 // "OK" or the error text and leaving the service's reply in AJsonRetorno. Each operation runs on
-// a checkout client of its own (its connection logs in on first use) and records the answer on
+// the module's checkout client (its connection logs in on first use) and records the answer on
 // the order and in its card history (palun_ven.historico_transacao_cartao); nothing is raised to
 // the caller. The bearer token is renewed through the API's "Token" resource and kept in the
 // API row; no credential reaches a message or a log.
@@ -63,5 +63,7 @@ private:
     // The handler's writes as one unit on the operation's connection.
     void executaBloco(const QString& bloco, const QList<core::Variant>& valores);
 
-    TKalvetorCheckoutConn* conn_ = nullptr;  // the operation's client, while it runs
+    // The checkout client of this module's operations, made on the first one; its connection logs
+    // in on first use and closes with the module (a run over many invoices logs in once).
+    std::unique_ptr<TKalvetorCheckoutConn> conn_;
 };

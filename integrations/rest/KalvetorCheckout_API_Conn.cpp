@@ -185,6 +185,9 @@ void TKalvetorCheckoutConn::GravaLogIntegracao(const QString& AIdAPI, const QStr
         TIntegracaoRecurso.Close();
         const double idLog = ProximoValorSequencia(QStringLiteral("palun_mat.sq_integracao_log"));
         db::Connection& c = conexao();
+        // The row and the resource's stamp are written together, in one commit.
+        c.startTransaction();
+        try {
         db::execSql(c,
                     QStringLiteral("insert into palun_mat.integracao_log"
                                    " (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,"
@@ -203,6 +206,11 @@ void TKalvetorCheckoutConn::GravaLogIntegracao(const QString& AIdAPI, const QStr
                     QStringLiteral("update palun_mat.integracao_recurso set ponteiro_integracao = :1, ultima_mensagem = :2"
                                    " where id_integracao_recurso = :3"),
                     {integracao::CarimboLog(), situacao.ultimaMensagem, idRecurso});
+            c.commit();
+        } catch (...) {
+            if (c.inTransaction()) c.rollback();
+            throw;
+        }
     } catch (const std::exception&) {
         // The call's outcome never depends on its log.
     }
