@@ -20,6 +20,8 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "AcaoGravada.h"
+#include "Contadora.h"
 #include "MainBiblioteca.h"
 
 #include <QApplication>
@@ -91,6 +93,7 @@ QByteArray documento310() {
 struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<Contadora> contadora;
     QByteArray xml = documento990();
     QByteArray xml300 = documento990(kItensGravados, true);
     QByteArray xml310 = documento310();
@@ -153,7 +156,9 @@ struct Banco {
         sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (820, '053', '003')"));
         sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (820, '07', '70')"));
         InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
+        contadora = std::make_unique<Contadora>(*conn);
+        contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
+        DataModule_Library->Database1.attach(contadora.get());
     }
 };
 
@@ -207,19 +212,45 @@ void BM_LeituraDaBinding990Itens(benchmark::State& state) {
 BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
 
 // Times the save of a loaded and mapped form, then checks the newest invoice holds its items.
+// With PALUN_BENCH_TEXTOS set, the texts run most often in the saves are listed at the end.
 template <class Form>
 void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int itensEsperados) {
+    Contadora& conta = *banco().contadora;
+    const long long comandos = conta.executadas, confirmacoes = conta.confirmacoes;
     state.ResumeTiming();
     try {
         f.B_GravaClick(nullptr);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
+        return;
     }
     state.PauseTiming();
+    state.counters["statements"] = static_cast<double>(conta.executadas - comandos);
+    state.counters["commits"] = static_cast<double>(conta.confirmacoes - confirmacoes);
     const QString itens = db::selectValue(conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "
                                                                "(SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"))
                               .toString();
     if (itens != QString::number(itensEsperados)) state.SkipWithError("items missing");
+    // The next round imports the same document again: its key is freed.
+    db::execSql(conn, QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = NULL "
+                                     "WHERE sequencial_nota_entrada = (SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"));
+}
+
+// The 300-line document loaded and mapped, as the unattended feed leaves it before the save.
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* carregado300(Banco& b) {
+    auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
+    ImportacaoAutomatica = true;
+    f->CodigoEmpresa = 1;
+    f->UfEmpresa = QStringLiteral("SP");
+    f->XMLDocument1.LoadFromXML(b.xml300);
+    f->ExecutaWS(QStringLiteral("NFE"));
+    f->nEspecie = QStringLiteral("NFE");
+    f->CarregaDadosNotaFiscal();
+    f->edt_Data->setDate(QDate(2026, 3, 10));
+    f->edt_DataEmi->setDate(QDate(2018, 8, 7));
+    f->edt_CategoriaEntrada->setText(QStringLiteral("700"));
+    f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+    return f;
 }
 
 // The whole save of a loaded and mapped 300-line document, run as the unattended feed runs it.
@@ -227,18 +258,7 @@ void BM_Grava300Itens(benchmark::State& state) {
     Banco& b = banco();
     for (auto _ : state) {
         state.PauseTiming();
-        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
-        ImportacaoAutomatica = true;
-        f->CodigoEmpresa = 1;
-        f->UfEmpresa = QStringLiteral("SP");
-        f->XMLDocument1.LoadFromXML(b.xml300);
-        f->ExecutaWS(QStringLiteral("NFE"));
-        f->nEspecie = QStringLiteral("NFE");
-        f->CarregaDadosNotaFiscal();
-        f->edt_Data->setDate(QDate(2026, 3, 10));
-        f->edt_DataEmi->setDate(QDate(2018, 8, 7));
-        f->edt_CategoriaEntrada->setText(QStringLiteral("700"));
-        f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+        auto* f = carregado300(b);
         gravaMedindo(state, *b.conn, *f, kItensGravados);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -246,6 +266,41 @@ void BM_Grava300Itens(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Grava300Itens)->Unit(benchmark::kMillisecond);
+
+// A save's own statements, recorded once, replayed on the bare engine over a copy of the
+// database as it stood before the save: one transaction, each text prepared once, its commit.
+template <class Carrega>
+void comandosDaAcao(benchmark::State& state, AcaoGravada& acao, const QString& nome, Carrega carrega) {
+    Banco& b = banco();
+    const QString modelo = b.dir.filePath(nome);
+    if (acao.comandos() == 0) {
+        auto* f = carrega(b);
+        AcaoGravada::copiaBanco(*b.conn, modelo);
+        acao.grava([&] { f->B_GravaClick(nullptr); });
+        ImportacaoAutomatica = false;
+        db::execSql(*b.conn, QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = NULL "
+                                            "WHERE sequencial_nota_entrada = (SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            AcaoGravada::Copia copia(modelo, b.dir.filePath(QStringLiteral("repeticao.db")), QStringLiteral("PALUN"),
+                                     QStringLiteral("palun-bench"));
+            state.ResumeTiming();
+            if (const int recusados = acao.repete(copia)) state.SkipWithError((std::to_string(recusados) + " statements refused").c_str());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["statements"] = static_cast<double>(acao.comandos());
+}
+
+void BM_Grava300ItensComandosDaAcao(benchmark::State& state) {
+    static AcaoGravada acao;
+    comandosDaAcao(state, acao, QStringLiteral("antes-300.db"), carregado300);
+}
+BENCHMARK(BM_Grava300ItensComandosDaAcao)->Unit(benchmark::kMillisecond);
 
 // The raw inserts the save makes: the header and its 300 items, bound, in one transaction.
 void BM_InsercoesBrutas300Itens(benchmark::State& state) {
@@ -268,22 +323,28 @@ void BM_InsercoesBrutas300Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_InsercoesBrutas300Itens)->Unit(benchmark::kMillisecond);
 
+// The older form with the 990-line document loaded and mapped.
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* carregadoAnterior990(Banco& b) {
+    auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
+    ImportacaoAutomatica = true;
+    f->CodigoEmpresa = 1;
+    f->UfEmpresa = QStringLiteral("SP");
+    f->XMLDocument1.LoadFromXML(b.xml310);
+    f->ExecutaWS(QStringLiteral("NFE"));
+    f->CarregaDadosNotaFiscal();
+    f->edt_Data->setDate(QDate(2026, 3, 10));
+    f->edt_DataEmi->setDate(QDate(2015, 3, 27));
+    f->edt_CategoriaEntrada->setText(QStringLiteral("820"));
+    f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+    return f;
+}
+
 // The whole save of the loaded and mapped document.
 void BM_GravaAnterior990Itens(benchmark::State& state) {
     Banco& b = banco();
     for (auto _ : state) {
         state.PauseTiming();
-        auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(nullptr);
-        ImportacaoAutomatica = true;
-        f->CodigoEmpresa = 1;
-        f->UfEmpresa = QStringLiteral("SP");
-        f->XMLDocument1.LoadFromXML(b.xml310);
-        f->ExecutaWS(QStringLiteral("NFE"));
-        f->CarregaDadosNotaFiscal();
-        f->edt_Data->setDate(QDate(2026, 3, 10));
-        f->edt_DataEmi->setDate(QDate(2015, 3, 27));
-        f->edt_CategoriaEntrada->setText(QStringLiteral("820"));
-        f->edt_CategoriaEntradaExit(f->edt_CategoriaEntrada);
+        auto* f = carregadoAnterior990(b);
         if (f->RxMemoryData->RecordCount() != kItensAnterior) state.SkipWithError("lines missing");
         gravaMedindo(state, *b.conn, *f, kItensAnterior);
         ImportacaoAutomatica = false;
@@ -293,6 +354,12 @@ void BM_GravaAnterior990Itens(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GravaAnterior990Itens)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GravaAnterior990ItensComandosDaAcao(benchmark::State& state) {
+    static AcaoGravada acao;
+    comandosDaAcao(state, acao, QStringLiteral("antes-990.db"), carregadoAnterior990);
+}
+BENCHMARK(BM_GravaAnterior990ItensComandosDaAcao)->Unit(benchmark::kMillisecond);
 
 // The raw inserts of the same rows: the header, its 990 items and their supplier items' updates,
 // bound, in one transaction.
@@ -322,4 +389,15 @@ BENCHMARK(BM_InsercoesBrutas990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }
+int main(int argc, char** argv) {
+    const int r = rodaBenchmarksNaBiblioteca(argc, argv);
+    if (qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS")) {
+        QList<std::pair<int, QString>> textos;
+        for (auto it = banco().contadora->execucoes.cbegin(); it != banco().contadora->execucoes.cend(); ++it)
+            textos.append({it.value(), it.key()});
+        std::sort(textos.begin(), textos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int i = 0; i < std::min<qsizetype>(40, textos.size()); ++i)
+            std::printf("%6d  %s\n", textos[i].first, qPrintable(textos[i].second.simplified().left(220)));
+    }
+    return r;
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/StdControls.h"
 #include "server/Server.h"
 
+#include "Contadora.h"
 #include "MainBiblioteca.h"
 
 #include <QApplication>
@@ -25,31 +26,6 @@
 namespace {
 
 constexpr double kPrimeira = 9501, kSegunda = 9502, kTerceira = 9503;
-
-// The session as the library sees it, counting every statement it prepares.
-class Contadora : public db::Connection {
-public:
-    explicit Contadora(db::Connection& c) : c_(c) {}
-    std::unique_ptr<db::Statement> prepare(const QString& sql) override {
-        ++preparadas;
-        return c_.prepare(sql);
-    }
-    void startTransaction() override { c_.startTransaction(); }
-    void startReadTransaction() override { c_.startReadTransaction(); }
-    void commit() override { c_.commit(); }
-    void rollback() override { c_.rollback(); }
-    bool inTransaction() const override { return c_.inTransaction(); }
-    void serverCommit() override { c_.serverCommit(); }
-    void serverRollback() override { c_.serverRollback(); }
-    db::Session& session() override { return c_.session(); }
-    QString driverName() const override { return c_.driverName(); }
-    QString location() const override { return c_.location(); }
-    std::unique_ptr<db::Connection> openSibling(const QString& u, const QString& p) override { return c_.openSibling(u, p); }
-    long long preparadas = 0;
-
-private:
-    db::Connection& c_;
-};
 
 struct Banco {
     QTemporaryDir dir;

@@ -5,18 +5,16 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/OracleFunctions.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
 #include "DemoDatabase.h"
+#include "RawStatement.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <map>
-#include <variant>
 
 namespace {
 
@@ -84,35 +82,12 @@ void BM_AbreItens500Primeiras50(benchmark::State& state) {
 }
 BENCHMARK(BM_AbreItens500Primeiras50)->Unit(benchmark::kMillisecond);
 
-// The same joins as raw SQLite (the schemas are attached databases), the server routines'
-// columns (average cost, supplier code) left out: the raw engine does not know them.
+// The screen's own item query, translated, straight on the session's engine handle: its first
+// 50 rows, every cell read.
 void BM_AbreItens500Primeiras50Raw(benchmark::State& state) {
-    fixture();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(fixture().path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const QString sql = QStringLiteral(
-        "SELECT I.*, M.NOME, A.NOME, N.CODIGO_EMPRESA, ST.DESCRICAO FROM \"PALUN_MAT.ITEM_ENTRADA\" I JOIN \"PALUN_MAT.NOTA_ENTRADA\" N "
-        "ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA JOIN \"PALUN_MAT.MATERIAL\" M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-        "JOIN \"PALUN_MAT.ALMOXARIFADO\" A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO LEFT JOIN \"PALUN_FIS.SITUACAO_TRIBUTARIA\" ST "
-        "ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA WHERE I.SEQUENCIAL_NOTA_ENTRADA = ?");
-    const int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(h));
-        sqlite3_close(h);
-        return;
-    }
-    const int colunas = sqlite3_column_count(st);
-    for (auto _ : state) {
-        sqlite3_reset(st);
-        sqlite3_bind_int(st, 1, kNota500);
-        double soma = 0;
-        for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
-            for (int c = 0; c < colunas; ++c) soma += sqlite3_column_bytes(st, c) + sqlite3_column_double(st, c);
-        benchmark::DoNotOptimize(soma);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+    RawStatement st(*fixture().conn, itens_entrada_sql::Itens);
+    st.set(QStringLiteral("sequencial_nota_entrada"), double(kNota500));
+    for (auto _ : state) benchmark::DoNotOptimize(st.run(50));
 }
 BENCHMARK(BM_AbreItens500Primeiras50Raw)->Unit(benchmark::kMillisecond);
 
@@ -228,42 +203,12 @@ void BM_RegraPISCOFINS(benchmark::State& state) {
 }
 BENCHMARK(BM_RegraPISCOFINS)->Unit(benchmark::kMicrosecond);
 
-// Each lookup's own statement, translated, on a bare SQLite handle with the server's functions:
-// the floor of the lookup.
-void regraRaw(benchmark::State& state, const QString& sql, const std::map<QString, std::variant<int, QString>>& valores) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(fixture().path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    db::sqlite::installOracleFunctions(h, nullptr);
-    const auto traducao = db::dialect::translate(sql);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v3(h, traducao->sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    if (!st) {
-        state.SkipWithError(sqlite3_errmsg(h));
-        sqlite3_close(h);
-        return;
-    }
-    const double dia = core::TDateTime::fromParts(2026, 3, 10).value;
-    for (auto _ : state) {
-        sqlite3_reset(st);
-        for (int i = 0; i < traducao->paramNames.size(); ++i) {
-            const QString nome = traducao->paramNames[i].toLower();
-            const auto v = valores.find(nome);
-            if (nome == QLatin1String("data_entrada"))
-                sqlite3_bind_double(st, i + 1, dia);
-            else if (v == valores.end())
-                sqlite3_bind_null(st, i + 1);
-            else if (std::holds_alternative<int>(v->second))
-                sqlite3_bind_int(st, i + 1, std::get<int>(v->second));
-            else
-                sqlite3_bind_text(st, i + 1, std::get<QString>(v->second).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        }
-        int colunas = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) colunas += sqlite3_column_type(st, c);
-        benchmark::DoNotOptimize(colunas);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+// Each lookup's own statement, translated, straight on the session's engine handle.
+void regraRaw(benchmark::State& state, const QString& sql, const std::map<QString, db::Variant>& valores) {
+    RawStatement st(*fixture().conn, sql);
+    for (const auto& [nome, valor] : valores) st.set(nome, valor);
+    st.set(QStringLiteral("data_entrada"), core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 10)));
+    for (auto _ : state) benchmark::DoNotOptimize(st.run(1));
 }
 
 void BM_RegraICMSRaw(benchmark::State& state) {

@@ -99,6 +99,12 @@ QString ClienteManager::get(const QString& caminho) {
     return envia(pedido).text();
 }
 
+QByteArray ClienteManager::getBytes(const QString& caminho) {
+    net::HttpRequest pedido;
+    pedido.url = serverUrl_ + caminho;
+    return envia(pedido).body;
+}
+
 QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
     QList<QPair<QString, QString>> preenchidos;
     for (const auto& c : campos)
@@ -127,7 +133,7 @@ QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QStr
     return postLista(caminho, linhas);
 }
 
-void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) {
+void ClienteManager::baixarArquivo(const QString& endereco, const QString& arquivo, TipoArquivo tipo) {
     const QUrl url(endereco.trimmed(), QUrl::StrictMode);
     const QUrl manager(serverUrl_);
     const QString esquema = url.scheme().toLower();
@@ -141,20 +147,22 @@ void ClienteManager::baixarPDF(const QString& endereco, const QString& arquivo) 
     // host and port); another port or scheme of the same host gets a bare request.
     const auto porta = [](const QUrl& u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
     const bool mesmaOrigem = esquema == manager.scheme().toLower() && porta(url) == porta(manager);
-    QByteArray pdf;
+    QByteArray conteudo;
     if (mesmaOrigem) {
-        pdf = envia(pedido).body;
+        conteudo = envia(pedido).body;
     } else {
         pedido.raiseForStatus = true;
         net::HttpClient semCredenciais;
         semCredenciais.setTimeouts(tempoConfigurado("EDoc/ConnectTimeoutMs"), tempoConfigurado("EDoc/ReadTimeoutMs"));
-        pdf = semCredenciais.send(pedido).body;
+        conteudo = semCredenciais.send(pedido).body;
     }
-    if (!pdf.startsWith("%PDF-"))
+    if (tipo == TipoArquivo::PDF && !conteudo.startsWith("%PDF-"))
         throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um PDF."));
+    if (tipo == TipoArquivo::XML && !(conteudo.startsWith("\xEF\xBB\xBF") ? conteudo.mid(3) : conteudo).startsWith('<'))
+        throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um XML."));
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(pdf) != pdf.size() || !saida.commit())
-        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
+        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + saida.errorString());
 }
 
 bool contemExcecao(const QString& retorno) { return retorno.toUpper().contains(QLatin1String("EXCEPTION")); }

@@ -42,6 +42,8 @@ public:
     // not UTF-8).
     // GET ServerURL + path (its query as given).
     QString get(const QString& caminho);
+    // The same, the body's bytes as they came (a signed document is never re-encoded).
+    QByteArray getBytes(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body.
@@ -50,8 +52,12 @@ public:
     QString postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the
-    // manager's too, and only a PDF is written; anything else raises core::Exception.
-    void baixarPDF(const QString& endereco, const QString& arquivo);
+    // manager's too, and only a document of the kind asked is written (a PDF starts with
+    // "%PDF-", an XML with "<" after an optional BOM), through a temporary name, so a failure
+    // leaves no file; anything else raises core::Exception.
+    enum class TipoArquivo { PDF, XML };
+    void baixarArquivo(const QString& endereco, const QString& arquivo, TipoArquivo tipo);
+    void baixarPDF(const QString& endereco, const QString& arquivo) { baixarArquivo(endereco, arquivo, TipoArquivo::PDF); }
 
 private:
     net::HttpReply envia(net::HttpRequest pedido);

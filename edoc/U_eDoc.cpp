@@ -77,6 +77,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner, QStringLiteral("F_eDoc
     setClientSize(900, 605);
     criaConsultas();
     criaTela();
+    criaDocumentos();
     TabSheetDFe->setTabVisible(false);
 }
 
@@ -189,8 +190,9 @@ void TF_eDoc::criaTela() {
     DBTVOrdemCompra->Columns(1).setVisible(false);
     btnObservacoesRomaneio = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnObservacoesRomaneio"), QStringLiteral("Observações"));
     btnPlanilhaRomaneio = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnPlanilhaRomaneio"), QStringLiteral("Planilha"));
+    btnDesfazer = new ui::SpeedButton(TabSheetRomaneio, QStringLiteral("btnDesfazer"), QStringLiteral("Desfazer Faturamento"));
     btnObservacoesCompraGado = new ui::SpeedButton(TabSheetOrdemCompra, QStringLiteral("btnObservacoesCompraGado"), QStringLiteral("Observações"));
-    for (auto [aba, g, extras] : {std::tuple{TabSheetRomaneio, DBTVRomaneio, std::vector<QWidget*>{btnObservacoesRomaneio, btnPlanilhaRomaneio}},
+    for (auto [aba, g, extras] : {std::tuple{TabSheetRomaneio, DBTVRomaneio, std::vector<QWidget*>{btnObservacoesRomaneio, btnPlanilhaRomaneio, btnDesfazer}},
                                   std::tuple{TabSheetOrdemCompra, DBTVOrdemCompra, std::vector<QWidget*>{btnObservacoesCompraGado}}}) {
         auto* l = new QVBoxLayout(aba);
         l->addWidget(g, 1);
@@ -201,7 +203,7 @@ void TF_eDoc::criaTela() {
     }
     btnObservacoesRomaneio->OnClick = [this](QObject*) { observacoes(); };
     btnObservacoesCompraGado->OnClick = [this](QObject*) { observacoes(); };
-    btnPlanilhaRomaneio->OnClick = [this](QObject*) { indisponivel(QStringLiteral("planilha do romaneio")); };
+    btnPlanilhaRomaneio->OnClick = [this](QObject* s) { btnExportaRomaneioExcelClick(s); };
     criaAbasCTe();
     esquerda->addWidget(PageControl1, 3);
 
@@ -251,6 +253,8 @@ void TF_eDoc::criaTela() {
     TimerStandBy = new ui::Timer(this, QStringLiteral("TimerStandBy"));
     TimerStandBy->setInterval(60000);
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
+    criaImpressao();
+    criaComprovantes();
     criaAbaMDFe();
     criaAbaNFSe();
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
@@ -363,24 +367,19 @@ void TF_eDoc::criaBotoes() {
     const std::pair<ui::SpeedButton*, const char*> posteriores[] = {
         {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
         {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
-        {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"},
-        {btnMonitoramento, "monitoramento de viagem"}, {btnTermoCompromisso, "termo de compromisso"}};
+        {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"}};
     for (const auto& [b, operacao] : posteriores) {
         const QString nome = QString::fromUtf8(operacao);
         b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
     }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
-    btnExporta->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            exportarXMLCTeFacade();
-        else
-            indisponivel(QStringLiteral("exportação do XML"));
-    };
+    btnTermoCompromisso->OnClick = [this](QObject* s) { btnTermoCompromissoClick(s); };
+    btnMonitoramento->OnClick = [this](QObject* s) { BtnMonitoramentoClick(s); };
+    btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
     btnReenvia->OnClick = [this](QObject*) {
-        if (abaCTeAtiva())
-            reenviarEmailCTeFacade();
-        else
-            indisponivel(QStringLiteral("reenvio de e-mail"));
+        reenviarEmailFacade();
+        // A loading list's customers get their shipping files again with the e-mails.
+        if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio) enviarArquivosExpedicao(selecionarNFe());
     };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
@@ -685,6 +684,7 @@ void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::fu
 }
 
 void TF_eDoc::btnEnviaClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);
@@ -701,6 +701,7 @@ void TF_eDoc::btnEnviaClick(QObject*) {
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
+    verificarDataFaturamentoRomaneio();
     if (abaNFSeAtiva()) {
         guardaTransmissao(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."));
         const BotoesDesligados desligados(this);

@@ -37,7 +37,9 @@ class GridColumn;
 }
 namespace report {
 class Report;
+class Band;
 }
+class TCieloCheckout;
 
 namespace edoc {
 
@@ -70,6 +72,11 @@ struct ColunaGrade {
 ui::DBGrid* gradeDocumentos(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<ColunaGrade> colunas);
 // The numbers of the manifests of `q` that `aceita` refuses by their situation, joined by ","; the rows in `total`.
 QString recusadosMDFe(db::DataSet& q, const std::function<bool(const QString&)>& aceita, int& total);
+// A key of 44 digits, else "Chave de acesso inválida: " + key before anything is asked of the manager.
+void exigeChaveAcesso(const QString& chave);
+// Only authorised or cancelled documents, at least one, from the current row: the refused
+// numbers go between `antes` and `depois` (a warning, then the silent abort), none gives `vazia`.
+void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois, const QString& vazia);
 // The block that runs `dml` and commits with the replication switch on, and switches it off again whatever happens.
 QString comReplicacao(const QString& dml);
 // The payment group's card brand code (TBAND_YA06) of a card transaction's brand name, any case; 99 for any other.
@@ -347,8 +354,10 @@ public:
     void setarSituacaoNFeAutorizada(const TRetornoManager& retorno, const QString& xml);
     // The authorised XML: the reply's own, else the manager's; empty (with a red line) when none can be had.
     QString gravarXMLNFe(const TRetornoManager& retorno);
+    // 'C' with the protocol, the date and the cancellation XML; the database cancellation runs
+    // first unless `canceladaNoBanco` (it ran in the caller's transaction).
     void setarSituacaoNFeCancelada(double id_nota_fiscal, const QString& chave_acesso, const QString& numero_protocolo_cancelamento,
-                                   const QString& data_cancelamento);
+                                   const QString& data_cancelamento, bool canceladaNoBanco = false);
     void setarFormaEmissao(double id_nota, int forma_emissao);
     void validarRegraTransportadora(double id_nota);
     void aplicarFormaEmissaoNFe(db::DataSet& nota, TNFe& nfe);
@@ -435,9 +444,6 @@ public:
     void verificaSelecaoReenviarEmailCTe(db::DataSet& query);
     void exportarXMLCTe(const QString& chave, const QString& pasta);
     void gerenciaReenvioEmailsCte(db::DataSet& query);
-    // The CT-e tab's "Exporta XML" and "Reenvia Email": the selection's check, the confirmation, then each CT-e.
-    void exportarXMLCTeFacade();
-    void reenviarEmailCTeFacade();
     // The addressee's billing addresses ('FA'), in the order they were entered.
     QStringList emailsFaturamento(double id_entidade);
     void enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
@@ -475,6 +481,12 @@ public:
     // its notes is pending; a failure of one list is logged and the next follows.
     void iniciarMonitoramentoViagem();
     void Q_VerificaControleBeforeOpen(db::DataSet& DataSet);
+    // The e-doc printer chosen on the print panel when the manager prints: its name, empty otherwise.
+    QString impressoraEdocSelecionada();
+    // With the billing-date control on, each issued invoice of the loading list against the chosen day.
+    void verificarDataFaturamentoRomaneio();
+    // "Planilha": the loading list's grid to a spreadsheet.
+    void btnExportaRomaneioExcelClick(QObject* Sender);
     void Q_ViagemAfterOpen(db::DataSet& DataSet);
     void btnObservacoesViagemClick(QObject* Sender);
     void verificaSelecaoObservacoesCTe(db::DataSet& Selecao);
@@ -523,9 +535,17 @@ public:
         enviarReclassificacaoWebhooks(IdRomaneio, Operacao);
     }
 
-    // ---- hooks of the flows that other units bring ----
+    // ---- card sales around the NF-e send (checkout integration) ----
+    // The selected card-sold notes; the card history of one order, newest first.
+    db::Query Q_VendasCartao{QStringLiteral("Q_VendasCartao")}, Q_HistoricoTransacaoCartao{QStringLiteral("Q_HistoricoTransacaoCartao")};
+    // Before a send: each typed card-sold note's pre-authorisation (validity, status, amount); a
+    // failing note is put in processing and logged in red. The send goes on in every case.
     void verificarPreAutorizacaoCartao();
+    // After a send or a resolve: each authorised card-sold note's amount captured; a failure puts
+    // the note in processing, so that a later resolve captures it again.
     void capturarTransacoesCartao();
+
+    // ---- hooks of the flows that other units bring ----
     // The slips of a send's invoices, by the remittance of the company's default account.
     void gerarBoletosAposEnvio(db::DataSet& Selecao);
     void gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar);
@@ -541,6 +561,40 @@ public:
     void enviarViagensMonitoramento();
     void enviarRomaneiosSafeTrace();
     void enviarIntegracaoMonitoramento();
+
+    // ---- trip monitoring, traceability, the slip service and the credit service (U_eDoc_Integracoes.cpp) ----
+    db::Query Q_RomaneioEnvioXMLMonitoramento{QStringLiteral("Q_RomaneioEnvioXMLMonitoramento")},
+        Q_RomaneioXMLSafeTrace{QStringLiteral("Q_RomaneioXMLSafeTrace")};
+    // CODIGO_EMPRESA of the active list's current row, else the manager's company.
+    double empresaListaAtiva();
+    void BtnMonitoramentoClick(QObject* Sender);
+    void cancelarViagensMonitoramento();
+    // The send's (false) or the cancellation's (true) walk over the monitored loading lists.
+    void viagensMonitoramento(bool cancelar);
+    // One package routine for each note of Q_SupplierPayClientes; `falha` takes a refused note and the message.
+    void notasSupplierPay(int filtrarAutorizada, const QString& passo, const char* rotina, const QString& concluido,
+                          const std::function<void(double, const QString&)>& falha);
+    db::Query Q_SupplierPayClientes{QStringLiteral("Q_SupplierPayClientes")},
+        Q_SupplierNotaCancelamento{QStringLiteral("Q_SupplierNotaCancelamento")},
+        Q_ParametrosPlugBoleto{QStringLiteral("Q_ParametrosPlugBoleto")}, Q_NotasPlugBoleto{QStringLiteral("Q_NotasPlugBoleto")},
+        Q_NotaSaidaPlugBoleto{QStringLiteral("Q_NotaSaidaPlugBoleto")}, Q_Obs_Bancos{QStringLiteral("Q_Obs_Bancos")},
+        Q_SolicitaPlugBoleto{QStringLiteral("Q_SolicitaPlugBoleto")};
+    // The slip selection's own text, put back before each use.
+    QString FSQLPlugBoleto;
+    // The queries' texts and their BeforeOpen handlers, set once.
+    void prepararConsultasIntegracoes();
+    // One package call of the credit service for the note; raises the server's message translated.
+    void chamarSupplierPay(const char* rotina, double id_nota);
+    void Visi(db::DataSet& DataSet);
+    void reabrirNotasPlugBoleto();
+    void reabrirParametrosPlugBoleto();
+    void tipoRemessaConta(QString& Tipo);
+    void enviarBoletosPlugBoleto();
+    // False (with a red line) when the number could not be made.
+    bool gerarNossoNumeroTitulo(int Titulo);
+    void solicitarImpressaoBoletosPlugBoleto();
+    void fecharConsultasPlugBoleto();
+    void btnTermoCompromissoClick(QObject* Sender);
 
     // ---- the MDF-e tab (key 16 holds the manifests to list) ----
     db::Query Q_MDFe{QStringLiteral("Q_MDFe")}, Q_MDFeSelecionado{QStringLiteral("Q_MDFeSelecionado")},
@@ -790,8 +844,6 @@ public:
     void BtnCancelaFormularioClick(QObject* Sender);
     // pImprime 0 cancels the note, 1 only its form (the note is printed again).
     void cancelarImpressao(int pImprime);
-    // Shows the cancellation dialog once and cancels each note of the selection it confirms.
-    void gerenciaCancelamento(db::DataSet& Selecao);
     void cancelarNotaImpressa(double IdNotaFiscal);
     void cancelarNotaFiscalServidor(double IdNotaFiscal, core::TDateTime DataCancelamento);
 
@@ -806,15 +858,61 @@ public:
     void imprimeCartaFrete(bool p_imprimir);
     // One print of a letter: its row in the print record, applied at once.
     void registrarImpressaoCartaFrete(double Letra);
+    void registrarImpressoes(db::Query& cartas);
     void reimprimirCartaFrete(bool Imprimir);
     void imprimirCartasFreteImpressas(bool Imprimir);
     void ppCartaFreteBeforePrint(report::Report& Sender);
     // The purchase invoice of each letter of both queries that has none.
     void geraNotaEntradaCartaFrete();
-    // The trip's fuel report of the selected CT-e: not in this version yet.
+    // The trip's fuel report of the selected CT-e (key 5): one order per block, a dividing line after
+    // every odd one; the trip through the CT-e's order link, else the CT-e's own trip.
     void previewAbastecimentoViagem(bool p_imprimir);
+    db::Query Q_CTE_Viagem_Abastecimento{QStringLiteral("Q_CTE_Viagem_Abastecimento")};
+    std::unique_ptr<report::Report> ppRViagemAbastecimento;
+    report::Report& relatorioAbastecimento();
+    void ppRViagemAbastecimentoBeforePrint(report::Report& Sender);
+    void ppDetailBand12BeforePrint(report::Band& Sender);
     // CT-e: the documents dialog over the selected CT-e (key 16), then the letters' purchase invoices.
+    void documentosCTe();
+
+    // ---- "Documentos", "Certificados" and "Desfazer Faturamento" ----
+    // The exit notes of the notes under key 7 with their collection (duplicata 'S': trade bill); the
+    // marchant orders of a loading list; the return voucher of a note; the same clients' invoices
+    // whose delivery stub has not come back.
+    db::Query Q_Documentos_Financeiros{QStringLiteral("Q_Documentos_Financeiros")}, Q_VerificaMarchant{QStringLiteral("Q_VerificaMarchant")},
+        QVoucher{QStringLiteral("QVoucher")}, Q_Relatorio{QStringLiteral("Q_Relatorio")};
+    std::unique_ptr<report::Report> ppVoucher, ppRelatorio;
+    // The trade bills' text the slip form reads them with.
+    QString sql_impressao_duplicata;
+    ui::SpeedButton* btnDesfazer = nullptr;  // "Desfazer Faturamento" of the loading-list tab
+    // The four trade-bill texts: the note's titles, the order's titles, both, the note itself.
+    static QString textoImpressaoDuplicata();
+    static QString textoImpressaoDuplicataMetodoC();
+    static QString textoDuplicataMarchant();
+    static QString textoDuplicataSemTitulo();
+    // By the remittance of the company's default account: the slip service; or the documents of
+    // the selected CT-e; or the trade bills, slips, voucher and pending stubs of the selected notes.
     void btnDocumentosClick(QObject* Sender);
+    void documentosNFe();
+    // The trade-bill text by the company's business line and the loading list's marchant orders.
+    QString textoDuplicataEmpresa();
+    // The trade bills of key 8 in the layout the configuration names; an unknown name aborts.
+    void imprimirDuplicatas(double empresa);
+    // A trade-bill routine named by the configuration; raises ErroCarregandoDll when there is none.
+    void executarRotinaDuplicata(const QString& nome);
+    // Refuses (message, abort) from the current row on: a note neither authorised nor a contingency
+    // issue in progress, or no row.
+    void verificaSelecaoAutorizada(db::DataSet& query);
+    void BtnCertificadosClick(QObject* Sender);
+    // Refuses a selection that holds a document not in typing, unless its order was billed, it is
+    // another issuer's CT-e or a re-delivery; or no row.
+    void verificaSelecaoFaturamento(db::DataSet& query);
+    // True when the exit notes listed under key 9 have no open receivable title left.
+    bool titulosReceberBaixados();
+    // Each selected loading-list row in a transaction of its own: rows done before a failure stay undone.
+    void btnDesfazerClick(QObject* Sender);
+    report::Report& relatorioVoucher();
+    report::Report& relatorioCanhotosPendentes();
 
     // ---- report events: the company logo once per form; the access key's copy ----
     std::map<QString, int> TagsLogotipo;  // Tag of each logo image by name: 1 once loaded
@@ -831,10 +929,111 @@ public:
     void CopiarChaveAcesso1Click(QObject* Sender);
     void DBText4Click(QObject* Sender);
 
+    // ---- print and preview of the documents; the check reports of what the manager cannot render ----
+    // Key 5: notes or CT-e for the check reports; key 25: manual CT-e for the manual check report.
+    db::Query Q_DanfeConferencia{QStringLiteral("Q_DanfeConferencia")}, Q_DanfeConferenciaItem{QStringLiteral("Q_DanfeConferenciaItem")},
+        Q_DanfeConferenciaFatura{QStringLiteral("Q_DanfeConferenciaFatura")},
+        Q_DanfeConferenciaNFSe{QStringLiteral("Q_DanfeConferenciaNFSe")}, Q_DacteConferencia{QStringLiteral("Q_DacteConferencia")},
+        Q_DacteDocumentos{QStringLiteral("Q_DacteDocumentos")}, Q_DacteServicos{QStringLiteral("Q_DacteServicos")},
+        Q_XMLMDeExportados{QStringLiteral("Q_XMLMDeExportados")};
+    std::unique_ptr<report::Report> Relatorio, RelatorioNFSe, DacteConferencia, ppRCT;
+    // The DACTE sheets printed since the last preview of CT-e began.
+    int contadorFolhasDACTE = 0;
+    // The files downloaded by an NF-e preview.
+    QStringList sDanfes;
+    // "Exportar", "Imprimir" or "Visualizar" for the received document of an imported invoice.
+    QString vTipo;
+    void btnImprimeClick(QObject* Sender);
+    void btnPreviewClick(QObject* Sender);
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewNFSe();
+    void previewCTe();
+    void tratarDocumentoImportado();
+    // The report of the notes under key 5 (the NF-e or the NFS-e layout), built once.
+    report::Report& relatorioConferencia(bool nfse);
+    // The check DACTE of the CT-e under key 5 (manual 0) or 25 (manual 1), built once per layout.
+    report::Report& relatorioDacte(bool manual);
+    void ppHeaderBand1BeforePrint(report::Report& Relatorio);
+    void Q_DacteConferenciaAfterOpen(db::DataSet& DataSet);
+    // The watermark of the check DANFE: three words.
+    void marcaDaguaConferencia(const QString& a, const QString& b, const QString& c);
+    // The PDF the manager names for the selection's current row (NF-e, NFS-e or CT-e) appended to
+    // `arquivos`; false, with a red line, when it could not be had.
+    bool baixarPDFDocumento(db::DataSet& q, bool nfse, QStringList& arquivos, bool cte = false);
+    void previewNotas(bool nfse);
+    void criaImpressao();
+
+    // ---- delivery receipts and stubs, CT-e billing undo, the user's printer preference ----
+    db::Query Q_ComprovanteQuebra{QStringLiteral("Q_ComprovanteQuebra")}, Q_Comprovante{QStringLiteral("Q_Comprovante")},
+        Q_ComprovanteTotal{QStringLiteral("Q_ComprovanteTotal")}, Q_ComprovanteTitulos{QStringLiteral("Q_ComprovanteTitulos")},
+        Q_ComprovanteRastreabilidade{QStringLiteral("Q_ComprovanteRastreabilidade")}, Q_Canhotos{QStringLiteral("Q_Canhotos")};
+    std::unique_ptr<db::UpdateSql> updUsuarioPreferencias;
+    std::unique_ptr<report::Report> ppComprovante, ppCanhotos;
+    double vIdEntidadePreferencia = 0;
+    void btnComprovanteClick(QObject* Sender);
+    void imprimeComprovante(int linhas, bool Visualiza);
+    void imprimirCanhotos(bool Visualiza);
+    int geraDocumentoSemValidadeFiscal(double id_nota_fiscal);
+    report::Report& relatorioComprovante();
+    report::Report& relatorioCanhotos();
+    void btnDesfazerFaturamentoCTeClick(QObject* Sender);
+    void desfaturarCTe(int id_cte_viagem, int id_cte);
+    void CheckUtilizaImpressaoEdocClick(QObject* Sender);
+    void carregarImpressorasEdoc(const QString& lista, const QString& impressora);
+    void ComboBoxImpressorasCloseUp(QObject* Sender);
+    void gravarPreferenciasImpressao();
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    void criaComprovantes();
+
     // ---- cancellation ----
     TDadosCancelamento vDadosCancelamento;
-    // Refuses (message, abort) an empty selection or one holding a note that is not 'A'.
+    // "1" when a note of the cancellation's selection is an exit note (tipo_documento 1).
+    QString notaSaidaSelecionada = QStringLiteral("0");
+    // The message of the last cancellation reply, for the closing log line.
+    QString retornoCancelamento;
+    // The note and the CT-e being cancelled (with their dates, the emitter and its time zone).
+    db::Query Q_cancelamento{QStringLiteral("Q_cancelamento")}, Q_CancelamentoCTe{QStringLiteral("Q_CancelamentoCTe")};
+    db::Query& abreCancelamento(double id_nota_fiscal);
+    db::Query& abreCancelamentoCTe(double id_cte);
+    // "Cancela": the tab's kind, its selection's check, the confirmation and the cancellation run.
+    void cancelarFacade();
+    void gerenciaCancelamento(db::DataSet& query);
+    void gerenciaCancelamentoCTe(db::DataSet& query);
+    // Refuses (message, abort) what may not be cancelled; the rows from the current one.
     void verificaSelecaoCancelamento(db::DataSet& notas);
+    void verificaSelecaoCancelamentoCTe(db::DataSet& query);
+    // One NF-e (or NFS-e on the NFS-e tab): the database work committed only when the manager
+    // reports it cancelled, rolled back otherwise.
+    void cancelarNFe(const QString& chave_acesso, double id_nota_fiscal);
+    void cancelarCTe(double id_cte);
+    // Keeps the reply's message and returns the consult of the note.
+    TRetornoManager validaRetornoCancelamento(const QString& retorno, double id_nota, const QString& chave_acesso);
+    // The package's cancellation of the note of Q_cancelamento inside the open transaction.
+    void cancelarNFeBanco(double id_nota_fiscal);
+    void cancelarCTeBanco(double id_cte, const core::Variant& data_cancelamento);
+    // A linked manifest neither in typing nor cancelled; `descricao` its situation in words.
+    bool existeMDFeVinculado(double id_cte, double id_nota_fiscal, QString& descricao);
+    bool possuiTituloRecebidoCTe(double id_cte);
+    // The exit note's order has an item in a return's occurrence report.
+    bool VerificaBO(double id_nota_fiscal);
+    // A company without NF-e: the note printed ('A') cancelled in the database only.
+    void cancelarNotaSemNFe(double id_nota) { cancelarNotaImpressa(id_nota); }
+    void cancelarMonitoramentoNFe();
+
+    // ---- e-mail and XML export of NF-e and NFS-e ----
+    void exportarXmlFacade();
+    void reenviarEmailFacade();
+    void gerenciaExportacao(db::DataSet& query, const QString& caminho);
+    void gerenciaReenvioemails(db::DataSet& query);
+    void verificaSelecaoReenviarEmail(db::DataSet& query);
+    // The folder dialog; false when none was chosen.
+    bool siSelecionaPasta(QString& pasta);
+    void enviarEmailNFe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
+    void exportarXMLDocumento(const QString& chave, const QString& pasta, double id_nota);
+    // The received document's export, print and preview; "não disponível" in red until it comes.
+    bool documentoImportado();
     void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime, int id_recepcao_produto,
                            int sequencial_pedido_destino, bool cancelamento_nota);
     void FormShow(QObject* Sender) override;
@@ -901,6 +1100,14 @@ private:
     QString ambienteNotaTecnica() const;
     QString numeroNota(int id_nota);
     QString valorParametro(const char* coluna) const;
+    // Q_VendasCartao of the notes in `situacao`.
+    void abrirVendasCartao(const QString& situacao);
+    // One checkout client for the run; each note's step in its own error handler, which puts the note
+    // in processing and logs the error in red (and `marcada` after the note's name, when given).
+    void percorrerVendasCartao(const QString& situacao, const QString& passo, const QString& marcada,
+                               const std::function<void(TCieloCheckout&, const QString&)>& operacao);
+    // The documents' datasets and the buttons' handlers.
+    void criaDocumentos();
     // " COMMIT; END;" closing a block, or " END;" inside a transaction the caller opened.
     QString commitSemTransacao();
 

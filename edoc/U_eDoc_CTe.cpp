@@ -65,6 +65,7 @@ void TF_eDoc::preparaAbasCTe() {
     BtnCertificados->setVisible(false);
     btnTermoCompromisso->setVisible(false);
     btnComprovantes->setVisible(false);
+    btnDesfazerFaturamentoCTe->setVisible(true);
     lblImpressao->setCaption(QStringLiteral("DACTE"));
     Panel1->setVisible(true);
     Pnl_Impressao->setVisible(false);
@@ -596,45 +597,37 @@ void TF_eDoc::alterarModoFacade() {
 
 // ---- XML export and e-mail ----
 
-namespace {
-
-// The rows from the current one to the end; the numbers of those neither authorised nor cancelled.
-int contaSelecao(db::DataSet& query, QStringList& recusadas) {
+void edoc::verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois, const QString& vazia) {
+    QStringList recusadas;
     int n = 0;
     for (; !query.Eof(); query.Next()) {
         ++n;
         const QString s = query.FieldByName(QStringLiteral("SITUACAO")).AsString();
         if (s != QLatin1String("A") && s != QLatin1String("C")) recusadas << query.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
     }
-    return n;
-}
-
-// Only authorised or cancelled CT-e, at least one: the refused numbers go between `antes` and `depois`.
-void verificaSelecaoAutorizadas(db::DataSet& query, const QString& antes, const QString& depois) {
-    QStringList recusadas;
-    const int n = contaSelecao(query, recusadas);
+    query.First();
     if (!recusadas.isEmpty()) {
         ui::MessageDlg(antes + recusadas.join(QLatin1Char(',')) + depois, ui::mtWarning, ui::mbOK);
         core::Abort();
     }
     if (n == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "), ui::mtWarning, ui::mbOK);
+        ui::MessageDlg(vazia, ui::mtWarning, ui::mbOK);
         core::Abort();
     }
 }
 
-}  // namespace
-
 void TF_eDoc::verificaSelecaoExportaXMLCTe(db::DataSet& query) {
-    verificaSelecaoAutorizadas(
+    edoc::verificaSelecaoAutorizadas(
         query, QStringLiteral("A(s) CTe(s) "),
-        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "));
+        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! "),
+        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
 }
 
 void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::DataSet& query) {
-    verificaSelecaoAutorizadas(
+    edoc::verificaSelecaoAutorizadas(
         query, QStringLiteral("Para a(s) cte(s) "),
-        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "));
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou Canceladas! "),
+        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
 }
 
 void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {
@@ -659,45 +652,6 @@ void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {
         habilitarBotoes(true, false);
         throw core::Exception(texto);
     }
-}
-
-void TF_eDoc::exportarXMLCTeFacade() {
-    try {
-        db::Query& selecao = selecionarCTe();
-        selecao.First();
-        verificaSelecaoExportaXMLCTe(selecao);
-        if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-        const BotoesDesligados desligados(this);
-        QString pasta;
-        if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QString(), pasta) || pasta.isEmpty()) return;
-        RichProgresso->Clear();
-        db::Query& ctes = selecionarCTe();
-        for (ctes.First(); !ctes.Eof(); ctes.Next()) exportarXMLCTe(ctes.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed(), pasta);
-        exibirLog(QString(), ui::clGreen);
-        exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, ui::clGreen);
-    } catch (const std::exception& e) {
-        // A refusing check's silent abort included.
-        exibirLog(QStringLiteral(" "), ui::clRed);
-        exibirLog(erroCTe(e), ui::clRed);
-    }
-}
-
-void TF_eDoc::reenviarEmailCTeFacade() {
-    try {
-        db::Query& selecao = selecionarCTe();
-        selecao.First();
-        verificaSelecaoReenviarEmailCTe(selecao);
-    } catch (const core::EAbort&) {
-        habilitarBotoes(true, false);  // the buttons come back after a refusal too
-        throw;
-    }
-    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
-        habilitarBotoes(true, false);
-        return;
-    }
-    RichProgresso->Clear();
-    const BotoesDesligados desligados(this);
-    gerenciaReenvioEmailsCte(selecionarCTe());
 }
 
 void TF_eDoc::gerenciaReenvioEmailsCte(db::DataSet& query) {

@@ -16,28 +16,45 @@
 namespace {
 
 // The letters of the CT-e under key 1 whose letter stands under `chave`, for subcontractors that
-// are not the company's own fleet (no company has their CPF or CNPJ).
+// are not the company's own fleet (no company has their CPF or CNPJ). The letter's number keeps
+// only the digits of the series and the number; the balance reads missing values as 0.
 QString sqlCartas(int chave) {
+    const QString serieNumero = QStringLiteral("C.SERIE || TO_CHAR(C.NUMERO_DOCUMENTO)");
+    const QString digitos =
+        QStringLiteral("TRANSLATE(%1, '0' || TRANSLATE(%1, 'x0123456789', 'x'), '0')").arg(serieNumero);
     return QStringLiteral(
                "SELECT CF.SEQUENCIAL_CARTA_FRETE, C.ID_CTE, C.SERIE, C.NUMERO_DOCUMENTO, C.CHAVE_ACESSO,\n"
-               "       TO_NUMBER(LPAD(C.SERIE || TO_CHAR(C.NUMERO_DOCUMENTO), 13, '0')) NUMERO_CARTA_FRETE,\n"
-               "       TO_CHAR(C.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, C.ID_CTE_VIAGEM,\n"
+               "       TO_NUMBER(LPAD(%2, 13, '0')) NUMERO_CARTA_FRETE,\n"
+               "       TO_CHAR(C.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, NVL(CF.ID_CTE_VIAGEM, C.ID_CTE_VIAGEM) ID_CTE_VIAGEM,\n"
                "       NVL(CF.REGISTRO_CIOT, C.REGISTRO_CIOT) REGISTRO_CIOT,\n"
                "       TO_CHAR(NVL(CF.VALOR_SUBCONTRATACAO, 0), 'FM999G999G990D00') TOTAL_SUBCONTRATACAO,\n"
+               "       NVL(CF.VALOR_SEGURO, 0) VALOR_SEGURO, NVL(CF.VALOR_PEDAGIO, 0) VALOR_PEDAGIO, NVL(CF.VALOR_INSS, 0) VALOR_INSS,\n"
+               "       NVL(CF.VALOR_SEST_SENAT, 0) VALOR_SEST_SENAT, NVL(CF.VALOR_IRRF, 0) VALOR_IRRF,\n"
+               "       NVL(CF.VALOR_ADIANTAMENTO, 0) VALOR_ADIANTAMENTO, NVL(CF.OUTROS_DESCONTOS, 0) OUTROS_DESCONTOS,\n"
+               "       TO_CHAR(NVL(CF.VALOR_SUBCONTRATACAO, 0) - NVL(CF.VALOR_INSS, 0) - NVL(CF.VALOR_SEST_SENAT, 0) - NVL(CF.VALOR_ADIANTAMENTO, 0)\n"
+               "               - NVL(CF.VALOR_PEDAGIO, 0) - NVL(CF.VALOR_IRRF, 0) - NVL(CF.VALOR_SEGURO, 0), 'FM999G999G990D00') SALDO_RECEBER,\n"
                "       C.EMITENTE_ID_ENTIDADE, EMI.NOME EMITENTE_NOME, EMI.CPF_CNPJ EMITENTE_CNPJ, EMI.RG_INSCRICAO EMITENTE_IE,\n"
-               "       EMI.ENDERECO EMITENTE_ENDERECO, EMI.CEP EMITENTE_CEP,\n"
-               "       SUB.NOME SUBCONTRATADO_NOME, SUB.CPF_CNPJ SUBCONTRATADO_CNPJ, MOT.NOME MOTORISTA_NOME, V.PLACA_VEICULO\n"
+               "       EMI.ENDERECO EMITENTE_ENDERECO, EMI.CEP EMITENTE_CEP, TOM.NOME TOMADOR_NOME, TOM.CPF_CNPJ TOMADOR_CNPJ,\n"
+               "       SUB.NOME SUBCONTRATADO_NOME, SUB.CPF_CNPJ SUBCONTRATADO_CNPJ, MOT.NOME MOTORISTA_NOME, V.PLACA_VEICULO,\n"
+               "       C.PRODUTO_PREDOMINANTE, C.VALOR_TOTAL_CARGA, C.VALOR_PRESTACAO_SERVICO_TOTAL,\n"
+               "       (SELECT LISTAGG(TO_CHAR(D.NUMERO), ',') WITHIN GROUP (ORDER BY D.NUMERO) FROM PALUN_FIS.CTE_DOCUMENTO D\n"
+               "         WHERE D.ID_CTE = C.ID_CTE) NOTAS,\n"
+               "       (SELECT MAX(F.NOME) FROM PALUN_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(TRIM(USER))) USUARIO_NOME\n"
                "  FROM PALUN_FIS.CTE_CARTA_FRETE CF\n"
                "  JOIN PALUN_FIS.CTE C ON C.ID_CTE = CF.ID_CTE\n"
-               "  LEFT JOIN PALUN_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = C.ID_CTE_VIAGEM\n"
+               "  LEFT JOIN PALUN_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = NVL(CF.ID_CTE_VIAGEM, C.ID_CTE_VIAGEM)\n"
                "  LEFT JOIN PALUN_VEN.ENTIDADE EMI ON EMI.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE\n"
-               "  LEFT JOIN PALUN_VEN.ENTIDADE SUB ON SUB.ID_ENTIDADE = V.SUBCONTRATADO_ID_ENTIDADE\n"
+               "  LEFT JOIN PALUN_VEN.ENTIDADE TOM ON TOM.ID_ENTIDADE = CASE C.TOMADOR_PAPEL WHEN 0 THEN C.REMETENTE_ID_ENTIDADE\n"
+               "       WHEN 1 THEN C.EXPEDIDOR_ID_ENTIDADE WHEN 2 THEN C.RECEBEDOR_ID_ENTIDADE WHEN 3 THEN C.DESTINATARIO_ID_ENTIDADE\n"
+               "       ELSE C.TOMADOR_ID_ENTIDADE END\n"
+               "  LEFT JOIN PALUN_VEN.ENTIDADE SUB ON SUB.ID_ENTIDADE = NVL(CF.SUBCONTRATADO_ID_ENTIDADE, V.SUBCONTRATADO_ID_ENTIDADE)\n"
                "  LEFT JOIN PALUN_VEN.ENTIDADE MOT ON MOT.ID_ENTIDADE = V.ID_ENTIDADE_MOTORISTA\n"
                " WHERE C.ID_CTE IN (SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = 1)\n"
                "   AND CF.SEQUENCIAL_CARTA_FRETE IN (SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = %1)\n"
                "   AND NOT EXISTS (SELECT 1 FROM PALUN_FIS.EMPRESA E WHERE SUB.CPF_CNPJ IS NOT NULL AND E.CGC = SUB.CPF_CNPJ)\n"
                " ORDER BY C.ID_CTE, CF.SEQUENCIAL_CARTA_FRETE")
-        .arg(chave);
+        .arg(chave)
+        .arg(digitos);
 }
 
 const char* const kSemValor[] = {"pplblSemValor1", "pplblSemValor2", "pplblSemValor3"};
@@ -101,6 +118,8 @@ report::Report& TF_eDoc::relatorioCartaFrete(db::DataSet& dados) {
             texto("txtNumero", QStringLiteral("NUMERO_CARTA_FRETE"), 130, 18, 50);
             rotulo("pplblRodoviario", "RODOVIARIO DE BENS", 0, 24, 60);
             texto("txtValor", QStringLiteral("TOTAL_SUBCONTRATACAO"), 130, 24, 50);
+            rotulo("pplblSaldo", "SALDO A RECEBER", 125, 36, 36);
+            texto("txtSaldo", QStringLiteral("SALDO_RECEBER"), 162, 36, 28);
             rotulo("pplblMotorista", "MOTORISTA", 0, 30, 30);
             texto("txtMotorista", QStringLiteral("MOTORISTA_NOME"), 30, 30, 100);
             texto("txtPlaca", QStringLiteral("PLACA_VEICULO"), 130, 30, 40);
@@ -187,27 +206,47 @@ void TF_eDoc::registrarImpressaoCartaFrete(double Letra) {
     qryImpressaocartaFrete.Post();
 }
 
+// The print rows of every letter of `cartas` in one transaction: all recorded before anything
+// prints, or none (the failure goes on to the caller and nothing prints).
+void TF_eDoc::registrarImpressoes(db::Query& cartas) {
+    db::Database& base = BaseDeDados();
+    const bool propria = !base.InTransaction();
+    if (propria) base.StartTransaction();
+    try {
+        for (cartas.First(); !cartas.Eof(); cartas.Next())
+            registrarImpressaoCartaFrete(cartas.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE")).AsFloat());
+        if (propria) base.Commit();
+    } catch (...) {
+        if (propria && base.InTransaction()) base.Rollback();
+        throw;
+    }
+}
+
 void TF_eDoc::imprimeCartaFrete(bool p_imprimir) {
+    const BotoesDesligados desligados(this);
+    LimpaClausulaIn(5);
+    LimpaClausulaIn(6);
     db::Query& selecao = selecionarCTe();
     if (selecao.IsEmpty()) {
         ui::MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), ui::mtWarning, ui::mbOK);
         core::Abort();
     }
-    QList<double> autorizados;
+    QList<double> autorizados, vistos;  // the selection has a row per letter: each CT-e once
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const double id = selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat();
+        if (vistos.contains(id)) continue;
+        vistos << id;
         if (selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 1 &&
             selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() != QLatin1String("A")) {
-            ui::MessageDlg(QStringLiteral("O CT-e %1 não está autorizado: sua carta frete não será impressa.")
-                               .arg(selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString()),
+            ui::MessageDlg(QStringLiteral("O CT-e ") + selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+                               QStringLiteral(" Não esta com situação Autorizada! Por favor Verifique."),
                            ui::mtWarning, ui::mbOK);
             continue;
         }
-        autorizados << selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat();
+        autorizados << id;
     }
     LimpaClausulaIn(1);
     for (double id : autorizados) InsereClausulaIn(1, id);
-    LimpaClausulaIn(5);
-    LimpaClausulaIn(6);
     db::Query cartas(QStringLiteral("Q_CartasSelecionadas"));
     cartas.setDatabaseName(QStringLiteral("Data_Base"));
     cartas.SQL().setText(QStringLiteral(
@@ -226,8 +265,7 @@ void TF_eDoc::imprimeCartaFrete(bool p_imprimir) {
     Q_CartaFrete.Close();
     Q_CartaFrete.Open();
     if (!Q_CartaFrete.IsEmpty()) {
-        for (Q_CartaFrete.First(); !Q_CartaFrete.Eof(); Q_CartaFrete.Next())
-            registrarImpressaoCartaFrete(Q_CartaFrete.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE")).AsFloat());
+        registrarImpressoes(Q_CartaFrete);
         Q_CartaFrete.First();
         report::Report& r = relatorioCartaFrete(Q_CartaFrete);
         mostraSemValor(r, false);
@@ -259,9 +297,7 @@ void TF_eDoc::reimprimirCartaFrete(bool Imprimir) {
                                            QStringLiteral("Modo Rascunho."), rascunho))
         return;
     mostraSemValor(r, rascunho);
-    if (!rascunho)
-        for (Q_CartaFreteImpressa.First(); !Q_CartaFreteImpressa.Eof(); Q_CartaFreteImpressa.Next())
-            registrarImpressaoCartaFrete(Q_CartaFreteImpressa.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE")).AsFloat());
+    if (!rascunho) registrarImpressoes(Q_CartaFreteImpressa);
     imprimirCartasFreteImpressas(Imprimir);
 }
 
@@ -290,9 +326,7 @@ void TF_eDoc::geraNotaEntradaCartaFrete() {
     }
 }
 
-void TF_eDoc::previewAbastecimentoViagem(bool) { indisponivel(QStringLiteral("relatório de abastecimento da viagem")); }
-
-void TF_eDoc::btnDocumentosClick(QObject*) {
+void TF_eDoc::documentosCTe() {
     (void)kServicosInstalados;  // the registration above is made before the dialog asks for it
     db::Query& selecao = selecionarCTe();
     LimpaClausulaIn(16);

@@ -390,16 +390,6 @@ void TF_eDoc::configurarUnidadeTributadaImpressao() {
                                 (tributada ? QStringLiteral("1") : QStringLiteral("0"))));
 }
 
-void TF_eDoc::carregarPreferenciasImpressao() {
-    ComboBoxImpressoras->setItems(valorParametro("IMPRESSORAS_EDOC").split(QLatin1Char(';'), Qt::SkipEmptyParts));
-    Q_UsuarioPreferencias.Close();
-    Q_UsuarioPreferencias.Open();
-    const bool temPreferencia = !Q_UsuarioPreferencias.IsEmpty();
-    chkUtilizarGerenciador->setChecked(!temPreferencia ||
-                                       Q_UsuarioPreferencias.FieldByName(QStringLiteral("UTILIZA_IMPRESSAO_EDOC")).AsInteger() == 1);
-    if (temPreferencia) ComboBoxImpressoras->setText(Q_UsuarioPreferencias.FieldByName(QStringLiteral("IMPRESSORA")).AsString());
-}
-
 // ---- billing date, slaughter tally and retained ICMS-ST ----
 
 namespace {

@@ -121,10 +121,6 @@ QString TF_eDoc::gravarXMLNFe(const TRetornoManager& retorno) {
     }
 }
 
-void TF_eDoc::setarSituacaoNFeCancelada(double, const QString&, const QString&, const QString&) {
-    exibirLog(QStringLiteral("Cancelamento da NFe no sistema não disponível"), ui::clRed);
-}
-
 void TF_eDoc::setarFormaEmissao(double id_nota, int forma_emissao) {
     executaBloco(QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.setarformaemissao(:1, :2, :3); COMMIT; END;"),
                  {id_nota, forma_emissao, retornaMotivoContingencia()},

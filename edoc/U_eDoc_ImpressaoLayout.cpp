@@ -46,17 +46,10 @@ void TF_eDoc::criaImpressaoLayout() {
     linha->addWidget(GroupCancelamento);
     linha->addWidget(PnlProtocolo);
     btnImprimeNota->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
-    btnDocumentos->OnClick = [this](QObject* s) {
-        if (abaCTeAtiva())
-            btnDocumentosClick(s);
-        else
-            indisponivel(QStringLiteral("impressão de documentos"));
-    };
     BtnImprimeFormulario->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
     BtnCancelaIntegral->OnClick = [this](QObject* s) { BtnCancelaIntegralClick(s); };
     BtnCancelaFormulario->OnClick = [this](QObject* s) { BtnCancelaFormularioClick(s); };
     btnComprovantePy->OnClick = [this](QObject*) { indisponivel(QStringLiteral("comprovante")); };
-    btnDocumentosPy->OnClick = [this](QObject*) { indisponivel(QStringLiteral("documentos")); };
     for (db::Query* q : {&Q_NotaFiscal, &Q_ItemNota, &ppQ_Reports}) q->setDatabaseName(QStringLiteral("Data_Base"));
     Q_NotaFiscal.SQL().setText(SqlNotaFiscalLayout());
     Q_ItemNota.SQL().setText(SqlItemNotaLayout());
@@ -237,18 +230,6 @@ void TF_eDoc::cancelarImpressao(int pImprime) {
         exibirLog({}, ui::clRed);
         exibirLog(QString::fromUtf8(e.what()), ui::clRed);
     }
-}
-
-void TF_eDoc::gerenciaCancelamento(db::DataSet& Selecao) {
-    if (!F_eDocCancelamento) throw core::Exception(QStringLiteral("Diálogo de cancelamento não criado."));
-    F_eDocCancelamento->ShowModal();
-    if (!vDadosCancelamento.cancelamento_nota) return;
-    if (Q_ParametrosVendas.Active() && Q_ParametrosVendas.FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger() == 1) {
-        indisponivel(QStringLiteral("cancelamento de NF-e na SEFAZ"));
-        return;
-    }
-    for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) cancelarNotaImpressa(Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-    remarcarSelecionadas(Selecao);
 }
 
 void TF_eDoc::cancelarNotaImpressa(double IdNotaFiscal) {

@@ -141,7 +141,6 @@ void TF_eDoc::criaAbaMDFe() {
     });
     ramo(btnCancela->OnClick, [this](QObject*) { cancelarFacadeMDFe(); });
     ramo(btnEncerra->OnClick, [this](QObject*) { encerrarFacade(); });
-    ramo(btnImprime->OnClick, [this](QObject*) { indisponivel(QStringLiteral("impressão de MDF-e")); });
     ramo(btnAtualizaStatus->OnClick, [this](QObject*) {
         try {
             consultarStatusMDFe();

@@ -54,7 +54,12 @@ inline QStringList romaneio() {
     return {
         QStringLiteral("SELECT CASE WHEN nf.situacao IN ('P', 'D') THEN 1 ELSE 0 END sel, ") + kColunasNota + QStringLiteral(","),
         QStringLiteral("       p.sequencial_romaneio, p.sequencial_pedido pedido, p.numero_pedido, ns.sequencial_nota_saida,"),
-        QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, nf.peso_bruto, nf.nome_transportadora transportadora"),
+        QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, nf.peso_bruto, nf.nome_transportadora transportadora,"),
+        // the re-delivery orders of the lists shown
+        QStringLiteral("       (SELECT COUNT(DISTINCT cq.sequencial_pedido) FROM palun_ven.controle_reentrega cq"),
+        QStringLiteral("          JOIN palun_ven.pedido pq ON pq.sequencial_pedido = cq.sequencial_pedido AND pq.reentrega = 1"),
+        QStringLiteral("         WHERE cq.situacao = 'F' AND cq.sequencial_romaneio IN (SELECT numero FROM palun.clausula_in WHERE chave = 14))"),
+        QStringLiteral("       qtde_reentrega"),
         QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),
         QStringLiteral("  JOIN palun_nfe.vw_nfe2 v ON v.id_nota_fiscal = nf.id_nota_fiscal"),
         QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"),
@@ -111,6 +116,93 @@ inline QStringList parametrosVendas() {
     };
 }
 
+// The loading lists of the invoices of key 1 (the master list for a transshipment one), with
+// their carrier's monitoring switch, their pending ('G' or none) and approved ('I') invoices.
+inline QStringList romaneioEnvioXMLMonitoramento() {
+    return {
+        QStringLiteral("SELECT COALESCE(t.utiliza_sistema_monitoramento, 0) utiliza_sistema_monitoramento,"),
+        QStringLiteral("       CASE WHEN r.transbordo_carga = 1 THEN NVL(r.sequencial_romaneio_mestre, r.sequencial_romaneio)"),
+        QStringLiteral("            ELSE r.sequencial_romaneio END sequencial_romaneio, r.possui_romaneio_transbordo,"),
+        QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida p WHERE p.sequencial_romaneio = r.sequencial_romaneio"),
+        QStringLiteral("           AND (p.situacao = 'G' OR p.situacao IS NULL)) possui_nota_pendentes,"),
+        QStringLiteral("       (SELECT COUNT(*) FROM palun_mat.nota_saida a WHERE a.sequencial_romaneio = r.sequencial_romaneio"),
+        QStringLiteral("           AND a.situacao = 'I') possui_nota_aprovadas,"),
+        QStringLiteral("       NVL(r.status_monitoramento, 'P') status_monitoramento, r.protocolo_envio_moni"),
+        QStringLiteral("  FROM palun_ven.romaneio r"),
+        QStringLiteral("  LEFT JOIN palun_ven.transportadora t ON t.sequencial_transportadora = r.sequencial_transportadora"),
+        QStringLiteral(" WHERE r.sequencial_romaneio IN (SELECT ns.sequencial_romaneio FROM palun_mat.nota_saida ns"),
+        QStringLiteral("                                  WHERE ns.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1))"),
+        QStringLiteral(" ORDER BY r.sequencial_romaneio"),
+    };
+}
+
+// The invoices of key 1 whose customers are analysed by the credit service; with
+// :filtrarAutorizada 1 only those it may bill (authorised, or FS-DA as the credit type says).
+inline QStringList supplierPayClientes() {
+    return {
+        QStringLiteral("SELECT nf.id_nota_fiscal, nf.especie || ' ' || nf.numero_documento documento"),
+        QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),
+        QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"),
+        QStringLiteral("  JOIN palun_fin.cliente c ON c.codigo_cliente = ns.codigo_cliente"),
+        QStringLiteral("  LEFT JOIN palun_fin.tipo_credito tc ON tc.codigo_tipo_credito = c.codigo_tipo_credito"),
+        QStringLiteral(" WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
+        QStringLiteral("   AND COALESCE(c.forma_analise_credito, 0) = 2"),
+        QStringLiteral("   AND (:filtrarAutorizada = 0"),
+        QStringLiteral("        OR (nf.situacao = 'A' AND COALESCE(nf.forma_emissao, 1) <> 5)"),
+        QStringLiteral("        OR (nf.forma_emissao = 5 AND nf.situacao = 'A' AND COALESCE(tc.supplier_envio_nfe_fsda, 0) = 0)"),
+        QStringLiteral("        OR (nf.forma_emissao = 5 AND nf.situacao IN ('P', 'A') AND COALESCE(tc.supplier_envio_nfe_fsda, 0) = 1))"),
+        QStringLiteral(" ORDER BY nf.numero_documento"),
+    };
+}
+
+inline QStringList supplierNotaCancelamento() {
+    return {
+        QStringLiteral("SELECT nf.id_nota_fiscal FROM palun_nfe.nota_fiscal nf"),
+        QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"),
+        QStringLiteral("  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"),
+        QStringLiteral("  JOIN palun_fin.cliente c ON c.codigo_cliente = ns.codigo_cliente"),
+        QStringLiteral(" WHERE nf.id_nota_fiscal = :id_nota_fiscal AND p.supplier_codigo_transacao IS NOT NULL"),
+        QStringLiteral("   AND nf.data_cancelamento IS NOT NULL AND nf.supplier_pay_data_cancelada IS NULL"),
+        QStringLiteral("   AND COALESCE(c.forma_analise_credito, 0) = 2"),
+    };
+}
+
+// The slip data of the open collected titles of key 10 (CRITERIO-00) or of the invoices of key 9
+// (CRITERIO-01), with the columns the slip service's title map reads.
+inline QString parametrosPlugBoleto() {
+    return QStringLiteral(
+        "SELECT t.* FROM (\n"
+        "SELECT tr.sequencial_titulo_receber, tr.numero_titulo, tr.numero_titulo_banco, tr.data_emissao, tr.data_vencimento,\n"
+        "       CASE WHEN :OPCAO_VALOR = 0 THEN tr.valor\n"
+        "            ELSE palun_fin.pkg_titulo_receber.valor_atualizado(tr.sequencial_titulo_receber, :DATA_BASE) END valor,\n"
+        "       tr.desconto, tr.data_desconto, tr.multa, ROUND(tr.valor * tr.multa / 100, 2) valor_multa, 0 desconto_abatimento,\n"
+        "       0 dias_protesto, tr.id_especie_cobranca, tr.id_integracao_plugboleto, b.codigo_banco, b.local_pagamento,\n"
+        "       ca.sequencial_conta_corrente seq_conta_corrente_default, ca.numero_conta conta_corrente_default,\n"
+        "       ca.digito_conta digito_conta_corrente_default, ca.aceite_cobranca,\n"
+        "       NVL(ca.tipo_impressao_plugboleto, 0) tipo_impressao_plugboleto,\n"
+        "       REPLACE(REPLACE(REPLACE(c.cgc, '.', ''), '/', ''), '-', '') cnpj_cliente, c.razao_social nome_cliente,\n"
+        "       NVL(c.endereco_cobranca, c.endereco) endereco, NVL(c.numero_cobranca, c.numero) endereco_numero_plugboleto,\n"
+        "       NVL(c.bairro_cobranca, c.bairro) bairro, REPLACE(REPLACE(NVL(c.cep_cobranca, c.cep), '-', ''), '.', '') cep,\n"
+        "       NVL(c.cidade_cobranca, c.cidade) cidade, NVL(c.uf_cobranca, c.uf) uf,\n"
+        "       ns.nota_saida, ns.sequencial_nota_saida\n"
+        "  FROM palun_fin.titulo_receber tr\n"
+        "  JOIN palun_fin.especie_cobranca ec ON ec.id_especie_cobranca = tr.id_especie_cobranca AND ec.tipo = 'CO'\n"
+        "  JOIN palun_fin.cliente c ON c.codigo_cliente = tr.codigo_cliente\n"
+        "  LEFT JOIN palun_fin.banco b ON b.codigo_banco = tr.codigo_banco\n"
+        "  LEFT JOIN palun_fin.conta_corrente ca\n"
+        "    ON ca.sequencial_conta_corrente = NVL(tr.sequencial_conta_corrente, b.sequencial_conta_cobranca)\n"
+        "  LEFT JOIN palun_fin.relacionamento_titulo_receber rt ON rt.sequencial_titulo_receber = tr.sequencial_titulo_receber\n"
+        "  LEFT JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida\n"
+        " WHERE tr.data_baixa IS NULL\n"
+        " /*CRITERIO-00(I)*/\n"
+        "   AND tr.sequencial_titulo_receber IN (SELECT numero FROM palun.clausula_in WHERE chave = 10)\n"
+        " /*CRITERIO-00(F)*/\n"
+        " /*CRITERIO-01(I)*/\n"
+        "   AND ns.sequencial_nota_saida IN (SELECT numero FROM palun.clausula_in WHERE chave = 9)\n"
+        " /*CRITERIO-01(F)*/\n"
+        ") t\n");
+}
+
 // The RPS's print data of the invoice's titles (:ID_NOTA) and its fields (:ID_NOTA, :DADOS), in the
 // generic or the Birigui layout.
 QString dadosImpressaoNFSe();
@@ -130,6 +222,7 @@ inline QStringList colunasNotaSelecionada() {
 inline QStringList nfeSelecionada() {
     return colunasNotaSelecionada() + QStringList{
         QStringLiteral("       palun_nfe.pkg_nota_fiscal.linha_digitavel_nota(nf.id_nota_fiscal) linha_digitavel,"),
+        QStringLiteral("       NVL(pv.nfe_tarja_cancelada, 0) nfe_tarja_cancelada, NVL(pv.imprime_documento_pdf, 0) imprime_documento_pdf,"),
         QStringLiteral("       0 cte_importado_terceiro, 0 id_recepcao_produto, 0 sequencial_pedido_destino,"),
         QStringLiteral("       0 finalizada_tranferencia_pedido, 0 botao_tranferencia_pedido,"),
         QStringLiteral("       CASE WHEN p.reentrega = 1 THEN 'Sim' ELSE 'Não' END reentrega, ns.sequencial_pedido,"),

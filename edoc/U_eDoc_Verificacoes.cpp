@@ -1,13 +1,26 @@
-// The manager's small checks and look-ups, and the reclassification of a loading list's billing
-// posted to the integration platform.
+// The manager's small checks and look-ups, the reclassification of a loading list's billing
+// posted to the integration platform, and the trip fuel report: the fuel orders of the selected
+// CT-e's trip, one block per order with the issuer's header, the station, the vehicle, its driver
+// and the quantity or full tank.
 #include "edoc/U_eDoc.h"
 
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
+#include "frame/forms/U_Preview.h"
 #include "integrations/rest/Webhooks_API_Reclassificacao.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/report/GraphicComponents.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
+#include "platform/ui/ChoiceControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdControls.h"
 
 bool TF_eDoc::existeItemContaCorrenteRomaneio(double sequencial_romaneio) {
     const core::Variant n = db::selectValue(
@@ -38,4 +51,149 @@ void TF_eDoc::enviarReclassificacaoWebhooks(const QString& AId_Reclassificacao, 
     } catch (const std::exception& e) {
         throw core::Exception(QStringLiteral("Erro ao comunicar com o WebHooks \n") + QString::fromUtf8(e.what()));
     }
+}
+
+QString TF_eDoc::impressoraEdocSelecionada() {
+    if (!chkUtilizarGerenciador->Checked() || ComboBoxImpressoras->ItemIndex() == 0) return QString();
+    return ComboBoxImpressoras->Text();
+}
+
+void TF_eDoc::verificarDataFaturamentoRomaneio() {
+    if (vParametroDataFaturamento != 1 || !Q_Romaneio.Active() || Q_Romaneio.IsEmpty()) return;
+    for (Q_Romaneio.First(); !Q_Romaneio.Eof(); Q_Romaneio.Next()) {
+        if (Q_Romaneio.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() != 1) continue;
+        const QString saida = core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), Q_Romaneio.FieldByName(QStringLiteral("DATA_SAIDA")).AsDateTime());
+        validarDataFaturamento(vDataFaturamento, saida, vCodigoEmpresa);
+    }
+    Q_Romaneio.First();
+}
+
+void TF_eDoc::btnExportaRomaneioExcelClick(QObject*) {
+    if (!Q_Romaneio.Active() || Q_Romaneio.IsEmpty()) return;
+    ExportaGridExcel(*DBTVRomaneio);
+}
+
+// ---- the trip fuel report ----
+
+namespace {
+
+QStringList sqlViagemAbastecimento() {
+    return {
+        QStringLiteral("SELECT DISTINCT em.nome razao_social_emitente, em.cpf_cnpj cnpj_emitente,"),
+        QStringLiteral("       fo.razao_social razao_social_fornecedor, fo.cidade || ' - ' || fo.uf cidade_uf_fornecedor,"),
+        QStringLiteral("       v.placa_veiculo numero_placa,"),
+        QStringLiteral("       (SELECT MAX(mt.nome) FROM palun_fro.equipamento eq"),
+        QStringLiteral("          JOIN palun_mat.material mt ON mt.codigo_material = eq.codigo_material_combustivel"),
+        QStringLiteral("         WHERE eq.numero_placa = v.placa_veiculo) descricao_combustivel,"),
+        QStringLiteral("       mo.nome nome_motorista, PALUN.FORMATA_CPF(mo.cpf_cnpj) cpf_motorista,"),
+        QStringLiteral("       a.codigo_ordem_abastecimento,"),
+        QStringLiteral("       CASE WHEN NVL(a.completar_tanque, 0) = 1 THEN 'COMPLETAR O TANQUE'"),
+        QStringLiteral("            ELSE TO_CHAR(a.quantidade) || ' LITROS' END quantidade,"),
+        QStringLiteral("       ge.nome nome_gerente,"),
+        QStringLiteral("       'CNPJ: ' || PALUN.FORMATA_CNPJ(em.cpf_cnpj) || ' Insc. Estadual: '"),
+        QStringLiteral("       || PALUN.FORMATA_RG_INSCRICAO(em.inscricao_estadual, em.tipo_pessoa, em.uf) p_cnpj_inscricao_emitente,"),
+        QStringLiteral("       em.endereco || CASE WHEN em.numero IS NOT NULL THEN ', ' || em.numero END || ', ' || em.bairro || ', '"),
+        QStringLiteral("       || em.cidade || ' - ' || em.uf || '.' p_endereco_emitente,"),
+        QStringLiteral("       'Fone: ' || em.fone p_fone_emitente, TRUNC(SYSDATE) data"),
+        QStringLiteral("  FROM palun_fis.cte c"),
+        QStringLiteral("  LEFT JOIN palun_fis.categoria_cte cc ON cc.id_categoria_cte = c.id_categoria_cte"),
+        QStringLiteral("  LEFT JOIN palun_fis.cte_viagem_pedido vp ON vp.id_cte_viagem_pedido = c.id_cte_viagem_pedido"),
+        QStringLiteral("  JOIN palun_fis.cte_viagem v ON v.id_cte_viagem = NVL(vp.id_cte_viagem, c.id_cte_viagem)"),
+        QStringLiteral("  JOIN palun_fis.cte_viagem_abastecimento a ON a.id_cte_viagem = v.id_cte_viagem"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade em ON em.id_entidade = c.emitente_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_mat.fornecedor fo ON fo.codigo_fornecedor = a.codigo_fornecedor"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade mo ON mo.id_entidade = v.id_entidade_motorista"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade ge ON ge.id_entidade = a.id_entidade_gerente"),
+        QStringLiteral(" WHERE c.id_cte IN (SELECT numero FROM palun.clausula_in WHERE chave = 5)"),
+        QStringLiteral("   AND NVL(c.documento_manual, 0) = 0 AND NVL(cc.documento_emitido_fora_sistema, 0) = 0"),
+        QStringLiteral("   AND a.data_cancelamento IS NULL AND a.usuario_cancelamento IS NULL"),
+        QStringLiteral("   AND a.sequencial_nota_entrada IS NULL"),
+        QStringLiteral(" ORDER BY a.codigo_ordem_abastecimento"),
+    };
+}
+
+}  // namespace
+
+report::Report& TF_eDoc::relatorioAbastecimento() {
+    if (ppRViagemAbastecimento) return *ppRViagemAbastecimento;
+    Q_CTE_Viagem_Abastecimento.setDatabaseName(QStringLiteral("Data_Base"));
+    Q_CTE_Viagem_Abastecimento.SQL().setText(sqlViagemAbastecimento().join(QLatin1Char('\n')));
+    ppRViagemAbastecimento = std::make_unique<report::Report>(QStringLiteral("ppRViagemAbastecimento"));
+    report::Report& r = *ppRViagemAbastecimento;
+    r.addPipeline(QStringLiteral("ppDBAbastecimento"), Q_CTE_Viagem_Abastecimento);
+    r.dataPipeline = QStringLiteral("ppDBAbastecimento");
+    r.printIfEmpty = false;
+    report::Band& detalhe = r.band(report::BandKind::Detail);
+    detalhe.name = QStringLiteral("ppDetailBand12");
+    detalhe.height = 66;
+    auto rotulo = [&](const char* nome, const char* legenda, double x, double y, double largura) -> report::Label& {
+        auto& l = detalhe.add<report::Label>(QLatin1String(nome), QString::fromUtf8(legenda));
+        l.left = x, l.top = y, l.width = largura;
+        return l;
+    };
+    auto texto = [&](const char* nome, const char* campo, double x, double y, double largura) -> report::DBText& {
+        auto& t = detalhe.add<report::DBText>(QLatin1String(nome), QLatin1String(campo));
+        t.left = x, t.top = y, t.width = largura;
+        return t;
+    };
+    auto& logo = detalhe.add<report::Image>(QStringLiteral("ppImage1"));
+    logo.width = 30, logo.height = 14;
+    texto("ppDBRazaoSocial", "RAZAO_SOCIAL_EMITENTE", 34, 0, 110).font.setBold(true);
+    texto("ppDBEndereco", "P_ENDERECO_EMITENTE", 34, 5, 150);
+    texto("ppDBCnpjInscricao", "P_CNPJ_INSCRICAO_EMITENTE", 34, 9, 150);
+    texto("ppDBFone", "P_FONE_EMITENTE", 34, 13, 60);
+    auto& titulo = rotulo("ppLblTitulo", "ORDEM DE ABASTECIMENTO", 60, 19, 80);
+    titulo.font.setBold(true), titulo.font.setPointSize(12);
+    rotulo("ppLblNumero", "Nº", 150, 19, 8);
+    texto("ppDBNumero", "CODIGO_ORDEM_ABASTECIMENTO", 158, 19, 30).font.setBold(true);
+    rotulo("ppLblData", "DATA:", 0, 27, 28);
+    texto("ppDBData", "DATA", 28, 27, 40).displayFormat = QStringLiteral("dd/mm/yyyy");
+    rotulo("ppLblPosto", "POSTO:", 0, 32, 28);
+    texto("ppDBPosto", "RAZAO_SOCIAL_FORNECEDOR", 28, 32, 110);
+    rotulo("ppLblLocal", "LOCAL:", 0, 37, 28);
+    texto("ppDBLocal", "CIDADE_UF_FORNECEDOR", 28, 37, 110);
+    rotulo("ppLblPlacas", "PLACAS:", 0, 42, 28);
+    texto("ppDBPlacas", "NUMERO_PLACA", 28, 42, 40);
+    rotulo("ppLblMotorista", "MOTORISTA:", 0, 47, 28);
+    texto("ppDBMotorista", "NOME_MOTORISTA", 28, 47, 90);
+    rotulo("ppLblCpf", "CPF:", 120, 47, 12);
+    texto("ppDBCpf", "CPF_MOTORISTA", 132, 47, 40);
+    rotulo("ppLblQuantidade", "QUANTIDADE:", 0, 52, 28);
+    texto("ppDBQuantidade", "QUANTIDADE", 28, 52, 60);
+    rotulo("ppLblCombustivel", "COMBUSTÍVEL:", 92, 52, 28);
+    texto("ppDBCombustivel", "DESCRICAO_COMBUSTIVEL", 120, 52, 60);
+    rotulo("ppLblGerente", "GERENTE:", 0, 57, 28);
+    texto("ppDBGerente", "NOME_GERENTE", 28, 57, 110);
+    auto& linha = detalhe.add<report::Line>(QStringLiteral("ppLinhaDivisoria"));
+    linha.top = 64, linha.width = r.paper.printableWidth();
+    r.BeforePrint = [this](report::Report& rel) { ppRViagemAbastecimentoBeforePrint(rel); };
+    detalhe.BeforePrint = [this](report::Band& b) { ppDetailBand12BeforePrint(b); };
+    return r;
+}
+
+void TF_eDoc::ppRViagemAbastecimentoBeforePrint(report::Report& Sender) { carregaLogotipo(Sender, QStringLiteral("ppImage1")); }
+
+void TF_eDoc::ppDetailBand12BeforePrint(report::Band&) {
+    // Two orders a sheet: the line under the first of each pair.
+    if (auto* linha = ppRViagemAbastecimento->find(QStringLiteral("ppLinhaDivisoria")))
+        linha->visible = Q_CTE_Viagem_Abastecimento.RecNo() % 2 == 1;
+}
+
+void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir) {
+    report::Report& r = relatorioAbastecimento();
+    LimpaClausulaIn(5);
+    db::Query& selecao = selecionarCTe();
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) InsereClausulaIn(5, selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat());
+    Q_CTE_Viagem_Abastecimento.Close();
+    Q_CTE_Viagem_Abastecimento.Open();
+    LimpaClausulaIn(5);
+    if (Q_CTE_Viagem_Abastecimento.IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Não foi Encontrado Dados para a Impressão!"), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    if (p_imprimir) {
+        ImprimeRelatorio(r, false);
+        return;
+    }
+    ExecutaPreview(r);
 }

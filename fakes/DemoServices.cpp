@@ -1,5 +1,7 @@
 #include "fakes/DemoServices.h"
 
+#include "platform/core/Settings.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,10 @@
 namespace fakes::demo {
 
 namespace {
+const QString kChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
 const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
 const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+const QString kChave7201 = QStringLiteral("35261211222333000181550010000045101000045105");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 // The demo's authorised cargo manifest, number 101, and the one in typing, 103.
@@ -28,6 +32,20 @@ void roteiroManager(ManagerEDocPeer& peer) {
     ManagerEDocPeer::Resultado autorizada;
     autorizada.protocolo = QStringLiteral("135260004519021");
     peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
+    // The authorised 9001 (its XML exported, mailed and cancelled from the manager) and the
+    // loading list's 7201, cancelled for a new billing.
+    ManagerEDocPeer::Resultado nota9001;
+    nota9001.protocolo = QStringLiteral("135260004518893");
+    peer.resultado(QStringLiteral("nfe"), kChave9001, nota9001);
+    ManagerEDocPeer::Documento xml9001;
+    xml9001.xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + kChave9001 +
+                  QStringLiteral("\"><emit><xNome>Frigovale Alimentos</xNome></emit><det nItem=\"1\"><prod><xProd>Bovino para abate</xProd></prod></det>"
+                                 "</infNFe></NFe><protNFe><infProt><chNFe>") +
+                  kChave9001 + QStringLiteral("</chNFe><nProt>135260004518893</nProt></infProt></protNFe></nfeProc>");
+    peer.documento(kChave9001, xml9001);
+    ManagerEDocPeer::Resultado nota7201;
+    nota7201.protocolo = QStringLiteral("135260004520001");
+    peer.resultado(QStringLiteral("nfe"), kChave7201, nota7201);
     ManagerEDocPeer::Resultado aguardando;
     aguardando.situacao = QStringLiteral("RECEBIDA");
     aguardando.cstat = QStringLiteral("103");
@@ -84,6 +102,16 @@ int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
         ++achados;
     }
     return achados;
+}
+
+std::unique_ptr<PlugBoletoPeer> servicoBoletos() {
+    const core::Settings s;
+    const QString sh = s.value(QStringLiteral("PlugBoleto/CnpjSH")).toString().trimmed();
+    const QString token = s.value(QStringLiteral("PlugBoleto/Token")).toString();
+    QString cedente = s.value(QStringLiteral("PlugBoleto/CnpjCedente")).toString().trimmed();
+    if (sh.isEmpty() || token.isEmpty()) return nullptr;
+    if (cedente.isEmpty()) cedente = sh;
+    return std::make_unique<PlugBoletoPeer>(sh, token, cedente);
 }
 
 }  // namespace fakes::demo

@@ -3,6 +3,7 @@
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
+#include "fakes/PlugBoletoPeer.h"
 
 #include <memory>
 
@@ -15,6 +16,9 @@ constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
 // The card checkout service; PALUN_FAKE_PORTA_CHECKOUT gives it another port (0: a free one).
 constexpr int kPortaCheckout = 8138;
 constexpr const char* kVariavelPortaCheckout = "PALUN_FAKE_PORTA_CHECKOUT";
+// The slip registration service; PALUN_FAKE_PORTA_BOLETOS gives it another port (0: a free one).
+constexpr int kPortaBoletos = 8097;
+constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -29,6 +33,10 @@ void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
+// The slip service with the log-in the host is configured with (settings PlugBoleto/CnpjSH,
+// Token and CnpjCedente, or their environment variables), not started; null while the token or
+// the CNPJ is not set.
+std::unique_ptr<PlugBoletoPeer> servicoBoletos();
 
 // The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
 // orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.

@@ -83,7 +83,9 @@ void FakeServer::start(int porta) {
         QStringList query;
         for (const auto& [name, value] : in.params) {
             const QPair<QString, QString> item{QString::fromStdString(name), QString::fromStdString(value)};
-            if (!r.form.contains(item)) query << item.first + QLatin1Char('=') + item.second;
+            if (r.form.contains(item)) continue;
+            query << item.first + QLatin1Char('=') + item.second;
+            r.params.append(item);
         }
         r.query = query.join(QLatin1Char('&'));
         maskBody(r);

@@ -20,6 +20,7 @@ struct Request {
     QByteArray method;
     QString path;
     QString query;                        // decoded, "a=1&b=2" order of arrival
+    QList<QPair<QString, QString>> params;  // the query's items decoded (a value may hold "&")
     Headers headers;                      // secrets masked
     QByteArray body;                      // as received
     QList<QPair<QString, QString>> form;  // a form body, decoded

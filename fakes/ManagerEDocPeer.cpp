@@ -48,6 +48,7 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     : cnpj_(std::move(cnpj)), grupo_(std::move(grupo)), usuario_(std::move(usuario)), senha_(std::move(senha)) {
     respostaEnvia_ = "137|Nenhum documento localizado";
     rotasNFSe();
+    rotasCancelamento();
     // Exact paths, so that answerNFe(…, queued) puts its one-off replies before these.
     on("POST", "/ManagerAPIWeb/nfe/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfe"), r); });
     on("POST", "/ManagerAPIWeb/nfce/envia", [this](const Request& r) { return recebeLote(QStringLiteral("nfce"), r); });
@@ -71,8 +72,8 @@ ManagerEDocPeer::ManagerEDocPeer(QString cnpj, QString grupo, QString usuario, Q
     on("GET", "/pdf/([0-9]+)\\.pdf", [this](const Request& r) {
         const QString chave = r.path.mid(5, r.path.size() - 9);
         std::lock_guard lock(mutex_);
-        if (!documentos_.contains(chave)) return Reply::text(404, "não encontrado");
-        const QByteArray pdf = documentos_[chave].pdf.isEmpty() ? kPdfVazio : documentos_[chave].pdf;
+        if (!documentos_.contains(chave) && !pdfsDados_.contains(chave)) return Reply::text(404, "não encontrado");
+        const QByteArray pdf = documentos_.value(chave).pdf.isEmpty() ? kPdfVazio : documentos_.value(chave).pdf;
         return Reply{200, pdf, "application/pdf", {}};
     });
 }
@@ -461,6 +462,16 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     return Reply::text(200, "x|Documento resolvido");
 }
 
+QList<ManagerEDocPeer::Impressao> ManagerEDocPeer::impressoes() const {
+    std::lock_guard lock(mutex_);
+    return impressoes_;
+}
+
+void ManagerEDocPeer::recusaImpressao(const QString& chave, const QByteArray& texto) {
+    std::lock_guard lock(mutex_);
+    recusasImpressao_[chave] = texto;
+}
+
 QStringList ManagerEDocPeer::cookies() const {
     std::lock_guard lock(mutex_);
     return cookies_;
@@ -472,7 +483,7 @@ QStringList ManagerEDocPeer::modosPedidos() const {
 }
 
 bool ManagerEDocPeer::admit(const RawRequest& request, Reply& refusal) {
-    if (request.logged.path.startsWith(QLatin1String("/pdf/"))) return true;
+    if (request.logged.path.startsWith(QLatin1String("/pdf/")) || request.logged.path.startsWith(QLatin1String("/xml/"))) return true;
     // The server library hands header values over percent-decoded.
     const QString cookie = QString::fromUtf8(cabecalho(request.headers, "Cookie").trimmed());
     if (!cookie.isEmpty()) {
@@ -555,8 +566,19 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
     }
     if (operation == QLatin1String("imprime")) {
         const QString chave = item(r.query, QStringLiteral("ChaveNota"));
-        if (!documentos_.contains(chave)) return Reply::text(200, naoEncontrada(kind));
-        return Reply::text(200, (baseUrl() + QStringLiteral("/pdf/") + chave + QStringLiteral(".pdf")).toUtf8());
+        const QString documento = chave.isEmpty() && kind == QLatin1String("nfse") ? item(r.query, QStringLiteral("NumRPS")) : chave;
+        if (recusasImpressao_.contains(documento)) return Reply::text(200, recusasImpressao_[documento]);
+        if (item(r.query, QStringLiteral("ModoImpressao")).compare(QLatin1String("Impressora"), Qt::CaseInsensitive) == 0) {
+            QString impressora;
+            for (const auto& [nome, valor] : r.params)
+                if (nome.compare(QLatin1String("Impressora"), Qt::CaseInsensitive) == 0) impressora = valor;
+            impressoes_.append({kind, documento, impressora});
+            return Reply::text(200, "Documento impresso");
+        }
+        const bool sabida = documentos_.contains(documento) || conhecida(kind, documento) || kind == QLatin1String("nfse");
+        if (!sabida || documento.isEmpty()) return Reply::text(200, naoEncontrada(kind));
+        if (!pdfsDados_.contains(documento)) pdfsDados_ << documento;
+        return Reply::text(200, (baseUrl() + QStringLiteral("/pdf/") + documento + QStringLiteral(".pdf")).toUtf8());
     }
     if (operation == QLatin1String("consulta") &&
         item(r.query, QStringLiteral("Campos")).compare(QLatin1String("xmlctecancelamento"), Qt::CaseInsensitive) == 0) {

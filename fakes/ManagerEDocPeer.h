@@ -17,8 +17,10 @@
 // "modo?GETVENCIMENTOCERTIFICADO" (the certificate's date); MDF-e modes are NORMAL and
 // CONTINGENCIA; a bare "modo" answers ModoOperacao. POST "<kind>/email" answers "OK,E-mail
 // enviado para …" for a body naming EmailDestinatario, an exception without one (`emails()`). Documents by key (any kind): "xml",
-// "imprime?…&Url=1" (the address of the fake's own PDF of the key), "consulta" of
-// xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
+// "imprime?…&Url=1" (the address of the fake's own PDF of the key; NFS-e by its "NumRPS" when
+// no key is given), "imprime?…&ModoImpressao=Impressora" (any case: a print on the manager's
+// printer, kept in `impressoes()` and answered "Documento impresso", or the reply scripted for the
+// key by `recusaImpressao`), "consulta" of xmlcancdestinatario. An unknown key answers EspdManNFeHandleNotFoundException.
 //
 // Sending: POST "nfe/envia" with "arquivo" holding a lot ("NumLote=N", INCLUIR…SALVAR blocks,
 // the key from "ID_A03=NFe…", "ignorarmodo=true") keeps the lot (`lotes()`) and answers
@@ -155,6 +157,27 @@ public:
     QStringList resolvidasNFSe() const;   // "NomeCidade=…|Handle=…"
     QStringList descartadasNFSe() const;  // "NomeCidade=…|Handle=…"
 
+    // The prints on the manager's printers, in order: the kind, the key (the RPS for an NFS-e
+    // without one) and the printer as decoded.
+    struct Impressao {
+        QString kind, documento, impressora;
+    };
+    QList<Impressao> impressoes() const;
+    // Every later print or PDF request of the key answers `texto` (an EXCEPTION line).
+    void recusaImpressao(const QString& chave, const QByteArray& texto);
+    // ---- cancellations ----
+    // POST "nfe/cancela" and "cte/cancela" (form fields ChaveNota, Justificativa, "fuso" for the
+    // CT-e, CNPJ, Grupo) turn a known document CANCELADA with a protocol, a date and its
+    // cancellation XML (procCancNFe for "xmlcancdestinatario", procEventoCTe for
+    // "xmlctecancelamento") and answer "protocol|135|text"; an unknown key answers the kind's
+    // handle exception. "nfse/cancela" answers "x|x|…" (`answer("nfse", "cancela", …)` scripts one
+    // other reply). The decoded fields are in `requests()`.
+    // The reply of every later cancellation of the document, which then stays as it is.
+    void recusaCancelamento(const QString& kind, const QString& chave, const QByteArray& resposta);
+    // POST "nfse/exportaxml" (the whole-list body) answers the address of the fake's own XML of
+    // the invoice "NInicial" names, served under "/xml/"; the bodies decoded, in order.
+    QStringList exportacoesNFSe() const;
+
     QStringList cookies() const;
     // The mode changes asked, by name, and the print settings ("ImprimirUnidadeTributada=1"), in order.
     QStringList modosPedidos() const;
@@ -171,6 +194,8 @@ private:
     Reply recebeEmail(const Request& r);
     Reply recebeInutilizacao(const QString& kind, const Request& r);
     void rotasNFSe();
+    void rotasCancelamento();
+    Reply cancela(const QString& kind, const Request& r);
     Reply recebeLoteNFSe(const Request& r);
     Reply resolveNFSe(const QString& operation, const Request& r);
     Reply consultaNFSe(const Request& r);
@@ -197,10 +222,15 @@ private:
     QList<Inutilizacao> inutilizacoes_;
     QMap<QString, QByteArray> respostasInutilizacao_;
     QStringList resolvidas_, descartadas_;
+    QList<Impressao> impressoes_;
+    QMap<QString, QByteArray> recusasImpressao_;
+    QStringList pdfsDados_;  // the names whose address an "imprime" gave
     QByteArray respostaEnvia_;
     QMap<QString, NFSe> nfses_;                  // by integration id
     QMap<QString, QString> linhasLoteNFSe_, handlesNFSe_;  // by integration id
     QStringList lotesNFSe_, resolvidasNFSe_, descartadasNFSe_, outrasEmpresas_;
+    QMap<QString, QByteArray> recusasCancelamento_;  // kind + "/" + key
+    QStringList exportacoesNFSe_;
 };
 
 }  // namespace fakes

@@ -4,6 +4,7 @@
 
 namespace {
 GeraBoletosFn geraAtual = nullptr;
+ImprimeDuplicatasFn duplicatasAtual = nullptr;
 }
 
 GeraBoletosFn DefineGeracaoBoletos(GeraBoletosFn gera) {
@@ -15,4 +16,15 @@ GeraBoletosFn DefineGeracaoBoletos(GeraBoletosFn gera) {
 bool GeraBoletos(const TGeracaoBoletos& geracao) {
     if (!geraAtual) throw core::Exception(QStringLiteral("Geração de boletos não disponível nesta versão do sistema."));
     return geraAtual(geracao);
+}
+
+ImprimeDuplicatasFn DefineImpressaoDuplicatas(ImprimeDuplicatasFn imprime) {
+    const ImprimeDuplicatasFn anterior = duplicatasAtual;
+    duplicatasAtual = imprime;
+    return anterior;
+}
+
+bool ImprimeDuplicatas(double Empresa, const QString& sql) {
+    if (!duplicatasAtual) throw core::Exception(QStringLiteral("Impressão de duplicatas não disponível nesta versão do sistema."));
+    return duplicatasAtual(Empresa, sql);
 }

@@ -2,6 +2,7 @@
 // The sequence file of one database, shared by the sessions of this process.
 #include "platform/db/Connection.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -29,9 +30,19 @@ public:
     qint64 nextVal(db::Connection& c, const QString& sequenceName, const QString& link = {});
     qint64 currVal(db::Connection& c, const QString& sequenceName, const QString& link = {});
 
+    // Numbers reserved at once per sequence, as the server's default cache: one durable write per
+    // block instead of per number. The unused rest goes back when the store closes, unless another
+    // process reserved after it; after a crash it is skipped.
+    static constexpr qint64 kCache = 20;
+
 private:
+    struct Block {
+        qint64 next = 0, last = 0, increment = 0;
+    };
+    void giveBackUnused();
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::map<QString, Block> blocks_;
 };
 
 }  // namespace server

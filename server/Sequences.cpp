@@ -85,7 +85,31 @@ SequenceStore::SequenceStore(const QString& path, bool create) {
     if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) unusable(QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
-SequenceStore::~SequenceStore() { sqlite3_close(db_); }
+SequenceStore::~SequenceStore() {
+    giveBackUnused();
+    sqlite3_close(db_);
+}
+
+// The rest of a block goes back only while no other process has reserved after it.
+void SequenceStore::giveBackUnused() {
+    for (const auto& [qualified, b] : blocks_) {
+        if (b.increment == 0 || b.next == b.last + b.increment) continue;
+        const auto [schema, name] = splitName(qualified);
+        try {
+            Stmt st(db_,
+                    "UPDATE SEQUENCES SET LAST_VALUE = ?3 "
+                    "WHERE SCHEMA_NAME = ?1 AND SEQUENCE_NAME = ?2 AND LAST_VALUE = ?4");
+            st.bind(1, schema);
+            st.bind(2, name);
+            st.bind(3, b.next - b.increment);
+            st.bind(4, b.last);
+            st.step();
+        } catch (const core::EDatabaseError&) {
+            // The numbers stay skipped, as after a crash.
+        }
+    }
+    blocks_.clear();
+}
 
 std::shared_ptr<SequenceStore> SequenceStore::forDatabase(const QString& databasePath, bool create) {
     static std::mutex m;
@@ -112,23 +136,37 @@ QString SequenceStore::resolve(const QString& name, const QString& userSchema) {
 }
 
 qint64 SequenceStore::next(const QString& qualified) {
-    const auto [schema, name] = splitName(qualified);
     std::lock_guard lock(mutex_);
-    // One statement in autocommit: atomic across sessions and processes.
+    Block& b = blocks_[qualified];
+    if (b.increment != 0 && b.next != b.last + b.increment) {
+        const qint64 v = b.next;
+        b.next += b.increment;
+        return v;
+    }
+    const auto [schema, name] = splitName(qualified);
+    // One statement in autocommit reserves the block: atomic across sessions and processes.
     Stmt st(db_,
-            "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
-            "WHERE SCHEMA_NAME = ?1 AND SEQUENCE_NAME = ?2 RETURNING LAST_VALUE");
+            "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY * ?3 "
+            "WHERE SCHEMA_NAME = ?1 AND SEQUENCE_NAME = ?2 RETURNING LAST_VALUE, INCREMENT_BY");
     st.bind(1, schema);
     st.bind(2, name);
-    if (!st.step()) noSequence();
-    const qint64 v = st.int64(0);
+    st.bind(3, kCache);
+    if (!st.step()) {
+        blocks_.erase(qualified);
+        noSequence();
+    }
+    b.last = st.int64(0);
+    b.increment = st.int64(1);
     while (st.step()) {
     }
+    const qint64 v = b.last - b.increment * (kCache - 1);
+    b.next = v + b.increment;
     return v;
 }
 
 void SequenceStore::create(const QString& schema, const QString& name, qint64 startWith, qint64 incrementBy) {
     std::lock_guard lock(mutex_);
+    blocks_.erase(schema.toUpper() + QLatin1Char('.') + name.toUpper());
     Stmt st(db_,
             "INSERT OR IGNORE INTO SEQUENCES (SCHEMA_NAME, SEQUENCE_NAME, LAST_VALUE, INCREMENT_BY) "
             "VALUES (?1, ?2, ?3, ?4)");

@@ -63,10 +63,23 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: checkout de cartão não iniciado: %s\n", e.what());
     }
+    // The slip service only with the host's log-in for it (settings PlugBoleto/*).
+    auto boletos = fakes::demo::servicoBoletos();
+    if (boletos) {
+        try {
+            const char* porta = std::getenv(fakes::demo::kVariavelPortaBoletos);
+            boletos->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaBoletos);
+            std::fprintf(stderr, "palun-fake-services: serviço de boletos em %s\n", boletos->baseUrl().toUtf8().constData());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "palun-fake-services: serviço de boletos não iniciado: %s\n", e.what());
+            boletos.reset();
+        }
+    }
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
     checkout->stop();
+    if (boletos) boletos->stop();
     atm.stop();
     manager->stop();
     return 0;

@@ -23,9 +23,52 @@
 
 namespace db::sqlite {
 
+int bindVariant(sqlite3_stmt* stmt, int pos, const Variant& v) {
+    int rc = SQLITE_OK;
+    if (core::VarIsNull(v)) {
+        rc = sqlite3_bind_null(stmt, pos);
+    } else if (core::VarIsDate(v)) {
+        rc = sqlite3_bind_double(stmt, pos, v.value<core::TDateTime>().value);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, pos, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            QByteArray b = v.toByteArray();
+            rc = b.isEmpty() ? sqlite3_bind_null(stmt, pos)
+                             : sqlite3_bind_blob64(stmt, pos, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_double(stmt, pos, core::TDateTime::fromDateTime(v.toDateTime()).value);
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_double(stmt, pos, core::TDateTime::fromDate(v.toDate()).value);
+            break;
+        default: {
+            QByteArray s = v.toString().toUtf8();  // the empty string is Null
+            rc = s.isEmpty() ? sqlite3_bind_null(stmt, pos)
+                             : sqlite3_bind_text64(stmt, pos, s.constData(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    return rc;
+}
+
+
 namespace {
 
 thread_local int privateAccess = 0;  // PrivateTablesAccess scopes open on this thread
+thread_local ExecutionObserver observer;
+thread_local int stepping = 0;  // engine steps under way on this thread
 
 // Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
 // its UTF-8 has bytes, and as many only when it is plain ASCII).
@@ -140,6 +183,7 @@ public:
             conn_.drainCursors();
         }
         if (privateAccess > 0) keep_ = false;
+        if (observer && stepping == 0) observer(tr_->sql, bound_);
         const int before = sqlite3_total_changes(conn_.handle());
         int rc = step();
         if (const int n = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0); n != reprepares_) {
@@ -281,43 +325,7 @@ public:
 
 private:
     void bindValue(int pos, const Variant& v) {
-        int rc = SQLITE_OK;
-        if (core::VarIsNull(v)) {
-            rc = sqlite3_bind_null(stmt_, pos);
-        } else if (core::VarIsDate(v)) {
-            rc = sqlite3_bind_double(stmt_, pos, v.value<core::TDateTime>().value);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt_, pos, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-            case QMetaType::Short: case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt_, pos, v.toLongLong());
-                break;
-            case QMetaType::Double: case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt_, pos, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                QByteArray b = v.toByteArray();
-                rc = b.isEmpty() ? sqlite3_bind_null(stmt_, pos)
-                                 : sqlite3_bind_blob64(stmt_, pos, b.constData(), b.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDateTime:
-                rc = sqlite3_bind_double(stmt_, pos, core::TDateTime::fromDateTime(v.toDateTime()).value);
-                break;
-            case QMetaType::QDate:
-                rc = sqlite3_bind_double(stmt_, pos, core::TDateTime::fromDate(v.toDate()).value);
-                break;
-            default: {
-                QByteArray s = v.toString().toUtf8();  // the empty string is Null
-                rc = s.isEmpty() ? sqlite3_bind_null(stmt_, pos)
-                                 : sqlite3_bind_text64(stmt_, pos, s.constData(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
-            }
-        }
-        if (rc != SQLITE_OK) conn_.raiseError(rc);
+        if (const int rc = bindVariant(stmt_, pos, v); rc != SQLITE_OK) conn_.raiseError(rc);
     }
 
     // Writes a plain value into a slot that already holds one of its type without a new QVariant.
@@ -463,7 +471,9 @@ private:
         stepping_ = true;  // a write run from inside the step leaves this cursor alone
         resetMasterTouched();
         const MasterScope scope(namesMaster());
+        ++stepping;
         int rc = sqlite3_step(stmt_);
+        --stepping;
         stepping_ = false;
         return rc;
     }
@@ -645,6 +655,8 @@ void setPrivateTables(const QStringList& engineNames) {
     t.names.clear();
     for (const QString& n : engineNames) t.names.push_back(n.toUpper().toStdString());
 }
+
+void observeExecutions(ExecutionObserver o) { observer = std::move(o); }
 
 PrivateTablesAccess::PrivateTablesAccess() { ++privateAccess; }
 PrivateTablesAccess::~PrivateTablesAccess() { --privateAccess; }

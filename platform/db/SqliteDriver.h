@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
+#include <functional>
 #include <list>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,14 @@ public:
 };
 // The engine's authorizer answer for one action (SQLITE_OK or SQLITE_DENY).
 int authorizePrivateTables(int action, const char* arg1, const char* arg2);
+
+// Binds a value as every statement of the driver binds it (Null for an empty text); the engine's code.
+int bindVariant(sqlite3_stmt* stmt, int pos, const Variant& value);
+
+// Every engine statement run on this thread, except those run inside another one's step, with its
+// translated text and values: the benches replay an action's own statements on the bare engine.
+using ExecutionObserver = std::function<void(const std::string& sql, const std::vector<Variant>& values)>;
+void observeExecutions(ExecutionObserver observer);  // an empty one stops
 
 class SqliteConnection : public Connection {
 public:

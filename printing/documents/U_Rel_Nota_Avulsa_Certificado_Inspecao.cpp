@@ -1,6 +1,7 @@
 #include "printing/documents/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_DocumentosNFe.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -573,3 +574,27 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::ImprimeTotaisGuiaTransitoSoltarema
     impCidade(35, 28);
     impData(35, 73, 96, 121, false, Q_Relatorio->FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime());
 }
+
+namespace {
+
+// The document manager shows the dialog for each selected note, then releases it.
+const bool kCertificadoDoGerenciador = (DefineMostraCertificado([](const TNotaCertificado& nota) {
+                                            auto* f = ui::CreateForm<TF_Rel_Nota_Avulsa_Certificado_Inspecao>();
+                                            F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
+                                            struct Libera {
+                                                TF_Rel_Nota_Avulsa_Certificado_Inspecao* f;
+                                                ~Libera() {
+                                                    if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
+                                                    ui::Free(f);
+                                                }
+                                            } libera{f};
+                                            f->SequencialNotaSaida = nota.SequencialNotaSaida;
+                                            f->NotaSaida = nota.NotaSaida;
+                                            f->EmpresaNota = nota.EmpresaNota;
+                                            f->CidadeFirma = nota.CidadeFirma;
+                                            f->NomeFirma = nota.NomeFirma;
+                                            f->ShowModal();
+                                        }),
+                                        true);
+
+}  // namespace

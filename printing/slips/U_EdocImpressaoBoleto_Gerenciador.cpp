@@ -1,5 +1,6 @@
-// The slip run behind the one the document manager starts after a send.
+// The slip run behind the one the document manager starts after a send, and its trade bills.
 #include "frame/U_GeracaoBoletos.h"
+#include "frame/forms/U_Preview.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 
 namespace {
@@ -12,10 +13,30 @@ bool gerarPeloGerenciador(const TGeracaoBoletos& g) {
     } libera{form};
     form->Empresa = g.Empresa;
     form->setEnviaBoletoApenasSeNaoExistir(g.EnviaBoletoApenasSeNaoExistir);
-    form->GerenciarGeracaoBoleto(g.Reenviar ? TOperacaoBoleto::opReenviar : TOperacaoBoleto::opEnviar, g.Enviar, g.SomenteLinhaDigitavel);
+    const TOperacaoBoleto operacao = g.Visualizar ? TOperacaoBoleto::opVisualizar
+                                     : g.Reenviar ? TOperacaoBoleto::opReenviar
+                                                  : TOperacaoBoleto::opEnviar;
+    form->GerenciarGeracaoBoleto(operacao, g.Enviar, g.SomenteLinhaDigitavel);
     return form->ResultadoGeracao;
 }
 
-const bool geracaoInstalada = (DefineGeracaoBoletos(&gerarPeloGerenciador), true);
+bool imprimirDuplicatasPeloGerenciador(double Empresa, const QString& sql) {
+    auto* form = ui::CreateForm<TF_eDocImpressaoBoleto>(nullptr);
+    struct Libera {
+        TF_eDocImpressaoBoleto* f;
+        ~Libera() { ui::Free(f); }
+    } libera{form};
+    form->Empresa = Empresa;
+    form->setEnviaBoletoApenasSeNaoExistir(0);
+    form->Q_Duplicata.Close();
+    if (!sql.trimmed().isEmpty()) form->Q_Duplicata.SQL().setText(sql);
+    form->Q_Duplicata.Open();
+    if (form->Q_Duplicata.IsEmpty()) return false;
+    form->ppRpDuplicata.device = report::Device::Screen;
+    ExecutaPreview(form->ppRpDuplicata);
+    return true;
+}
+
+const bool geracaoInstalada = (DefineGeracaoBoletos(&gerarPeloGerenciador), DefineImpressaoDuplicatas(&imprimirDuplicatasPeloGerenciador), true);
 
 }  // namespace

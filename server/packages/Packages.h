@@ -36,9 +36,11 @@ void registerPkgMdfe(Registry& r);                    // PALUN_FIS.PKG_MDFE, the
 void registerPkgOcorrenciaPagar(Registry& r);         // PALUN_FIN.PKG_OCORRENCIA_PAGAR, the receipts' texts
 void registerPkgCte(Registry& r);                        // PALUN_FIS.PKG_CTE, the CT-e's cancellation
 void registerNfeEmissao(Registry& r);                    // the own NF-e staging: access key, states, registrations
+void registerPkgSupplierPay(Registry& r);              // PALUN_VEN.PKG_SUPPLIER_PAY, the credit service's stand-in
 void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
 void registerPkgComprovanteRetencaoIva(Registry& r);  // PALUN_FIS.PKG_COMPROVANTE_RETENCAO_IVA, PALUN.EXTENSO_ESPANHOL
 void registerPkgPedido(Registry& r);                  // PALUN_VEN.PKG_PEDIDO, the card checkout's amounts and link notice
+void registerPkgNotaSaida(Registry& r);               // PALUN_VEN.PKG_NOTA_SAIDA, the undo of an order's billing
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -74,6 +76,8 @@ inline void registerAll(Registry& r) {
     registerPkgCte(r);
     registerPkgComprovanteRetencaoIva(r);
     registerPkgPedido(r);
+    registerPkgSupplierPay(r);
+    registerPkgNotaSaida(r);
 }
 
 // A package variable of the calling session (Null when never set).

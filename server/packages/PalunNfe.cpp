@@ -108,14 +108,17 @@ void registerPalunNfe(Registry& r) {
         db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'G' WHERE id_nota_fiscal = :1"), {a[0]});
     });
     // (id, reimprime, justificativa, data, motivo, id_recepcao_produto, sequencial_pedido_destino):
-    // the cancellation of a note printed on a form ('A'): reimprime 1 cancels the form only and the
-    // note goes back to typing to be printed again; otherwise it is cancelled ('C') on the date given
-    // with the session user. An unknown note, one not printed, a justification
-    // under 15 characters or a date before the note's issue raise (ORA-20002). The caller commits.
+    // the cancellation of a note printed on a form ('A') or of an NF-e whose cancellation is in
+    // flight at the authority ('P'): reimprime 1 cancels the form only and the note goes back to
+    // typing to be printed again; otherwise it is cancelled ('C') on the date given with the user the
+    // session set (PALUN.PKG_PALUN.SET_USUARIO; else the login user) and the justification, and the
+    // receivable titles of its exit note that received nothing are removed. An unknown note, one in any other situation (a second call included), a
+    // justification under 15 characters or a date before the note's issue raise (ORA-20002).
+    // The caller commits.
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"), 7, [](CallContext& cc, QList<Variant>& a) {
         const Variant situacao = db::selectValue(cc.connection, QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {a[0]});
-        if (core::VarIsNull(situacao) || core::VarToStr(situacao) != QLatin1String("A"))
-            throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Nota fiscal %1 não está impressa").arg(core::VarToStr(a[0])));
+        if (core::VarIsNull(situacao) || (core::VarToStr(situacao) != QLatin1String("A") && core::VarToStr(situacao) != QLatin1String("P")))
+            throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Nota fiscal %1 não pode ser cancelada na situação %2").arg(core::VarToStr(a[0]), core::VarToStr(situacao)));
         if (core::VarToStr(a[2]).trimmed().size() < 15)
             throw core::EDatabaseError(20002, QStringLiteral("ORA-20002: Justificativa do cancelamento com menos de 15 caracteres"));
         const Variant emissao = db::selectValue(cc.connection, QStringLiteral("SELECT data_emissao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {a[0]});
@@ -126,10 +129,23 @@ void registerPalunNfe(Registry& r) {
             db::execSql(cc.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = :1"), {a[0]});
             return;
         }
+        const Variant usuario = packageVariable(cc, QStringLiteral("PALUN.PKG_PALUN.USUARIO"));
         db::execSql(cc.connection,
-                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = :1, usuario_cancelamento = TRIM(USER) "
-                                   "WHERE id_nota_fiscal = :2"),
-                    {a[3], a[0]});
+                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'C', data_cancelamento = :1, "
+                                   "usuario_cancelamento = NVL(:2, TRIM(USER)), justificativa_cancelamento = :3 WHERE id_nota_fiscal = :4"),
+                    {a[3], usuario, core::VarToStr(a[2]).trimmed(), a[0]});
+        const QString titulos = QStringLiteral(
+            "SELECT r.sequencial_titulo_receber FROM palun_fin.relacionamento_titulo_receber r"
+            "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = r.sequencial_nota_saida"
+            "  JOIN palun_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber"
+            " WHERE ns.id_nota_fiscal = :1 AND NVL(t.valor_recebido, 0) = 0");
+        db::execSql(cc.connection, QStringLiteral("DELETE FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber IN (") + titulos + QStringLiteral(")"),
+                    {a[0]});
+        db::execSql(cc.connection,
+                    QStringLiteral("DELETE FROM palun_fin.relacionamento_titulo_receber WHERE sequencial_titulo_receber NOT IN "
+                                   "(SELECT sequencial_titulo_receber FROM palun_fin.titulo_receber) AND sequencial_nota_saida IN "
+                                   "(SELECT sequencial_nota_saida FROM palun_mat.nota_saida WHERE id_nota_fiscal = :1)"),
+                    {a[0]});
     });
     // (SITUACAO in/out, COR_LABEL out).
     r.addProcedure(QStringLiteral("PALUN_NFE.DESCRICAO_SITUACAO_TELAS"), 2, [](CallContext&, QList<Variant>& a) {

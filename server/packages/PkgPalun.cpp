@@ -1,4 +1,4 @@
-// PALUN.PKG_PALUN: the session's company and the user's rights.
+// PALUN.PKG_PALUN: the session's company, the acting user and the user's rights.
 #include "server/packages/Packages.h"
 
 #include "platform/core/Variant.h"
@@ -10,6 +10,7 @@ namespace server::packages {
 namespace {
 
 const QString kEmpresa = QStringLiteral("PALUN.PKG_PALUN.EMPRESA");
+const QString kUsuario = QStringLiteral("PALUN.PKG_PALUN.USUARIO");
 
 // A right of the session's user in PALUN.DIREITO_USUARIO (1 denied); 0 when the user has no row.
 ScalarFn rightFlag(const QString& column) {
@@ -30,6 +31,10 @@ void registerPkgPalun(Registry& r) {
             v = d == std::floor(d) ? Variant(static_cast<qlonglong>(d)) : Variant(d);
         }
         setPackageVariable(cc, kEmpresa, v);
+    });
+    // The user the session's next package calls act for (trimmed, upper case).
+    r.addProcedure(QStringLiteral("PALUN.PKG_PALUN.SET_USUARIO"), 1, [](CallContext& cc, QList<Variant>& a) {
+        setPackageVariable(cc, kUsuario, core::VarIsNull(a[0]) ? Variant() : Variant(core::VarToStr(a[0]).trimmed().toUpper()));
     });
     r.addFunction(QStringLiteral("PALUN.PKG_PALUN.GET_EMPRESA"), 0,
                   [](CallContext& cc, const QList<Variant>&) { return packageVariable(cc, kEmpresa); });

@@ -10,8 +10,8 @@ ALTER TABLE palun_ven.pedido ADD data_entrega DATE;
 -- The charging kind's surcharge the pre-authorisation takes, copied when the link is made.
 ALTER TABLE palun_ven.pedido ADD perc_acresc_pre_autorizado NUMBER(7,4);
 
--- 1 = the card checkout.
-ALTER TABLE palun_fin.especie_cobranca ADD tipo_integracao_api NUMBER(2);
+
+-- tipo_integracao_api (1 = the card checkout) comes with the card sales.
 ALTER TABLE palun_fin.especie_cobranca ADD id_integracao_api NUMBER(10);
 ALTER TABLE palun_fin.especie_cobranca ADD prec_acresc_pre_autorizado NUMBER(7,4);
 ALTER TABLE palun_fin.especie_cobranca ADD id_auto_texto_integracao NUMBER(10);

@@ -125,6 +125,22 @@ protected:
         f->gerenciarRomaneio();
         ui::Free(f);
     }
+    // Ticks every row of a tab's list, as its check boxes do.
+    static void marcaTodos(db::Query& q) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            q.FieldByName(QStringLiteral("SEL")).setAsInteger(1);
+            q.Post();
+        }
+    }
+    // Ticks CT-e `id` alone on the CT-e tab, as its check box does.
+    static void marcaCTe(TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
     // The progress log, its lines joined.
     static QString log(TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); }
     // The colour of the log line that holds `texto`.

@@ -116,6 +116,25 @@ TEST_F(ArquivoExpedicao, SendingTheLoadingListQueuesEachCustomersFileToEachBilli
     EXPECT_TRUE(arquivosTemporarios().isEmpty());
 }
 
+TEST_F(ArquivoExpedicao, ReenviaEmailMailsTheAuthorisedNotesAndQueuesTheirCustomersFilesAgain) {
+    for (const auto& [id, chave] : {std::pair{23201, "35261211222333000181550010000046011000046010"},
+                                    std::pair{23202, "35261211222333000181550010000046021000046025"}})
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', chave_acesso = :1 WHERE id_nota_fiscal = :2"), {QString::fromUtf8(chave), id});
+    gerenciaLista([&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Envio de email com o Layout da Expedição finalizado."))) << log(f).toStdString();
+    });
+    QStringList chaves;
+    for (const auto& e : fake.emails()) chaves << e.campos.value(1).second;
+    chaves.removeDuplicates();
+    EXPECT_EQ(chaves, (QStringList{QStringLiteral("35261211222333000181550010000046011000046010"),
+                                   QStringLiteral("35261211222333000181550010000046021000046025")}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE id_processo_notificacao = 7 AND chave IN ('23201', '23202')")), 4);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ArquivoExpedicao, AFieldThatIsNoColumnOfTheShippingDataIsRefusedByItsPosition) {
     for (const char* campo : {"1 FROM dual; --", "NAO_EXISTE", "TMP.SIF"}) {
         SCOPED_TRACE(campo);

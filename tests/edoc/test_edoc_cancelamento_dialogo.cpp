@@ -16,7 +16,9 @@
 
 namespace {
 
-const QString kIndisponivel = QStringLiteral("Função ainda não disponível nesta versão do sistema: cancelamento de NF-e na SEFAZ.");
+const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181559200000016351000016350");
+const QString kChaveDialogo8201 = QStringLiteral("35261211222333000181550010000045011000045018");
+const QString kErroCancelamento = QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.");
 const QString kJustificativa = QStringLiteral("Cliente desistiu da compra");
 
 class CancelamentoDialogo : public GerenciadorEDoc {
@@ -24,6 +26,10 @@ protected:
     void SetUp() override {
         GerenciadorEDoc::SetUp();
         expedicao::semeia(banco->conn());
+        // The manager cancels 9001; the loading list's invoices it refuses, so nothing of theirs is cancelled.
+        fake.resultado(QStringLiteral("nfe"), kChaveDialogo9001, resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e"));
+        fake.recusaCancelamento(QStringLiteral("nfe"), kChaveDialogo8201, "EXCEPTION|EspdManNFeException|Rejeição: Prazo de cancelamento superior ao previsto");
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_emissao = TRUNC(SYSDATE) - 1 WHERE id_nota_fiscal = 9001"));
     }
     int caixas(int pedido, bool remoto = false) {
         return banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.item_pedido_lote%1 l JOIN palun_ven.item_pedido%1 i "
@@ -66,7 +72,7 @@ protected:
             dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
             modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& d) {
                 passo(static_cast<TF_eDocCancelamento&>(d));
-                if (confirmado) dialogs().expect(kIndisponivel);
+                if (confirmado) dialogs().expect(kErroCancelamento);
             });
             screen::click(f.btnCancela);
             dados = f.vDadosCancelamento;
@@ -107,7 +113,6 @@ TEST_F(CancelamentoDialogo, OutsideLoadingListBillingOnlyTheJustificationIsAsked
             screen::type(d.MemoJustificativaCancelamento, kJustificativa);
             screen::click(d.B_Sair);
         });
-        dialogs().expect(kIndisponivel);
         screen::click(f.btnCancela);
         EXPECT_EQ(f.vDadosCancelamento.justificativa, kJustificativa);
         EXPECT_EQ(f.vDadosCancelamento.motivo, QStringLiteral("D"));
@@ -126,6 +131,7 @@ TEST_F(CancelamentoDialogo, AJustificationOfFifteenCharactersPassesAndFourteenIs
     const Caso casos[] = {{"Erro de digitaç", true}, {"Erro de digita", false}, {"Erro de\ndigita", false}, {"Erro de\ndigitaç", true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 9001"));
         gerencia(9001, [&](TF_eDoc& f) {
             dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
             modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
@@ -140,7 +146,6 @@ TEST_F(CancelamentoDialogo, AJustificationOfFifteenCharactersPassesAndFourteenIs
                 }
                 screen::click(d.B_Sair);
             });
-            if (c.aceita) dialogs().expect(kIndisponivel);
             screen::click(f.btnCancela);
             EXPECT_EQ(f.vDadosCancelamento.cancelamento_nota, c.aceita);
             EXPECT_EQ(f.vDadosCancelamento.justificativa, QString::fromUtf8(c.texto));

@@ -15,7 +15,8 @@ struct Impresso {
     int linhas = 0;
     bool semValor = false;
     QStringList memo;
-    QString titulo;
+    QString titulo, saldo;
+    QList<qint64> numeros;
     bool tituloVisivel = true, logoVisivel = true;
 };
 
@@ -31,7 +32,11 @@ protected:
         impressoraAntes = DefineImpressora([this](report::Report& r) {
             r.generate();
             Impresso i;
-            i.linhas = r.findPipeline(QStringLiteral("ppBDECartaFrete"))->RecordCount();
+            db::DataSet* cartas = r.findPipeline(QStringLiteral("ppBDECartaFrete"));
+            i.linhas = cartas->RecordCount();
+            for (cartas->First(); !cartas->Eof(); cartas->Next()) i.numeros << cartas->FieldByName(QStringLiteral("NUMERO_CARTA_FRETE")).AsInteger();
+            cartas->First();
+            i.saldo = cartas->FieldByName(QStringLiteral("SALDO_RECEBER")).AsString();
             i.semValor = r.find(QStringLiteral("pplblSemValor1"))->visible;
             i.memo = r.find<report::Memo>(QStringLiteral("ppMemo1"))->lines;
             i.titulo = r.find<report::Label>(QStringLiteral("pplblcontrato"))->caption;
@@ -46,13 +51,7 @@ protected:
     }
     // The letters of CT-e 9201 printed from its tab, then their purchase invoices, as the documents dialog does.
     // Ticks CT-e 9201 alone on the CT-e tab, as its check box does.
-    static void marca9201(TF_eDoc& f) {
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
-    }
+    static void marca9201(TF_eDoc& f) { marcaCTe(f, 9201); }
     void imprime() {
         gerenciaCTe({9201}, [&](TF_eDoc& f) {
             marca9201(f);
@@ -170,6 +169,80 @@ TEST_F(CartaFrete, TextosPeloCiotEPelaTransportadora) {
         EXPECT_EQ(impressos[0].tituloVisivel, c.tituloVisivel);
         EXPECT_EQ(impressos[0].logoVisivel, c.cabecalhoVisivel);
     }
+}
+
+// A CT-e in contingency prints before its authorisation; one in typing in normal emission is
+// named and skipped; the company's own fleet never gets a letter.
+TEST_F(CartaFrete, SituacaoDoCTeEFrotaPropria) {
+    const struct {
+        const char* caso;
+        const char* situacao;
+        int forma;
+        bool frotaPropria;
+        int impressoes;
+    } casos[] = {
+        {"contingência em digitação", "D", 5, false, 1},
+        {"normal em digitação", "D", 1, false, 0},
+        {"frota própria", "A", 1, true, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sql(QStringLiteral("DELETE FROM palun_fis.cte_carta_frete_emissao"));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = :1, forma_emissao = :2 WHERE id_cte = 9201"), {QString::fromLatin1(c.situacao), c.forma});
+        sql(QStringLiteral("UPDATE palun_ven.entidade SET cpf_cnpj = :1 WHERE id_entidade = 26001"),
+            {c.frotaPropria ? QStringLiteral("11222333000181") : QStringLiteral("99888777000166")});
+        if (c.forma == 1 && QLatin1String(c.situacao) == QLatin1String("D"))
+            dialogs().expect(QStringLiteral("O CT-e 101 Não esta com situação Autorizada! Por favor Verifique."));
+        impressos.clear();
+        imprime();
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(impressos.size(), c.impressoes);
+        EXPECT_EQ(registros(), c.impressoes ? 2 : 0);
+    }
+}
+
+// The balance reads missing deductions as 0; a series with letters keeps the digits of the number.
+TEST_F(CartaFrete, SaldoENumeroDaCarta) {
+    sql(QStringLiteral("UPDATE palun_fis.cte_carta_frete SET valor_inss = 50, valor_adiantamento = 100 WHERE sequencial_carta_frete = 26001"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET serie = 'A1' WHERE id_cte = 9201"));
+    imprime();
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos[0].saldo, QStringLiteral("700,00"));
+    EXPECT_EQ(impressos[0].numeros, (QList<qint64>{1101, 1101}));
+}
+
+// The letters of one run are recorded together: a failed record keeps none and prints nothing.
+TEST_F(CartaFrete, RegistroQueFalhaNaoImprime) {
+    const qint64 proxima = db::selectValue(banco->conn(), QStringLiteral("SELECT palun_fis.sq_cte_carta_frete_emissao.NEXTVAL FROM dual")).toLongLong();
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_carta_frete_emissao (id_cte_carta_frete_emissao, sequencial_carta_frete, usuario) VALUES (:1, 99999, 'X')"),
+        {proxima + 2});
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        marca9201(f);
+        EXPECT_ANY_THROW(f.imprimeCartaFrete(true));
+        EXPECT_TRUE(f.btnImprime->isEnabled());
+    });
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_EQ(registros(), 0);
+}
+
+// The letters shown in the preview: three copies of each on its page, the balance on each.
+TEST_F(CartaFrete, PreviewDasCartas) {
+    sql(QStringLiteral("UPDATE palun_fis.cte_carta_frete SET valor_inss = 50, valor_adiantamento = 100 WHERE id_cte = 9201"));
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        marca9201(f);
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            ASSERT_GE(doc.pageCount(), 1);
+            const QStringList textos = doc.pages.at(0).texts();
+            EXPECT_EQ(int(textos.count(QStringLiteral("SALDO A RECEBER"))), 3);
+            EXPECT_EQ(int(textos.count(QStringLiteral("700,00"))), 3);
+            screen::snapshot(&p, QStringLiteral("edoc_carta_frete"));
+            p.setModalResult(ui::mrOk);
+        });
+        f.imprimeCartaFrete(false);
+    });
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_EQ(registros(), 2);
 }
 
 }  // namespace

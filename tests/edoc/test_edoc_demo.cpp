@@ -1,11 +1,12 @@
 // The demo's manager (palun-fake-services) on the demo's notes: the password from the setting
 // only, 9002 sent to authorised, 9003 resolved from the EPEC dialog; and on the demo's CT-e:
-// 9201 sent, 9202 resolved, 9203's XML exported.
+// 9201 sent, 9202 resolved, 9203's XML exported; the authorised 9001 exported, mailed and cancelled.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 #include "fakes/DemoServices.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
+#include "edoc/U_eDocCancelamento.h"
 #include "platform/ui/StdControls.h"
 
 #include <QFile>
@@ -74,6 +75,35 @@ TEST_F(ManagerDemo, TheDemoCTeAreSentResolvedAndExported) {
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260007788990</nProt>"));
     EXPECT_EQ(fake.refusedLogins(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_emissao = TRUNC(SYSDATE) - 1 WHERE id_nota_fiscal = 9001"));
+    QTemporaryDir pasta;
+    gerencia(9001, [&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Nota emitida com quantidade errada"));
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+        EXPECT_TRUE(f.gbCancelamento->isVisible());
+    });
+    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181559200000016351000016350.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
+    ASSERT_EQ(fake.emails().size(), 1);
+    EXPECT_EQ(fake.emails()[0].campos.value(0).second, QStringLiteral("jose.ferreira@sitioboaesperanca.com.br"));
+    EXPECT_EQ(valor("situacao", 9001), QStringLiteral("C"));
+    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016350"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -333,22 +333,24 @@ TEST_F(EnvioNFe, TheResolveOfANoteInProcessing) {
              m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeException|Falha na assinatura"));
          },
          "D", true, "EspdManNFeException Falha na assinatura"},
-        {"cancelled: left to the cancellation",
+        {"cancelled at the authority: cancelled in the database too",
          [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("CANCELADA", "101", "Cancelamento homologado")); },
-         "P", false, "Cancelamento da NFe no sistema não disponível"},
+         "C", false, " : Cancelamento homologado"},
         {"denied", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("DENEGADA", "302", "Uso Denegado")); },
          "G", false, " : Código 302  Uso Denegado"},
     };
     const int porta = fake.port();
     for (const CasoResolve& c : casos) {
         SCOPED_TRACE(c.nome);
-        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P', forma_emissao = 4 WHERE id_nota_fiscal = 9003"));
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P', forma_emissao = 4, data_emissao = TRUNC(SYSDATE) - 1 "
+                           "WHERE id_nota_fiscal = 9003"));
         if (!fake.running()) fake.start(porta);
         const int descartadas = int(fake.descartadas().size());
         gerencia(9003, [&](TF_eDoc& f) {
             c.prepara(fake);
             screen::click(f.btnResolve);
-            EXPECT_EQ(cor(f, QString::fromUtf8(c.linha)), QString::fromUtf8(c.situacao) == QLatin1String("A") ? ui::clGreen : ui::clRed);
+            const QString s = QString::fromUtf8(c.situacao);
+            EXPECT_EQ(cor(f, QString::fromUtf8(c.linha)), s == QLatin1String("A") || s == QLatin1String("C") ? ui::clGreen : ui::clRed);
         });
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QString::fromUtf8(c.situacao));
         EXPECT_EQ(int(fake.descartadas().size()) - descartadas, c.descarta ? 1 : 0);
@@ -421,9 +423,10 @@ TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
         EXPECT_TRUE(log(f).contains(QStringLiteral("Problemas na Validação")));
         f.RichProgresso->Clear();
         f.capturarTransacoesCartao();
+        // Not a note of the credit service: its cancellation there asks nothing.
         f.cancelarFaturamentoSupplierPay(9002);
-        EXPECT_EQ(f.RichProgresso->Lines(), (QStringList{QStringLiteral("capturarTransacoesCartao: não disponível nesta versão do sistema."),
-                                                          QStringLiteral("cancelarFaturamentoSupplierPay: não disponível nesta versão do sistema.")}));
+        // No card-sold note among the selection and no note of the credit service: nothing to say.
+        EXPECT_TRUE(f.RichProgresso->Lines().isEmpty()) << f.RichProgresso->Lines().join(QLatin1Char('|')).toStdString();
     });
     // The note stays in processing, to be resolved later; nothing was posted.
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));

@@ -119,9 +119,12 @@ TEST_F(AbaMDFe, TheTabListsTheFinishedManifestsOfKey16WithTheManagersModeAndStat
         EXPECT_TRUE(caminhos().contains(QStringLiteral("/ManagerAPIWeb/mdfe/status")));
         ASSERT_FALSE(fake.cookies().isEmpty());
         for (const QString& c : fake.cookies()) EXPECT_EQ(c, kCookie);
-        // The DAMDFE print is not there yet.
-        dialogs().expect(QStringLiteral("não disponível"));
+        // The manager prints the finished manifests on its printer; 103 is still in typing.
+        dialogs().expect(QStringLiteral("Os Documentos 103 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\n"
+                                        "OS outros Documentos Selecionados foram impressos!"));
         screen::click(f.btnImprime);
+        ASSERT_FALSE(fake.impressoes().isEmpty());
+        EXPECT_EQ(fake.impressoes()[0].kind, QStringLiteral("mdfe"));
         screen::snapshot(&f, QStringLiteral("edoc_mdfe"));
         screen::screenshot(&f, dir.filePath(QStringLiteral("edoc_mdfe.png")));
     });

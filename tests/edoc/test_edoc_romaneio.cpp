@@ -186,8 +186,8 @@ TEST_F(BoletosAposEnvio, TheDefaultAccountsRemittanceDecidesWhoMakesTheSlips) {
     } casos[] = {
         {"SM", 1, "Geração dos Boletos Concluída..."},
         {"", 1, "Geração dos Boletos Concluída..."},
-        {"PM", 0, "gerarBoletosPlugBoleto: não disponível nesta versão do sistema."},
-        {"PA", 0, "gerarBoletosPlugBoleto: não disponível nesta versão do sistema."},
+        {"PM", 0, "Serviço de boletos não configurado (endereço)."},
+        {"PA", 0, "Serviço de boletos não configurado (endereço)."},
         {"XX", 0, nullptr},
     };
     for (const auto& c : casos) {

@@ -333,7 +333,7 @@ TEST_F(OrdensNotaEntrada, TyingASupplyOrderMovesOnlyTheSuppliersFreeRowAndAClose
     auto tiradas = [&] {
         QStringList l;
         auto st = banco->conn().prepare(QStringLiteral("SELECT id_cte_viagem_abastecimento || ':' || NVL(sequencial_nota_entrada, 0) FROM "
-                                                       "palun_fis.cte_viagem_abastecimento ORDER BY 1"));
+                                                       "palun_fis.cte_viagem_abastecimento WHERE id_cte_viagem IN (51, 52) ORDER BY 1"));
         st->execute();
         while (st->fetch()) l << st->value(0).toString();
         return l;

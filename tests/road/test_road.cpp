@@ -137,6 +137,14 @@ protected:
     double numero(const QString& sql, const QList<db::Variant>& valores = {}) {
         return core::VarToFloat(db::selectValue(*sessao.connection, sql, valores));
     }
+    // Ticks CT-e `id` alone on the manager's CT-e tab, as its check box does.
+    static void marcaSoCTe(TF_eDoc& f, int id) {
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+    }
     void passo(QWidget* w, const QString& nome) {
         screen::settle();
         screen::snapshot(w, QStringLiteral("estrada-") + nome);
@@ -217,6 +225,16 @@ protected:
     }
     QString texto(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*sessao.connection, sql, valores).toString();
+    }
+    // Compras → "Notas de entrada", closed ones included, searched for `numero`: the list on it.
+    TF_Nota_Entrada_Novo* listaNaNota(const QString& numero) {
+        menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+        auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+        if (!lista) return nullptr;
+        lista->CkbFechadas->setChecked(true);
+        digita(lista->Word_Search, numero);
+        screen::click(lista->btnLocaliza);
+        return lista;
     }
 
     QTemporaryDir casa;
@@ -545,12 +563,8 @@ TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) 
     ASSERT_EQ(situacao(9003), QStringLiteral("P"));
 
     // The list finds the producer's note 1638, whose NF-e is the demo's 9002; eDoc opens the manager on it.
-    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
-    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    auto* lista = listaNaNota(QStringLiteral("1638"));
     ASSERT_TRUE(lista);
-    lista->CkbFechadas->setChecked(true);
-    digita(lista->Word_Search, QStringLiteral("1638"));
-    screen::click(lista->btnLocaliza);
     ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9002);
     bool gerenciador = false, epec = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& f) {
@@ -614,14 +628,6 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     ASSERT_EQ(cte("situacao", 9201), QStringLiteral("D"));
     ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
     QTemporaryDir pasta;
-    // One CT-e of the tab ticked, the others not.
-    auto marcaCTe = [](TF_eDoc& f, int id) {
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
-            f.Q_Cte.Post();
-        }
-    };
     auto progresso = [](TF_eDoc& f) { return f.RichProgresso->Lines().join(QLatin1Char('\n')); };
     bool mostrou = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
@@ -636,24 +642,20 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         EXPECT_FALSE(f.pnlFalhaComunicacao->isVisibleTo(&f)) << f.lblFalhaComunicacao->Caption().toStdString();
         passo(&f, QStringLiteral("14-cte-proprios"));
         // 9202 is ticked too, but only typed CT-e are sent.
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9201 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
+        marcaSoCTe(f, 9201);
         screen::click(f.btnEnvia);
         EXPECT_TRUE(f.RichProgresso->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("CTe: 101 : Resultado: 100")))
             << f.RichProgresso->Lines().join(QLatin1Char('\n')).toStdString();
         passo(&f, QStringLiteral("15-cte-autorizado"));
 
         // Resolve on the one still processing.
-        marcaCTe(f, 9202);
+        marcaSoCTe(f, 9202);
         screen::click(f.btnResolve);
         EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A")) << progresso(f).toStdString();
         passo(&f, QStringLiteral("16-cte-resolvido"));
 
         // The authorised 9203 exported as XML into a folder the clerk picks, then mailed.
-        marcaCTe(f, 9203);
+        marcaSoCTe(f, 9203);
         dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
         dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
         screen::click(f.btnExporta);
@@ -665,7 +667,7 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         passo(&f, QStringLiteral("17-cte-exportado-e-enviado"));
 
         // Its cargo insurance registered with the insurer.
-        marcaCTe(f, 9203);
+        marcaSoCTe(f, 9203);
         screen::click(f.btnAverbarSeguro);
         EXPECT_TRUE(progresso(f).contains(QStringLiteral("Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: ")))
             << progresso(f).toStdString();
@@ -814,19 +816,72 @@ TEST_F(Estrada, AClerkOpensALoadingListAndMovesTheBoxesOfTheNoteToCancelToAnothe
             EXPECT_EQ(caixas(7002), 3);
             screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Cliente pediu o faturamento em outro pedido"));
             passo(&d, QStringLiteral("18-cancelamento-novo-pedido"));
-            dialogs().expect(QStringLiteral("Função ainda não disponível nesta versão do sistema: cancelamento de NF-e na SEFAZ."));
             screen::click(d.B_Sair);
         });
         screen::click(f.btnCancela);
+        passo(&f, QStringLiteral("18b-romaneio-nota-cancelada"));
         screen::click(f.B_Sair);
     });
     dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral(" 7501 "));
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
     EXPECT_TRUE(gerenciador);
     EXPECT_TRUE(dialogo);
-    EXPECT_EQ(caixas(7001), 3);
-    EXPECT_EQ(caixas(7002), 0);
-    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 7201 AND situacao = 'A'")), 1);
+    // The manager cancelled the note: its boxes stay with the order that bills them again.
+    EXPECT_EQ(caixas(7001), 0);
+    EXPECT_EQ(caixas(7002), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 7201 AND situacao = 'C'"
+                                    " AND protocolo_cancelamento IS NOT NULL")),
+              1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's authorised note 9001 from the invoice list's eDoc against the demo's fake services:
+// its XML exported to a folder the clerk picks, mailed to the addressee, then cancelled.
+TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    QTemporaryDir pasta;
+    auto* lista = listaNaNota(QStringLiteral("1635"));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9001);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta.path());
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        passo(&f, QStringLiteral("10b-nfe-exportada-e-enviada"));
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& d) {
+            screen::type(static_cast<TF_eDocCancelamento&>(d).MemoJustificativaCancelamento, QStringLiteral("Nota emitida com quantidade errada"));
+            passo(&d, QStringLiteral("10c-cancelamento-justificativa"));
+            screen::click(static_cast<TF_eDocCancelamento&>(d).B_Sair);
+        });
+        screen::click(f.btnCancela);
+        EXPECT_TRUE(f.gbCancelamento->isVisible());
+        passo(&f, QStringLiteral("10d-nfe-cancelada"));
+        screen::click(f.B_Sair);
+    });
+    screen::click(lista->BtneDoc);
+    ASSERT_TRUE(mostrou);
+    const QString chave = QStringLiteral("35261211222333000181559200000016351000016350");
+    QFile xml(pasta.filePath(chave + QStringLiteral(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
+    EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (nfe) para jose.ferreira@sitioboaesperanca.com.br, chave ") + chave))
+        << servicos.lido().toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'C'"
+                                    " AND protocolo_cancelamento IS NOT NULL AND xml_cancelamento IS NOT NULL")),
+              1);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -1190,11 +1245,7 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     bool documentos = false;
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         auto& f = static_cast<TF_eDoc&>(form);
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9001 ? 1 : 0);
-            f.Q_Cte.Post();
-        }
+        marcaSoCTe(f, 9001);
         modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
             documentos = true;
             auto* carta = screen::find<ui::CheckBox>(&d, QStringLiteral("chkCartaFrete"));
@@ -1210,6 +1261,79 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     EXPECT_TRUE(documentos) << "the button opened no documents dialog";
     EXPECT_EQ(numero(cartasImpressas), impressasAntes);
     EXPECT_EQ(numero(notasDasCartas), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Compras → "CT-e próprios": the authorised 9203 previewed (its DACTE downloaded from the manager,
+// merged and opened) and printed on the manager's printer.
+TEST_F(Estrada, AClerkPreviewsAndPrintsTheDemoCTeFromTheManager) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    QStringList abertos;
+    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+        abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
+            f.Q_Cte.Edit();
+            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 9203 ? 1 : 0);
+            f.Q_Cte.Post();
+        }
+        screen::click(f.btnPreview);
+        passo(&f, QStringLiteral("22-cte-visualizado"));
+        dialogs().expect(QStringLiteral("Documentos impressos na impressora padrão!"));
+        screen::click(f.btnImprime);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    DefineIniciaPrograma(std::move(anterior));
+    EXPECT_TRUE(mostrou);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos[0].startsWith(QStringLiteral("xdg-open ")) && abertos[0].contains(QStringLiteral("/Dactes"))) << abertos[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's refrigerated trip has three fuel orders: once its CT-e 101 is authorised, the
+// documents dialog offers the trip's fuel report and its preview shows one order per block.
+TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));
+    bool documentos = false, previa = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        marcaSoCTe(f, 9201);
+        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+            documentos = true;
+            auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
+            ASSERT_TRUE(abastecimento);
+            EXPECT_TRUE(abastecimento->isEnabled());
+            EXPECT_TRUE(abastecimento->Checked());
+            for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
+                if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
+            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+                previa = true;
+                passo(&p, QStringLiteral("22-abastecimento-da-viagem"));
+                p.Close();
+            });
+            dialogs().expect(QStringLiteral("Processo Concluído!"));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(f.btnDocumentos);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_TRUE(previa) << "no preview of the fuel report";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

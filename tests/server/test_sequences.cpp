@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using testing_support::TestDatabase;
 
@@ -89,4 +90,31 @@ TEST(Sequences, StartWithAndIncrementByAreKept) {
     auto c = tdb.connect();
     EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 100);
     EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 110);
+}
+
+// Numbers are reserved in blocks; what one session holds never reaches another process, and
+// the rest of a block goes back only while nobody reserved after it.
+TEST(Sequences, ReservedBlocksAreNeverHandedOutTwice) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 1);
+
+    // Another process reserves its own block now.
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(server::sequences::storePath(tdb.path()).toUtf8().constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + 20 WHERE SEQUENCE_NAME = 'SEQ_MATERIAL'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 2);
+    c.reset();
+    // The other process's 21..40 and this one's skipped 3..20 are not handed out again.
+    EXPECT_EQ(nextVal(*tdb.connect(), QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 41);
+
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(outro, "SELECT LAST_VALUE FROM SEQUENCES WHERE SEQUENCE_NAME = 'SEQ_MATERIAL'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 41);  // the closed store gave back 42..60
+    sqlite3_finalize(st);
+    sqlite3_close(outro);
 }
