@@ -2,6 +2,7 @@
 // rows, the payment link, the payments, capture and void with what each records on the order.
 #include "CheckoutAmbiente.h"
 
+#include "fakes/DemoServices.h"
 #include "frame/U_Global_Library_PDV.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
 #include "integrations/rest/KalvetorCheckout_API_Conn.h"
@@ -499,6 +500,38 @@ TEST(CheckoutSegredos, NoTokenSecretOrPasswordReachesTheLogTheMessagesOrTheServi
         EXPECT_FALSE(t.contains(QLatin1String("tok-secreto-5544"))) << t.toStdString();
         EXPECT_FALSE(t.contains(QString::fromLatin1(QByteArray("cliente-cielo:" + kSegredoCielo.toLatin1()).toBase64()))) << t.toStdString();
     }
+}
+
+}  // namespace teste_checkout
+
+namespace teste_checkout {
+
+TEST(CheckoutDemo, TheDemosOrdersAreFoundPaidAndCapturedInFullAndInPartAtTheDemosService) {
+    testing_integracao::Ambiente base;
+    auto cielo = fakes::demo::checkout();
+    cielo->start();
+    db::execSql(base.conn(), QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 38001"),
+                {cielo->baseUrl()});
+    TCieloCheckout checkout;
+    QString json;
+    ASSERT_EQ(checkout.CriarLinkPagamento(QStringLiteral("38003"), json), QStringLiteral("OK"));
+    EXPECT_EQ(db::selectValue(base.conn(), QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE id_processo_notificacao = 38001 "
+                                                          "AND chave = '38003'")).toInt(), 1);
+    for (const char* pedido : {"38001", "38002"}) {
+        SCOPED_TRACE(pedido);
+        EXPECT_EQ(checkout.ConsultarPagamentoCheckoutOrderNumber(QString::fromLatin1(pedido), json), QStringLiteral("OK"));
+        EXPECT_EQ(checkout.CapturarTransacao(QString::fromLatin1(pedido), json), QStringLiteral("OK"));
+    }
+    const auto pedidos = cielo->requests();
+    QStringList capturas;
+    for (const auto& r : pedidos)
+        if (r.path.endsWith(QLatin1String("/capture"))) capturas << r.path + QLatin1Char('?') + r.query;
+    EXPECT_EQ(capturas, QStringList({QStringLiteral("/orders/demo-38001/capture?"), QStringLiteral("/orders/demo-38002/capture?amount=83900")}));
+    EXPECT_EQ(db::selectValue(base.conn(), QStringLiteral("SELECT LISTAGG(sequencial_pedido || ':' || TO_CHAR(valor), ' ') WITHIN GROUP "
+                                                          "(ORDER BY sequencial_pedido) FROM palun_ven.historico_transacao_cartao "
+                                                          "WHERE operacao = 'V'")).toString(),
+              QStringLiteral("38001:1047,9 38002:839"));
+    cielo->stop();
 }
 
 }  // namespace teste_checkout
