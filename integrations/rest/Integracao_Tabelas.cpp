@@ -83,6 +83,22 @@ net::Json RetornaHeadJson(const QString& ADocumento, const QString& AOperacao, c
     return head;
 }
 
+QStringList LinhasUrlApi() {
+    return {
+        QStringLiteral("       CASE WHEN substr(api.url, length(api.url), 1) = '/' THEN substr(api.url, 1, length(api.url) - 1)"),
+        QStringLiteral("            ELSE api.url END url,"),
+        QStringLiteral("       trim(api.usuario) usuario,"),
+    };
+}
+
+QStringList LinhasColunasRecurso() {
+    return {
+        QStringLiteral("select r.id_integracao_recurso, r.id_integracao_api, r.nome_recurso, r.stored_procedure,"),
+        QStringLiteral("       r.frequencia, r.id_job, r.resolve_automatico, r.ponteiro_integracao, r.ultima_mensagem"),
+        QStringLiteral("  from palun_mat.integracao_recurso r"),
+    };
+}
+
 QString CarimboLog() { return core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), core::Now()); }
 
 }  // namespace integracao

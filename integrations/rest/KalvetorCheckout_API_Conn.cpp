@@ -41,12 +41,8 @@ TKalvetorCheckoutConn::TKalvetorCheckoutConn(QObject* owner) : QObject(owner), F
     const QString base = FDConnection.DatabaseName();
     TDadosAPI.setName(QStringLiteral("TDadosAPI"));
     TDadosAPI.setDatabaseName(base);
-    TDadosAPI.SQL().setLines({
-        QStringLiteral("select api.id_integracao_api,"),
-        QStringLiteral("       api.nome,"),
-        QStringLiteral("       CASE WHEN substr(api.url, length(api.url), 1) = '/' THEN substr(api.url, 1, length(api.url) - 1)"),
-        QStringLiteral("            ELSE api.url END url,"),
-        QStringLiteral("       trim(api.usuario) usuario,"),
+    TDadosAPI.SQL().setLines(QStringList{QStringLiteral("select api.id_integracao_api,"), QStringLiteral("       api.nome,")} +
+                             integracao::LinhasUrlApi() + QStringList{
         QStringLiteral("       trim(api.senha) senha,"),
         QStringLiteral("       trim(api.token) token"),
         QStringLiteral("  from palun_mat.integracao_api api"),
@@ -54,10 +50,7 @@ TKalvetorCheckoutConn::TKalvetorCheckoutConn(QObject* owner) : QObject(owner), F
     });
     TIntegracaoRecurso.setName(QStringLiteral("TIntegracaoRecurso"));
     TIntegracaoRecurso.setDatabaseName(base);
-    TIntegracaoRecurso.SQL().setLines({
-        QStringLiteral("select r.id_integracao_recurso, r.id_integracao_api, r.nome_recurso, r.stored_procedure,"),
-        QStringLiteral("       r.frequencia, r.id_job, r.resolve_automatico, r.ponteiro_integracao, r.ultima_mensagem"),
-        QStringLiteral("  from palun_mat.integracao_recurso r"),
+    TIntegracaoRecurso.SQL().setLines(integracao::LinhasColunasRecurso() + QStringList{
         QStringLiteral(" where upper(r.nome_recurso) = upper( :nome_recurso )"),
         QStringLiteral("   and r.id_integracao_api = :id_integracao_api"),
         QStringLiteral(" order by r.id_integracao_recurso"),
@@ -81,9 +74,11 @@ db::Connection& TKalvetorCheckoutConn::conexao() {
 
 void TKalvetorCheckoutConn::FDConnectionBeforeConnect(db::Database& database) {
     // No application-server session exists here: the shared database, then the shared object.
+    // A source without a server name (a handle attached with no log-in) gives none.
+    auto comLogin = [](const db::Database& d) { return !d.paramValue(QStringLiteral("SERVER NAME")).isEmpty(); };
     const db::Database* origem = nullptr;
-    if (DataModule_Library) origem = &DataModule_Library->Database1;
-    else if (Global_LibraryCriada()) origem = &Global_Library().DBXConnection;
+    if (DataModule_Library && comLogin(DataModule_Library->Database1)) origem = &DataModule_Library->Database1;
+    else if (Global_LibraryCriada() && comLogin(Global_Library().DBXConnection)) origem = &Global_Library().DBXConnection;
     if (!origem) throw core::Exception(kSemConexao);
     database.setParams({
         QStringLiteral("SERVER NAME=") + origem->paramValue(QStringLiteral("SERVER NAME")),

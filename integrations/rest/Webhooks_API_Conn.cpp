@@ -43,12 +43,8 @@ TConexao::TConexao(QObject* owner) : QObject(owner), Conexao(nomeUnico()) {
     const QString base = Conexao.DatabaseName();
     TDadosAPI.setName(QStringLiteral("TDadosAPI"));
     TDadosAPI.setDatabaseName(base);
-    TDadosAPI.SQL().setLines({
-        QStringLiteral("select api.id_integracao_api,"),
-        QStringLiteral("       api.nome,"),
-        QStringLiteral("       CASE WHEN substr(api.url, length(api.url), 1) = '/' THEN substr(api.url, 1, length(api.url) - 1)"),
-        QStringLiteral("            ELSE api.url END url,"),
-        QStringLiteral("       trim(api.usuario) usuario,"),
+    TDadosAPI.SQL().setLines(QStringList{QStringLiteral("select api.id_integracao_api,"), QStringLiteral("       api.nome,")} +
+                             integracao::LinhasUrlApi() + QStringList{
         QStringLiteral("       trim(api.senha) senha"),
         QStringLiteral("  from palun_mat.integracao_api api"),
         QStringLiteral(" where UPPER(nome) = :nome_api"),
@@ -57,10 +53,7 @@ TConexao::TConexao(QObject* owner) : QObject(owner), Conexao(nomeUnico()) {
     // One resource of the API the name resolved to, its service compared exactly.
     TIntegracaoRecurso.setName(QStringLiteral("TIntegracaoRecurso"));
     TIntegracaoRecurso.setDatabaseName(base);
-    TIntegracaoRecurso.SQL().setLines({
-        QStringLiteral("select r.id_integracao_recurso, r.id_integracao_api, r.nome_recurso, r.stored_procedure,"),
-        QStringLiteral("       r.frequencia, r.id_job, r.resolve_automatico, r.ponteiro_integracao, r.ultima_mensagem"),
-        QStringLiteral("  from palun_mat.integracao_recurso r"),
+    TIntegracaoRecurso.SQL().setLines(integracao::LinhasColunasRecurso() + QStringList{
         QStringLiteral(" where r.id_integracao_api = :id_integracao_api"),
         QStringLiteral("   and upper(r.nome_recurso) = upper( :nome_recurso )"),
         QStringLiteral("   and upper(r.stored_procedure) = upper( :stored_procedure )"),
