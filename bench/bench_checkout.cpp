@@ -4,9 +4,7 @@
 #include "fakes/CheckoutPeer.h"
 #include "fakes/DemoServices.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
-#include "integrations/rest/KalvetorCheckout_API_Conn.h"
 #include "platform/db/Database.h"
-#include "platform/db/ServerHooks.h"
 #include "platform/net/Http.h"
 
 #include "DemoDatabase.h"
@@ -62,28 +60,6 @@ void BM_GetBruto(benchmark::State& state) {
     f.cielo->clearRequests();
 }
 BENCHMARK(BM_GetBruto)->Iterations(200)->Unit(benchmark::kMicrosecond);
-
-void BM_RequestJson(benchmark::State& state) {
-    fixture();
-    TKalvetorCheckoutConn c;
-    const QString recurso = state.range(0) ? QStringLiteral("ConsultarPagamentoCheckoutOrderNumber") : QString();
-    for (auto _ : state) {
-        int status = 0;
-        QString json;
-        c.RequestJson(QStringLiteral("38001"), QStringLiteral("G"), QStringLiteral("orders"), recurso, QStringLiteral("38001"),
-                      net::Json::object(), QStringLiteral("demo-38001"), status, json, QStringLiteral("G"), TAutenticacao::OAUTH2, false, true);
-    }
-}
-BENCHMARK(BM_RequestJson)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMicrosecond);
-
-void BM_SoLogin(benchmark::State& state) {
-    Checkout& f = fixture();
-    for (auto _ : state) {
-        auto c = db::connect(f.path, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
-        TDataModule_Library::HabilitaFuncao(*c);
-    }
-}
-BENCHMARK(BM_SoLogin)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
