@@ -93,6 +93,19 @@ std::unique_ptr<SatPeer> servicoSat(const QString& senha) {
     return std::make_unique<SatPeer>(QStringLiteral("11222333000181"), QStringLiteral("loja"), QStringLiteral("caixa2"), senha);
 }
 
+std::unique_ptr<CheckoutPeer> checkout() {
+    auto peer = std::make_unique<CheckoutPeer>(QStringLiteral("palun-demo"), QString());
+    const QByteArray autorizado = R"(,"payment":{"createdDate":"%1T09:00:00Z","finishedDate":"%1T09:01:00Z","status":"Authorized",)"
+                                  R"("authorizationCode":"%2","brand":"%3"}})";
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    peer->pagamentoPedido(QStringLiteral("demo-38001"), (R"({"cart":{"items":[{"unitPrice":104790}]})" +
+                                                         QString::fromUtf8(autorizado).arg(hoje, QStringLiteral("DEMO01"), QStringLiteral("Visa")).toUtf8()));
+    peer->pagamentoPedido(QStringLiteral("demo-38002"), (R"({"cart":{"items":[{"unitPrice":88095}]})" +
+                                                         QString::fromUtf8(autorizado).arg(hoje, QStringLiteral("DEMO02"), QStringLiteral("Master")).toUtf8()));
+    peer->statusTransacao(2);
+    return peer;
+}
+
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
     int achados = 0;
     const QDir dir(pasta);

@@ -1,6 +1,7 @@
 #pragma once
 // The fakes the demo runs beside the host (palun-fake-services): the manager with the demo's
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
+#include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "fakes/PlugBoletoPeer.h"
 #include "fakes/SatPeer.h"
@@ -14,6 +15,9 @@ constexpr int kPortaManager = 8095;
 // The insurer's registration service (ATM); PALUN_FAKE_PORTA_ATM gives it another port (0: a free one).
 constexpr int kPortaAtm = 8096;
 constexpr const char* kVariavelPortaAtm = "PALUN_FAKE_PORTA_ATM";
+// The card checkout service; PALUN_FAKE_PORTA_CHECKOUT gives it another port (0: a free one).
+constexpr int kPortaCheckout = 8138;
+constexpr const char* kVariavelPortaCheckout = "PALUN_FAKE_PORTA_CHECKOUT";
 // The slip registration service; PALUN_FAKE_PORTA_BOLETOS gives it another port (0: a free one).
 constexpr int kPortaBoletos = 8097;
 constexpr const char* kVariavelPortaBoletos = "PALUN_FAKE_PORTA_BOLETOS";
@@ -52,5 +56,9 @@ std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 // Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
 // started; it knows the demo's vehicle of loading list 39500 and registers the rest.
 std::unique_ptr<TrafegusPeer> trafegus();
+
+// The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
+// orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.
+std::unique_ptr<CheckoutPeer> checkout();
 
 }  // namespace fakes::demo

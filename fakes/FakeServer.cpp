@@ -61,6 +61,9 @@ void FakeServer::start() { start(0); }
 void FakeServer::start(int porta) {
     if (impl_->thread.joinable()) return;
     auto& s = *impl_->server;
+    // A reply's headers and body go out at once: a client that keeps its connection would
+    // otherwise wait for its delayed acknowledgement on every request.
+    s.set_tcp_nodelay(true);
     auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
         Request r;
         r.method = QByteArray::fromStdString(in.method);

@@ -72,6 +72,8 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString& Tabela, const QString& 
                                           const QString& Filtro, const Variant& Valor);
 // Next value of the sequence (name trimmed); raises "Sequence <name> não existe!" on any failure.
 double ProximaSequencia(const QString& Sequencia);
+// The same on the database of that name (a side connection of its own).
+double ProximaSequencia(const QString& Sequencia, const QString& NomeBanco);
 // A query on Data_Base with the text, open; the caller owns it.
 std::unique_ptr<db::Query> AbreConsulta(const QString& SQL);
 // Closes and reopens the dataset, back on the row it was on when that row is still there.

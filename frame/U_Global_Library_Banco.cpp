@@ -13,10 +13,10 @@
 
 namespace {
 
-std::unique_ptr<db::Query> consulta(const QStringList& linhas) {
-    BaseDeDados();  // a clear error when the data module is not loaded
+std::unique_ptr<db::Query> consulta(const QStringList& linhas, const QString& banco = QStringLiteral("Data_Base")) {
+    if (banco == QLatin1String("Data_Base")) BaseDeDados();  // a clear error when the data module is not loaded
     auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->setDatabaseName(banco);
     q->SQL().setLines(linhas);
     return q;
 }
@@ -133,12 +133,14 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString& Tabela, const QString& 
     return params;
 }
 
-double ProximaSequencia(const QString& Sequencia) {
+double ProximaSequencia(const QString& Sequencia) { return ProximaSequencia(Sequencia, QStringLiteral("Data_Base")); }
+
+double ProximaSequencia(const QString& Sequencia, const QString& NomeBanco) {
     const QString nome = Sequencia.trimmed();
     const QString erro = QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
     if (!identificador(nome)) throw core::Exception(erro);
     try {
-        auto q = consulta({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        auto q = consulta({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")}, NomeBanco);
         q->Open();
         return q->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (const core::EDatabaseError& e) {

@@ -75,6 +75,14 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: monitoramento de viagens não iniciado: %s\n", e.what());
     }
+    auto checkout = fakes::demo::checkout();
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaCheckout);
+        checkout->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaCheckout);
+        std::fprintf(stderr, "palun-fake-services: checkout de cartão em %s\n", checkout->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: checkout de cartão não iniciado: %s\n", e.what());
+    }
     // The slip service only with the host's log-in for it (settings PlugBoleto/*).
     auto boletos = fakes::demo::servicoBoletos();
     if (boletos) {
@@ -103,6 +111,7 @@ int main() {
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
+    checkout->stop();
     if (boletos) boletos->stop();
     trafegus->stop();
     ravex.stop();

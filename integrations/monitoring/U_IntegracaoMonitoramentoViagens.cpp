@@ -24,7 +24,7 @@ TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens = nullptr;
 namespace {
 
 const QString kBase = QStringLiteral("Data_Base");
-const QString kMascaraData = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+const QString kMascaraDataHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
 constexpr int kMinutosToken = 120;
 
 void prepara(db::Query& q, const char* nome, const QStringList& linhas) {
@@ -586,7 +586,7 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
     Q_ParametrosIntegracao.Open();
     if (Q_ParametrosIntegracao.IsEmpty()) return;
     const double idRecurso = Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_recurso")).AsFloat();
-    const QString agora = core::FormatDateTime(kMascaraData, core::Now());
+    const QString agora = core::FormatDateTime(kMascaraDataHora, core::Now());
     const QString mensagem = layout() == QLatin1String("T") ? vMsgRetorno : AJsonRetorno.left(2000);
 
     db::Query insere;

@@ -1,5 +1,9 @@
 #include "integrations/rest/Integracao_Tabelas.h"
 
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+
 namespace integracao {
 
 TTipoOperacao RetornaTipoOperacao(const QString& AOperacao) {
@@ -57,5 +61,44 @@ net::Json RetornaJsonErro(const QString& mensagem) {
     erro["message"] = net::utf8(mensagem);
     return erro;
 }
+
+QString RetornaOperacao(const QString& AOperacao) {
+    switch (RetornaTipoOperacao(AOperacao)) {
+    case TTipoOperacao::Exclusao: return QStringLiteral("delete");
+    case TTipoOperacao::Inclusao: return QStringLiteral("insert");
+    default: return QStringLiteral("update");
+    }
+}
+
+net::Json RetornaHeadJson(const QString& ADocumento, const QString& AOperacao, const QString& Aid_integracao) {
+    net::Json head = net::Json::object();
+    head["documento"] = net::utf8(ADocumento);
+    head["operacao"] = net::utf8(AOperacao);
+    try {
+        head["id_integracao"] = net::numberFromText(Aid_integracao);
+    } catch (const core::EConvertError&) {
+        throw core::EConvertError(
+            QStringLiteral("O identificador '%1' do documento %2 não é numérico; nada foi enviado.").arg(Aid_integracao, ADocumento));
+    }
+    return head;
+}
+
+QStringList LinhasUrlApi() {
+    return {
+        QStringLiteral("       CASE WHEN substr(api.url, length(api.url), 1) = '/' THEN substr(api.url, 1, length(api.url) - 1)"),
+        QStringLiteral("            ELSE api.url END url,"),
+        QStringLiteral("       trim(api.usuario) usuario,"),
+    };
+}
+
+QStringList LinhasColunasRecurso() {
+    return {
+        QStringLiteral("select r.id_integracao_recurso, r.id_integracao_api, r.nome_recurso, r.stored_procedure,"),
+        QStringLiteral("       r.frequencia, r.id_job, r.resolve_automatico, r.ponteiro_integracao, r.ultima_mensagem"),
+        QStringLiteral("  from palun_mat.integracao_recurso r"),
+    };
+}
+
+QString CarimboLog() { return core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), core::Now()); }
 
 }  // namespace integracao

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace integracao {
 
@@ -37,5 +38,17 @@ TSituacaoIntegracao SituacaoDoStatus(int status, TEscritorLog escritor = TEscrit
 
 // {"errorCode": "404", "status": "Erro", "message": mensagem}
 net::Json RetornaJsonErro(const QString& mensagem);
+
+// The word of the operation the REST clients put in their heads: "delete", "insert" or "update".
+QString RetornaOperacao(const QString& AOperacao);
+// {"documento", "operacao", "id_integracao" as the number Aid_integracao is}; EConvertError when
+// Aid_integracao is not a number: the document would not be JSON.
+net::Json RetornaHeadJson(const QString& ADocumento, const QString& AOperacao, const QString& Aid_integracao);
+// The select lines of the REST clients: the API's "url" with one trailing "/" removed (after
+// "api.nome,"), and the resource's columns (alias r).
+QStringList LinhasUrlApi();
+QStringList LinhasColunasRecurso();
+// The log's timestamp_log and the resource's ponteiro_integracao: now as "dd/mm/yyyy hh:nn:ss".
+QString CarimboLog();
 
 }  // namespace integracao

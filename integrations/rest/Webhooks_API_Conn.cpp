@@ -17,8 +17,6 @@ QString nomeUnico() {
     return QStringLiteral("Conexao_Webhooks_%1").arg(proximo++);
 }
 
-QString agora() { return core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), core::Now()); }
-
 // What the reply is read with: a Portuguese "mensagem" stands for "message".
 QString mensagemDaResposta(const net::Json& resposta) {
     if (resposta.contains("message")) return net::memberText(resposta, "message");
@@ -45,12 +43,8 @@ TConexao::TConexao(QObject* owner) : QObject(owner), Conexao(nomeUnico()) {
     const QString base = Conexao.DatabaseName();
     TDadosAPI.setName(QStringLiteral("TDadosAPI"));
     TDadosAPI.setDatabaseName(base);
-    TDadosAPI.SQL().setLines({
-        QStringLiteral("select api.id_integracao_api,"),
-        QStringLiteral("       api.nome,"),
-        QStringLiteral("       CASE WHEN substr(api.url, length(api.url), 1) = '/' THEN substr(api.url, 1, length(api.url) - 1)"),
-        QStringLiteral("            ELSE api.url END url,"),
-        QStringLiteral("       trim(api.usuario) usuario,"),
+    TDadosAPI.SQL().setLines(QStringList{QStringLiteral("select api.id_integracao_api,"), QStringLiteral("       api.nome,")} +
+                             integracao::LinhasUrlApi() + QStringList{
         QStringLiteral("       trim(api.senha) senha"),
         QStringLiteral("  from palun_mat.integracao_api api"),
         QStringLiteral(" where UPPER(nome) = :nome_api"),
@@ -59,10 +53,7 @@ TConexao::TConexao(QObject* owner) : QObject(owner), Conexao(nomeUnico()) {
     // One resource of the API the name resolved to, its service compared exactly.
     TIntegracaoRecurso.setName(QStringLiteral("TIntegracaoRecurso"));
     TIntegracaoRecurso.setDatabaseName(base);
-    TIntegracaoRecurso.SQL().setLines({
-        QStringLiteral("select r.id_integracao_recurso, r.id_integracao_api, r.nome_recurso, r.stored_procedure,"),
-        QStringLiteral("       r.frequencia, r.id_job, r.resolve_automatico, r.ponteiro_integracao, r.ultima_mensagem"),
-        QStringLiteral("  from palun_mat.integracao_recurso r"),
+    TIntegracaoRecurso.SQL().setLines(integracao::LinhasColunasRecurso() + QStringList{
         QStringLiteral(" where r.id_integracao_api = :id_integracao_api"),
         QStringLiteral("   and upper(r.nome_recurso) = upper( :nome_recurso )"),
         QStringLiteral("   and upper(r.stored_procedure) = upper( :stored_procedure )"),
@@ -157,25 +148,10 @@ QString TConexao::RetornaNomeServico(const QString& ANomeApi, const QString& ANo
                          {{QStringLiteral("NomeRecurso"), ANomeRecurso}, {QStringLiteral("nomeApi"), ANomeApi}}, ANomeRecurso);
 }
 
-QString TConexao::RetornaOperacao(const QString& AOperacao) {
-    switch (integracao::RetornaTipoOperacao(AOperacao)) {
-    case TTipoOperacao::Exclusao: return QStringLiteral("delete");
-    case TTipoOperacao::Inclusao: return QStringLiteral("insert");
-    default: return QStringLiteral("update");
-    }
-}
+QString TConexao::RetornaOperacao(const QString& AOperacao) { return integracao::RetornaOperacao(AOperacao); }
 
 net::Json TConexao::RetornaHeadJson(const QString& ADocumento, const QString& AOperacao, const QString& Aid_integracao) {
-    net::Json head = net::Json::object();
-    head["documento"] = net::utf8(ADocumento);
-    head["operacao"] = net::utf8(AOperacao);
-    try {
-        head["id_integracao"] = net::numberFromText(Aid_integracao);
-    } catch (const core::EConvertError&) {
-        throw core::EConvertError(
-            QStringLiteral("O identificador '%1' do documento %2 não é numérico; nada foi enviado.").arg(Aid_integracao, ADocumento));
-    }
-    return head;
+    return integracao::RetornaHeadJson(ADocumento, AOperacao, Aid_integracao);
 }
 
 QString TConexao::RetornaNomeRecurso(double AIdApi, const QString& AServico) {
@@ -226,7 +202,7 @@ void TConexao::GravaLogIntegracao(const QString& AServico, TTipoOperacao tipo, c
     TIntegracaoLog.Append();
     TIntegracaoLog.FieldByName(QStringLiteral("id_integracao_log")).setAsFloat(idLog);
     TIntegracaoLog.FieldByName(QStringLiteral("id_integracao_recurso")).setAsFloat(idRecurso);
-    TIntegracaoLog.FieldByName(QStringLiteral("timestamp_log")).setAsString(agora());
+    TIntegracaoLog.FieldByName(QStringLiteral("timestamp_log")).setAsString(integracao::CarimboLog());
     TIntegracaoLog.FieldByName(QStringLiteral("identificador")).setAsString(identificador);
     TIntegracaoLog.FieldByName(QStringLiteral("chave")).setAsString(chave);
     TIntegracaoLog.FieldByName(QStringLiteral("situacao")).setAsString(situacao.situacao);
@@ -238,7 +214,7 @@ void TConexao::GravaLogIntegracao(const QString& AServico, TTipoOperacao tipo, c
 
     if (superados == 0) {
         TIntegracaoRecurso.Edit();
-        TIntegracaoRecurso.FieldByName(QStringLiteral("ponteiro_integracao")).setAsString(agora());
+        TIntegracaoRecurso.FieldByName(QStringLiteral("ponteiro_integracao")).setAsString(integracao::CarimboLog());
         TIntegracaoRecurso.FieldByName(QStringLiteral("ultima_mensagem")).setAsString(situacao.ultimaMensagem);
         TIntegracaoRecurso.Post();
     }

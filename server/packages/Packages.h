@@ -39,6 +39,7 @@ void registerNfeEmissao(Registry& r);                    // the own NF-e staging
 void registerPkgSupplierPay(Registry& r);              // PALUN_VEN.PKG_SUPPLIER_PAY, the credit service's stand-in
 void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISCAL.GERAR_NFE, the own NF-e record of a document
 void registerPkgComprovanteRetencaoIva(Registry& r);  // PALUN_FIS.PKG_COMPROVANTE_RETENCAO_IVA, PALUN.EXTENSO_ESPANHOL
+void registerPkgPedido(Registry& r);                  // PALUN_VEN.PKG_PEDIDO, the card checkout's amounts and link notice
 void registerPkgNotaSaida(Registry& r);               // PALUN_VEN.PKG_NOTA_SAIDA, the undo of an order's billing
 
 inline void registerAll(Registry& r) {
@@ -74,6 +75,7 @@ inline void registerAll(Registry& r) {
     registerGeracaoNfe(r);
     registerPkgCte(r);
     registerPkgComprovanteRetencaoIva(r);
+    registerPkgPedido(r);
     registerPkgSupplierPay(r);
     registerPkgNotaSaida(r);
 }

@@ -197,12 +197,13 @@ TEST_F(VendasCartao, EachAuthorisedCardSoldNoteIsCapturedAndAFailedCaptureGoesBa
     EXPECT_EQ(roteiro.criados, 1);
 }
 
-TEST_F(VendasCartao, WithoutTheCheckoutIntegrationTheSendOfTheLoadingListSaysSoInRedAndGoesOn) {
+TEST_F(VendasCartao, WhenTheCheckoutCannotLogInTheSendOfTheLoadingListSaysSoInRedAndGoesOn) {
     naLista([&](TF_eDoc& f) {
         screen::click(f.btnEnvia);
         const QString texto = log(f);
         EXPECT_TRUE(texto.contains(kConsultando)) << texto.toStdString();
-        EXPECT_EQ(cor(f, QStringLiteral("Integração de pagamento com cartão não disponível nesta versão do sistema.")), ui::clRed);
+        // The manager's session was handed over with no log-in for the checkout's own connection.
+        EXPECT_EQ(cor(f, QStringLiteral("Não foi possível conectar ao banco de dados.")), ui::clRed) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NFE 4601"))) << texto.toStdString();
     });
     // Both notes went to the manager; the card-sold one waits in processing for its capture.

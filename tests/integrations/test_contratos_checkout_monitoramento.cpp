@@ -1,5 +1,5 @@
-// The checkout client and the trip-monitoring screen as the manager drives them before their
-// integrations come: every call says it is not available and nothing counts as done.
+// The checkout client as the manager drives it (replaceable by its tests) and the trip-monitoring
+// screen before its integration comes: nothing counts as done unless it was done.
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
 #include "platform/ui/Bars.h"
@@ -18,17 +18,17 @@ public:
     }
 };
 
-TEST(ContratoCheckout, BothCallsAnswerNotAvailableWithAnEmptyReplyUntilTheIntegrationComes) {
+const QString kSemBanco = QStringLiteral("Não foi possível conectar ao banco de dados.");
+
+TEST(ContratoCheckout, WithoutADatabaseBothCallsAnswerTheConnectionErrorWithAnEmptyReply) {
     auto c = TCieloCheckout::cria();
     ASSERT_TRUE(c);
     QString json = QStringLiteral("antigo");
-    EXPECT_EQ(c->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("10"), json),
-              QStringLiteral("Integração de pagamento com cartão não disponível nesta versão do sistema."));
-    EXPECT_EQ(json, QStringLiteral("{}"));
+    EXPECT_EQ(c->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("10"), json), kSemBanco);
+    EXPECT_EQ(json, QString());
     json = QStringLiteral("antigo");
-    EXPECT_EQ(c->CapturarTransacao(QStringLiteral("10"), json), checkout::textoIndisponivel());
-    EXPECT_EQ(json, QStringLiteral("{}"));
-    EXPECT_NE(checkout::textoIndisponivel(), QStringLiteral("OK"));
+    EXPECT_EQ(c->CapturarTransacao(QStringLiteral("10"), json), kSemBanco);
+    EXPECT_EQ(json, QString());
 }
 
 TEST(ContratoCheckout, AReplacedFactoryMakesEveryClientUntilItIsPutBack) {
@@ -41,11 +41,11 @@ TEST(ContratoCheckout, AReplacedFactoryMakesEveryClientUntilItIsPutBack) {
     QString json;
     EXPECT_EQ(TCieloCheckout::cria()->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("7"), json), QStringLiteral("OK"));
     EXPECT_EQ(json, QStringLiteral("{\"pedido\":7}"));
-    EXPECT_EQ(TCieloCheckout::cria()->CapturarTransacao(QStringLiteral("7"), json), checkout::textoIndisponivel())
-        << "what the double does not script stays the contract's";
+    EXPECT_EQ(TCieloCheckout::cria()->CapturarTransacao(QStringLiteral("7"), json), kSemBanco)
+        << "what the double does not script stays the system's";
     EXPECT_EQ(criados, 2);
     TCieloCheckout::defineFabrica(anterior);
-    EXPECT_EQ(TCieloCheckout::cria()->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("7"), json), checkout::textoIndisponivel());
+    EXPECT_EQ(TCieloCheckout::cria()->ConsultarPagamentoCheckoutOrderNumber(QStringLiteral("7"), json), kSemBanco);
     EXPECT_EQ(criados, 2);
 }
 
