@@ -310,8 +310,10 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
     }
 }
 
-void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString&) {
-    // The Ravex query sets come with that provider.
+void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso) {
+    if (layout() != QLatin1String("X")) return;
+    if (vProcesso == QLatin1String("EnviaPedidoRavex")) abreQuerysPedidoRavex();
+    else if (vProcesso == QLatin1String("MonitoramentoRavex")) abreQuerysViagemRavex();
 }
 
 void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick(QObject*) {

@@ -135,6 +135,46 @@ public:
     // The application code of the header "X-App-Trafegus": the setting "Monitoramento/AppTrafegus".
     static QByteArray appTrafegus();
 
+    // Ravex: the registry of what a trip refers to (customer types, customers with their state
+    // and city, products, orders and their items, vehicle types, carriers, vehicles) and the
+    // billed trip with its deliveries, invoices and invoice items. Each operation stores the id
+    // Ravex returns on the ERP's row at once, so a record is sent only while its id is empty;
+    // true means the caller may go on. Numbers go out written from the value: with a point where
+    // Ravex reads one, else with a decimal comma, whatever the process' format.
+    // The customer type's name: `ADescricaoTipoCliente`, else the type's own description.
+    bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso, const QString& ADescricaoTipoCliente = QString());
+    bool ObterEstado(double AIdAPI, const QString& ARecurso);
+    bool ObterCidade(double AIdAPI, const QString& ARecurso);
+    bool enviarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool enviarProdutos(double AIdAPI, const QString& ARecurso);
+    bool enviarPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarItensPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarTipoVeiculo(double AIdAPI, const QString& ARecurso);
+    bool localizarTransportadora(double AIdAPI, const QString& ARecurso);
+    bool enviarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    bool localizarViagemFaturadaIdentificador(double AIdApi, const QString& ARecurso);
+    bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool localizarEntrega(double AIdApi, const QString& ARecurso);
+    bool enviarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    // The order's queries for vSequencialPedido: Q_Pedido, then Q_ValidaClienteRavex for its
+    // customer (vCodigoCliente and vSequencialTipoCliente from them).
+    void abreQuerysPedidoRavex();
+    // The order's items (Q_ItemPedido) for vSequencialPedido, before each walk of them.
+    void abreItensPedidoRavex();
+    // The vehicle queries for the equipment the caller names (the cargo's vehicle).
+    void abreQuerysVeiculoRavex(double ACodigoEquipamento);
+    // Q_ViagemFaturada, Q_Entregas and Q_NotasFiscais for the loading list and the company.
+    void abreQuerysViagemRavex();
+    // The invoice's items (Q_ItensNotasFiscais) on the loading list and the company.
+    void abreItensNotaFiscalRavex(double AIdNotaFiscal);
+    db::Query Q_Pedido, Q_ValidaClienteRavex, Q_ItemPedido, Q_Peso, Q_TipoVeiculo, Q_Veiculo, Q_ViagemFaturada, Q_Entregas,
+        Q_NotasFiscais, Q_ItensNotasFiscais;
+
     // The reply of the send while its actions are not there.
     static QString textoIndisponivel();
 

@@ -41,6 +41,7 @@ void registerGeracaoNfe(Registry& r);                 // PALUN_NFE.PKG_NOTA_FISC
 void registerPkgComprovanteRetencaoIva(Registry& r);  // PALUN_FIS.PKG_COMPROVANTE_RETENCAO_IVA, PALUN.EXTENSO_ESPANHOL
 void registerPkgPedido(Registry& r);                  // PALUN_VEN.PKG_PEDIDO, the card checkout's amounts and link notice
 void registerPkgNotaSaida(Registry& r);               // PALUN_VEN.PKG_NOTA_SAIDA, the undo of an order's billing
+void registerPkgEntidade(Registry& r);                // PALUN_VEN.PKG_ENTIDADE, an entity's phone
 
 inline void registerAll(Registry& r) {
     registerPalun(r);
@@ -78,6 +79,7 @@ inline void registerAll(Registry& r) {
     registerPkgPedido(r);
     registerPkgSupplierPay(r);
     registerPkgNotaSaida(r);
+    registerPkgEntidade(r);
 }
 
 // A package variable of the calling session (Null when never set).
