@@ -139,4 +139,13 @@ std::unique_ptr<TrafegusPeer> trafegus() {
     return peer;
 }
 
+std::unique_ptr<RavexPeer> ravexRest() {
+    auto peer = std::make_unique<RavexPeer>(QStringLiteral("palun-demo"), QString());
+    peer->conhece(QStringLiteral("estado"), QStringLiteral("SP/Brasil"), 35);
+    peer->conhece(QStringLiteral("estado"), QStringLiteral("MS/Brasil"), 50);
+    peer->conhece(QStringLiteral("cidade"), QStringLiteral("35/Presidente Prudente"), 3541406);
+    peer->conhece(QStringLiteral("cidade"), QStringLiteral("50/Campo Grande"), 5002704);
+    return peer;
+}
+
 }  // namespace fakes::demo

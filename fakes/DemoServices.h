@@ -4,6 +4,7 @@
 #include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "fakes/PlugBoletoPeer.h"
+#include "fakes/RavexPeer.h"
 #include "fakes/SatPeer.h"
 #include "fakes/TrafegusPeer.h"
 
@@ -32,6 +33,9 @@ constexpr const char* kVariavelPortaTrafegus = "PALUN_FAKE_PORTA_TRAFEGUS";
 // The trip-monitoring service (SOAP); PALUN_FAKE_PORTA_RAVEX gives it another port (0: a free one).
 constexpr int kPortaRavex = 8141;
 constexpr const char* kVariavelPortaRavex = "PALUN_FAKE_PORTA_RAVEX";
+// Ravex over REST (trip monitoring of layout "X"); PALUN_FAKE_PORTA_RAVEX_REST gives it another port (0: a free one).
+constexpr int kPortaRavexRest = 8143;
+constexpr const char* kVariavelPortaRavexRest = "PALUN_FAKE_PORTA_RAVEX_REST";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -56,6 +60,10 @@ std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 // Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
 // started; it knows the demo's vehicle of loading list 39500 and registers the rest.
 std::unique_ptr<TrafegusPeer> trafegus();
+
+// Ravex over REST for the demo's user "palun-demo" with any password, not started; it knows the
+// states and cities of the demo's customers (SP, MS; Presidente Prudente, Campo Grande).
+std::unique_ptr<RavexPeer> ravexRest();
 
 // The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
 // orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.

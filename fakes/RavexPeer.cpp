@@ -188,10 +188,11 @@ bool RavexPeer::admit(const RawRequest& request, Reply& refusal) {
 }
 
 void RavexPeer::maskBody(Request& request) const {
-    // The right password becomes "***", any other "***?": the grant tells them apart, the log
-    // shows neither.
+    // The right password (any, without one set) becomes "***", any other "***?": the grant tells
+    // them apart, the log shows neither.
     for (auto& [nome, valor] : request.form)
-        if (nome == QLatin1String("password")) valor = valor == senha_ ? QStringLiteral("***") : QStringLiteral("***?");
+        if (nome == QLatin1String("password"))
+            valor = senha_.isEmpty() || valor == senha_ ? QStringLiteral("***") : QStringLiteral("***?");
     static const QRegularExpression senha(QStringLiteral("(^|&)password=[^&]*"));
     request.body = QString::fromUtf8(request.body).replace(senha, QStringLiteral("\\1password=***")).toUtf8();
 }

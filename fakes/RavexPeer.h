@@ -17,6 +17,7 @@ namespace fakes {
 
 class RavexPeer : public FakeServer {
 public:
+    // Without `senha` the grant takes any password of the user.
     RavexPeer(QString usuario, QString senha);
 
     enum class Resultado {

@@ -108,12 +108,21 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: Trafegus não iniciado: %s\n", e.what());
     }
+    auto ravexRest = fakes::demo::ravexRest();
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaRavexRest);
+        ravexRest->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaRavexRest);
+        std::fprintf(stderr, "palun-fake-services: Ravex (REST) em %s\n", ravexRest->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: Ravex (REST) não iniciado: %s\n", e.what());
+    }
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
     checkout->stop();
     if (boletos) boletos->stop();
     trafegus->stop();
+    ravexRest->stop();
     ravex.stop();
     atm.stop();
     sat->stop();

@@ -484,13 +484,15 @@ bool TF_IntegracaoMonitoramentoViagens::enviarGrupoReferencia(double AIdAPI, con
     op.endereco = [](const QString& r) { return r; };
     op.corpo = [this, ADescricaoTipoCliente] {
         QString nome = ADescricaoTipoCliente.trimmed();
-        if (nome.isEmpty())
-            nome =
-                db::selectValue(db::Database::find(kRxBase)->connection(),
-                                QStringLiteral("select descricao from palun_fin.tipo_cliente where sequencial_tipo_cliente = :1"),
-                                {vSequencialTipoCliente})
-                    .toString()
-                    .trimmed();
+        if (nome.isEmpty()) {
+            db::Query tipo;
+            tipo.setDatabaseName(kRxBase);
+            tipo.SQL().setLines({QStringLiteral("select descricao from palun_fin.tipo_cliente"),
+                                 QStringLiteral(" where sequencial_tipo_cliente = :sequencial_tipo_cliente")});
+            tipo.ParamByName(QStringLiteral("sequencial_tipo_cliente")).setAsFloat(vSequencialTipoCliente);
+            tipo.Open();
+            nome = rxTexto(tipo, "descricao");
+        }
         net::Json o = net::Json::object();
         o["nome"] = net::utf8(nome);
         return o;

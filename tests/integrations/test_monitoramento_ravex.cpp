@@ -2,6 +2,7 @@
 // reference point, products, the order and its items) and of a cargo's vehicle, the billed trip
 // with its deliveries, invoices and items, and its cancel. The operations are driven in the
 // order the screen's actions run them.
+#include "fakes/DemoServices.h"
 #include "fakes/RavexPeer.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Exceptions.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/StdControls.h"
 #include "tests/integrations/IntegracaoAmbiente.h"
+#include "tests/support/Screen.h"
 
 #include <memory>
 
@@ -227,6 +229,18 @@ TEST_F(RavexTela, ACustomerWithoutStateOrCityGetsBothBeforeItsReferencePoint) {
     peer.clearRequests();
     ASSERT_TRUE(integraPedido());
     EXPECT_TRUE(pedidos().isEmpty()) << pedidos().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(RavexTela, TheCustomerTypesNameIsTheCallersWhenItGivesOne) {
+    entra();
+    tela->vSequencialPedido = 44501;
+    tela->abreQuerysPedidoRavex();
+    ASSERT_TRUE(tela->enviarGrupoReferencia(kApiRavex, QStringLiteral("enviarGrupoReferencia"), QStringLiteral(" Atacado ")));
+    EXPECT_EQ(net::dump(corpo(0)), QByteArray(R"({"nome":"Atacado"})"));
+    EXPECT_EQ(valor("select id_integracao_ravex from palun_fin.tipo_cliente where sequencial_tipo_cliente = 44001"),
+              QStringLiteral("5001"));
+    EXPECT_EQ(ambiente->log().last().identificador,
+              QStringLiteral("Confirmação de Envio do Grupo de Referência Concluído INCLUSÃO"));
 }
 
 TEST_F(RavexTela, TheStateAndCityIdsGoWhereTheOrdersStateComesFrom) {
@@ -614,6 +628,8 @@ TEST_F(RavexViagem, TwoUnsentInvoicesSendTheirItemsUnderTheirOwnIdsAndDeliveries
     EXPECT_EQ(net::memberText(corpo(8), "valorUnitario"), QStringLiteral("150"));
     EXPECT_EQ(net::memberText(corpo(10), "valorUnitario"), QStringLiteral("49.9"));
 
+    screen::snapshot(tela.get(), QStringLiteral("monitoramento_ravex_viagem"));
+
     // A new run finds everything sent.
     peer.clearRequests();
     peer.conhece(QStringLiteral("localizaViagem"), QStringLiteral("44600"), 8001);
@@ -711,6 +727,47 @@ TEST_F(RavexViagem, TheLogInPasswordAndTokenNeverReachTheLogs) {
         EXPECT_FALSE((l.jsonEnvio + l.jsonRetorno).contains(QLatin1String("senha-ravex")));
         EXPECT_FALSE((l.jsonEnvio + l.jsonRetorno).contains(QLatin1String("tok-ravex")));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's Birigui company sends loading list 44100 to the fake the demo's services start.
+TEST(RavexDemo, TheDemosBilledLoadingListReachesItsFake) {
+    Ambiente ambiente;
+    auto peer = fakes::demo::ravexRest();
+    peer->start();
+    db::execSql(
+        ambiente.conn(),
+        QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1, senha = 'qualquer' WHERE id_integracao_api = 44001"),
+        {peer->baseUrl()});
+    TF_IntegracaoMonitoramentoViagens tela(nullptr);
+    tela.vCodigoEmpresa = 22001;
+    tela.vSequencialRomaneio = 44100;
+    tela.FormShow(nullptr);
+    ASSERT_EQ(tela.vIdApi, 44001);
+    ASSERT_TRUE(tela.Autenticacao(44001, QStringLiteral("Authenticate")));
+    tela.openQuerys(QStringLiteral("MonitoramentoRavex"));
+    ASSERT_FALSE(tela.Q_ViagemFaturada.IsEmpty());
+    ASSERT_TRUE(tela.enviarViagemFaturada(44001, QStringLiteral("enviarViagemFaturada")));
+    tela.openQuerys(QStringLiteral("MonitoramentoRavex"));
+    EXPECT_EQ(tela.Q_Entregas.RecordCount(), 2);
+    EXPECT_EQ(tela.Q_NotasFiscais.RecordCount(), 2);
+    for (tela.Q_Entregas.First(); !tela.Q_Entregas.Eof(); tela.Q_Entregas.Next()) {
+        tela.vSequencialPedido = tela.Q_Entregas.FieldByName(QStringLiteral("sequencial_pedido")).AsFloat();
+        ASSERT_TRUE(tela.enviarEntrega(44001, QStringLiteral("enviarEntregas")));
+    }
+    tela.openQuerys(QStringLiteral("MonitoramentoRavex"));
+    tela.vSequencialNota = tela.Q_NotasFiscais.FieldByName(QStringLiteral("id_nota_fiscal")).AsFloat();
+    ASSERT_TRUE(tela.enviarNotasFiscais(44001, QStringLiteral("enviarNotasFiscais")));
+    EXPECT_FALSE(tela.vErro);
+    EXPECT_EQ(
+        db::selectValue(ambiente.conn(), QStringLiteral("select count(*) from palun_nfe.item_nota where id_nota_fiscal = 44101 "
+                                                        "and id_integracao_monitoramento is not null"))
+            .toInt(),
+        2);
+    peer->stop();
 }
 
 }  // namespace

@@ -534,6 +534,7 @@ public:
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_ATM"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_SAT"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_TRAFEGUS"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_RAVEX_REST"), QStringLiteral("0"));
         if (comBoletos) {
             for (int i = 0; i < 4; ++i) tokenBoletos += QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             env.insert(QStringLiteral("PALUN_PLUGBOLETO_TOKEN"), tokenBoletos);
