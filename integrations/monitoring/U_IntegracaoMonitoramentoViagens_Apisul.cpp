@@ -321,18 +321,8 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(QObject*) {
             smp->SetPontos(std::move(pontos));
         }
 
-        std::unique_ptr<ApisulLog::RetornoInsereSMP> retorno;
-        try {
-            auto porta = ApisulLog::GetISMP(false, {}, &HTTPRIO().rio);
-            retorno = porta->porta().InsereSMP(token, smp.get());
-        } catch (const core::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            const QString linha = QStringLiteral("Erro: ") + apisul::mensagemDe(e);
-            exibirLog(linha, ui::clRed);
-            log(500, linha);
-            return;
-        }
+        // A failed call ends as any other failure below: "Erro: " and the status-500 row.
+        const auto retorno = ApisulLog::GetISMP(false, {}, &HTTPRIO().rio)->porta().InsereSMP(token, smp.get());
         if (!retorno || !retorno->FTransacaoOk) {
             apisul::mostraErros(*this, retorno.get());
             log(400, memoRetorno->toPlainText());

@@ -42,7 +42,7 @@ VALUES (45702, 45702, 'Supermercado Confiança Bauru S.A.', 'CONFIANÇA', '45888
   'Bauru', 'SP', '17015000', 45002, 'VAREJO');
 INSERT INTO palun_fin.local_entrega (sequencial_local_entrega, codigo_cliente, codigo_local, endereco, numero, bairro, cidade, uf,
   cep, codigo_cidade)
-VALUES (45801, 45702, 'CD', 'Avenida Nações Unidas (Centro de Distribuição)', '22-50', 'Vila Nova Cidade Universitária', 'Bauru',
+VALUES (45801, 45702, 'CD', 'Avenida Nações Unidas', '22-50', 'Vila Nova Cidade Universitária', 'Bauru',
   'SP', '17012-000', 45002);
 
 INSERT INTO palun_ven.romaneio (sequencial_romaneio, codigo_empresa, data, data_saida, sequencial_transportadora, codigo_veiculo,

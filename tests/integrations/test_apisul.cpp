@@ -2,6 +2,7 @@
 // against the fake Apisul service, with the loading list's reference and status, the progress
 // lines and the integration-log rows.
 #include "fakes/ApisulPeer.h"
+#include "fakes/DemoServices.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Field.h"
@@ -304,6 +305,36 @@ TEST_F(Apisul, SearchAndCancelRefuseAMissingOrUnusableReferenceAndRaiseABadToken
     EXPECT_EQ(linhas().last(), "Endereço do serviço Apisul não configurado.|vermelho");
     EXPECT_EQ(rows(), QStringList{QStringLiteral("CancelamentoSMP INCLUSÃO|") + kFalha});
     EXPECT_TRUE(apisul.requests().empty());
+}
+
+TEST(ApisulDemo, TheDemosLoadingListGoesToTheFakeWithTheDemosToken) {
+    testing_integracao::Ambiente ambiente;
+    QTemporaryDir configuracao;
+    core::Settings::setFileForTests(configuracao.filePath(QStringLiteral("palun.ini")));
+    fakes::ApisulPeer apisul{fakes::demo::kTokenApisulDemo};
+    apisul.start();
+    core::Settings().setValue(QStringLiteral("Apisul/Endereco"), apisul.url());
+    {
+        TF_IntegracaoMonitoramentoViagens tela(nullptr);
+        tela.vCodigoEmpresa = 45;
+        tela.vSequencialRomaneio = 45001;
+        tela.FormShow(nullptr);
+        EXPECT_EQ(tela.vIdApi, 45001);
+        tela.Autenticacao(tela.vIdApi, QStringLiteral("SMP"));
+        tela.btnApisulEnviaClick(nullptr);
+        ASSERT_EQ(apisul.requests().size(), 1u);
+        const QByteArray wire = apisul.requests()[0].body;
+        EXPECT_TRUE(wire.contains("<token>***</token>")) << "the demo's token is the fake's";
+        EXPECT_EQ(wire.count("<SMPPontoModeloIntegracao>"), 2);
+        EXPECT_TRUE(wire.contains("<Placa>FRG4A51</Placa>"));
+        EXPECT_TRUE(wire.contains("<ValorCarga>8601.15</ValorCarga>"));
+        EXPECT_TRUE(wire.contains("<Endereco>Avenida Nações Unidas,22-50</Endereco>")) << wire.constData();
+        EXPECT_EQ(db::selectValue(ambiente.conn(), QStringLiteral("SELECT id_integracao_apisul FROM palun_ven.romaneio WHERE sequencial_romaneio = 45001"))
+                      .toString(),
+                  "1001/2026");
+    }
+    apisul.stop();
+    core::Settings::setFileForTests({});
 }
 
 TEST(ApisulEndereco, TheStreetIsCutSoThatTheNumberStaysWithinFiftyCharacters) {

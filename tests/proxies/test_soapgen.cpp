@@ -35,6 +35,12 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
         {"registered twice", "class A xml=A ns=N\norder\n  A\n  A\n", ":7: \"A\" registered twice"},
         {"port type twice", "interface I guid={2} ns=urn:x encoding=utf-8 action=# style=rpc\norder\n", ":4: interface \"I\" twice"},
         {"repeated enumeration value", "enum E xml=E ns=N : a a\norder\n  E\n", ":4: enum values missing or repeated"},
+        {"extends a later class", "class B2 xml=B ns=N extends=A2\nclass A2 xml=A ns=N\norder\n  A2\n  B2\n",
+         ":4: extends a type class not declared before it: \"A2\""},
+        {"extends an element class", "class A2 xml=A ns=N\nelementclass A of=A2\nclass B2 xml=B ns=N extends=A\norder\n  A2\n  A\n  B2\n",
+         ":6: extends a type class not declared before it: \"A\""},
+        {"an element its base has", "class A2 xml=A ns=N\n  el x int opt\nclass B2 xml=B ns=N extends=A2\n  el x int opt\norder\n  A2\n  B2\n",
+         ":6: element \"x\" also in the type class it extends"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
