@@ -121,14 +121,14 @@ protected:
 };
 
 TEST_F(Apisul, TheSendBuildsTheSMPStoresTheReferenceAndTheLastSuccessCode) {
-    apisul.insereAceita(55, 2026, {{1, QStringLiteral("SMP incluída")}, {7, QStringLiteral("Pontos conferidos")}},
+    apisul.insereAceita(55, 2026, {{1, QStringLiteral("SMP incluída")}, {1207, QStringLiteral("Pontos conferidos")}},
                         {{3, QStringLiteral("Veículo sem rastreador")}});
     tela->btnApisulEnviaClick(nullptr);
     EXPECT_EQ(linhas(), (QStringList{"Enviando Romaneio:39100|preto", "Código: 1 - SMP incluída|verde",
-                                     "Código: 7 - Pontos conferidos|verde", "Código: 3 - Veículo sem rastreador|azul",
+                                     "Código: 1207 - Pontos conferidos|verde", "Código: 3 - Veículo sem rastreador|azul",
                                      "SMP Inserido|verde"}));
     EXPECT_EQ(referencia(), "55/2026");
-    EXPECT_EQ(status(), "7") << "two success messages: the second code stays";
+    EXPECT_EQ(status(), "1207") << "two success messages: the second code stays";
     ASSERT_EQ(apisul.requests().size(), 1u);
     const QString wire = QString::fromUtf8(apisul.requests()[0].body);
     EXPECT_TRUE(wire.contains(QStringLiteral("<token>***</token>"))) << "the peer saw its own token";
