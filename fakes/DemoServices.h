@@ -36,6 +36,11 @@ constexpr const char* kVariavelPortaRavex = "PALUN_FAKE_PORTA_RAVEX";
 // Ravex over REST (trip monitoring of layout "X"); PALUN_FAKE_PORTA_RAVEX_REST gives it another port (0: a free one).
 constexpr int kPortaRavexRest = 8143;
 constexpr const char* kVariavelPortaRavexRest = "PALUN_FAKE_PORTA_RAVEX_REST";
+// The risk-management SMP service (Apisul, SOAP); PALUN_FAKE_PORTA_APISUL gives it another port (0: a
+// free one). It takes the token of the demo's Apisul API row (server/demo/045), no real credential.
+constexpr int kPortaApisul = 8144;
+constexpr const char* kVariavelPortaApisul = "PALUN_FAKE_PORTA_APISUL";
+constexpr int kTokenApisulDemo = 450045;
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).

@@ -23,6 +23,10 @@ QByteArray SoapPeer::fault(const QByteArray& code, const QByteArray& text) {
            "</faultcode><faultstring>" + text + "</faultstring></s:Fault></s:Body></s:Envelope>";
 }
 
+QByteArray SoapPeer::textoXml(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;")).toUtf8();
+}
+
 Reply SoapPeer::reply(const Request& request) {
     if (!request.header("Content-Type").startsWith("text/xml"))
         return Reply{415, fault("s:Client", "Content-Type"), "text/xml; charset=utf-8", {}};

@@ -21,6 +21,8 @@ public:
     void answerAll(int status, const QByteArray& envelope);
 
     static QByteArray fault(const QByteArray& code, const QByteArray& text);
+    // A text as element content ("&" and "<" escaped), in UTF-8.
+    static QByteArray textoXml(const QString& text);
 
 private:
     Reply reply(const Request& request);

@@ -106,6 +106,9 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
         core::Settings().setValue(QStringLiteral("SAT/Grupo"), QStringLiteral("loja"));
         core::Settings().setValue(QStringLiteral("SAT/Usuario"), QStringLiteral("caixa2"));
     }
+    // The demo's Apisul SMP service is the fake beside the host (palun-fake-services, port 8144).
+    if (options.database.isEmpty() && setting(QStringLiteral("Apisul/Endereco")).isEmpty())
+        core::Settings().setValue(QStringLiteral("Apisul/Endereco"), QStringLiteral("http://127.0.0.1:8144/ApisulLog.Integracao.SMP.svc"));
     s.user = (options.user.isEmpty() ? setting(kDemoUser, kDemoLogin) : options.user).toUpper();
     s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;
     s.company = options.company;

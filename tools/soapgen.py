@@ -5,7 +5,9 @@ destructors, the descriptor tables, the port type and the guarded registration.
 
 Table lines (a word starting with '#' starts a comment; indentation is free):
   unit <name>                               C++ namespace and file names
-  role <role> <uri>                         service, arrays, message, contract (prefix of CLR names)
+  role <role> <uri> [setting=<key>]         service, arrays, message, contract (prefix of CLR names);
+                                            with setting= the URI is the setting's value when set,
+                                            read when the unit registers
   form qualified|unqualified                elements in their record's namespace or in none
   interface <Name> guid=<g> ns=<ns> encoding=<e> action=<suffix of ns> style=document|rpc
             [returns=<suffix> ret-ns=<ns>]  every operation's return element and its registration
@@ -15,7 +17,10 @@ Table lines (a word starting with '#' starts a comment; indentation is free):
     param <name> <Type> [var|out] [nillable] [ns=<ns>] [items=<name>]
   enum <Name> xml=<x> ns=<ns> : <value>...  wire names in ordinal order
   array <Name> item=<Type> xml=<x> ns=<ns>
-  class <Name> xml=<x> ns=<ns>              a type class; its elements follow, in wire order:
+  class <Name> xml=<x> ns=<ns> [extends=<TypeClass>]
+                                            a type class; its elements follow, in wire order, after
+                                            those of the type class it extends (declared before it),
+                                            which keep their own namespace:
     el <name> <Type> req|nil|opt|optnil [items=<name>]
   elementclass <Name> of=<TypeClass>        shares the type class's XML name and namespace
   order [none]                              the registrations, in order, one per line
@@ -75,6 +80,8 @@ class Unit:
         self.order = []  # list of steps, each a list of (line, what, args)
         self.unregistered = False
         self.lines = {}
+        self.settings = {}   # role -> setting key
+        self.buffers = []    # (role, suffix, default URI) of the namespaces read from settings
 
 
 def fail(path, line, msg):
@@ -131,9 +138,12 @@ def parse(path):
             if kw == 'unit':
                 u.name = ident(path, no, rest[0])
             elif kw == 'role':
-                if len(rest) != 2 or rest[0] not in ('service', 'arrays', 'message', 'contract'):
+                d, flags = kv(rest[2:], path, no, {'setting'})
+                if len(rest) < 2 or flags or rest[0] not in ('service', 'arrays', 'message', 'contract'):
                     fail(path, no, 'role needs a known role and a URI')
                 u.roles[rest[0]] = rest[1]
+                if 'setting' in d:
+                    u.settings[rest[0]] = d['setting']
             elif kw == 'form':
                 if rest not in (['qualified'], ['unqualified']):
                     fail(path, no, 'form is qualified or unqualified')
@@ -183,8 +193,9 @@ def parse(path):
                 d, flags = kv(rest[1:], path, no, {'item', 'xml', 'ns'})
                 add(u, path, no, u.arrays, rest[0], dict(name=rest[0], item=need(d, 'item', path, no), xml=d.get('xml', rest[0]), ns=need(d, 'ns', path, no), line=no))
             elif kw == 'class':
-                d, flags = kv(rest[1:], path, no, {'xml', 'ns'})
-                cur_cls = dict(name=rest[0], xml=d.get('xml', rest[0]), ns=need(d, 'ns', path, no), els=[], base=None, line=no)
+                d, flags = kv(rest[1:], path, no, {'xml', 'ns', 'extends'})
+                cur_cls = dict(name=rest[0], xml=d.get('xml', rest[0]), ns=need(d, 'ns', path, no), els=[], base=None, line=no,
+                               extends=d.get('extends'))
                 add(u, path, no, u.classes, rest[0], cur_cls)
                 cur_op = None
             elif kw == 'el':
@@ -228,7 +239,17 @@ def add(u, path, no, table, name, item):
 
 
 def check(u, path):
+    declared = []
     for c in u.classes.values():
+        if c.get('extends'):
+            x = c['extends']
+            if x not in declared or u.classes[x]['base']:
+                fail(path, c['line'], 'extends a type class not declared before it: "%s"' % x)
+            own = {e['name'] for e in c['els']}
+            for e in all_elements(u, u.classes[x]):
+                if e['name'] in own:
+                    fail(path, c['line'], 'element "%s" also in the type class it extends' % e['name'])
+        declared.append(c['name'])
         if c['base']:
             b = u.classes.get(c['base'])
             if not b or b['base']:
@@ -301,6 +322,42 @@ def ns_uri(u, ns):
     return u.roles['contract'] + ns
 
 
+def ns_role(u, ns):
+    """The role and suffix of a namespace read from a setting, else None."""
+    if ns.startswith('@'):
+        role, suffix = ns[1:], ''
+    elif ':' in ns:
+        return None
+    else:
+        role, suffix = 'contract', ns
+    if role not in u.settings:
+        return None
+    return role, suffix
+
+
+def ns_c(u, ns):
+    """The namespace as a C string expression (a buffer when it comes from a setting)."""
+    r = ns_role(u, ns)
+    if not r:
+        return cstr(ns_uri(u, ns))
+    key = (r[0], r[1], ns_uri(u, ns))
+    if key not in u.buffers:
+        u.buffers.append(key)
+    return 'namespace%d' % (u.buffers.index(key) + 1)
+
+
+def ns_q(u, ns):
+    """The namespace as a QString expression."""
+    c = ns_c(u, ns)
+    return 'QString::fromUtf8(%s)' % c if c.startswith('namespace') else 'QStringLiteral(%s)' % c
+
+
+def all_elements(u, c):
+    """The elements in wire order, those of the extended type classes first, each with its class."""
+    base = all_elements(u, u.classes[c['extends']]) if c.get('extends') else []
+    return base + [dict(e, owner=c) for e in c['els']]
+
+
 def cstr(s):
     return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
@@ -357,7 +414,7 @@ def gen_header(u):
         w.append('extern const soap::ArrayInfo %s_info;' % a['name'])
     w.append('')
     for c in type_classes(u):
-        w.append('class %s : public soap::TRemotable {' % c['name'])
+        w.append('class %s : public %s {' % (c['name'], c['extends'] or 'soap::TRemotable'))
         w.append('public:')
         w.append('    static const soap::ClassInfo info;')
         w.append('    const soap::ClassInfo& classInfo() const override;')
@@ -411,6 +468,12 @@ def gen_header(u):
     w.append('std::span<const soap::EnumInfo* const> Enumerations();')
     w.append('std::span<const soap::ArrayInfo* const> Arrays();')
     w.append('inline constexpr const char* unitName = %s;' % cstr(n))
+    if u.buffers:
+        w.append('')
+        w.append('// The namespaces taken from the settings when the unit registers (the contract\'s own by default).')
+        w.append('inline constexpr int kNamespaceSize = 512;')
+        for k in range(len(u.buffers)):
+            w.append('extern char namespace%d[kNamespaceSize];' % (k + 1))
     w.append('')
     w.append('}  // namespace %s' % n)
     return '\n'.join(w) + '\n'
@@ -458,19 +521,23 @@ def gen_classes(u, chunk):
         w.append('const soap::ClassInfo& %s::classInfo() const { return info; }' % cn)
         if c['base']:
             w.append('const soap::ClassInfo %s::info = {%s, %s, %s, &%s::info, %s, {}, [] { return std::unique_ptr<soap::TRemotable>(new %s); }};' % (
-                cn, cstr(cn), cstr(c['xml']), cstr(ns_uri(u, c['ns'])), c['base'], 'true' if u.qualified else 'false', cn))
+                cn, cstr(cn), cstr(c['xml']), ns_c(u, c['ns']), c['base'], 'true' if u.qualified else 'false', cn))
             continue
-        if c['els']:
+        els = all_elements(u, c)
+        if els:
             w.append('static const soap::ElementInfo %s_elements[] = {' % cn)
-            for e in c['els']:
+            for e in els:
                 cls, en, arr = type_ref(u, e['type'])
-                flag = '&soap::flag<&%s::F%s_Specified>' % (cn, e['name']) if e['occ'] in ('opt', 'optnil') else 'nullptr'
-                w.append('    {%s, soap::Kind::%s, soap::Occurrence::%s, %s, %s, %s, &soap::slot<&%s::F%s>, %s},' % (
-                    cstr(e['name']), kind(u, e['type']), OCC[e['occ']], cls, en, arr, cn, e['name'], flag))
+                on = e['owner']['name']
+                flag = '&soap::flag<&%s::F%s_Specified>' % (on, e['name']) if e['occ'] in ('opt', 'optnil') else 'nullptr'
+                # An inherited element keeps the namespace of the class that declares it.
+                ens = ', %s' % ns_c(u, e['owner']['ns']) if ns_uri(u, e['owner']['ns']) != ns_uri(u, c['ns']) else ''
+                w.append('    {%s, soap::Kind::%s, soap::Occurrence::%s, %s, %s, %s, &soap::slot<&%s::F%s>, %s%s},' % (
+                    cstr(e['name']), kind(u, e['type']), OCC[e['occ']], cls, en, arr, on, e['name'], flag, ens))
             w.append('};')
         w.append('const soap::ClassInfo %s::info = {%s, %s, %s, nullptr, %s, %s, [] { return std::unique_ptr<soap::TRemotable>(new %s); }};' % (
-            cn, cstr(cn), cstr(c['xml']), cstr(ns_uri(u, c['ns'])), 'true' if u.qualified else 'false',
-            '%s_elements' % cn if c['els'] else '{}', cn))
+            cn, cstr(cn), cstr(c['xml']), ns_c(u, c['ns']), 'true' if u.qualified else 'false',
+            '%s_elements' % cn if els else '{}', cn))
         arrays = [e for e in c['els'] if kind(u, e['type']) == 'RecordArray']
         objects = [e for e in c['els'] if owned(u, e['type'])]
         if arrays or objects:
@@ -508,25 +575,68 @@ def attrs(pairs):
     return '"[%s]"' % ', '.join(items) if items else '""'
 
 
+def attrs_q(u, pairs):
+    """The attribute text of a registration as a QString expression; a namespace (a table
+    name) read from a setting is joined in at run time."""
+    if not any(k == 'Namespace' and v and ns_role(u, v) for k, v in pairs):
+        return 'QStringLiteral(%s)' % attrs([(k, ns_uri(u, v) if k == 'Namespace' and v else v) for k, v in pairs])
+    parts = []
+    for k, v in pairs:
+        if not v:
+            continue
+        if k == 'Namespace':
+            parts.append('QStringLiteral("%s=\\"") + %s + QStringLiteral("\\"")' % (k, ns_q(u, v)))
+        else:
+            parts.append('QStringLiteral("%s=\\"%s\\"")' % (k, v))
+    return 'QStringLiteral("[") + ' + ' + QStringLiteral(", ") + '.join(parts) + ' + QStringLiteral("]")'
+
+
 def gen_register(u, steps_per_file):
     n = u.name
     w = []
+    for i in u.ifaces:  # every namespace the routine reads, before its buffers are listed
+        ns_c(u, i['ns'])
+        for op in i['ops']:
+            for p in op['params']:
+                if p['ns']:
+                    ns_c(u, p['ns'])
+        if 'ret-ns' in i:
+            ns_c(u, i['ret-ns'])
     w.append('namespace {')
     w.append('int initCount = 0;')
+    if u.buffers:
+        w.append('')
+        w.append('// The setting\'s value followed by the suffix, when set and short enough; else the default stays.')
+        w.append('void fromSetting(char* buffer, const char* key, const char* suffix) {')
+        w.append('    const QByteArray base = core::Settings().value(QString::fromUtf8(key)).toString().trimmed().toUtf8();')
+        w.append('    const QByteArray uri = base + suffix;')
+        w.append('    if (base.isEmpty() || uri.size() >= kNamespaceSize) return;')
+        w.append('    std::memcpy(buffer, uri.constData(), size_t(uri.size()) + 1);')
+        w.append('}')
     w.append('}  // namespace')
+    if u.buffers:
+        w.append('')
+        for k, (role, suffix, default) in enumerate(u.buffers):
+            w.append('char namespace%d[kNamespaceSize] = %s;' % (k + 1, cstr(default)))
     w.append('')
     for si, step in enumerate(u.order):
         w.append('void registerTypes%d(soap::UnitRegistry& u);' % (si + 1))
     w.append('')
     w.append('void Register%s() {' % n)
     w.append('    if (initCount-- != 0) return;')
+    for k, (role, suffix, default) in enumerate(u.buffers):
+        w.append('    fromSetting(namespace%d, %s, %s);' % (k + 1, cstr(u.settings[role]), cstr(suffix)))
     w.append('    soap::UnitRegistry& u = soap::unitRegistry(QStringLiteral(%s));' % cstr(n))
     for i in u.ifaces:
         svc = ns_uri(u, i['ns'])
         enc = '' if i['encoding'] == '-' else i['encoding']
-        w.append('    u.inv.RegisterInterface(%s_info, QStringLiteral(%s), {}, {}, %s);' % (i['name'], cstr(svc), 'QStringLiteral(%s)' % cstr(enc) if enc else '{}'))
+        w.append('    u.inv.RegisterInterface(%s_info, %s, {}, {}, %s);' % (i['name'], ns_q(u, i['ns']), 'QStringLiteral(%s)' % cstr(enc) if enc else '{}'))
         act = '' if i['action'] == '-' else svc + i['action']
-        w.append('    u.inv.RegisterDefaultSOAPAction(%s_info, %s);' % (i['name'], 'QStringLiteral(%s)' % cstr(act) if act else '{}'))
+        if act and ns_role(u, i['ns']):
+            act_q = '%s + QStringLiteral(%s)' % (ns_q(u, i['ns']), cstr(i['action']))
+        else:
+            act_q = 'QStringLiteral(%s)' % cstr(act) if act else '{}'
+        w.append('    u.inv.RegisterDefaultSOAPAction(%s_info, %s);' % (i['name'], act_q))
         if i['style'] == 'document':
             w.append('    u.inv.RegisterInvokeOptions(%s_info, soap::ioDocument);' % i['name'])
         for op in i['ops']:
@@ -537,13 +647,13 @@ def gen_register(u, steps_per_file):
             for p in op['params']:
                 if not (p['nillable'] or p['ns'] or p['items']):
                     continue
-                a = attrs([('Namespace', ns_uri(u, p['ns']) if p['ns'] else ''), ('ArrayItemName', p['items'] or '')])
-                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), %s);' % (
+                a = attrs_q(u, [('Namespace', p['ns'] or ''), ('ArrayItemName', p['items'] or '')])
+                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, %s, %s);' % (
                     i['name'], cstr(op['name']), cstr(p['name']), a, 'soap::mfNillable' if p['nillable'] else 'soap::mfNone'))
             if 'returns' in i:
                 ret = op['name'] + i['returns']
-                a = attrs([('Namespace', ns_uri(u, i['ret-ns']) if 'ret-ns' in i else '')])
-                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfNillable);' % (
+                a = attrs_q(u, [('Namespace', i['ret-ns'] if 'ret-ns' in i else '')])
+                w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, %s, soap::mfNillable);' % (
                     i['name'], cstr(op['name']), cstr(ret), a))
     for si in range(len(u.order)):
         w.append('    registerTypes%d(u);' % (si + 1))
@@ -579,13 +689,13 @@ def gen_steps(u, si, step):
         if name in u.classes:
             c = u.classes[name]
             ext = c['xml'] if c['xml'] != name else ''
-            w.append('    u.rem.RegisterXSClass(%s::info, QStringLiteral(%s), QStringLiteral(%s), %s, false, soap::ocDefault);' % (
-                name, cstr(ns_uri(u, c['ns'])), cstr(name), 'QStringLiteral(%s)' % cstr(ext) if ext else '{}'))
+            w.append('    u.rem.RegisterXSClass(%s::info, %s, QStringLiteral(%s), %s, false, soap::ocDefault);' % (
+                name, ns_q(u, c['ns']), cstr(name), 'QStringLiteral(%s)' % cstr(ext) if ext else '{}'))
         else:
             t = u.enums.get(name) or u.arrays.get(name)
             ext = t['xml'] if t['xml'] != name else ''
-            w.append('    u.rem.RegisterXSInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), %s);' % (
-                name, cstr(ns_uri(u, t['ns'])), cstr(name), 'QStringLiteral(%s)' % cstr(ext) if ext else '{}'))
+            w.append('    u.rem.RegisterXSInfo(%s_info, %s, QStringLiteral(%s), %s);' % (
+                name, ns_q(u, t['ns']), cstr(name), 'QStringLiteral(%s)' % cstr(ext) if ext else '{}'))
     w.append('}')
     w.append('')
     return w
@@ -595,7 +705,7 @@ def gen_infos(u):
     w = []
     for e in u.enums.values():
         w.append('static const char* const %s_values[] = {%s};' % (e['name'], ', '.join(cstr(v) for v in e['values'])))
-        w.append('const soap::EnumInfo %s_info = {%s, %s, %s, %s_values};' % (e['name'], cstr(e['name']), cstr(e['xml']), cstr(ns_uri(u, e['ns'])), e['name']))
+        w.append('const soap::EnumInfo %s_info = {%s, %s, %s, %s_values};' % (e['name'], cstr(e['name']), cstr(e['xml']), ns_c(u, e['ns']), e['name']))
     for a in u.arrays.values():
         item = a['item']
         if item in u.classes:
@@ -605,7 +715,7 @@ def gen_infos(u):
         else:
             ik, cls, en, ix = VALUE_ITEMS[item][0], 'nullptr', 'nullptr', item
         w.append('const soap::ArrayInfo %s_info = {%s, %s, %s, soap::Kind::%s, %s, %s, %s};' % (
-            a['name'], cstr(a['name']), cstr(a['xml']), cstr(ns_uri(u, a['ns'])), ik, cls, en, cstr(ix)))
+            a['name'], cstr(a['name']), cstr(a['xml']), ns_c(u, a['ns']), ik, cls, en, cstr(ix)))
     w.append('')
     return w
 
@@ -699,20 +809,29 @@ def main():
         head = ['// Generated by tools/soapgen.py from the contract table of %s; do not edit.' % n,
                 '#include "%s"' % inc, '', 'namespace %s {' % n, '']
         tail = ['}  // namespace %s' % n, '']
-        os.makedirs(a.outdir, exist_ok=True)
-        write(os.path.join(a.outdir, n + '.h'), gen_header(u))
+        # The bodies first: they name the namespace buffers the header declares.
         classes = list(u.classes.values())
         size = (len(classes) + a.parts - 1) // a.parts
+        bodies = []
         for k in range(a.parts):
             body = gen_classes(u, classes[k * size:(k + 1) * size])
             if k == 0:
                 body = gen_infos(u) + body
-            write(os.path.join(a.outdir, '%s_types%d.cpp' % (n, k + 1)), '\n'.join(head + body + tail))
-        reg = gen_register(u, 1)
+            bodies.append(body)
+        steps = []
         for si, step in enumerate(u.order):
-            reg += gen_steps(u, si, step)
-        write(os.path.join(a.outdir, n + '_register.cpp'), '\n'.join(head + reg + tail))
-        write(os.path.join(a.outdir, n + '_port.cpp'), '\n'.join(head + gen_port(u) + tail))
+            steps += gen_steps(u, si, step)
+        reg = gen_register(u, 1) + steps
+        reg_head = head
+        if u.buffers:
+            reg_head = head[:2] + ['#include "platform/core/Settings.h"', '', '#include <cstring>'] + head[2:]
+        port = gen_port(u)
+        os.makedirs(a.outdir, exist_ok=True)
+        write(os.path.join(a.outdir, n + '.h'), gen_header(u))
+        for k, body in enumerate(bodies):
+            write(os.path.join(a.outdir, '%s_types%d.cpp' % (n, k + 1)), '\n'.join(head + body + tail))
+        write(os.path.join(a.outdir, n + '_register.cpp'), '\n'.join(reg_head + reg + tail))
+        write(os.path.join(a.outdir, n + '_port.cpp'), '\n'.join(head + port + tail))
     except TableError as e:
         print(e, file=sys.stderr)
         sys.exit(1)

@@ -3,6 +3,7 @@
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
 // (0: a free one, as the road test asks), PALUN_FAKE_PORTA_SAT the SAT service's; the ports taken are printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key) and each slip registered.
+#include "fakes/ApisulPeer.h"
 #include "fakes/AtmPeer.h"
 #include "fakes/RavexSoapPeer.h"
 #include "fakes/DemoServices.h"
@@ -75,6 +76,15 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: monitoramento de viagens não iniciado: %s\n", e.what());
     }
+    // The risk-management service answers the demo's SMP requests (company 45, layout "A").
+    fakes::ApisulPeer apisul{fakes::demo::kTokenApisulDemo};
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaApisul);
+        apisul.start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaApisul);
+        std::fprintf(stderr, "palun-fake-services: Apisul em %s\n", apisul.url().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: Apisul não iniciado: %s\n", e.what());
+    }
     auto checkout = fakes::demo::checkout();
     try {
         const char* porta = std::getenv(fakes::demo::kVariavelPortaCheckout);
@@ -124,6 +134,7 @@ int main() {
     trafegus->stop();
     ravexRest->stop();
     ravex.stop();
+    apisul.stop();
     atm.stop();
     sat->stop();
     manager->stop();

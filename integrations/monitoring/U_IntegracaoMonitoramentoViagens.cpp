@@ -633,7 +633,8 @@ void TF_IntegracaoMonitoramentoViagens::VerificaStatusHTTP(int AStatus) {
 }
 
 void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const QString&, const QByteArray& SOAPRequest) {
-    mmRequest->setText(QString::fromUtf8(SOAPRequest));
+    // The copy keeps no secret: the token's value is masked, the request on the wire keeps it.
+    mmRequest->setText(mascaraTokenSoap(SOAPRequest));
 }
 
 // ---- Trafegus: registry and trip status ----

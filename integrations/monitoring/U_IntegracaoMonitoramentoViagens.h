@@ -103,6 +103,22 @@ public:
     static void VerificaStatusHTTP(int AStatus);
     void HTTPRIOBeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
 
+    // ---- Apisul: the SMP (monitoring request) of the loading list, sent, searched and cancelled ----
+    // Run by the dispatchers for layout "A" after Autenticacao on the resource "SMP", which leaves
+    // Q_ParametrosIntegracao on that row. The service's address is the setting "Apisul/Endereco".
+    void btnApisulEnviaClick(QObject* Sender);
+    void btnApisulBuscaClick(QObject* Sender);
+    void btnApisulCancelaClick(QObject* Sender);
+    db::Query Q_RomaneioApisul, Q_VeiculoApisul, Q_MotoristaApisul, Q_LocalEntregaApisul;
+    // The send's SOAP client; its hook puts each request into mmRequest, the token masked.
+    struct RioApisul;
+    RioApisul& HTTPRIO();
+    // The request with the value of its token element replaced by "***".
+    static QString mascaraTokenSoap(const QByteArray& request);
+    // The street, "," and the number, the street cut so that the text keeps the number within 50.
+    static QString enderecoComNumero(const QString& rua, const QString& numero);
+    // ---- end Apisul ----
+
     // The company's layout letter ("" without a parameter row).
     QString layout() const;
     // The loading-list number as the screen writes it (no decimals for whole numbers).

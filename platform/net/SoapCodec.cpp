@@ -105,7 +105,7 @@ void Writer::record(const TRemotable& r, const char* name, const QByteArray& ns,
     auto& mr = const_cast<TRemotable&>(r);
     for (const ElementInfo& el : tc.elements) {
         if (el.flag && !*el.flag(mr)) continue;  // an optional element is written only once assigned
-        value(el, mr, childNs, tc);
+        value(el, mr, el.ns && tc.qualified ? QByteArray(el.ns) : childNs, tc);
     }
     close(name);
 }
@@ -393,7 +393,7 @@ public:
                 }
             }
             if (!found) continue;  // an element the contract does not know is passed over
-            if (tc.qualified && !(c->ns && std::strcmp(reinterpret_cast<const char*>(c->ns->href), tc.ns) == 0))
+            if (tc.qualified && !(c->ns && std::strcmp(reinterpret_cast<const char*>(c->ns->href), found->ns ? found->ns : tc.ns) == 0))
                 throw ESOAPDecode(QStringLiteral("O elemento %1 de %2 veio fora do seu namespace").arg(elementName(c), QLatin1String(tc.xmlName)));
             element(*found, found->slot(r), c, tc);
             if (found->flag) *found->flag(r) = true;

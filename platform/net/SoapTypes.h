@@ -59,6 +59,7 @@ struct ElementInfo {
     const ArrayInfo* array;   // RecordArray, ValueArray
     void* (*slot)(TRemotable&);   // the value field, in its canonical storage
     bool* (*flag)(TRemotable&);   // the specified flag; null for a required element
+    const char* ns = nullptr;     // an inherited element's own namespace; null: the class's
 };
 
 struct ClassInfo {

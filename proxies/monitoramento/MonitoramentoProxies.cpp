@@ -8,24 +8,12 @@ void RegisterMonitoramentoProxies() {
     WSIntegracaoRavex::RegisterWSIntegracaoRavex();
     WSIntegracaoSafeTrace::RegisterWSIntegracaoSafeTrace();
     U_RoterizacaoVisilogWS::RegisterU_RoterizacaoVisilogWS();
+    ApisulLog::RegisterApisulLog();
 }
 
 }  // namespace proxies
 
 namespace WSIntegracaoRavex {
-
-namespace {
-
-soap::HttpRio* rioDadoOuProprio(soap::HttpRio* dado, std::unique_ptr<soap::HttpRio>& proprio) {
-    if (dado) return dado;
-    proprio = std::make_unique<soap::HttpRio>();
-    return proprio.get();
-}
-
-}  // namespace
-
-SiviraFullWebServiceSoapConexao::SiviraFullWebServiceSoapConexao(soap::HttpRio* rio)
-    : rio_(rioDadoOuProprio(rio, proprio_)), porta_(*rio_) {}
 
 QString EnderecoPadrao(bool UseWSDL) {
     const QString endereco = core::Settings().value(QStringLiteral("Ravex/Endereco")).toString().trimmed();
@@ -35,16 +23,23 @@ QString EnderecoPadrao(bool UseWSDL) {
 std::unique_ptr<SiviraFullWebServiceSoapConexao> GetSiviraFullWebServiceSoap(bool UseWSDL, const QString& Addr,
                                                                              soap::HttpRio* HTTPRIO) {
     RegisterWSIntegracaoRavex();
-    auto conexao = std::make_unique<SiviraFullWebServiceSoapConexao>(HTTPRIO);
-    const QString endereco = Addr.isEmpty() ? EnderecoPadrao(UseWSDL) : Addr;
-    if (UseWSDL) {
-        conexao->rio().WSDLLocation = endereco;
-        conexao->rio().Service = QStringLiteral("SiviraFullWebService");
-        conexao->rio().Port = QStringLiteral("SiviraFullWebServiceSoap12");
-    } else {
-        conexao->rio().URL = endereco;
-    }
-    return conexao;
+    return proxies::conexaoSoap<SiviraFullWebServiceSoap>(UseWSDL, Addr.isEmpty() ? EnderecoPadrao(UseWSDL) : Addr, HTTPRIO,
+                                                          "SiviraFullWebService", "SiviraFullWebServiceSoap12");
 }
 
 }  // namespace WSIntegracaoRavex
+
+namespace ApisulLog {
+
+QString EnderecoPadrao(bool UseWSDL) {
+    const QString endereco = core::Settings().value(QStringLiteral("Apisul/Endereco")).toString().trimmed();
+    return UseWSDL && !endereco.isEmpty() ? endereco + QStringLiteral("?wsdl") : endereco;
+}
+
+std::unique_ptr<ISMPConexao> GetISMP(bool UseWSDL, const QString& Addr, soap::HttpRio* HTTPRIO) {
+    RegisterApisulLog();
+    return proxies::conexaoSoap<ISMP>(UseWSDL, Addr.isEmpty() ? EnderecoPadrao(UseWSDL) : Addr, HTTPRIO, "SMP",
+                                      "BasicHttpBinding_ISMP");
+}
+
+}  // namespace ApisulLog

@@ -35,6 +35,12 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
         {"registered twice", "class A xml=A ns=N\norder\n  A\n  A\n", ":7: \"A\" registered twice"},
         {"port type twice", "interface I guid={2} ns=urn:x encoding=utf-8 action=# style=rpc\norder\n", ":4: interface \"I\" twice"},
         {"repeated enumeration value", "enum E xml=E ns=N : a a\norder\n  E\n", ":4: enum values missing or repeated"},
+        {"extends a later class", "class B2 xml=B ns=N extends=A2\nclass A2 xml=A ns=N\norder\n  A2\n  B2\n",
+         ":4: extends a type class not declared before it: \"A2\""},
+        {"extends an element class", "class A2 xml=A ns=N\nelementclass A of=A2\nclass B2 xml=B ns=N extends=A\norder\n  A2\n  A\n  B2\n",
+         ":6: extends a type class not declared before it: \"A\""},
+        {"an element its base has", "class A2 xml=A ns=N\n  el x int opt\nclass B2 xml=B ns=N extends=A2\n  el x int opt\norder\n  A2\n  B2\n",
+         ":6: element \"x\" also in the type class it extends"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -52,6 +58,52 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
         EXPECT_TRUE(err.startsWith(table + QString::fromUtf8(c.error))) << err.toStdString();
         EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("out"))).exists());
     }
+}
+
+TEST(SoapGen, AnExtendedTypeWritesItsBaseFirstAndANamespaceMayComeFromASetting) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("t.soap"));
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("unit X\n"
+            "role service http://s/ setting=X/Servico\n"
+            "role contract http://c/ setting=X/Contrato\n"
+            "interface I guid={1} ns=@service encoding=utf-8 action=I/%operationName% style=document\n"
+            "op Faz B2\n"
+            "  param b B2 nillable ns=Dois\n"
+            "class A2 xml=A ns=Um\n"
+            "  el a int opt\n"
+            "class B2 xml=B ns=Dois extends=A2\n"
+            "  el b string optnil\n"
+            "order\n"
+            "  A2\n"
+            "  B2\n");
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("python3"), {testpaths::source(QStringLiteral("/tools/soapgen.py")), table, dir.filePath(QStringLiteral("out"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    auto le = [&dir](const char* nome) {
+        QFile g(dir.filePath(QStringLiteral("out/")) + QLatin1String(nome));
+        EXPECT_TRUE(g.open(QIODevice::ReadOnly)) << nome;
+        return QString::fromUtf8(g.readAll());
+    };
+    const QString header = le("X.h"), registro = le("X_register.cpp");
+    const QString tipos = le("X_types1.cpp") + le("X_types2.cpp") + le("X_types3.cpp") + le("X_types4.cpp");
+    EXPECT_TRUE(header.contains(QStringLiteral("class B2 : public A2 {")));
+    // The base's member first, in the base's namespace; the type's own in its namespace.
+    const QString base = QStringLiteral("{\"a\", soap::Kind::Int, soap::Occurrence::Optional, nullptr, nullptr, nullptr, &soap::slot<&A2::Fa>, "
+                                        "&soap::flag<&A2::Fa_Specified>, namespace");
+    const QString own = QStringLiteral("{\"b\", soap::Kind::String, soap::Occurrence::OptionalNillable, nullptr, nullptr, nullptr, "
+                                       "&soap::slot<&B2::Fb>, &soap::flag<&B2::Fb_Specified>},");
+    const int iBase = tipos.indexOf(base, tipos.indexOf(QStringLiteral("B2_elements")));
+    EXPECT_GT(iBase, 0) << tipos.toStdString();
+    EXPECT_GT(tipos.indexOf(own), iBase);
+    EXPECT_TRUE(registro.contains(QStringLiteral("\"X/Contrato\", \"Um\");")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("\"X/Contrato\", \"Dois\");")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("\"X/Servico\", \"\");")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("= \"http://c/Dois\";")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("+ QStringLiteral(\"I/%operationName%\")")));
 }
 
 }  // namespace
