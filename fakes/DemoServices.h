@@ -3,6 +3,7 @@
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
+#include "fakes/PathfindPeer.h"
 #include "fakes/PlugBoletoPeer.h"
 #include "fakes/SatPeer.h"
 #include "fakes/TrafegusPeer.h"
@@ -32,6 +33,9 @@ constexpr const char* kVariavelPortaTrafegus = "PALUN_FAKE_PORTA_TRAFEGUS";
 // The trip-monitoring service (SOAP); PALUN_FAKE_PORTA_RAVEX gives it another port (0: a free one).
 constexpr int kPortaRavex = 8141;
 constexpr const char* kVariavelPortaRavex = "PALUN_FAKE_PORTA_RAVEX";
+// The route and cargo service Pathfind; PALUN_FAKE_PORTA_PATHFIND gives it another port (0: a free one).
+constexpr int kPortaPathfind = 8142;
+constexpr const char* kVariavelPortaPathfind = "PALUN_FAKE_PORTA_PATHFIND";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -56,6 +60,11 @@ std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 // Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
 // started; it knows the demo's vehicle of loading list 39500 and registers the rest.
 std::unique_ptr<TrafegusPeer> trafegus();
+
+// Pathfind with the log-in of company 43's API row (operation "PALUN43", user "palun-demo", any
+// uuid), not started: loading list 43100's route 4301 is released when asked, and the route planner
+// answers route 4302 with two orders of the company.
+std::unique_ptr<PathfindPeer> pathfind();
 
 // The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
 // orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.

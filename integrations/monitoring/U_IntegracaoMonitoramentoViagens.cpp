@@ -590,7 +590,7 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
     const QString mensagem = layout() == QLatin1String("T") ? vMsgRetorno : AJsonRetorno.left(2000);
 
     db::Query insere;
-    insere.setDatabaseName(kBase);
+    insere.setDatabaseName(bancoLogIntegracao.isEmpty() ? kBase : bancoLogIntegracao);
     insere.SQL().setLines({QStringLiteral("insert into palun_mat.integracao_log"),
                            QStringLiteral("(id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,"),
                            QStringLiteral(" json_envio, json_retorno, mensagem_retorno, resolve_integracao)"),
@@ -610,7 +610,7 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
 
     if (ARecurso == QLatin1String("obterRotas")) return;
     db::Query carimbo;
-    carimbo.setDatabaseName(kBase);
+    carimbo.setDatabaseName(bancoLogIntegracao.isEmpty() ? kBase : bancoLogIntegracao);
     carimbo.SQL().setLines({QStringLiteral(" update palun_mat.integracao_recurso "),
                             QStringLiteral("    set ponteiro_integracao = :ponteiro_integracao"),
                             QStringLiteral("  where id_integracao_recurso = :id_integracao_recurso")});
