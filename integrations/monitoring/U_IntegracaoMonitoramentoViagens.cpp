@@ -580,10 +580,16 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
     const auto tipo = static_cast<integracao::TTipoOperacao>(qBound(0, AOperacao, 4));
     const QString identificador = integracao::IdentificadorOperacao(AIdentificador, tipo);
     const integracao::TSituacaoIntegracao situacao = integracao::SituacaoDoStatus(AStatus, integracao::TEscritorLog::Monitoramento);
-    Q_ParametrosIntegracao.Close();
-    Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
-    Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdApi);
-    Q_ParametrosIntegracao.Open();
+    // Already on that resource (a run's rows of one operation): no need to read it again.
+    const bool noRecurso = Q_ParametrosIntegracao.Active() && !Q_ParametrosIntegracao.IsEmpty() &&
+                           campo(Q_ParametrosIntegracao, "nome_recurso") == ARecurso.toUpper() &&
+                           Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_api")).AsFloat() == AIdApi;
+    if (!noRecurso) {
+        Q_ParametrosIntegracao.Close();
+        Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+        Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdApi);
+        Q_ParametrosIntegracao.Open();
+    }
     if (Q_ParametrosIntegracao.IsEmpty()) return;
     const double idRecurso = Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_recurso")).AsFloat();
     const QString agora = core::FormatDateTime(kMascaraDataHora, core::Now());

@@ -13,6 +13,7 @@
 #include "platform/ui/Control.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 
 #include <atomic>
@@ -37,26 +38,53 @@ void liga(db::Query& q, const Valores& valores) {
     for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
 }
 
+// The statements of one route planner run, prepared once each: a run repeats the same few for
+// every order. Outside a run every statement is a query of its own.
+class ConsultasDaExecucao {
+public:
+    ConsultasDaExecucao() : anterior_(ativa_) { ativa_ = this; }
+    ~ConsultasDaExecucao() { ativa_ = anterior_; }
+    ConsultasDaExecucao(const ConsultasDaExecucao&) = delete;
+    ConsultasDaExecucao& operator=(const ConsultasDaExecucao&) = delete;
+
+    // The query of the text on the database, closed, its parameters cleared of earlier values.
+    static std::shared_ptr<db::Query> consulta(const QString& banco, const QStringList& linhas) {
+        const auto criar = [&] {
+            auto q = std::make_shared<db::Query>();
+            q->setDatabaseName(banco);
+            q->SQL().setLines(linhas);
+            return q;
+        };
+        if (!ativa_) return criar();
+        std::shared_ptr<db::Query>& q = ativa_->consultas_[banco + QLatin1Char('\n') + linhas.join(QLatin1Char('\n'))];
+        if (!q) q = criar();
+        q->Close();
+        return q;
+    }
+
+private:
+    static inline thread_local ConsultasDaExecucao* ativa_ = nullptr;
+    ConsultasDaExecucao* anterior_;
+    QHash<QString, std::shared_ptr<db::Query>> consultas_;
+};
+
 void executa(const QString& banco, const QStringList& linhas, const Valores& valores) {
-    db::Query q;
-    q.setDatabaseName(banco);
-    q.SQL().setLines(linhas);
-    liga(q, valores);
-    q.ExecSQL();
+    const auto q = ConsultasDaExecucao::consulta(banco, linhas);
+    liga(*q, valores);
+    q->ExecSQL();
 }
 
 void executa(const QStringList& linhas, const Valores& valores) { executa(kBase, linhas, valores); }
 
 // Whether the select finds a row; `valor` gets its first column.
 bool acha(const QStringList& linhas, const Valores& valores, core::Variant* valor = nullptr) {
-    db::Query q;
-    q.setDatabaseName(kBase);
-    q.SQL().setLines(linhas);
-    liga(q, valores);
-    q.Open();
-    if (q.IsEmpty()) return false;
-    if (valor) *valor = q.Fields(0).Value();
-    return true;
+    const auto q = ConsultasDaExecucao::consulta(kBase, linhas);
+    liga(*q, valores);
+    q->Open();
+    const bool achou = !q->IsEmpty();
+    if (achou && valor) *valor = q->Fields(0).Value();
+    q->Close();
+    return achou;
 }
 
 QString campo(db::Query& q, const char* nome) {
@@ -131,6 +159,7 @@ public:
         destino_ = banco_.DatabaseName();
     }
     ~ConexaoLog() {
+        fechaLote();
         destino_ = anterior_;
         banco_.AfterConnect = nullptr;
         banco_.Close();
@@ -138,6 +167,18 @@ public:
     ConexaoLog(const ConexaoLog&) = delete;
     ConexaoLog& operator=(const ConexaoLog&) = delete;
     QString nome() const { return destino_.isEmpty() ? kBase : destino_; }
+    // A route's log rows commit together, whether the route commits or rolls back: the log's own
+    // file is never locked by the route's transaction.
+    void abreLote() {
+        if (banco_.Connected() && !banco_.InTransaction()) banco_.StartTransaction();
+    }
+    void fechaLote() noexcept {
+        try {
+            if (banco_.Connected() && banco_.InTransaction()) banco_.Commit();
+        } catch (const std::exception&) {
+            // The route's own outcome is what the caller reports; a lost log batch cannot change it.
+        }
+    }
 
 private:
     QString& destino_;
@@ -328,6 +369,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
                              QStringLiteral("&pDataFinal=") + pathfind::pe(pathfind::dataRota(fim));
 
     pathfind::ConexaoLog conexaoLog(bancoLogIntegracao);
+    const pathfind::ConsultasDaExecucao consultas;
     db::Database& base = BaseDeDados();
     bool transacaoDaRota = false;
     int status = 0;
@@ -379,6 +421,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
 
             transacaoDaRota = !base.InTransaction();
             if (transacaoDaRota) base.StartTransaction();
+            conexaoLog.abreLote();
             if (usuario.isNull()) usuario = UsuarioBanco();
             const core::TDateTime agora = DataHoraServidor();
             const double idRetorno = Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR"));
@@ -412,6 +455,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             // The route, its loading list and the orders linked to it commit together.
             if (transacaoDaRota) base.Commit();
             transacaoDaRota = false;
+            conexaoLog.fechaLote();
             // An order kept out by the company or link check ends the run: no summary and the stamp
             // stays, so the next run asks for the same window and passes this route over.
             if (!continua) return true;
@@ -430,6 +474,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
         return true;
     } catch (const std::exception&) {
         if (transacaoDaRota && base.InTransaction()) base.Rollback();
+        conexaoLog.fechaLote();
         registraFalha(status, QStringLiteral("obterRotas"), pathfind::kVazio, QStringLiteral("Atualização de Rotas Pendente"));
         exibirLog(QStringLiteral("Atenção! Falha na Atualização de Rotas"), ui::clRed);
         core::Abort();
