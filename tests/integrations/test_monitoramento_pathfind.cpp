@@ -1,6 +1,7 @@
 // Pathfind on the trip-monitoring screen: the release of a loading list's trip step by step (the
 // operations the actions call, in their order), the route planner's return into new loading
 // lists with its checks, resumption and transactions, and the cancel of a route plan.
+#include "fakes/DemoServices.h"
 #include "fakes/PathfindPeer.h"
 #include "frame/U_DataModule_Library.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
@@ -9,6 +10,7 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/ui/Bars.h"
 #include "tests/integrations/IntegracaoAmbiente.h"
+#include "tests/support/Screen.h"
 
 #include <QLocale>
 
@@ -374,6 +376,7 @@ TEST_F(Pathfind, ThreeRoutesACancelledOrderAnOrderOfAnotherCompanyAndAnUnknownPl
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Atualização de Rotas Pendente"));
     EXPECT_EQ(pedidosA(QStringLiteral("/planner/routes/R-1/items")), 1);
     EXPECT_EQ(carimbo(), kInicio);
+    screen::snapshot(tela.get(), QStringLiteral("monitoramento_pathfind_rotas"));
 }
 
 TEST_F(Pathfind, AnEmptyPlanWritesTheSummaryAndMovesTheStampToTheWindowsEnd) {
@@ -513,6 +516,40 @@ TEST_F(Pathfind, CancellingAPlanCancelsItsRoutesThenItsOrders) {
     EXPECT_TRUE(l.constLast().startsWith(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - {\"success\":true")));
     EXPECT_EQ(tela->vRecurso, QStringLiteral("cancelarRota"));
     EXPECT_EQ(int(log().size()), antes);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's company 43 against the peer the demo's fake services start (on a free port here).
+TEST(PathfindDemo, TheDemoCompanyReleasesItsLoadingListAndImportsThePlannersRoute) {
+    Ambiente ambiente;
+    auto peer = fakes::demo::pathfind();
+    peer->start();
+    db::execSql(ambiente.conn(), QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1, senha = 'uuid-da-demo' WHERE id_integracao_api = 43001"),
+                {peer->baseUrl()});
+    TF_IntegracaoMonitoramentoViagens tela(nullptr);
+    tela.vCodigoEmpresa = 43;
+    tela.vSequencialRomaneio = 43100;
+    tela.FormShow(nullptr);
+    ASSERT_EQ(tela.vIdApi, 43001);
+    tela.actionButton = QStringLiteral("Envia");
+    ASSERT_TRUE(tela.ValidaParametrizacao(tela.vIdApi, QStringLiteral("P")));
+    ASSERT_TRUE(tela.Autenticacao(tela.vIdApi, QStringLiteral("Authenticate")));
+    ASSERT_TRUE(tela.ConfirmarCarregamento(tela.vIdApi, QStringLiteral("confirmarCarregamento")));
+    ASSERT_TRUE(tela.LiberarViagem(tela.vIdApi, QStringLiteral("consultarliberacaoViagem")));
+    EXPECT_EQ(ambiente.conta(QStringLiteral("SELECT count(*) FROM palun_ven.romaneio WHERE sequencial_romaneio = 43100 AND status_monitoramento = '2'")), 1);
+    const net::Json carga = net::Json::parse(peer->requests()[1].body.toStdString());
+    EXPECT_EQ(carga[0]["idRoute"], "4301");
+    EXPECT_EQ(carga[0]["pois"].size(), 3u);
+
+    ASSERT_TRUE(tela.obterRotas(tela.vIdApi, QStringLiteral("obterRotas")));
+    EXPECT_EQ(ambiente.conta(QStringLiteral("SELECT count(*) FROM palun_ven.pedido p JOIN palun_ven.romaneio r "
+                                            "ON r.sequencial_romaneio = p.sequencial_romaneio WHERE r.id_integracao_ravex = '4302' "
+                                            "AND r.codigo_empresa = 43 AND r.codigo_veiculo = 43301 AND p.sequencial_pedido IN (43211, 43212)")),
+              2);
+    peer->stop();
 }
 
 }  // namespace
