@@ -488,6 +488,29 @@ TEST_F(Pathfind, LoadingPositionsFollowTheOrderBeforeAndNumbersDoNotDependOnTheL
     EXPECT_EQ(identificadores().constLast(), QStringLiteral("Roteirização id: R 7 concluída... INCLUSÃO"));
 }
 
+TEST_F(Pathfind, TheFreightModalityComesFromTheInputRecordOrTheCompanysParameters) {
+    const struct {
+        const char* rota;
+        QString doRegistro;  // null: the company's
+        const char* daEmpresa;
+        const char* gravada;
+    } casos[] = {{"F-1", QStringLiteral("3"), "1", "3"}, {"F-2", QString(), "2", "2"}, {"F-3", QString(), nullptr, "0"}};
+    int pedido = 43001;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.rota);
+        sql("UPDATE palun_ven.parametros SET frete_padrao = :1 WHERE codigo_empresa = 1",
+            {c.daEmpresa ? core::Variant(QString::fromUtf8(c.daEmpresa)) : core::Variant()});
+        tela = novaTela();
+        tela->entradaRoteirizador.fretePadrao = c.doRegistro;
+        peer.rotas({rota(c.rota, "ABC-1D23", 1000, {{pedido++, 1}})});
+        ASSERT_TRUE(tela->obterRotas(39901, QStringLiteral("obterRotas")));
+        sql("UPDATE palun_mat.integracao_recurso SET ponteiro_integracao = :1 WHERE id_integracao_recurso = 39917", {kInicio});
+        EXPECT_EQ(valor("SELECT codigo_modalidade_frete FROM palun_ven.romaneio WHERE id_integracao_ravex = :1", {QString::fromUtf8(c.rota)})
+                      .toString(),
+                  QString::fromUtf8(c.gravada));
+    }
+}
+
 // ---- The route plan's cancel ----
 
 TEST_F(Pathfind, CancellingAPlanCancelsItsRoutesThenItsOrders) {
