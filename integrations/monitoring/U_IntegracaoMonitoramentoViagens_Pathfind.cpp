@@ -101,9 +101,7 @@ void abreRomaneio(db::Query& q, double empresa, double romaneio) {
 
 // The route planner's window bounds as the service takes them: 2019-05-10T08:30:00.000Z, the
 // local value without conversion.
-QString dataRota(core::TDateTime valor) {
-    return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-}
+QString dataRota(core::TDateTime valor) { return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")); }
 
 // The resource's stamp ("dd/mm/yyyy hh:nn:ss"); false when empty or unreadable.
 bool leDataInicial(const QString& texto, core::TDateTime& valor) {
@@ -121,13 +119,15 @@ double numeroDaResposta(const net::Json& v, const char* oQue) {
         const double d = net::fromUtf8(v.get<std::string>()).trimmed().toDouble(&ok);
         if (ok && std::isfinite(d)) return d;
     }
-    throw core::EConvertError(QStringLiteral("Valor inválido para %1: %2").arg(QLatin1String(oQue), QString::fromUtf8(net::dump(v))));
+    throw core::EConvertError(
+        QStringLiteral("Valor inválido para %1: %2").arg(QLatin1String(oQue), QString::fromUtf8(net::dump(v))));
 }
 
 double numeroDoTexto(const QString& texto, const char* oQue) {
     bool ok = false;
     const double d = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d)) throw core::EConvertError(QStringLiteral("Valor inválido para %1: %2").arg(QLatin1String(oQue), texto));
+    if (!ok || !std::isfinite(d))
+        throw core::EConvertError(QStringLiteral("Valor inválido para %1: %2").arg(QLatin1String(oQue), texto));
     return d;
 }
 
@@ -186,17 +186,17 @@ private:
     db::Database banco_;
 };
 
-
 void atualizaStatus(double romaneio, const char* status) {
-    executa({QStringLiteral(" update palun_ven.romaneio "), QStringLiteral("    set status_monitoramento = :status_monitoramento"),
-             QStringLiteral("  where sequencial_romaneio = :sequencial_romaneio ")},
-            {{QStringLiteral("status_monitoramento"), QString::fromLatin1(status)},
-             {QStringLiteral("sequencial_romaneio"), romaneio}});
+    executa(
+        {QStringLiteral(" update palun_ven.romaneio "), QStringLiteral("    set status_monitoramento = :status_monitoramento"),
+         QStringLiteral("  where sequencial_romaneio = :sequencial_romaneio ")},
+        {{QStringLiteral("status_monitoramento"), QString::fromLatin1(status)},
+         {QStringLiteral("sequencial_romaneio"), romaneio}});
 }
 
 // One request of the Pathfind frame; a server error (5xx) raises like a failed transfer.
-void pedePathfind(TF_IntegracaoMonitoramentoViagens& tela, const QByteArray& verbo, const QString& endereco,
-                      const QString& corpo, int& status, QString& texto) {
+void pedePathfind(TF_IntegracaoMonitoramentoViagens& tela, const QByteArray& verbo, const QString& endereco, const QString& corpo,
+                  int& status, QString& texto) {
     net::HttpRequest pedido;
     pedido.method = verbo;
     pedido.url = endereco;
@@ -249,7 +249,8 @@ bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, con
     QString idRota;
     for (Q_ValidaRotaMonitoramentoPOI.First(); !Q_ValidaRotaMonitoramentoPOI.Eof(); Q_ValidaRotaMonitoramentoPOI.Next()) {
         if (idRota.isNull())
-            idRota = pathfind::inteiro(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_id")).AsFloat());
+            idRota =
+                pathfind::inteiro(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_id")).AsFloat());
         pois.push_back(net::utf8(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_poi")).AsString()));
     }
     net::Json carga = net::Json::object();
@@ -268,7 +269,8 @@ bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, con
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("confirmarCarregamento"), envio, QStringLiteral("Confirmação de Careregamento Pendente"));
+        registraFalha(status, QStringLiteral("confirmarCarregamento"), envio,
+                      QStringLiteral("Confirmação de Careregamento Pendente"));
         exibirLog(QStringLiteral("Atenção! Falha na Confirmação do Carregamento de Pedidos - ") + texto +
                       QStringLiteral(", verique no console de integração"),
                   ui::clRed);
@@ -286,10 +288,11 @@ bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(double AIdAPI, const QStri
         pathfind::pedePathfind(*this, "POST", endereco, pathfind::kVazio, status, texto);
         if (status != 202) throw core::Exception(texto);
         vStatusCode = status;
-        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "2", endereco, texto,
-                               QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi "
-                                              "Liberada pelo sistema de monitoramento"),
-                               pathfind::corDestaque(), QStringLiteral("Liberação de Viagem Concluído"));
+        pathfind::concluiPasso(
+            *this, AIdAPI, ARecurso, "2", endereco, texto,
+            QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi "
+                           "Liberada pelo sistema de monitoramento"),
+            pathfind::corDestaque(), QStringLiteral("Liberação de Viagem Concluído"));
         return true;
     } catch (const core::EAbort&) {
         throw;
@@ -314,8 +317,9 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, 
             return true;
         }
         vStatusCode = status;
-        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "3", endereco, texto, QStringLiteral("Processo de Liberação de Viagem Concluído"),
-                               ui::clGreen, QStringLiteral("Processo de Liberação de Viagem Concluído"));
+        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "3", endereco, texto,
+                               QStringLiteral("Processo de Liberação de Viagem Concluído"), ui::clGreen,
+                               QStringLiteral("Processo de Liberação de Viagem Concluído"));
         return true;
     } catch (const core::EAbort&) {
         throw;
@@ -365,8 +369,9 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
         core::Abort();
     }
     const core::TDateTime fim = inicio + 1.0;
-    const QString endereco = pathfind::campo(Q_ParametrosIntegracao, "recurso") + QStringLiteral("pDataInicial=") + pathfind::pe(pathfind::dataRota(inicio)) +
-                             QStringLiteral("&pDataFinal=") + pathfind::pe(pathfind::dataRota(fim));
+    const QString endereco = pathfind::campo(Q_ParametrosIntegracao, "recurso") + QStringLiteral("pDataInicial=") +
+                             pathfind::pe(pathfind::dataRota(inicio)) + QStringLiteral("&pDataFinal=") +
+                             pathfind::pe(pathfind::dataRota(fim));
 
     pathfind::ConexaoLog conexaoLog(bancoLogIntegracao);
     const pathfind::ConsultasDaExecucao consultas;
@@ -382,21 +387,23 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
         vStatusCode = 200;
         const net::Json rotas = resposta.contains("data") ? resposta["data"] : net::Json();
         if (!rotas.is_array()) throw core::EConvertError(QStringLiteral("Retorno sem a lista de rotas"));
-        if (rotas.empty()) exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), pathfind::corDestaque());
-        else exibirLog(QStringLiteral("Rotas Localizadas"), ui::clBlack);
+        if (rotas.empty())
+            exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), pathfind::corDestaque());
+        else
+            exibirLog(QStringLiteral("Rotas Localizadas"), ui::clBlack);
         QString usuario;
         for (const net::Json& rota : rotas) {
             exibirLog(QStringLiteral("Iniciando Roteirização"), ui::clBlack);
-            if (!rota.is_object()) throw core::EConvertError(QStringLiteral("Rota fora do padrão: ") + QString::fromUtf8(net::dump(rota)));
+            if (!rota.is_object())
+                throw core::EConvertError(QStringLiteral("Rota fora do padrão: ") + QString::fromUtf8(net::dump(rota)));
             const QString textoRota = QString::fromUtf8(net::dump(rota));
             vIdRota = getCamposJsonString(textoRota, QStringLiteral("id"));
             // A route read back by an earlier run keeps its loading list: passed over, so a re-run resumes.
             core::Variant importado;
-            if (!vIdRota.isEmpty() &&
-                pathfind::acha({QStringLiteral("select sequencial_romaneio from palun_ven.romaneio"),
-                      QStringLiteral(" where id_integracao_ravex = :id_integracao_ravex"),
-                      QStringLiteral(" order by sequencial_romaneio")},
-                     {{QStringLiteral("id_integracao_ravex"), vIdRota}}, &importado)) {
+            if (!vIdRota.isEmpty() && pathfind::acha({QStringLiteral("select sequencial_romaneio from palun_ven.romaneio"),
+                                                      QStringLiteral(" where id_integracao_ravex = :id_integracao_ravex"),
+                                                      QStringLiteral(" order by sequencial_romaneio")},
+                                                     {{QStringLiteral("id_integracao_ravex"), vIdRota}}, &importado)) {
                 exibirLog(QStringLiteral("Rota id: ") + vIdRota + QStringLiteral(" já importada no romaneio ") +
                               pathfind::inteiro(importado.toDouble()) + QStringLiteral(", ignorada"),
                           pathfind::corDestaque());
@@ -405,17 +412,19 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             QString frete = entradaRoteirizador.fretePadrao;
             if (frete.isNull()) {
                 core::Variant padrao;
-                pathfind::acha({QStringLiteral("select frete_padrao from palun_ven.parametros where codigo_empresa = :codigo_empresa")},
-                     {{QStringLiteral("codigo_empresa"), vCodigoEmpresa}}, &padrao);
+                pathfind::acha(
+                    {QStringLiteral("select frete_padrao from palun_ven.parametros where codigo_empresa = :codigo_empresa")},
+                    {{QStringLiteral("codigo_empresa"), vCodigoEmpresa}}, &padrao);
                 frete = padrao.toString();
             }
             if (frete.trimmed().isEmpty()) frete = QStringLiteral("0");
             vSequencialRomaneio = Sequence(QStringLiteral("PALUN_VEN.SQ_ROMANEIO"));
-            const QString placa =
-                rota.contains("veiculo") ? getCamposJsonString(QString::fromUtf8(net::dump(rota["veiculo"])), QStringLiteral("Placa")) : QString();
-            const double km =
-                pathfind::numeroDoTexto(getCamposJsonString(textoRota, QStringLiteral("distanciaAjustadaemMetros")), "distanciaAjustadaemMetros") /
-                1000.0;
+            const QString placa = rota.contains("veiculo") ? getCamposJsonString(QString::fromUtf8(net::dump(rota["veiculo"])),
+                                                                                 QStringLiteral("Placa"))
+                                                           : QString();
+            const double km = pathfind::numeroDoTexto(getCamposJsonString(textoRota, QStringLiteral("distanciaAjustadaemMetros")),
+                                                      "distanciaAjustadaemMetros") /
+                              1000.0;
             // Before the route's transaction: its inconsistency commits at once and stays.
             const int veiculo = BuscarVeiculoPlaca(placa, vCodigoEmpresa, vSequencialRomaneio);
 
@@ -425,32 +434,40 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             if (usuario.isNull()) usuario = UsuarioBanco();
             const core::TDateTime agora = DataHoraServidor();
             const double idRetorno = Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR"));
-            pathfind::executa({QStringLiteral("insert into palun_ven.retorno_roteirizador"),
-                     QStringLiteral("(id_retorno_roteirizador, codigo_empresa, data_importacao, nome_arquivo, situacao)"),
-                     QStringLiteral("values (:id_retorno_roteirizador, :codigo_empresa, :data_importacao, :nome_arquivo, :situacao)")},
-                    {{QStringLiteral("id_retorno_roteirizador"), idRetorno},
-                     {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
-                     {QStringLiteral("data_importacao"), core::VarFromDateTime(agora)},
-                     {QStringLiteral("nome_arquivo"), QStringLiteral("Retorno Integração RAVEX")},
-                     {QStringLiteral("situacao"), QStringLiteral("F")}});
-            pathfind::executa({QStringLiteral("insert into palun_ven.romaneio"),
-                     QStringLiteral("(id_integracao_ravex, id_retorno_roteirizador, sequencial_romaneio, codigo_empresa, exportacao,"),
-                     QStringLiteral(" tipo_transporte, expedido, liberado, valor_frete, local_expedicao, possui_romaneio_transbordo,"),
-                     QStringLiteral(" codigo_modalidade_frete, frete, data, data_saida, km_final, km_inicial, vale, sobra, em_expedicao,"),
-                     QStringLiteral(" impresso_faturamento, impresso_estoque, nao_possui_bo, nao_possui_cheque, pagar_descarga,"),
-                     QStringLiteral(" pagar_entrega, despesa_adicional_frete, expedicao_palm, usuario_visto, codigo_veiculo, valor_pedagio)"),
-                     QStringLiteral("values (:id_integracao_ravex, :id_retorno_roteirizador, :sequencial_romaneio, :codigo_empresa, 0,"),
-                     QStringLiteral(" 'PR', 0, 1, 0, 'L', 0, :codigo_modalidade_frete, 'E', :data, :data, :km_final, 0, 0, 0, 0,"),
-                     QStringLiteral(" 0, 0, 0, 0, 0, 0, 0, 0, :usuario_visto, :codigo_veiculo, 0)")},
-                    {{QStringLiteral("id_integracao_ravex"), vIdRota},
-                     {QStringLiteral("id_retorno_roteirizador"), idRetorno},
-                     {QStringLiteral("sequencial_romaneio"), vSequencialRomaneio},
-                     {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
-                     {QStringLiteral("codigo_modalidade_frete"), frete.trimmed()},
-                     {QStringLiteral("data"), core::VarFromDateTime(agora)},
-                     {QStringLiteral("km_final"), km},
-                     {QStringLiteral("usuario_visto"), usuario},
-                     {QStringLiteral("codigo_veiculo"), veiculo}});
+            pathfind::executa(
+                {QStringLiteral("insert into palun_ven.retorno_roteirizador"),
+                 QStringLiteral("(id_retorno_roteirizador, codigo_empresa, data_importacao, nome_arquivo, situacao)"),
+                 QStringLiteral(
+                     "values (:id_retorno_roteirizador, :codigo_empresa, :data_importacao, :nome_arquivo, :situacao)")},
+                {{QStringLiteral("id_retorno_roteirizador"), idRetorno},
+                 {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
+                 {QStringLiteral("data_importacao"), core::VarFromDateTime(agora)},
+                 {QStringLiteral("nome_arquivo"), QStringLiteral("Retorno Integração RAVEX")},
+                 {QStringLiteral("situacao"), QStringLiteral("F")}});
+            pathfind::executa(
+                {QStringLiteral("insert into palun_ven.romaneio"),
+                 QStringLiteral(
+                     "(id_integracao_ravex, id_retorno_roteirizador, sequencial_romaneio, codigo_empresa, exportacao,"),
+                 QStringLiteral(
+                     " tipo_transporte, expedido, liberado, valor_frete, local_expedicao, possui_romaneio_transbordo,"),
+                 QStringLiteral(
+                     " codigo_modalidade_frete, frete, data, data_saida, km_final, km_inicial, vale, sobra, em_expedicao,"),
+                 QStringLiteral(" impresso_faturamento, impresso_estoque, nao_possui_bo, nao_possui_cheque, pagar_descarga,"),
+                 QStringLiteral(
+                     " pagar_entrega, despesa_adicional_frete, expedicao_palm, usuario_visto, codigo_veiculo, valor_pedagio)"),
+                 QStringLiteral(
+                     "values (:id_integracao_ravex, :id_retorno_roteirizador, :sequencial_romaneio, :codigo_empresa, 0,"),
+                 QStringLiteral(" 'PR', 0, 1, 0, 'L', 0, :codigo_modalidade_frete, 'E', :data, :data, :km_final, 0, 0, 0, 0,"),
+                 QStringLiteral(" 0, 0, 0, 0, 0, 0, 0, 0, :usuario_visto, :codigo_veiculo, 0)")},
+                {{QStringLiteral("id_integracao_ravex"), vIdRota},
+                 {QStringLiteral("id_retorno_roteirizador"), idRetorno},
+                 {QStringLiteral("sequencial_romaneio"), vSequencialRomaneio},
+                 {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
+                 {QStringLiteral("codigo_modalidade_frete"), frete.trimmed()},
+                 {QStringLiteral("data"), core::VarFromDateTime(agora)},
+                 {QStringLiteral("km_final"), km},
+                 {QStringLiteral("usuario_visto"), usuario},
+                 {QStringLiteral("codigo_veiculo"), veiculo}});
             const bool continua = obterItensRota(AIdAPI, QStringLiteral("obterItensRota"), placa, idRetorno);
             // The route, its loading list and the orders linked to it commit together.
             if (transacaoDaRota) base.Commit();
@@ -461,16 +478,17 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             if (!continua) return true;
             exibirLog(QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."), ui::clGreen);
         }
-        GravaLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, getCamposJsonString(texto, QStringLiteral("id")), pathfind::kVazio, texto,
-                           QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."));
+        GravaLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, getCamposJsonString(texto, QStringLiteral("id")), pathfind::kVazio,
+                           texto, QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."));
         // The next window starts where this one ended, or now when it reaches past now.
         const core::TDateTime agora = core::Now();
         pathfind::executa(conexaoLog.nome(),
-                {QStringLiteral(" update palun_mat.integracao_recurso "),
-                 QStringLiteral("    set ponteiro_integracao = :ponteiro_integracao"),
-                 QStringLiteral("  where id_integracao_recurso = :id_integracao_recurso")},
-                {{QStringLiteral("ponteiro_integracao"), core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), fim < agora ? fim : agora)},
-                 {QStringLiteral("id_integracao_recurso"), idRecurso}});
+                          {QStringLiteral(" update palun_mat.integracao_recurso "),
+                           QStringLiteral("    set ponteiro_integracao = :ponteiro_integracao"),
+                           QStringLiteral("  where id_integracao_recurso = :id_integracao_recurso")},
+                          {{QStringLiteral("ponteiro_integracao"),
+                            core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), fim < agora ? fim : agora)},
+                           {QStringLiteral("id_integracao_recurso"), idRecurso}});
         return true;
     } catch (const std::exception&) {
         if (transacaoDaRota && base.InTransaction()) base.Rollback();
@@ -486,7 +504,8 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
     bool resultado = true;
     exibirLog(QStringLiteral("Localizando Ítens Rotas..."), ui::clBlack);
     buscaRecurso(AIdAPI, ARecurso, QStringLiteral("obterItensRotas"));
-    const QString endereco = pathfind::campo(Q_ParametrosIntegracao, "recurso").replace(QStringLiteral(":id_rota"), pathfind::pe(vIdRota));
+    const QString endereco =
+        pathfind::campo(Q_ParametrosIntegracao, "recurso").replace(QStringLiteral(":id_rota"), pathfind::pe(vIdRota));
     int status = 0;
     QString texto;
     try {
@@ -523,32 +542,35 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
                                        pathfind::inteiro(vSequencialRomaneio));
                 continue;
             }
-            pathfind::executa({QStringLiteral("insert into palun_ven.retorno_roteirizador_pedido"),
-                     QStringLiteral("(id_retorno_roteirizador_pedido, id_retorno_roteirizador, codigo_empresa, placa,"),
-                     QStringLiteral(" ordem_carregamento, sequencial_pedido)"),
-                     QStringLiteral("values (:id_retorno_roteirizador_pedido, :id_retorno_roteirizador, :codigo_empresa, :placa,"),
-                     QStringLiteral(" :ordem_carregamento, :sequencial_pedido)")},
-                    {{QStringLiteral("id_retorno_roteirizador_pedido"), Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"))},
-                     {QStringLiteral("id_retorno_roteirizador"), idRetornoRoterizador},
-                     {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
-                     {QStringLiteral("placa"), APlaca},
-                     {QStringLiteral("ordem_carregamento"), ordem},
-                     {QStringLiteral("sequencial_pedido"), numero}});
+            pathfind::executa(
+                {QStringLiteral("insert into palun_ven.retorno_roteirizador_pedido"),
+                 QStringLiteral("(id_retorno_roteirizador_pedido, id_retorno_roteirizador, codigo_empresa, placa,"),
+                 QStringLiteral(" ordem_carregamento, sequencial_pedido)"),
+                 QStringLiteral("values (:id_retorno_roteirizador_pedido, :id_retorno_roteirizador, :codigo_empresa, :placa,"),
+                 QStringLiteral(" :ordem_carregamento, :sequencial_pedido)")},
+                {{QStringLiteral("id_retorno_roteirizador_pedido"),
+                  Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"))},
+                 {QStringLiteral("id_retorno_roteirizador"), idRetornoRoterizador},
+                 {QStringLiteral("codigo_empresa"), vCodigoEmpresa},
+                 {QStringLiteral("placa"), APlaca},
+                 {QStringLiteral("ordem_carregamento"), ordem},
+                 {QStringLiteral("sequencial_pedido"), numero}});
             pathfind::executa({QStringLiteral(" update palun_ven.pedido "),
-                     QStringLiteral("    set sequencial_romaneio = :sequencial_romaneio,"),
-                     QStringLiteral("        usuario_inclusao_romaneio = :usuario_inclusao_romaneio,"),
-                     QStringLiteral("        data_inclusao_romaneio = :data_inclusao_romaneio"),
-                     QStringLiteral("  where sequencial_pedido = :sequencial_pedido")},
-                    {{QStringLiteral("sequencial_romaneio"), vSequencialRomaneio},
-                     {QStringLiteral("usuario_inclusao_romaneio"), usuario},
-                     {QStringLiteral("data_inclusao_romaneio"), core::VarFromDateTime(agora)},
-                     {QStringLiteral("sequencial_pedido"), numero}});
+                               QStringLiteral("    set sequencial_romaneio = :sequencial_romaneio,"),
+                               QStringLiteral("        usuario_inclusao_romaneio = :usuario_inclusao_romaneio,"),
+                               QStringLiteral("        data_inclusao_romaneio = :data_inclusao_romaneio"),
+                               QStringLiteral("  where sequencial_pedido = :sequencial_pedido")},
+                              {{QStringLiteral("sequencial_romaneio"), vSequencialRomaneio},
+                               {QStringLiteral("usuario_inclusao_romaneio"), usuario},
+                               {QStringLiteral("data_inclusao_romaneio"), core::VarFromDateTime(agora)},
+                               {QStringLiteral("sequencial_pedido"), numero}});
             GravaLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chave, pathfind::kVazio, texto,
                                QStringLiteral("Atualização de Ítens Rotas Concluído"));
         }
         return resultado;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("obterRotas"), pathfind::kVazio, QStringLiteral("Atualização de Ítens Rotas Pendente"));
+        registraFalha(status, QStringLiteral("obterRotas"), pathfind::kVazio,
+                      QStringLiteral("Atualização de Ítens Rotas Pendente"));
         exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + texto +
                       QStringLiteral(", verifique no console de integração"),
                   ui::clRed);
@@ -556,36 +578,40 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
     }
 }
 
-int TF_IntegracaoMonitoramentoViagens::BuscarVeiculoPlaca(const QString& APlaca, double ACodigoEmpresa, double ASequencialRomaneio) {
+int TF_IntegracaoMonitoramentoViagens::BuscarVeiculoPlaca(const QString& APlaca, double ACodigoEmpresa,
+                                                          double ASequencialRomaneio) {
     core::Variant codigo;
-    if (pathfind::acha({QStringLiteral("select e.codigo_equipamento from palun_fro.equipamento e"),
-              QStringLiteral("  left join palun_fis.bem b on b.id_bem = e.id_bem"),
-              QStringLiteral(" where e.ativo_inativo = 'A'"),
-              QStringLiteral("   and replace(trim(replace(e.numero_placa, '-', ' ')), ' ', '') ="),
-              QStringLiteral("       replace(trim(replace(:placa, '-', ' ')), ' ', '')"),
-              QStringLiteral(" order by e.codigo_equipamento")},
-             {{QStringLiteral("placa"), APlaca}}, &codigo))
+    if (pathfind::acha(
+            {QStringLiteral("select e.codigo_equipamento from palun_fro.equipamento e"),
+             QStringLiteral("  left join palun_fis.bem b on b.id_bem = e.id_bem"), QStringLiteral(" where e.ativo_inativo = 'A'"),
+             QStringLiteral("   and replace(trim(replace(e.numero_placa, '-', ' ')), ' ', '') ="),
+             QStringLiteral("       replace(trim(replace(:placa, '-', ' ')), ' ', '')"),
+             QStringLiteral(" order by e.codigo_equipamento")},
+            {{QStringLiteral("placa"), APlaca}}, &codigo))
         return codigo.toInt();
-    pathfind::executa(bancoLogIntegracao.isEmpty() ? pathfind::kBase : bancoLogIntegracao,
-            {QStringLiteral("insert into palun_ven.retorno_roteirizador_inconsis"),
-             QStringLiteral("(id_inconsistencia, sequencial_romaneio, descricao_inconsistencia, codigo_empresa, data_importacao,"),
-             QStringLiteral(" sequencial_pedido, placa)"),
-             QStringLiteral("values (:id_inconsistencia, :sequencial_romaneio, :descricao_inconsistencia, :codigo_empresa,"),
-             QStringLiteral(" :data_importacao, 0, :placa)")},
-            {{QStringLiteral("id_inconsistencia"), Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON"))},
-             {QStringLiteral("sequencial_romaneio"), ASequencialRomaneio},
-             {QStringLiteral("descricao_inconsistencia"), QStringLiteral("Veículo não cadastrado.")},
-             {QStringLiteral("codigo_empresa"), ACodigoEmpresa},
-             {QStringLiteral("data_importacao"), core::VarFromDateTime(DataHoraServidor())},
-             {QStringLiteral("placa"), APlaca}});
+    pathfind::executa(
+        bancoLogIntegracao.isEmpty() ? pathfind::kBase : bancoLogIntegracao,
+        {QStringLiteral("insert into palun_ven.retorno_roteirizador_inconsis"),
+         QStringLiteral("(id_inconsistencia, sequencial_romaneio, descricao_inconsistencia, codigo_empresa, data_importacao,"),
+         QStringLiteral(" sequencial_pedido, placa)"),
+         QStringLiteral("values (:id_inconsistencia, :sequencial_romaneio, :descricao_inconsistencia, :codigo_empresa,"),
+         QStringLiteral(" :data_importacao, 0, :placa)")},
+        {{QStringLiteral("id_inconsistencia"), Sequence(QStringLiteral("PALUN_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON"))},
+         {QStringLiteral("sequencial_romaneio"), ASequencialRomaneio},
+         {QStringLiteral("descricao_inconsistencia"), QStringLiteral("Veículo não cadastrado.")},
+         {QStringLiteral("codigo_empresa"), ACodigoEmpresa},
+         {QStringLiteral("data_importacao"), core::VarFromDateTime(DataHoraServidor())},
+         {QStringLiteral("placa"), APlaca}});
     exibirLog(QStringLiteral("Atenção! Veículo não cadastrado, verifique no console de integração"), ui::clRed);
     core::Abort();
 }
 
-bool TF_IntegracaoMonitoramentoViagens::PedidoOutraEmpresa(const QString&, double ACodigoEmpresa, double ASequencialPedido, double) {
-    if (pathfind::acha({QStringLiteral("select 1 from palun_ven.pedido p"),
-              QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa")},
-             {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
+bool TF_IntegracaoMonitoramentoViagens::PedidoOutraEmpresa(const QString&, double ACodigoEmpresa, double ASequencialPedido,
+                                                           double) {
+    if (pathfind::acha(
+            {QStringLiteral("select 1 from palun_ven.pedido p"),
+             QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa")},
+            {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
         return false;
     exibirLog(QStringLiteral("Pedido não é da empresa corrente"), ui::clRed);
     return true;
@@ -593,10 +619,11 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoOutraEmpresa(const QString&, doubl
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(const QString&, double ACodigoEmpresa, double ASequencialPedido,
                                                                 double) {
-    if (!pathfind::acha({QStringLiteral("select 1 from palun_ven.romaneio r"),
-               QStringLiteral("  join palun_ven.pedido p on r.sequencial_romaneio = p.sequencial_romaneio"),
-               QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa")},
-              {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
+    if (!pathfind::acha(
+            {QStringLiteral("select 1 from palun_ven.romaneio r"),
+             QStringLiteral("  join palun_ven.pedido p on r.sequencial_romaneio = p.sequencial_romaneio"),
+             QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa")},
+            {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
         return false;
     exibirLog(QStringLiteral("Pedido já está vinculado a um romaneio"), ui::clRed);
     return true;
@@ -604,13 +631,14 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(const QString&, 
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoCancelado(const QString&, double ACodigoEmpresa, double ASequencialPedido,
                                                         double ASequencialRomaneio) {
-    if (!pathfind::acha({QStringLiteral("select 1 from palun_ven.pedido p"),
-               QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa"),
-               QStringLiteral("   and p.situacao in ('C', 'R')")},
-              {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
+    if (!pathfind::acha(
+            {QStringLiteral("select 1 from palun_ven.pedido p"),
+             QStringLiteral(" where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa"),
+             QStringLiteral("   and p.situacao in ('C', 'R')")},
+            {{QStringLiteral("sequencial_pedido"), ASequencialPedido}, {QStringLiteral("codigo_empresa"), ACodigoEmpresa}}))
         return false;
-    exibirLog(QStringLiteral("O Pedido ") + pathfind::inteiro(ASequencialPedido) + QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") +
-                  pathfind::inteiro(ASequencialRomaneio),
+    exibirLog(QStringLiteral("O Pedido ") + pathfind::inteiro(ASequencialPedido) +
+                  QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") + pathfind::inteiro(ASequencialRomaneio),
               ui::clRed);
     return true;
 }
@@ -629,12 +657,14 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarRota(double AIdAPI, const QStrin
             throw core::Exception(texto);
         vStatusCode = 200;
         cancelarPedido(AIdAPI, QStringLiteral("cancelarPedido"));
-        GravaLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode,
-                           entradaRoteirizador.codigoEquipamento > 0 ? pathfind::inteiro(entradaRoteirizador.codigoEquipamento) : QString(),
-                           pathfind::kVazio, texto, getCamposJsonString(texto, QStringLiteral("data")));
+        GravaLogIntegracao(
+            ARecurso, 0, AIdAPI, vStatusCode,
+            entradaRoteirizador.codigoEquipamento > 0 ? pathfind::inteiro(entradaRoteirizador.codigoEquipamento) : QString(),
+            pathfind::kVazio, texto, getCamposJsonString(texto, QStringLiteral("data")));
         return true;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("cancelarRota"), pathfind::kVazio, QStringLiteral("Cancelamento da Roteirização Pendente"));
+        registraFalha(status, QStringLiteral("cancelarRota"), pathfind::kVazio,
+                      QStringLiteral("Cancelamento da Roteirização Pendente"));
         exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
                       QStringLiteral(", verifique no console de integração"),
                   ui::clRed);
@@ -654,14 +684,16 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarPedido(double AIdAPI, const QStr
             throw core::Exception(texto);
         vStatusCode = 200;
         exibirLog(QStringLiteral("Roteirização Cancelada com sucesso..."), ui::clGreen);
-        GravaLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode,
-                           entradaRoteirizador.codigoEquipamento > 0 ? pathfind::inteiro(entradaRoteirizador.codigoEquipamento) : QString(),
-                           pathfind::kVazio, texto, getCamposJsonString(texto, QStringLiteral("data")));
+        GravaLogIntegracao(
+            ARecurso, 0, AIdAPI, vStatusCode,
+            entradaRoteirizador.codigoEquipamento > 0 ? pathfind::inteiro(entradaRoteirizador.codigoEquipamento) : QString(),
+            pathfind::kVazio, texto, getCamposJsonString(texto, QStringLiteral("data")));
         return true;
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("cancelarPedido"), pathfind::kVazio, QStringLiteral("Cancelamento da Roteirização Pendente"));
+        registraFalha(status, QStringLiteral("cancelarPedido"), pathfind::kVazio,
+                      QStringLiteral("Cancelamento da Roteirização Pendente"));
         exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
                       QStringLiteral(", verifique no console de integração"),
                   ui::clRed);
