@@ -142,7 +142,7 @@ public:
     // What the ERP's route-planning screen holds open for these actions (that screen is not part
     // of this system): whoever presses the hidden buttons fills it.
     struct EntradaRoteirizador {
-        // The default freight modality of a route's new loading list; null: fretePadrao of the
+        // The default freight modality of a route's new loading list; null: frete_padrao of the
         // company's palun_ven.parametros; empty there too: "0".
         QString fretePadrao;
         // The customer-type name sent for a reference group; empty: descricao of palun_fin.tipo_cliente.
