@@ -148,4 +148,15 @@ std::unique_ptr<RavexPeer> ravexRest() {
     return peer;
 }
 
+std::unique_ptr<PathfindPeer> pathfind() {
+    auto peer = std::make_unique<PathfindPeer>(QStringLiteral("PALUN43"), QStringLiteral("palun-demo"), QString());
+    PathfindPeer::Rota rota;
+    rota.id = QStringLiteral("4302");
+    rota.placa = QStringLiteral("QAB-4C30");
+    rota.distancia = 186400;
+    rota.pedidos = {{43211, 1}, {43212, nullptr}};
+    peer->rotas({rota});
+    return peer;
+}
+
 }  // namespace fakes::demo

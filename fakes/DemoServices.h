@@ -3,6 +3,7 @@
 // log-in and the outcomes of the demo's notes. The tests script the same peer through here.
 #include "fakes/CheckoutPeer.h"
 #include "fakes/ManagerEDocPeer.h"
+#include "fakes/PathfindPeer.h"
 #include "fakes/PlugBoletoPeer.h"
 #include "fakes/RavexPeer.h"
 #include "fakes/SatPeer.h"
@@ -41,6 +42,9 @@ constexpr const char* kVariavelPortaRavexRest = "PALUN_FAKE_PORTA_RAVEX_REST";
 constexpr int kPortaApisul = 8144;
 constexpr const char* kVariavelPortaApisul = "PALUN_FAKE_PORTA_APISUL";
 constexpr int kTokenApisulDemo = 450045;
+// The route and cargo service Pathfind; PALUN_FAKE_PORTA_PATHFIND gives it another port (0: a free one).
+constexpr int kPortaPathfind = 8142;
+constexpr const char* kVariavelPortaPathfind = "PALUN_FAKE_PORTA_PATHFIND";
 // The environment variable the password arrives in; the host reads its setting EDoc/Senha from the same.
 constexpr const char* kVariavelSenha = "PALUN_EDOC_SENHA";
 // Another port for the manager than kPortaManager (0: a free one).
@@ -69,6 +73,10 @@ std::unique_ptr<TrafegusPeer> trafegus();
 // Ravex over REST for the demo's user "palun-demo" with any password, not started; it knows the
 // states and cities of the demo's customers (SP, MS; Presidente Prudente, Campo Grande).
 std::unique_ptr<RavexPeer> ravexRest();
+// Pathfind with the log-in of company 43's API row (operation "PALUN43", user "palun-demo", any
+// uuid), not started: loading list 43100's route 4301 is released when asked, and the route planner
+// answers route 4302 with two orders of the company.
+std::unique_ptr<PathfindPeer> pathfind();
 
 // The checkout with the demo's client ("palun-demo", no secret) and the payments of the demo's
 // orders BP-3801 and BP-3802 authorised, captures and voids answered as done; not started.

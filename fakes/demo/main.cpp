@@ -126,11 +126,20 @@ int main() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "palun-fake-services: Ravex (REST) não iniciado: %s\n", e.what());
     }
+    auto pathfind = fakes::demo::pathfind();
+    try {
+        const char* porta = std::getenv(fakes::demo::kVariavelPortaPathfind);
+        pathfind->start(porta && *porta ? std::atoi(porta) : fakes::demo::kPortaPathfind);
+        std::fprintf(stderr, "palun-fake-services: Pathfind em %s\n", pathfind->baseUrl().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "palun-fake-services: Pathfind não iniciado: %s\n", e.what());
+    }
     std::fflush(stderr);
     int recebido = 0;
     sigwait(&sinais, &recebido);
     checkout->stop();
     if (boletos) boletos->stop();
+    pathfind->stop();
     trafegus->stop();
     ravexRest->stop();
     ravex.stop();

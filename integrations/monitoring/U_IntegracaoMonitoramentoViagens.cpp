@@ -582,17 +582,23 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
     const auto tipo = static_cast<integracao::TTipoOperacao>(qBound(0, AOperacao, 4));
     const QString identificador = integracao::IdentificadorOperacao(AIdentificador, tipo);
     const integracao::TSituacaoIntegracao situacao = integracao::SituacaoDoStatus(AStatus, integracao::TEscritorLog::Monitoramento);
-    Q_ParametrosIntegracao.Close();
-    Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
-    Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdApi);
-    Q_ParametrosIntegracao.Open();
+    // Already on that resource (a run's rows of one operation): no need to read it again.
+    const bool noRecurso = Q_ParametrosIntegracao.Active() && !Q_ParametrosIntegracao.IsEmpty() &&
+                           campo(Q_ParametrosIntegracao, "nome_recurso") == ARecurso.toUpper() &&
+                           Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_api")).AsFloat() == AIdApi;
+    if (!noRecurso) {
+        Q_ParametrosIntegracao.Close();
+        Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
+        Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdApi);
+        Q_ParametrosIntegracao.Open();
+    }
     if (Q_ParametrosIntegracao.IsEmpty()) return;
     const double idRecurso = Q_ParametrosIntegracao.FieldByName(QStringLiteral("id_integracao_recurso")).AsFloat();
     const QString agora = core::FormatDateTime(kMascaraDataHora, core::Now());
     const QString mensagem = layout() == QLatin1String("T") ? vMsgRetorno : AJsonRetorno.left(2000);
 
     db::Query insere;
-    insere.setDatabaseName(kBase);
+    insere.setDatabaseName(bancoLogIntegracao.isEmpty() ? kBase : bancoLogIntegracao);
     insere.SQL().setLines({QStringLiteral("insert into palun_mat.integracao_log"),
                            QStringLiteral("(id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,"),
                            QStringLiteral(" json_envio, json_retorno, mensagem_retorno, resolve_integracao)"),
@@ -612,7 +618,7 @@ void TF_IntegracaoMonitoramentoViagens::GravaLogIntegracao(const QString& ARecur
 
     if (ARecurso == QLatin1String("obterRotas")) return;
     db::Query carimbo;
-    carimbo.setDatabaseName(kBase);
+    carimbo.setDatabaseName(bancoLogIntegracao.isEmpty() ? kBase : bancoLogIntegracao);
     carimbo.SQL().setLines({QStringLiteral(" update palun_mat.integracao_recurso "),
                             QStringLiteral("    set ponteiro_integracao = :ponteiro_integracao"),
                             QStringLiteral("  where id_integracao_recurso = :id_integracao_recurso")});

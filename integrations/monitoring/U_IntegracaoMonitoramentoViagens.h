@@ -194,6 +194,41 @@ public:
     // The reply of the send while its actions are not there.
     static QString textoIndisponivel();
 
+    // ---- Pathfind: load release and the route planner's return ----
+    // What the ERP's route-planning screen holds open for these actions (that screen is not part
+    // of this system): whoever presses the hidden buttons fills it.
+    struct EntradaRoteirizador {
+        // The default freight modality of a route's new loading list; null: frete_padrao of the
+        // company's palun_ven.parametros; empty there too: "0".
+        QString fretePadrao;
+        // The customer-type name sent for a reference group; empty: descricao of palun_fin.tipo_cliente.
+        QString descricaoTipoCliente;
+        // The vehicle (palun_fro.equipamento) the cargo send registers; 0: none chosen.
+        double codigoEquipamento = 0;
+    };
+    EntradaRoteirizador entradaRoteirizador;
+
+    // The release: loading confirmed (1), release requested (2), released (3), reverted (0).
+    bool ConfirmarCarregamento(double AIdAPI, const QString& ARecurso);
+    bool LiberarViagem(double AIdAPI, const QString& ARecurso);
+    bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+    bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+    // The routes of the window after the resource's stamp: one new loading list per route with its
+    // orders, each route in a transaction of its own; a route already imported is passed over.
+    bool obterRotas(double AIdAPI, const QString& ARecurso);
+    bool obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca, double idRetornoRoterizador);
+    // The route plan vidRetornoRoteirizador cancelled: the route, then its orders.
+    bool cancelarRota(double AIdAPI, const QString& ARecurso);
+    bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+    int BuscarVeiculoPlaca(const QString& APlaca, double ACodigoEmpresa, double ASequencialRomaneio);
+    bool PedidoOutraEmpresa(const QString& APlaca, double ACodigoEmpresa, double ASequencialPedido, double ASequencialRomaneio);
+    bool PedidoVinculadoRomaneio(const QString& APlaca, double ACodigoEmpresa, double ASequencialPedido,
+                                 double ASequencialRomaneio);
+    bool PedidoCancelado(const QString& APlaca, double ACodigoEmpresa, double ASequencialPedido, double ASequencialRomaneio);
+    // Where GravaLogIntegracao writes: empty for Data_Base; during the route planner a connection of
+    // its own, so the log stays when a route rolls back.
+    QString bancoLogIntegracao;
+
 private:
     struct CadastroTrafegus;
     CadastroTrafegus cadastroVeiculo();

@@ -371,7 +371,7 @@ void TF_IntegracaoMonitoramentoViagens::abreQuerysViagemRavex() {
          QStringLiteral("       (select nvl(sum(nf.quantidade_volumes), 0) from palun_mat.nota_saida ns"),
          QStringLiteral("          join palun_nfe.nota_fiscal nf on nf.id_nota_fiscal = ns.id_nota_fiscal"),
          QStringLiteral("         where ns.sequencial_romaneio = r.sequencial_romaneio) quantidadecaixas,"),
-         QStringLiteral("       0 kmestimado, 0 possuemordemespecial, 0 divisaoempresarial, 0 origemid, 0 destinoid,"),
+         QStringLiteral("       nvl(r.km_final, 0) kmestimado, 0 possuemordemespecial, 0 divisaoempresarial, 0 origemid, 0 destinoid,"),
          QStringLiteral("       0 tabelafreteid, 0 motoristaid, pa.id_embarcador_ravex, pa.id_empresa_ravex unidadeid,"),
          QStringLiteral("       pr.id_integracao_ravex cooperativaid, pr.id_integracao_ravex transportadoraid,"),
          QStringLiteral("       e.id_integracao_ravex veiculoid, 0 viagemplanejadaid, 0 projetoid,"),

@@ -1,8 +1,7 @@
--- The Apisul monitoring request (SMP) of a loading list: its departure and notes, the client's
--- registration type, the delivery places' city, and the invoiced value of each loading list (the
--- fleet type, the delivery places' state and postal code and the goods' client come with Ravex's
--- fleet and order scripts).
-ALTER TABLE palun_ven.romaneio ADD data_saida DATE;
+-- The Apisul monitoring request (SMP) of a loading list: its notes, the client's registration
+-- type, the delivery places' city, and the invoiced value of each loading list (the departure comes
+-- with the route planner's columns; the fleet type, the delivery places' state and postal code and
+-- the goods' client with Ravex's fleet and order scripts).
 ALTER TABLE palun_ven.romaneio ADD observacoes VARCHAR2(500);
 
 CREATE TABLE palun_fin.tipo_cadastro (
