@@ -523,8 +523,11 @@ QString naoGravada(int id, const std::exception& e) {
 
 }  // namespace
 
-void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
-                              double sequencialRomaneio, bool gravar, QString& mensagem) {
+namespace {
+
+// The send over the given client (null: the platform's HTTP client).
+void enviaViagem(soap::HttpRio* rio, QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
+                 double sequencialRomaneio, bool gravar, QString& mensagem) {
     mensagem.clear();
     xmlEnvio.clear();
     xmlRetorno.clear();
@@ -533,7 +536,7 @@ void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codig
     if (!leParametros(codigoEmpresa, p, mensagem)) return;
     int idRetorno = -1;
     try {
-        auto porta = GetSiviraFullWebServiceSoap(false, p.url);
+        auto porta = GetSiviraFullWebServiceSoap(false, p.url, rio);
         auto viagem = std::make_unique<Viagem>();
         CarregaDadosViagem(*viagem, sequencialRomaneio);
         xmlEnvio = GeraXMLEnvelope(true, TServico::ImportarViagem, p.url, p.usuario, *viagem);
@@ -548,6 +551,19 @@ void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codig
         codigoRetorno = -1;
         mensagem = idRetorno > 0 ? naoGravada(idRetorno, e) : textoFalha(e);
     }
+}
+
+}  // namespace
+
+void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
+                              double sequencialRomaneio, bool gravar, QString& mensagem) {
+    enviaViagem(nullptr, xmlEnvio, xmlRetorno, codigoRetorno, codigoEmpresa, sequencialRomaneio, gravar, mensagem);
+}
+
+void monitoramento_sql::enviaViagemPor(soap::HttpRio& rio, double codigoEmpresa, double sequencialRomaneio, QString& xmlEnvio,
+                                       int& codigoRetorno, QString& mensagem) {
+    QString xmlRetorno;
+    enviaViagem(&rio, xmlEnvio, xmlRetorno, codigoRetorno, codigoEmpresa, sequencialRomaneio, false, mensagem);
 }
 
 void CancelaViagemMonitoramento(int idViagem, const QString& identificador, const QString& cnpj, double codigoEmpresa,

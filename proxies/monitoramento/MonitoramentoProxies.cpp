@@ -8,6 +8,7 @@ void RegisterMonitoramentoProxies() {
     WSIntegracaoRavex::RegisterWSIntegracaoRavex();
     WSIntegracaoSafeTrace::RegisterWSIntegracaoSafeTrace();
     U_RoterizacaoVisilogWS::RegisterU_RoterizacaoVisilogWS();
+    WS_PamCard::RegisterWS_PamCard();
 }
 
 }  // namespace proxies

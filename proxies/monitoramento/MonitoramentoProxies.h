@@ -1,7 +1,8 @@
 #pragma once
-// The trip-monitoring, traceability and route-planning contracts: their unit initialisations and the factory of
+// The trip-monitoring, traceability, route-planning and freight-payment contracts: their unit initialisations and the factory of
 // the trip service's port.
 #include "proxies/monitoramento/U_RoterizacaoVisilogWS.h"
+#include "proxies/monitoramento/WS_PamCard.h"
 #include "proxies/monitoramento/WSIntegracaoSafeTrace.h"
 #include "proxies/monitoramento/WSIntegracaoRavex.h"
 

@@ -35,6 +35,10 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
         {"registered twice", "class A xml=A ns=N\norder\n  A\n  A\n", ":7: \"A\" registered twice"},
         {"port type twice", "interface I guid={2} ns=urn:x encoding=utf-8 action=# style=rpc\norder\n", ":4: interface \"I\" twice"},
         {"repeated enumeration value", "enum E xml=E ns=N : a a\norder\n  E\n", ":4: enum values missing or repeated"},
+        {"inline arrays on a class without one", "class A xml=A ns=N\n  el b string opt\norder\n  A\n  inline A\n",
+         ":8: A has no array element to write inline"},
+        {"unqualified param with a namespace", "op f none\n  param a string unqualified ns=urn:y\norder\n",
+         ":5: an unqualified param takes no ns="},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
