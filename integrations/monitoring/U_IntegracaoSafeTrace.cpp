@@ -535,6 +535,7 @@ void GravaXMLSafeTrace(const romaneio& r, double sequencialRomaneio) {
 class ConexaoSafeTrace {
 public:
     ConexaoSafeTrace() : base_(QStringLiteral("SafeTrace")) {
+        if (!DataModule_Library) throw core::Exception(QStringLiteral("Não foi possível conectar ao banco de dados."));
         QStringList params = DataModule_Library->Database1.Params();
         params << QStringLiteral("BLOB SIZE=32768") << QStringLiteral("BLOBS TO CACHE=32768");
         base_.setParams(params);
