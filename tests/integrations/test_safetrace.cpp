@@ -274,6 +274,34 @@ TEST_F(Rastreio, APlantWithoutSlaughterTakesTheRawMaterialDateOfTheProductionOrd
     EXPECT_TRUE(xml.contains(QStringLiteral("<entradas/>")));
 }
 
+TEST_F(Rastreio, AnOrderWithoutBoxesIsStillSentWithEmptyLists) {
+    sql("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, codigo_cliente) VALUES (960101, 1, :1, :2)",
+        {kRomaneio, kMatriz});
+    EXPECT_EQ(envia(), QString());
+    const auto c = chamadas();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].xml, QStringLiteral("<?xml version=\"1.0\"?>\r\n<pedido><tipoProteina/><numeroPedido>960101</numeroPedido>"
+                                       "<emailRetorno>qualidade@frigorifico.com.br</emailRetorno><sifFrigorifico>4507</sifFrigorifico>"
+                                       "<siglaWebService>SAFETRACE</siglaWebService><entradas/><caixas/></pedido>\r\n"));
+    EXPECT_EQ(situacao(), QStringLiteral("E"));
+}
+
+TEST_F(Rastreio, BoxesOfOneTableTraceItsAnimalsOnceAndLeaveNoKeysBehind) {
+    cadeia(961, 9610, {}, QStringLiteral("Fazenda Boa Vista"));
+    pedido(960101, kMatriz, 961);
+    // A second box of the same production table on the order's item.
+    sql("INSERT INTO palun_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_sif, numero_caixa, data_producao) "
+        "VALUES (960111, 961, 960001, 4507, 'CX960111', DATE '2026-12-01')");
+    sql("INSERT INTO palun_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, sequencial_produto, peso, id_lote) "
+        "VALUES (960111, 960101, 960001, 20.25, 960111)");
+    EXPECT_EQ(envia(), QString());
+    const QString xml = documento(960101);
+    EXPECT_EQ(xml.count(QStringLiteral("<caixa>")), 2) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<entrada>")), 1) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<pesoLiquidoProduto>20.250</pesoLiquidoProduto>")));
+    EXPECT_EQ(ambiente->conta(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in")), 0);
+}
+
 TEST_F(Rastreio, ABranchClientSharingTheRootIsStoredButNotSent) {
     cadeia(961, 9610, {}, QStringLiteral("Fazenda Boa Vista"));
     pedido(960101, kFilial, 961);
