@@ -1,10 +1,12 @@
-// The trip of a loading list of 2,000 items (20 invoices of 100) gathered, copied and sent to the
-// fake trip-monitoring service, against running the same five statements and writing every
-// column read with a bare QXmlStreamWriter, in the same run.
+// The trip of a loading list of 2,000 items (20 invoices of 100) gathered and encoded (the stored
+// copy and the request's envelope) as the send does, over a transport in the same process, against
+// running the same five statements and writing every column read with a bare QXmlStreamWriter, in
+// the same run. The whole send to the fake service over HTTP is measured too, for the round trip.
 #include "fakes/RavexSoapPeer.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramento.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramento_SQL.h"
 #include "platform/db/Query.h"
+#include "platform/net/SoapRio.h"
 
 #include "DemoDatabase.h"
 #include "MainBiblioteca.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int kRomaneio = 41001, kNotas = 20, kItensPorNota = 100;
+constexpr int kRomaneio = 83001, kNotas = 20, kItensPorNota = 100;
 
 struct Viagem : DemoDatabase {
     fakes::RavexSoapPeer ravex{QStringLiteral("bench-ravex")};
@@ -24,30 +26,30 @@ struct Viagem : DemoDatabase {
         sql(QStringLiteral("UPDATE palun_ven.parametros SET utiliza_monitoramento_viagem = 1, layout_integracao = 'R', web_service_url = :1, "
                            "web_service_usuario = 'bench', web_service_senha = 'bench-ravex' WHERE codigo_empresa = 1"),
             {ravex.url()});
-        sql(QStringLiteral("INSERT INTO palun_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES (41001, 'Oeste Paulista')"));
-        sql(QStringLiteral("INSERT INTO palun_fin.representante (codigo_representante, razao_social) VALUES (41001, 'Vendedor')"));
+        sql(QStringLiteral("INSERT INTO palun_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES (83001, 'Oeste Paulista')"));
+        sql(QStringLiteral("INSERT INTO palun_fin.representante (codigo_representante, razao_social) VALUES (83001, 'Vendedor')"));
         sql(QStringLiteral("INSERT INTO palun_ven.romaneio (sequencial_romaneio, codigo_empresa, data, placa_veiculo, sequencial_regiao_venda) "
-                           "VALUES (%1, 1, TRUNC(SYSDATE), 'BEN0C01', 41001)")
+                           "VALUES (%1, 1, TRUNC(SYSDATE), 'BEN0C01', 83001)")
                 .arg(kRomaneio));
         sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, codigo_cliente, "
                            "codigo_representante, ordem_carregamento, data_entrega) "
                            "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
-                           "SELECT 41000 + X, 1, %1, 1, 41001, X, TRUNC(SYSDATE) + 1 FROM C")
+                           "SELECT 83000 + X, 1, %1, 1, 83001, X, TRUNC(SYSDATE) + 1 FROM C")
                 .arg(kRomaneio)
                 .arg(kNotas));
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, sequencial_pedido, "
                            "codigo_cliente, situacao, sequencial_romaneio, valor_total, peso_bruto, peso_liquido, data_saida) "
                            "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
-                           "SELECT 41000 + X, 1, 41000 + X, 1, 41000 + X, 1, 'I', %1, 1234.56, 500.5, 498.25, TRUNC(SYSDATE) FROM C")
+                           "SELECT 83000 + X, 1, 83000 + X, 1, 83000 + X, 1, 'I', %1, 1234.56, 500.5, 498.25, TRUNC(SYSDATE) FROM C")
                 .arg(kRomaneio)
                 .arg(kNotas));
         sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_unidade_medida) "
                            "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
-                           "SELECT 4100000 + X, TO_CHAR(4100000 + X), 'Corte bovino ' || X, 'KG' FROM C")
+                           "SELECT 8300000 + X, TO_CHAR(8300000 + X), 'Corte bovino ' || X, 'KG' FROM C")
                 .arg(kItensPorNota));
         sql(QStringLiteral("INSERT INTO palun_ven.item_saida_produto (sequencial_nota_saida, sequencial_produto, quantidade, valor_unitario, peso) "
                            "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
-                           "SELECT 41001 + TRUNC(X / %2), 4100001 + MOD(X, %2), 2, 10.5, 4.25 FROM C")
+                           "SELECT 83001 + TRUNC(X / %2), 8300001 + MOD(X, %2), 2, 10.5, 4.25 FROM C")
                 .arg(kNotas * kItensPorNota - 1)
                 .arg(kItensPorNota));
         iniciaBibliotecaNaEmpresa1(*conn);
@@ -74,6 +76,37 @@ void BM_EnviaViagem2000Itens(benchmark::State& state) {
     v.ravex.clearRequests();
 }
 BENCHMARK(BM_EnviaViagem2000Itens)->Unit(benchmark::kMillisecond);
+
+// The service's answer without a wire: the request is only encoded.
+class TransporteLocal : public soap::SoapTransport {
+public:
+    Reply post(const QString&, const QByteArray&, const QByteArray&, const QByteArray& body) override {
+        bytes = body.size();
+        return {200, "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                     "<ImportarViagemResponse xmlns=\"urn:SiviraFullWebService\"><ImportarViagemResult>"
+                     "<Id>57</Id><Mensagem>Viagem importada</Mensagem></ImportarViagemResult></ImportarViagemResponse>"
+                     "</soap:Body></soap:Envelope>"};
+    }
+    qsizetype bytes = 0;
+};
+
+void BM_GeraViagem2000Itens(benchmark::State& state) {
+    fixture();
+    auto transporte = std::make_unique<TransporteLocal>();
+    TransporteLocal* visto = transporte.get();
+    soap::HttpRio rio(std::move(transporte));
+    for (auto _ : state) {
+        QString envio, mensagem;
+        int codigo = -1;
+        monitoramento_sql::enviaViagemPor(rio, 1, kRomaneio, envio, codigo, mensagem);
+        if (codigo != 57 || envio.count(QStringLiteral("<Item>")) != kNotas * kItensPorNota || visto->bytes < 100000) {
+            state.SkipWithError(mensagem.isEmpty() ? "items missing" : mensagem.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(envio);
+    }
+}
+BENCHMARK(BM_GeraViagem2000Itens)->Unit(benchmark::kMillisecond);
 
 void escreveLinha(QXmlStreamWriter& w, const db::Query& q, const char* nome) {
     w.writeStartElement(QLatin1String(nome));

@@ -11,10 +11,11 @@ Table lines (a word starting with '#' starts a comment; indentation is free):
   form qualified|unqualified                elements in their record's namespace or in none
   interface <Name> guid=<g> ns=<ns> encoding=<e> action=<suffix of ns> style=document|rpc
             [returns=<suffix> ret-ns=<ns>]  every operation's return element and its registration
+            [result=<name>]                 every operation's return element, named in full (optional)
                                             (several interfaces: each takes the ops that follow it;
                                             encoding=- names none, action=- registers an empty one)
   op <Name> <ResultType>|none               an operation, in slot order; its parameters follow:
-    param <name> <Type> [var|out] [nillable] [ns=<ns>] [items=<name>]
+    param <name> <Type> [var|out] [nillable] [unqualified] [ns=<ns>] [items=<name>]
   enum <Name> xml=<x> ns=<ns> : <value>...  wire names in ordinal order
   array <Name> item=<Type> xml=<x> ns=<ns>
   class <Name> xml=<x> ns=<ns> [extends=<TypeClass>]
@@ -28,6 +29,7 @@ Table lines (a word starting with '#' starts a comment; indentation is free):
     step <n>                                a registration routine of its own (optional)
     <Type>                                  RegisterXSInfo / RegisterXSClass
     items <TypeClass> <element>             RegisterExternalPropName
+    inline <TypeClass>                      RegisterSerializeOptions: its arrays without a wrapper
 
 A namespace is @service, @arrays, @message, a URI (with ':') or a CLR name, which
 stands for the contract prefix followed by the name.
@@ -130,6 +132,10 @@ def parse(path):
                     if len(rest) != 2:
                         fail(path, no, 'items needs a class and an element')
                     u.order[-1].append((no, 'items', rest))
+                elif kw == 'inline':
+                    if len(rest) != 1:
+                        fail(path, no, 'inline needs a class')
+                    u.order[-1].append((no, 'inline', rest))
                 elif len(words) == 1:
                     u.order[-1].append((no, 'reg', [kw]))
                 else:
@@ -149,11 +155,11 @@ def parse(path):
                     fail(path, no, 'form is qualified or unqualified')
                 u.qualified = rest[0] == 'qualified'
             elif kw == 'interface':
-                d, flags = kv(rest[1:], path, no, {'guid', 'ns', 'encoding', 'action', 'style', 'returns', 'ret-ns'})
+                d, flags = kv(rest[1:], path, no, {'guid', 'ns', 'encoding', 'action', 'style', 'returns', 'ret-ns', 'result'})
                 for k in ('guid', 'ns', 'encoding', 'action', 'style'):
                     if k not in d:
                         fail(path, no, 'interface needs %s=' % k)
-                if d['style'] not in ('document', 'rpc') or flags:
+                if d['style'] not in ('document', 'rpc') or flags or ('result' in d and 'returns' in d):
                     fail(path, no, 'bad interface line')
                 if any(i['name'] == rest[0] for i in u.ifaces):
                     fail(path, no, 'interface "%s" twice' % rest[0])
@@ -172,12 +178,15 @@ def parse(path):
                 if not cur_op:
                     fail(path, no, 'param outside an op')
                 d, flags = kv(rest[2:], path, no, {'ns', 'items'})
-                bad = [x for x in flags if x not in ('var', 'out', 'nillable')]
+                bad = [x for x in flags if x not in ('var', 'out', 'nillable', 'unqualified')]
                 if bad or len(rest) < 2:
                     fail(path, no, 'bad param line')
                 cur_op['params'].append(dict(name=ident(path, no, rest[0]), type=rest[1], line=no,
                                              dir='Var' if 'var' in flags else 'Out' if 'out' in flags else 'In',
-                                             nillable='nillable' in flags, ns=d.get('ns'), items=d.get('items')))
+                                             nillable='nillable' in flags, unqualified='unqualified' in flags,
+                                             ns=d.get('ns'), items=d.get('items')))
+                if 'unqualified' in flags and 'ns' in d:
+                    fail(path, no, 'an unqualified param takes no ns=')
             elif kw == 'enum':
                 if ':' not in rest:
                     fail(path, no, 'enum needs ":" before its values')
@@ -288,6 +297,13 @@ def check(u, path):
                 e = next((e for e in c['els'] if e['name'] == el), None) if c else None
                 if not e or not e['items']:
                     fail(path, no, '%s has no array element %s' % (cls, el))
+                continue
+            if what == 'inline':
+                c = u.classes.get(args[0])
+                if not c or c['base'] or args[0] not in seen:
+                    fail(path, no, 'inline names a type class registered before it')
+                if not any(e['type'] in u.arrays for e in c['els']):
+                    fail(path, no, '%s has no array element to write inline' % args[0])
                 continue
             name = args[0]
             if name not in u.enums and name not in u.arrays and name not in u.classes:
@@ -644,12 +660,16 @@ def gen_register(u, steps_per_file):
                 ret = op['name'] + i['returns']
                 w.append('    u.inv.RegisterMethodInfo(%s_info, QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfOptional | soap::mfNillable);' % (
                     i['name'], cstr(op['name']), attrs([('ReturnName', ret)])))
+            if 'result' in i:
+                w.append('    u.inv.RegisterMethodInfo(%s_info, QStringLiteral(%s), {}, QStringLiteral(%s), soap::mfOptional);' % (
+                    i['name'], cstr(op['name']), attrs([('ReturnName', i['result'])])))
             for p in op['params']:
-                if not (p['nillable'] or p['ns'] or p['items']):
+                if not (p['nillable'] or p['unqualified'] or p['ns'] or p['items']):
                     continue
                 a = attrs_q(u, [('Namespace', p['ns'] or ''), ('ArrayItemName', p['items'] or '')])
+                fl = ' | '.join(f for f, on in (('soap::mfNillable', p['nillable']), ('soap::mfUnqualified', p['unqualified'])) if on)
                 w.append('    u.inv.RegisterParamInfo(%s_info, QStringLiteral(%s), QStringLiteral(%s), {}, %s, %s);' % (
-                    i['name'], cstr(op['name']), cstr(p['name']), a, 'soap::mfNillable' if p['nillable'] else 'soap::mfNone'))
+                    i['name'], cstr(op['name']), cstr(p['name']), a, fl or 'soap::mfNone'))
             if 'returns' in i:
                 ret = op['name'] + i['returns']
                 a = attrs_q(u, [('Namespace', i['ret-ns'] if 'ret-ns' in i else '')])
@@ -679,6 +699,9 @@ def gen_register(u, steps_per_file):
 def gen_steps(u, si, step):
     w = ['void registerTypes%d(soap::UnitRegistry&%s) {' % (si + 1, ' u' if step else '')]
     for no, what, args in step:
+        if what == 'inline':
+            w.append('    u.rem.RegisterSerializeOptions(%s::info, soap::xoInlineArrays);' % args[0])
+            continue
         if what == 'items':
             c = u.classes[args[0]]
             e = next(e for e in c['els'] if e['name'] == args[1])

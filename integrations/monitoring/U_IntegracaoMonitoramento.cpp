@@ -210,23 +210,29 @@ void carregaItens(db::Query& q, NotaFiscal& nota, double sequencialNota) {
     q.Open();
     soap::RecordArray<Item> itens;
     if (!q.IsEmpty()) itens.items.reserve(size_t(q.FieldByName(QStringLiteral("QTDE_REG")).AsInteger()));
+    // The columns looked up once: an invoice has up to 255 items.
+    const auto campo = [&q](const char* nome) -> const db::Field& { return q.FieldByName(QString::fromLatin1(nome)); };
+    const db::Field &codigo = campo("CODIGO"), &descricao = campo("DESCRICAO"), &unidade = campo("UNIDADE"),
+                    &quantidade = campo("QUANTIDADE"), &valorUnitario = campo("VALOR_UNITARIO"), &peso = campo("PESO"),
+                    &pesoTotalBruto = campo("PESO_TOTAL_BRUTO"), &diasValidade = campo("DIAS_VALIDADE"),
+                    &dataProducao = campo("DATA_PRODUCAO"), &dataValidade = campo("DATA_VALIDADE");
     int linha = 0;
     for (; !q.Eof(); q.Next()) {
         auto item = std::make_unique<Item>();
         item->FSequencia = uint8_t(++linha);  // the contract holds it in 8 bits
-        item->SetCodigo(texto(q.FieldByName(QStringLiteral("CODIGO"))));
-        item->SetDescricao(texto(q.FieldByName(QStringLiteral("DESCRICAO"))));
-        item->SetUnidade(texto(q.FieldByName(QStringLiteral("UNIDADE"))));
-        item->FQuantidade = decimal(q.FieldByName(QStringLiteral("QUANTIDADE")));
-        item->FValorUnitario = decimal(q.FieldByName(QStringLiteral("VALOR_UNITARIO")));
-        item->FPesoUnitario = decimal(q.FieldByName(QStringLiteral("PESO")));
-        item->FPesoTotalLiquido = decimal(q.FieldByName(QStringLiteral("PESO")));
+        item->SetCodigo(texto(codigo));
+        item->SetDescricao(texto(descricao));
+        item->SetUnidade(texto(unidade));
+        item->FQuantidade = decimal(quantidade);
+        item->FValorUnitario = decimal(valorUnitario);
+        item->FPesoUnitario = decimal(peso);
+        item->FPesoTotalLiquido = decimal(peso);
         item->FCubagemUnitaria = decimal(0.0);
         item->FPesoLiquidoUnitario = decimal(0.0);
-        item->FPesoTotalBruto = decimal(q.FieldByName(QStringLiteral("PESO_TOTAL_BRUTO")));
-        item->FDiasValidade = inteiro(q.FieldByName(QStringLiteral("DIAS_VALIDADE")));
-        item->FFabricadoEm = dataHora(q.FieldByName(QStringLiteral("DATA_PRODUCAO")));
-        item->FValidoAte = dataHora(q.FieldByName(QStringLiteral("DATA_VALIDADE")));
+        item->FPesoTotalBruto = decimal(pesoTotalBruto);
+        item->FDiasValidade = inteiro(diasValidade);
+        item->FFabricadoEm = dataHora(dataProducao);
+        item->FValidoAte = dataHora(dataValidade);
         item->SetLote(QStringLiteral(" "));
         itens.push_back(std::move(item));
     }
@@ -523,8 +529,11 @@ QString naoGravada(int id, const std::exception& e) {
 
 }  // namespace
 
-void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
-                              double sequencialRomaneio, bool gravar, QString& mensagem) {
+namespace {
+
+// The send over the given client (null: the platform's HTTP client).
+void enviaViagem(soap::HttpRio* rio, QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
+                 double sequencialRomaneio, bool gravar, QString& mensagem) {
     mensagem.clear();
     xmlEnvio.clear();
     xmlRetorno.clear();
@@ -533,7 +542,7 @@ void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codig
     if (!leParametros(codigoEmpresa, p, mensagem)) return;
     int idRetorno = -1;
     try {
-        auto porta = GetSiviraFullWebServiceSoap(false, p.url);
+        auto porta = GetSiviraFullWebServiceSoap(false, p.url, rio);
         auto viagem = std::make_unique<Viagem>();
         CarregaDadosViagem(*viagem, sequencialRomaneio);
         xmlEnvio = GeraXMLEnvelope(true, TServico::ImportarViagem, p.url, p.usuario, *viagem);
@@ -548,6 +557,19 @@ void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codig
         codigoRetorno = -1;
         mensagem = idRetorno > 0 ? naoGravada(idRetorno, e) : textoFalha(e);
     }
+}
+
+}  // namespace
+
+void EnviaViagemMonitoramento(QString& xmlEnvio, QString& xmlRetorno, int& codigoRetorno, double codigoEmpresa,
+                              double sequencialRomaneio, bool gravar, QString& mensagem) {
+    enviaViagem(nullptr, xmlEnvio, xmlRetorno, codigoRetorno, codigoEmpresa, sequencialRomaneio, gravar, mensagem);
+}
+
+void monitoramento_sql::enviaViagemPor(soap::HttpRio& rio, double codigoEmpresa, double sequencialRomaneio, QString& xmlEnvio,
+                                       int& codigoRetorno, QString& mensagem) {
+    QString xmlRetorno;
+    enviaViagem(&rio, xmlEnvio, xmlRetorno, codigoRetorno, codigoEmpresa, sequencialRomaneio, false, mensagem);
 }
 
 void CancelaViagemMonitoramento(int idViagem, const QString& identificador, const QString& cnpj, double codigoEmpresa,

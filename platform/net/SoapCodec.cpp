@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +79,8 @@ public:
     void value(const ElementInfo& el, TRemotable& r, const QByteArray& ns, const ClassInfo& owner);
     void recordArray(const RecordArrayBase& a, const ArrayInfo& info, const char* name, const QByteArray& ns,
                      const QString& item, bool nillable);
+    // The entries of an array element of a record with inline arrays, with no wrapper.
+    void inlineArray(const RecordArrayBase& a, const ElementInfo& el, const QByteArray& ns, const ClassInfo& owner);
     void valueArray(const void* field, const ArrayInfo& info, const char* name, const QByteArray& ns, const QString& item);
     void variant(const char* name, const QByteArray& ns, const QVariant& v);
 
@@ -103,11 +106,27 @@ void Writer::record(const TRemotable& r, const char* name, const QByteArray& ns,
     open(name, ns, attrs);
     const QByteArray childNs = tc.qualified ? QByteArray(tc.ns) : QByteArray();
     auto& mr = const_cast<TRemotable&>(r);
+    const bool inlineArrays = unit_.rem.serializeOptions(tc) & xoInlineArrays;
     for (const ElementInfo& el : tc.elements) {
         if (el.flag && !*el.flag(mr)) continue;  // an optional element is written only once assigned
-        value(el, mr, el.ns && tc.qualified ? QByteArray(el.ns) : childNs, tc);
+        const QByteArray elNs = el.ns && tc.qualified ? QByteArray(el.ns) : childNs;
+        if (inlineArrays && el.kind == Kind::RecordArray) inlineArray(*static_cast<RecordArrayBase*>(el.slot(mr)), el, elNs, tc);
+        else value(el, mr, elNs, tc);
     }
     close(name);
+}
+
+QByteArray inlineItemName(const UnitRegistry& unit, const ClassInfo& owner, const ElementInfo& el) {
+    const QString item = unit.rem.itemName(owner, el.name);
+    return item.isEmpty() ? QByteArray(el.name) : item.toUtf8();
+}
+
+void Writer::inlineArray(const RecordArrayBase& a, const ElementInfo& el, const QByteArray& ns, const ClassInfo& owner) {
+    const QByteArray itemName = inlineItemName(unit_, owner, el);
+    for (const auto& r : a.items) {
+        if (!r) nil(itemName.constData(), ns);
+        else record(*r, itemName.constData(), ns, el.array->itemClass);
+    }
 }
 
 QByteArray number(qint64 v) { return QByteArray::number(v); }
@@ -381,8 +400,24 @@ public:
     void fill(TRemotable& r, xmlNode* n) {
         const ClassInfo& tc = r.classInfo().typeClass();
         const auto els = tc.elements;
+        // Inline arrays: each entry stands as an element of its own under the entry name.
+        std::vector<std::pair<QByteArray, const ElementInfo*>> inlineArrays;
+        if (unit_.rem.serializeOptions(tc) & xoInlineArrays)
+            for (const ElementInfo& el : els)
+                if (el.kind == Kind::RecordArray) inlineArrays.emplace_back(inlineItemName(unit_, tc, el), &el);
         size_t hint = 0;
         for (xmlNode* c = firstElement(n); c; c = nextElement(c)) {
+            const auto entry = std::find_if(inlineArrays.begin(), inlineArrays.end(), [&](const auto& a) {
+                return a.first == reinterpret_cast<const char*>(c->name);
+            });
+            if (entry != inlineArrays.end()) {
+                const ElementInfo& el = *entry->second;
+                if (tc.qualified && !(c->ns && std::strcmp(reinterpret_cast<const char*>(c->ns->href), tc.ns) == 0))
+                    throw ESOAPDecode(QStringLiteral("O elemento %1 de %2 veio fora do seu namespace").arg(elementName(c), QLatin1String(tc.xmlName)));
+                static_cast<RecordArrayBase*>(el.slot(r))->items.push_back(isNil(c) ? nullptr : record(c, *el.array->itemClass));
+                if (el.flag) *el.flag(r) = true;
+                continue;
+            }
             const ElementInfo* found = nullptr;
             for (size_t k = 0; k < els.size(); ++k) {
                 const size_t i = (hint + k) % els.size();
@@ -639,6 +674,7 @@ QByteArray writeRequest(const UnitRegistry& unit, const InterfaceEntry& iface, c
         const ParamEntry* reg = iface.param(method, QLatin1String(p.name));
         QByteArray ns = document ? serviceNs : QByteArray();
         if (reg && !reg->ns.isEmpty()) ns = reg->ns.toUtf8();
+        if (reg && (reg->flags & mfUnqualified)) ns.clear();
         const bool nillable = reg && (reg->flags & mfNillable);
         writeParam(w, p, args[i], p.name, ns, nillable, reg ? reg->itemName : QString());
     }

@@ -142,6 +142,21 @@ void RemClassRegistry::RegisterExternalPropName(const ClassInfo& cls, const QStr
     logRegistration({unit_, QStringLiteral("RegisterExternalPropName"), QLatin1String(cls.name), element});
 }
 
+void RemClassRegistry::RegisterSerializeOptions(const ClassInfo& cls, unsigned options) {
+    if (!byType_.contains(&cls))
+        throw core::Exception(QStringLiteral("RegisterSerializeOptions: a classe %1 não foi registrada").arg(QLatin1String(cls.name)));
+    options_.insert(&cls, options);
+    logRegistration({unit_, QStringLiteral("RegisterSerializeOptions"), QLatin1String(cls.name), QString::number(options)});
+}
+
+unsigned RemClassRegistry::serializeOptions(const ClassInfo& cls) const {
+    for (const ClassInfo* c = &cls; c; c = c->base) {
+        const auto it = options_.constFind(c);
+        if (it != options_.constEnd()) return *it;
+    }
+    return xoNone;
+}
+
 const TypeEntry* RemClassRegistry::lookup(const QString& ns, const QString& xmlName) const {
     const auto it = byXml_.constFind(typeKey(ns, xmlName));
     return it == byXml_.constEnd() ? nullptr : &types_[*it];

@@ -37,7 +37,11 @@ struct InterfaceInfo {
 };
 
 enum InvokeOption : unsigned { ioDefault = 0, ioDocument = 1, ioLiteral = 2 };
-enum MemberFlag : unsigned { mfNone = 0, mfOptional = 1, mfNillable = 2 };
+// mfUnqualified: a document-style parameter written in no namespace.
+enum MemberFlag : unsigned { mfNone = 0, mfOptional = 1, mfNillable = 2, mfUnqualified = 4 };
+// xoInlineArrays: the record's array elements are written without a wrapper, each entry as an
+// element of its own under the entry name, and read back the same way.
+enum SerializeOption : unsigned { xoNone = 0, xoInlineArrays = 1 };
 enum MultiRefOption { ocDefault, ocMultiRef, ocNoMultiRef };
 
 // "[Key=\"value\", Key2=\"value\"]" read into its pairs; raises core::Exception on bad text.
@@ -103,12 +107,15 @@ public:
     void RegisterXSInfo(const EnumInfo& en, const QString& ns, const QString& name, const QString& externalName);
     void RegisterXSInfo(const ArrayInfo& array, const QString& ns, const QString& name, const QString& externalName);
     void RegisterExternalPropName(const ClassInfo& cls, const QString& element, const QString& attributes);
+    void RegisterSerializeOptions(const ClassInfo& cls, unsigned options);
 
     // The first type registered under a namespace and XML name; null when none.
     const TypeEntry* lookup(const QString& ns, const QString& xmlName) const;
     const TypeEntry* entryOf(const void* type) const;
     // The item name registered for an array element, on the class or its type class.
     QString itemName(const ClassInfo& cls, const char* element) const;
+    // The options registered for the class or its type class.
+    unsigned serializeOptions(const ClassInfo& cls) const;
     const std::vector<TypeEntry>& types() const { return types_; }
     int itemNameCount() const { return int(items_.size()); }
 
@@ -120,6 +127,7 @@ private:
     QHash<const void*, int> byType_;
     QHash<QString, QString> items_;        // class name + '\n' + element -> item name
     QHash<const void*, bool> registeredClasses_;
+    QHash<const void*, unsigned> options_;
 };
 
 // The registries of one proxy unit.

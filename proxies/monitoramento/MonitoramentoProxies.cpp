@@ -9,6 +9,7 @@ void RegisterMonitoramentoProxies() {
     WSIntegracaoSafeTrace::RegisterWSIntegracaoSafeTrace();
     U_RoterizacaoVisilogWS::RegisterU_RoterizacaoVisilogWS();
     ApisulLog::RegisterApisulLog();
+    WS_PamCard::RegisterWS_PamCard();
 }
 
 }  // namespace proxies

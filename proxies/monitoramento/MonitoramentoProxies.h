@@ -1,8 +1,9 @@
 #pragma once
-// The trip-monitoring, risk-management, traceability and route-planning contracts: their unit initialisations
-// and the factories of the trip and SMP services' ports.
+// The trip-monitoring, risk-management, traceability, route-planning and freight-payment contracts: their unit
+// initialisations and the factories of the trip and SMP services' ports.
 #include "proxies/monitoramento/ApisulLog.h"
 #include "proxies/monitoramento/U_RoterizacaoVisilogWS.h"
+#include "proxies/monitoramento/WS_PamCard.h"
 #include "proxies/monitoramento/WSIntegracaoSafeTrace.h"
 #include "proxies/monitoramento/WSIntegracaoRavex.h"
 

@@ -221,10 +221,26 @@ TEST_F(HooksIntegracao, TripMonitoringTakesOnlyListsWithoutPendingInvoicesAndCan
 TEST_F(HooksIntegracao, TraceabilityFailuresAreShownAndNeverStopTheCaller) {
     sql(QStringLiteral("UPDATE palun_fin.cliente SET ativo_safe_trace = 1 WHERE razao_social = 'Supermercados Bom Preço Ltda'"));
     sql(QStringLiteral("UPDATE palun_mat.nota_saida SET situacao = 'I' WHERE sequencial_nota_saida IN (23301, 23302)"));
+    // The company without traceability: the send does nothing and the list is done.
     lista([&](TF_eDoc& f) {
         EXPECT_NO_THROW(f.enviarRomaneiosSafeTrace());
         EXPECT_EQ(cor(f, QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 23001")), ui::clBlack);
-        EXPECT_EQ(cor(f, QStringLiteral("Falha no envio do XML. Erro: integração não disponível.")), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("Envio do XML Concluído!")), ui::clGreen);
+    });
+    // With it, the outside library is not beside the program: the failure is shown in red. The
+    // send's second connection logs in with the shared database's parameters.
+    qputenv("PALUN_DATABASE_ROLEPASSWORD", testing_support::TestDatabase::secrets().rolePassword.toLatin1());
+    DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->path(), QStringLiteral("USER NAME=COMPRAS"),
+                                             QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET integra_safe_trace = 1, url_safe_trace = 'https://rastreio.example/ws', "
+                       "usuario_safe_trace = 'u', senha_safe_trace = 's', destinatario_safe_trace = 'q@x.com' WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("UPDATE palun_ven.produto SET codigo_barra = '7891234567895'"));
+    lista([&](TF_eDoc& f) {
+        EXPECT_NO_THROW(f.enviarRomaneiosSafeTrace());
+        EXPECT_EQ(cor(f, QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 23001")), ui::clBlack);
+        EXPECT_EQ(cor(f, QStringLiteral("Falha no envio do XML. Erro: DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.")),
+                  ui::clRed)
+            << log(f).toStdString();
         EXPECT_FALSE(log(f).contains(QStringLiteral("Envio do XML Concluído!")));
     });
     // A customer without traceability: no list at all.

@@ -56,7 +56,7 @@ protected:
             double quantidade, peso;
         } recebidos[] = {{1, 8002, 2, 120.5}, {2, 8003, 0, 98.25}, {3, 8002, 1, 60}};
         for (const auto& r : recebidos)
-            exec(QStringLiteral("INSERT INTO palun_ven.item_recepcao_produto VALUES (:1, 1, :2, :3, :4, 3)"),
+            exec(QStringLiteral("INSERT INTO palun_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, quantidade, peso, codigo_almoxarifado) VALUES (:1, 1, :2, :3, :4, 3)"),
                  {r.id, r.produto, r.quantidade, r.peso});
         exec(QStringLiteral("INSERT INTO palun_mat.conta_corrente_estoque (sequencial_conta_corrente, sequencial_material) VALUES (1, 1)"));
         exec(QStringLiteral("INSERT INTO palun_mat.item_entrada_composto (id_item_entrada_composto, sequencial_nota_entrada, "

@@ -46,7 +46,7 @@ inline void recepcao(db::Connection& c, double seq, int numero, bool composta) {
         double quantidade, peso;
     } linhas[] = {{1, 8002, 2, 120.5}, {2, 8003, 0, 98.25}, {3, 8002, 1, 60}};
     for (const auto& l : linhas)
-        db::execSql(c, QStringLiteral("insert into palun_ven.item_recepcao_produto values (:1, 1, :2, :3, :4, 3)"),
+        db::execSql(c, QStringLiteral("insert into palun_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, quantidade, peso, codigo_almoxarifado) values (:1, 1, :2, :3, :4, 3)"),
                     {l.id, l.produto, l.quantidade, l.peso});
 }
 
@@ -75,8 +75,8 @@ inline void romaneioFaturado(db::Connection& c) {
 
 // Production order table `id` turning the carcass into the given products, with their entry lots.
 inline void ordemProducao(db::Connection& c, int id, QList<QPair<int, double>> lotes) {
-    db::execSql(c, QStringLiteral("insert into palun_pcp.tabela_pcp values (:1, 2, :2, 'C')"), {id, dia(6, 7, 0)});
-    db::execSql(c, QStringLiteral("insert into palun_pcp.ordem_producao values (:1, :1, 8001)"), {id});
+    db::execSql(c, QStringLiteral("insert into palun_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, data_criacao, operacao) values (:1, 2, :2, 'C')"), {id, dia(6, 7, 0)});
+    db::execSql(c, QStringLiteral("insert into palun_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) values (:1, :1, 8001)"), {id});
     int n = id * 10;
     QList<int> produtos;
     for (const auto& [produto, peso] : lotes) {
@@ -93,7 +93,7 @@ inline void ordemProducao(db::Connection& c, int id, QList<QPair<int, double>> l
 inline void desossa(db::Connection& c) {
     ordemProducao(c, 72, {});
     db::execSql(c, QStringLiteral("insert into palun_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, classificacao) values (1, 'Reclassificação', 'R')"));
-    db::execSql(c, QStringLiteral("insert into palun_pec.pesagem_desossa values (1, 72, 8001, 300, 6)"));
+    db::execSql(c, QStringLiteral("insert into palun_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso, codigo_almoxarifado) values (1, 72, 8001, 300, 6)"));
     const struct {
         int id, produto;
         const char* operacao;

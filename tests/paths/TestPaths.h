@@ -13,5 +13,6 @@ QString fixture(const QString& relative);
 QString libraryPath();  // libpalun_compras.so
 QString hostPath();     // palun-host
 QString fakeServicesPath();  // palun-fake-services, beside the host
+QString safeTraceFakeDir();  // the folder of the traceability tests' fake "DLLSafeTrace.dll"
 
 }  // namespace testpaths

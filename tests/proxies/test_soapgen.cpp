@@ -41,6 +41,10 @@ TEST(SoapGen, BadTablesAreRejectedWithFileAndLine) {
          ":6: extends a type class not declared before it: \"A\""},
         {"an element its base has", "class A2 xml=A ns=N\n  el x int opt\nclass B2 xml=B ns=N extends=A2\n  el x int opt\norder\n  A2\n  B2\n",
          ":6: element \"x\" also in the type class it extends"},
+        {"inline arrays on a class without one", "class A xml=A ns=N\n  el b string opt\norder\n  A\n  inline A\n",
+         ":8: A has no array element to write inline"},
+        {"unqualified param with a namespace", "op f none\n  param a string unqualified ns=urn:y\norder\n",
+         ":5: an unqualified param takes no ns="},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -1523,4 +1523,68 @@ TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The second company's loading list 40002, the transshipment of 40001, whose carrier uses the
+// monitoring system: "Monitoramento" on the manager sends the master list's trip to the demo's
+// trip service, and the master list shows it accepted with the service's protocol.
+TEST_F(Estrada, TheSecondCompanysClerkSendsTheTripOfATransshipmentToTheMonitoringService) {
+    qputenv("PALUN_FAKE_PORTA_RAVEX", "0");
+    iniciaHost(nullptr, 2);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    qunsetenv("PALUN_FAKE_PORTA_RAVEX");
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    static const QRegularExpression enderecoRavex(QStringLiteral("monitoramento de viagens em (http://127\\.0\\.0\\.1:\\d+\\S*)"));
+    QString ravex;
+    for (int i = 0; i < 50 && ravex.isEmpty(); ++i) {
+        if (const auto m = enderecoRavex.match(servicos.lido()); m.hasMatch()) ravex = m.captured(1);
+        else servicos.processo.waitForReadyRead(200);
+    }
+    ASSERT_FALSE(ravex.isEmpty()) << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 2"), {servicos.porta});
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_ven.parametros SET web_service_url = :1 WHERE codigo_empresa = 2"), {ravex});
+    ASSERT_EQ(texto(QStringLiteral("SELECT NVL(status_monitoramento, 'P') FROM palun_ven.romaneio WHERE sequencial_romaneio = 40001")),
+              QStringLiteral("P"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        ASSERT_TRUE(f.btnMonitoramento->isVisible());
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Confirma o envio do XML Viagem para Monitoramento?"), ui::mrYes);
+        screen::click(f.btnMonitoramento);
+        const QString texto = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 40001"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Envio do XML Concluído!"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("57 - Viagem importada com sucesso"))) << texto.toStdString();
+        // The traceability step that follows a send: the outside library is not beside the program.
+        f.enviarRomaneiosSafeTrace();
+        const QString depois = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(depois.contains(QStringLiteral("Iniciando o envio do XML da Safe Trace... Romaneio: 40002"))) << depois.toStdString();
+        EXPECT_TRUE(depois.contains(
+            QStringLiteral("Falha no envio do XML. Erro: DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.")))
+            << depois.toStdString();
+        passo(&f, QStringLiteral("22-romaneio-monitoramento"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("40002"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(texto(QStringLiteral("SELECT status_monitoramento || '/' || protocolo_envio_moni FROM palun_ven.romaneio "
+                                   "WHERE sequencial_romaneio = 40001")),
+              QStringLiteral("A/57"));
+    // The copy kept on the list has no password; the trip carried both invoices of the transshipment.
+    const QString copia = texto(QStringLiteral("SELECT xml_envio_monitoramento FROM palun_ven.romaneio WHERE sequencial_romaneio = 40001"));
+    EXPECT_TRUE(copia.contains(QStringLiteral("<Login xmlns=\"\">palun-demo</Login>"))) << copia.toStdString();
+    EXPECT_FALSE(copia.contains(QStringLiteral("<Senha xmlns=\"\">demo")));
+    EXPECT_EQ(copia.count(QStringLiteral("<NotaFiscal>")), 2) << copia.toStdString();
+    // The traceability documents were stored, the list left pending and the recipient told.
+    EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_ven.safetrace WHERE sequencial_romaneio = 40002")), QStringLiteral("P"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_ven.safetrace_pedido WHERE sequencial_pedido IN (40001, 40002)")), 1);
+    EXPECT_EQ(texto(QStringLiteral("SELECT destinatario FROM palun.notificacao WHERE tabela = 'PALUN_VEN.SAFETRACE'")),
+              QStringLiteral("qualidade@frigovale.example"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
