@@ -135,7 +135,19 @@ public:
     // The application code of the header "X-App-Trafegus": the setting "Monitoramento/AppTrafegus".
     static QByteArray appTrafegus();
 
-    // The reply of the send while its actions are not there.
+    // Trafegus: the trip insert and the updates of a known vehicle, driver or helper.
+    bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
+    bool AtualizarMotorista(double AIdAPI, const QString& ARecurso);
+    bool AtualizarAjudante(double AIdAPI, const QString& ARecurso);
+    bool InserirViagem(double AIdAPI, const QString& ARecurso);
+    db::Query Q_InserirViagemTrafegus, Q_VeiculoTrafegus, Q_MotoristaTrafegus, Q_OrigemEmpresaTrafegus,
+        Q_LocalEntregaTrafegus, Q_ConhecimentosTrafegus, Q_NFeConhecimentosTrafegus, Q_ClienteUltimaEntregaTrafegus,
+        Q_ConhecimentoUltimaEntregaTrafegus;
+    // The trip's body from the loading list's trip queries (opened here), indented by two blanks.
+    QString corpoViagemTrafegus();
+    // End of the Trafegus trip.
+
+    // The reply of a provider's operation that is not there.
     static QString textoIndisponivel();
 
 private:
@@ -148,6 +160,13 @@ private:
     bool enviaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
     bool mudaStatusViagem(double AIdAPI, const QString& ARecurso, bool cancela);
     void falhaValidacao(const QString& recurso, const QString& identificador, const QString& linha);
+    // Trafegus trip and updates.
+    struct AtualizacaoTrafegus;
+    bool atualizaCadastro(const AtualizacaoTrafegus& a, double AIdAPI, const QString& ARecurso);
+    void preparaViagemTrafegus();
+    // One Trafegus request: the application header, a JSON body unless a GET.
+    net::HttpReply pedidoTrafegus(const QByteArray& metodo, const QString& url, const QByteArray& corpo = {});
+    // End of the Trafegus trip and updates.
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;

@@ -2,11 +2,15 @@
 // effect and cancel, against the fake Trafegus.
 #include "fakes/TrafegusPeer.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Settings.h"
-
-#include <QTemporaryDir>
 #include "platform/db/Field.h"
 #include "tests/integrations/MonitoramentoAmbiente.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -28,6 +32,10 @@ protected:
         }
         recurso(++id, "AtualizarViagem", "/viagem/:id_viagem/status");
         recurso(++id, "cancelarViagem", "/viagem/:id_viagem/status");
+        recurso(++id, "InserirViagem", "/viagem");
+        recurso(++id, "AtualizarVeiculo", "/veiculo/");
+        recurso(++id, "AtualizarMotorista", "/motorista/");
+        recurso(++id, "AtualizarAjudante", "/ajudante/");
         sql("INSERT INTO palun_ven.transportadora (sequencial_transportadora, razao_social, cgc) "
             "VALUES (39401, 'TRANSPORTES RAPIDOS LTDA', '12345678000190')");
         sql("UPDATE palun_ven.romaneio SET sequencial_transportadora = 39401 WHERE sequencial_romaneio = 39100");
@@ -53,6 +61,63 @@ protected:
                tela->BuscarAjudante(39901, QStringLiteral("BuscarAjudante")) && !tela->vErro &&
                tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")) && !tela->vErro;
     }
+
+    // An interstate trip of two stops: order 39112 (loading order 1, the destination) goes to a
+    // delivery place in another state with a CT-e; order 39111 to a customer of a long street.
+    void viagemDeDuasParadas() {
+        sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc, latitude, longitude) "
+            "VALUES (39700, 39201, 'FRIGOVALE ORIGEM', '11222333000181', -22.1256, -51.38889)");
+        sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, "
+            "cidade, uf, cep, id_cidade, latitude, longitude) VALUES (39701, 39201, 'MERCADO BOM PRECO LTDA', 'MERCADO BOM PREÇO', "
+            "'84512376000155', 'Avenida Doutor Washington Luiz de Oliveira Albuquerque', '1234', 'Centro', 'Marília', 'SP', "
+            "'17500020', 3529005, -22.2139081, -49.9458333)");
+        sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, "
+            "cidade, uf, cep, id_cidade) VALUES (39702, 39202, 'ACOUGUE SAO JOAO', 'AÇOUGUE SÃO JOÃO', '73456128000104', "
+            "'Rua das Flores', '10', 'Vila Nova', 'Pouso Alegre', 'MG', '37550000', 3152501)");
+        sql("INSERT INTO palun_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, bairro, cidade, cep, "
+            "id_cidade, latitude, longitude) VALUES (39801, 39702, 'Estrada Municipal do Cajuru', 'Zona Rural', 'Pouso Alegre', "
+            "'37550970', 3152501, -22.2301234567, -45.9361234567)");
+        sql("UPDATE palun_ven.pedido SET codigo_cliente = 39701, ordem_carregamento = 2 WHERE sequencial_pedido = 39111");
+        sql("UPDATE palun_ven.pedido SET codigo_cliente = 39702, ordem_carregamento = 1, sequencial_local_entrega = 39801 "
+            "WHERE sequencial_pedido = 39112");
+        nota(39121, 39111, 39701, "1000.25", "SP");
+        nota(39122, 39112, 39702, "234.25", "MG");
+        sql("INSERT INTO palun_fis.cte (id_cte, codigo_empresa, numero_documento, valor_prestacao_servico_total, situacao) "
+            "VALUES (39141, 1, 901, 150.5, 'A')");
+        sql("INSERT INTO palun_fis.cte (id_cte, codigo_empresa, numero_documento, valor_prestacao_servico_total, situacao) "
+            "VALUES (39142, 1, 902, 99, 'C')");
+        sql("INSERT INTO palun_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido, id_cte) "
+            "VALUES (39151, 39150, 39112, 39141)");
+        sql("INSERT INTO palun_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido, id_cte) "
+            "VALUES (39152, 39150, 39111, 39142)");
+        sql("UPDATE palun_ven.romaneio SET polyline_roteirizador = 'n~{bFtqxmH_ibE' WHERE sequencial_romaneio = 39100");
+        core::setLocalClock([] { return core::TDateTime::fromParts(2026, 12, 19, 8, 0, 0); });
+        tela->FormShow(nullptr);
+    }
+    void nota(int id, int pedido, int cliente, const char* valor, const char* ufDestino) {
+        sql("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, numero_documento, valor_total) "
+            "VALUES (:1, 1, :2, :3)",
+            {id + 10, id - 39121 + 4711, QString::fromUtf8(valor).toDouble()});
+        sql("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, codigo_cliente, "
+            "sequencial_romaneio, valor_total, situacao, id_nota_fiscal, uf, uf_dest) VALUES (:1, 1, :1, :2, :3, 39100, :4, 'I', :5, 'SP', :6)",
+            {id, pedido, cliente, QString::fromUtf8(valor).toDouble(), id + 10, QString::fromUtf8(ufDestino)});
+    }
+    // The trip's body with its two forecasts, checked against the fixed clock, as placeholders.
+    QString semPrevisoes(QString corpo) {
+        static const QRegularExpression previsao(
+            QStringLiteral("\"(viag_previsao_(?:inicio|fim))\": \"(2026-12-(?:19T08:10|20T08:00):00\\.000)(Z|[+-][0-9]{2}:[0-9]{2})\""));
+        int achadas = 0;
+        corpo.replace(previsao, QStringLiteral("\"\\1\": \"<\\1>\""));
+        for (const char* m : {"<viag_previsao_inicio>", "<viag_previsao_fim>"}) achadas += corpo.count(QLatin1String(m));
+        EXPECT_EQ(achadas, 2) << corpo.toStdString();
+        return corpo;
+    }
+    static QString golden(const char* nome) {
+        QFile f(testpaths::source(QStringLiteral("/tests/integrations/golden/") + QLatin1String(nome)));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).trimmed();
+    }
+    QString status() { return texto("select status_monitoramento from palun_ven.romaneio where sequencial_romaneio = 39100"); }
 
     QTemporaryDir configuracao;
     fakes::TrafegusPeer trafegus{"123"};
@@ -188,6 +253,141 @@ TEST_F(Trafegus, TheEffectAndTheCancelMoveTheStatusOnlyOn201) {
     EXPECT_FALSE(tela->CancelarViagem(39901, QStringLiteral("cancelarViagem"))) << "a dead peer is handled here";
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Cancelamento viagem Pendente"));
     EXPECT_EQ(tela->vStatusCode, 0);
+}
+
+TEST_F(Trafegus, TheInterstateTripOfTwoStopsIsPostedAsTheGoldenAndItsCodeKept) {
+    viagemDeDuasParadas();
+    trafegus.viagem(9100);
+    ASSERT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem"))) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(tela->vErro);
+    const auto pedidos = trafegus.requests();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].method, QByteArray("POST"));
+    EXPECT_EQ(pedidos[0].path, QStringLiteral("/viagem"));
+    EXPECT_EQ(pedidos[0].header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(semPrevisoes(QString::fromUtf8(pedidos[0].body)), golden("trafegus_viagem.json"));
+    EXPECT_EQ(status(), QStringLiteral("1"));
+    EXPECT_EQ(numero("select id_viagem_trafegus from palun_ven.romaneio where sequencial_romaneio = 39100"), 9100);
+    EXPECT_TRUE(tela->vViagemFaturada);
+    EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Sucesso"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Viagem enviado com sucesso!")));
+    EXPECT_EQ(identificadores(), QStringList{QStringLiteral("InserirViagem Romaneio: 39100 INCLUSÃO|Integração Concluida")});
+    EXPECT_EQ(ambiente->log()[0].jsonEnvio, QString::fromUtf8(pedidos[0].body));
+}
+
+TEST_F(Trafegus, TheCargoValueTakesAPointWhateverTheProcessSeparatorIs) {
+    viagemDeDuasParadas();
+    core::DefaultFormatSettings().DecimalSeparator = QLatin1Char('.');
+    const QString comPonto = tela->corpoViagemTrafegus();
+    core::DefaultFormatSettings().DecimalSeparator = QLatin1Char(',');
+    const QString comVirgula = tela->corpoViagemTrafegus();
+    EXPECT_TRUE(comVirgula.contains(QStringLiteral("\"viag_valor_carga\": \"1234.5\""))) << comVirgula.toStdString();
+    EXPECT_EQ(net::memberText(net::parseObject(comPonto.toUtf8())["viagem"][0], "viag_valor_carga"), QStringLiteral("1234.5"));
+    EXPECT_TRUE(comVirgula.contains(QStringLiteral("\"vlco_valor\": \"150,5\""))) << "other numbers keep the comma";
+    // Within one state the trip type is 1.
+    sql("UPDATE palun_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_nota_saida = 39122");
+    EXPECT_EQ(net::memberText(net::parseObject(tela->corpoViagemTrafegus().toUtf8())["viagem"][0], "viag_ttra_codigo"), QStringLiteral("1"));
+}
+
+TEST_F(Trafegus, KnownRecordsGiveThreeLookUpsTheTripAndItsEffect) {
+    viagemDeDuasParadas();
+    sql("UPDATE palun_ven.romaneio SET codigo_entregador = NULL WHERE sequencial_romaneio = 39100");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 511);
+    trafegus.conhece(QStringLiteral("motorista"), QStringLiteral("11122233396"), 611);
+    trafegus.conhece(QStringLiteral("transportador"), QStringLiteral("12345678000190"), 811);
+    trafegus.viagem(9101);
+    for (int efeito : {200, 201}) {
+        SCOPED_TRACE(efeito);
+        sql("UPDATE palun_ven.romaneio SET status_monitoramento = NULL, id_viagem_trafegus = NULL WHERE sequencial_romaneio = 39100");
+        sql("DELETE FROM palun_mat.integracao_log");
+        trafegus.clearRequests();
+        trafegus.statusViagem(efeito);
+        tela->vErro = false;
+        ASSERT_TRUE(cadastros());
+        ASSERT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem")));
+        ASSERT_TRUE(tela->AtualizarViagem(39901, QStringLiteral("AtualizarViagem")));
+        QStringList chamadas;
+        for (const auto& p : trafegus.requests()) chamadas << QString::fromLatin1(p.method) + QLatin1Char(' ') + p.path;
+        EXPECT_EQ(chamadas, (QStringList{QStringLiteral("GET /veiculo/ABC1D23"), QStringLiteral("GET /motorista/11122233396"),
+                                         QStringLiteral("GET /transportador/12345678000190"), QStringLiteral("POST /viagem"),
+                                         QStringLiteral("PUT /viagem/9101/status")}));
+        EXPECT_EQ(status(), efeito == 201 ? QStringLiteral("2") : QStringLiteral("1"));
+        EXPECT_EQ(identificadores().last(), QStringLiteral("Efetivando viagem INCLUSÃO|Integração Concluida"));
+        EXPECT_EQ(ambiente->log().last().mensagem, efeito == 201 ? QStringLiteral("Sucesso") : QStringLiteral("Falha"));
+    }
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 511);
+    EXPECT_EQ(numero("select id_motorista_trafegus from palun_rh.funcionario where codigo_funcionario = 39201"), 611);
+}
+
+TEST_F(Trafegus, ALoadingListWithoutInvoicesSendsAnEmptyTripAndStopsOnTheRedMessage) {
+    EXPECT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem")));
+    EXPECT_EQ(QString::fromUtf8(trafegus.requests().at(0).body), QStringLiteral("{\n  \"viagem\": [\n    {}\n  ]\n}"));
+    EXPECT_TRUE(tela->vErro);
+    EXPECT_FALSE(tela->vViagemFaturada);
+    EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Falha"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("[\"Viagem sem notas fiscais\"]"))) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(identificadores(), QStringList{QStringLiteral("InserirViagem Romaneio: 39100 INCLUSÃO|Integração Pendente (Falha)")});
+    EXPECT_TRUE(status().isEmpty());
+
+    // A refusal by status: the record of the send, the error up to the button.
+    trafegus.queue("POST", QStringLiteral("/viagem"), fakes::Reply::json(400, R"({"mensagem":["Plano inexistente"]})"));
+    EXPECT_THROW(tela->InserirViagem(39901, QStringLiteral("InserirViagem")), core::Exception);
+    EXPECT_EQ(tela->vStatusCode, 400);
+    EXPECT_EQ(tela->vRecurso, QStringLiteral("enviarViagem"));
+    EXPECT_EQ(tela->vIdentificador, QStringLiteral("InserirViagem Romaneio: 39100"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Atenção! Falha no Envio de Viagem - [\"Plano inexistente\"]")));
+}
+
+TEST_F(Trafegus, TheCarriersCnpjWithPunctuationAndAPlateWithASlashArriveEncoded) {
+    // The column holds 14 characters: a short key with all three marks.
+    sql("UPDATE palun_ven.transportadora SET cgc = '12.345.678/0-1' WHERE sequencial_transportadora = 39401");
+    sql("UPDATE palun_fro.equipamento SET numero_placa = 'AB/1D23' WHERE codigo_equipamento = 39301");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("transportador"), QStringLiteral("12.345.678/0-1"), 812);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("AB/1D23"), 512);
+    EXPECT_TRUE(tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")));
+    EXPECT_EQ(tela->enderecoRecurso(tela->Q_TransportadorTrafegus.FieldByName(QStringLiteral("DOCUMENTO_TRANSPORTADOR")).AsString()),
+              trafegus.baseUrl() + QStringLiteral("/transportador/12.345.678%2F0-1"));
+    EXPECT_TRUE(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")));
+    EXPECT_EQ(tela->enderecoRecurso(QStringLiteral("AB/1D23")), trafegus.baseUrl() + QStringLiteral("/veiculo/AB%2F1D23"));
+    // One key each, whole: the slash did not split the address.
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Transportador encontrado")));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 512);
+    EXPECT_EQ(trafegus.requests().size(), 2u);
+}
+
+TEST_F(Trafegus, TheUpdatesStoreTheCodeOnlyOn200) {
+    sql("UPDATE palun_rh.funcionario SET id_motorista_trafegus = 611 WHERE codigo_funcionario = 39201");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 513);
+    trafegus.conhece(QStringLiteral("motorista"), QStringLiteral("11122233396"), 611);
+    trafegus.conhece(QStringLiteral("ajudante"), QStringLiteral("22233344405"), 713);
+    EXPECT_TRUE(tela->AtualizarVeiculo(39901, QStringLiteral("AtualizarVeiculo")));
+    EXPECT_TRUE(tela->AtualizarMotorista(39901, QStringLiteral("AtualizarMotorista")));
+    EXPECT_TRUE(tela->AtualizarAjudante(39901, QStringLiteral("AtualizarAjudante")));
+    QStringList chamadas;
+    for (const auto& p : trafegus.requests()) chamadas << QString::fromLatin1(p.method) + QLatin1Char(' ') + p.path;
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("PUT /veiculo/ABC1D23"), QStringLiteral("PUT /motorista/611"),
+                                     QStringLiteral("PUT /ajudante/22233344405")}));
+    EXPECT_EQ(net::memberText(net::parseObject(trafegus.requests()[0].body), "tipo_veiculo"), QStringLiteral("2"));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 513);
+    EXPECT_EQ(numero("select id_motorista_trafegus from palun_rh.funcionario where codigo_funcionario = 39202"), 713);
+    EXPECT_EQ(identificadores(), (QStringList{QStringLiteral("ABC1D23 ALTERAÇÃO|Integração Concluida"),
+                                              QStringLiteral("39100 ALTERAÇÃO|Integração Concluida"),
+                                              QStringLiteral("39100 ALTERAÇÃO|Integração Concluida")}));
+    // Not found: nothing further.
+    sql("UPDATE palun_fro.equipamento SET numero_placa = 'XYZ9Z99' WHERE codigo_equipamento = 39301");
+    tela->FormShow(nullptr);
+    EXPECT_TRUE(tela->AtualizarVeiculo(39901, QStringLiteral("AtualizarVeiculo")));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 513);
+    EXPECT_EQ(ambiente->log().size(), 3);
+    // A dead peer: the record of the update and a silent stop.
+    trafegus.stop();
+    EXPECT_THROW(tela->AtualizarMotorista(39901, QStringLiteral("AtualizarMotorista")), core::EAbort);
+    EXPECT_EQ(tela->vRecurso, QStringLiteral("AtualizarMotorista"));
+    EXPECT_EQ(tela->vIdentificador, QStringLiteral("39100"));
+    EXPECT_TRUE(tela->vJsonEnvio.contains(QStringLiteral("\"cpf_motorista\":\"11122233396\"")));
 }
 
 }  // namespace
