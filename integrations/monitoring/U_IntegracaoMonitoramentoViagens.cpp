@@ -258,7 +258,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* ow
     btnApisulCancela = botao("btnApisulCancela", "Cancela Apisul", false);
     botoes->addStretch(1);
     corpo->addLayout(botoes);
-    btn_Envia->OnClick = [this](QObject* s) { btn_EnviaClick(s); };
+    ligaAcoes();
     OnShow = [this](QObject* s) { FormShow(s); };
     resize(620, 420);
 }
@@ -314,12 +314,6 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
 
 void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString&) {
     // The Ravex query sets come with that provider.
-}
-
-void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick(QObject*) {
-    vViagemFaturada = false;
-    memoRetorno->Clear();
-    memoRetorno->addLine(textoIndisponivel());
 }
 
 void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor) {
@@ -446,7 +440,10 @@ net::HttpReply TF_IntegracaoMonitoramentoViagens::envia(net::HttpRequest pedido)
     }
     restClient.setFollowRedirects(true);
     pedido.raiseForStatus = false;
-    return restClient.send(pedido);
+    vStatusResposta = 0;
+    const net::HttpReply resposta = restClient.send(pedido);
+    vStatusResposta = resposta.status;
+    return resposta;
 }
 
 bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QString& ARecurso) {

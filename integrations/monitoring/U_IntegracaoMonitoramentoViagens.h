@@ -18,6 +18,7 @@
 #include <QColor>
 
 #include <functional>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -147,6 +148,27 @@ public:
     QString corpoViagemTrafegus();
     // End of the Trafegus trip.
 
+    // Actions of the buttons and their dispatch by the company's layout.
+    void btnCorrigeClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+    void btnEnviaCargaClick(QObject* Sender);
+    void btnEnviaPedidosClick(QObject* Sender);
+    void btnProcessaRetornoClick(QObject* Sender);
+    void btnCancelaRotaClick(QObject* Sender);
+    QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoCancela(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaPedidos(double AIdAPI, const QString& AIntegracao);
+    // A failed action's message: the fixed text of the last reply's status where the handler has
+    // them (`com404`: also for 404), empty for a silent stop; otherwise the error's text.
+    static QString mensagemFalhaAcao(const QString& erro, int status, bool textosFixos, bool com404);
+    int vStatusResposta = 0;  // status of the last reply of the action (0: none)
+    // End of the actions.
+
     // The reply of a provider's operation that is not there.
     static QString textoIndisponivel();
 
@@ -167,6 +189,16 @@ private:
     // One Trafegus request: the application header, a JSON body unless a GET.
     net::HttpReply pedidoTrafegus(const QByteArray& metodo, const QString& url, const QByteArray& corpo = {});
     // End of the Trafegus trip and updates.
+    // Actions and dispatch.
+    enum class Acao { Envia, Resolve, Cancela, EnviaCarga, EnviaPedido, RoteirizadorRetorno, RoteirizadorCancelaRotas,
+                      RoteirizadorCancelaPedidos };
+    struct Roteiro;
+    static const std::vector<Roteiro>& roteiros();
+    QString despacha(Acao acao, double AIdAPI, const QString& AIntegracao);
+    void executaAcao(const char* acao, QString (TF_IntegracaoMonitoramentoViagens::*despachante)(double, const QString&),
+                     bool textosFixos, bool com404, bool recursoDaFalha);
+    void ligaAcoes();
+    // End of the actions and dispatch.
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;
