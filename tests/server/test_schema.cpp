@@ -136,8 +136,8 @@ TEST(ServerDatabase, CreateRefusesAnExistingFileAndUpgradeAMissingOne) {
 TEST(ServerDatabase, DemoDataIsConsistent) {
     TestDatabase tdb(TestDatabase::Content::WithDemoData);
     auto c = tdb.connect();
-    // The group's two meat-packing companies and its Birigui cold store.
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 3);
+    // The group's two meat-packing companies, its Birigui cold store and its Dourados distributor.
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 4);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F "
                                                  "JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
                                                  "WHERE E.CPF_CNPJ = F.CGC"))
