@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/integrations/TrafegusAmbiente.h"
+#include "tests/support/Screen.h"
 
 namespace {
 
@@ -246,6 +247,24 @@ TEST_F(Acoes, TheOtherButtonsShowTheErrorsTextInBlackAndLogTheCurrentResource) {
     EXPECT_EQ(tela->actionButton, QStringLiteral("Cancela Rota"));
     EXPECT_EQ(tela->vRecurso, QStringLiteral("Authenticate"));
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Recurso Pendente"));
+}
+
+// On the shown screen: the clerk sends, then cancels after the question.
+TEST_F(Acoes, AClerkSendsAndCancelsTheTripFromTheScreensButtons) {
+    tela->show();
+    tela->activateWindow();
+    screen::settle();
+    screen::click(tela->btn_Envia);
+    EXPECT_EQ(status(), QStringLiteral("2"));
+    EXPECT_EQ(formato(QStringLiteral("Viagem Efetivada com sucesso!")).foreground().color(), ui::clGreen);
+    screen::snapshot(tela, QStringLiteral("monitoramento-viagem-enviada"));
+    dialogos->expect(QStringLiteral("Atenção! Confirma o cancelamento?!"), ui::mrYes);
+    screen::click(tela->btnCancela);
+    EXPECT_EQ(status(), QStringLiteral("3"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Viagem Cancelada com sucesso!")));
+    EXPECT_EQ(trafegus.requests().back().body, QByteArray(R"( {"status_viagem": {"id_novo_status": 2}})"));
+    screen::snapshot(tela, QStringLiteral("monitoramento-viagem-cancelada"));
+    tela->hide();
 }
 
 }  // namespace
