@@ -22,8 +22,8 @@ UPDATE palun_ven.pedido SET codigo_empresa = 42, ordem_carregamento = sequencial
 UPDATE palun_mat.nota_saida SET codigo_empresa = 42, uf = 'MS', uf_dest = 'MS', id_nota_fiscal = sequencial_nota_saida + 2680
  WHERE sequencial_romaneio = 39500;
 UPDATE palun_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_nota_saida = 39522;
-UPDATE palun_fin.cliente SET id_cidade = 5002704, numero = '2100', cep = '79002000' WHERE cgc = '84512376000155';
-UPDATE palun_fin.cliente SET id_cidade = 3541406, numero = '900', cep = '19010040' WHERE cgc = '73456128000104';
+UPDATE palun_fin.cliente SET id_cidade = 5002704 WHERE cgc = '84512376000155';
+UPDATE palun_fin.cliente SET id_cidade = 3541406 WHERE cgc = '73456128000104';
 
 -- Its two NF-e, typed and not yet sent.
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, usuario_criacao, data_criacao,
