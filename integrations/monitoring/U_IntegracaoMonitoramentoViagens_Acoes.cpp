@@ -39,12 +39,15 @@ struct TF_IntegracaoMonitoramentoViagens::Roteiro {
     const char* autentica;    // then the authentication on this resource (nullptr: none); false ends it
     bool autenticaSemErro;    // the authentication only while no step failed before
     std::vector<monitoramento::acoes::Passo> passos;
+    // A failure left by an earlier action does not stop this one's log-in (its check passed).
+    bool esqueceErroAnterior = false;
 };
 
 const std::vector<TF_IntegracaoMonitoramentoViagens::Roteiro>& TF_IntegracaoMonitoramentoViagens::roteiros() {
     using namespace monitoramento::acoes;
     // "P" and "X" authenticate before their operations as the route and cargo actions do: their
-    // operations need the bearer token the authentication sets.
+    // operations need the bearer token the authentication sets. In "Resolve" and "Cancela" a
+    // failure an earlier action left does not stop that log-in.
     static const std::vector<Roteiro> tabela{
         // Envia
         {Acao::Envia, "T", true, nullptr, false,
@@ -65,15 +68,16 @@ const std::vector<TF_IntegracaoMonitoramentoViagens::Roteiro>& TF_IntegracaoMoni
          {{"AtualizarViagem", &Tela::AtualizarViagem, "AtualizarViagem", Quando::Status1}}},
         {Acao::Resolve, "P", true, "Authenticate", false,
          {{"LiberarViagem", nullptr, "liberarViagem", Quando::Status1},
-          {"ConsultarLiberacaoViagem", nullptr, "consultaliberacaoViagem", Quando::Status2}}},
-        {Acao::Resolve, "X", true, "Authenticate", false, {}},
+          {"ConsultarLiberacaoViagem", nullptr, "consultaliberacaoViagem", Quando::Status2}},
+         true},
+        {Acao::Resolve, "X", true, "Authenticate", false, {}, true},
         {Acao::Resolve, "A", false, "SMP", false, {{"btnApisulBuscaClick", nullptr, ""}}},
         // Cancela
         {Acao::Cancela, "T", true, nullptr, false,
          {{"CancelarViagem", &Tela::CancelarViagem, "cancelarViagem", Quando::Status1ou2}}},
         {Acao::Cancela, "P", true, "Authenticate", false,
-         {{"ReverterLiberacaoViagem", nullptr, "reverterliberacaoViagem", Quando::Sempre, true}}},
-        {Acao::Cancela, "X", true, "Authenticate", false, {{"cancelarViagemFaturada", nullptr, "cancelarViagemFaturada"}}},
+         {{"ReverterLiberacaoViagem", nullptr, "reverterliberacaoViagem", Quando::Sempre, true}}, true},
+        {Acao::Cancela, "X", true, "Authenticate", false, {{"cancelarViagemFaturada", nullptr, "cancelarViagemFaturada"}}, true},
         {Acao::Cancela, "A", false, "SMP", true, {{"btnApisulCancelaClick", nullptr, ""}}},
         // The route and cargo actions: the same steps for every layout.
         {Acao::EnviaCarga, "", true, "Authenticate", false, {{"OperacaoEnviaCargaRavex", nullptr, ""}}},
@@ -97,6 +101,7 @@ QString TF_IntegracaoMonitoramentoViagens::despacha(Acao acao, double AIdAPI, co
     // Another layout: only the parameter check, with no steps after it.
     const bool valida = roteiro ? roteiro->valida : true;
     if (valida && !ValidaParametrizacao(AIdAPI, AIntegracao)) return {};
+    if (roteiro && roteiro->esqueceErroAnterior) vErro = false;
     if (roteiro && roteiro->autentica && !(roteiro->autenticaSemErro && vErro) &&
         !Autenticacao(AIdAPI, QString::fromUtf8(roteiro->autentica)))
         return {};

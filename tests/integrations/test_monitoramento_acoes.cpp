@@ -39,6 +39,16 @@ protected:
             {s ? core::Variant(QString::fromUtf8(s)) : core::Variant(), viagem ? core::Variant(viagem) : core::Variant()});
     }
 
+    // The button of the action, "Sim" to the cancel's question.
+    void aperta(const QString& acao) {
+        if (acao == QLatin1String("Envia")) tela->btn_EnviaClick(nullptr);
+        else if (acao == QLatin1String("Resolve")) tela->btnCorrigeClick(nullptr);
+        else {
+            dialogos->expect(QStringLiteral("Atenção! Confirma o cancelamento?!"), ui::mrYes);
+            tela->btnCancelaClick(nullptr);
+        }
+    }
+
     ui::ScriptedDialogs* dialogos = nullptr;
     std::unique_ptr<ui::Dialogs> anteriores;
 };
@@ -99,12 +109,7 @@ TEST_F(Acoes, EachActionRunsTheTrafegusStepsItsStatusAllows) {
         chamadas();
         tela->memoRetorno->Clear();
         const QString acao = QString::fromUtf8(c.acao);
-        if (acao == QLatin1String("Envia")) tela->btn_EnviaClick(nullptr);
-        else if (acao == QLatin1String("Resolve")) tela->btnCorrigeClick(nullptr);
-        else {
-            dialogos->expect(QStringLiteral("Atenção! Confirma o cancelamento?!"), ui::mrYes);
-            tela->btnCancelaClick(nullptr);
-        }
+        aperta(acao);
         EXPECT_EQ(chamadas(), c.chamadas) << linhasMemo().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(status(), QString::fromUtf8(c.final));
         EXPECT_EQ(tela->actionButton, acao);
@@ -129,32 +134,54 @@ TEST_F(Acoes, PathfindAndRavexAuthenticateFirstAndStopWhenTheLogInFails) {
     recurso(39990, "Authenticate", "/login");
     recurso(39991, "SMP", "/smp");
     sql("UPDATE palun_ven.pedido SET rota_monitoramento_id = 7, rota_monitoramento_poi = 'POI-7' WHERE sequencial_romaneio = 39100");
-    for (const char* letra : {"P", "X", "A"}) {
+    const QString indisponivel = TF_IntegracaoMonitoramentoViagens::textoIndisponivel();
+    const struct {
+        const char* letra;
+        const char* acao;
+        const char* status;
+        bool autentica, indisponivel;
+    } casos[] = {
+        // "P" cancels at 3 right after its resolve at 3 failed the check: that failure does not stop the log-in.
+        {"P", "Envia", nullptr, true, true},  {"P", "Resolve", "1", true, true}, {"P", "Resolve", "3", false, false},
+        {"P", "Cancela", "3", true, true},    {"P", "Cancela", "1", false, false}, {"X", "Envia", nullptr, true, true},
+        {"X", "Resolve", "1", true, false},   {"X", "Cancela", "2", true, true}, {"A", "Envia", nullptr, false, true},
+        {"A", "Resolve", "1", false, true},   {"A", "Cancela", "1", false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.letra) + " " + c.acao + " at " + (c.status ? c.status : "null"));
+        layout(c.letra);
+        tela->FormShow(nullptr);
+        situacao(c.status);
+        sql("UPDATE palun_mat.integracao_api SET token = NULL WHERE id_integracao_api = 39901");
+        peer.clearRequests();
+        if (c.autentica)
+            peer.queue("POST", QStringLiteral("/login"), fakes::Reply::json(200, R"({"token":"tk-39","access_token":"tk-39"})"));
+        tela->memoRetorno->Clear();
+        const QString acao = QString::fromUtf8(c.acao);
+        aperta(acao);
+        QStringList chamadas;
+        for (const auto& p : peer.requests()) chamadas << QString::fromLatin1(p.method) + QLatin1Char(' ') + p.path;
+        EXPECT_EQ(chamadas, c.autentica ? QStringList{QStringLiteral("POST /login")} : QStringList{});
+        EXPECT_EQ(linhasMemo().contains(indisponivel), c.indisponivel) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+        if (c.indisponivel) {
+            // Red for the send, black for the other buttons.
+            EXPECT_EQ(formato(indisponivel).foreground().color(), acao == QLatin1String("Envia") ? ui::clRed : ui::clBlack);
+        }
+        EXPECT_FALSE(tela->vViagemFaturada);
+        peer.clearRequests();
+    }
+    // A failed log-in: its red line, and the action ends there.
+    for (const char* letra : {"P", "X"}) {
         SCOPED_TRACE(letra);
         layout(letra);
         tela->FormShow(nullptr);
-        sql("UPDATE palun_mat.integracao_api SET token = NULL WHERE id_integracao_api = 39901");
-        peer.clearRequests();
-        peer.queue("POST", QStringLiteral("/login"), fakes::Reply::json(200, R"({"token":"tk-39","access_token":"tk-39"})"));
-        tela->memoRetorno->Clear();
-        tela->btn_EnviaClick(nullptr);
-        const bool autentica = QLatin1String(letra) != QLatin1String("A");
-        ASSERT_EQ(peer.requests().size(), autentica ? 1u : 0u);
-        if (autentica) {
-            EXPECT_EQ(peer.requests()[0].path, QStringLiteral("/login"));
-        }
-        EXPECT_TRUE(linhasMemo().contains(TF_IntegracaoMonitoramentoViagens::textoIndisponivel()))
-            << linhasMemo().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(formato(TF_IntegracaoMonitoramentoViagens::textoIndisponivel()).foreground().color(), ui::clRed);
-        EXPECT_FALSE(tela->vViagemFaturada);
-        if (!autentica) continue;
-        // A failed log-in: its red line, and the action ends there.
+        situacao(nullptr);
         sql("UPDATE palun_mat.integracao_api SET token = NULL WHERE id_integracao_api = 39901");
         peer.queue("POST", QStringLiteral("/login"), fakes::Reply::text(500, "fora do ar"));
         tela->memoRetorno->Clear();
         tela->btn_EnviaClick(nullptr);
         EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Erro ao executar fora do ar")));
-        EXPECT_FALSE(linhasMemo().contains(TF_IntegracaoMonitoramentoViagens::textoIndisponivel()));
+        EXPECT_FALSE(linhasMemo().contains(indisponivel));
         EXPECT_TRUE(tela->vErro);
     }
     EXPECT_TRUE(trafegus.requests().empty());
