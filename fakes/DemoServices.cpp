@@ -73,6 +73,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.aceitaEmpresa(QStringLiteral("22333444000172"));
     // And so does the second company (Frigovale MS) for its loading lists.
     peer.aceitaEmpresa(QStringLiteral("44555666000181"));
+    // And the Dourados company (Frigovale Dourados) for its Trafegus loading list.
+    peer.aceitaEmpresa(QStringLiteral("42333444000199"));
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

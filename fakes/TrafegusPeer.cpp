@@ -19,6 +19,19 @@ TrafegusPeer::TrafegusPeer(QByteArray appCode) : appCode_(std::move(appCode)) {
             if (it == conhecidos_.constEnd()) return Reply::json(200, R"({"codigo":"","mensagem":["Não encontrado"]})");
             return Reply::json(200, QByteArrayLiteral("{\"codigo\":\"") + QByteArray::number(*it) + "\"}");
         });
+        // The update of a known record answers its code; an unknown one is not found.
+        on("PUT", QStringLiteral("/%1/(.*)").arg(tipo), [this, tipo](const Request& r) {
+            const QString chave = r.path.mid(tipo.size() + 2);
+            std::lock_guard<std::mutex> trava(mutex_);
+            int codigo = 0;
+            for (auto it = conhecidos_.constBegin(); it != conhecidos_.constEnd(); ++it)
+                if (it.key() == tipo + QLatin1Char('/') + chave ||
+                    (it.key().startsWith(tipo + QLatin1Char('/')) && QString::number(*it) == chave))
+                    codigo = *it;
+            if (codigo <= 0) return Reply::json(404, R"({"mensagem":["Não encontrado"]})");
+            const QByteArray membro = tipo == QLatin1String("ajudante") ? "codigo_embarcador" : "codigo";
+            return Reply::json(200, "{\"" + membro + "\":\"" + QByteArray::number(codigo) + "\"}");
+        });
         on("POST", QStringLiteral("/%1").arg(tipo), [this, tipo](const Request&) {
             std::lock_guard<std::mutex> trava(mutex_);
             const int codigo = proximos_.take(tipo);

@@ -1,8 +1,8 @@
 #pragma once
 // The Trafegus trip-monitoring service as the trip-monitoring screen speaks to it: registry
 // look-ups by key (GET /<kind>/<key>), registrations (POST /<kind>), the trip (POST /viagem)
-// and its status (PUT /viagem/<id>/status). Every request must carry the application header
-// "X-App-Trafegus"; the log masks credentials.
+// and its status (PUT /viagem/<id>/status); a known record's update (PUT /<kind>/<key or code>).
+// Every request must carry the application header "X-App-Trafegus"; the log masks credentials.
 #include "fakes/FakeServer.h"
 
 #include <QMap>

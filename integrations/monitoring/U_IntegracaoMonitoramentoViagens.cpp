@@ -209,6 +209,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* ow
              QStringLiteral("  join palun_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora"),
              QStringLiteral(" where r.codigo_empresa = :codigo_empresa"),
              QStringLiteral("   and r.sequencial_romaneio = :sequencial_romaneio")});
+    preparaViagemTrafegus();
     DS_Romaneio.setDataSet(&Q_Romaneio);
 
     auto* corpo = new QVBoxLayout(this);
@@ -257,7 +258,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* ow
     btnApisulCancela = botao("btnApisulCancela", "Cancela Apisul", false);
     botoes->addStretch(1);
     corpo->addLayout(botoes);
-    btn_Envia->OnClick = [this](QObject* s) { btn_EnviaClick(s); };
+    ligaAcoes();
     OnShow = [this](QObject* s) { FormShow(s); };
     resize(620, 420);
 }
@@ -307,6 +308,7 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
         dbTransportador->setDataField(QStringLiteral("NOME"));
     } else if (letra == QLatin1String("T")) {
         abreRomaneio(Q_BuscaAjudanteRomaneio, vCodigoEmpresa, vSequencialRomaneio);
+        abreRomaneio(Q_InserirViagemTrafegus, vCodigoEmpresa, vSequencialRomaneio);
     }
 }
 
@@ -314,12 +316,6 @@ void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso) {
     if (layout() != QLatin1String("X")) return;
     if (vProcesso == QLatin1String("EnviaPedidoRavex")) abreQuerysPedidoRavex();
     else if (vProcesso == QLatin1String("MonitoramentoRavex")) abreQuerysViagemRavex();
-}
-
-void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick(QObject*) {
-    vViagemFaturada = false;
-    memoRetorno->Clear();
-    memoRetorno->addLine(textoIndisponivel());
 }
 
 void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor) {
@@ -446,7 +442,10 @@ net::HttpReply TF_IntegracaoMonitoramentoViagens::envia(net::HttpRequest pedido)
     }
     restClient.setFollowRedirects(true);
     pedido.raiseForStatus = false;
-    return restClient.send(pedido);
+    vStatusResposta = 0;
+    const net::HttpReply resposta = restClient.send(pedido);
+    vStatusResposta = resposta.status;
+    return resposta;
 }
 
 bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QString& ARecurso) {
@@ -680,6 +679,19 @@ QString membroComoJson(const QString& texto, const char* membro) {
 
 }  // namespace
 
+net::HttpReply TF_IntegracaoMonitoramentoViagens::pedidoTrafegus(const QByteArray& metodo, const QString& url,
+                                                                 const QByteArray& corpo) {
+    net::HttpRequest pedido;
+    pedido.method = metodo;
+    pedido.url = url;
+    pedido.headers.append({"X-App-Trafegus", appTrafegus()});
+    if (metodo != "GET") {
+        pedido.body = corpo;
+        pedido.contentType = "application/json";
+    }
+    return envia(pedido);
+}
+
 QByteArray TF_IntegracaoMonitoramentoViagens::appTrafegus() {
     const QString codigo = core::Settings().value(QStringLiteral("Monitoramento/AppTrafegus")).toString().trimmed();
     static const QRegularExpression tresDigitos(QStringLiteral("^[0-9]{3}$"));
@@ -724,11 +736,7 @@ bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c,
     int status = 0;
     QString texto;
     try {
-        net::HttpRequest pedido;
-        pedido.method = "GET";
-        pedido.url = endereco;
-        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
-        const net::HttpReply resposta = envia(pedido);
+        const net::HttpReply resposta = pedidoTrafegus("GET", endereco);
         status = resposta.status;
         texto = resposta.text();
         net::parseObject(resposta.body);
@@ -774,13 +782,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c,
     int status = 0;
     QString texto;
     try {
-        net::HttpRequest pedido;
-        pedido.method = "POST";
-        pedido.url = enderecoRecurso();
-        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
-        pedido.body = envio.toUtf8();
-        pedido.contentType = "application/json";
-        const net::HttpReply resposta = envia(pedido);
+        const net::HttpReply resposta = pedidoTrafegus("POST", enderecoRecurso(), envio.toUtf8());
         status = resposta.status;
         texto = resposta.text();
         net::parseObject(resposta.body);
@@ -1003,15 +1005,12 @@ bool TF_IntegracaoMonitoramentoViagens::mudaStatusViagem(double AIdAPI, const QS
     int status = 0;
     QString texto;
     try {
-        net::HttpRequest pedido;
-        pedido.method = "PUT";
-        pedido.url = campo(Q_ParametrosIntegracao, "recurso")
-                         .replace(QStringLiteral(":id_viagem"), QString::fromLatin1(net::percentEncode(idViagem)));
-        pedido.headers.append({"X-App-Trafegus", appTrafegus()});
-        pedido.body = cancela ? QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 2}}")
-                              : QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 1}}");
-        pedido.contentType = "application/json";
-        const net::HttpReply resposta = envia(pedido);
+        const QString endereco = campo(Q_ParametrosIntegracao, "recurso")
+                                     .replace(QStringLiteral(":id_viagem"), QString::fromLatin1(net::percentEncode(idViagem)));
+        const net::HttpReply resposta =
+            pedidoTrafegus("PUT", endereco,
+                           cancela ? QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 2}}")
+                                   : QByteArrayLiteral(" {\"status_viagem\": {\"id_novo_status\": 1}}"));
         status = resposta.status;
         texto = resposta.text();
         const QString identificador = cancela ? QStringLiteral("Cancelamento viagem") : QStringLiteral("Efetivando viagem");
@@ -1049,4 +1048,388 @@ bool TF_IntegracaoMonitoramentoViagens::mudaStatusViagem(double AIdAPI, const QS
         exibirLog(QStringLiteral("Atenção! Falha na efetivação da viagem - ") + texto, ui::clRed);
         core::Abort();
     }
+}
+
+// ---- Trafegus: the trip and the updates of known records ----
+
+namespace {
+
+// The loading list of the trip queries; company 0 stands for any.
+#define ROMANEIO_DA_VIAGEM                                                                     \
+    "   and r.sequencial_romaneio = :sequencial_romaneio"                                       \
+    " and (:codigo_empresa = 0 or r.codigo_empresa = :codigo_empresa)"
+
+// A stop of the loading list: the order's delivery place when it has one, else its (remittance)
+// customer; orders abroad or without a state are left out.
+const char* const kParadas =
+    "select distinct p.ordem_carregamento ORDEM, cl.codigo_cliente CODIGO_CLIENTE,\n"
+    "       substr(replace(replace(replace(cl.nome_fantazia, 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O'), 1, 30) NOME_FANTASIA,\n"
+    "       trim(replace(replace(replace(case when le.sequencial_local_entrega is null then cl.endereco else le.endereco end,\n"
+    "            'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O')) RUA,\n"
+    "       trim(case when le.sequencial_local_entrega is null then cl.numero else le.numero end) NUMERO,\n"
+    "       substr(case when le.sequencial_local_entrega is null then cl.cidade else le.cidade end, 1, 30) MUNICIPIO,\n"
+    "       substr(case when le.sequencial_local_entrega is null then cl.bairro else le.bairro end, 1, 30) BAIRRO,\n"
+    "       case when le.sequencial_local_entrega is null then cl.uf else nvl(cd.uf, cl.uf) end ESTADO,\n"
+    "       palun.so_numero(case when le.sequencial_local_entrega is null then cl.cep else le.cep end) CEP,\n"
+    "       case when le.sequencial_local_entrega is null then cl.latitude else le.latitude end LATITUDE,\n"
+    "       case when le.sequencial_local_entrega is null then cl.longitude else le.longitude end LONGITUDE,\n"
+    "       substr(replace(replace(replace(cl.cgc, '.', ''), '/', ''), '-', ''), 1, 14) CNPJ,\n"
+    "       cd.codigo_ibge CODIGO_MUNICIPIO_IBGE\n"
+    "  from palun_ven.romaneio r\n"
+    "  join palun_ven.pedido p on p.sequencial_romaneio = r.sequencial_romaneio\n"
+    "  join palun_fin.cliente cl on cl.codigo_cliente = nvl(p.codigo_cliente_remessa, p.codigo_cliente)\n"
+    "  left join palun_fin.local_entrega le on le.sequencial_local_entrega = p.sequencial_local_entrega\n"
+    "  left join palun_fin.cidade cd\n"
+    "    on cd.id_cidade = case when le.sequencial_local_entrega is null then cl.id_cidade else le.id_cidade end\n"
+    " where 1 = 1" ROMANEIO_DA_VIAGEM "\n";
+
+// Street, comma and number in at most 50 characters: the street is cut first.
+const char* const kEnderecoParada =
+    "case when length(s.RUA || ',' || s.NUMERO) > 50\n"
+    "     then substr(s.RUA, 1, least(length(s.RUA), 49) - nvl(length(s.NUMERO), 0)) else s.RUA end || ',' || s.NUMERO";
+
+QStringList linhasSql(const QString& texto) { return texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+// The text sent of a column: as the connection renders it, control characters as blanks.
+std::string texto(db::Query& q, const char* nome) { return net::utf8(semControle(campo(q, nome))); }
+
+// ISO 8601 of the local time with milliseconds and the local offset ("Z" when none).
+QString isoLocal(const core::TDateTime& t) {
+    const QDateTime dt = t.toDateTime();
+    const QString base = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const int deslocamento = dt.offsetFromUtc();
+    if (deslocamento == 0) return base + QLatin1Char('Z');
+    const int minutos = qAbs(deslocamento) / 60;
+    return base + (deslocamento < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A place of the trip, its members in the provider's order from the columns named.
+net::Json localViagem(db::Query& q, const char* descricao, const char* logradouro, const char* cep, const char* numero,
+                      const char* bairro, const char* cidade, const char* estado, const char* latitude,
+                      const char* longitude, bool cortaCoordenadas) {
+    auto coordenada = [&](const char* nome) {
+        const QString valor = semControle(campo(q, nome));
+        return net::utf8(cortaCoordenadas ? valor.left(10) : valor);
+    };
+    net::Json l = net::Json::object();
+    l["vloc_descricao"] = texto(q, descricao);
+    l["logradouro"] = texto(q, logradouro);
+    l["complemento"] = "";
+    l["cep"] = texto(q, cep);
+    l["numero"] = texto(q, numero);
+    l["bairro"] = texto(q, bairro);
+    l["cida_descricao_ibge"] = texto(q, cidade);
+    l["sigla_estado"] = texto(q, estado);
+    l["pais"] = "";
+    l["refe_latitude"] = coordenada(latitude);
+    l["refe_longitude"] = coordenada(longitude);
+    return l;
+}
+
+}  // namespace
+
+void TF_IntegracaoMonitoramentoViagens::preparaViagemTrafegus() {
+    prepara(Q_InserirViagemTrafegus, "Q_InserirViagemTrafegus",
+            linhasSql(QStringLiteral(
+                "select to_char(r.sequencial_romaneio) viag_codigo_externo,\n"
+                "       case when exists (select 1 from palun_mat.nota_saida d where d.sequencial_romaneio = r.sequencial_romaneio\n"
+                "                            and d.uf_dest <> d.uf) then '2' else '1' end viag_ttra_codigo,\n"
+                "       pr.codigo_pgr_padrao viag_pgpg_codigo, t.cgc DOCUMENTO_TRANSPORTADOR, t.razao_social RAZAO_SOCIAL,\n"
+                "       t.id_entidade, round(sum(nvl(n.valor_total, 0)), 2) viag_valor_carga\n"
+                "  from palun_ven.romaneio r\n"
+                "  join palun_mat.nota_saida n on n.sequencial_romaneio = r.sequencial_romaneio\n"
+                "  left join palun_ven.parametros pr on pr.codigo_empresa = r.codigo_empresa\n"
+                "  left join palun_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora\n"
+                " where nvl(r.situacao, 'A') <> 'C'\n" ROMANEIO_DA_VIAGEM "\n"
+                " group by r.sequencial_romaneio, pr.codigo_pgr_padrao, t.cgc, t.razao_social, t.id_entidade")));
+    // The plate as the registry sent it: without blanks.
+    prepara(Q_VeiculoTrafegus, "Q_VeiculoTrafegus",
+            linhasSql(QStringLiteral("select replace(e.numero_placa, ' ', '') placa, r.uf_placa UF_PLACA\n"
+                                     "  from palun_ven.romaneio r\n"
+                                     "  join palun_fro.equipamento e on e.codigo_equipamento = r.codigo_veiculo\n"
+                                     " where 1 = 1" ROMANEIO_DA_VIAGEM)));
+    prepara(Q_MotoristaTrafegus, "Q_MotoristaTrafegus",
+            linhasSql(QStringLiteral("select f.nome motorista_nome, ent.cpf_cnpj cpf_moto\n"
+                                     "  from palun_ven.romaneio r\n"
+                                     "  join palun_rh.funcionario f on f.codigo_funcionario = r.codigo_motorista\n"
+                                     "  join palun_ven.entidade ent on ent.id_entidade = f.id_entidade\n"
+                                     " where 1 = 1" ROMANEIO_DA_VIAGEM)));
+    prepara(Q_OrigemEmpresaTrafegus, "Q_OrigemEmpresaTrafegus",
+            linhasSql(QStringLiteral("select e.nome_fantasia NOME_FANTASIA, e.endereco ENDERECO, e.cep CEP, e.numero NUMERO,\n"
+                                     "       e.bairro BAIRRO, e.cidade CIDADE, e.uf UF, c.latitude refe_latitude,\n"
+                                     "       c.longitude refe_longitude, c.codigo_cliente\n"
+                                     "  from palun_ven.romaneio r\n"
+                                     "  join palun_fis.empresa e on e.codigo_empresa = r.codigo_empresa\n"
+                                     "  left join palun_fin.cliente c on c.cgc = e.cgc\n"
+                                     " where 1 = 1" ROMANEIO_DA_VIAGEM "\n"
+                                     " order by c.codigo_cliente")));
+    prepara(Q_LocalEntregaTrafegus, "Q_LocalEntregaTrafegus",
+            linhasSql(QStringLiteral("select s.ORDEM, s.CODIGO_CLIENTE, s.NOME_FANTASIA, ") + QLatin1String(kEnderecoParada) +
+                      QStringLiteral(" ENDERECO,\n"
+                                     "       s.NUMERO, s.MUNICIPIO, s.BAIRRO, s.ESTADO, s.CEP, s.LATITUDE, s.LONGITUDE, s.CNPJ,\n"
+                                     "       s.CODIGO_MUNICIPIO_IBGE\n"
+                                     "  from (") +
+                      QString::fromUtf8(kParadas) +
+                      QStringLiteral(") s\n where nvl(s.ESTADO, 'EX') <> 'EX'\n order by s.ORDEM, s.CODIGO_CLIENTE")));
+    prepara(Q_ClienteUltimaEntregaTrafegus, "Q_ClienteUltimaEntregaTrafegus",
+            linhasSql(QStringLiteral("select s.ORDEM, s.CODIGO_CLIENTE, s.NOME_FANTASIA, s.RUA ENDERECO, s.NUMERO, s.MUNICIPIO,\n"
+                                     "       s.BAIRRO, s.ESTADO, s.CEP, s.LATITUDE, s.LONGITUDE, s.CNPJ, s.CODIGO_MUNICIPIO_IBGE\n"
+                                     "  from (") +
+                      QString::fromUtf8(kParadas) +
+                      QStringLiteral(") s\n where nvl(s.ESTADO, 'EX') <> 'EX'\n order by s.ORDEM, s.CODIGO_CLIENTE")));
+    prepara(Q_ConhecimentosTrafegus, "Q_ConhecimentosTrafegus",
+            linhasSql(QStringLiteral(
+                "select distinct c.numero_documento NUMERO_DOCUMENTO,\n"
+                "       c.valor_prestacao_servico_total VALOR_PRESTACAO_SERVICO_TOTAL, c.id_cte ID_CTE\n"
+                "  from palun_ven.romaneio r\n"
+                "  join palun_mat.nota_saida n on n.sequencial_romaneio = r.sequencial_romaneio\n"
+                "  join palun_fis.cte_viagem_pedido v on v.sequencial_pedido = n.sequencial_pedido\n"
+                "  join palun_fis.cte c on c.id_cte = v.id_cte\n"
+                " where c.situacao = 'A' and n.codigo_cliente = :codigo_cliente\n" ROMANEIO_DA_VIAGEM "\n"
+                " order by c.id_cte")));
+    prepara(Q_NFeConhecimentosTrafegus, "Q_NFeConhecimentosTrafegus",
+            linhasSql(QStringLiteral(
+                "select nf.numero_documento vnfi_numero, n.sequencial_pedido vnfi_pedido, nf.valor_total vnfi_valor\n"
+                "  from palun_ven.romaneio r\n"
+                "  join palun_mat.nota_saida n on n.sequencial_romaneio = r.sequencial_romaneio\n"
+                "  join palun_fis.cte_viagem_pedido v on v.sequencial_pedido = n.sequencial_pedido\n"
+                "  join palun_nfe.nota_fiscal nf on nf.id_nota_fiscal = n.id_nota_fiscal\n"
+                " where v.id_cte = :id_cte\n" ROMANEIO_DA_VIAGEM "\n"
+                " order by nf.numero_documento")));
+    prepara(Q_ConhecimentoUltimaEntregaTrafegus, "Q_ConhecimentoUltimaEntregaTrafegus",
+            linhasSql(QStringLiteral(
+                "select c.numero_documento NUMERO_DOCUMENTO, c.valor_prestacao_servico_total VALOR_PRESTACAO_SERVICO_TOTAL,\n"
+                "       c.id_cte ID_CTE\n"
+                "  from palun_ven.romaneio r\n"
+                "  join palun_ven.pedido p on p.sequencial_romaneio = r.sequencial_romaneio\n"
+                "  join palun_fis.cte_viagem_pedido v on v.sequencial_pedido = p.sequencial_pedido\n"
+                "  join palun_fis.cte c on c.id_cte = v.id_cte\n"
+                " where c.situacao = 'A'" ROMANEIO_DA_VIAGEM "\n"
+                " order by p.ordem_carregamento, c.id_cte")));
+}
+
+QString TF_IntegracaoMonitoramentoViagens::corpoViagemTrafegus() {
+    for (db::Query* q : {&Q_InserirViagemTrafegus, &Q_VeiculoTrafegus, &Q_MotoristaTrafegus, &Q_OrigemEmpresaTrafegus,
+                         &Q_ClienteUltimaEntregaTrafegus})
+        abreRomaneio(*q, vCodigoEmpresa, vSequencialRomaneio);
+    // The CT-e of a place with its invoices of the loading list, from the current row of `cte`.
+    auto conhecimento = [this](db::Query& cte) {
+        net::Json c = net::Json::object();
+        c["vlco_numero"] = texto(cte, "NUMERO_DOCUMENTO");
+        c["vlco_valor"] = texto(cte, "VALOR_PRESTACAO_SERVICO_TOTAL");
+        net::Json notas = net::Json::array();
+        Q_NFeConhecimentosTrafegus.Close();
+        Q_NFeConhecimentosTrafegus.ParamByName(QStringLiteral("id_cte")).setAsFloat(cte.FieldByName(QStringLiteral("ID_CTE")).AsFloat());
+        abreRomaneio(Q_NFeConhecimentosTrafegus, vCodigoEmpresa, vSequencialRomaneio);
+        for (Q_NFeConhecimentosTrafegus.First(); !Q_NFeConhecimentosTrafegus.Eof(); Q_NFeConhecimentosTrafegus.Next()) {
+            net::Json nota = net::Json::object();
+            nota["vnfi_numero"] = texto(Q_NFeConhecimentosTrafegus, "vnfi_numero");
+            nota["vnfi_pedido"] = texto(Q_NFeConhecimentosTrafegus, "vnfi_pedido");
+            nota["vnfi_valor"] = texto(Q_NFeConhecimentosTrafegus, "vnfi_valor");
+            notas.push_back(std::move(nota));
+        }
+        c["notas_fiscais"] = std::move(notas);
+        return c;
+    };
+    auto parada = [](db::Query& q) {
+        return localViagem(q, "NOME_FANTASIA", "ENDERECO", "CEP", "NUMERO", "BAIRRO", "CODIGO_MUNICIPIO_IBGE", "ESTADO",
+                           "LATITUDE", "LONGITUDE", true);
+    };
+    core::FormatSettings ponto;
+    ponto.DecimalSeparator = QLatin1Char('.');
+
+    net::Json viagem = net::Json::object();
+    for (Q_InserirViagemTrafegus.First(); !Q_InserirViagemTrafegus.Eof(); Q_InserirViagemTrafegus.Next()) {
+        viagem["viag_codigo_externo"] = texto(Q_InserirViagemTrafegus, "viag_codigo_externo");
+        viagem["viag_ttra_codigo"] = texto(Q_InserirViagemTrafegus, "viag_ttra_codigo");
+        viagem["viag_pgpg_codigo"] = texto(Q_InserirViagemTrafegus, "viag_pgpg_codigo");
+        viagem["documento_transportador"] = texto(Q_InserirViagemTrafegus, "DOCUMENTO_TRANSPORTADOR");
+        // With a point whatever the process's separator is.
+        viagem["viag_valor_carga"] =
+            net::utf8(core::FloatToStr(Q_InserirViagemTrafegus.FieldByName(QStringLiteral("viag_valor_carga")).AsFloat(), ponto));
+        net::Json veiculos = net::Json::array();
+        for (Q_VeiculoTrafegus.First(); !Q_VeiculoTrafegus.Eof(); Q_VeiculoTrafegus.Next())
+            veiculos.push_back({{"placa", texto(Q_VeiculoTrafegus, "placa")}});
+        viagem["veiculos"] = std::move(veiculos);
+        net::Json motoristas = net::Json::array();
+        for (Q_MotoristaTrafegus.First(); !Q_MotoristaTrafegus.Eof(); Q_MotoristaTrafegus.Next())
+            motoristas.push_back({{"cpf_moto", texto(Q_MotoristaTrafegus, "cpf_moto")}});
+        viagem["motoristas"] = std::move(motoristas);
+        const core::TDateTime agora = core::Now();
+        viagem["viag_previsao_inicio"] = net::utf8(isoLocal(agora + 600.0 / 86400.0));
+        viagem["viag_previsao_fim"] = net::utf8(isoLocal(agora + 1.0));
+        viagem["coordenadas"] = texto(Q_Romaneio, "polyline_roteirizador");
+        Q_OrigemEmpresaTrafegus.First();
+        viagem["origem"] = localViagem(Q_OrigemEmpresaTrafegus, "NOME_FANTASIA", "ENDERECO", "CEP", "NUMERO", "BAIRRO", "CIDADE",
+                                       "UF", "refe_latitude", "refe_longitude", false);
+        net::Json locais = net::Json::array();
+        abreRomaneio(Q_LocalEntregaTrafegus, vCodigoEmpresa, vSequencialRomaneio);
+        for (Q_LocalEntregaTrafegus.First(); !Q_LocalEntregaTrafegus.Eof(); Q_LocalEntregaTrafegus.Next()) {
+            net::Json local = parada(Q_LocalEntregaTrafegus);
+            Q_ConhecimentosTrafegus.Close();
+            Q_ConhecimentosTrafegus.ParamByName(QStringLiteral("codigo_cliente"))
+                .setAsFloat(Q_LocalEntregaTrafegus.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat());
+            abreRomaneio(Q_ConhecimentosTrafegus, vCodigoEmpresa, vSequencialRomaneio);
+            if (!Q_ConhecimentosTrafegus.IsEmpty()) {
+                net::Json conhecimentos = net::Json::array();
+                for (Q_ConhecimentosTrafegus.First(); !Q_ConhecimentosTrafegus.Eof(); Q_ConhecimentosTrafegus.Next())
+                    conhecimentos.push_back(conhecimento(Q_ConhecimentosTrafegus));
+                local["conhecimentos"] = std::move(conhecimentos);
+            }
+            locais.push_back(std::move(local));
+        }
+        viagem["locais"] = std::move(locais);
+        Q_ClienteUltimaEntregaTrafegus.First();
+        net::Json destino = parada(Q_ClienteUltimaEntregaTrafegus);
+        abreRomaneio(Q_ConhecimentoUltimaEntregaTrafegus, vCodigoEmpresa, vSequencialRomaneio);
+        if (!Q_ConhecimentoUltimaEntregaTrafegus.IsEmpty()) {
+            Q_ConhecimentoUltimaEntregaTrafegus.First();
+            destino["conhecimentos"] = net::Json::array({conhecimento(Q_ConhecimentoUltimaEntregaTrafegus)});
+        }
+        viagem["destino"] = std::move(destino);
+    }
+    net::Json corpo = net::Json::object();
+    corpo["viagem"] = net::Json::array({std::move(viagem)});
+    return QString::fromStdString(corpo.dump(2));
+}
+
+bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QString& ARecurso) {
+    exibirLog(QStringLiteral("Enviando Viagem"), ui::clBlack);
+    buscaRecurso(AIdAPI, ARecurso, QStringLiteral("InserirViagem"));
+    const QString envio = corpoViagemTrafegus();
+    const QString identificador = QStringLiteral("InserirViagem Romaneio: ") + numeroRomaneio();
+    vMsgRetorno.clear();
+    int status = 0;
+    QString resposta;
+    try {
+        const net::HttpReply r = pedidoTrafegus("POST", enderecoRecurso(), envio.toUtf8());
+        status = r.status;
+        resposta = r.text();
+        net::parseObject(r.body);
+        VerificaStatusHTTP(status);
+        const QString mensagem = membroComoJson(resposta, "mensagem");
+        const QString codigo = getCamposJsonString(resposta, QStringLiteral("cod_viagem"));
+        if (codigoValido(codigo)) {
+            vStatusCode = status;
+            executa({QStringLiteral(" update palun_ven.romaneio "), QStringLiteral("    set status_monitoramento       = 1"),
+                     QStringLiteral("      , id_viagem_trafegus         = :id_viagem_trafegus"),
+                     QStringLiteral("  where sequencial_romaneio   = :sequencial_romaneio ")},
+                    {{QStringLiteral("id_viagem_trafegus"), codigo.trimmed().toLongLong()},
+                     {QStringLiteral("sequencial_romaneio"), vSequencialRomaneio}});
+            exibirLog(QStringLiteral("Viagem enviado com sucesso!"), ui::clGreen);
+            vMsgRetorno = QStringLiteral("Sucesso");
+            vViagemFaturada = true;
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, numeroRomaneio(), envio, resposta, identificador);
+            return true;
+        }
+        if (!codigo.isEmpty())
+            exibirLog(QStringLiteral("Atenção! O membro \"cod_viagem\" do retorno não é um código válido: ") + codigo, ui::clRed);
+        exibirLog(mensagem, ui::clRed);
+        vErro = true;
+        vMsgRetorno = QStringLiteral("Falha");
+        GravaLogIntegracao(ARecurso, 0, AIdAPI, integracao::kStatusFalhaSemResposta, numeroRomaneio(), envio, resposta,
+                           identificador);
+        return true;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        registraFalha(status, QStringLiteral("enviarViagem"), envio, identificador);
+        vMsgRetorno = QStringLiteral("Falha");
+        exibirLog(QStringLiteral("Atenção! Falha no Envio de Viagem - ") + membroComoJson(resposta, "mensagem"), ui::clRed);
+        throw;
+    }
+}
+
+struct TF_IntegracaoMonitoramentoViagens::AtualizacaoTrafegus {
+    const char* linha;        // first progress line
+    const char* linhaSucesso;
+    const char* nome;         // the failure record's name
+    const char* falha;
+    const char* membroCodigo;
+    bool porBusca;            // the code by the key search, else the reply's own member
+    std::function<QString()> chave, chaveLog, identificadorLog;
+    std::function<QList<QPair<const char*, QString>>()> campos;
+    std::function<void(const QString& codigo)> grava;
+};
+
+bool TF_IntegracaoMonitoramentoViagens::atualizaCadastro(const AtualizacaoTrafegus& a, double AIdAPI, const QString& ARecurso) {
+    exibirLog(QString::fromUtf8(a.linha), ui::clBlack);
+    buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(a.nome));
+    net::Json objeto = net::Json::object();
+    for (const auto& [nome, valor] : a.campos()) objeto[nome] = net::utf8(semControle(valor));
+    const QString envio = QString::fromUtf8(net::dump(objeto));
+    int status = 0;
+    QString resposta;
+    try {
+        const net::HttpReply r = pedidoTrafegus("PUT", enderecoRecurso(a.chave()), envio.toUtf8());
+        status = r.status;
+        resposta = r.text();
+        if (status != 200) return true;
+        const net::Json json = net::parseObject(r.body);
+        const QString codigo = a.porBusca ? getCamposJsonString(resposta, QString::fromUtf8(a.membroCodigo))
+                                          : net::memberText(json, a.membroCodigo);
+        exibirLog(QString::fromUtf8(a.linhaSucesso), ui::clBlack);
+        GravaLogIntegracao(ARecurso, 1, AIdAPI, status, a.chaveLog(), envio, resposta, a.identificadorLog());
+        if (codigoValido(codigo)) a.grava(codigo);
+        else
+            exibirLog(QStringLiteral("Atenção! O membro \"") + QLatin1String(a.membroCodigo) +
+                          QStringLiteral("\" do retorno não é um código válido: ") + codigo,
+                      ui::clRed);
+        return true;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        registraFalha(status, QString::fromUtf8(a.nome), envio, numeroRomaneio());
+        exibirLog(QString::fromUtf8(a.falha) + resposta, ui::clRed);
+        core::Abort();
+    }
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(double AIdAPI, const QString& ARecurso) {
+    AtualizacaoTrafegus a{};
+    a.linha = "Atualizando veículo";
+    a.linhaSucesso = "Atualizando veículo";
+    a.nome = "AtualizarVeiculo";
+    a.falha = "Atenção! Falha na Busca de Veículo - ";
+    a.membroCodigo = "codigo";
+    a.porBusca = true;
+    a.chave = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
+    a.chaveLog = [this] { return numeroRomaneio(); };
+    a.identificadorLog = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
+    a.campos = [this]() -> QList<QPair<const char*, QString>> {
+        return {{"placa", campo(Q_Romaneio, "placa_veiculo")}, {"tipo_veiculo", campo(Q_Romaneio, "tipo_rodado")}};
+    };
+    a.grava = cadastroVeiculo().grava;
+    return atualizaCadastro(a, AIdAPI, ARecurso);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(double AIdAPI, const QString& ARecurso) {
+    AtualizacaoTrafegus a{};
+    a.linha = "Atualizando motorista";
+    a.linhaSucesso = "Atualizando motorista";
+    a.nome = "AtualizarMotorista";
+    a.falha = "Atenção! Falha na Atualização do Motorista - ";
+    a.membroCodigo = "codigo";
+    a.chave = [this] { return campo(Q_Romaneio, "id_motorista_trafegus"); };
+    a.chaveLog = [this] { return campo(Q_Romaneio, "id_entidade_motorista"); };
+    a.identificadorLog = [this] { return numeroRomaneio(); };
+    a.campos = cadastroMotorista().campos;
+    a.grava = cadastroMotorista().grava;
+    return atualizaCadastro(a, AIdAPI, ARecurso);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(double AIdAPI, const QString& ARecurso) {
+    AtualizacaoTrafegus a{};
+    a.linha = "Atualizando judante";
+    a.linhaSucesso = "Atualizando motorista";
+    a.nome = "AtualizarAjudante";
+    a.falha = "Atenção! Falha na Atualização do Ajudante - ";
+    a.membroCodigo = "codigo_embarcador";
+    a.chave = [this] { return campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador"); };
+    a.chaveLog = [this] { return campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador"); };
+    a.identificadorLog = [this] { return numeroRomaneio(); };
+    a.campos = cadastroAjudante().campos;
+    a.grava = cadastroAjudante().grava;
+    return atualizaCadastro(a, AIdAPI, ARecurso);
 }

@@ -18,6 +18,7 @@
 #include <QColor>
 
 #include <functional>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -191,7 +192,40 @@ public:
     db::Query Q_Pedido, Q_ValidaClienteRavex, Q_ItemPedido, Q_Peso, Q_TipoVeiculo, Q_Veiculo, Q_ViagemFaturada, Q_Entregas,
         Q_NotasFiscais, Q_ItensNotasFiscais;
 
-    // The reply of the send while its actions are not there.
+    // Trafegus: the trip insert and the updates of a known vehicle, driver or helper.
+    bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
+    bool AtualizarMotorista(double AIdAPI, const QString& ARecurso);
+    bool AtualizarAjudante(double AIdAPI, const QString& ARecurso);
+    bool InserirViagem(double AIdAPI, const QString& ARecurso);
+    db::Query Q_InserirViagemTrafegus, Q_VeiculoTrafegus, Q_MotoristaTrafegus, Q_OrigemEmpresaTrafegus,
+        Q_LocalEntregaTrafegus, Q_ConhecimentosTrafegus, Q_NFeConhecimentosTrafegus, Q_ClienteUltimaEntregaTrafegus,
+        Q_ConhecimentoUltimaEntregaTrafegus;
+    // The trip's body from the loading list's trip queries (opened here), indented by two blanks.
+    QString corpoViagemTrafegus();
+    // End of the Trafegus trip.
+
+    // Actions of the buttons and their dispatch by the company's layout.
+    void btnCorrigeClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+    void btnEnviaCargaClick(QObject* Sender);
+    void btnEnviaPedidosClick(QObject* Sender);
+    void btnProcessaRetornoClick(QObject* Sender);
+    void btnCancelaRotaClick(QObject* Sender);
+    QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoCancela(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaPedidos(double AIdAPI, const QString& AIntegracao);
+    // A failed action's message: the fixed text of the last reply's status where the handler has
+    // them (`com404`: also for 404), empty for a silent stop; otherwise the error's text.
+    static QString mensagemFalhaAcao(const QString& erro, int status, bool textosFixos, bool com404);
+    int vStatusResposta = 0;  // status of the last reply of the action (0: none)
+    // End of the actions.
+
+    // The reply of a provider's operation that is not there.
     static QString textoIndisponivel();
 
     // ---- Pathfind: load release and the route planner's return ----
@@ -239,6 +273,23 @@ private:
     bool enviaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
     bool mudaStatusViagem(double AIdAPI, const QString& ARecurso, bool cancela);
     void falhaValidacao(const QString& recurso, const QString& identificador, const QString& linha);
+    // Trafegus trip and updates.
+    struct AtualizacaoTrafegus;
+    bool atualizaCadastro(const AtualizacaoTrafegus& a, double AIdAPI, const QString& ARecurso);
+    void preparaViagemTrafegus();
+    // One Trafegus request: the application header, a JSON body unless a GET.
+    net::HttpReply pedidoTrafegus(const QByteArray& metodo, const QString& url, const QByteArray& corpo = {});
+    // End of the Trafegus trip and updates.
+    // Actions and dispatch.
+    enum class Acao { Envia, Resolve, Cancela, EnviaCarga, EnviaPedido, RoteirizadorRetorno, RoteirizadorCancelaRotas,
+                      RoteirizadorCancelaPedidos };
+    struct Roteiro;
+    static const std::vector<Roteiro>& roteiros();
+    QString despacha(Acao acao, double AIdAPI, const QString& AIntegracao);
+    void executaAcao(const char* acao, QString (TF_IntegracaoMonitoramentoViagens::*despachante)(double, const QString&),
+                     bool textosFixos, bool com404, bool recursoDaFalha);
+    void ligaAcoes();
+    // End of the actions and dispatch.
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;

@@ -33,15 +33,15 @@ VALUES (45401, 'Frigovale Logística Refrigerada Ltda', '45666777000120', 'SP');
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45701, 'Açougue Bom Corte de Marília Ltda', 'J', '45777888000130', 1);
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45702, 'Supermercado Confiança Bauru S.A.', 'J', '45888999000140', 1);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep,
-  codigo_cidade, codigo_tipo_cadastro)
+  id_cidade, codigo_tipo_cadastro)
 VALUES (45701, 45701, 'Açougue Bom Corte de Marília Ltda', 'AÇOUGUE BOM CORTE', '45777888000130', 'Avenida Sampaio Vidal', '1250',
   'Centro', 'Marília', 'SP', '17500020', 45001, 'VAREJO');
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep,
-  codigo_cidade, codigo_tipo_cadastro)
+  id_cidade, codigo_tipo_cadastro)
 VALUES (45702, 45702, 'Supermercado Confiança Bauru S.A.', 'CONFIANÇA', '45888999000140', 'Rua Araújo Leite', '700', 'Centro',
   'Bauru', 'SP', '17015000', 45002, 'VAREJO');
 INSERT INTO palun_fin.local_entrega (sequencial_local_entrega, codigo_cliente, codigo_local, endereco, numero, bairro, cidade, uf,
-  cep, codigo_cidade)
+  cep, id_cidade)
 VALUES (45801, 45702, 'CD', 'Avenida Nações Unidas', '22-50', 'Vila Nova Cidade Universitária', 'Bauru',
   'SP', '17012-000', 45002);
 

@@ -1,7 +1,7 @@
 -- The Apisul monitoring request (SMP) of a loading list: its notes, the client's registration
--- type, the delivery places' city, and the invoiced value of each loading list (the departure comes
+-- type and the invoiced value of each loading list (the departure comes
 -- with the route planner's columns; the fleet type, the delivery places' state and postal code and
--- the goods' client with Ravex's fleet and order scripts).
+-- the goods' client with Ravex's fleet and order scripts; the cities with the Trafegus trip's).
 ALTER TABLE palun_ven.romaneio ADD observacoes VARCHAR2(500);
 
 CREATE TABLE palun_fin.tipo_cadastro (
@@ -10,9 +10,6 @@ CREATE TABLE palun_fin.tipo_cadastro (
   CONSTRAINT pk_tipo_cadastro PRIMARY KEY (codigo_tipo_cadastro)
 );
 ALTER TABLE palun_fin.cliente ADD codigo_tipo_cadastro VARCHAR2(10);
-ALTER TABLE palun_fin.cliente ADD codigo_cidade NUMBER(10);
-
-ALTER TABLE palun_fin.local_entrega ADD codigo_cidade NUMBER(10);
 
 -- The invoices of the loading lists with their accounting value.
 CREATE VIEW palun_ven.v_relacao_faturamento AS

@@ -133,8 +133,10 @@ TEST_F(MonitoramentoViagem, OnlyListsWithNoPendingNoteAndNotStartedAreSent) {
     tela->iniciarMonitoramentoViagem();
     const QString texto = tela->RichProgresso->Lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(texto.startsWith(QStringLiteral("Iniciando Integração"))) << texto.toStdString();
-    // 36550 and 36553 go to the monitoring form, which answers that its integration is not there yet.
-    EXPECT_EQ(texto.count(QStringLiteral("Erro: ") + TF_IntegracaoMonitoramentoViagens::textoIndisponivel()), 2) << texto.toStdString();
+    // 36550 and 36553 go to the monitoring form; with no current document the manager hands it
+    // company 0, which has no provider, so neither trip is accepted.
+    EXPECT_EQ(texto.count(QStringLiteral("Erro: ")), 2) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Envio da Integração Concluída!")));
     EXPECT_EQ(corDaLinha(*tela->RichProgresso, QStringLiteral("Erro: ")), ui::clRed);
     // No monitoring form is left behind.
     EXPECT_TRUE(tela->findChildren<TF_IntegracaoMonitoramentoViagens*>().isEmpty());

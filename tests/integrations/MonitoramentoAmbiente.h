@@ -5,7 +5,12 @@
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/LocalClock.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/StdControls.h"
 #include "tests/integrations/IntegracaoAmbiente.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -63,6 +68,18 @@ protected:
         for (const QString& l : tela->memoRetorno->Lines())
             if (!l.isEmpty()) linhas << l;
         return linhas;
+    }
+
+    // The colour and weight of the first memo line that starts with `inicio`.
+    QTextCharFormat formato(const QString& inicio) {
+        for (QTextBlock b = tela->memoRetorno->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith(inicio)) {
+                QTextCursor c(b);
+                c.movePosition(QTextCursor::EndOfBlock);
+                return c.charFormat();
+            }
+        ADD_FAILURE() << "no line " << inicio.toStdString();
+        return QTextCharFormat();
     }
 
     std::unique_ptr<Ambiente> ambiente;

@@ -46,7 +46,7 @@ protected:
         // (the goods' recipient), 39113 abroad (left out).
         for (int id : {39501, 39502, 39503})
             sql("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (:1, 'CLIENTE', 'J', NULL)", {id});
-        sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep, codigo_cidade) "
+        sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep, id_cidade) "
             "VALUES (39501, 39501, 'ACOUGUE SAO JOAO LTDA', 'AÇOUGUE SÃO JOÃO', '11222333000181', '  RUA DAS FLORES ', ' 100 ', 'CENTRO', "
             "'CAMPO GRANDE', 'MS', '79002000', 39701)");
         sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, cidade, uf, cep) "

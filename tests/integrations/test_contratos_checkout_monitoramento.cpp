@@ -49,7 +49,7 @@ TEST(ContratoCheckout, AReplacedFactoryMakesEveryClientUntilItIsPutBack) {
     EXPECT_EQ(criados, 2);
 }
 
-TEST(ContratoMonitoramento, TheSendAcceptsNoTripAndSaysTheIntegrationIsNotAvailable) {
+TEST(ContratoMonitoramento, TheSendOfACompanyWithoutAProviderAcceptsNoTrip) {
     testing_integracao::Ambiente ambiente;
     auto* f = new TF_IntegracaoMonitoramentoViagens(nullptr);
     F_IntegracaoMonitoramentoViagens = f;
@@ -60,10 +60,8 @@ TEST(ContratoMonitoramento, TheSendAcceptsNoTripAndSaysTheIntegrationIsNotAvaila
     f->FormShow(nullptr);
     f->btn_EnviaClick(nullptr);
     EXPECT_FALSE(f->vViagemFaturada);
-    EXPECT_EQ(f->memoRetorno->toPlainText(), QStringLiteral("Integração de monitoramento não disponível nesta versão do sistema."));
-    // A second send says it once, not twice.
-    f->btn_EnviaClick(nullptr);
-    EXPECT_EQ(f->memoRetorno->Lines().size(), 1);
+    EXPECT_EQ(f->actionButton, QStringLiteral("Envia"));
+    EXPECT_TRUE(f->memoRetorno->toPlainText().trimmed().isEmpty()) << "no provider, no step";
     delete f;
     EXPECT_EQ(F_IntegracaoMonitoramentoViagens, nullptr);
 }

@@ -373,16 +373,6 @@ TEST_F(MonitoramentoTela, TheScreenShowsTheLoadingListWithOnlyItsThreeActions) {
     EXPECT_EQ(visiveis, (QStringList{QStringLiteral("Envia"), QStringLiteral("Resolve"), QStringLiteral("Cancela")}));
     EXPECT_FALSE(tela->mmRequest->isVisible());
     // The red line is bold and red, the black one plain.
-    auto formato = [this](const QString& inicio) {
-        for (QTextBlock b = tela->memoRetorno->document()->begin(); b.isValid(); b = b.next())
-            if (b.text().startsWith(inicio)) {
-                QTextCursor c(b);
-                c.movePosition(QTextCursor::EndOfBlock);
-                return c.charFormat();
-            }
-        ADD_FAILURE() << "no line " << inicio.toStdString();
-        return QTextCharFormat();
-    };
     EXPECT_EQ(formato(QStringLiteral("Atenção!")).foreground().color(), ui::clRed);
     EXPECT_EQ(formato(QStringLiteral("Atenção!")).fontWeight(), QFont::Bold);
     EXPECT_EQ(formato(QStringLiteral("Veículo")).foreground().color(), ui::clGreen);

@@ -1,62 +1,12 @@
-// The Trafegus registry of a loading list's vehicle, driver, helper and carrier, and the trip's
-// effect and cancel, against the fake Trafegus.
-#include "fakes/TrafegusPeer.h"
+// The Trafegus registry of a loading list's vehicle, driver, helper and carrier, the trip, its
+// effect and cancel, and the updates of known records, against the fake Trafegus.
 #include "platform/core/Exceptions.h"
-#include "platform/core/Settings.h"
-
-#include <QTemporaryDir>
-#include "platform/db/Field.h"
-#include "tests/integrations/MonitoramentoAmbiente.h"
+#include "platform/core/Format.h"
+#include "tests/integrations/TrafegusAmbiente.h"
 
 namespace {
 
-class Trafegus : public testing_integracao::MonitoramentoTela {
-protected:
-    void SetUp() override {
-        MonitoramentoTela::SetUp();
-        // A settings file of this case's own: other processes' cases run at the same time.
-        core::Settings::setFileForTests(configuracao.filePath(QStringLiteral("palun.ini")));
-        core::Settings().setValue(QStringLiteral("Monitoramento/AppTrafegus"), QStringLiteral("123"));
-        trafegus.start();
-        sql("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 39901", {trafegus.baseUrl()});
-        sql("DELETE FROM palun_mat.integracao_recurso WHERE id_integracao_api = 39901");
-        int id = 39920;
-        for (const char* tipo : {"Veiculo", "Motorista", "Ajudante", "Transportador"}) {
-            const QString caminho = QStringLiteral("/") + QString::fromUtf8(tipo).toLower();
-            recurso(++id, QByteArray("Buscar" + QByteArray(tipo)).constData(), (caminho + QLatin1Char('/')).toUtf8().constData());
-            recurso(++id, QByteArray("Enviar" + QByteArray(tipo)).constData(), caminho.toUtf8().constData());
-        }
-        recurso(++id, "AtualizarViagem", "/viagem/:id_viagem/status");
-        recurso(++id, "cancelarViagem", "/viagem/:id_viagem/status");
-        sql("INSERT INTO palun_ven.transportadora (sequencial_transportadora, razao_social, cgc) "
-            "VALUES (39401, 'TRANSPORTES RAPIDOS LTDA', '12345678000190')");
-        sql("UPDATE palun_ven.romaneio SET sequencial_transportadora = 39401 WHERE sequencial_romaneio = 39100");
-        layout("T");
-        tela->FormShow(nullptr);
-        tela->Autenticacao(39901, QStringLiteral("BuscarVeiculo"));
-    }
-    void TearDown() override {
-        trafegus.stop();
-        core::Settings::setFileForTests({});
-        MonitoramentoTela::TearDown();
-    }
-    double numero(const char* consulta) { return db::selectValue(ambiente->conn(), QString::fromUtf8(consulta)).toDouble(); }
-    QStringList identificadores() {
-        QStringList ids;
-        for (const auto& l : ambiente->log()) ids << l.identificador + QLatin1Char('|') + l.situacao;
-        return ids;
-    }
-    // The registry sequence of the send.
-    bool cadastros() {
-        return tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")) && !tela->vErro &&
-               tela->BuscarMotorista(39901, QStringLiteral("BuscarMotorista")) && !tela->vErro &&
-               tela->BuscarAjudante(39901, QStringLiteral("BuscarAjudante")) && !tela->vErro &&
-               tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")) && !tela->vErro;
-    }
-
-    QTemporaryDir configuracao;
-    fakes::TrafegusPeer trafegus{"123"};
-};
+class Trafegus : public testing_integracao::TrafegusTela {};
 
 TEST_F(Trafegus, KnownRecordsAreLookedUpOnceEachAndTheirCodesStored) {
     trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 501);
@@ -188,6 +138,141 @@ TEST_F(Trafegus, TheEffectAndTheCancelMoveTheStatusOnlyOn201) {
     EXPECT_FALSE(tela->CancelarViagem(39901, QStringLiteral("cancelarViagem"))) << "a dead peer is handled here";
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("Cancelamento viagem Pendente"));
     EXPECT_EQ(tela->vStatusCode, 0);
+}
+
+TEST_F(Trafegus, TheInterstateTripOfTwoStopsIsPostedAsTheGoldenAndItsCodeKept) {
+    viagemDeDuasParadas();
+    trafegus.viagem(9100);
+    ASSERT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem"))) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(tela->vErro);
+    const auto pedidos = trafegus.requests();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].method, QByteArray("POST"));
+    EXPECT_EQ(pedidos[0].path, QStringLiteral("/viagem"));
+    EXPECT_EQ(pedidos[0].header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(semPrevisoes(QString::fromUtf8(pedidos[0].body)), golden("trafegus_viagem.json"));
+    EXPECT_EQ(status(), QStringLiteral("1"));
+    EXPECT_EQ(numero("select id_viagem_trafegus from palun_ven.romaneio where sequencial_romaneio = 39100"), 9100);
+    EXPECT_TRUE(tela->vViagemFaturada);
+    EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Sucesso"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Viagem enviado com sucesso!")));
+    EXPECT_EQ(identificadores(), QStringList{QStringLiteral("InserirViagem Romaneio: 39100 INCLUSÃO|Integração Concluida")});
+    EXPECT_EQ(ambiente->log()[0].jsonEnvio, QString::fromUtf8(pedidos[0].body));
+}
+
+TEST_F(Trafegus, TheCargoValueTakesAPointWhateverTheProcessSeparatorIs) {
+    viagemDeDuasParadas();
+    core::DefaultFormatSettings().DecimalSeparator = QLatin1Char('.');
+    const QString comPonto = tela->corpoViagemTrafegus();
+    core::DefaultFormatSettings().DecimalSeparator = QLatin1Char(',');
+    const QString comVirgula = tela->corpoViagemTrafegus();
+    EXPECT_TRUE(comVirgula.contains(QStringLiteral("\"viag_valor_carga\": \"1234.5\""))) << comVirgula.toStdString();
+    EXPECT_EQ(net::memberText(net::parseObject(comPonto.toUtf8())["viagem"][0], "viag_valor_carga"), QStringLiteral("1234.5"));
+    EXPECT_TRUE(comVirgula.contains(QStringLiteral("\"vlco_valor\": \"150,5\""))) << "other numbers keep the comma";
+    // Within one state the trip type is 1.
+    sql("UPDATE palun_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_nota_saida = 39122");
+    EXPECT_EQ(net::memberText(net::parseObject(tela->corpoViagemTrafegus().toUtf8())["viagem"][0], "viag_ttra_codigo"), QStringLiteral("1"));
+}
+
+TEST_F(Trafegus, KnownRecordsGiveThreeLookUpsTheTripAndItsEffect) {
+    viagemDeDuasParadas();
+    sql("UPDATE palun_ven.romaneio SET codigo_entregador = NULL WHERE sequencial_romaneio = 39100");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 511);
+    trafegus.conhece(QStringLiteral("motorista"), QStringLiteral("11122233396"), 611);
+    trafegus.conhece(QStringLiteral("transportador"), QStringLiteral("12345678000190"), 811);
+    trafegus.viagem(9101);
+    for (int efeito : {200, 201}) {
+        SCOPED_TRACE(efeito);
+        sql("UPDATE palun_ven.romaneio SET status_monitoramento = NULL, id_viagem_trafegus = NULL WHERE sequencial_romaneio = 39100");
+        sql("DELETE FROM palun_mat.integracao_log");
+        trafegus.clearRequests();
+        trafegus.statusViagem(efeito);
+        tela->vErro = false;
+        ASSERT_TRUE(cadastros());
+        ASSERT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem")));
+        ASSERT_TRUE(tela->AtualizarViagem(39901, QStringLiteral("AtualizarViagem")));
+        QStringList chamadas;
+        for (const auto& p : trafegus.requests()) chamadas << QString::fromLatin1(p.method) + QLatin1Char(' ') + p.path;
+        EXPECT_EQ(chamadas, (QStringList{QStringLiteral("GET /veiculo/ABC1D23"), QStringLiteral("GET /motorista/11122233396"),
+                                         QStringLiteral("GET /transportador/12345678000190"), QStringLiteral("POST /viagem"),
+                                         QStringLiteral("PUT /viagem/9101/status")}));
+        EXPECT_EQ(status(), efeito == 201 ? QStringLiteral("2") : QStringLiteral("1"));
+        EXPECT_EQ(identificadores().last(), QStringLiteral("Efetivando viagem INCLUSÃO|Integração Concluida"));
+        EXPECT_EQ(ambiente->log().last().mensagem, efeito == 201 ? QStringLiteral("Sucesso") : QStringLiteral("Falha"));
+    }
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 511);
+    EXPECT_EQ(numero("select id_motorista_trafegus from palun_rh.funcionario where codigo_funcionario = 39201"), 611);
+}
+
+TEST_F(Trafegus, ALoadingListWithoutInvoicesSendsAnEmptyTripAndStopsOnTheRedMessage) {
+    EXPECT_TRUE(tela->InserirViagem(39901, QStringLiteral("InserirViagem")));
+    EXPECT_EQ(QString::fromUtf8(trafegus.requests().at(0).body), QStringLiteral("{\n  \"viagem\": [\n    {}\n  ]\n}"));
+    EXPECT_TRUE(tela->vErro);
+    EXPECT_FALSE(tela->vViagemFaturada);
+    EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Falha"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("[\"Viagem sem notas fiscais\"]"))) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(identificadores(), QStringList{QStringLiteral("InserirViagem Romaneio: 39100 INCLUSÃO|Integração Pendente (Falha)")});
+    EXPECT_TRUE(status().isEmpty());
+
+    // A refusal by status: the record of the send, the error up to the button.
+    trafegus.queue("POST", QStringLiteral("/viagem"), fakes::Reply::json(400, R"({"mensagem":["Plano inexistente"]})"));
+    EXPECT_THROW(tela->InserirViagem(39901, QStringLiteral("InserirViagem")), core::Exception);
+    EXPECT_EQ(tela->vStatusCode, 400);
+    EXPECT_EQ(tela->vRecurso, QStringLiteral("enviarViagem"));
+    EXPECT_EQ(tela->vIdentificador, QStringLiteral("InserirViagem Romaneio: 39100"));
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Atenção! Falha no Envio de Viagem - [\"Plano inexistente\"]")));
+}
+
+TEST_F(Trafegus, TheCarriersCnpjWithPunctuationAndAPlateWithASlashArriveEncoded) {
+    // The column holds 14 characters: a short key with all three marks.
+    sql("UPDATE palun_ven.transportadora SET cgc = '12.345.678/0-1' WHERE sequencial_transportadora = 39401");
+    sql("UPDATE palun_fro.equipamento SET numero_placa = 'AB/1D23' WHERE codigo_equipamento = 39301");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("transportador"), QStringLiteral("12.345.678/0-1"), 812);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("AB/1D23"), 512);
+    EXPECT_TRUE(tela->BuscarTransportador(39901, QStringLiteral("BuscarTransportador")));
+    EXPECT_EQ(tela->enderecoRecurso(tela->Q_TransportadorTrafegus.FieldByName(QStringLiteral("DOCUMENTO_TRANSPORTADOR")).AsString()),
+              trafegus.baseUrl() + QStringLiteral("/transportador/12.345.678%2F0-1"));
+    EXPECT_TRUE(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")));
+    EXPECT_EQ(tela->enderecoRecurso(QStringLiteral("AB/1D23")), trafegus.baseUrl() + QStringLiteral("/veiculo/AB%2F1D23"));
+    // One key each, whole: the slash did not split the address.
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Transportador encontrado")));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 512);
+    EXPECT_EQ(trafegus.requests().size(), 2u);
+}
+
+TEST_F(Trafegus, TheUpdatesStoreTheCodeOnlyOn200) {
+    sql("UPDATE palun_rh.funcionario SET id_motorista_trafegus = 611 WHERE codigo_funcionario = 39201");
+    tela->FormShow(nullptr);
+    trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 513);
+    trafegus.conhece(QStringLiteral("motorista"), QStringLiteral("11122233396"), 611);
+    trafegus.conhece(QStringLiteral("ajudante"), QStringLiteral("22233344405"), 713);
+    EXPECT_TRUE(tela->AtualizarVeiculo(39901, QStringLiteral("AtualizarVeiculo")));
+    EXPECT_TRUE(tela->AtualizarMotorista(39901, QStringLiteral("AtualizarMotorista")));
+    EXPECT_TRUE(tela->AtualizarAjudante(39901, QStringLiteral("AtualizarAjudante")));
+    QStringList chamadas;
+    for (const auto& p : trafegus.requests()) chamadas << QString::fromLatin1(p.method) + QLatin1Char(' ') + p.path;
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("PUT /veiculo/ABC1D23"), QStringLiteral("PUT /motorista/611"),
+                                     QStringLiteral("PUT /ajudante/22233344405")}));
+    EXPECT_EQ(net::memberText(net::parseObject(trafegus.requests()[0].body), "tipo_veiculo"), QStringLiteral("2"));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 513);
+    EXPECT_EQ(numero("select id_motorista_trafegus from palun_rh.funcionario where codigo_funcionario = 39202"), 713);
+    EXPECT_EQ(identificadores(), (QStringList{QStringLiteral("ABC1D23 ALTERAÇÃO|Integração Concluida"),
+                                              QStringLiteral("39100 ALTERAÇÃO|Integração Concluida"),
+                                              QStringLiteral("39100 ALTERAÇÃO|Integração Concluida")}));
+    // Not found: nothing further.
+    sql("UPDATE palun_fro.equipamento SET numero_placa = 'XYZ9Z99' WHERE codigo_equipamento = 39301");
+    tela->FormShow(nullptr);
+    EXPECT_TRUE(tela->AtualizarVeiculo(39901, QStringLiteral("AtualizarVeiculo")));
+    EXPECT_EQ(numero("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301"), 513);
+    EXPECT_EQ(ambiente->log().size(), 3);
+    // A dead peer: the record of the update and a silent stop.
+    trafegus.stop();
+    EXPECT_THROW(tela->AtualizarMotorista(39901, QStringLiteral("AtualizarMotorista")), core::EAbort);
+    EXPECT_EQ(tela->vRecurso, QStringLiteral("AtualizarMotorista"));
+    EXPECT_EQ(tela->vIdentificador, QStringLiteral("39100"));
+    EXPECT_TRUE(tela->vJsonEnvio.contains(QStringLiteral("\"cpf_motorista\":\"11122233396\"")));
 }
 
 }  // namespace

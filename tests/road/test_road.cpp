@@ -1588,3 +1588,78 @@ TEST_F(Estrada, TheSecondCompanysClerkSendsTheTripOfATransshipmentToTheMonitorin
 }
 
 }  // namespace
+
+namespace {
+
+// The Dourados company's clerk sends Trafegus loading list 39500 from the host's menu: its two
+// NF-e are authorised, then the trip goes to the demo's Trafegus (vehicle known, driver, helper
+// and carrier registered, the trip registered and put into effect), the loading list keeps
+// Trafegus's code at status 2 and every call has its log row.
+TEST_F(Estrada, TheDouradosClerkSendsTheTrafegusLoadingListAndItsTripIsPutIntoEffect) {
+    // The application code as the site sets it, for the host and for the fake it starts.
+    qputenv("PALUN_MONITORAMENTO_APPTRAFEGUS", "139");
+    struct Limpa {
+        ~Limpa() { qunsetenv("PALUN_MONITORAMENTO_APPTRAFEGUS"); }
+    } limpa;
+    iniciaHost(nullptr, 42);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    static const QRegularExpression linhaTrafegus(QStringLiteral("Trafegus em (http://127\\.0\\.0\\.1:\\d+)"));
+    QString trafegus;
+    for (int i = 0; i < 50 && trafegus.isEmpty(); ++i) {
+        if (const auto m = linhaTrafegus.match(servicos.lido()); m.hasMatch()) trafegus = m.captured(1);
+        else servicos.processo.waitForReadyRead(200);
+    }
+    ASSERT_FALSE(trafegus.isEmpty()) << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 42"), {servicos.porta});
+    // The API's address at this run's fake and its credentials, as the site keeps them.
+    db::execSql(*sessao.connection,
+                QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1, usuario = 'frigovale-dourados', senha = :2 "
+                               "WHERE id_integracao_api = 39001"),
+                {trafegus, servicos.senha});
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        passo(&f, QStringLiteral("21d-romaneio-trafegus"));
+        screen::click(f.b_SelecionarTodos);
+        screen::click(f.btnEnvia);
+        const QString texto = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        for (const char* linha : {"Veículo encontrado, iniciando atualização do veículo", "Motorista enviado com sucesso!",
+                                  "Ajudante enviado com sucesso!", "Transportador enviado com sucesso!", "Viagem enviado com sucesso!",
+                                  "Viagem Efetivada com sucesso!", "Envio da Integração Concluída!"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(servicos.senha));
+        passo(&f, QStringLiteral("21e-romaneio-trafegus-enviado"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("39500"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (42201, 42202) AND situacao = 'A'")), 2);
+    EXPECT_EQ(texto(QStringLiteral("SELECT status_monitoramento || '/' || id_viagem_trafegus FROM palun_ven.romaneio WHERE sequencial_romaneio = 39500")),
+              QStringLiteral("2/39801"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT id_motorista_trafegus FROM palun_rh.funcionario WHERE codigo_funcionario = 39601")), 39601);
+    EXPECT_EQ(numero(QStringLiteral("SELECT id_integracao_trafegus FROM palun_fro.equipamento WHERE codigo_equipamento = 39501")), 39501);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(l.identificador || ' ' || l.situacao, ', ') WITHIN GROUP (ORDER BY l.id_integracao_log) "
+                                   "FROM palun_mat.integracao_log l JOIN palun_mat.integracao_recurso r "
+                                   "ON r.id_integracao_recurso = l.id_integracao_recurso WHERE r.id_integracao_api = 39001")),
+              QStringLiteral("BuscarVeiculo Placa: HRT4B21 CONSULTA Integração Concluida, "
+                             "EnviarMotorista Romaneio: 39500 INCLUSÃO Integração Concluida, "
+                             "BuscarAjudante Romaneio:39500 CONSULTA Integração Concluida, "
+                             "EnviarAjudante Romaneio: 39500 INCLUSÃO Integração Concluida, "
+                             "EnviarTransportador Romaneio: 39500 INCLUSÃO Integração Concluida, "
+                             "InserirViagem Romaneio: 39500 INCLUSÃO Integração Concluida, "
+                             "Efetivando viagem INCLUSÃO Integração Concluida"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_mat.integracao_log WHERE json_envio LIKE '%' || :1 || '%' "
+                                    "OR json_retorno LIKE '%' || :1 || '%'"),
+                     {servicos.senha}),
+              0);
+    EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace

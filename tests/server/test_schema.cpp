@@ -136,9 +136,9 @@ TEST(ServerDatabase, CreateRefusesAnExistingFileAndUpgradeAMissingOne) {
 TEST(ServerDatabase, DemoDataIsConsistent) {
     TestDatabase tdb(TestDatabase::Content::WithDemoData);
     auto c = tdb.connect();
-    // The group's two meat-packing companies, its Birigui cold store, its refrigerated carrier and its
-    // Marília distributor.
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 5);
+    // The group's two meat-packing companies, its Birigui cold store, its refrigerated carrier, its
+    // Marília distributor and its Dourados distributor.
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 6);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F "
                                                  "JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
                                                  "WHERE E.CPF_CNPJ = F.CGC"))
