@@ -205,12 +205,21 @@ edoc::MascaraNumero::MascaraNumero(const QString& mascara) : mascara_(mascara) {
 QString edoc::MascaraNumero::formata(const core::Variant& valor) const {
     if (core::VarIsNull(valor)) return {};
     const double numero = valor.typeId() == QMetaType::QString ? db::oracle::parseNumber(valor.toString()) : valor.toDouble();
+    if (std::optional<QString> texto = formataNumero(numero)) return *std::move(texto);
+    naoCabe(valor);
+}
+
+std::optional<QString> edoc::MascaraNumero::formataNumero(double numero) const {
     if (!formato_) formato_.emplace(oracle_);
-    QString texto = formato_->format(numero).trimmed();
-    if (!texto.isEmpty() && texto.count(QLatin1Char('#')) == texto.size())
-        throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara_ + QStringLiteral("."));
+    QString texto = formato_->format(numero);
+    if (!texto.isEmpty() && (texto.front().isSpace() || texto.back().isSpace())) texto = texto.trimmed();
+    if (!texto.isEmpty() && texto.front() == QLatin1Char('#') && texto.count(QLatin1Char('#')) == texto.size()) return std::nullopt;
     if (virgula_) texto.replace(QLatin1Char('.'), QLatin1Char(','));
     return texto;
+}
+
+void edoc::MascaraNumero::naoCabe(const core::Variant& valor) const {
+    throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara_ + QStringLiteral("."));
 }
 
 QString TF_eDoc::completarTexto(const QString& mascara, const core::Variant& valor) {

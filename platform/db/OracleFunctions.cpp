@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace db::sqlite {
@@ -134,13 +136,54 @@ void truncFn(Call& c) { roundOrTrunc(c, false); }
 
 // ---- conversions -----------------------------------------------------------
 
+// A TO_CHAR mask read once for the rows of a statement (SQLite keeps it while the mask is a
+// constant of the statement): as a number mask when it is one, as a date mask when asked.
+struct ToCharMask {
+    QByteArray text;
+    QString mask;
+    std::optional<oracle::NumberFormat> number;
+    bool numberRead = false;
+    std::optional<oracle::DateMask> date;
+
+    const oracle::NumberFormat* asNumber() {
+        if (!numberRead) {
+            numberRead = true;
+            if (oracle::isNumberMask(mask)) number.emplace(mask);
+        }
+        return number ? &*number : nullptr;
+    }
+    const oracle::DateMask& asDate() {
+        if (!date) date.emplace(mask);
+        return *date;
+    }
+};
+
+// Null when SQLite could not keep it (then the mask is read for this row alone).
+ToCharMask* toCharMask(Call& c) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(c.arg(1)));
+    const int size = sqlite3_value_bytes(c.arg(1));
+    auto* kept = static_cast<ToCharMask*>(c.auxData(1));
+    if (kept && kept->text.size() == size && std::memcmp(kept->text.constData(), bytes, static_cast<size_t>(size)) == 0) return kept;
+    auto* mask = new ToCharMask;
+    mask->text = QByteArray(bytes, size);
+    mask->mask = QString::fromUtf8(mask->text);
+    c.setAuxData(1, mask, [](void* p) { delete static_cast<ToCharMask*>(p); });
+    return static_cast<ToCharMask*>(c.auxData(1));
+}
+
 void toChar(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.setNull();
     if (c.count() == 1) return c.setText(*c.text(0));
-    const QString mask = *c.text(1);
-    if (c.isDate(0)) return c.setText(oracle::formatDate(*c.number(0), mask));
-    if (oracle::isNumberMask(mask)) return c.setText(oracle::formatNumber(*c.number(0), mask));
-    c.setText(oracle::formatDate(*c.date(0), mask));
+    ToCharMask* kept = c.type(1) == SQLITE_TEXT ? toCharMask(c) : nullptr;
+    if (!kept) {
+        const QString mask = *c.text(1);
+        if (c.isDate(0)) return c.setText(oracle::formatDate(*c.number(0), mask));
+        if (oracle::isNumberMask(mask)) return c.setText(oracle::formatNumber(*c.number(0), mask));
+        return c.setText(oracle::formatDate(*c.date(0), mask));
+    }
+    if (c.isDate(0)) return c.setText(kept->asDate().format(*c.number(0)));
+    if (const oracle::NumberFormat* numero = kept->asNumber()) return c.setText(numero->format(*c.number(0)));
+    c.setText(kept->asDate().format(*c.date(0)));
 }
 
 void toDate(Call& c) {
