@@ -99,6 +99,19 @@ public:
             linha += v;
             return;
         }
+        if (numerico(f) && !virgula_ && !f.IsNull()) {
+            // Straight into the line, cleaned and trimmed there as any other value.
+            exige(i, c);
+            const qsizetype antes = linha.size();
+            if (!primeira) linha += sep_;
+            const qsizetype valor = linha.size();
+            if (!c.numero.acrescentaNumero(linha, f.AsFloat())) {
+                linha.truncate(antes);
+                c.numero.naoCabe(f.Value());
+            }
+            limpaTrecho(linha, valor, primeira);
+            return;
+        }
         QString v;
         if (numerico(f)) {
             if (virgula_ && !primeira) v = numero(f.IsNull() ? core::Variant(0) : f.Value(), i, c).replace(QLatin1Char(','), QLatin1Char('.'));
@@ -144,6 +157,18 @@ private:
         if (achado == inicio + v.size()) return;
         for (qsizetype k = achado - inicio; k < v.size(); ++k)
             if (troca(v[k])) v[k] = QLatin1Char(' ');
+    }
+    // limpa and the trimming of a value already appended to the line from `de`.
+    void limpaTrecho(QString& linha, qsizetype de, bool esquerda) const {
+        const QChar sep = virgula_ ? QLatin1Char('\n') : sep_;
+        for (qsizetype k = de; k < linha.size(); ++k)
+            if (linha[k] == QLatin1Char('\r') || linha[k] == QLatin1Char('\n') || linha[k] == sep) linha[k] = QLatin1Char(' ');
+        qsizetype fim = linha.size(), inicio = de;
+        while (fim > inicio && linha[fim - 1].isSpace()) --fim;
+        if (esquerda)
+            while (inicio < fim && linha[inicio].isSpace()) ++inicio;
+        if (inicio > de) linha.remove(de, inicio - de), fim -= inicio - de;
+        linha.truncate(fim);
     }
     static QString numero(const core::Variant& v, int i, const CampoLayout& c) {
         exige(i, c);
@@ -219,9 +244,10 @@ void TF_eDoc::gerarArquivoLayout(db::DataSet& Dados, const QString& Formato, dou
         texto.setEncoding(QStringConverter::Utf8);
         const int colunas = Dados.FieldCount();
         QString linha;
+        linha.reserve(512);
         try {
             for (; !Dados.Eof(); Dados.Next()) {
-                linha.clear();
+                linha.resize(0);  // keeps its room for the next row
                 for (int i = 0; i < colunas; ++i) escritor.peca(linha, Dados.Fields(i), i);
                 linha += QLatin1String("\r\n");
                 texto << linha;

@@ -295,24 +295,25 @@ bool isNumberMask(const QString& mask) {
 
 namespace {
 
-QString formatByMask(const NumberMask& m, double v) {
-    if (m.tm) return numberToText(v);
-    if (m.hex) return hexText(v, m);
-    if (m.eeee) return scientificText(v, m);
+// Appends the number through the mask to `out`.
+void appendByMask(const NumberMask& m, double v, QString& out) {
+    if (m.tm) return void(out += numberToText(v));
+    if (m.hex) return void(out += hexText(v, m));
+    if (m.eeee) return void(out += scientificText(v, m));
 
     const int nFrac = static_cast<int>(m.fracPos.size());
     Decimal d = decimalOf(v);
     if (!d.isZero()) d.exponent += m.shift;
     core::decimal::roundAt(d, nFrac, RoundMode::HalfAway);
     const bool neg = d.negative && !d.isZero();
-    if (m.blankZero && d.isZero()) return m.fm ? QString() : QString(m.width(), QLatin1Char(' '));
+    if (m.blankZero && d.isZero()) return void(out += m.fm ? QString() : QString(m.width(), QLatin1Char(' ')));
 
     // The value's digit at a place counted from its first digit ('0' past its digits).
     const int nDigits = static_cast<int>(d.digits.size());
     auto digitAt = [&](int idx) { return idx >= 0 && idx < nDigits ? char16_t(d.digits[static_cast<size_t>(idx)]) : u'0'; };
     const int nInt = d.exponent > 0 ? d.exponent : 0;
     const int nIntPos = m.digitSlots;
-    if (nInt > nIntPos) return QString(m.width(), QLatin1Char('#'));
+    if (nInt > nIntPos) return void(out += QString(m.width(), QLatin1Char('#')));
 
     // The text before the sign's place is built in one buffer: integer positions, point, fraction.
     const int nSlots = static_cast<int>(m.intPos.size());
@@ -365,14 +366,19 @@ QString formatByMask(const NumberMask& m, double v) {
         suffix[0] = neg ? u'>' : blank;
         break;
     }
-    const qsizetype kept = m.fm ? 0 : lead;
-    QString out(kept + (prefix ? 1 : 0) + m.currency.size() + (size - lead) + (suffix[0] ? 1 : 0), Qt::Uninitialized);
-    QChar* o = out.data();
+    const qsizetype kept = m.fm ? 0 : lead, start = out.size();
+    out.resize(start + kept + (prefix ? 1 : 0) + m.currency.size() + (size - lead) + (suffix[0] ? 1 : 0));
+    QChar* o = out.data() + start;
     for (int k = 0; k < kept; ++k) *o++ = QChar(body[k]);
     if (prefix) *o++ = QChar(prefix);
     for (QChar ch : m.currency) *o++ = ch;
     for (int k = lead; k < size; ++k) *o++ = QChar(body[k]);
     if (suffix[0]) *o++ = QChar(suffix[0]);
+}
+
+QString formatByMask(const NumberMask& m, double v) {
+    QString out;
+    appendByMask(m, v, out);
     return out;
 }
 
@@ -383,6 +389,8 @@ QString formatNumber(double v, const QString& maskText) { return formatByMask(pa
 NumberFormat::NumberFormat(const QString& mask) : mask_(std::make_shared<const Mask>(parseMask(mask))) {}
 
 QString NumberFormat::format(double v) const { return formatByMask(*mask_, v); }
+
+void NumberFormat::appendTo(QString& out, double v) const { appendByMask(*mask_, v, out); }
 
 double parseNumber(const QString& text, const QString& maskText) {
     const NumberMask m = parseMask(maskText);
