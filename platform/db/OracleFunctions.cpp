@@ -136,8 +136,8 @@ void truncFn(Call& c) { roundOrTrunc(c, false); }
 
 // ---- conversions -----------------------------------------------------------
 
-// A TO_CHAR mask read once for the rows of a statement (SQLite keeps it while the mask is a
-// constant of the statement): as a number mask when it is one, as a date mask when asked.
+// A TO_CHAR / TO_DATE mask read once for the rows of a statement (SQLite keeps it while the mask
+// is a constant of the statement): as a number mask when it is one, as a date mask when asked.
 struct ToCharMask {
     QByteArray text;
     QString mask;
@@ -188,18 +188,25 @@ void toChar(Call& c) {
 
 void toDate(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.setNull();
-    const QString mask = c.count() > 1 ? *c.text(1) : oracle::kDefaultDateInputMask;
+    // The mask is read only where a text is read by it.
+    std::optional<oracle::DateMask> desta;
+    auto mask = [&]() -> const oracle::DateMask& {
+        static const oracle::DateMask padrao(oracle::kDefaultDateInputMask);
+        if (c.count() < 2) return padrao;
+        if (ToCharMask* kept = c.type(1) == SQLITE_TEXT ? toCharMask(c) : nullptr) return kept->asDate();
+        return desta.emplace(*c.text(1));
+    };
     if (c.isNumeric(0)) {
         // A number is already a day number; an integer may also be digits for the mask (20240131, 'YYYYMMDD').
         if (c.count() > 1 && c.type(0) == SQLITE_INTEGER) {
             try {
-                return c.setDate(oracle::parseDate(*c.text(0), mask, db::serverNow()));
+                return c.setDate(mask().parse(*c.text(0), db::serverNow()));
             } catch (const core::EDatabaseError&) {
             }
         }
         return c.setDate(*c.number(0));
     }
-    c.setDate(oracle::parseDate(*c.text(0), mask, db::serverNow()));
+    c.setDate(mask().parse(*c.text(0), db::serverNow()));
 }
 
 void toNumber(Call& c) {

@@ -177,12 +177,13 @@ TEST_F(OracleFunctions, ToCharChoosesDateOrNumberByMaskAndArgument) {
 }
 
 // Over many rows a constant mask is read once and a mask that changes by row is read for each;
-// either way every row prints what the one-value formatter prints, dates and numbers alike.
+// either way every row prints (and reads) what the one-value routines do, dates and numbers alike.
 TEST_F(OracleFunctions, ToCharMaskKeptAcrossRowsPrintsEachRowAsAlone) {
     const QByteArray sql =
         "WITH r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 60) "
         "SELECT x, TO_CHAR(x * 1.255 - 20, 'FM999G990D00'), TO_CHAR(x, CASE WHEN x % 2 = 0 THEN '0009' ELSE 'FM9D9' END), "
-        "TO_CHAR(45000 + x / 7.0, 'DD/MM/YYYY HH24:MI'), TO_CHAR(x, CASE WHEN x = 59 THEN 'XYZ' ELSE '999' END) FROM r";
+        "TO_CHAR(45000 + x / 7.0, 'DD/MM/YYYY HH24:MI'), TO_CHAR(x, CASE WHEN x = 59 THEN 'XYZ' ELSE '999' END), "
+        "TO_DATE(printf('%02d/03/2024 14:%02d:09', x % 28 + 1, x), 'DD/MM/YYYY HH24:MI:SS') FROM r";
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     auto column = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)); };
@@ -200,6 +201,8 @@ TEST_F(OracleFunctions, ToCharMaskKeptAcrossRowsPrintsEachRowAsAlone) {
         EXPECT_EQ(column(2), db::oracle::formatNumber(x, linha % 2 == 0 ? QStringLiteral("0009") : QStringLiteral("FM9D9"))) << linha;
         EXPECT_EQ(column(3), db::oracle::formatDate(45000 + x / 7.0, QStringLiteral("DD/MM/YYYY HH24:MI"))) << linha;
         EXPECT_EQ(column(4), db::oracle::formatNumber(x, QStringLiteral("999"))) << linha;
+        const QString dia = QStringLiteral("%1/03/2024 14:%2:09").arg(linha % 28 + 1, 2, 10, QLatin1Char('0')).arg(linha, 2, 10, QLatin1Char('0'));
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(st, 5), db::oracle::parseDate(dia, QStringLiteral("DD/MM/YYYY HH24:MI:SS"), TDateTime())) << linha;
     }
     sqlite3_finalize(st);
     // Spot values, so that the comparison above is not of one fault with itself.
