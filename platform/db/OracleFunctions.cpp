@@ -15,6 +15,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -136,6 +138,51 @@ void truncFn(Call& c) { roundOrTrunc(c, false); }
 
 // ---- conversions -----------------------------------------------------------
 
+// Masks read before, by their text: a statement that runs for one row at a time (SQLite keeps
+// nothing between its runs) reads its masks once in the process. Parsed masks never change, so
+// copies are shared across threads; a bad date mask is not kept (it fails again where it is used).
+class MasksByText {
+public:
+    std::optional<oracle::NumberFormat> number(const QByteArray& text, const QString& mask) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = numbers_.find(text); it != numbers_.end()) return it->second;
+        }
+        std::optional<oracle::NumberFormat> read;
+        try {
+            read.emplace(mask);
+        } catch (const core::EDatabaseError&) {
+            // not a number mask
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (numbers_.size() >= kMost) numbers_.clear();
+        numbers_.emplace(text, read);
+        return read;
+    }
+    oracle::DateMask date(const QByteArray& text, const QString& mask) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = dates_.find(text); it != dates_.end()) return it->second;
+        }
+        oracle::DateMask read(mask);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (dates_.size() >= kMost) dates_.clear();
+        dates_.emplace(text, read);
+        return read;
+    }
+
+private:
+    static constexpr size_t kMost = 512;
+    std::mutex mutex_;
+    std::map<QByteArray, std::optional<oracle::NumberFormat>> numbers_;
+    std::map<QByteArray, oracle::DateMask> dates_;
+};
+
+MasksByText& masksByText() {
+    static MasksByText masks;
+    return masks;
+}
+
 // A TO_CHAR / TO_DATE mask read once for the rows of a statement (SQLite keeps it while the mask
 // is a constant of the statement): as a number mask when it is one, as a date mask when asked.
 struct ToCharMask {
@@ -147,13 +194,13 @@ struct ToCharMask {
 
     const oracle::NumberFormat* asNumber() {
         if (!numberRead) {
+            number = masksByText().number(text, mask);
             numberRead = true;
-            if (oracle::isNumberMask(mask)) number.emplace(mask);
         }
         return number ? &*number : nullptr;
     }
     const oracle::DateMask& asDate() {
-        if (!date) date.emplace(mask);
+        if (!date) date.emplace(masksByText().date(text, mask));
         return *date;
     }
 };
