@@ -207,6 +207,14 @@ TEST_F(OracleFunctions, ToCharMaskKeptAcrossRowsPrintsEachRowAsAlone) {
     sqlite3_finalize(st);
     // Spot values, so that the comparison above is not of one fault with itself.
     check({{"TO_CHAR(1 * 1.255 - 20, 'FM999G990D00')", "'-18,75'"}, {"TO_CHAR(2, '0009')", "' 0002'"}, {"TO_CHAR(3, 'FM9D9')", "'3,'"}});
+    // Masks read before by other statements: a bad one fails every time, and a mask that is no
+    // number mask prints even a number as a day (day 5 of the calendar).
+    for (int vez = 0; vez < 2; ++vez)
+        check({{"TO_CHAR(1, 'XYZ')", "ORA-01821: date format not recognized"},
+               {"TO_CHAR(ORA_SYSDATE(), '999')", "ORA-01821: date format not recognized"},
+               {"TO_CHAR(5, 'DD')", "'04'"},
+               {"TO_CHAR(ORA_SYSDATE(), 'DD')", "'15'"},
+               {"TO_DATE('05/03/2024', 'DD/MM/YYYY') - TO_DATE('01/03/2024', 'DD/MM/YYYY')", "4"}});
 }
 
 TEST_F(OracleFunctions, ToDateAndToNumber) {
