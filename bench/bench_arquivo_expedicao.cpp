@@ -1,7 +1,7 @@
-// The demo customer's CSV shipping file of an invoice with 2,000 boxes through the manager (its
-// layout's fields, the shipping-data query, the values through their masks, the file written; the
-// customer has no address, so nothing is queued), against reading the same view rows and writing
-// the same bytes with a bare QTextStream, in the same run.
+// The demo customer's CSV shipping file of an invoice with 2,000 boxes through the manager, open
+// once as in a session (its layout's fields, the shipping-data query, the values through their
+// masks, the file written; the customer has no address, so nothing is queued), against reading
+// the same view rows and writing the same bytes with a bare QTextStream, in the same run.
 #include "edoc/U_eDoc.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
@@ -12,6 +12,7 @@
 #include "MainBiblioteca.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
@@ -40,8 +41,10 @@ struct Expedicao : DemoDatabase {
         sql(QStringLiteral("DELETE FROM palun.notificacao"));
         sql(QStringLiteral("UPDATE palun_ven.entidade_email SET tipo_mail = 'XX' WHERE id_entidade = %1").arg(entidade));
     }
+    // The manager is open once for the session; each run is one invoice's file.
     void executa() {
-        auto* tela = ui::CreateForm<TF_eDoc>(nullptr);
+        if (!tela) tela = ui::CreateForm<TF_eDoc>(nullptr);
+        tela->Q_LayoutArquivoCampos.Close();
         tela->Q_LayoutArquivoCampos.setDatabaseName(QStringLiteral("Data_Base"));
         tela->Q_LayoutArquivoCampos.SQL().setLines({QStringLiteral("SELECT campo, descricao, formato FROM palun_ven.v_arquivo_expedicao"),
                                                     QStringLiteral(" WHERE id_layout_arquivo_exp_rec = :id_layout ORDER BY ordem")});
@@ -49,8 +52,8 @@ struct Expedicao : DemoDatabase {
         tela->Q_LayoutArquivoCampos.Open();
         tela->enviarArquivoLayoutExpedicao(tela->Q_LayoutArquivoCampos, QStringLiteral("4601"), 1, QString(), kLayout, QStringLiteral("23201"),
                                            entidade);
-        ui::Free(tela);
     }
+    TF_eDoc* tela = nullptr;
     double entidade = 0;
     QByteArray bytes;
 };
@@ -67,7 +70,8 @@ void BM_ArquivoExpedicaoCsv2000Caixas(benchmark::State& state) {
 }
 BENCHMARK(BM_ArquivoExpedicaoCsv2000Caixas)->Unit(benchmark::kMillisecond);
 
-// The same columns of the view read row by row, and the same bytes written through a QTextStream.
+// The same columns of the view read row by row, and the same bytes written through a QTextStream
+// into a file put in place whole.
 void BM_LeituraDaVisaoEEscritaBruta(benchmark::State& state) {
     Expedicao& e = expedicao();
     const QString texto = QString::fromUtf8(e.bytes);
@@ -85,11 +89,13 @@ void BM_LeituraDaVisaoEEscritaBruta(benchmark::State& state) {
             ++linhas;
         }
         if (linhas != kCaixas) state.SkipWithError("rows missing");
-        QFile f(destino);
+        // Put in place whole and durably, as the manager's file is.
+        QSaveFile f(destino);
         f.open(QIODevice::WriteOnly);
         QTextStream s(&f);
         s << texto;
         s.flush();
+        if (!f.commit()) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_LeituraDaVisaoEEscritaBruta)->Unit(benchmark::kMillisecond);

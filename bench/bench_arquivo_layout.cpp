@@ -11,6 +11,7 @@
 #include "MainBiblioteca.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
@@ -80,7 +81,8 @@ void BM_GerarArquivoLayout2000x30(benchmark::State& state) {
 }
 BENCHMARK(BM_GerarArquivoLayout2000x30)->Unit(benchmark::kMillisecond);
 
-// The same pieces, already formatted (read back from the writer's own file), written with a bare QTextStream.
+// The same pieces, already formatted (read back from the writer's own file), written with a bare
+// QTextStream into a file put in place whole.
 void BM_QTextStreamValoresFormatados(benchmark::State& state) {
     Layout& l = layout();
     auto* tela = ui::CreateForm<TF_eDoc>(nullptr);
@@ -94,7 +96,8 @@ void BM_QTextStreamValoresFormatados(benchmark::State& state) {
         if (!linha.isEmpty()) linhas.push_back(QString::fromUtf8(linha.chopped(1)).split(QLatin1Char(';')));
     const QString destino = l.dir.filePath(QStringLiteral("bruto.txt"));
     for (auto _ : state) {
-        QFile f(destino);
+        // Put in place whole and durably, as the writer's file is.
+        QSaveFile f(destino);
         f.open(QIODevice::WriteOnly);
         QTextStream s(&f);
         for (const QStringList& valores : linhas) {
@@ -105,6 +108,7 @@ void BM_QTextStreamValoresFormatados(benchmark::State& state) {
             s << "\r\n";
         }
         s.flush();
+        if (!f.commit()) state.SkipWithError("not written");
     }
 }
 BENCHMARK(BM_QTextStreamValoresFormatados)->Unit(benchmark::kMillisecond);

@@ -205,12 +205,39 @@ edoc::MascaraNumero::MascaraNumero(const QString& mascara) : mascara_(mascara) {
 QString edoc::MascaraNumero::formata(const core::Variant& valor) const {
     if (core::VarIsNull(valor)) return {};
     const double numero = valor.typeId() == QMetaType::QString ? db::oracle::parseNumber(valor.toString()) : valor.toDouble();
-    if (!formato_) formato_.emplace(oracle_);
-    QString texto = formato_->format(numero).trimmed();
-    if (!texto.isEmpty() && texto.count(QLatin1Char('#')) == texto.size())
-        throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara_ + QStringLiteral("."));
-    if (virgula_) texto.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (std::optional<QString> texto = formataNumero(numero)) return *std::move(texto);
+    naoCabe(valor);
+}
+
+std::optional<QString> edoc::MascaraNumero::formataNumero(double numero) const {
+    QString texto;
+    if (!acrescentaNumero(texto, numero)) return std::nullopt;
     return texto;
+}
+
+bool edoc::MascaraNumero::acrescentaNumero(QString& texto, double numero) const {
+    if (!formato_) formato_.emplace(oracle_);
+    const qsizetype inicio = texto.size();
+    formato_->appendTo(texto, numero);
+    // Without its blanks at either end.
+    qsizetype de = inicio, ate = texto.size();
+    while (de < ate && texto[de].isSpace()) ++de;
+    while (ate > de && texto[ate - 1].isSpace()) --ate;
+    texto.truncate(ate);
+    if (de > inicio) texto.remove(inicio, de - inicio);
+    const QStringView valor = QStringView(texto).mid(inicio);
+    if (!valor.isEmpty() && valor.front() == QLatin1Char('#') && valor.count(QLatin1Char('#')) == valor.size()) {
+        texto.truncate(inicio);
+        return false;
+    }
+    if (virgula_)
+        for (qsizetype k = inicio; k < texto.size(); ++k)
+            if (texto[k] == QLatin1Char('.')) texto[k] = QLatin1Char(',');
+    return true;
+}
+
+void edoc::MascaraNumero::naoCabe(const core::Variant& valor) const {
+    throw core::Exception(QStringLiteral("O valor ") + core::VarToStr(valor) + QStringLiteral(" não cabe na máscara ") + mascara_ + QStringLiteral("."));
 }
 
 QString TF_eDoc::completarTexto(const QString& mascara, const core::Variant& valor) {

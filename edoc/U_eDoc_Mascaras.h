@@ -18,6 +18,11 @@ public:
     explicit MascaraNumero(const QString& mascara);
     // Null gives ''.
     QString formata(const core::Variant& valor) const;
+    // The number through the mask; nullopt when it does not fit (naoCabe says so).
+    std::optional<QString> formataNumero(double numero) const;
+    // formataNumero appended to `texto`; false, and `texto` as it was, when it does not fit.
+    bool acrescentaNumero(QString& texto, double numero) const;
+    [[noreturn]] void naoCabe(const core::Variant& valor) const;
 
 private:
     QString mascara_, oracle_;

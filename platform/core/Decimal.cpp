@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace core::decimal {
@@ -78,6 +79,43 @@ std::string Decimal::fractionDigits() const {
 }
 
 Decimal fromDouble(double value) {
+    // Whole numbers a double holds exactly: their digits as they are.
+    if (value > -9007199254740992.0 && value < 9007199254740992.0 && value == static_cast<double>(static_cast<long long>(value))) {
+        Decimal d;
+        long long n = static_cast<long long>(value);
+        if (n == 0) return d;
+        d.negative = n < 0;
+        if (n < 0) n = -n;
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+        (void)ec;
+        d.exponent = static_cast<int>(end - buf);
+        d.digits.assign(buf, end);
+        d.digits.erase(d.digits.find_last_not_of('0') + 1);
+        return d;
+    }
+    // A few decimals (amounts, weights): the one whole number of that many tenths, hundredths...
+    // that reads back as the value is its shortest decimal, found with integer arithmetic.
+    if (std::isfinite(value)) {
+        const double a = std::fabs(value);
+        double escala = 1.0;
+        for (int casas = 1; casas <= 6; ++casas) {
+            escala *= 10.0;
+            const double inteiro = std::nearbyint(a * escala);
+            if (inteiro >= 1e15) break;
+            if (inteiro / escala != a) continue;
+            Decimal d;
+            d.negative = value < 0;
+            char buf[24];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(inteiro));
+            (void)ec;
+            d.digits.assign(buf, end);
+            d.exponent = static_cast<int>(end - buf) - casas;
+            normalize(d);
+            if (!d.isZero()) d.negative = value < 0;
+            return d;
+        }
+    }
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     Decimal d;

@@ -15,6 +15,10 @@ QString rawText(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return QString::fromUtf8(p, sqlite3_value_bytes(v));
 }
+const oracle::DateMask& defaultDateOutput() {
+    static const oracle::DateMask mask(oracle::kDefaultDateOutputMask);
+    return mask;
+}
 }  // namespace
 
 bool OracleCall::isNull(int i) const {
@@ -32,10 +36,10 @@ std::optional<QString> OracleCall::text(int i) const {
     if (isNull(i)) return std::nullopt;
     switch (type(i)) {
     case SQLITE_INTEGER:
-        if (isDate(i)) return oracle::formatDate(static_cast<double>(sqlite3_value_int64(argv_[i])), oracle::kDefaultDateOutputMask);
+        if (isDate(i)) return defaultDateOutput().format(static_cast<double>(sqlite3_value_int64(argv_[i])));
         return QString::number(sqlite3_value_int64(argv_[i]));
     case SQLITE_FLOAT:
-        if (isDate(i)) return oracle::formatDate(sqlite3_value_double(argv_[i]), oracle::kDefaultDateOutputMask);
+        if (isDate(i)) return defaultDateOutput().format(sqlite3_value_double(argv_[i]));
         return oracle::numberToText(sqlite3_value_double(argv_[i]));
     default:
         return rawText(argv_[i]);

@@ -42,6 +42,9 @@ public:
     void setError(const QString& message);
 
     Connection* connection() const { return static_cast<Connection*>(sqlite3_user_data(ctx_)); }
+    // What a call keeps of a constant argument for the next rows of its statement.
+    void* auxData(int i) const { return sqlite3_get_auxdata(ctx_, i); }
+    void setAuxData(int i, void* data, void (*release)(void*)) { sqlite3_set_auxdata(ctx_, i, data, release); }
 
 private:
     sqlite3_context* ctx_;

@@ -81,11 +81,14 @@ QString cased(const QString& upperName, const QString& maskWord) {
 
 struct DateMask::Token {
     enum class Kind { Element, Literal, FillMode, Exact };
+    // The elements read and printed most, told apart without comparing names.
+    enum class Code { Other, Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second };
     Kind kind = Kind::Literal;
     QString name;      // canonical upper-case element
     QString original;  // as written, for the case of names
     QString text;      // literal text
     bool quoted = false;
+    Code code = Code::Other;
 };
 
 namespace {
@@ -107,6 +110,19 @@ const std::vector<QString>& elementNames() {
         QStringLiteral("CC"),    QStringLiteral("J"),    QStringLiteral("Q"),    QStringLiteral("WW"),
         QStringLiteral("W"),     QStringLiteral("FM"),   QStringLiteral("FX")};
     return names;
+}
+
+Token::Code elementCode(const QString& n) {
+    using C = Token::Code;
+    if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) return C::Year4;
+    if (n == QLatin1String("YY")) return C::Year2;
+    if (n == QLatin1String("MM")) return C::Month;
+    if (n == QLatin1String("DD")) return C::Day;
+    if (n == QLatin1String("HH24")) return C::Hour24;
+    if (n == QLatin1String("HH") || n == QLatin1String("HH12")) return C::Hour12;
+    if (n == QLatin1String("MI")) return C::Minute;
+    if (n == QLatin1String("SS")) return C::Second;
+    return C::Other;
 }
 
 std::vector<Token> tokenize(const QString& mask) {
@@ -136,6 +152,7 @@ std::vector<Token> tokenize(const QString& mask) {
                                                    : Token::Kind::Element;
             t.name = name;
             t.original = mask.mid(i, name.size());
+            t.code = elementCode(name);
             out.push_back(t);
             i += name.size();
             found = true;
@@ -270,16 +287,45 @@ bool isDateMask(const QString& mask) {
 
 namespace {
 
+// A non-negative number in `width` digits with leading zeros, or as it is in fill mode.
+void appendNumber(QString& out, int v, int width, bool fill) {
+    char16_t buf[12];
+    int n = 0;
+    do {
+        buf[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 11);
+    if (!fill)
+        for (int k = n; k < width; ++k) out.append(QLatin1Char('0'));
+    while (n > 0) out.append(QChar(buf[--n]));
+}
+
 QString formatByTokens(const std::vector<Token>& tokens, double day) {
     const Parts p = decode(day);
     bool fill = false;
     QString out;
+    out.reserve(24);
     for (const Token& t : tokens) {
         switch (t.kind) {
         case Token::Kind::FillMode: fill = !fill; break;
         case Token::Kind::Exact: break;
         case Token::Kind::Literal: out += t.text; break;
-        case Token::Kind::Element: out += formatElement(t, p, fill); break;
+        case Token::Kind::Element:
+            switch (t.code) {
+            case Token::Code::Year4:
+            case Token::Code::Year2:
+                if (p.year < 0) out += formatElement(t, p, fill);
+                else appendNumber(out, t.code == Token::Code::Year4 ? p.year : p.year % 100, t.code == Token::Code::Year4 ? 4 : 2, fill);
+                break;
+            case Token::Code::Month: appendNumber(out, p.month, 2, fill); break;
+            case Token::Code::Day: appendNumber(out, p.day, 2, fill); break;
+            case Token::Code::Hour24: appendNumber(out, p.hour, 2, fill); break;
+            case Token::Code::Hour12: appendNumber(out, p.hour % 12 == 0 ? 12 : p.hour % 12, 2, fill); break;
+            case Token::Code::Minute: appendNumber(out, p.minute, 2, fill); break;
+            case Token::Code::Second: appendNumber(out, p.second, 2, fill); break;
+            case Token::Code::Other: out += formatElement(t, p, fill); break;
+            }
+            break;
         }
     }
     return out;
@@ -307,7 +353,20 @@ double parseByTokens(const std::vector<Token>& tokens, const QString& text, core
         r.skipBlanks();
         if (r.atEnd()) break;  // the rest of the fields keep their defaults
         const QString& n = t.name;
-        if (n == QLatin1String("YYYY") || n == QLatin1String("SYYYY")) {
+        if (t.code == Token::Code::Month) {
+            month = r.digits(2);
+        } else if (t.code == Token::Code::Day) {
+            day = r.digits(2);
+        } else if (t.code == Token::Code::Hour24) {
+            hour = r.digits(2);
+            if (hour > 23) fail(1850, "hour must be between 0 and 23");
+        } else if (t.code == Token::Code::Minute) {
+            minute = r.digits(2);
+            if (minute > 59) fail(1851, "minutes must be between 0 and 59");
+        } else if (t.code == Token::Code::Second) {
+            second = r.digits(2);
+            if (second > 59) fail(1852, "seconds must be between 0 and 59");
+        } else if (n == QLatin1String("YYYY") || n == QLatin1String("SYYYY")) {
             year = r.digits(4, n == QLatin1String("SYYYY"));
         } else if (n == QLatin1String("YYY") || n == QLatin1String("YY") || n == QLatin1String("Y")) {
             const int v = r.digits(4);

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace db::sqlite {
@@ -134,29 +138,122 @@ void truncFn(Call& c) { roundOrTrunc(c, false); }
 
 // ---- conversions -----------------------------------------------------------
 
+// Masks read before, by their text: a statement that runs for one row at a time (SQLite keeps
+// nothing between its runs) reads its masks once in the process. Parsed masks never change, so
+// copies are shared across threads; a bad date mask is not kept (it fails again where it is used).
+class MasksByText {
+public:
+    std::optional<oracle::NumberFormat> number(const QByteArray& text, const QString& mask) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = numbers_.find(text); it != numbers_.end()) return it->second;
+        }
+        std::optional<oracle::NumberFormat> read;
+        try {
+            read.emplace(mask);
+        } catch (const core::EDatabaseError&) {
+            // not a number mask
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (numbers_.size() >= kMost) numbers_.clear();
+        numbers_.emplace(text, read);
+        return read;
+    }
+    oracle::DateMask date(const QByteArray& text, const QString& mask) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = dates_.find(text); it != dates_.end()) return it->second;
+        }
+        oracle::DateMask read(mask);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (dates_.size() >= kMost) dates_.clear();
+        dates_.emplace(text, read);
+        return read;
+    }
+
+private:
+    static constexpr size_t kMost = 512;
+    std::mutex mutex_;
+    std::map<QByteArray, std::optional<oracle::NumberFormat>> numbers_;
+    std::map<QByteArray, oracle::DateMask> dates_;
+};
+
+MasksByText& masksByText() {
+    static MasksByText masks;
+    return masks;
+}
+
+// A TO_CHAR / TO_DATE mask read once for the rows of a statement (SQLite keeps it while the mask
+// is a constant of the statement): as a number mask when it is one, as a date mask when asked.
+struct ToCharMask {
+    QByteArray text;
+    QString mask;
+    std::optional<oracle::NumberFormat> number;
+    bool numberRead = false;
+    std::optional<oracle::DateMask> date;
+
+    const oracle::NumberFormat* asNumber() {
+        if (!numberRead) {
+            number = masksByText().number(text, mask);
+            numberRead = true;
+        }
+        return number ? &*number : nullptr;
+    }
+    const oracle::DateMask& asDate() {
+        if (!date) date.emplace(masksByText().date(text, mask));
+        return *date;
+    }
+};
+
+// Null when SQLite could not keep it (then the mask is read for this row alone).
+ToCharMask* toCharMask(Call& c) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(c.arg(1)));
+    const int size = sqlite3_value_bytes(c.arg(1));
+    auto* kept = static_cast<ToCharMask*>(c.auxData(1));
+    if (kept && kept->text.size() == size && std::memcmp(kept->text.constData(), bytes, static_cast<size_t>(size)) == 0) return kept;
+    auto* mask = new ToCharMask;
+    mask->text = QByteArray(bytes, size);
+    mask->mask = QString::fromUtf8(mask->text);
+    c.setAuxData(1, mask, [](void* p) { delete static_cast<ToCharMask*>(p); });
+    return static_cast<ToCharMask*>(c.auxData(1));
+}
+
 void toChar(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.setNull();
     if (c.count() == 1) return c.setText(*c.text(0));
-    const QString mask = *c.text(1);
-    if (c.isDate(0)) return c.setText(oracle::formatDate(*c.number(0), mask));
-    if (oracle::isNumberMask(mask)) return c.setText(oracle::formatNumber(*c.number(0), mask));
-    c.setText(oracle::formatDate(*c.date(0), mask));
+    ToCharMask* kept = c.type(1) == SQLITE_TEXT ? toCharMask(c) : nullptr;
+    if (!kept) {
+        const QString mask = *c.text(1);
+        if (c.isDate(0)) return c.setText(oracle::formatDate(*c.number(0), mask));
+        if (oracle::isNumberMask(mask)) return c.setText(oracle::formatNumber(*c.number(0), mask));
+        return c.setText(oracle::formatDate(*c.date(0), mask));
+    }
+    if (c.isDate(0)) return c.setText(kept->asDate().format(*c.number(0)));
+    if (const oracle::NumberFormat* numero = kept->asNumber()) return c.setText(numero->format(*c.number(0)));
+    c.setText(kept->asDate().format(*c.date(0)));
 }
 
 void toDate(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.setNull();
-    const QString mask = c.count() > 1 ? *c.text(1) : oracle::kDefaultDateInputMask;
+    // The mask is read only where a text is read by it.
+    std::optional<oracle::DateMask> desta;
+    auto mask = [&]() -> const oracle::DateMask& {
+        static const oracle::DateMask padrao(oracle::kDefaultDateInputMask);
+        if (c.count() < 2) return padrao;
+        if (ToCharMask* kept = c.type(1) == SQLITE_TEXT ? toCharMask(c) : nullptr) return kept->asDate();
+        return desta.emplace(*c.text(1));
+    };
     if (c.isNumeric(0)) {
         // A number is already a day number; an integer may also be digits for the mask (20240131, 'YYYYMMDD').
         if (c.count() > 1 && c.type(0) == SQLITE_INTEGER) {
             try {
-                return c.setDate(oracle::parseDate(*c.text(0), mask, db::serverNow()));
+                return c.setDate(mask().parse(*c.text(0), db::serverNow()));
             } catch (const core::EDatabaseError&) {
             }
         }
         return c.setDate(*c.number(0));
     }
-    c.setDate(oracle::parseDate(*c.text(0), mask, db::serverNow()));
+    c.setDate(mask().parse(*c.text(0), db::serverNow()));
 }
 
 void toNumber(Call& c) {

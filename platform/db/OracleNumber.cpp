@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <QVarLengthArray>
+
 namespace db::oracle {
 
 namespace {
@@ -126,6 +128,9 @@ struct NumberFormat::Mask {
     QChar pointChar;
     std::vector<QChar> fracPos;  // '9', '0'
     int shift = 0;               // digits after V
+    int digitSlots = 0;          // the '9' and '0' of intPos
+    int firstZero = 0;           // digit slot (from the left) of the leftmost '0', digitSlots when none
+    int fracZeros = 0;           // fraction digits fill mode keeps (up to the last '0')
     int digitCount() const {
         int n = 0;
         for (QChar c : intPos) n += (c == QLatin1Char('9') || c == QLatin1Char('0'));
@@ -223,6 +228,15 @@ NumberMask parseMask(const QString& maskText) {
         m.intPos.clear();
     }
     if (!digitsSeen) invalidNumberMask();
+    m.digitSlots = m.digitCount();
+    m.firstZero = m.digitSlots;
+    for (int k = 0, pos = 0; k < static_cast<int>(m.intPos.size()); ++k) {
+        const QChar c = m.intPos[static_cast<size_t>(k)];
+        if (c == QLatin1Char('0') && m.firstZero == m.digitSlots) m.firstZero = pos;
+        if (c == QLatin1Char('9') || c == QLatin1Char('0')) ++pos;
+    }
+    for (int k = 0; k < static_cast<int>(m.fracPos.size()); ++k)
+        if (m.fracPos[static_cast<size_t>(k)] == QLatin1Char('0')) m.fracZeros = k + 1;
     return m;
 }
 
@@ -281,92 +295,91 @@ bool isNumberMask(const QString& mask) {
 
 namespace {
 
-QString formatByMask(const NumberMask& m, double v) {
-    if (m.tm) return numberToText(v);
-    if (m.hex) return hexText(v, m);
-    if (m.eeee) return scientificText(v, m);
+// Appends the number through the mask to `out`.
+void appendByMask(const NumberMask& m, double v, QString& out) {
+    if (m.tm) return void(out += numberToText(v));
+    if (m.hex) return void(out += hexText(v, m));
+    if (m.eeee) return void(out += scientificText(v, m));
 
     const int nFrac = static_cast<int>(m.fracPos.size());
     Decimal d = decimalOf(v);
     if (!d.isZero()) d.exponent += m.shift;
-    d = roundedAt(d, nFrac, RoundMode::HalfAway);
+    core::decimal::roundAt(d, nFrac, RoundMode::HalfAway);
     const bool neg = d.negative && !d.isZero();
-    if (m.blankZero && d.isZero()) return m.fm ? QString() : QString(m.width(), QLatin1Char(' '));
+    if (m.blankZero && d.isZero()) return void(out += m.fm ? QString() : QString(m.width(), QLatin1Char(' ')));
 
-    const QString intDigits = d.exponent > 0 ? digitsText(d, 0, d.exponent) : QString();
-    const int nIntPos = m.digitCount();
-    if (intDigits.size() > nIntPos) return QString(m.width(), QLatin1Char('#'));
+    // The value's digit at a place counted from its first digit ('0' past its digits).
+    const int nDigits = static_cast<int>(d.digits.size());
+    auto digitAt = [&](int idx) { return idx >= 0 && idx < nDigits ? char16_t(d.digits[static_cast<size_t>(idx)]) : u'0'; };
+    const int nInt = d.exponent > 0 ? d.exponent : 0;
+    const int nIntPos = m.digitSlots;
+    if (nInt > nIntPos) return void(out += QString(m.width(), QLatin1Char('#')));
 
-    QString frac = digitsText(d, d.exponent, nFrac);
+    // The text before the sign's place is built in one buffer: integer positions, point, fraction.
+    const int nSlots = static_cast<int>(m.intPos.size());
+    QVarLengthArray<char16_t, 96> body(nSlots + (m.hasPoint ? 1 + nFrac : 0));
+    int fracKept = nFrac;
     if (m.fm) {
         // Fill mode drops the trailing zeros that only a 9 asked for.
-        qsizetype keep = 0;
-        for (int k = 0; k < nFrac; ++k)
-            if (m.fracPos[static_cast<size_t>(k)] == QLatin1Char('0')) keep = k + 1;
-        while (frac.size() > keep && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+        while (fracKept > m.fracZeros && digitAt(d.exponent + fracKept - 1) == u'0') --fracKept;
     }
 
     // Integer positions from the right: a digit of the value, a forced zero, or a blank.
-    int firstZero = nIntPos;  // digit index (from the left) of the leftmost '0'
-    for (int k = 0, pos = 0; k < static_cast<int>(m.intPos.size()); ++k) {
+    bool anyDigit = fracKept > 0;
+    int lastDigitSlot = -1, fromRight = 0;
+    for (int k = nSlots - 1; k >= 0; --k) {
         const QChar c = m.intPos[static_cast<size_t>(k)];
-        if (c == QLatin1Char('0') && firstZero == nIntPos) firstZero = pos;
-        if (c == QLatin1Char('9') || c == QLatin1Char('0')) ++pos;
-    }
-    std::vector<QChar> out(m.intPos.size(), QLatin1Char(' '));
-    std::vector<bool> filled(m.intPos.size(), false);
-    int fromRight = 0;
-    bool anyDigit = !frac.isEmpty() && nFrac > 0;
-    int lastDigitSlot = -1;
-    for (int k = static_cast<int>(m.intPos.size()) - 1; k >= 0; --k) {
-        const QChar c = m.intPos[static_cast<size_t>(k)];
+        body[k] = u' ';
         if (c != QLatin1Char('9') && c != QLatin1Char('0')) continue;
         if (lastDigitSlot < 0) lastDigitSlot = k;
         const int posFromLeft = nIntPos - 1 - fromRight;
-        if (fromRight < intDigits.size()) {
-            out[static_cast<size_t>(k)] = intDigits[intDigits.size() - 1 - fromRight];
-            filled[static_cast<size_t>(k)] = true;
-        } else if (posFromLeft >= firstZero) {
-            out[static_cast<size_t>(k)] = QLatin1Char('0');
-            filled[static_cast<size_t>(k)] = true;
-        }
-        if (filled[static_cast<size_t>(k)]) anyDigit = true;
+        if (fromRight < nInt) body[k] = digitAt(nInt - 1 - fromRight);
+        else if (posFromLeft >= m.firstZero) body[k] = u'0';
+        if (body[k] != u' ') anyDigit = true;
         ++fromRight;
     }
-    if (!anyDigit && lastDigitSlot >= 0) {
-        out[static_cast<size_t>(lastDigitSlot)] = QLatin1Char('0');
-        filled[static_cast<size_t>(lastDigitSlot)] = true;
-    }
+    if (!anyDigit && lastDigitSlot >= 0) body[lastDigitSlot] = u'0';
     // A group separator shows only with a digit to its left.
     bool seen = false;
-    for (size_t k = 0; k < m.intPos.size(); ++k) {
-        const QChar c = m.intPos[k];
-        if (c == QLatin1Char('9') || c == QLatin1Char('0')) {
-            seen = seen || filled[k];
-        } else if (seen) {
-            out[k] = c;
-        }
+    for (int k = 0; k < nSlots; ++k) {
+        const QChar c = m.intPos[static_cast<size_t>(k)];
+        if (c == QLatin1Char('9') || c == QLatin1Char('0')) seen = seen || body[k] != u' ';
+        else if (seen) body[k] = c.unicode();
     }
+    int size = nSlots;
+    if (m.hasPoint) {
+        body[size++] = m.pointChar.unicode();
+        for (int k = 0; k < fracKept; ++k) body[size++] = digitAt(d.exponent + k);
+    }
+    int lead = 0;
+    while (lead < size && body[lead] == u' ') ++lead;
 
-    QString body;
-    for (QChar c : out) body += c;
-    if (m.hasPoint) body += m.pointChar + frac;
-    qsizetype lead = 0;
-    while (lead < body.size() && body[lead] == QLatin1Char(' ')) ++lead;
-    const QString core = body.mid(lead);
-
-    QString prefix, suffix;
+    const char16_t blank = m.fm ? 0 : u' ';
+    char16_t prefix = 0, suffix[2] = {0, 0};
     switch (m.sign) {
-    case NumberMask::Sign::Default: prefix = neg ? QStringLiteral("-") : (m.fm ? QString() : QStringLiteral(" ")); break;
-    case NumberMask::Sign::LeadingS: prefix = neg ? QStringLiteral("-") : QStringLiteral("+"); break;
-    case NumberMask::Sign::TrailingS: suffix = neg ? QStringLiteral("-") : QStringLiteral("+"); break;
-    case NumberMask::Sign::TrailingMI: suffix = neg ? QStringLiteral("-") : (m.fm ? QString() : QStringLiteral(" ")); break;
+    case NumberMask::Sign::Default: prefix = neg ? u'-' : blank; break;
+    case NumberMask::Sign::LeadingS: prefix = neg ? u'-' : u'+'; break;
+    case NumberMask::Sign::TrailingS: suffix[0] = neg ? u'-' : u'+'; break;
+    case NumberMask::Sign::TrailingMI: suffix[0] = neg ? u'-' : blank; break;
     case NumberMask::Sign::Brackets:
-        prefix = neg ? QStringLiteral("<") : (m.fm ? QString() : QStringLiteral(" "));
-        suffix = neg ? QStringLiteral(">") : (m.fm ? QString() : QStringLiteral(" "));
+        prefix = neg ? u'<' : blank;
+        suffix[0] = neg ? u'>' : blank;
         break;
     }
-    return (m.fm ? QString() : QString(lead, QLatin1Char(' '))) + prefix + m.currency + core + suffix;
+    const qsizetype kept = m.fm ? 0 : lead, start = out.size();
+    out.resize(start + kept + (prefix ? 1 : 0) + m.currency.size() + (size - lead) + (suffix[0] ? 1 : 0));
+    QChar* o = out.data() + start;
+    for (int k = 0; k < kept; ++k) *o++ = QChar(body[k]);
+    if (prefix) *o++ = QChar(prefix);
+    for (QChar ch : m.currency) *o++ = ch;
+    for (int k = lead; k < size; ++k) *o++ = QChar(body[k]);
+    if (suffix[0]) *o++ = QChar(suffix[0]);
+}
+
+QString formatByMask(const NumberMask& m, double v) {
+    QString out;
+    appendByMask(m, v, out);
+    return out;
 }
 
 }  // namespace
@@ -376,6 +389,8 @@ QString formatNumber(double v, const QString& maskText) { return formatByMask(pa
 NumberFormat::NumberFormat(const QString& mask) : mask_(std::make_shared<const Mask>(parseMask(mask))) {}
 
 QString NumberFormat::format(double v) const { return formatByMask(*mask_, v); }
+
+void NumberFormat::appendTo(QString& out, double v) const { appendByMask(*mask_, v, out); }
 
 double parseNumber(const QString& text, const QString& maskText) {
     const NumberMask m = parseMask(maskText);

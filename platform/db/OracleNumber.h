@@ -39,6 +39,8 @@ class NumberFormat {
 public:
     explicit NumberFormat(const QString& mask);
     QString format(double v) const;
+    // format(v) appended to `out`.
+    void appendTo(QString& out, double v) const;
 
     struct Mask;  // the mask's positions and options
 

@@ -1,5 +1,7 @@
 #include "platform/core/Exceptions.h"
+#include "platform/db/OracleDate.h"
 #include "platform/db/OracleFunctions.h"
+#include "platform/db/OracleNumber.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/SqliteErrors.h"
@@ -172,6 +174,47 @@ TEST_F(OracleFunctions, ToCharChoosesDateOrNumberByMaskAndArgument) {
         {"TRIM(LPAD(TO_CHAR(12.5, ORA_CONCAT('FM', '99999.99')), LENGTH(TO_CHAR('99999.99'))))", "'12.5'"},
         {"TO_CHAR(TO_DATE('05/03/2024 14:05:09', 'DD/MM/YYYY HH24:MI:SS'), 'HH24MISS')", "'140509'"},
     });
+}
+
+// Over many rows a constant mask is read once and a mask that changes by row is read for each;
+// either way every row prints (and reads) what the one-value routines do, dates and numbers alike.
+TEST_F(OracleFunctions, ToCharMaskKeptAcrossRowsPrintsEachRowAsAlone) {
+    const QByteArray sql =
+        "WITH r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 60) "
+        "SELECT x, TO_CHAR(x * 1.255 - 20, 'FM999G990D00'), TO_CHAR(x, CASE WHEN x % 2 = 0 THEN '0009' ELSE 'FM9D9' END), "
+        "TO_CHAR(45000 + x / 7.0, 'DD/MM/YYYY HH24:MI'), TO_CHAR(x, CASE WHEN x = 59 THEN 'XYZ' ELSE '999' END), "
+        "TO_DATE(printf('%02d/03/2024 14:%02d:09', x % 28 + 1, x), 'DD/MM/YYYY HH24:MI:SS') FROM r";
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    auto column = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)); };
+    for (int linha = 1; linha <= 60; ++linha) {
+        const int passo = sqlite3_step(st);
+        if (linha == 59) {
+            // The row's own bad mask fails that row.
+            EXPECT_EQ(passo, SQLITE_ERROR);
+            EXPECT_STREQ(sqlite3_errmsg(db_), "ORA-01821: date format not recognized");
+            break;
+        }
+        ASSERT_EQ(passo, SQLITE_ROW);
+        const double x = sqlite3_column_double(st, 0);
+        EXPECT_EQ(column(1), db::oracle::formatNumber(x * 1.255 - 20, QStringLiteral("FM999G990D00"))) << linha;
+        EXPECT_EQ(column(2), db::oracle::formatNumber(x, linha % 2 == 0 ? QStringLiteral("0009") : QStringLiteral("FM9D9"))) << linha;
+        EXPECT_EQ(column(3), db::oracle::formatDate(45000 + x / 7.0, QStringLiteral("DD/MM/YYYY HH24:MI"))) << linha;
+        EXPECT_EQ(column(4), db::oracle::formatNumber(x, QStringLiteral("999"))) << linha;
+        const QString dia = QStringLiteral("%1/03/2024 14:%2:09").arg(linha % 28 + 1, 2, 10, QLatin1Char('0')).arg(linha, 2, 10, QLatin1Char('0'));
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(st, 5), db::oracle::parseDate(dia, QStringLiteral("DD/MM/YYYY HH24:MI:SS"), TDateTime())) << linha;
+    }
+    sqlite3_finalize(st);
+    // Spot values, so that the comparison above is not of one fault with itself.
+    check({{"TO_CHAR(1 * 1.255 - 20, 'FM999G990D00')", "'-18,75'"}, {"TO_CHAR(2, '0009')", "' 0002'"}, {"TO_CHAR(3, 'FM9D9')", "'3,'"}});
+    // Masks read before by other statements: a bad one fails every time, and a mask that is no
+    // number mask prints even a number as a day (day 5 of the calendar).
+    for (int vez = 0; vez < 2; ++vez)
+        check({{"TO_CHAR(1, 'XYZ')", "ORA-01821: date format not recognized"},
+               {"TO_CHAR(ORA_SYSDATE(), '999')", "ORA-01821: date format not recognized"},
+               {"TO_CHAR(5, 'DD')", "'04'"},
+               {"TO_CHAR(ORA_SYSDATE(), 'DD')", "'15'"},
+               {"TO_DATE('05/03/2024', 'DD/MM/YYYY') - TO_DATE('01/03/2024', 'DD/MM/YYYY')", "4"}});
 }
 
 TEST_F(OracleFunctions, ToDateAndToNumber) {

@@ -3,7 +3,10 @@
 // after it, each note on its own, the send never stopped.
 #include "GerenciadorEDoc.h"
 
+#include "fakes/CheckoutPeer.h"
+#include "fakes/DemoServices.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
+#include "tests/support/TestDatabase.h"
 
 #include <map>
 
@@ -209,6 +212,48 @@ TEST_F(VendasCartao, WhenTheCheckoutCannotLogInTheSendOfTheLoadingListSaysSoInRe
     // Both notes went to the manager; the card-sold one waits in processing for its capture.
     EXPECT_EQ(situacao(23202), QStringLiteral("A"));
     EXPECT_EQ(situacao(23201), QStringLiteral("P"));
+}
+
+// The demo's loading list 47001 bills the checkout demo's card orders; its send through the
+// manager, against the demo's checkout fake, checks both pre-authorisations and then captures
+// order 38001 in full and order 38002 for its receivable title only.
+TEST_F(VendasCartao, TheDemoLoadingListsSendCapturesOneCardOrderInFullAndOneInPart) {
+    std::unique_ptr<fakes::CheckoutPeer> cielo = fakes::demo::checkout();
+    cielo->start();
+    sql(QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 38001"), {cielo->baseUrl() + QStringLiteral("/")});
+    // The checkout logs in on its own with the session's parameters.
+    qputenv("PALUN_DATABASE_ROLEPASSWORD", testing_support::TestDatabase::secrets().rolePassword.toLatin1());
+    DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->path(), QStringLiteral("USER NAME=COMPRAS"),
+                                             QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
+    gerenciaRomaneio({47001}, [&](TF_eDoc& f) {
+        screen::click(f.b_SelecionarTodos);
+        f.selecionarNFe();
+        screen::click(f.btnEnvia);
+        const QString texto = log(f);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Integração Vendas Cartão - Consultando Pagamento ...NFE 4791"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Integração Vendas Cartão - Atualizando valor da transação ...NFE 4792"))) << texto.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("Integração Vendas Cartão - Transação OK")), 2) << texto.toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("Integração Vendas Cartão - Transação OK")), ui::clGreen);
+    });
+    EXPECT_EQ(situacao(47201), QStringLiteral("A"));
+    EXPECT_EQ(situacao(47202), QStringLiteral("A"));
+    // One capture each: the whole authorised amount has no amount; the partial one the title's.
+    QStringList capturas;
+    for (const fakes::Request& r : cielo->requests())
+        if (r.path.endsWith(QLatin1String("/capture"))) capturas << r.path + QLatin1Char('?') + r.query;
+    EXPECT_EQ(capturas, (QStringList{QStringLiteral("/orders/demo-38001/capture?"), QStringLiteral("/orders/demo-38002/capture?amount=83900")}));
+    // The consults recorded the authorisations, the captures what was captured.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.historico_transacao_cartao WHERE operacao = 'F' AND status = 7 "
+                                          "AND sequencial_pedido IN (38001, 38002) AND id_historico_transacao_cartao NOT IN (38001, 38002)")),
+              2);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT valor FROM palun_ven.historico_transacao_cartao WHERE operacao = 'V' "
+                                                            "AND sequencial_pedido = 38001")).toDouble(),
+              1047.90);
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT valor FROM palun_ven.historico_transacao_cartao WHERE operacao = 'V' "
+                                                            "AND sequencial_pedido = 38002")).toDouble(),
+              839.00);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.pedido WHERE sequencial_pedido IN (38001, 38002) AND cartao_situacao = 'A'")), 2);
+    cielo->stop();
 }
 
 }  // namespace

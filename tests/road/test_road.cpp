@@ -14,6 +14,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
+#include "integrations/rest/Cielo_API_Checkout.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
 #include "host/ComprasLibrary.h"
@@ -535,6 +536,9 @@ public:
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_SAT"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_TRAFEGUS"), QStringLiteral("0"));
         env.insert(QStringLiteral("PALUN_FAKE_PORTA_RAVEX_REST"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_CHECKOUT"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_PATHFIND"), QStringLiteral("0"));
+        env.insert(QStringLiteral("PALUN_FAKE_PORTA_APISUL"), QStringLiteral("0"));
         if (comBoletos) {
             for (int i = 0; i < 4; ++i) tokenBoletos += QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             env.insert(QStringLiteral("PALUN_PLUGBOLETO_TOKEN"), tokenBoletos);
@@ -568,6 +572,15 @@ public:
         if (processo.state() == QProcess::NotRunning) return;
         processo.terminate();  // SIGTERM to its own pid
         if (!processo.waitForFinished(10000)) processo.kill();
+    }
+    // The card checkout's address, once the program has said it ("" when it did not start).
+    QString checkout() {
+        static const QRegularExpression linha(QStringLiteral("checkout de cartão em (http://127\\.0\\.0\\.1:\\d+)"));
+        for (int i = 0; i < 20; ++i) {
+            if (const auto m = linha.match(lido()); m.hasMatch()) return m.captured(1);
+            if (lido().contains(QStringLiteral("checkout de cartão não iniciado")) || !processo.waitForReadyRead(500)) continue;
+        }
+        return {};
     }
     // What the program has printed so far.
     QString lido() {
@@ -1659,6 +1672,56 @@ TEST_F(Estrada, TheDouradosClerkSendsTheTrafegusLoadingListAndItsTripIsPutIntoEf
                      {servicos.senha}),
               0);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Loading list 47001 bills the checkout demo's card orders. With the demo's fake services, a
+// payment link is made for order 38003 (its address stored, a history row), and the manager's
+// send checks both pre-authorisations at the checkout and captures 38001 in full and 38002 for
+// its receivable title only.
+TEST_F(Estrada, TheClerkSendsTheCardLoadingListAndTheCheckoutCapturesOneOrderInFullAndOneInPart) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    const QString checkout = servicos.checkout();
+    ASSERT_FALSE(checkout.isEmpty()) << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_mat.integracao_api SET url = :1 WHERE id_integracao_api = 38001"),
+                {checkout + QStringLiteral("/")});
+    {
+        TCieloCheckout cielo;
+        QString json;
+        EXPECT_EQ(cielo.CriarLinkPagamento(QStringLiteral("38003"), json), QStringLiteral("OK")) << json.toStdString();
+    }
+    EXPECT_TRUE(texto(QStringLiteral("SELECT url_link FROM palun_ven.pedido WHERE sequencial_pedido = 38003")).startsWith(QStringLiteral("http")));
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM palun_ven.historico_transacao_cartao WHERE sequencial_pedido = 38003 AND operacao = 'A'")),
+              QStringLiteral("1"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        ASSERT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        for (f.Q_Romaneio.First(); !f.Q_Romaneio.Eof(); f.Q_Romaneio.Next()) {
+            f.Q_Romaneio.Edit();
+            f.Q_Romaneio.FieldByName(QStringLiteral("SEL")).setAsInteger(1);
+            f.Q_Romaneio.Post();
+        }
+        screen::click(f.btnEnvia);
+        const QString log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("Integração Vendas Cartão - Consultando Pagamento ...NFE 4791"))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Integração Vendas Cartão - Transação OK")), 2) << log.toStdString();
+        passo(&f, QStringLiteral("23-romaneio-cartao-capturado"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("47001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(situacao, ',') WITHIN GROUP (ORDER BY id_nota_fiscal) FROM palun_nfe.nota_fiscal "
+                                   "WHERE id_nota_fiscal IN (47201, 47202)")),
+              QStringLiteral("A,A"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(sequencial_pedido || '=' || TO_CHAR(valor, 'FM9990D00'), ', ') WITHIN GROUP "
+                                   "(ORDER BY sequencial_pedido) FROM palun_ven.historico_transacao_cartao WHERE operacao = 'V'")),
+              QStringLiteral("38001=1047,90, 38002=839,00"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
