@@ -80,8 +80,9 @@ QString decifra(const QString& texto, Chave& k) {
     QString r;
     for (int pos = 2; pos < texto.size(); pos += 2) {
         const int c = valorHex(texto, pos);
-        const int d = c ^ k.proximo();
-        r += QChar(b < d ? d - b : d - b + 255);
+        // (b + char) mod 255 undone: a previous byte of 255 with a char of 255 gives 0.
+        const int d = (((c ^ k.proximo()) - b) % 255 + 255) % 255;
+        r += QChar(d == 0 ? 255 : d);
         b = c;
     }
     return r;

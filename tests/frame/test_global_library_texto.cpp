@@ -134,6 +134,15 @@ TEST_F(Cifra, EveryByteValueSurvivesTheRoundTrip) {
     }
 }
 
+// A seed of 255 before the character 255 once read back as a zero.
+TEST_F(Cifra, TheLastByteValueAfterTheHighestSeedSurvives) {
+    const QString texto = QString(QChar(255)) + QChar(255);
+    QString cifrado;
+    for (int i = 0; i < 20000 && !cifrado.startsWith(QLatin1String("FF")); ++i) cifrado = CifraTexto(QStringLiteral("E"), texto, QString());
+    ASSERT_TRUE(cifrado.startsWith(QLatin1String("FF"))) << cifrado.toStdString();
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), cifrado, QString()), texto);
+}
+
 TEST_F(Cifra, SeedsDifferAndTheKeyMatters) {
     const QString texto = QStringLiteral("0012;0345;0789");
     QStringList vistos;
