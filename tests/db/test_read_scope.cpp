@@ -116,6 +116,19 @@ TEST_F(LeiturasDaAcao, TextsThatChangeByThemselvesAreAlwaysRead) {
     EXPECT_EQ(contadora->preparadas, antes + 2);
 }
 
+TEST_F(LeiturasDaAcao, OnlyRoutinesDeclaredDeterministicMayBeAnsweredAgain) {
+    const QString soNumero = QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc) FROM DUAL");
+    const QString calculo = QStringLiteral("SELECT palun_mat.pkg_teste.calcula ( :a ) FROM DUAL");
+    const QString misturado = QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc), PALUN.QUALQUER(1) FROM DUAL");
+    ReadScope::declareDeterministic({QStringLiteral("palun.so_numero"), QStringLiteral("PALUN_MAT.PKG_TESTE.CALCULA")});
+    EXPECT_TRUE(ReadScope::answersAgain(soNumero));
+    EXPECT_TRUE(ReadScope::answersAgain(calculo));
+    // One routine that is not declared, or a clock beside it, and the text is read every time.
+    EXPECT_FALSE(ReadScope::answersAgain(misturado));
+    EXPECT_FALSE(ReadScope::answersAgain(QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc), SYSDATE FROM DUAL")));
+    EXPECT_FALSE(ReadScope::answersAgain(QStringLiteral("SELECT PALUN.SO_NUMEROS(:cgc) FROM DUAL")));
+}
+
 TEST_F(LeiturasDaAcao, ManyRowsAreAllGivenAndReadAgain) {
     for (int i = 5; i < 5 + int(ReadScope::kMaxRows) + 10; ++i)
         execSql(*conn_, QStringLiteral("INSERT INTO NOTA (SEQ, NUMERO) VALUES (:1, :1)"), {i});
