@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -47,6 +48,8 @@ public:
         db::sqlite::observeExecutions({});
     }
     size_t comandos() const { return comandos_.size(); }
+    // While recording: the action committed here (an action of many transactions).
+    void confirmou() { comandos_.push_back({kConfirma, {}}); }
 
     // A session on a fresh copy of `modelo` (with the server's functions and routines), to replay on.
     class Copia {
@@ -76,12 +79,17 @@ public:
         std::unordered_map<std::string, sqlite3_stmt*> preparados_;
     };
 
-    // One transaction over every recorded statement, each prepared once, every row read; the
-    // number of statements the engine refused.
+    // One transaction over every recorded statement (one per commit the action made), each
+    // prepared once, every row read; the number of statements the engine refused.
     int repete(Copia& copia) const {
         int recusados = 0;
         sqlite3_exec(copia.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const auto& [sql, valores] : comandos_) {
+            if (sql == kConfirma) {
+                if (sqlite3_exec(copia.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++recusados;
+                sqlite3_exec(copia.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                continue;
+            }
             sqlite3_stmt* st = copia.prepara(sql);
             sqlite3_reset(st);
             for (int i = 0; i < static_cast<int>(valores.size()); ++i) db::sqlite::bindVariant(st, i + 1, valores[i]);
@@ -95,7 +103,23 @@ public:
         return recusados;
     }
 
+    // Times the replay, each round on a fresh copy of `modelo` (the copy itself not timed).
+    void mede(benchmark::State& state, const QString& modelo, const QString& caminho, const QString& usuario, const QString& senha) const {
+        for (auto _ : state) {
+            state.PauseTiming();
+            {
+                Copia copia(modelo, caminho, usuario, senha);
+                state.ResumeTiming();
+                if (const int recusados = repete(copia)) state.SkipWithError((std::to_string(recusados) + " statements refused").c_str());
+                state.PauseTiming();
+            }
+            state.ResumeTiming();
+        }
+        state.counters["statements"] = static_cast<double>(comandos());
+    }
+
 private:
+    static constexpr const char* kConfirma = "\x01commit";
     struct Comando {
         std::string sql;
         std::vector<db::Variant> valores;
