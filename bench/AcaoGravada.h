@@ -36,6 +36,7 @@ public:
     template <class F>
     void grava(F&& acao) {
         comandos_.clear();
+        confirmacoes_ = 0;
         db::sqlite::observeExecutions([this](const std::string& sql, const std::vector<db::Variant>& valores) {
             comandos_.push_back({sql, valores});
         });
@@ -47,9 +48,12 @@ public:
         }
         db::sqlite::observeExecutions({});
     }
-    size_t comandos() const { return comandos_.size(); }
+    size_t comandos() const { return comandos_.size() - confirmacoes_; }
     // While recording: the action committed here (an action of many transactions).
-    void confirmou() { comandos_.push_back({kConfirma, {}}); }
+    void confirmou() {
+        comandos_.push_back({kConfirma, {}});
+        ++confirmacoes_;
+    }
 
     // A session on a fresh copy of `modelo` (with the server's functions and routines), to replay on.
     class Copia {
@@ -116,6 +120,7 @@ public:
             state.ResumeTiming();
         }
         state.counters["statements"] = static_cast<double>(comandos());
+        if (confirmacoes_ > 0) state.counters["commits"] = static_cast<double>(confirmacoes_);
     }
 
 private:
@@ -125,5 +130,6 @@ private:
         std::vector<db::Variant> valores;
     };
     std::vector<Comando> comandos_;
+    size_t confirmacoes_ = 0;
     mutable qint64 soma_ = 0;
 };
