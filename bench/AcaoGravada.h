@@ -65,6 +65,8 @@ public:
             }
             sessao_ = server::openSession(caminho, usuario, senha);
             h_ = dynamic_cast<db::sqlite::SqliteConnection&>(*sessao_).handle();
+            // The engine reads the schema on a session's first statement: done here, untimed.
+            sqlite3_exec(h_, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
         ~Copia() {
             for (auto& [sql, st] : preparados_) sqlite3_finalize(st);
@@ -121,6 +123,9 @@ public:
         }
         state.counters["statements"] = static_cast<double>(comandos());
         if (confirmacoes_ > 0) state.counters["commits"] = static_cast<double>(confirmacoes_);
+        std::unordered_map<std::string, int> textos;
+        for (const Comando& c : comandos_) ++textos[c.sql];
+        state.counters["texts"] = static_cast<double>(textos.size() - (confirmacoes_ > 0 ? 1 : 0));
     }
 
 private:
