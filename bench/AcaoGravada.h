@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -35,6 +36,7 @@ public:
     template <class F>
     void grava(F&& acao) {
         comandos_.clear();
+        confirmacoes_ = 0;
         db::sqlite::observeExecutions([this](const std::string& sql, const std::vector<db::Variant>& valores) {
             comandos_.push_back({sql, valores});
         });
@@ -46,7 +48,12 @@ public:
         }
         db::sqlite::observeExecutions({});
     }
-    size_t comandos() const { return comandos_.size(); }
+    size_t comandos() const { return comandos_.size() - confirmacoes_; }
+    // While recording: the action committed here (an action of many transactions).
+    void confirmou() {
+        comandos_.push_back({kConfirma, {}});
+        ++confirmacoes_;
+    }
 
     // A session on a fresh copy of `modelo` (with the server's functions and routines), to replay on.
     class Copia {
@@ -58,6 +65,8 @@ public:
             }
             sessao_ = server::openSession(caminho, usuario, senha);
             h_ = dynamic_cast<db::sqlite::SqliteConnection&>(*sessao_).handle();
+            // The engine reads the schema on a session's first statement: done here, untimed.
+            sqlite3_exec(h_, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
         ~Copia() {
             for (auto& [sql, st] : preparados_) sqlite3_finalize(st);
@@ -76,12 +85,17 @@ public:
         std::unordered_map<std::string, sqlite3_stmt*> preparados_;
     };
 
-    // One transaction over every recorded statement, each prepared once, every row read; the
-    // number of statements the engine refused.
+    // One transaction over every recorded statement (one per commit the action made), each
+    // prepared once, every row read; the number of statements the engine refused.
     int repete(Copia& copia) const {
         int recusados = 0;
         sqlite3_exec(copia.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const auto& [sql, valores] : comandos_) {
+            if (sql == kConfirma) {
+                if (sqlite3_exec(copia.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ++recusados;
+                sqlite3_exec(copia.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                continue;
+            }
             sqlite3_stmt* st = copia.prepara(sql);
             sqlite3_reset(st);
             for (int i = 0; i < static_cast<int>(valores.size()); ++i) db::sqlite::bindVariant(st, i + 1, valores[i]);
@@ -95,11 +109,32 @@ public:
         return recusados;
     }
 
+    // Times the replay, each round on a fresh copy of `modelo` (the copy itself not timed).
+    void mede(benchmark::State& state, const QString& modelo, const QString& caminho, const QString& usuario, const QString& senha) const {
+        for (auto _ : state) {
+            state.PauseTiming();
+            {
+                Copia copia(modelo, caminho, usuario, senha);
+                state.ResumeTiming();
+                if (const int recusados = repete(copia)) state.SkipWithError((std::to_string(recusados) + " statements refused").c_str());
+                state.PauseTiming();
+            }
+            state.ResumeTiming();
+        }
+        state.counters["statements"] = static_cast<double>(comandos());
+        if (confirmacoes_ > 0) state.counters["commits"] = static_cast<double>(confirmacoes_);
+        std::unordered_map<std::string, int> textos;
+        for (const Comando& c : comandos_) ++textos[c.sql];
+        state.counters["texts"] = static_cast<double>(textos.size() - (confirmacoes_ > 0 ? 1 : 0));
+    }
+
 private:
+    static constexpr const char* kConfirma = "\x01commit";
     struct Comando {
         std::string sql;
         std::vector<db::Variant> valores;
     };
     std::vector<Comando> comandos_;
+    size_t confirmacoes_ = 0;
     mutable qint64 soma_ = 0;
 };

@@ -4,7 +4,12 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
 
 #include <memory>
 
@@ -14,6 +19,7 @@ public:
 
     std::unique_ptr<db::Statement> prepare(const QString& sql) override {
         ++preparadas;
+        if (porTexto) ++preparacoes[sql];
         return std::make_unique<Comando>(*this, sql, c_.prepare(sql));
     }
     void startTransaction() override { c_.startTransaction(); }
@@ -21,6 +27,7 @@ public:
     void commit() override {
         ++confirmacoes;
         c_.commit();
+        if (aoConfirmar) aoConfirmar();
     }
     void rollback() override { c_.rollback(); }
     bool inTransaction() const override { return c_.inTransaction(); }
@@ -35,8 +42,18 @@ public:
     std::unique_ptr<db::Connection> openSibling(const QString& u, const QString& p) override { return c_.openSibling(u, p); }
 
     long long preparadas = 0, executadas = 0, confirmacoes = 0;
+    std::function<void()> aoConfirmar;  // after each commit
     bool porTexto = false;
-    QHash<QString, int> execucoes;
+    QHash<QString, int> execucoes, preparacoes;
+
+    // The `quantos` texts of `contagem` run most often, one a line with its count.
+    static void lista(const QHash<QString, int>& contagem, int quantos = 40) {
+        QList<std::pair<int, QString>> textos;
+        for (auto it = contagem.cbegin(); it != contagem.cend(); ++it) textos.append({it.value(), it.key()});
+        std::sort(textos.begin(), textos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int i = 0; i < std::min<qsizetype>(quantos, textos.size()); ++i)
+            std::printf("%6d  %s\n", textos[i].first, qPrintable(textos[i].second.simplified().left(220)));
+    }
 
 private:
     class Comando : public db::Statement {

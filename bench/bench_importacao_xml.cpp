@@ -282,18 +282,7 @@ void comandosDaAcao(benchmark::State& state, AcaoGravada& acao, const QString& n
                                             "WHERE sequencial_nota_entrada = (SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada)"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            AcaoGravada::Copia copia(modelo, b.dir.filePath(QStringLiteral("repeticao.db")), QStringLiteral("PALUN"),
-                                     QStringLiteral("palun-bench"));
-            state.ResumeTiming();
-            if (const int recusados = acao.repete(copia)) state.SkipWithError((std::to_string(recusados) + " statements refused").c_str());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["statements"] = static_cast<double>(acao.comandos());
+    acao.mede(state, modelo, b.dir.filePath(QStringLiteral("repeticao.db")), QStringLiteral("PALUN"), QStringLiteral("palun-bench"));
 }
 
 void BM_Grava300ItensComandosDaAcao(benchmark::State& state) {
@@ -391,13 +380,6 @@ BENCHMARK(BM_InsercoesBrutas990Itens)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const int r = rodaBenchmarksNaBiblioteca(argc, argv);
-    if (qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS")) {
-        QList<std::pair<int, QString>> textos;
-        for (auto it = banco().contadora->execucoes.cbegin(); it != banco().contadora->execucoes.cend(); ++it)
-            textos.append({it.value(), it.key()});
-        std::sort(textos.begin(), textos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (int i = 0; i < std::min<qsizetype>(40, textos.size()); ++i)
-            std::printf("%6d  %s\n", textos[i].first, qPrintable(textos[i].second.simplified().left(220)));
-    }
+    if (qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS")) Contadora::lista(banco().contadora->execucoes);
     return r;
 }

@@ -63,6 +63,7 @@ struct Banco {
                 {seq * 10, seq, seq == kPrimeira ? 10 : 0, valor, valor * 0.12});
         }
         contadora = std::make_unique<Contadora>(*conn);
+        contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(contadora.get());
     }
@@ -106,7 +107,9 @@ void BM_SaidaValorUnitarioCadeia3(benchmark::State& state) {
     Tela& t = tela();
     db::Query& item = *t.tela->MainTable;
     double valor = 10;
-    long long antes = banco().contadora->preparadas;
+    long long antes = banco().contadora->preparadas, rodadas = banco().contadora->executadas;
+    banco().contadora->preparacoes.clear();
+    banco().contadora->execucoes.clear();
     for (auto _ : state) {
         valor = valor == 10 ? 11 : 10;
         item.FieldByName(QStringLiteral("VALOR_UNITARIO_ITEM")).setValue(valor);
@@ -115,6 +118,8 @@ void BM_SaidaValorUnitarioCadeia3(benchmark::State& state) {
     if (item.FieldByName(QStringLiteral("VALOR_UNITARIO")).AsFloat() <= 0) state.SkipWithError("no unit cost");
     state.counters["statements"] =
         benchmark::Counter(static_cast<double>(banco().contadora->preparadas - antes) / static_cast<double>(state.iterations()));
+    state.counters["runs"] =
+        benchmark::Counter(static_cast<double>(banco().contadora->executadas - rodadas) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SaidaValorUnitarioCadeia3)->Unit(benchmark::kMillisecond);
 
@@ -172,4 +177,13 @@ BENCHMARK(BM_CadeiaLeiturasRaw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }
+// With PALUN_BENCH_TEXTOS set, the texts the exits prepared are listed at the end.
+int main(int argc, char** argv) {
+    const int r = rodaBenchmarksNaBiblioteca(argc, argv);
+    if (qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS")) {
+        Contadora::lista(banco().contadora->preparacoes);
+        std::printf("-- runs\n");
+        Contadora::lista(banco().contadora->execucoes);
+    }
+    return r;
+}

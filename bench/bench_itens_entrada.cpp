@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include "AcaoGravada.h"
 #include "DemoDatabase.h"
 #include "RawStatement.h"
 
@@ -93,23 +94,23 @@ BENCHMARK(BM_AbreItens500Primeiras50Raw)->Unit(benchmark::kMillisecond);
 
 // The recomputation's writes for 200 items, as the detail runs them: each item's block, its
 // cost lines, the rounding remainder and the regeneration of the tax lines, one transaction.
-void BM_Recalcula200Itens(benchmark::State& state) {
-    Fixture& f = fixture();
-    db::Query itens;
-    itens.setDatabaseName(QStringLiteral("Data_Base"));
-    itens.SQL().setText(QStringLiteral("SELECT sequencial_item_entrada, valor_mercadoria FROM palun_mat.item_entrada "
-                                       "WHERE sequencial_nota_entrada = :nota"));
-    db::Query bloco, distribuicao, regenera;
-    for (db::Query* q : {&bloco, &distribuicao, &regenera}) q->setDatabaseName(QStringLiteral("Data_Base"));
-    bloco.SQL().setText(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas, acrescimo_nota = "
-                                       ":despesas, desconto_nota = :desconto, base_calculo_icms = :base, valor_icms_nfe = :valor, "
-                                       "tributacao_alterada_manual = 0 WHERE sequencial_item_entrada = :item; END;"));
-    distribuicao.SQL().setText(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:item, 0, 0, :desconto, "
-                                              ":despesas); END;"));
-    regenera.SQL().setText(QStringLiteral("BEGIN delete palun_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :nota and "
-                                          "nvl(origem,'A') = 'A'; palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:nota); END;"));
-    for (auto _ : state) {
-        f.base->StartTransaction();
+class Recalculo {
+public:
+    Recalculo() {
+        itens.setDatabaseName(QStringLiteral("Data_Base"));
+        itens.SQL().setText(QStringLiteral("SELECT sequencial_item_entrada, valor_mercadoria FROM palun_mat.item_entrada "
+                                           "WHERE sequencial_nota_entrada = :nota"));
+        for (db::Query* q : {&bloco, &distribuicao, &regenera}) q->setDatabaseName(QStringLiteral("Data_Base"));
+        bloco.SQL().setText(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas, acrescimo_nota = "
+                                           ":despesas, desconto_nota = :desconto, base_calculo_icms = :base, valor_icms_nfe = :valor, "
+                                           "tributacao_alterada_manual = 0 WHERE sequencial_item_entrada = :item; END;"));
+        distribuicao.SQL().setText(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:item, 0, 0, :desconto, "
+                                                  ":despesas); END;"));
+        regenera.SQL().setText(QStringLiteral("BEGIN delete palun_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :nota and "
+                                              "nvl(origem,'A') = 'A'; palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:nota); END;"));
+    }
+    void operator()(db::Database& base) {
+        base.StartTransaction();
         itens.Close();
         itens.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
         itens.Open();
@@ -128,11 +129,37 @@ void BM_Recalcula200Itens(benchmark::State& state) {
         }
         regenera.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
         regenera.ExecSQL();
-        f.base->Commit();
+        base.Commit();
     }
+
+private:
+    db::Query itens, bloco, distribuicao, regenera;
+};
+
+void BM_Recalcula200Itens(benchmark::State& state) {
+    Fixture& f = fixture();
+    Recalculo recalcula;
+    for (auto _ : state) recalcula(*f.base);
 }
 BENCHMARK(BM_Recalcula200Itens)->Unit(benchmark::kMillisecond);
 
+// The recomputation's own engine statements (those of its blocks and the server routines they
+// call), recorded once and replayed on the bare engine over a copy of the database as it stood
+// before: one transaction, each text prepared once, its commit.
+void BM_Recalcula200ItensComandosDaAcao(benchmark::State& state) {
+    Fixture& f = fixture();
+    static AcaoGravada acao;
+    const QString modelo = f.dir.filePath(QStringLiteral("antes-recalculo.db"));
+    if (acao.comandos() == 0) {
+        Recalculo recalcula;
+        AcaoGravada::copiaBanco(*f.conn, modelo);
+        acao.grava([&] { recalcula(*f.base); });
+    }
+    acao.mede(state, modelo, f.dir.filePath(QStringLiteral("repeticao.db")), QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
+}
+BENCHMARK(BM_Recalcula200ItensComandosDaAcao)->Unit(benchmark::kMillisecond);
+
+// The same writes as bare statements of their own (the routines' work written out).
 void BM_Recalcula200ItensRaw(benchmark::State& state) {
     Fixture& f = fixture();
     sqlite3* h = nullptr;

@@ -6,6 +6,8 @@
 #include "items/U_NFe.h"
 #include "platform/db/Database.h"
 
+#include "AcaoGravada.h"
+#include "Contadora.h"
 #include "DemoDatabase.h"
 #include "MainBiblioteca.h"
 
@@ -40,8 +42,12 @@ struct Fixture : DemoDatabase {
                 .arg(kNotas));
         db::execSql(*conn, QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
         InicializaBiblioteca();
-        DataModule_Library->Database1.attach(conn.get());
+        contadora = std::make_unique<Contadora>(*conn);
+        contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
+        DataModule_Library->Database1.attach(contadora.get());
+        base->attach(contadora.get());
     }
+    std::unique_ptr<Contadora> contadora;
 };
 
 Fixture& fixture() {
@@ -58,6 +64,7 @@ TNronf notas() {
 // The first run inserts the records, the later ones rebuild them in place: both are timed.
 void BM_Staging200Notas(benchmark::State& state) {
     Fixture& f = fixture();
+    const long long antes = f.contadora->executadas;
     for (auto _ : state) {
         auto* form = ui::CreateForm<TF_NFe>();
         try {
@@ -74,8 +81,34 @@ void BM_Staging200Notas(benchmark::State& state) {
             state.SkipWithError("items missing");
         state.ResumeTiming();
     }
+    // The library's own statements (the server routine's run inside the one that calls it).
+    state.counters["statements"] =
+        benchmark::Counter(static_cast<double>(f.contadora->executadas - antes) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Staging200Notas)->Unit(benchmark::kMillisecond);
+
+// The staging's own engine statements, recorded once on a rebuild (the records already there),
+// replayed on the bare engine over a copy of the database as it stood before: one transaction
+// per note as the staging commits them, each text prepared once.
+void BM_Staging200NotasComandosDaAcao(benchmark::State& state) {
+    Fixture& f = fixture();
+    static AcaoGravada acao;
+    const QString modelo = f.dir.filePath(QStringLiteral("antes-staging.db"));
+    auto encena = [] {
+        auto* form = ui::CreateForm<TF_NFe>();
+        form->gerarNFe(notas(), kNotas, QStringLiteral("ES"), -1, 0);
+        ui::Free(form);
+    };
+    if (acao.comandos() == 0) {
+        encena();  // the records exist: what is recorded is a rebuild, as most timed runs are
+        AcaoGravada::copiaBanco(*f.conn, modelo);
+        f.contadora->aoConfirmar = [&] { acao.confirmou(); };
+        acao.grava(encena);
+        f.contadora->aoConfirmar = nullptr;
+    }
+    acao.mede(state, modelo, f.dir.filePath(QStringLiteral("repeticao.db")), QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
+}
+BENCHMARK(BM_Staging200NotasComandosDaAcao)->Unit(benchmark::kMillisecond);
 
 // The rows the staging writes, bound, one committed transaction per note: the record, its two
 // items and the note's link (removed again outside the timing).
@@ -111,4 +144,9 @@ BENCHMARK(BM_InsercoesBrutas200Notas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return rodaBenchmarksNaBiblioteca(argc, argv); }
+// With PALUN_BENCH_TEXTOS set, the texts the staging ran most often are listed at the end.
+int main(int argc, char** argv) {
+    const int r = rodaBenchmarksNaBiblioteca(argc, argv);
+    if (qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS")) Contadora::lista(fixture().contadora->execucoes);
+    return r;
+}

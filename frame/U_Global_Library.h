@@ -61,9 +61,14 @@ QImage LogotipoEmpresa();
 
 // Column of PALUN.CONFIG_PALUN (a name written in the calling code), Null without a row.
 Variant BuscaConfiguracao(const QString& Coluna);
+// The whole row of Tabela whose CampoChave is Valor (bound as text), opened; with no CampoChave,
+// the table's rows. Inside one action (db::ReadScope) the row is read once, whichever of its
+// columns are asked. Table and key are names of the calling code.
+std::unique_ptr<db::Query> LinhaDaTabela(const QString& Tabela, const QString& CampoChave, const Variant& Valor);
 // First column of "SELECT Campo FROM Tabela WHERE CampoChave = :1 [AND (Filtro)]", Valor bound
 // as text; Null without a row. Table, column and filter are texts of the calling code, never
-// typed by a user.
+// typed by a user. Inside one action a plain column or NVL(column, integer) with no filter is
+// taken from the row of LinhaDaTabela.
 Variant BuscaCampo(const QString& Tabela, const QString& Campo, const QString& CampoChave, const QString& Filtro,
                    const Variant& Valor);
 // The same with a field list and Valor bound as it is: nullptr without a row, otherwise one

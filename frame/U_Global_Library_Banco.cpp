@@ -3,13 +3,18 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -93,9 +98,64 @@ QImage LogotipoEmpresa() {
     }
 }
 
+std::unique_ptr<db::Query> LinhaDaTabela(const QString& Tabela, const QString& CampoChave, const Variant& Valor) {
+    if (!identificador(Tabela) || (!CampoChave.isEmpty() && !identificador(CampoChave)))
+        throw core::EDatabaseError(903, QStringLiteral("ORA-00903: nome de tabela inválido"));
+    // One text for every caller of the same table and key, whatever case they write it in.
+    QString sql = QStringLiteral("SELECT * FROM ") + Tabela.toUpper();
+    if (!CampoChave.isEmpty()) sql += QStringLiteral(" WHERE ") + CampoChave.toUpper() + QStringLiteral(" = :1");
+    auto q = consulta({sql});
+    if (!CampoChave.isEmpty()) q->ParamByName(QStringLiteral("1")).setAsString(core::VarToStr(Valor));
+    q->Open();
+    return q;
+}
+
+namespace {
+
+// Inside one action, a column (or NVL(column, integer)) of the row that LinhaDaTabela reads;
+// nothing when the text asks for more than that or the row has no such column.
+std::optional<Variant> colunaDaLinha(const QString& tabela, const QString& campo, const QString& chave, const Variant& valor) {
+    if (!db::ReadScope::active()) return std::nullopt;
+    static const QRegularExpression coluna(
+        QStringLiteral("^\\s*(?:[Nn][Vv][Ll]\\s*\\(\\s*([A-Za-z][A-Za-z0-9_$#]*)\\s*,\\s*(-?[0-9]+)\\s*\\)|([A-Za-z][A-Za-z0-9_$#]*))\\s*$"));
+    const auto m = coluna.match(campo);
+    if (!m.hasMatch() || !identificador(tabela) || (!chave.isEmpty() && !identificador(chave))) return std::nullopt;
+    const bool nvl = m.capturedLength(1) > 0;
+    // The row's names and values, kept with the action's reads so the next column asked of it
+    // costs no query at all.
+    db::Connection& conexao = BaseDeDados().connection();
+    const QString lida = QStringLiteral("LinhaDaTabela") + QChar(0x1e) + tabela.toUpper() + QChar(0x1e) + chave.toUpper() + QChar(0x1e) +
+                         core::VarToStr(valor);
+    std::shared_ptr<const db::ReadScope::Rows> linha = db::ReadScope::find(&conexao, lida);
+    if (!linha) {
+        const quint64 antes = db::writeStamp();
+        auto q = LinhaDaTabela(tabela, chave, valor);
+        auto r = std::make_shared<db::ReadScope::Rows>();
+        for (int i = 0; i < q->FieldCount(); ++i) r->columns.push_back({.name = q->Fields(i).FieldName()});
+        if (!q->IsEmpty()) {
+            std::vector<Variant> valores;
+            for (int i = 0; i < q->FieldCount(); ++i) valores.push_back(q->Fields(i).Value());
+            r->rows.push_back(std::move(valores));
+        }
+        db::ReadScope::keep(&conexao, lida, r, antes);
+        linha = std::move(r);
+    }
+    const QString nome = nvl ? m.captured(1) : m.captured(3);
+    const auto c = std::find_if(linha->columns.begin(), linha->columns.end(),
+                                [&](const db::ColumnInfo& i) { return i.name.compare(nome, Qt::CaseInsensitive) == 0; });
+    if (c == linha->columns.end()) return std::nullopt;  // not a column: the statement of its own says what it is
+    if (linha->rows.empty()) return Variant();
+    const Variant& v = linha->rows.front()[size_t(c - linha->columns.begin())];
+    if (nvl && core::VarIsNull(v)) return Variant(m.captured(2).toLongLong());
+    return v;
+}
+
+}  // namespace
+
 Variant BuscaConfiguracao(const QString& Coluna) {
     if (!identificador(Coluna))
         throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": identificador inválido").arg(Coluna));
+    if (auto v = colunaDaLinha(QStringLiteral("PALUN.CONFIG_PALUN"), Coluna, {}, {})) return *v;
     auto q = consulta({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM PALUN.CONFIG_PALUN")});
     return primeiroValor(*q);
 }
@@ -113,6 +173,8 @@ QStringList linhasBusca(const QString& tabela, const QString& campos, const QStr
 
 Variant BuscaCampo(const QString& Tabela, const QString& Campo, const QString& CampoChave, const QString& Filtro,
                    const Variant& Valor) {
+    if (Filtro.isEmpty())
+        if (auto v = colunaDaLinha(Tabela, Campo, CampoChave, Valor)) return *v;
     auto q = consulta(linhasBusca(Tabela, Campo, CampoChave, Filtro));
     q->ParamByName(QStringLiteral("1")).setAsString(core::VarToStr(Valor));
     return primeiroValor(*q);

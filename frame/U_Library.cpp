@@ -11,6 +11,7 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/db/ReadScope.h"
 #include "platform/report/Devices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -55,6 +56,9 @@ void InicializaBiblioteca() {
     InstalaFiltrosDasListas();
     InstalaPreviewRelatorios();
     DataModule_Library = new TDataModule_Library(&ui::Application::instance());
+    // The server's calculations that read and write nothing: one action may reuse their answers.
+    db::ReadScope::declareDeterministic({QStringLiteral("PALUN.SO_NUMERO"), QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_BASE_DIF_ALIQUOTA"),
+                                         QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_VALOR_DIF_ALIQUOTA")});
     core::DefaultFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     // Outside calls made from the screens keep them painting and can be cancelled.
     waiterAnterior = core::setWaiter(ui::waitWithWindow);

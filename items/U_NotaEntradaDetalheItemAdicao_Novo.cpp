@@ -66,15 +66,18 @@ struct Situacao {
     int diferimento = 0;
 };
 
-Situacao situacao(const QString& sql, const QString& CST) {
-    auto q = Abre(sql, {{QStringLiteral("CST"), CST}});
+// The situation of code CST in `tabela` (keyed by `chave`); ICMS situations are all of entry
+// and never taxed at rate zero, the others are never deferred.
+Situacao situacao(const char* tabela, const char* chave, const QString& CST, bool icms) {
+    auto q = LinhaDaTabela(QLatin1String(tabela), QLatin1String(chave), CST);
     Situacao s;
     if (q->IsEmpty()) return s;
+    auto n = [&](const char* c) { return static_cast<int>(Numero(q->FieldByName(QLatin1String(c)))); };
     s.existe = true;
-    s.operacao = q->FieldByName(QStringLiteral("OPERACAO")).AsString();
-    s.tipo = static_cast<int>(Numero(q->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO"))));
-    s.aliquotaZero = static_cast<int>(Numero(q->FieldByName(QStringLiteral("ZERO"))));
-    s.diferimento = static_cast<int>(Numero(q->FieldByName(QStringLiteral("DIFERIMENTO"))));
+    s.operacao = icms ? QStringLiteral("E") : q->FieldByName(QStringLiteral("OPERACAO")).AsString();
+    s.tipo = n("CODIGO_TIPO_TRIBUTACAO");
+    s.aliquotaZero = icms ? 0 : n("TRIBUTADO_ALIQUOTA_ZERO");
+    s.diferimento = icms ? n("DIFERIMENTO") : 0;
     return s;
 }
 
@@ -104,10 +107,7 @@ bool validaSituacaoTributariaICMS(const QString& CST, bool Avisa, ui::DBEdit* Al
                                                            QStringLiteral("NVL(RESSARCIMENTO_ST,0)"),
                                                            QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {}, ok ? categoria : 0))
                                      .toDouble();
-    const Situacao s = situacao(QStringLiteral("SELECT /*PRG #1757*/ 'E' OPERACAO, CODIGO_TIPO_TRIBUTACAO, 0 ZERO, "
-                                               "NVL(DIFERIMENTO,0) DIFERIMENTO, CODIGO_TIPO_DIFERIMENTO FROM "
-                                               "PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :CST"),
-                                CST);
+    const Situacao s = situacao("PALUN_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", CST, true);
     if (!s.existe) return erro(QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"));
     if (ressarcimento == 0 && Avisa && s.tipo == 1) {
         if (valor(Aliquota) <= 0)
@@ -131,9 +131,7 @@ bool validaSituacaoTributariaICMS(const QString& CST, bool Avisa, ui::DBEdit* Al
 }
 
 bool validaSituacaoTributariaIPI(const QString& CST, bool Avisa, ui::DBEdit* Aliquota, ui::DBEdit* Valor, ui::DBCheckBox* Libera) {
-    const Situacao s = situacao(QStringLiteral("SELECT /*PRG #1757*/ OPERACAO, CODIGO_TIPO_TRIBUTACAO, NVL(TRIBUTADO_ALIQUOTA_ZERO,0) ZERO, "
-                                               "0 DIFERIMENTO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :CST"),
-                                CST);
+    const Situacao s = situacao("PALUN_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI", CST, false);
     if (!s.existe) return erro(QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"));
     if (s.operacao != QLatin1String("E"))
         return erro(QStringLiteral("Código Situação Tributária de IPI informado não é de operações de entrada. Por Favor verifique!"));
@@ -157,10 +155,7 @@ bool validaSituacaoTributariaIPI(const QString& CST, bool Avisa, ui::DBEdit* Ali
 bool validaSituacaoTributariaPisCofins(const QString& CST, bool Avisa, ui::DBEdit* AliquotaPis, ui::DBEdit* ValorPis,
                                        ui::DBEdit* AliquotaCofins, ui::DBEdit* ValorCofins, ui::DBCheckBox* LiberaPis,
                                        ui::DBCheckBox* LiberaCofins) {
-    const Situacao s = situacao(QStringLiteral("SELECT /*PRG #1757*/ OPERACAO, CODIGO_TIPO_TRIBUTACAO, NVL(TRIBUTADO_ALIQUOTA_ZERO,0) ZERO, "
-                                               "0 DIFERIMENTO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
-                                               "WHERE CODIGO_SITUACAO_PIS_COFINS = :CST"),
-                                CST);
+    const Situacao s = situacao("PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS", CST, false);
     if (!s.existe) return erro(QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!"));
     bool resultado = true;
     if (s.operacao != QLatin1String("E")) {
@@ -250,10 +245,12 @@ void CalculaIcmsDesonerado(double& ValorIcms, double& ValorDesonerado, double Ba
 QString BuscaFormaCalculoDifal(const QString& CST, const QString& UFOrigem, const QString& UFDestino, double Fornecedor,
                                double Material, double Categoria, double NaturezaEstabelecimento, double Enquadramento,
                                double ClassificacaoFiscal, double CFOP, const core::TDateTime& DataEntrada) {
-    auto cfg = Abre(QStringLiteral("SELECT /*PRG #1757*/ CASE WHEN TRIM(INICIO_IMPOSTO_ENTRADA_AUTO) IS NOT NULL "
-                                   "AND NVL(ATIVA_NOTA_ENTRADA_UNIFICADA,0) > 0 THEN 'S' ELSE 'N' END AUTO FROM PALUN.CONFIG_PALUN"),
-                    {});
-    const QString automatico = cfg->IsEmpty() ? QStringLiteral("N") : cfg->Fields(0).AsString();
+    // The automatic taxes are on when they have a start date and the unified entry is active.
+    const core::Variant unificada = BuscaConfiguracao(QStringLiteral("ATIVA_NOTA_ENTRADA_UNIFICADA"));
+    const QString automatico = !core::VarIsNull(BuscaConfiguracao(QStringLiteral("INICIO_IMPOSTO_ENTRADA_AUTO"))) &&
+                                       !core::VarIsNull(unificada) && core::VarToStr(unificada).toDouble() > 0
+                                   ? QStringLiteral("S")
+                                   : QStringLiteral("N");
     // A rule value of 0 matches anything, and so does a parameter of 0.
     const QString coringa = QStringLiteral("(NVL(p.%1,0) = 0 OR :%2 = 0 OR NVL(p.%1,0) = :%2)");
     const QString sql =
@@ -303,18 +300,37 @@ double BuscaDiferencialAliquota(double AliquotaIcms, double AliquotaIcmsOrigem) 
     return q->IsEmpty() ? 0 : Numero(q->Fields(0));
 }
 
+namespace {
+
+const char* const kBaseDifal =
+    "palun_mat.pkg_item_entrada.calcula_base_dif_aliquota(:p_forma_calculo_difal, :p_valor_mercadoria, :p_diferencial_aliquota, "
+    ":p_aliquota_estado_origem, :p_aliquota_icms_interno, :p_libera_base_dif_aliquota, :p_base_diferencial_aliquota) "
+    "BASE_DIFERENCIAL_ALIQUOTA FROM PALUN.DUAL";
+
+// The base of the rate difference (BASE_DIFERENCIAL_ALIQUOTA) and, with `comValor`, the value on
+// it (VALOR_DIFERENCIAL_ALIQUOTA) in the same statement.
+std::unique_ptr<db::Query> difal(bool comValor, const QString& Forma, double ValorMercadoria, double Diferencial, double AliquotaOrigem,
+                                 double AliquotaInterno, double BaseLiberada, double BaseDigitada) {
+    const QString sql =
+        comValor ? QStringLiteral("SELECT /*PRG #1757*/ b.BASE_DIFERENCIAL_ALIQUOTA, palun_mat.pkg_item_entrada.calcula_valor_dif_aliquota("
+                                  ":p_forma_calculo_difal, :p_valor_mercadoria, b.BASE_DIFERENCIAL_ALIQUOTA, :p_diferencial_aliquota, "
+                                  ":p_aliquota_icms_interno, :p_aliquota_estado_origem) VALOR_DIFERENCIAL_ALIQUOTA FROM (SELECT ") +
+                       QLatin1String(kBaseDifal) + QStringLiteral(") b")
+                 : QStringLiteral("SELECT /*PRG #1757*/ ") + QLatin1String(kBaseDifal);
+    return Abre(sql, {{QStringLiteral("p_forma_calculo_difal"), Forma},
+                      {QStringLiteral("p_valor_mercadoria"), ValorMercadoria},
+                      {QStringLiteral("p_diferencial_aliquota"), Diferencial},
+                      {QStringLiteral("p_aliquota_estado_origem"), AliquotaOrigem},
+                      {QStringLiteral("p_aliquota_icms_interno"), AliquotaInterno},
+                      {QStringLiteral("p_libera_base_dif_aliquota"), BaseLiberada},
+                      {QStringLiteral("p_base_diferencial_aliquota"), BaseDigitada}});
+}
+
+}  // namespace
+
 double CalculaBaseDifal(const QString& Forma, double ValorMercadoria, double Diferencial, double AliquotaOrigem,
                         double AliquotaInterno, double BaseLiberada, double BaseDigitada) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.pkg_item_entrada.calcula_base_dif_aliquota(:p_forma_calculo_difal, "
-                                 ":p_valor_mercadoria, :p_diferencial_aliquota, :p_aliquota_estado_origem, :p_aliquota_icms_interno, "
-                                 ":p_libera_base_dif_aliquota, :p_base_diferencial_aliquota) BASE_DIFERENCIAL_ALIQUOTA FROM PALUN.DUAL"),
-                  {{QStringLiteral("p_forma_calculo_difal"), Forma},
-                   {QStringLiteral("p_valor_mercadoria"), ValorMercadoria},
-                   {QStringLiteral("p_diferencial_aliquota"), Diferencial},
-                   {QStringLiteral("p_aliquota_estado_origem"), AliquotaOrigem},
-                   {QStringLiteral("p_aliquota_icms_interno"), AliquotaInterno},
-                   {QStringLiteral("p_libera_base_dif_aliquota"), BaseLiberada},
-                   {QStringLiteral("p_base_diferencial_aliquota"), BaseDigitada}});
+    auto q = difal(false, Forma, ValorMercadoria, Diferencial, AliquotaOrigem, AliquotaInterno, BaseLiberada, BaseDigitada);
     return q->IsEmpty() ? 0 : Numero(q->Fields(0));
 }
 
@@ -336,8 +352,10 @@ void CalculaDifal(const QString& Forma, double& Valor, double& Base, double Valo
                   double AliquotaOrigem, double AliquotaInterno, double BaseLiberada, double BaseDigitada) {
     Valor = 0;
     Base = 0;
-    Base = CalculaBaseDifal(Forma, ValorMercadoria, Diferencial, AliquotaOrigem, AliquotaInterno, BaseLiberada, BaseDigitada);
-    Valor = CalculaValorDifal(Forma, ValorMercadoria, Diferencial, AliquotaOrigem, AliquotaInterno, Base);
+    auto q = difal(true, Forma, ValorMercadoria, Diferencial, AliquotaOrigem, AliquotaInterno, BaseLiberada, BaseDigitada);
+    if (q->IsEmpty()) return;
+    Base = Numero(q->Fields(0));
+    Valor = Numero(q->Fields(1));
 }
 
 // ---- the addition form ----

@@ -196,7 +196,7 @@ public:
     std::unique_ptr<db::DataSource> DS_Unidade, DS_FormatoICMSSTRetido, DS_Objeto_Custo_Empenho, DS_LoteValidade;
     // the complement chain of the unit cost, the CFOP's credit parameters, the server's round:
     // prepared once, on first use
-    std::unique_ptr<db::Query> Q_NF_Complementar, Q_NF_Origem, Q_NF_Item, Q_BaseCreditoCFOP, Q_Redonda;
+    std::unique_ptr<db::Query> Q_NF_Complementar, Q_NF_Origem, Q_NF_Item, Q_NF_Cadeia, Q_NF_CadeiaItens, Q_BaseCreditoCFOP;
 
     // ---- form state ----
     double ValorUnitarioAntigo = 0;
@@ -281,7 +281,7 @@ public:
     void Valor_Unitario_Item(QObject* Sender);
     void Valor_Total_Item(QObject* Sender);
     void Valor_Total(QObject* Sender);
-    double Redonda(double VR, int casasDecimais);  // the database server's round
+    double Redonda(double VR, int casasDecimais);  // as the database server's ROUND
     double RedondaValores(double Vr, int Casas);   // on the client, halves to even
     void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, const QString& gravar_valor);
     void GravaItemImediato();

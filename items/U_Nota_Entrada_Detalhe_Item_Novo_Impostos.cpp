@@ -41,16 +41,19 @@ struct Propriedades {
     int tipo = 0, st = 0, reducao = 0, diferimento = 0, incideCusto = 0;
 };
 
-Propriedades propriedades(const QString& sql, const QString& codigo) {
+// The situation of `codigo` in `tabela` (keyed by `chave`): its tax type and, in that order, the
+// columns of the ST, reduction and deferral properties that it has (nullptr: none).
+Propriedades propriedades(const char* tabela, const char* chave, const QString& codigo,
+                          std::initializer_list<const char*> colunas) {
     Propriedades p;
-    auto q = Abre(sql, {{QStringLiteral("CODIGO"), codigo}});
+    auto q = LinhaDaTabela(QLatin1String(tabela), QLatin1String(chave), codigo);
     if (q->IsEmpty()) return p;
-    auto n = [&](int i) { return i < q->FieldCount() ? static_cast<int>(Numero(q->Fields(i))) : 0; };
-    p.tipo = n(0);
-    p.st = n(1);
-    p.reducao = n(2);
-    p.diferimento = n(3);
-    p.incideCusto = n(1);  // the second column: ICMS's ST flag, PIS/COFINS's INCIDE_CUSTO_MEDIO
+    auto n = [&](const char* c) { return c ? static_cast<int>(Numero(q->FieldByName(QLatin1String(c)))) : 0; };
+    p.tipo = n("CODIGO_TIPO_TRIBUTACAO");
+    int* destinos[] = {&p.st, &p.reducao, &p.diferimento};
+    int i = 0;
+    for (const char* c : colunas) *destinos[i++] = n(c);
+    p.incideCusto = p.st;  // the second column: ICMS's ST flag, PIS/COFINS's INCIDE_CUSTO_MEDIO
     return p;
 }
 
@@ -76,21 +79,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
     const int c090 = especial && texto(campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"))) == QLatin1String("090") ? 1 : 0;
     const double t = c090 ? aliq_New : 0;
     // 3. the situations' properties
-    const Propriedades icms = propriedades(
-        QStringLiteral("SELECT /*PRG #1757*/ CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO, DIFERIMENTO "
-                       "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO"),
-        situacao_icms);
+    const Propriedades icms = propriedades("PALUN_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", situacao_icms,
+                                           {"SUBSTITUICAO_TRIBUTARIA", "CODIGO_TIPO_REDUCAO", "DIFERIMENTO"});
     V_Codigo_TipoTributacao = icms.tipo;
     V_Diferimento = icms.diferimento;
     V_CodigoTipoReducao = icms.reducao;
     V_CodigoSituacaoTributaria = situacao_icms;
-    const Propriedades ipi = propriedades(
-        QStringLiteral("SELECT /*PRG #1757*/ CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :CODIGO"),
-        situacao_ipi);
-    const Propriedades pis = propriedades(
-        QStringLiteral("SELECT /*PRG #1757*/ CODIGO_TIPO_TRIBUTACAO, NVL(INCIDE_CUSTO_MEDIO,0) FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
-                       "WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO"),
-        situacao_pis_cofins);
+    const Propriedades ipi = propriedades("PALUN_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI", situacao_ipi, {});
+    const Propriedades pis = propriedades("PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS",
+                                          situacao_pis_cofins, {"INCIDE_CUSTO_MEDIO"});
     // 4. the CFOP's geography
     QString tipoNatureza;
     if (!campo(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).IsNull()) {

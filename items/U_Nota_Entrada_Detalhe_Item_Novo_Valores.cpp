@@ -14,10 +14,13 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
+#include "platform/db/OracleNumber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+
+#include <map>
 
 using namespace apoio_nota_entrada;
 
@@ -51,21 +54,49 @@ calculo_item::LinhaCusto linhaCusto(db::DataSet& r) {
 
 bool editavel(const ui::DBEdit* e) { return e->isEnabled() && !e->ReadOnly(); }
 
+// Steps of a chain read in one statement; a longer chain goes on one step at a time.
+constexpr int kPassosLidos = 30;
+
+// The walk over a complement chain in one statement: from the invoice given (step 0) along
+// `juncao` (how the next invoice n joins the current ne), each step taking the lowest-numbered
+// invoice of the partner, as the step-by-step queries do; `final` reads the steps.
+QString cadeiaRecursiva(const char* juncao, const char* outra, const QString& final) {
+    return QStringLiteral(
+               "WITH cadeia (passo, sequencial_nota_entrada, codigo_empresa, cod_cli_for, devolucao) AS ("
+               "SELECT 0, :sequencial_nota_entrada, :empresa, :cli_for, :devolucao FROM DUAL UNION ALL "
+               "SELECT k.passo + 1, n.sequencial_nota_entrada, n.codigo_empresa, "
+               "CASE WHEN NVL(c.devolucao,0) = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END, NVL(c.devolucao,0) "
+               "FROM cadeia k INNER JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = k.sequencial_nota_entrada "
+               "AND ne.codigo_empresa = k.codigo_empresa INNER JOIN palun_mat.nota_entrada n ON %1 "
+               "LEFT JOIN palun_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada "
+               "LEFT JOIN palun_mat.nota_entrada o ON %2 AND o.sequencial_nota_entrada < n.sequencial_nota_entrada "
+               "AND k.cod_cli_for = CASE WHEN k.devolucao = 0 THEN o.codigo_fornecedor ELSE o.codigo_cliente END "
+               "WHERE k.passo < %3 AND o.sequencial_nota_entrada IS NULL "
+               "AND k.cod_cli_for = CASE WHEN k.devolucao = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END) ")
+               .arg(QLatin1String(juncao), QLatin1String(outra))
+               .arg(kPassosLidos) +
+           final;
+}
+
+void parametrosCadeia(db::Query& q, const calculo_item::NotaCadeia& n) {
+    q.ParamByName(QStringLiteral("empresa")).setValue(n.empresa);
+    q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
+    q.ParamByName(QStringLiteral("devolucao")).setValue(static_cast<double>(n.devolucao));
+    q.ParamByName(QStringLiteral("cli_for")).setValue(n.parceiro);
+}
+
+calculo_item::NotaCadeia passoLido(db::DataSet& q) {
+    return {Numero(q.FieldByName(QStringLiteral("sequencial_nota_entrada"))), Numero(q.FieldByName(QStringLiteral("codigo_empresa"))),
+            Numero(q.FieldByName(QStringLiteral("cod_cli_for"))), static_cast<int>(Numero(q.FieldByName(QStringLiteral("devolucao"))))};
+}
+
 }  // namespace
 
 // ---- roundings ----
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::Redonda(double VR, int casasDecimais) {
-    if (!Q_Redonda)
-        Q_Redonda = preparada(QStringLiteral("Q_Redonda"),
-                              QStringLiteral("select /*PRG #1757*/ round(:valor,:casas_decimais) valor from dual"));
-    Q_Redonda->Close();
-    Q_Redonda->ParamByName(QStringLiteral("valor")).setValue(VR);
-    Q_Redonda->ParamByName(QStringLiteral("casas_decimais")).setValue(static_cast<double>(casasDecimais));
-    Q_Redonda->Open();
-    const double v = Numero(Q_Redonda->FieldByName(QStringLiteral("valor")));
-    Q_Redonda->Close();
-    return v;
+    // The server's ROUND (halves away from zero), without a statement of its own.
+    return db::oracle::roundNumber(VR, std::clamp(casasDecimais, -400, 400));
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::RedondaValores(double Vr, int Casas) { return calculo_item::RedondaValores(Vr, Casas); }
@@ -110,6 +141,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
     db::Query& it = item();
     if (!it.Active() || !itemEmEdicao()) return;
+    static const char* const kColunasItem =
+        "i.sequencial_item_entrada, i.valor_mercadoria, i.valor_frete, i.valor_ipi, i.ipi, "
+        "i.icms, i.reducao_icms, i.valor_pis_nfe, i.valor_cofins_nfe, i.valor_icms_st, i.valor_icms_st_retido, "
+        "i.valor_diferencial_aliquota, i.credita_ipi, i.credita_icms, i.credita_pis, i.credita_cofins, "
+        "i.credita_icms_st, i.quantidade_und, n.codigo_indice, n.data_emissao, n.codigo_empresa, "
+        "n.total_produtos TOTAL_PRODUTOS_NOTA, n.descontos DESCONTOS_NOTA, "
+        "n.despesas_acessorias DESPESAS_ACESSORIAS_NOTA, n.frete FRETE_NOTA ";
+    static const char* const kComplementa = "n.nota_complemento = ne.nota_entrada AND n.serie_complemento = ne.serie";
+    static const char* const kComplementada = "n.nota_entrada = ne.nota_complemento AND n.serie = ne.serie_complemento";
     if (!Q_NF_Complementar) {
         Q_NF_Complementar = preparada(
             QStringLiteral("Q_NF_Complementar"),
@@ -129,24 +169,34 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                                "WHERE ne2.sequencial_nota_entrada = :sequencial_nota_entrada AND ne2.codigo_empresa = :empresa "
                                "AND :cli_for = CASE WHEN :devolucao = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END "
                                "ORDER BY n.sequencial_nota_entrada"));
-        Q_NF_Item = preparada(
-            QStringLiteral("Q_NF_Item"),
-            QStringLiteral("SELECT /*PRG #1757*/ i.sequencial_item_entrada, i.valor_mercadoria, i.valor_frete, i.valor_ipi, i.ipi, "
-                           "i.icms, i.reducao_icms, i.valor_pis_nfe, i.valor_cofins_nfe, i.valor_icms_st, i.valor_icms_st_retido, "
-                           "i.valor_diferencial_aliquota, i.credita_ipi, i.credita_icms, i.credita_pis, i.credita_cofins, "
-                           "i.credita_icms_st, i.quantidade_und, n.codigo_indice, n.data_emissao, n.codigo_empresa, "
-                           "n.total_produtos TOTAL_PRODUTOS_NOTA, n.descontos DESCONTOS_NOTA, "
-                           "n.despesas_acessorias DESPESAS_ACESSORIAS_NOTA, n.frete FRETE_NOTA "
-                           "FROM palun_mat.item_entrada i INNER JOIN palun_mat.nota_entrada n "
-                           "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada "
-                           "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada AND i.codigo_material = :codigo_material "
-                           "ORDER BY i.sequencial_item_entrada"));
+        Q_NF_Item = preparada(QStringLiteral("Q_NF_Item"),
+                              QStringLiteral("SELECT /*PRG #1757*/ ") + QLatin1String(kColunasItem) +
+                                  QStringLiteral("FROM palun_mat.item_entrada i INNER JOIN palun_mat.nota_entrada n "
+                                                 "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada "
+                                                 "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada AND i.codigo_material = :codigo_material "
+                                                 "ORDER BY i.sequencial_item_entrada"));
+        // The forward walk in one statement; the backward walk with the material's items of each step.
+        Q_NF_Cadeia = preparada(QStringLiteral("Q_NF_Cadeia"),
+                                cadeiaRecursiva(kComplementa, "o.nota_complemento = ne.nota_entrada AND o.serie_complemento = ne.serie",
+                                                QStringLiteral("SELECT /*PRG #1757*/ passo, sequencial_nota_entrada, codigo_empresa, "
+                                                               "cod_cli_for, devolucao FROM cadeia WHERE passo > 0 ORDER BY passo")));
+        Q_NF_CadeiaItens = preparada(
+            QStringLiteral("Q_NF_CadeiaItens"),
+            cadeiaRecursiva(kComplementada, "o.nota_entrada = ne.nota_complemento AND o.serie = ne.serie_complemento",
+                            QStringLiteral("SELECT /*PRG #1757*/ k.passo, k.sequencial_nota_entrada, k.codigo_empresa, k.cod_cli_for, "
+                                           "k.devolucao, ") +
+                                QString::fromLatin1(kColunasItem).replace(QStringLiteral("n.codigo_empresa, "), QString()) +
+                                QStringLiteral("FROM cadeia k LEFT JOIN palun_mat.item_entrada i ON i.sequencial_nota_entrada = "
+                                               "k.sequencial_nota_entrada AND i.codigo_material = :codigo_material "
+                                               "LEFT JOIN palun_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada "
+                                               "ORDER BY k.passo, i.sequencial_item_entrada")));
     }
     db::Query& cab = nota();
     calculo_item::NotaCadeia atual;
     atual.sequencial = Numero(cab.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
     atual.empresa = Numero(cab.FieldByName(QStringLiteral("CODIGO_EMPRESA")));
     const double s0 = atual.sequencial;
+    const double material = Numero(campo(QStringLiteral("CODIGO_MATERIAL")));
     atual.devolucao =
         s0 == 0 ? 0
                 : static_cast<int>(core::VarToStr(BuscaCampo(QStringLiteral("Palun_Mat.Categoria_Nota_Entrada"), QStringLiteral("nvl(Devolucao,0)"),
@@ -155,32 +205,63 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                                        .toDouble());
     atual.parceiro = Numero(cab.FieldByName(atual.devolucao != 0 ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_FORNECEDOR")));
 
+    // One step of a walk, for a chain longer than one statement reads.
     auto seguinte = [](db::Query& q) {
         return [&q](const calculo_item::NotaCadeia& n) -> std::optional<calculo_item::NotaCadeia> {
             q.Close();
-            q.ParamByName(QStringLiteral("empresa")).setValue(n.empresa);
-            q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
-            q.ParamByName(QStringLiteral("devolucao")).setValue(static_cast<double>(n.devolucao));
-            q.ParamByName(QStringLiteral("cli_for")).setValue(n.parceiro);
+            parametrosCadeia(q, n);
             q.Open();
             std::optional<calculo_item::NotaCadeia> r;
-            if (!q.IsEmpty())
-                r = calculo_item::NotaCadeia{Numero(q.FieldByName(QStringLiteral("sequencial_nota_entrada"))),
-                                             Numero(q.FieldByName(QStringLiteral("codigo_empresa"))),
-                                             Numero(q.FieldByName(QStringLiteral("cod_cli_for"))),
-                                             static_cast<int>(Numero(q.FieldByName(QStringLiteral("devolucao"))))};
+            if (!q.IsEmpty()) r = passoLido(q);
             q.Close();
             return r;
         };
+    };
+    // The steps read at once are taken as the step-by-step walk would take them (it stops
+    // before an invoice already met); past the last one read, the walk goes on by steps.
+    auto percorre = [&](const calculo_item::NotaCadeia& inicio, const std::vector<calculo_item::NotaCadeia>& lidos, db::Query& passo) {
+        size_t proximo = 0;
+        const auto umPasso = seguinte(passo);
+        return calculo_item::PercorreCadeia(inicio, [&](const calculo_item::NotaCadeia& n) -> std::optional<calculo_item::NotaCadeia> {
+            if (proximo < lidos.size()) return lidos[proximo++];
+            if (lidos.size() < size_t(kPassosLidos)) return std::nullopt;
+            return umPasso(n);
+        });
     };
     // The current item's rate difference enters its valued line; it depends on no other
     // invoice of the chain, so it is computed once here.
     CalculaDifalItem();
     // Forward to the last invoice that complements this one, then back to the first, valuing
     // the item's material on each.
-    const auto ultima = calculo_item::PercorreCadeia(atual, seguinte(*Q_NF_Complementar)).back();
+    std::vector<calculo_item::NotaCadeia> frente;
+    {
+        db::Query& q = *Q_NF_Cadeia;
+        q.Close();
+        parametrosCadeia(q, atual);
+        for (q.Open(); !q.Eof(); q.Next()) frente.push_back(passoLido(q));
+        q.Close();
+    }
+    const auto ultima = percorre(atual, frente, *Q_NF_Complementar).back();
+    std::vector<calculo_item::NotaCadeia> tras;
+    std::map<std::pair<double, double>, calculo_item::LinhaCusto> itensLidos;
+    {
+        db::Query& q = *Q_NF_CadeiaItens;
+        q.Close();
+        parametrosCadeia(q, ultima);
+        q.ParamByName(QStringLiteral("codigo_material")).setValue(material);
+        double passo = -1;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const double p = Numero(q.FieldByName(QStringLiteral("passo")));
+            if (p == passo) continue;  // the step's first item only
+            passo = p;
+            const calculo_item::NotaCadeia n = passoLido(q);
+            if (p > 0) tras.push_back(n);
+            if (!q.FieldByName(QStringLiteral("sequencial_item_entrada")).IsNull()) itensLidos.emplace(std::pair{n.empresa, n.sequencial}, linhaCusto(q));
+        }
+        q.Close();
+    }
     std::vector<calculo_item::LinhaCusto> linhas;
-    for (const calculo_item::NotaCadeia& n : calculo_item::PercorreCadeia(ultima, seguinte(*Q_NF_Origem))) {
+    for (const calculo_item::NotaCadeia& n : percorre(ultima, tras, *Q_NF_Origem)) {
         if (n.sequencial == s0) {
             for (const char* c : {"CODIGO_EMPRESA", "TOTAL_PRODUTOS", "DESCONTOS", "DESPESAS_ACESSORIAS", "FRETE"}) {
                 const QString destino = QLatin1String(c) == QLatin1String("CODIGO_EMPRESA") ? QString::fromLatin1(c)
@@ -188,10 +269,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                 campo(destino).setValue(cab.FieldByName(QLatin1String(c)).Value());
             }
             linhas.push_back(linhaCusto(it));
-        } else {
+        } else if (const auto lido = itensLidos.find({n.empresa, n.sequencial}); lido != itensLidos.end()) {
+            linhas.push_back(lido->second);
+        } else if (tras.size() >= size_t(kPassosLidos)) {
+            // past the steps read at once
             Q_NF_Item->Close();
             Q_NF_Item->ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(n.sequencial);
-            Q_NF_Item->ParamByName(QStringLiteral("codigo_material")).setValue(Numero(campo(QStringLiteral("CODIGO_MATERIAL"))));
+            Q_NF_Item->ParamByName(QStringLiteral("codigo_material")).setValue(material);
             Q_NF_Item->Open();
             if (!Q_NF_Item->IsEmpty()) linhas.push_back(linhaCusto(*Q_NF_Item));
             Q_NF_Item->Close();

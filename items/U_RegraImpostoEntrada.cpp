@@ -1,6 +1,8 @@
 // The entry-tax rule lookups.
 #include "items/U_RegraImpostoEntrada.h"
 
+#include "frame/U_Global_Library.h"
+
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -61,14 +63,7 @@ TRetornaRegra executa(const QString& sql, const std::vector<std::pair<const char
 
 }  // namespace
 
-bool ImpostoEntradaAutomaticoAtivo() {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("select case when (inicio_imposto_entrada_auto is not null) then 1 else 0 end "
-                                   "imposto_entrada_automatico from PALUN.CONFIG_PALUN"));
-    q.Open();
-    return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
-}
+bool ImpostoEntradaAutomaticoAtivo() { return !core::VarIsNull(BuscaConfiguracao(QStringLiteral("INICIO_IMPOSTO_ENTRADA_AUTO"))); }
 
 core::Variant InicioImpostoEntradaAutomatico() {
     db::Query q;

@@ -11,6 +11,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
@@ -45,6 +46,8 @@ QString TF_DE_PARA_Produtos_Anterior::mapeia(const QString& sql, const char* par
 // ---- the category ----
 
 void TF_DE_PARA_Produtos_Anterior::edt_CategoriaEntradaExit(QObject*) {
+    // One action: the lines' lookups of the same facts are read once.
+    db::ReadScope leituras;
     const double valor = edt_CategoriaEntrada->Value();
     if (Antiga && valor <= 0) return;
     lblCategoria->setCaption(core::VarToStr(BuscaCampo(QStringLiteral("PALUN_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),

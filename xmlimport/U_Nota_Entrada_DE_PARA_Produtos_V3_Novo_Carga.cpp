@@ -11,6 +11,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
@@ -64,6 +65,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie
 
 // A binding error of the document (an element where a text goes) reaches the user in Portuguese.
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
+    // One action: the document's lookups of the same facts are read once.
+    db::ReadScope leituras;
     try {
         carregaDocumento();
     } catch (const xml::EXMLDocError& e) {

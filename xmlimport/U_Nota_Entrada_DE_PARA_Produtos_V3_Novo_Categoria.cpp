@@ -12,6 +12,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
@@ -56,6 +57,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::poeNumero(const QString& Campo, c
 // ---- confirmation ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(QObject*) {
+    // One action: the lines' lookups of the same facts are read once.
+    db::ReadScope leituras;
     vRealizaApontamentoRetornoNotaRemessa = 0;
     vIdModalidadeTransporte = 0;
     const double valor = edt_CategoriaEntrada->Value();
@@ -155,6 +158,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
     const QVariant categoria = qint64(old_Categoria);
     auto* dets = DocXML->Get_NFe()->Get_InfNFe()->Get_Det();
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("lendo"), dets->Count(), !ImportacaoAutomatica && isVisible());
+    // The grid is told once, when every line is in.
+    RxMemoryData->DisableControls();
+    struct Religa {
+        db::DataSet& linhas;
+        ~Religa() { linhas.EnableControls(); }
+    } religa{*RxMemoryData};
     for (int i = 0; i < dets->Count(); ++i) {
         progresso.passo(i + 1);
         auto* det = dets->Get_Item(i);

@@ -46,6 +46,7 @@ void DataSet::badFieldIndex(int i) const { raise(QStringLiteral("campo de índic
 Field* DataSet::FindField(const QString& name) const {
     if (!fields_.empty()) {
         if (fieldIndex_.size() == 0) indexFields();
+        if (const auto it = fieldExact_.constFind(name); it != fieldExact_.constEnd()) return it.value();
         if (const auto it = fieldIndex_.constFind(name.toCaseFolded()); it != fieldIndex_.constEnd()) return it.value();
     }
     if (!Active())
@@ -54,14 +55,18 @@ Field* DataSet::FindField(const QString& name) const {
     return nullptr;
 }
 
-// The first field of each name, by its case-folded name.
+// The first field of each name, by its case-folded name; and by each name as written, the
+// field its case-folded name finds (no folding for a name asked as a field writes it).
 void DataSet::indexFields() const {
     fieldIndex_.clear();
+    fieldExact_.clear();
     fieldIndex_.reserve(qsizetype(fields_.size()));
+    fieldExact_.reserve(qsizetype(fields_.size()));
     for (Field* f : fields_) {
         const QString key = f->FieldName().toCaseFolded();
         if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, f);
     }
+    for (Field* f : fields_) fieldExact_.insert(f->FieldName(), fieldIndex_.value(f->FieldName().toCaseFolded()));
 }
 
 Field& DataSet::FieldByName(const QString& name) const {
@@ -72,6 +77,7 @@ Field& DataSet::FieldByName(const QString& name) const {
 void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
     fields_.clear();
     fieldIndex_.clear();
+    fieldExact_.clear();
     defaults_.clear();
     columnCount_ = static_cast<int>(columns.size());
     convert_.assign(columns.size(), 0);
@@ -113,6 +119,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         if (f->Kind() == FieldKind::Data && !declaredFieldsAreStructure()) {
             fields_.clear();
             fieldIndex_.clear();
+            fieldExact_.clear();
             defaults_.clear();
             raise(QStringLiteral("campo '%1' não encontrado").arg(f->FieldName()));
         }
@@ -121,6 +128,7 @@ void DataSet::bindFields(const std::vector<ColumnInfo>& columns) {
         fields_.push_back(f);
     }
     fieldIndex_.clear();
+    fieldExact_.clear();
 }
 
 // ---- open and close ----
@@ -168,6 +176,7 @@ void DataSet::Close() {
     notify(DataEvent::ActiveChanged);
     fields_.clear();
     fieldIndex_.clear();
+    fieldExact_.clear();
     defaults_.clear();
     if (AfterClose) AfterClose(*this);
 }

@@ -335,6 +335,7 @@ private:
     std::vector<std::unique_ptr<Field>> defaults_;
     std::vector<Field*> fields_;
     mutable QHash<QString, Field*> fieldIndex_;  // built on the first search after the fields change
+    mutable QHash<QString, Field*> fieldExact_;  // the same by the names as written
     void indexFields() const;
     std::vector<char> convert_;  // per column: the declared type differs from the server's
     bool anyConvert_ = false;

@@ -1,6 +1,8 @@
 #include "platform/db/ReadScope.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -52,17 +54,52 @@ ReadScope::~ReadScope() {
 
 bool ReadScope::active() { return memoria().profundidade > 0; }
 
+namespace {
+
+struct Deterministicas {
+    QMutex trava;
+    QSet<QString> nomes;
+    std::atomic<int> versao{0};
+};
+
+Deterministicas& deterministicas() {
+    static Deterministicas d;
+    return d;
+}
+
+}  // namespace
+
+void ReadScope::declareDeterministic(const QStringList& routines) {
+    Deterministicas& d = deterministicas();
+    QMutexLocker l(&d.trava);
+    for (const QString& r : routines) d.nomes.insert(QString(r).remove(QLatin1Char(' ')).toUpper());
+    ++d.versao;
+}
+
 bool ReadScope::answersAgain(const QString& sql) {
     // A call of a server routine (schema.function( or schema.package.function() may write or
-    // read the session's state; the clock, sequences and locks change by themselves.
+    // read the session's state, unless it is declared deterministic; the clock, sequences and
+    // locks change by themselves.
+    static const QRegularExpression rotina(
+        QStringLiteral("\\b[A-Za-z_][\\w$#]*\\s*\\.\\s*[A-Za-z_][\\w$#]*(\\s*\\.\\s*[A-Za-z_][\\w$#]*)?(?=\\s*\\()"));
     static const QRegularExpression proibido(
-        QStringLiteral("\\b[A-Za-z_][\\w$#]*\\s*\\.\\s*[A-Za-z_][\\w$#]*(\\s*\\.\\s*[A-Za-z_][\\w$#]*)?\\s*\\(|"
-                       "\\b(SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP|NEXTVAL|CURRVAL|"
+        QStringLiteral("\\b(SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP|NEXTVAL|CURRVAL|"
                        "DBMS_RANDOM|SYS_GUID|SYS_CONTEXT|USERENV|UPDATE|DELETE|INSERT|MERGE|LOCK)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     thread_local QHash<QString, bool> vistos;
+    thread_local int versaoVista = -1;
+    Deterministicas& d = deterministicas();
+    if (const int v = d.versao.load(); v != versaoVista) {
+        vistos.clear();
+        versaoVista = v;
+    }
     if (const auto it = vistos.constFind(sql); it != vistos.constEnd()) return it.value();
-    const bool sim = !sql.trimmed().isEmpty() && !proibido.match(sql).hasMatch();
+    bool sim = !sql.trimmed().isEmpty() && !proibido.match(sql).hasMatch();
+    if (sim) {
+        QMutexLocker l(&d.trava);
+        for (auto it = rotina.globalMatch(sql); sim && it.hasNext();)
+            sim = d.nomes.contains(it.next().captured(0).remove(QRegularExpression(QStringLiteral("\\s"))).toUpper());
+    }
     if (vistos.size() >= 1024) vistos.clear();
     vistos.insert(sql, sim);
     return sim;

@@ -6,6 +6,8 @@
 // outermost scope, so no answer outlives the action that read it.
 #include "platform/db/Types.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     static constexpr size_t kMaxRows = 32;
     // Whether the text may be answered again (reads only, nothing that changes by itself).
     static bool answersAgain(const QString& sql);
+    // Server routines whose answer depends on their arguments alone (they read and write
+    // nothing): a text that calls only these may still be answered again. Names as
+    // SCHEMA.ROUTINE or SCHEMA.PACKAGE.ROUTINE, any case.
+    static void declareDeterministic(const QStringList& routines);
     static std::shared_ptr<const Rows> find(const Connection* c, const QString& key);
     // Kept only when nothing was written since `stamp` was taken, before the query ran.
     static void keep(const Connection* c, const QString& key, std::shared_ptr<const Rows> rows, quint64 stamp);

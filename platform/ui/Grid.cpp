@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace ui {
 
@@ -32,12 +33,67 @@ public:
     }
     bool banded() const { return grid_->BandCount() > 0; }
     QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
+        // The header view forgets its measure on every reset of the rows; it is measured
+        // again only when what it measures changed.
+        std::vector<bool> ocultas(static_cast<size_t>(count()));
+        for (int i = 0; i < count(); ++i) ocultas[size_t(i)] = isSectionHidden(i);
+        if (!medidaValida_ || ocultas != ocultas_) {
+            const QString chave = medida();
+            if (chave.isEmpty() || chave != chaveMedida_) medida_ = QHeaderView::sizeHint();
+            chaveMedida_ = chave;
+            ocultas_ = std::move(ocultas);
+            medidaValida_ = !chave.isEmpty();
+        }
+        QSize s = medida_;
         if (banded()) s.setHeight(s.height() * 2);
         return s;
     }
+    void setModel(QAbstractItemModel* m) override {
+        if (QAbstractItemModel* antes = model()) antes->disconnect(this);
+        QHeaderView::setModel(m);
+        medidaValida_ = false;
+        if (!m) return;
+        const auto esquece = [this] { medidaValida_ = false; };
+        connect(m, &QAbstractItemModel::modelReset, this, esquece);
+        connect(m, &QAbstractItemModel::layoutChanged, this, esquece);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, esquece);
+        connect(m, &QAbstractItemModel::columnsInserted, this, esquece);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, esquece);
+        connect(m, &QAbstractItemModel::columnsMoved, this, esquece);
+        connect(this, &QHeaderView::sortIndicatorChanged, this, esquece);
+    }
+
+private:
+    // What the sections' measure depends on: their captions, fonts, alignment and visibility, the
+    // sort indicator, the header's font and style; empty (measure every time) when a section
+    // has an icon.
+    QString medida() const {
+        QAbstractItemModel* m = model();
+        if (!m) return {};
+        QString chave = QString::number(count()) + QLatin1Char('|') + font().key() + QLatin1Char('|') +
+                        QString::number(quintptr(style())) + QLatin1Char('|') +
+                        QString::number(isSortIndicatorShown() ? sortIndicatorSection() : -2) + QLatin1Char('|') +
+                        QString::number(int(sortIndicatorOrder()));
+        for (int i = 0; i < count(); ++i) {
+            if (!m->headerData(i, orientation(), Qt::DecorationRole).isNull()) return {};
+            const QVariant fonte = m->headerData(i, orientation(), Qt::FontRole);
+            chave += QChar(0x1e) + (isSectionHidden(i) ? QStringLiteral("-") : QStringLiteral("+")) +
+                     m->headerData(i, orientation(), Qt::DisplayRole).toString() + QChar(0x1f) +
+                     (fonte.isNull() ? QString() : fonte.value<QFont>().key()) + QChar(0x1f) +
+                     QString::number(m->headerData(i, orientation(), Qt::TextAlignmentRole).toInt());
+        }
+        return chave;
+    }
+    mutable QString chaveMedida_;
+    mutable QSize medida_;
+    mutable std::vector<bool> ocultas_;
+    mutable bool medidaValida_ = false;
 
 protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) medidaValida_ = false;
+        QHeaderView::changeEvent(e);
+    }
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         if (!banded()) return QHeaderView::paintSection(p, rect, logical);
         QHeaderView::paintSection(p, rect.adjusted(0, rect.height() / 2, 0, 0), logical);

@@ -4,34 +4,13 @@
 #include "test_dataset_fixture.h"
 
 #include "platform/db/ReadScope.h"
+#include "tests/support/ContaComandos.h"
 
 using namespace db;
 
 namespace {
 
-// The session as the queries see it, counting the statements they prepare.
-class Contadora : public Connection {
-public:
-    explicit Contadora(Connection& c) : c_(c) {}
-    std::unique_ptr<Statement> prepare(const QString& sql) override {
-        ++preparadas;
-        return c_.prepare(sql);
-    }
-    void startTransaction() override { c_.startTransaction(); }
-    void commit() override { c_.commit(); }
-    void rollback() override { c_.rollback(); }
-    bool inTransaction() const override { return c_.inTransaction(); }
-    void serverCommit() override { c_.serverCommit(); }
-    void serverRollback() override { c_.serverRollback(); }
-    Session& session() override { return c_.session(); }
-    QString driverName() const override { return c_.driverName(); }
-    QString location() const override { return c_.location(); }
-    std::unique_ptr<Connection> openSibling(const QString& u, const QString& p) override { return c_.openSibling(u, p); }
-    int preparadas = 0;
-
-private:
-    Connection& c_;
-};
+using Contadora = testing_support::ContaComandos;
 
 class LeiturasDaAcao : public DataSetTest {
 protected:
@@ -114,6 +93,19 @@ TEST_F(LeiturasDaAcao, TextsThatChangeByThemselvesAreAlwaysRead) {
     le(casos[0].sql);
     le(casos[0].sql);
     EXPECT_EQ(contadora->preparadas, antes + 2);
+}
+
+TEST_F(LeiturasDaAcao, OnlyRoutinesDeclaredDeterministicMayBeAnsweredAgain) {
+    const QString soNumero = QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc) FROM DUAL");
+    const QString calculo = QStringLiteral("SELECT palun_mat.pkg_teste.calcula ( :a ) FROM DUAL");
+    const QString misturado = QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc), PALUN.QUALQUER(1) FROM DUAL");
+    ReadScope::declareDeterministic({QStringLiteral("palun.so_numero"), QStringLiteral("PALUN_MAT.PKG_TESTE.CALCULA")});
+    EXPECT_TRUE(ReadScope::answersAgain(soNumero));
+    EXPECT_TRUE(ReadScope::answersAgain(calculo));
+    // One routine that is not declared, or a clock beside it, and the text is read every time.
+    EXPECT_FALSE(ReadScope::answersAgain(misturado));
+    EXPECT_FALSE(ReadScope::answersAgain(QStringLiteral("SELECT PALUN.SO_NUMERO(:cgc), SYSDATE FROM DUAL")));
+    EXPECT_FALSE(ReadScope::answersAgain(QStringLiteral("SELECT PALUN.SO_NUMEROS(:cgc) FROM DUAL")));
 }
 
 TEST_F(LeiturasDaAcao, ManyRowsAreAllGivenAndReadAgain) {

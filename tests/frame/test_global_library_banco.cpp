@@ -6,6 +6,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadScope.h"
+#include "tests/support/ContaComandos.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,33 @@ TEST_F(Banco, ConfigurationColumnsAndLookups) {
     EXPECT_EQ((*registro)[0].AsString(), QStringLiteral("2"));
     EXPECT_EQ((*registro)[0].ParamType(), db::ParamDirection::InputOutput);
     EXPECT_TRUE((*registro)[3].IsNull());
+}
+
+
+TEST_F(Banco, InsideOneActionALookedUpRowIsReadOnceWhicheverOfItsColumnsAreAsked) {
+    testing_support::ContaComandos conta(lib_.conn());
+    DataModule_Library->Database1.detach();
+    DataModule_Library->Database1.attach(&conta);
+    const QString empresa = QStringLiteral("PALUN_FIS.EMPRESA"), codigo = QStringLiteral("CODIGO_EMPRESA");
+    {
+        db::ReadScope acao;
+        EXPECT_EQ(BuscaCampo(empresa, QStringLiteral("NOME_FANTASIA"), codigo, {}, 2).toString(), QStringLiteral("Frigovale MS"));
+        EXPECT_EQ(BuscaCampo(QStringLiteral("palun_fis.empresa"), QStringLiteral("uf"), QStringLiteral("codigo_empresa"), {}, 2.0).toString(),
+                  QStringLiteral("MS"));
+        EXPECT_EQ(BuscaCampo(empresa, QStringLiteral("nvl(LOGOTIPO, 7)"), codigo, {}, 2).toInt(), 7) << "no logo";
+        EXPECT_TRUE(core::VarIsNull(BuscaCampo(empresa, QStringLiteral("UF"), codigo, {}, 99))) << "no row";
+        EXPECT_EQ(BuscaConfiguracao(QStringLiteral("codigo_pais_empresa")).toInt(), 1058);
+        EXPECT_FALSE(core::VarIsNull(BuscaConfiguracao(QStringLiteral("INICIO_IMPOSTO_ENTRADA_AUTO")))) << "the demo's start date";
+        EXPECT_EQ(conta.preparadas, 3) << "company 2, company 99 and the settings, each read once";
+        // Anything but a column (or NVL of one) is its own statement, as outside an action.
+        EXPECT_EQ(BuscaCampo(empresa, QStringLiteral("LOWER(UF)"), codigo, {}, 2).toString(), QStringLiteral("ms"));
+        EXPECT_THROW(BuscaCampo(empresa, QStringLiteral("NAO_EXISTE"), codigo, {}, 2), core::EDatabaseError);
+        // A write in between is seen.
+        db::execSql(conta, QStringLiteral("update palun_fis.empresa set uf = 'MT' where codigo_empresa = 2"));
+        EXPECT_EQ(BuscaCampo(empresa, QStringLiteral("UF"), codigo, {}, 2).toString(), QStringLiteral("MT"));
+    }
+    DataModule_Library->Database1.detach();
+    DataModule_Library->Database1.attach(&lib_.conn());
 }
 
 TEST_F(Banco, LookupStatementIsOneLineWithoutFilterAndTwoWithIt) {

@@ -180,6 +180,31 @@ TEST_F(ValoresItem, TheUnitCostSumsTheInvoiceAndItsComplementsOverTheFirstInvoic
     }
 }
 
+TEST_F(ValoresItem, EachStepOfTheChainTakesTheLowestNumberedComplementOfTheSameSupplier) {
+    // W (9262), Y (9263) and Y2 (9264) all complement X (5261); W is another supplier's.
+    const double x = testing_support::grava(banco->conn(), {.sequencial = 9261, .numero = 5261, .valorTotal = 100, .totalProdutos = 100},
+                                            {galoes(7261, 10, 10)});
+    const auto complemento = [&](double sequencial, double numero, double fornecedor, double valor, double item) {
+        testing_support::grava(banco->conn(), {.sequencial = sequencial, .numero = numero, .fornecedor = fornecedor, .valorTotal = valor,
+                                               .totalProdutos = valor, .notaComplemento = 5261, .serieComplemento = QStringLiteral("1")},
+                               {galoes(item, valor, 0)});
+        sql(QStringLiteral("UPDATE palun_mat.item_entrada SET valor_mercadoria = %1, quantidade_und = 0 WHERE sequencial_item_entrada = %2")
+                .arg(valor)
+                .arg(item));
+    };
+    complemento(9262, 5262, 2, 5, 7262);
+    const double y = 9263;
+    complemento(y, 5263, 1, 20, 7263);
+    complemento(9264, 5264, 1, 7, 7264);
+    for (const auto& [nota, item] : {std::pair{x, 7261.0}, std::pair{y, 7263.0}}) {
+        SCOPED_TRACE(item);
+        naTela(nota, item, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+            t.Valor_Unitario(&t);
+            EXPECT_DOUBLE_EQ(v(it, "VALOR_UNITARIO"), 12) << "(100 + 20) / 10: Y only, the supplier's lowest-numbered complement";
+        });
+    }
+}
+
 TEST_F(ValoresItem, AComplementChainThatLeadsBackEndsAtTheFirstInvoiceMetAgain) {
     // 5251 complements 5252 and 5252 complements 5251.
     const double a = testing_support::grava(banco->conn(), {.sequencial = 9251, .numero = 5251, .valorTotal = 100, .totalProdutos = 100,
