@@ -308,10 +308,15 @@ std::shared_ptr<Translation> translateText(const QString& original, Target targe
     detail::Tree tree = detail::buildTree(tokens);
     if (t->kind == StatementKind::Ddl) detail::markDdl(tree);
     detail::rewriteListagg(tree.top, target);
-    detail::markClauses(tree, t->kind, *t);
+    detail::markClauses(tree, t->kind, *t, target);
     detail::rewriteExpressions(tree.top, target);
     detail::rewriteConcat(tree.top);
     if (t->kind == StatementKind::Dml && target == Target::Sqlite) detail::wrapStoredValues(tree);
+    if (target == Target::Postgres) {
+        detail::rewritePostgres(tree, t->kind);
+        t->sql = detail::emitSql(tree, t->paramNames, QLatin1Char('$')).toStdString();
+        return t;
+    }
     t->sql = detail::emitSql(tree, t->paramNames).toStdString();
     return t;
 }
