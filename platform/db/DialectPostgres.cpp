@@ -287,6 +287,7 @@ void columnTypes(Nodes& defs) {
             continue;
         }
         if (!atStart) continue;
+        if (defs[k].isWord("COLUMN")) continue;  // ADD COLUMN name type
         atStart = false;
         const Node& first = defs[k];
         const bool column = (first.kind == NodeKind::Word || first.kind == NodeKind::Quoted) && !first.isWord("CONSTRAINT") &&
@@ -307,6 +308,16 @@ void rewriteDdl(Nodes& t) {
         if (t[i].isWord("INDEX") && t[i + 1].kind == NodeKind::Name) {
             const qsizetype dot = t[i + 1].text.indexOf(QLatin1String(".\""));
             if (dot > 0) t[i + 1].text = t[i + 1].text.mid(dot + 1);
+        }
+        // An expression among the indexed columns is parenthesised.
+        if (t[i].isWord("INDEX") && i + 4 < t.size() && t[i + 2].isWord("ON") && t[i + 4].isGroup()) {
+            std::vector<Nodes> items = arguments(t[i + 4].kids);
+            for (Nodes& item : items) {
+                const bool plain = !item.empty() && (item[0].kind == NodeKind::Word || item[0].kind == NodeKind::Quoted) &&
+                                   (item.size() == 1 || (item.size() == 2 && (item[1].isWord("ASC") || item[1].isWord("DESC"))));
+                if (!plain) item = Nodes{group(std::move(item))};
+            }
+            t[i + 4].kids = joined(std::move(items));
         }
         return;
     }

@@ -104,6 +104,8 @@ QString firstQuoted(const QString& message) {
         QString name = primary.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
         throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(oracleCase(name)));
     }
+    if (sqlstate == QLatin1String("42P07") || sqlstate == QLatin1String("42710"))
+        throw core::EDatabaseError(955, QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(primary));
     if (sqlstate == QLatin1String("3F000"))
         throw core::EDatabaseError(1435, QStringLiteral("ORA-01435: user does not exist (%1)").arg(firstQuoted(primary).toUpper()));
     if (sqlstate == QLatin1String("42P01"))
