@@ -792,10 +792,21 @@ void PostgresConnection::drainCursors(bool all) {
         if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end() && (all || !c->holdable())) c->drain();
 }
 
+// The transaction lock the embedded engine's write lock stands for: one client transaction
+// writes at a time, so that what it read stays true until it writes (a save reading MAX()+1).
+// Taken within the session's lock time-out (ORA-00054 past it), released at COMMIT or ROLLBACK.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(1346456661)";  // 'PALU'
+
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's.
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    try {
+        execRaw(kWriterLock);
+    } catch (...) {
+        Result undo(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
     clientTransaction_ = true;
 }
 
