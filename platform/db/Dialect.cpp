@@ -26,6 +26,11 @@ std::function<bool(const QString&)>& routineLookup() {
     return f;
 }
 
+QStringList& sessionTableNames() {
+    static QStringList names;
+    return names;
+}
+
 std::function<QString(const QString&, int)>& tableFunctionLookup() {
     static std::function<QString(const QString&, int)> f;
     return f;
@@ -328,7 +333,24 @@ bool isRoutine(const QString& upperQualifiedName) {
     std::shared_lock lock(lookupMutex());
     return routineLookup() && routineLookup()(upperQualifiedName);
 }
+bool isSessionTable(const QString& upperQualifiedName) {
+    std::shared_lock lock(lookupMutex());
+    return sessionTableNames().contains(upperQualifiedName);
+}
 }  // namespace detail
+
+void setSessionTables(const QStringList& names) {
+    {
+        std::unique_lock lock(lookupMutex());
+        sessionTableNames() = names;
+    }
+    clearCache();
+}
+
+QStringList sessionTables() {
+    std::shared_lock lock(lookupMutex());
+    return sessionTableNames();
+}
 
 bool isSchemaName(const QString& n) {
     return n == QLatin1String("PALUN") || n.startsWith(QLatin1String("PALUN_")) || n == QLatin1String("SYS");

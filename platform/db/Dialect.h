@@ -78,6 +78,13 @@ void setTableFunctionLookup(std::function<QString(const QString& upperQualifiedN
 // (palun.pkg_palun.get_no_insert). Set once by the server at start.
 void setRoutineLookup(std::function<bool(const QString& upperQualifiedName)> lookup);
 
+// Tables whose rows belong to the session that wrote them (Oracle's global temporary tables),
+// "SCHEMA.NAME" in upper case: on PostgreSQL statements read and write the session's own copy in
+// its temporary schema (pg_temp), which the driver makes as each session opens. Set once by the
+// server at start.
+void setSessionTables(const QStringList& upperQualifiedNames);
+QStringList sessionTables();
+
 void clearCache();
 // The bytes of the texts and translations the cache holds (bounded at a few tens of MiB).
 size_t cacheBytes();

@@ -89,4 +89,7 @@ FieldType hintOf(const Nodes& nodes, size_t from, size_t to);
 // The routine lookup's answer for a qualified name without parentheses.
 bool isRoutine(const QString& upperQualifiedName);
 
+// Whether "SCHEMA.NAME" (upper case) is one of the session tables.
+bool isSessionTable(const QString& upperQualifiedName);
+
 }  // namespace db::dialect::detail

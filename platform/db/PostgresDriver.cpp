@@ -730,7 +730,19 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
             throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: banco de dados não encontrado (%1)").arg(msg));
         throw core::EDatabaseError(12541, QStringLiteral("ORA-12541: servidor de banco de dados indisponível (%1)").arg(msg));
     }
-    return std::unique_ptr<PostgresConnection>(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
+    std::unique_ptr<PostgresConnection> session(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
+    // The session's own copies of the session tables (none before the schema has them).
+    for (const QString& table : dialect::sessionTables()) {
+        const QString schema = table.section(QLatin1Char('.'), 0, 0), name = table.section(QLatin1Char('.'), 1);
+        const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
+                                   .arg(name, schema)
+                                   .toUtf8();
+        Result r(PQexec(c, sql.constData()));
+        if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
+            field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
+            session->raise(r.release());
+    }
+    return session;
 }
 
 QString PostgresConnection::location() const { return addressWithoutPassword(address_); }

@@ -103,3 +103,35 @@ TEST(PgSchema, TheScriptsCreateTheSnapshotsTablesOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// PALUN.CLAUSULA_IN holds each session's own key lists: two workstations never see each other's,
+// and a session's rows go with it.
+TEST(PgSchema, SessionTablesArePrivateToTheSession) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    {
+        auto c = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+        server::pgschema::apply(*c);
+    }
+    auto one = database.connect(), two = database.connect();
+    const QString insert = QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:C, :N)");
+    db::execSql(*one, insert, {7, 1});
+    db::execSql(*one, insert, {7, 2});
+    db::execSql(*two, insert, {7, 3});
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM PALUN.CLAUSULA_IN WHERE CHAVE = 7");
+    EXPECT_EQ(db::selectValue(*one, count).toInt(), 2);
+    EXPECT_EQ(db::selectValue(*two, count).toInt(), 1);
+    db::execSql(*two, QStringLiteral("DELETE PALUN.CLAUSULA_IN WHERE CHAVE = 7"));
+    EXPECT_EQ(db::selectValue(*one, count).toInt(), 2);
+    one.reset();
+    auto three = database.connect();
+    EXPECT_EQ(db::selectValue(*three, count).toInt(), 0);
+    // The table itself stays empty: every row went to a session's copy.
+    auto raw = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    raw->execRaw("DO $$ BEGIN IF (SELECT COUNT(*) FROM palun.\"CLAUSULA_IN\") <> 0 THEN RAISE 'shared rows'; END IF; END $$");
+}
+
+}  // namespace
