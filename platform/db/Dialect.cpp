@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -379,7 +380,14 @@ std::string objectName(const QString& schema, const QString& name, Target target
 
 QString routineFunctionName(const QString& q) { return q.toUpper().replace(QLatin1Char('.'), QLatin1String("__")); }
 
+namespace {
+std::atomic<TranslationObserver> observer{nullptr};
+}  // namespace
+
+void observeTranslations(TranslationObserver o) { observer.store(o, std::memory_order_relaxed); }
+
 std::shared_ptr<const Translation> translate(const QString& sql, Target target) {
+    if (const TranslationObserver o = observer.load(std::memory_order_relaxed)) o(sql);
     Cache& c = cache();
     TargetCache& m = c.maps[static_cast<size_t>(target)];
     const bool heapText = sql.data_ptr().isMutable();  // literals and raw data have no buffer of their own

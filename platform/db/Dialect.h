@@ -85,6 +85,11 @@ void setRoutineLookup(std::function<bool(const QString& upperQualifiedName)> loo
 void setSessionTables(const QStringList& upperQualifiedNames);
 QStringList sessionTables();
 
+// Called with every text given to translate() (the tests gather the statements the screens issue
+// through it). Set once, before any statement.
+using TranslationObserver = void (*)(const QString& oracleSql);
+void observeTranslations(TranslationObserver observer);
+
 void clearCache();
 // The bytes of the texts and translations the cache holds (bounded at a few tens of MiB).
 size_t cacheBytes();

@@ -76,6 +76,7 @@ struct Walker {
     StatementKind kind;
     Translation& out;
     Target target = Target::Sqlite;
+    int derivedTables = 0;  // aliases given to subqueries in FROM
 
     void level(Nodes& nodes, bool query, bool outer);
     size_t selectList(Nodes& nodes, size_t from, size_t to);
@@ -273,8 +274,16 @@ void Walker::level(Nodes& nodes, bool query, bool outer) {
             if (clause == Clause::Set && setItem)
                 for (Node& k : n.kids)
                     if (k.kind == NodeKind::Name) k.role = NameRole::SetTarget;
+            // PostgreSQL 15 names every subquery in FROM: one without an alias gets one.
+            const bool derived = expectTable && target == Target::Postgres && startsQuery(n.kids);
             expectTable = setItem = false;
             visit(n);
+            if (derived) {
+                const size_t j = i + 1;
+                const bool aliased = j < nodes.size() && (nodes[j].isWord("AS") || nodes[j].kind == NodeKind::Quoted ||
+                                                          (nodes[j].kind == NodeKind::Word && !endsTableRef(nodes[j].text)));
+                if (!aliased) nodes.insert(nodes.begin() + j, word(QStringLiteral("SUBCONSULTA_%1").arg(++derivedTables)));
+            }
             continue;
         }
         const bool next2By = i + 1 < nodes.size() && nodes[i + 1].isWord("BY");

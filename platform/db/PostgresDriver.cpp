@@ -458,8 +458,6 @@ public:
     }
 
 private:
-    // Parses the text once on the server: its errors show at prepare, as on the Oracle server,
-    // and it gives the parameters' types and the columns.
     static bool typedByValues(const QString& state) {
         return state == QLatin1String("42P18") || state == QLatin1String("42P08") || state == QLatin1String("42725") ||
                state == QLatin1String("42883") || state == QLatin1String("42804");
@@ -469,16 +467,24 @@ private:
     // the types and columns it settled on, false when a parameter's type is left open or
     // ambiguous; any other error is raised.
     bool describeWith(std::vector<Oid>& types) {
+        struct Untyped {};
         const int n = int(bound_.size());
-        Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
-        if (failed(p.get())) {
-            if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE))) return false;
-            conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+        try {
+            // In a transaction, a refused text leaves it as it was.
+            conn_.guarded([&] {
+                Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
+                if (failed(p.get())) {
+                    if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE))) throw Untyped{};
+                    conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+                }
+                Result d(PQdescribePrepared(conn_.handle(), ""));
+                if (failed(d.get())) conn_.raise(d.release());
+                for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
+                readColumns(d.get());
+            });
+        } catch (const Untyped&) {
+            return false;
         }
-        Result d(PQdescribePrepared(conn_.handle(), ""));
-        if (failed(d.get())) conn_.raise(d.release());
-        for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
-        readColumns(d.get());
         return true;
     }
 
@@ -506,8 +512,11 @@ private:
             if (describeWith(tried)) return tried;
         }
         // The server's own word on it.
-        Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), int(types.size()), types.data()));
-        conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+        conn_.guarded([&] {
+            Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), int(types.size()), types.data()));
+            conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+        });
+        return types;
     }
 
     void readColumns(const PGresult* r) {
@@ -522,10 +531,15 @@ private:
 
     void fetchBatch(int size) {
         const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
-        Result r(PQexec(conn_.handle(), sql.c_str()));
-        if (failed(r.get())) {
+        Result r;
+        try {
+            conn_.guarded([&] {
+                r.reset(PQexec(conn_.handle(), sql.c_str()));
+                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+            });
+        } catch (...) {
             closeCursor();
-            conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+            throw;
         }
         if (columnsFromRows_) readColumns(r.get());
         const int got = PQntuples(r.get());

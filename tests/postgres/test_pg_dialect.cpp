@@ -177,6 +177,8 @@ TEST_F(PgDialect, ClausesAndOperators) {
          "111"},
         {"orafce's INSTR", "SELECT INSTR('abcabc', 'c', 1, 2) X FROM DUAL", "SELECT INSTR('abcabc', 'c', 1, 2) X FROM DUAL", "6"},
         {"orafce's SUBSTR from the end", "SELECT SUBSTR('abcdef', -2) X FROM DUAL", "SELECT SUBSTR('abcdef', -2) X FROM DUAL", "ef"},
+        {"a subquery in FROM without an alias", "SELECT COUNT(*) N FROM (SELECT SEQ FROM PALUN_MAT.NOTA UNION ALL SELECT 9 FROM DUAL)",
+         "SELECT COUNT(*) N FROM (SELECT SEQ FROM PALUN_MAT.\"NOTA\" NOTA UNION ALL SELECT 9 FROM DUAL) SUBCONSULTA_1", "4"},
         {"an unaliased expression is named as Oracle names it", "SELECT COUNT(*) FROM PALUN_MAT.NOTA",
          "SELECT COUNT(*) \"count(*)\" FROM PALUN_MAT.\"NOTA\" NOTA", "3"},
     });

@@ -226,6 +226,18 @@ TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {
     conn_->startTransaction();
     insert(1);
     EXPECT_THROW(insert(1), core::EDatabaseError);
+    // Refused at prepare, or by a row of a later batch: the transaction goes on.
+    EXPECT_THROW(conn_->prepare(QStringLiteral("SELECT XPTO FROM PALUN_MAT.NOTA")), core::EDatabaseError);
+    auto failing = conn_->prepare(QStringLiteral("SELECT 1 / (G - 150) X FROM GENERATE_SERIES(1, 300) G"));
+    failing->execute();
+    ASSERT_TRUE(failing->fetch());
+    try {
+        while (failing->fetch()) {
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1476) << e.Message().toStdString();
+    }
     insert(2);
     conn_->commit();
     EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA")).toString(),
