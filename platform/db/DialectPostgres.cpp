@@ -218,6 +218,22 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         n.kind = NodeKind::Raw;
         n.text.clear();
         nodes[i + 1].kids = nvl2Case(arguments(nodes[i + 1].kids));
+    } else if (w == QLatin1String("HEXTORAW")) {
+        n.text = QStringLiteral("PG_CATALOG.DECODE");
+        nodes[i + 1].kids.push_back(raw(QStringLiteral(","), QString()));
+        nodes[i + 1].kids.push_back(raw(QStringLiteral("'hex'")));
+    } else if (w == QLatin1String("SYS_CONTEXT")) {
+        // The session's id (set by the driver as the session opens) and user; nothing else.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        QString space, name;
+        if (args.size() != 2 || !literalText(args[0], space) || !literalText(args[1], name) ||
+            space.toUpper() != QLatin1String("USERENV") ||
+            (name.toUpper() != QLatin1String("SESSIONID") && name.toUpper() != QLatin1String("SESSION_USER")))
+            unsupported(QStringLiteral("SYS_CONTEXT(%1) não suportado").arg(nodes[i + 1].orig));
+        n.kind = NodeKind::Raw;
+        n.text = name.toUpper() == QLatin1String("SESSIONID") ? QStringLiteral("CAST(CURRENT_SETTING('palun.sessionid') AS NUMERIC)")
+                                                             : QStringLiteral("UPPER(SESSION_USER)");
+        nodes.erase(nodes.begin() + long(i) + 1);
     } else if (w == QLatin1String("ORA_DATE_LITERAL")) {
         n.text = QStringLiteral("CAST");
         nodes[i + 1].kids.push_back(raw(QStringLiteral("AS TIMESTAMP(0)")));

@@ -706,6 +706,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
     const QByteArray dbname = address.trimmed().toUtf8();
     const QByteArray login = user.trimmed().toLower().toUtf8();
     const QByteArray secret = password.toUtf8();
+    // SYS_CONTEXT('USERENV', 'SESSIONID') reads it on the server.
+    const qint64 sessionId = Session::newSessionId();
     QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     if (zone.isEmpty()) zone = QStringLiteral("UTC");
     const QByteArray options =
@@ -714,7 +716,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
                     option(QStringLiteral("TimeZone"), zone),
                     option(QStringLiteral("lock_timeout"), QStringLiteral("10000")),
                     option(QStringLiteral("extra_float_digits"), QStringLiteral("3")),
-                    option(QStringLiteral("client_min_messages"), QStringLiteral("warning"))}
+                    option(QStringLiteral("client_min_messages"), QStringLiteral("warning")),
+                    option(QStringLiteral("palun.sessionid"), QString::number(sessionId))}
             .join(QLatin1Char(' '))
             .toUtf8();
     std::vector<const char*> keys{"dbname"}, values{dbname.constData()};
@@ -745,6 +748,7 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
         throw core::EDatabaseError(12541, QStringLiteral("ORA-12541: servidor de banco de dados indisponível (%1)").arg(msg));
     }
     std::unique_ptr<PostgresConnection> session(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
+    session->session_.sessionId = sessionId;
     // The session's own copies of the session tables (none before the schema has them).
     for (const QString& table : dialect::sessionTables()) {
         const QString schema = table.section(QLatin1Char('.'), 0, 0), name = table.section(QLatin1Char('.'), 1);

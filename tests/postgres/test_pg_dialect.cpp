@@ -179,9 +179,16 @@ TEST_F(PgDialect, ClausesAndOperators) {
         {"orafce's SUBSTR from the end", "SELECT SUBSTR('abcdef', -2) X FROM DUAL", "SELECT SUBSTR('abcdef', -2) X FROM DUAL", "ef"},
         {"a subquery in FROM without an alias", "SELECT COUNT(*) N FROM (SELECT SEQ FROM PALUN_MAT.NOTA UNION ALL SELECT 9 FROM DUAL)",
          "SELECT COUNT(*) N FROM (SELECT SEQ FROM PALUN_MAT.\"NOTA\" NOTA UNION ALL SELECT 9 FROM DUAL) SUBCONSULTA_1", "4"},
+        {"HEXTORAW", "SELECT HEXTORAW('00FF10') X FROM DUAL", "SELECT PG_CATALOG.DECODE('00FF10', 'hex') X FROM DUAL", "00ff10"},
+        {"SYS_CONTEXT's user", "SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') X FROM DUAL",
+         "SELECT UPPER(SESSION_USER) X FROM DUAL", "PALUN_ADMIN"},
         {"an unaliased expression is named as Oracle names it", "SELECT COUNT(*) FROM PALUN_MAT.NOTA",
          "SELECT COUNT(*) \"count(*)\" FROM PALUN_MAT.\"NOTA\" NOTA", "3"},
     });
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'SESSIONID') FROM DUAL")).toLongLong(),
+              conn_->session().sessionId);
+    EXPECT_THROW(db::dialect::translate(QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'IP_ADDRESS') FROM DUAL"), Target::Postgres),
+                 core::EDatabaseError);
     auto st = conn_->prepare(QStringLiteral("SELECT COUNT(*), SEQ + 1, 'x' \"Minúsculo\" FROM PALUN_MAT.NOTA GROUP BY SEQ"));
     EXPECT_EQ(st->column(0).name, "COUNT(*)");
     EXPECT_EQ(st->column(1).name, "SEQ+1");
