@@ -55,7 +55,8 @@ struct Translation {
 //  - (PostgreSQL) placeholders $1..$n; DECODE and NVL2 become CASE (DECODE with IS NOT DISTINCT
 //    FROM), NVL COALESCE, || NULLIF(CONCAT(...), ''), SEQ.NEXTVAL nextval('SCHEMA."SEQ"'), SYSDATE
 //    the statement's time in seconds, routines SCHEMA.PKG__NAME(...), Oracle types the server's,
-//    quoted names without lower case in lower case; D and G of number masks print ',' and '.'.
+//    quoted names without lower case in lower case; D and G of number masks print ',' and '.';
+//    TRIM, SUBSTR, REPLACE, LPAD, RPAD and TRANSLATE give Null for an empty result.
 //    Date arithmetic in days, TRUNC of dates and DUAL come from the session's search path.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
 

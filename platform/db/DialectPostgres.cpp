@@ -161,6 +161,24 @@ QString foldedParts(const QString& text) {
 
 void rewriteLevel(Nodes& nodes, StatementKind kind);
 
+// f(args) -> NULLIF(f(args), ''): Oracle has no empty text, so a text function that comes out
+// empty gives Null (TRIM of blanks, SUBSTR past the end, REPLACE of everything).
+void emptyIsNull(Nodes& nodes, size_t i, const QString& function) {
+    Nodes inner;
+    inner.push_back(raw(function, QString()));
+    inner.push_back(std::move(nodes[i + 1]));
+    inner.push_back(raw(QStringLiteral(","), QString()));
+    inner.push_back(raw(QStringLiteral("''")));
+    nodes[i].text = QStringLiteral("NULLIF");
+    nodes[i + 1] = group(std::move(inner));
+}
+
+bool textFunction(const QString& w) {
+    return w == QLatin1String("TRIM") || w == QLatin1String("LTRIM") || w == QLatin1String("RTRIM") ||
+           w == QLatin1String("SUBSTR") || w == QLatin1String("LPAD") || w == QLatin1String("RPAD") ||
+           w == QLatin1String("TRANSLATE") || w == QLatin1String("REPLACE");
+}
+
 // Names and words the common passes wrote for the embedded engine.
 void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     Node& n = nodes[i];
@@ -242,9 +260,27 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         std::vector<Nodes> args = arguments(nodes[i + 1].kids);
         if (args.size() == 2) std::swap(args[0], args[1]);
         nodes[i + 1].kids = joined(std::move(args));
-        n.text = w.endsWith(QLatin1String("LEADING")) ? QStringLiteral("LTRIM")
-                 : w.endsWith(QLatin1String("TRAILING")) ? QStringLiteral("RTRIM")
-                                                           : QStringLiteral("BTRIM");
+        emptyIsNull(nodes, i, w.endsWith(QLatin1String("LEADING"))    ? QStringLiteral("LTRIM")
+                              : w.endsWith(QLatin1String("TRAILING")) ? QStringLiteral("RTRIM")
+                                                                      : QStringLiteral("BTRIM"));
+    } else if (n.kind == NodeKind::Word && textFunction(w)) {
+        if (w == QLatin1String("REPLACE")) {
+            // REPLACE(x, s [, r]): a missing or Null replacement takes the text away.
+            std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+            if (args.size() == 2) {
+                args.push_back(Nodes{raw(QStringLiteral("''"), QString())});
+            } else if (args.size() == 3) {
+                Nodes r;
+                r.push_back(raw(QStringLiteral("COALESCE"), QString()));
+                Nodes inner = std::move(args[2]);
+                inner.push_back(raw(QStringLiteral(","), QString()));
+                inner.push_back(raw(QStringLiteral("''")));
+                r.push_back(group(std::move(inner)));
+                args[2] = std::move(r);
+            }
+            nodes[i + 1].kids = joined(std::move(args));
+        }
+        emptyIsNull(nodes, i, w);
     } else if (w == QLatin1String("CAST")) {
         Nodes& kids = nodes[i + 1].kids;
         for (size_t k = 0; k + 1 < kids.size(); ++k)
