@@ -263,6 +263,23 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         emptyIsNull(nodes, i, w.endsWith(QLatin1String("LEADING"))    ? QStringLiteral("LTRIM")
                               : w.endsWith(QLatin1String("TRAILING")) ? QStringLiteral("RTRIM")
                                                                       : QStringLiteral("BTRIM"));
+    } else if (n.kind == NodeKind::Word && (w == QLatin1String("GREATEST") || w == QLatin1String("LEAST"))) {
+        // Oracle's answer is Null when any argument is; the server's skips them.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        Nodes out;
+        out.push_back(raw(QStringLiteral("CASE WHEN"), QString()));
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (k) out.push_back(raw(QStringLiteral("OR")));
+            out.push_back(wrapped(args[k]));
+            out.push_back(raw(QStringLiteral("IS NULL")));
+        }
+        out.push_back(raw(QStringLiteral("THEN NULL ELSE")));
+        out.push_back(raw(w));
+        out.push_back(group(joined(std::move(args))));
+        out.push_back(raw(QStringLiteral("END")));
+        n.kind = NodeKind::Raw;
+        n.text.clear();
+        nodes[i + 1].kids = std::move(out);
     } else if (n.kind == NodeKind::Word && textFunction(w)) {
         if (w == QLatin1String("REPLACE")) {
             // REPLACE(x, s [, r]): a missing or Null replacement takes the text away.

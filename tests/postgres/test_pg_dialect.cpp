@@ -183,6 +183,14 @@ TEST_F(PgDialect, ClausesAndOperators) {
         {"CAST to Oracle types", "SELECT CAST(VALOR AS NUMBER(5)) || CAST(SEQ AS VARCHAR2(3)) X FROM PALUN_MAT.NOTA WHERE SEQ = 1",
          "SELECT NULLIF(CONCAT(CAST(VALOR AS NUMERIC(5)), CAST(SEQ AS VARCHAR(3))), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1",
          "111"},
+        {"GREATEST with a Null is Null", "SELECT NVL(GREATEST(VALOR, 15), -1) X FROM PALUN_MAT.NOTA WHERE SEQ = 3",
+         "SELECT COALESCE((CASE WHEN (VALOR) IS NULL OR (15) IS NULL THEN NULL ELSE GREATEST(VALOR, 15) END), -1) X "
+         "FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 3",
+         "-1"},
+        {"LEAST of values", "SELECT LEAST(VALOR, 15) X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
+         "SELECT (CASE WHEN (VALOR) IS NULL OR (15) IS NULL THEN NULL ELSE LEAST(VALOR, 15) END) X FROM PALUN_MAT.\"NOTA\" NOTA "
+         "WHERE SEQ = 2",
+         "15"},
         {"orafce's INSTR", "SELECT INSTR('abcabc', 'c', 1, 2) X FROM DUAL", "SELECT INSTR('abcabc', 'c', 1, 2) X FROM DUAL", "6"},
         {"orafce's SUBSTR from the end", "SELECT SUBSTR('abcdef', -2) X FROM DUAL", "SELECT NULLIF(SUBSTR('abcdef', -2), '') X FROM DUAL", "ef"},
         {"a subquery in FROM without an alias", "SELECT COUNT(*) N FROM (SELECT SEQ FROM PALUN_MAT.NOTA UNION ALL SELECT 9 FROM DUAL)",
