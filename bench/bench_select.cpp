@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/OurScroll.h"
 #include "bench/RawScroll.h"
 
 namespace {
@@ -70,21 +71,7 @@ BENCHMARK(BM_SelectRawSqliteCopied)->Unit(benchmark::kMillisecond);
 void BM_SelectOurLayer(benchmark::State& state) {
     auto c = db::sqlite::SqliteConnection::open(fixture().path);
     auto st = c->prepare(QString::fromLatin1(kSelect));
-    for (auto _ : state) {
-        st->execute();
-        qint64 sum = 0;
-        db::Variant row[5];
-        while (st->fetch()) {
-            st->readRow(row);
-            sum += row[0].toLongLong();
-            sum += static_cast<const QString*>(row[1].constData())->size();
-            sum += static_cast<qint64>(row[2].toDouble());
-            sum += static_cast<qint64>(row[3].value<core::TDateTime>().value);
-            sum += static_cast<const QString*>(row[4].constData())->size();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    ScrollOurLayer(state, *st, kRows);
 }
 BENCHMARK(BM_SelectOurLayer)->Unit(benchmark::kMillisecond);
 

@@ -57,6 +57,7 @@ set(PALUN_UNITY_ALONE
   tests/proxies/test_destruction.cpp
   tests/proxies/test_registration.cpp
   tests/server/test_concurrent_saves.cpp
+  tests/postgres/test_pg_concurrency.cpp
   tests/server/test_sequences.cpp
   tests/xmlimport/test_importacao_anterior_gravacao.cpp
   xmlimport/DeParaAnterior_Gravacao.cpp

@@ -17,6 +17,8 @@ phase() {
 }
 report() {
   local rc=$?
+  # The PostgreSQL suites' cluster (a ctest fixture starts and stops it): gone also after an interruption.
+  bash scripts/pg-cluster.sh stop build/test-home/pg >/dev/null 2>&1 || true
   echo
   echo "test.sh: $(nproc) cores$(command -v taskset >/dev/null && printf ' (affinity %s)' "$(taskset -cp $$ | sed 's/.*: //')")"
   local line
@@ -73,5 +75,7 @@ sanitizer_tests() {
 }
 phase sanitizer-tests sanitizer_tests
 
+# The suites labelled postgres run against a throwaway PostgreSQL cluster, which ctest starts
+# (scripts/pg-cluster.sh, fixture pg_cluster) only when one of them is selected.
 phase tests ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 \
   --output-junit ctest-junit.xml

@@ -95,24 +95,34 @@ qint64 numberAfter(const std::vector<Token>& sig, size_t i) {
     return sign * sig[i].text.toLongLong();
 }
 
+}  // namespace
+
 // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY m] [other options ignored]
-void createSequence(const std::vector<Token>& sig, const QString& databasePath) {
+SequenceDefinition sequenceDefinition(const QString& statement) {
+    const auto sig = db::sql::significant(db::sql::tokenize(statement));
     if (sig.size() < 3) throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE sem nome"));
-    QString schemaName = QStringLiteral("PALUN");
-    QString name = sig[2].identifier();
+    SequenceDefinition d;
+    d.schema = QStringLiteral("PALUN");
+    d.name = sig[2].identifier();
     size_t i = 3;
     if (i + 1 < sig.size() && sig[i].isOp(".")) {
-        schemaName = name;
-        name = sig[i + 1].identifier();
+        d.schema = d.name;
+        d.name = sig[i + 1].identifier();
         i += 2;
     }
-    qint64 start = 1, increment = 1;
     for (; i + 1 < sig.size(); ++i) {
-        if (sig[i].isWord("START") && sig[i + 1].isWord("WITH")) start = numberAfter(sig, i + 2);
-        if (sig[i].isWord("INCREMENT") && sig[i + 1].isWord("BY")) increment = numberAfter(sig, i + 2);
+        if (sig[i].isWord("START") && sig[i + 1].isWord("WITH")) d.start = numberAfter(sig, i + 2);
+        if (sig[i].isWord("INCREMENT") && sig[i + 1].isWord("BY")) d.increment = numberAfter(sig, i + 2);
     }
-    if (increment == 0) throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE %1: INCREMENT BY 0").arg(name));
-    sequences::create(databasePath, schemaName, name, start, increment);
+    if (d.increment == 0) throw core::EDatabaseError(QStringLiteral("CREATE SEQUENCE %1: INCREMENT BY 0").arg(d.name));
+    return d;
+}
+
+namespace {
+
+void createSequence(const QString& statement, const QString& databasePath) {
+    const SequenceDefinition d = sequenceDefinition(statement);
+    sequences::create(databasePath, d.schema, d.name, d.start, d.increment);
 }
 
 // Rewrites SCHEMA . NAME (identifiers around a dot, the first a schema) to the engine's name,
@@ -134,17 +144,21 @@ QString renamed(const std::vector<Token>& tokens) {
     return out;
 }
 
+}  // namespace
+
 // ALTER TABLE t ADD (c1 type, c2 type) -> one ADD COLUMN per column, as the engine wants them.
 QStringList alterTableAdd(const QString& text) {
     const auto tokens = db::sql::tokenize(text);
     const auto sig = db::sql::significant(tokens);
-    if (sig.size() < 5 || !sig[3].isWord("ADD") || !sig[4].isOp("(")) return {text};
-    const QString head = text.left(sig[3].offset);
+    size_t add = 3;  // after the table's name, which may be SCHEMA . NAME
+    while (add + 1 < sig.size() && add < 6 && !sig[add].isWord("ADD")) ++add;
+    if (add + 1 >= sig.size() || !sig[add].isWord("ADD") || !sig[add + 1].isOp("(")) return {text};
+    const QString head = text.left(sig[add].offset);
     QStringList out;
     QString column;
     int depth = 0;
     for (const Token& t : tokens) {
-        if (t.offset <= sig[4].offset) continue;
+        if (t.offset <= sig[add + 1].offset) continue;
         if (t.isOp("(")) ++depth;
         if (t.isOp(")") && depth-- == 0) break;
         if (t.isOp(",") && depth == 0) {
@@ -157,6 +171,8 @@ QStringList alterTableAdd(const QString& text) {
     if (!column.trimmed().isEmpty()) out << head + QStringLiteral("ADD COLUMN ") + column.trimmed();
     return out;
 }
+
+namespace {
 
 // A table kept in the side file is created there, and so are its indexes.
 QString placed(const QString& text) {
@@ -195,7 +211,7 @@ QStringList engineStatements(const QString& statement, const QString& databasePa
     const auto tokens = db::sql::tokenize(statement);
     const auto sig = db::sql::significant(tokens);
     if (sig.size() >= 2 && sig[0].isWord("CREATE") && sig[1].isWord("SEQUENCE")) {
-        createSequence(sig, databasePath);
+        createSequence(statement, databasePath);
         return {};
     }
     const QString text = placed(renamed(tokens));

@@ -17,6 +17,16 @@ QStringList apply(sqlite3* db, const QString& databasePath, const QString& folde
 // Empty for a CREATE SEQUENCE, which goes to the sequence store at once.
 QStringList engineStatements(const QString& statement, const QString& databasePath);
 
+// What a CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY m] asks (other options ignored).
+struct SequenceDefinition {
+    QString schema, name;
+    qint64 start = 1, increment = 1;
+};
+SequenceDefinition sequenceDefinition(const QString& createSequence);
+
+// ALTER TABLE t ADD (c1 type, c2 type) as one ALTER TABLE t ADD COLUMN c type each; any other text as it is.
+QStringList alterTableAdd(const QString& text);
+
 // The same on a file of its own handle; creates the file when asked.
 QStringList applyToFile(const QString& databasePath, bool create,
                         const QString& folder = QStringLiteral(":/server/schema"));

@@ -99,6 +99,7 @@ void install() {
         db::dialect::setRoutineLookup([](const QString& name) { return Registry::instance().hasRoutine(name); });
         db::dialect::setTableFunctionLookup(
             [](const QString& name, int argCount) { return Registry::instance().tableFunction(name, argCount); });
+        db::dialect::setSessionTables(session::privateTableNames());
     });
 }
 

@@ -36,6 +36,12 @@ void executa(sqlite3* db, const QString& sql) {
 
 }  // namespace
 
+QStringList privateTableNames() {
+    QStringList names;
+    for (const char* nome : kTabelas) names << QLatin1String(nome);
+    return names;
+}
+
 void createPrivateTables(sqlite3* db) {
     static const QRegularExpression tabela(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indice(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),

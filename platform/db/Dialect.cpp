@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -24,6 +25,11 @@ std::shared_mutex& lookupMutex() {
 std::function<bool(const QString&)>& routineLookup() {
     static std::function<bool(const QString&)> f;
     return f;
+}
+
+QStringList& sessionTableNames() {
+    static QStringList names;
+    return names;
 }
 
 std::function<QString(const QString&, int)>& tableFunctionLookup() {
@@ -308,10 +314,15 @@ std::shared_ptr<Translation> translateText(const QString& original, Target targe
     detail::Tree tree = detail::buildTree(tokens);
     if (t->kind == StatementKind::Ddl) detail::markDdl(tree);
     detail::rewriteListagg(tree.top, target);
-    detail::markClauses(tree, t->kind, *t);
+    detail::markClauses(tree, t->kind, *t, target);
     detail::rewriteExpressions(tree.top, target);
     detail::rewriteConcat(tree.top);
     if (t->kind == StatementKind::Dml && target == Target::Sqlite) detail::wrapStoredValues(tree);
+    if (target == Target::Postgres) {
+        detail::rewritePostgres(tree, t->kind);
+        t->sql = detail::emitSql(tree, t->paramNames, QLatin1Char('$')).toStdString();
+        return t;
+    }
     t->sql = detail::emitSql(tree, t->paramNames).toStdString();
     return t;
 }
@@ -323,7 +334,24 @@ bool isRoutine(const QString& upperQualifiedName) {
     std::shared_lock lock(lookupMutex());
     return routineLookup() && routineLookup()(upperQualifiedName);
 }
+bool isSessionTable(const QString& upperQualifiedName) {
+    std::shared_lock lock(lookupMutex());
+    return sessionTableNames().contains(upperQualifiedName);
+}
 }  // namespace detail
+
+void setSessionTables(const QStringList& names) {
+    {
+        std::unique_lock lock(lookupMutex());
+        sessionTableNames() = names;
+    }
+    clearCache();
+}
+
+QStringList sessionTables() {
+    std::shared_lock lock(lookupMutex());
+    return sessionTableNames();
+}
 
 bool isSchemaName(const QString& n) {
     return n == QLatin1String("PALUN") || n.startsWith(QLatin1String("PALUN_")) || n == QLatin1String("SYS");
@@ -352,7 +380,14 @@ std::string objectName(const QString& schema, const QString& name, Target target
 
 QString routineFunctionName(const QString& q) { return q.toUpper().replace(QLatin1Char('.'), QLatin1String("__")); }
 
+namespace {
+std::atomic<TranslationObserver> observer{nullptr};
+}  // namespace
+
+void observeTranslations(TranslationObserver o) { observer.store(o, std::memory_order_relaxed); }
+
 std::shared_ptr<const Translation> translate(const QString& sql, Target target) {
+    if (const TranslationObserver o = observer.load(std::memory_order_relaxed)) o(sql);
     Cache& c = cache();
     TargetCache& m = c.maps[static_cast<size_t>(target)];
     const bool heapText = sql.data_ptr().isMutable();  // literals and raw data have no buffer of their own

@@ -41,7 +41,8 @@ struct Translation {
 //    groups, CASE blocks and their * and / runs; + and - bind looser than || here.
 //  - every / becomes "* 1.0 /" (Oracle divides exactly); '' is NULL; MINUS is EXCEPT.
 //  - ORDER BY items get Oracle's null placement (NULLS LAST ascending, NULLS FIRST descending).
-//  - OFFSET/FETCH FIRST become LIMIT/OFFSET; FOR UPDATE is dropped (SQLite locks the file on write).
+//  - OFFSET/FETCH FIRST become LIMIT/OFFSET; FOR UPDATE is dropped (SQLite locks the file on write),
+//    PostgreSQL keeps it (OF naming the tables, WAIT n left to the session's lock time-out).
 //  - unaliased select items other than plain columns are named as Oracle names them: the
 //    expression's text, upper case, without blanks ("COUNT(*)").
 //  - (SQLite) each value of INSERT ... VALUES and UPDATE ... SET col = expr becomes
@@ -51,6 +52,12 @@ struct Translation {
 //  - refused: (+) joins, ROWNUM, CONNECT BY, START WITH, PRIOR, MERGE, TABLE(...) of other than a
 //    table function of the server, RETURNING,
 //    PIVOT, ALTER TABLE ADD of several columns.
+//  - (PostgreSQL) placeholders $1..$n; DECODE and NVL2 become CASE (DECODE with IS NOT DISTINCT
+//    FROM), NVL COALESCE, || NULLIF(CONCAT(...), ''), SEQ.NEXTVAL nextval('SCHEMA."SEQ"'), SYSDATE
+//    the statement's time in seconds, routines SCHEMA.PKG__NAME(...), Oracle types the server's,
+//    quoted names without lower case in lower case; D and G of number masks print ',' and '.';
+//    TRIM, SUBSTR, REPLACE, LPAD, RPAD and TRANSLATE give Null for an empty result.
+//    Date arithmetic in days, TRUNC of dates and DUAL come from the session's search path.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
 
 // Engine name of a schema-qualified object: PALUN_MAT.NOTA_ENTRADA -> "PALUN_MAT.NOTA_ENTRADA".
@@ -71,6 +78,18 @@ void setTableFunctionLookup(std::function<QString(const QString& upperQualifiedN
 // Asked for a qualified name that could be a routine called without parentheses
 // (palun.pkg_palun.get_no_insert). Set once by the server at start.
 void setRoutineLookup(std::function<bool(const QString& upperQualifiedName)> lookup);
+
+// Tables whose rows belong to the session that wrote them (Oracle's global temporary tables),
+// "SCHEMA.NAME" in upper case: on PostgreSQL statements read and write the session's own copy in
+// its temporary schema (pg_temp), which the driver makes as each session opens. Set once by the
+// server at start.
+void setSessionTables(const QStringList& upperQualifiedNames);
+QStringList sessionTables();
+
+// Called with every text given to translate() (the tests gather the statements the screens issue
+// through it). Set once, before any statement.
+using TranslationObserver = void (*)(const QString& oracleSql);
+void observeTranslations(TranslationObserver observer);
 
 void clearCache();
 // The bytes of the texts and translations the cache holds (bounded at a few tens of MiB).

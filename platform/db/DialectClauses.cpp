@@ -75,6 +75,8 @@ enum class TableUse { From, Target, Insert };
 struct Walker {
     StatementKind kind;
     Translation& out;
+    Target target = Target::Sqlite;
+    int derivedTables = 0;  // aliases given to subqueries in FROM
 
     void level(Nodes& nodes, bool query, bool outer);
     size_t selectList(Nodes& nodes, size_t from, size_t to);
@@ -82,6 +84,7 @@ struct Walker {
     size_t limit(Nodes& nodes, size_t start);
     size_t tableRef(Nodes& nodes, size_t i, TableUse use);
     void dropForUpdate(Nodes& nodes, size_t start);
+    void keepForUpdate(Nodes& nodes, size_t start);
     void visit(Node& n) {
         if (n.isGroup()) level(n.kids, startsQuery(n.kids), false);
     }
@@ -202,7 +205,7 @@ size_t Walker::limit(Nodes& nodes, size_t start) {
     if (!any) return start + 1;
     Nodes repl;
     repl.push_back(word(QStringLiteral("LIMIT"), nodes[start].pre));
-    if (count.empty()) count.push_back(raw(QStringLiteral("-1")));
+    if (count.empty()) count.push_back(raw(target == Target::Postgres ? QStringLiteral("ALL") : QStringLiteral("-1")));
     if (count.front().pre.isEmpty()) count.front().pre = QStringLiteral(" ");
     for (Node& n : count) repl.push_back(std::move(n));
     if (!offset.empty()) {
@@ -224,6 +227,37 @@ void Walker::dropForUpdate(Nodes& nodes, size_t start) {
     if (!comments.isEmpty()) nodes.push_back(raw(QString(), comments));
 }
 
+// PostgreSQL locks the rows: FOR UPDATE [OF a.col, ...] [NOWAIT | SKIP LOCKED] stays, OF naming
+// the tables (aliases) of the columns; a column without its table locks every table of the
+// query. WAIT n gives way to the session's lock time-out.
+void Walker::keepForUpdate(Nodes& nodes, size_t start) {
+    size_t k = start + 2;
+    if (k < nodes.size() && nodes[k].isWord("OF")) {
+        QStringList tables;
+        bool all = false;
+        size_t j = k + 1;
+        for (; j < nodes.size(); ++j) {
+            const Node& n = nodes[j];
+            if (n.isOp(",")) continue;
+            if (n.kind == NodeKind::Name && n.parts.size() == 2) {
+                const QString t = upperPart(n.parts[0]);
+                if (!tables.contains(t)) tables << t;
+            } else if (n.kind == NodeKind::Word && !n.isWord("NOWAIT") && !n.isWord("WAIT") && !n.isWord("SKIP")) {
+                all = true;
+            } else {
+                break;
+            }
+        }
+        nodes.erase(nodes.begin() + k, nodes.begin() + j);
+        if (!all && !tables.isEmpty()) {
+            nodes.insert(nodes.begin() + k, word(QStringLiteral("OF")));
+            nodes.insert(nodes.begin() + k + 1, raw(tables.join(QStringLiteral(", "))));
+            k += 2;
+        }
+    }
+    if (k < nodes.size() && nodes[k].isWord("WAIT")) nodes.erase(nodes.begin() + k, nodes.begin() + std::min(nodes.size(), k + 2));
+}
+
 void Walker::level(Nodes& nodes, bool query, bool outer) {
     enum class Clause { None, Select, From, Update, Set, Delete, Insert, Other };
     Clause clause = Clause::None;
@@ -240,8 +274,16 @@ void Walker::level(Nodes& nodes, bool query, bool outer) {
             if (clause == Clause::Set && setItem)
                 for (Node& k : n.kids)
                     if (k.kind == NodeKind::Name) k.role = NameRole::SetTarget;
+            // PostgreSQL 15 names every subquery in FROM: one without an alias gets one.
+            const bool derived = expectTable && target == Target::Postgres && startsQuery(n.kids);
             expectTable = setItem = false;
             visit(n);
+            if (derived) {
+                const size_t j = i + 1;
+                const bool aliased = j < nodes.size() && (nodes[j].isWord("AS") || nodes[j].kind == NodeKind::Quoted ||
+                                                          (nodes[j].kind == NodeKind::Word && !endsTableRef(nodes[j].text)));
+                if (!aliased) nodes.insert(nodes.begin() + j, word(QStringLiteral("SUBCONSULTA_%1").arg(++derivedTables)));
+            }
             continue;
         }
         const bool next2By = i + 1 < nodes.size() && nodes[i + 1].isWord("BY");
@@ -319,7 +361,8 @@ void Walker::level(Nodes& nodes, bool query, bool outer) {
             }
             if (w == QLatin1String("FOR") && i + 1 < nodes.size() && nodes[i + 1].isWord("UPDATE")) {
                 closeSelect(i);
-                dropForUpdate(nodes, i);
+                if (target == Target::Postgres) keepForUpdate(nodes, i);
+                else dropForUpdate(nodes, i);
                 break;
             }
             if (w == QLatin1String("FETCH") || w == QLatin1String("OFFSET")) {
@@ -348,8 +391,8 @@ void Walker::level(Nodes& nodes, bool query, bool outer) {
 
 }  // namespace
 
-void markClauses(Tree& tree, StatementKind kind, Translation& out) {
-    Walker w{kind, out};
+void markClauses(Tree& tree, StatementKind kind, Translation& out, Target target) {
+    Walker w{kind, out, target};
     w.level(tree.top, true, kind == StatementKind::Query);
 }
 

@@ -18,9 +18,12 @@ QString identOf(const QString& p) {
     return p.mid(1, p.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
-QString objectText(const QString& schema, const QString& namePart, Target target) {
+QString objectText(const QString& schema, const QString& namePart, Target target, bool ddl = false) {
     QString name = identOf(namePart);
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    // A session's own rows: its copy of the table in its temporary schema (DDL names the table itself).
+    if (target == Target::Postgres && !ddl && isSessionTable(schema + QLatin1Char('.') + name))
+        return QLatin1String("pg_temp.\"") + name + QLatin1Char('"');
     if (target == Target::Postgres) return schema + QLatin1String(".\"") + name + QLatin1Char('"');
     return QLatin1Char('"') + schema + QLatin1Char('.') + name + QLatin1Char('"');
 }
@@ -66,7 +69,8 @@ void resolveName(Node& n, bool call, Target target) {
         if (size != 2) unsupported(QStringLiteral("nome de objeto inválido: %1").arg(n.orig));
         if (master && n.role == NameRole::DdlObject) unsupported(QStringLiteral("DDL pelo database link: %1").arg(n.orig));
         // The master database is attached to the session under the link's name.
-        n.text = (master ? n.link + QLatin1Char('.') : QString()) + objectText(up[0], p[1], target);
+        n.text = (master ? n.link + QLatin1Char('.') : QString()) +
+                 objectText(up[0], p[1], target, n.role == NameRole::DdlObject);
         return;
     }
     if (master) unsupported(QStringLiteral("database link fora de tabela ou sequência: %1").arg(n.orig));

@@ -65,19 +65,48 @@ void rewriteListagg(Nodes& nodes, Target target) {
             args.erase(args.begin());
             if (!args.empty()) args.front().pre.clear();
         }
+        // Commas of the source, or the one written for a missing separator.
+        auto virgula = [](const Node& a) { return a.isOp(",") || (a.kind == NodeKind::Raw && a.text == QLatin1String(",")); };
         bool separador = false;
-        for (const Node& a : args) separador = separador || a.isOp(",");
+        for (const Node& a : args) separador = separador || virgula(a);
         if (!separador) {
             args.push_back(raw(QStringLiteral(","), QString()));
-            args.push_back(raw(QStringLiteral("NULL")));
+            args.push_back(raw(target == Target::Postgres ? QStringLiteral("''") : QStringLiteral("NULL")));
         }
         std::vector<Chave> ordem = chaves(nodes[i + 4].kids);
-        if (target == Target::Postgres) {
+        if (target == Target::Postgres && distintos) {
+            // The server orders a DISTINCT aggregate only by its own argument: the value itself,
+            // aggregated as it is (numbers in their order) and written out with the separator.
+            Nodes valor;
+            size_t k = 0;
+            while (k < args.size() && !virgula(args[k])) valor.push_back(std::move(args[k++]));
+            if (ordem.size() != 1 || sourceText(ordem[0].expressao, 0, ordem[0].expressao.size()).toUpper() !=
+                                         sourceText(valor, 0, valor.size()).toUpper())
+                unsupported(QStringLiteral("LISTAGG(DISTINCT x) no PostgreSQL só ordenado pelo próprio x"));
+            Nodes agregado;
+            agregado.push_back(raw(QStringLiteral("DISTINCT"), QString()));
+            for (Node& v : valor) agregado.push_back(std::move(v));
+            agregado.push_back(raw(QStringLiteral("ORDER BY")));
+            for (Node& e : ordem[0].expressao) agregado.push_back(std::move(e));
+            agregado.push_back(raw(ordem[0].desc ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+            agregado.push_back(raw(ordem[0].nullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST")));
+            Nodes texto;
+            texto.push_back(raw(QStringLiteral("ARRAY_AGG"), QString()));
+            texto.push_back(group(std::move(agregado)));
+            for (; k < args.size(); ++k) texto.push_back(std::move(args[k]));
+            Nodes novo;
+            novo.push_back(raw(QStringLiteral("ARRAY_TO_STRING"), QString()));
+            novo.push_back(group(std::move(texto)));
+            novo.push_back(raw(QStringLiteral(","), QString()));
+            novo.push_back(raw(QStringLiteral("''")));
+            args = std::move(novo);
+            n.text = QStringLiteral("NULLIF");
+        } else if (target == Target::Postgres) {
             n.text = QStringLiteral("STRING_AGG");
             // The value as text, the separator, then the order.
             Nodes valor;
             size_t k = 0;
-            while (k < args.size() && !args[k].isOp(",")) valor.push_back(std::move(args[k++]));
+            while (k < args.size() && !virgula(args[k])) valor.push_back(std::move(args[k++]));
             Nodes novo;
             novo.push_back(raw(distintos ? QStringLiteral("DISTINCT CAST(") : QStringLiteral("CAST("), QString()));
             for (Node& v : valor) novo.push_back(std::move(v));

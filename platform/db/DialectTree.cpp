@@ -118,8 +118,10 @@ bool wordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-// Parameter name -> its ?n number.
-using ParamNumbers = QHash<QString, int>;
+// Parameter name -> its ?n number, and the engine's mark before the number.
+struct ParamNumbers : QHash<QString, int> {
+    QChar mark = QLatin1Char('?');
+};
 
 void emitNodes(const Nodes& nodes, const ParamNumbers& params, QString& out);
 
@@ -142,7 +144,7 @@ void emitNode(const Node& n, const ParamNumbers& params, QString& out) {
         out += QLatin1Char(')');
         break;
     case NodeKind::Param:
-        emitText(n.pre, QLatin1Char('?') + QString::number(params.value(n.text)), out);
+        emitText(n.pre, params.mark + QString::number(params.value(n.text)), out);
         break;
     default: emitText(n.pre, n.text, out); break;
     }
@@ -200,8 +202,9 @@ QString sourceText(const Nodes& nodes, size_t from, size_t to) {
     return s;
 }
 
-QString emitSql(const Tree& tree, const QStringList& paramNames) {
+QString emitSql(const Tree& tree, const QStringList& paramNames, QChar mark) {
     ParamNumbers numbers;
+    numbers.mark = mark;
     numbers.reserve(paramNames.size());
     for (int i = 0; i < paramNames.size(); ++i) numbers.insert(paramNames[i], i + 1);
     QString out;

@@ -63,19 +63,23 @@ Tree buildTree(const std::vector<sql::Token>& tokens);
 // Source text of nodes without whitespace or comments, as Oracle names an expression column.
 QString sourceText(const Nodes& nodes, size_t from, size_t to);
 
-// Writes the tree out; parameters become ?n by their position in names.
-QString emitSql(const Tree& tree, const QStringList& paramNames);
+// Writes the tree out; parameters become ?n (PostgreSQL: $n) by their position in names.
+QString emitSql(const Tree& tree, const QStringList& paramNames, QChar mark = QLatin1Char('?'));
 
 // Passes, in the order they run.
 // LISTAGG(x, sep) WITHIN GROUP (ORDER BY k [ASC|DESC] [NULLS FIRST|LAST], ...): SQLite gets the
 // aggregate ORA_LISTAGG(x, sep, k, 'A'|'D', 'F'|'L', ...) (ORA_LISTAGG_DISTINCT for LISTAGG(DISTINCT x ...)),
 // PostgreSQL STRING_AGG(... ORDER BY ...).
 void rewriteListagg(Nodes& nodes, Target target);
-void markClauses(Tree& tree, StatementKind kind, Translation& out);  // roles, aliases, ORDER BY, limits
+void markClauses(Tree& tree, StatementKind kind, Translation& out,
+                 Target target = Target::Sqlite);                   // roles, aliases, ORDER BY, limits
 void markDdl(Tree& tree);                                           // object names, types, defaults
 void rewriteExpressions(Nodes& nodes, Target target);               // names, functions, literals, division
 void rewriteConcat(Nodes& nodes);                                   // || into ORA_CONCAT(...)
 void wrapStoredValues(Tree& tree);                                  // INSERT/UPDATE values into ORA_STORE(...)
+// PostgreSQL: the driver's ORA_ functions and the Oracle built-ins without a server counterpart
+// into the server's own forms (DECODE, NVL, NVL2, ||, sequences, SYSDATE, types, ...).
+void rewritePostgres(Tree& tree, StatementKind kind);
 
 // Column hint of one select-list item (alias removed).
 FieldType hintOf(const Nodes& nodes, size_t from, size_t to);
@@ -84,5 +88,8 @@ FieldType hintOf(const Nodes& nodes, size_t from, size_t to);
 
 // The routine lookup's answer for a qualified name without parentheses.
 bool isRoutine(const QString& upperQualifiedName);
+
+// Whether "SCHEMA.NAME" (upper case) is one of the session tables.
+bool isSessionTable(const QString& upperQualifiedName);
 
 }  // namespace db::dialect::detail

@@ -1,6 +1,7 @@
 #include "platform/db/ServerHooks.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <mutex>
 #include <utility>
@@ -31,6 +32,8 @@ void setServerClock(std::function<core::TDateTime()> c) { clock() = std::move(c)
 Connector setConnector(Connector c) { return std::exchange(connector(), std::move(c)); }
 
 std::unique_ptr<Connection> connect(const QString& server, const QString& user, const QString& password) {
+    // A PostgreSQL server logs its users in itself.
+    if (postgres::isAddress(server)) return postgres::PostgresConnection::open(server, user, password);
     if (!connector()) throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: nenhum servidor de banco de dados disponível"));
     return connector()(server, user, password);
 }

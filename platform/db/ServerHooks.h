@@ -29,7 +29,8 @@ const ServerHooks& serverHooks();
 core::TDateTime serverNow();
 void setServerClock(std::function<core::TDateTime()> clock);  // empty: the local clock
 
-// Opens a new session on a server by its name (the embedded database file).
+// Opens a new session on a server by its name: the embedded database file through the
+// connector, or a PostgreSQL address ("postgresql://...", "host=... dbname=...") through its driver.
 using Connector = std::function<std::unique_ptr<Connection>(const QString& server, const QString& user,
                                                             const QString& password)>;
 // Returns the connector it replaces.

@@ -1,5 +1,5 @@
 // One workstation saving numbered rows, for the tests and benchmarks of concurrent saves:
-//   save_worker FILE USER PASSWORD MODE COUNT TAG
+//   save_worker FILE USER PASSWORD MODE COUNT TAG   (FILE may be a PostgreSQL address)
 // Each save reads the highest number and writes the next one, as the invoice saves do:
 //   client  a client transaction (read, then write, then commit)
 //   lock    LOCK TABLE ... IN EXCLUSIVE MODE outside a transaction, then read, write and COMMIT
@@ -8,6 +8,8 @@
 // Prints the number of saves on success; the first failure goes to stderr and ends the run (exit 1).
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/ServerHooks.h"
 #include "server/Server.h"
 
 #include <QCoreApplication>
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
     }
     try {
         server::install();
-        auto c = server::openSession(args[1], args[2], args[3]);
+        auto c = db::postgres::isAddress(args[1]) ? db::connect(args[1], args[2], args[3])
+                                                  : server::openSession(args[1], args[2], args[3]);
         const int count = args[5].toInt(), tag = args[6].toInt();
         for (int i = 0; i < count; ++i) save(*c, args[4], tag);
         std::printf("%d\n", count);

@@ -1,15 +1,11 @@
 // Several workstations saving numbered rows at once, each in a process of its own: every
 // save waits for the other writers and succeeds, and no number is handed out twice.
+#include "tests/support/SaveWorkers.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 using testing_support::TestDatabase;
 
@@ -30,28 +26,11 @@ TEST_P(ConcurrentSaves, EverySaveSucceedsWithItsOwnNumber) {
         auto c = tdb.connect();
         db::execSql(*c, QStringLiteral("CREATE TABLE PALUN.TESTE_NUMERACAO (NUMERO NUMBER(10) NOT NULL, PROCESSO NUMBER(3))"));
     }
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int p = 0; p < kProcesses; ++p) {
-        auto w = std::make_unique<QProcess>();
-        w->start(QStringLiteral(PALUN_SAVE_WORKER_PATH),
-                 {tdb.path(), QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")),
-                  QString::fromLatin1(GetParam().mode), QString::number(kSavesEach), QString::number(p)});
-        workers.push_back(std::move(w));
-    }
-    for (int p = 0; p < kProcesses; ++p) {
-        SCOPED_TRACE(p);
-        QProcess& w = *workers[p];
-        ASSERT_TRUE(w.waitForFinished(120000));
-        EXPECT_EQ(w.exitCode(), 0) << w.readAllStandardError().toStdString();
-        EXPECT_EQ(w.readAllStandardOutput().trimmed().toInt(), kSavesEach);
-    }
+    testing_support::runSaveWorkers(QStringLiteral(PALUN_SAVE_WORKER_PATH), tdb.path(), QStringLiteral("PALUN"),
+                                    TestDatabase::password(QStringLiteral("PALUN")), QString::fromLatin1(GetParam().mode),
+                                    kProcesses, kSavesEach);
     auto c = tdb.connect();
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.TESTE_NUMERACAO")).toInt(),
-              kProcesses * kSavesEach);
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM PALUN.TESTE_NUMERACAO")).toInt(),
-              kProcesses * kSavesEach);
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT MAX(NUMERO) FROM PALUN.TESTE_NUMERACAO")).toInt(),
-              kProcesses * kSavesEach);
+    testing_support::expectEveryNumberOnce(*c, kProcesses * kSavesEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConcurrentSaves,

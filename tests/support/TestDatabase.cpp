@@ -4,6 +4,8 @@
 #include "server/Sequences.h"
 #include "server/SideStore.h"
 
+#include "platform/db/Dialect.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QUuid>
 
 #include <dlfcn.h>
@@ -179,7 +182,35 @@ const server::SetupSecrets& TestDatabase::secrets() {
 
 QString TestDatabase::password(const QString& user) { return secrets().userPasswords.value(user.toUpper()); }
 
+namespace {
+
+// PALUN_SQL_CORPUS=FILE: every statement text the data layer is given in this process, once each,
+// appended to FILE one per line (backslashes and line breaks escaped), for the PostgreSQL
+// corpus check.
+void recordStatement(const QString& sql) {
+    static std::mutex m;
+    static QSet<QString> seen;
+    static QFile out(qEnvironmentVariable("PALUN_SQL_CORPUS"));
+    std::lock_guard lock(m);
+    if (seen.contains(sql)) return;
+    seen.insert(sql);
+    if (!out.isOpen() && !out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+    QString line = sql;
+    line.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+    out.write((line + u'\n').toUtf8());  // one write: lines of parallel processes stay whole
+}
+
+void recordStatementsWhenAsked() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("PALUN_SQL_CORPUS")) db::dialect::observeTranslations(&recordStatement);
+    });
+}
+
+}  // namespace
+
 TestDatabase::TestDatabase(Content content) {
+    recordStatementsWhenAsked();
     // A template made by another process leaves this one's data layer without the server's hooks.
     server::install();
     const QString source = templatePath(content);

@@ -1,0 +1,413 @@
+// PostgreSQL pass: after the common passes, the driver's ORA_ forms and the Oracle built-ins
+// that PostgreSQL lacks or reads otherwise become the server's own SQL. What the server does
+// the Oracle way through the session's search path (ora_compat, then orafce's oracle schema:
+// date arithmetic in days, TRUNC of dates, DUAL, ADD_MONTHS, INSTR, ...) is left as written.
+#include "platform/db/DialectTree.h"
+
+#include <QRegularExpression>
+
+namespace db::dialect::detail {
+
+namespace {
+
+// A comma of the source or one a pass wrote.
+bool comma(const Node& n) { return n.isOp(",") || (n.kind == NodeKind::Raw && n.text == QLatin1String(",")); }
+
+// A call's arguments: the group's nodes split at its own commas.
+std::vector<Nodes> arguments(Nodes& kids) {
+    std::vector<Nodes> out(1);
+    for (Node& k : kids) {
+        if (comma(k)) {
+            out.emplace_back();
+            continue;
+        }
+        out.back().push_back(std::move(k));
+    }
+    if (out.size() == 1 && out[0].empty()) out.clear();
+    for (Nodes& a : out)
+        if (!a.empty()) a.front().pre.clear();
+    return out;
+}
+
+Node wrapped(Nodes nodes) { return group(std::move(nodes), QStringLiteral(" ")); }
+
+// DECODE(e, s1, r1, ..., [d]) -> CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ... ELSE d END:
+// Oracle's DECODE takes two Nulls as equal.
+Nodes decodeCase(std::vector<Nodes> args) {
+    if (args.size() < 3) unsupported(QStringLiteral("DECODE com menos de três argumentos"));
+    Nodes out;
+    out.push_back(raw(QStringLiteral("CASE"), QString()));
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        out.push_back(raw(QStringLiteral("WHEN")));
+        out.push_back(wrapped(args[0]));
+        out.push_back(raw(QStringLiteral("IS NOT DISTINCT FROM")));
+        out.push_back(wrapped(std::move(args[k])));
+        out.push_back(raw(QStringLiteral("THEN")));
+        out.push_back(wrapped(std::move(args[k + 1])));
+    }
+    if (k < args.size()) {
+        out.push_back(raw(QStringLiteral("ELSE")));
+        out.push_back(wrapped(std::move(args[k])));
+    }
+    out.push_back(raw(QStringLiteral("END")));
+    return out;
+}
+
+// NVL2(a, b, c) -> CASE WHEN a IS NOT NULL THEN b ELSE c END.
+Nodes nvl2Case(std::vector<Nodes> args) {
+    if (args.size() != 3) unsupported(QStringLiteral("NVL2 exige três argumentos"));
+    Nodes out;
+    out.push_back(raw(QStringLiteral("CASE WHEN"), QString()));
+    out.push_back(wrapped(std::move(args[0])));
+    out.push_back(raw(QStringLiteral("IS NOT NULL THEN")));
+    out.push_back(wrapped(std::move(args[1])));
+    out.push_back(raw(QStringLiteral("ELSE")));
+    out.push_back(wrapped(std::move(args[2])));
+    out.push_back(raw(QStringLiteral("END")));
+    return out;
+}
+
+Nodes joined(std::vector<Nodes> args) {
+    Nodes out;
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (k) out.push_back(raw(QStringLiteral(","), QString()));
+        if (k && !args[k].empty()) args[k].front().pre = QStringLiteral(" ");
+        for (Node& n : args[k]) out.push_back(std::move(n));
+    }
+    return out;
+}
+
+// The server's type for an Oracle type name (empty: the same name).
+QString serverType(const QString& upper, bool hasSize) {
+    if (upper == QLatin1String("VARCHAR2") || upper == QLatin1String("NVARCHAR2")) return QStringLiteral("VARCHAR");
+    if (upper == QLatin1String("NCHAR")) return QStringLiteral("CHAR");
+    if (upper == QLatin1String("NUMBER")) return QStringLiteral("NUMERIC");
+    if (upper == QLatin1String("DATE")) return QStringLiteral("TIMESTAMP(0)");
+    if (upper == QLatin1String("CLOB") || upper == QLatin1String("NCLOB") || upper == QLatin1String("LONG"))
+        return QStringLiteral("TEXT");
+    if (upper == QLatin1String("BLOB") || upper == QLatin1String("RAW")) return QStringLiteral("BYTEA");
+    if (upper == QLatin1String("FLOAT") || upper == QLatin1String("BINARY_DOUBLE")) return QStringLiteral("DOUBLE PRECISION");
+    if (upper == QLatin1String("BINARY_FLOAT")) return QStringLiteral("REAL");
+    (void)hasSize;
+    return {};
+}
+
+bool typeDropsSize(const QString& upper) {
+    return upper == QLatin1String("RAW") || upper == QLatin1String("FLOAT") || upper == QLatin1String("BLOB") ||
+           upper == QLatin1String("CLOB");
+}
+
+// The type at nodes[i] (a word, maybe with its size after it) in the server's spelling.
+void retype(Nodes& nodes, size_t i) {
+    if (i >= nodes.size() || nodes[i].kind != NodeKind::Word) return;
+    Node& t = nodes[i];
+    const bool sized = i + 1 < nodes.size() && nodes[i + 1].isGroup();
+    if (t.text == QLatin1String("LONG") && i + 1 < nodes.size() && nodes[i + 1].isWord("RAW")) {
+        t.text = QStringLiteral("BYTEA");
+        nodes.erase(nodes.begin() + long(i) + 1);
+        return;
+    }
+    const QString to = serverType(t.text, sized);
+    if (to.isEmpty()) return;
+    if (sized && typeDropsSize(t.text)) nodes.erase(nodes.begin() + long(i) + 1);
+    t.text = to;
+}
+
+// A text literal's contents (quotes doubled inside), or empty when the node is no literal.
+bool literalText(const Nodes& arg, QString& text) {
+    if (arg.size() != 1 || arg[0].kind != NodeKind::String) return false;
+    text = arg[0].text.mid(1, arg[0].text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    return true;
+}
+
+// A number mask (its digits 9 and 0: a date mask has none) that prints the pt-BR separators
+// through D and G (outside its quoted texts).
+bool localSeparators(const QString& mask) {
+    bool quoted = false, digits = false, separators = false;
+    for (QChar c : mask) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (quoted) continue;
+        const QChar u = c.toUpper();
+        if (u == QLatin1Char('9') || u == QLatin1Char('0')) digits = true;
+        if (u == QLatin1Char('D') || u == QLatin1Char('G')) separators = true;
+    }
+    return digits && separators;
+}
+
+// Oracle takes "NAME" for NAME; the server folds NAME to name, so a quoted name without
+// lower-case letters is written in lower case (tables, quoted by the common passes, excepted).
+QString folded(const QString& quoted) {
+    for (QChar c : quoted)
+        if (c.isLower()) return quoted;
+    return quoted.toLower();
+}
+
+bool schemaObject(const Node& n) {
+    return !n.parts.isEmpty() && !n.parts[0].startsWith(QLatin1Char('"')) && isSchemaName(n.parts[0].toUpper());
+}
+
+QString foldedParts(const QString& text) {
+    static const QRegularExpression quoted(QStringLiteral("\"(?:[^\"]|\"\")*\""));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = quoted.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(from, m.capturedStart() - from) + folded(m.captured());
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+void rewriteLevel(Nodes& nodes, StatementKind kind);
+
+// f(args) -> NULLIF(f(args), ''): Oracle has no empty text, so a text function that comes out
+// empty gives Null (TRIM of blanks, SUBSTR past the end, REPLACE of everything).
+void emptyIsNull(Nodes& nodes, size_t i, const QString& function) {
+    Nodes inner;
+    inner.push_back(raw(function, QString()));
+    inner.push_back(std::move(nodes[i + 1]));
+    inner.push_back(raw(QStringLiteral(","), QString()));
+    inner.push_back(raw(QStringLiteral("''")));
+    nodes[i].text = QStringLiteral("NULLIF");
+    nodes[i + 1] = group(std::move(inner));
+}
+
+bool textFunction(const QString& w) {
+    return w == QLatin1String("TRIM") || w == QLatin1String("LTRIM") || w == QLatin1String("RTRIM") ||
+           w == QLatin1String("SUBSTR") || w == QLatin1String("LPAD") || w == QLatin1String("RPAD") ||
+           w == QLatin1String("TRANSLATE") || w == QLatin1String("REPLACE");
+}
+
+// Names and words the common passes wrote for the embedded engine.
+void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
+    Node& n = nodes[i];
+    const bool call = i + 1 < nodes.size() && nodes[i + 1].isGroup();
+    if (n.kind == NodeKind::Quoted) {
+        n.text = folded(n.text);
+        return;
+    }
+    if (n.kind == NodeKind::Name) {
+        static const QRegularExpression sequence(QStringLiteral("^ORA_(NEXTVAL|CURRVAL)\\('([^']*)'\\)$"));
+        if (const auto m = sequence.match(n.text); m.hasMatch()) {
+            const QStringList parts = m.captured(2).split(QLatin1Char('.'));
+            QString regclass = QLatin1Char('"') + parts.last() + QLatin1Char('"');
+            if (parts.size() > 1) regclass = parts.first() + QLatin1Char('.') + regclass;
+            n.text = QStringLiteral("%1('%2')").arg(m.captured(1), regclass);
+            return;
+        }
+        if (!schemaObject(n)) {
+            n.text = foldedParts(n.text);
+            return;
+        }
+        // A server routine: its schema, then the package and the name.
+        const QString schema = n.parts[0].toUpper();
+        if (n.text.startsWith(schema + QLatin1String("__"))) n.text = schema + QLatin1Char('.') + n.text.mid(schema.size() + 2);
+        return;
+    }
+    if (n.kind != NodeKind::Word && n.kind != NodeKind::Raw) return;
+    const QString& w = n.text;
+    if (w == QLatin1String("ORA_SYSDATE()")) {
+        n.text = QStringLiteral("CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))");
+    } else if (w == QLatin1String("ORA_USER()")) {
+        n.text = QStringLiteral("UPPER(SESSION_USER)");
+    } else if (w == QLatin1String("ORA_UID()")) {
+        n.text = QStringLiteral("CAST(NULLIF(CURRENT_SETTING('palun.uid', TRUE), '') AS INTEGER)");
+    } else if (w == QLatin1String("ORA_SESSIONTIMEZONE()")) {
+        n.text = QStringLiteral("CURRENT_SETTING('TimeZone')");
+    } else if (!call) {
+        return;
+    } else if (w == QLatin1String("ORA_CONCAT")) {
+        // Oracle's || takes Null as ''; and a concatenation that comes out empty is Null.
+        Nodes inner;
+        inner.push_back(raw(QStringLiteral("CONCAT"), QString()));
+        inner.push_back(std::move(nodes[i + 1]));
+        inner.push_back(raw(QStringLiteral(","), QString()));
+        inner.push_back(raw(QStringLiteral("''")));
+        n.text = QStringLiteral("NULLIF");
+        nodes[i + 1] = group(std::move(inner));
+    } else if (w == QLatin1String("DECODE")) {
+        n.kind = NodeKind::Raw;
+        n.text.clear();
+        nodes[i + 1].kids = decodeCase(arguments(nodes[i + 1].kids));
+    } else if (w == QLatin1String("NVL")) {
+        n.text = QStringLiteral("COALESCE");
+    } else if (w == QLatin1String("NVL2")) {
+        n.kind = NodeKind::Raw;
+        n.text.clear();
+        nodes[i + 1].kids = nvl2Case(arguments(nodes[i + 1].kids));
+    } else if (w == QLatin1String("HEXTORAW")) {
+        n.text = QStringLiteral("PG_CATALOG.DECODE");
+        nodes[i + 1].kids.push_back(raw(QStringLiteral(","), QString()));
+        nodes[i + 1].kids.push_back(raw(QStringLiteral("'hex'")));
+    } else if (w == QLatin1String("SYS_CONTEXT")) {
+        // The session's id (set by the driver as the session opens) and user; nothing else.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        QString space, name;
+        if (args.size() != 2 || !literalText(args[0], space) || !literalText(args[1], name) ||
+            space.toUpper() != QLatin1String("USERENV") ||
+            (name.toUpper() != QLatin1String("SESSIONID") && name.toUpper() != QLatin1String("SESSION_USER")))
+            unsupported(QStringLiteral("SYS_CONTEXT(%1) não suportado").arg(nodes[i + 1].orig));
+        n.kind = NodeKind::Raw;
+        n.text = name.toUpper() == QLatin1String("SESSIONID") ? QStringLiteral("CAST(CURRENT_SETTING('palun.sessionid') AS NUMERIC)")
+                                                             : QStringLiteral("UPPER(SESSION_USER)");
+        nodes.erase(nodes.begin() + long(i) + 1);
+    } else if (w == QLatin1String("ORA_DATE_LITERAL")) {
+        n.text = QStringLiteral("CAST");
+        nodes[i + 1].kids.push_back(raw(QStringLiteral("AS TIMESTAMP(0)")));
+    } else if (w.startsWith(QLatin1String("ORA_TRIM_"))) {
+        // ORA_TRIM_x(chars, value) -> LTRIM/RTRIM/BTRIM(value, chars)
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        if (args.size() == 2) std::swap(args[0], args[1]);
+        nodes[i + 1].kids = joined(std::move(args));
+        emptyIsNull(nodes, i, w.endsWith(QLatin1String("LEADING"))    ? QStringLiteral("LTRIM")
+                              : w.endsWith(QLatin1String("TRAILING")) ? QStringLiteral("RTRIM")
+                                                                      : QStringLiteral("BTRIM"));
+    } else if (n.kind == NodeKind::Word && (w == QLatin1String("GREATEST") || w == QLatin1String("LEAST"))) {
+        // Oracle's answer is Null when any argument is; the server's skips them.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        Nodes out;
+        out.push_back(raw(QStringLiteral("CASE WHEN"), QString()));
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (k) out.push_back(raw(QStringLiteral("OR")));
+            out.push_back(wrapped(args[k]));
+            out.push_back(raw(QStringLiteral("IS NULL")));
+        }
+        out.push_back(raw(QStringLiteral("THEN NULL ELSE")));
+        out.push_back(raw(w));
+        out.push_back(group(joined(std::move(args))));
+        out.push_back(raw(QStringLiteral("END")));
+        n.kind = NodeKind::Raw;
+        n.text.clear();
+        nodes[i + 1].kids = std::move(out);
+    } else if (n.kind == NodeKind::Word && textFunction(w)) {
+        if (w == QLatin1String("REPLACE")) {
+            // REPLACE(x, s [, r]): a missing or Null replacement takes the text away.
+            std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+            if (args.size() == 2) {
+                args.push_back(Nodes{raw(QStringLiteral("''"), QString())});
+            } else if (args.size() == 3) {
+                Nodes r;
+                r.push_back(raw(QStringLiteral("COALESCE"), QString()));
+                Nodes inner = std::move(args[2]);
+                inner.push_back(raw(QStringLiteral(","), QString()));
+                inner.push_back(raw(QStringLiteral("''")));
+                r.push_back(group(std::move(inner)));
+                args[2] = std::move(r);
+            }
+            nodes[i + 1].kids = joined(std::move(args));
+        }
+        emptyIsNull(nodes, i, w);
+    } else if (w == QLatin1String("CAST")) {
+        Nodes& kids = nodes[i + 1].kids;
+        for (size_t k = 0; k + 1 < kids.size(); ++k)
+            if (kids[k].isWord("AS")) retype(kids, k + 1);
+    } else if (w == QLatin1String("TO_CHAR") || w == QLatin1String("TO_NUMBER")) {
+        // The embedded engine's D and G print ',' and '.': the server's, in the C locale, the other way round.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        QString mask;
+        const bool local = args.size() == 2 && literalText(args[1], mask) && localSeparators(mask);
+        if (w == QLatin1String("TO_NUMBER") && args.size() == 1) {
+            // Either separator is the decimal one.
+            Nodes text;
+            text.push_back(raw(QStringLiteral("REPLACE(CAST("), QString()));
+            for (Node& a : args[0]) text.push_back(std::move(a));
+            text.push_back(raw(QStringLiteral("AS TEXT), ',', '.') AS NUMERIC")));
+            n.text = QStringLiteral("CAST");
+            nodes[i + 1].kids = std::move(text);
+            return;
+        }
+        if (!local) {
+            nodes[i + 1].kids = joined(std::move(args));
+            return;
+        }
+        if (w == QLatin1String("TO_NUMBER")) {
+            Nodes value;
+            value.push_back(raw(QStringLiteral("TRANSLATE(CAST("), QString()));
+            for (Node& a : args[0]) value.push_back(std::move(a));
+            value.push_back(raw(QStringLiteral("AS TEXT), ',.', '.,')")));
+            args[0] = std::move(value);
+            nodes[i + 1].kids = joined(std::move(args));
+            return;
+        }
+        Nodes inner;
+        inner.push_back(raw(QStringLiteral("TO_CHAR"), QString()));
+        inner.push_back(group(joined(std::move(args))));
+        inner.push_back(raw(QStringLiteral(", ',.', '.,'"), QString()));
+        n.text = QStringLiteral("TRANSLATE");
+        nodes[i + 1].kids = std::move(inner);
+    }
+    (void)kind;
+}
+
+void rewriteLevel(Nodes& nodes, StatementKind kind) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isGroup()) rewriteLevel(nodes[i].kids, kind);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) rewriteNode(nodes, i, kind);
+}
+
+// Column definitions: each one's type in the server's spelling.
+void columnTypes(Nodes& defs) {
+    bool atStart = true;
+    for (size_t k = 0; k < defs.size(); ++k) {
+        if (comma(defs[k])) {
+            atStart = true;
+            continue;
+        }
+        if (!atStart) continue;
+        if (defs[k].isWord("COLUMN")) continue;  // ADD COLUMN name type
+        atStart = false;
+        const Node& first = defs[k];
+        const bool column = (first.kind == NodeKind::Word || first.kind == NodeKind::Quoted) && !first.isWord("CONSTRAINT") &&
+                            !first.isWord("PRIMARY") && !first.isWord("UNIQUE") && !first.isWord("FOREIGN") &&
+                            !first.isWord("CHECK");
+        if (column) retype(defs, k + 1);
+    }
+}
+
+void rewriteDdl(Nodes& t) {
+    if (t.empty()) return;
+    size_t i = 1;
+    if (t[0].isWord("CREATE")) {
+        if (i < t.size() && t[i].isWord("UNIQUE")) ++i;
+        if (i + 1 >= t.size()) return;
+        if (t[i].isWord("TABLE") && i + 2 < t.size() && t[i + 2].isGroup()) columnTypes(t[i + 2].kids);
+        // An index is made in its table's schema, and is named without it.
+        if (t[i].isWord("INDEX") && t[i + 1].kind == NodeKind::Name) {
+            const qsizetype dot = t[i + 1].text.indexOf(QLatin1String(".\""));
+            if (dot > 0) t[i + 1].text = t[i + 1].text.mid(dot + 1);
+        }
+        // An expression among the indexed columns is parenthesised.
+        if (t[i].isWord("INDEX") && i + 4 < t.size() && t[i + 2].isWord("ON") && t[i + 4].isGroup()) {
+            std::vector<Nodes> items = arguments(t[i + 4].kids);
+            for (Nodes& item : items) {
+                const bool plain = !item.empty() && (item[0].kind == NodeKind::Word || item[0].kind == NodeKind::Quoted) &&
+                                   (item.size() == 1 || (item.size() == 2 && (item[1].isWord("ASC") || item[1].isWord("DESC"))));
+                if (!plain) item = Nodes{group(std::move(item))};
+            }
+            t[i + 4].kids = joined(std::move(items));
+        }
+        return;
+    }
+    if (t[0].isWord("ALTER")) {
+        for (size_t k = 2; k + 2 < t.size(); ++k) {
+            if (t[k].isWord("ADD")) {
+                Nodes rest(t.begin() + long(k) + 1, t.end());
+                columnTypes(rest);
+                t.erase(t.begin() + long(k) + 1, t.end());
+                t.insert(t.end(), rest.begin(), rest.end());
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void rewritePostgres(Tree& tree, StatementKind kind) {
+    if (kind == StatementKind::Ddl) rewriteDdl(tree.top);
+    rewriteLevel(tree.top, kind);
+}
+
+}  // namespace db::dialect::detail

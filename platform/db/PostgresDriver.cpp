@@ -1,0 +1,869 @@
+#include "platform/db/PostgresDriver.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/ServerHooks.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace db::postgres {
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type.dat).
+enum : Oid {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+// Rows asked of a cursor at a time: a first small batch for the common one-row lookups.
+constexpr int kFirstBatch = 100;
+constexpr int kBatch = 2000;
+
+struct ResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+bool failed(const PGresult* r) {
+    const ExecStatusType s = PQresultStatus(r);
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_EMPTY_QUERY;
+}
+
+QString field(const PGresult* r, int code) {
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+// Oracle reports unquoted names in upper case; the server folds them to lower case.
+QString oracleCase(const QString& name) {
+    for (QChar c : name)
+        if (c.isUpper()) return name;
+    return name.toUpper();
+}
+
+QString firstQuoted(const QString& message) {
+    static const QRegularExpression re(QStringLiteral("\"([^\"]+)\""));
+    const auto m = re.match(message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The server's error as the Oracle server's code and text, which the screens translate.
+[[noreturn]] void raiseServerError(const QString& sqlstate, const QString& primary, const QString& schema,
+                                   const QString& table, const QString& column, const QString& constraint,
+                                   const QString& context) {
+    // A server function raising the Oracle code itself (RAISE ... 'ORA-20001: ...').
+    static const QRegularExpression ora(QStringLiteral("ORA-(\\d{5})"));
+    if (const auto m = ora.match(primary); m.hasMatch())
+        throw core::EDatabaseError(m.captured(1).toInt(), primary.mid(m.capturedStart()));
+    const QString where = context.isEmpty() ? QString() : QStringLiteral(" (") + context.left(300) + QLatin1Char(')');
+    const QString owner = schema.toUpper();
+    if (sqlstate == QLatin1String("23505"))
+        throw core::EDatabaseError(1, QStringLiteral("ORA-00001: unique constraint (%1.%2) violated").arg(owner, constraint.toUpper()));
+    if (sqlstate == QLatin1String("23502"))
+        throw core::EDatabaseError(1400, QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
+                                             .arg(owner, table, oracleCase(column)));
+    if (sqlstate == QLatin1String("23514"))
+        throw core::EDatabaseError(2290, QStringLiteral("ORA-02290: check constraint (%1.%2) violated").arg(owner, constraint.toUpper()));
+    if (sqlstate == QLatin1String("23503")) {
+        if (primary.contains(QLatin1String("still referenced")) || primary.contains(QLatin1String("update or delete")))
+            throw core::EDatabaseError(2292, QStringLiteral("ORA-02292: integrity constraint (%1.%2) violated - child record found")
+                                                 .arg(owner, constraint.toUpper()));
+        throw core::EDatabaseError(2291, QStringLiteral("ORA-02291: integrity constraint (%1.%2) violated - parent key not found")
+                                             .arg(owner, constraint.toUpper()));
+    }
+    if (sqlstate == QLatin1String("55P03"))
+        throw core::EDatabaseError(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    if (sqlstate == QLatin1String("40P01"))
+        throw core::EDatabaseError(60, QStringLiteral("ORA-00060: deadlock detected while waiting for resource"));
+    if (sqlstate == QLatin1String("40001"))
+        throw core::EDatabaseError(8177, QStringLiteral("ORA-08177: can't serialize access for this transaction"));
+    if (sqlstate == QLatin1String("28P01") || sqlstate == QLatin1String("28000"))
+        throw core::EDatabaseError(1017, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (sqlstate == QLatin1String("42501"))
+        throw core::EDatabaseError(1031, QStringLiteral("ORA-01031: insufficient privileges"));
+    if (sqlstate == QLatin1String("42703")) {
+        // column "x" does not exist / column t.x does not exist
+        QString name = firstQuoted(primary);
+        if (name.isEmpty()) name = primary.section(QLatin1Char(' '), 1, 1);
+        name = oracleCase(name.section(QLatin1Char('.'), -1));
+        throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
+    }
+    if (sqlstate == QLatin1String("42883") && primary.startsWith(QLatin1String("operator")))
+        throw core::EDatabaseError(932, QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(primary));
+    if (sqlstate == QLatin1String("42883")) {
+        // function name(args) does not exist
+        QString name = primary.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
+        throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(oracleCase(name)));
+    }
+    if (sqlstate == QLatin1String("42P07") || sqlstate == QLatin1String("42710"))
+        throw core::EDatabaseError(955, QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(primary));
+    if (sqlstate == QLatin1String("3F000"))
+        throw core::EDatabaseError(1435, QStringLiteral("ORA-01435: user does not exist (%1)").arg(firstQuoted(primary).toUpper()));
+    if (sqlstate == QLatin1String("42P01"))
+        throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(firstQuoted(primary)));
+    if (sqlstate == QLatin1String("22012")) throw core::EDatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
+    if (sqlstate == QLatin1String("22P02"))
+        throw core::EDatabaseError(1722, QStringLiteral("ORA-01722: invalid number (%1)").arg(primary));
+    if (sqlstate == QLatin1String("22001"))
+        throw core::EDatabaseError(12899, QStringLiteral("ORA-12899: value too large for column (%1)").arg(primary));
+    if (sqlstate == QLatin1String("22003"))
+        throw core::EDatabaseError(1438, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
+    if (sqlstate == QLatin1String("22007") || sqlstate == QLatin1String("22008"))
+        throw core::EDatabaseError(1858, QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected (%1)").arg(primary));
+    if (sqlstate == QLatin1String("55000") && primary.contains(QLatin1String("currval")))
+        throw core::EDatabaseError(8002, QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(firstQuoted(primary)));
+    if (sqlstate == QLatin1String("57014")) throw core::EDatabaseError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    if (sqlstate.startsWith(QLatin1String("42")))
+        throw core::EDatabaseError(900, QStringLiteral("ORA-00900: invalid SQL statement (%1)%2").arg(primary, where));
+    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1 [%2]%3").arg(primary, sqlstate, where));
+}
+
+// "-c name=value" for the startup options; a blank or backslash in a value is escaped.
+QString option(const QString& name, const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(' '), QLatin1String("\\ "));
+    return QStringLiteral("-c %1=%2").arg(name, v);
+}
+
+// The password an address carries itself (postgresql://user:secret@host/db, password=secret).
+QString addressPassword(const QString& address) {
+    if (address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+        const QUrl url(address);
+        const QString own = url.password();
+        if (!own.isEmpty()) return own;
+        return QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    }
+    static const QRegularExpression kw(QStringLiteral("(?:^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+    const auto m = kw.match(address);
+    if (!m.hasMatch()) return {};
+    QString v = m.captured(1);
+    if (v.startsWith(QLatin1Char('\''))) v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+QString addressWithoutPassword(const QString& address) {
+    const QString own = addressPassword(address);
+    return own.isEmpty() ? address : masked(address, {own});
+}
+
+// TDateTime as the server reads a timestamp.
+QByteArray timestampText(core::TDateTime t) {
+    const QDate d = t.toDate();
+    const QTime tm = t.toTime();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), tm.hour(),
+                  tm.minute(), tm.second(), tm.msec());
+    return QByteArray(buf);
+}
+
+int digits(const char*& p, int n) {
+    int v = 0;
+    for (int i = 0; i < n && *p >= '0' && *p <= '9'; ++i, ++p) v = v * 10 + (*p - '0');
+    return v;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]]" as the session writes dates (DateStyle ISO); a zone after
+// it is the session's own, the local one, so the wall-clock time stands.
+core::TDateTime parseTimestamp(const char* p) {
+    const int year = digits(p, 4);
+    if (*p == '-') ++p;
+    const int month = digits(p, 2);
+    if (*p == '-') ++p;
+    const int day = digits(p, 2);
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (*p == ' ' || *p == 'T') {
+        ++p;
+        hour = digits(p, 2);
+        if (*p == ':') ++p;
+        minute = digits(p, 2);
+        if (*p == ':') ++p;
+        second = digits(p, 2);
+        if (*p == '.') {
+            ++p;
+            const char* start = p;
+            int frac = digits(p, 3);
+            for (int n = int(p - start); n < 3; ++n) frac *= 10;
+            msec = frac;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+    }
+    return core::TDateTime::fromParts(year, month, day, hour, minute, second, msec);
+}
+
+ColumnInfo columnOf(const PGresult* r, int i) {
+    ColumnInfo c;
+    c.name = oracleCase(QString::fromUtf8(PQfname(r, i)));
+    const Oid type = PQftype(r, i);
+    const int mod = PQfmod(r, i);
+    const bool tableColumn = PQftable(r, i) != InvalidOid;
+    switch (type) {
+    case kBool: c.type = FieldType::Boolean; break;
+    case kInt2: case kInt4: case kInt8: case kOid:
+        // An expression's number reads as the embedded engine gives it: a float.
+        c.type = tableColumn ? FieldType::Integer : FieldType::Float;
+        break;
+    case kNumeric:
+        if (mod >= 4) {
+            c.precision = ((mod - 4) >> 16) & 0xFFFF;
+            c.scale = (mod - 4) & 0xFFFF;
+        }
+        c.type = tableColumn && c.precision > 0 && c.precision <= 18 && c.scale == 0 ? FieldType::Integer : FieldType::Float;
+        break;
+    case kFloat4: case kFloat8: c.type = FieldType::Float; break;
+    case kDate: case kTimestamp: case kTimestampTz: c.type = FieldType::DateTime; break;
+    case kBytea: c.type = FieldType::Blob; break;
+    case kBpchar: case kVarchar:
+        c.type = FieldType::String;
+        c.size = mod >= 4 ? mod - 4 : 0;
+        break;
+    default: c.type = FieldType::String; break;
+    }
+    return c;
+}
+
+Variant valueOf(const PGresult* r, int row, int col, Oid type) {
+    if (PQgetisnull(r, row, col)) return Variant();
+    const char* v = PQgetvalue(r, row, col);
+    const int len = PQgetlength(r, row, col);
+    switch (type) {
+    case kBool: return Variant(*v == 't');
+    case kInt2: case kInt4: case kInt8: case kOid: return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
+    case kNumeric: {
+        const bool integral = len <= 18 && !std::strpbrk(v, ".eEN");
+        if (integral) return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
+        return Variant(std::strtod(v, nullptr));
+    }
+    case kFloat4: case kFloat8: return Variant(std::strtod(v, nullptr));
+    case kDate: case kTimestamp: case kTimestampTz:
+        return QVariant::fromValue(parseTimestamp(v));
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return out;
+    }
+    default: {
+        QString s = QString::fromUtf8(v, len);
+        if (s.isEmpty()) return Variant();  // '' is Null
+        return s;
+    }
+    }
+}
+
+// The type a value is bound as when the server could not tell from the text (0: let it infer).
+Oid typeOfValue(const Variant& v) {
+    if (core::VarIsNull(v)) return 0;
+    if (core::VarIsDate(v)) return kTimestamp;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return kBool;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return kInt8;
+    case QMetaType::Double: case QMetaType::Float: return kNumeric;
+    case QMetaType::QByteArray: return kBytea;
+    case QMetaType::QDateTime: case QMetaType::QDate: return kTimestamp;
+    default: return 0;
+    }
+}
+
+bool numericType(Oid t) {
+    return t == kInt2 || t == kInt4 || t == kInt8 || t == kNumeric || t == kFloat4 || t == kFloat8;
+}
+bool dateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
+
+// A value the server typed otherwise than its own kind: a number where it guessed a date, a
+// date where it guessed a number (as in DATA - :DIAS). The statement is then typed by its values.
+bool conflicts(const Variant& v, Oid inferred) {
+    const Oid own = typeOfValue(v);
+    if (own == 0 || inferred == 0) return false;
+    if ((own == kInt8 || own == kNumeric) && (dateType(inferred) || inferred == kBool)) return true;
+    if (own == kTimestamp && numericType(inferred)) return true;
+    return false;
+}
+
+class PgStatement : public Statement, public PgCursor {
+public:
+    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr)
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)) {
+        bound_.resize(tr_->paramNames.size());
+        types_.assign(bound_.size(), 0);
+        describe();
+    }
+    ~PgStatement() override {
+        if (*connOpen_) closeCursor();
+    }
+
+    const QStringList& paramNames() const override { return tr_->paramNames; }
+
+    void bind(int index, const Variant& v, FieldType, ParamDirection) override {
+        if (index >= 0 && index < static_cast<int>(bound_.size())) bound_[index] = v;
+    }
+
+    void execute() override {
+        closeCursor();
+        rows_ = 0;
+        drained_ = false;
+        kept_.clear();
+        // The statement's types as the server inferred them, unless a value says otherwise.
+        std::vector<Oid> types = types_;
+        bool retype = !described_;
+        for (size_t i = 0; i < bound_.size(); ++i) retype = retype || conflicts(bound_[i], types_[i]);
+        if (retype) {
+            types = typesOfValues();
+            columnsFromRows_ = true;  // the columns of the text as these values type it
+        }
+        std::vector<QByteArray> texts(bound_.size());
+        std::vector<const char*> values(bound_.size());
+        std::vector<int> lengths(bound_.size()), formats(bound_.size());
+        for (size_t i = 0; i < bound_.size(); ++i) {
+            const Variant& v = bound_[i];
+            formats[i] = 0;
+            if (core::VarIsNull(v)) {
+                values[i] = nullptr;
+                continue;
+            }
+            if (core::VarIsDate(v)) {
+                texts[i] = timestampText(v.value<core::TDateTime>());
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Bool: texts[i] = v.toBool() ? "1" : "0"; break;
+                case QMetaType::Double: case QMetaType::Float:
+                    texts[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    break;
+                case QMetaType::QByteArray:
+                    texts[i] = v.toByteArray();
+                    formats[i] = 1;
+                    break;
+                case QMetaType::QDateTime: texts[i] = timestampText(core::TDateTime::fromDateTime(v.toDateTime())); break;
+                case QMetaType::QDate: texts[i] = timestampText(core::TDateTime::fromDate(v.toDate())); break;
+                default: texts[i] = v.toString().toUtf8(); break;
+                }
+            }
+            if (texts[i].isEmpty()) {  // the empty string is Null
+                values[i] = nullptr;
+                formats[i] = 0;
+                continue;
+            }
+            values[i] = texts[i].constData();
+            lengths[i] = int(texts[i].size());
+        }
+        const int n = int(bound_.size());
+        conn_.guarded([&] {
+            // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
+            // long; outside one the statement commits by itself and its rows come at once.
+            const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
+            if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
+                                      formats.data(), 0));
+                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+                if (columnsFromRows_) readColumns(r.get());
+                batch_ = std::move(r);
+                row_ = -1;
+            } else if (isSelect()) {
+                cursor_ = conn_.nextCursorName();
+                holdable_ = !locks;
+                const std::string declare =
+                    "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
+                Result r(PQexecParams(conn_.handle(), declare.c_str(), n, types.data(), values.data(), lengths.data(),
+                                      formats.data(), 0));
+                if (failed(r.get())) {
+                    cursor_.clear();
+                    conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+                }
+                conn_.cursorOpened(this);
+                open_ = true;
+                fetchBatch(kFirstBatch);
+            } else {
+                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
+                                      formats.data(), 0));
+                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+                rows_ = std::atoi(PQcmdTuples(r.get()));
+            }
+        });
+        executed_ = true;
+    }
+
+    bool isSelect() const override { return tr_->kind == dialect::StatementKind::Query; }
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    const ColumnInfo& column(int i) const override { return columns_[i]; }
+
+    bool fetch() override {
+        if (!executed_) return false;
+        if (drained_) {
+            if (next_ < kept_.size()) {
+                current_ = next_++;
+                return onRow_ = true;
+            }
+            return onRow_ = false;
+        }
+        if (!batch_) return onRow_ = false;
+        if (++row_ < PQntuples(batch_.get())) return onRow_ = true;
+        if (!open_) {
+            batch_.reset();
+            return onRow_ = false;
+        }
+        fetchBatch(kBatch);
+        row_ = 0;
+        if (row_ < PQntuples(batch_.get())) return onRow_ = true;
+        batch_.reset();
+        return onRow_ = false;
+    }
+
+    Variant value(int col) const override {
+        if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
+        if (drained_) return kept_[current_][col];
+        return valueOf(batch_.get(), row_, col, oids_[col]);
+    }
+
+    int rowsAffected() const override { return rows_; }
+    Variant outValue(int index) const override {
+        return index >= 0 && index < static_cast<int>(bound_.size()) ? bound_[index] : Variant();
+    }
+
+    bool holdable() const override { return holdable_; }
+
+    // The remaining rows (and the one the reader stands on) into memory; the cursor is closed.
+    void drain() override {
+        if (!open_ && !batch_) return;
+        std::vector<std::vector<Variant>> rows;
+        auto keepFrom = [&](int first) {
+            const int n = PQntuples(batch_.get());
+            for (int r = std::max(first, 0); r < n; ++r) {
+                std::vector<Variant> values(columns_.size());
+                for (size_t c = 0; c < columns_.size(); ++c) values[c] = valueOf(batch_.get(), r, int(c), oids_[c]);
+                rows.push_back(std::move(values));
+            }
+        };
+        const bool on = onRow_;
+        if (batch_) keepFrom(on ? row_ : row_ + 1);
+        while (open_) {
+            fetchBatch(kBatch);
+            keepFrom(0);
+        }
+        batch_.reset();
+        kept_ = std::move(rows);
+        drained_ = true;
+        current_ = 0;
+        next_ = on ? 1 : 0;
+    }
+
+private:
+    static bool typedByValues(const QString& state) {
+        return state == QLatin1String("42P18") || state == QLatin1String("42P08") || state == QLatin1String("42725") ||
+               state == QLatin1String("42883") || state == QLatin1String("42804");
+    }
+
+    // Parses the text on the server with these parameter types (0: the server infers): true with
+    // the types and columns it settled on, false when a parameter's type is left open or
+    // ambiguous; any other error is raised.
+    bool describeWith(std::vector<Oid>& types) {
+        struct Untyped {};
+        const int n = int(bound_.size());
+        try {
+            // In a transaction, a refused text leaves it as it was.
+            conn_.guarded([&] {
+                Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
+                if (failed(p.get())) {
+                    if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE))) throw Untyped{};
+                    conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+                }
+                Result d(PQdescribePrepared(conn_.handle(), ""));
+                if (failed(d.get())) conn_.raise(d.release());
+                for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
+                readColumns(d.get());
+            });
+        } catch (const Untyped&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Parses the text once on the server: its errors show at prepare, as on the Oracle server,
+    // and it gives the parameters' types and the columns. A text that does not type its
+    // parameters by itself (:X IS NULL, TRUNC(:D)) is typed by its values at each run.
+    void describe() { described_ = describeWith(types_); }
+
+    // The types of this run's values; a Null takes the first kind the text accepts.
+    std::vector<Oid> typesOfValues() {
+        std::vector<Oid> types(bound_.size());
+        bool nulls = false;
+        for (size_t i = 0; i < bound_.size(); ++i) {
+            types[i] = typeOfValue(bound_[i]);
+            if (types[i] == 0) nulls = nulls || core::VarIsNull(bound_[i]) || bound_[i].toString().isEmpty();
+        }
+        std::vector<Oid> tried = types;
+        if (describeWith(tried)) return tried;
+        for (Oid kind : {Oid(kText), Oid(kNumeric), Oid(kTimestamp)}) {
+            if (!nulls && kind != kText) break;
+            tried = types;
+            for (size_t i = 0; i < bound_.size(); ++i)
+                if (tried[i] == 0 && (kind == kText || core::VarIsNull(bound_[i]) || bound_[i].toString().isEmpty()))
+                    tried[i] = kind;
+            if (describeWith(tried)) return tried;
+        }
+        // The server's own word on it.
+        conn_.guarded([&] {
+            Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), int(types.size()), types.data()));
+            conn_.raise(p.release(), QString::fromStdString(tr_->sql));
+        });
+        return types;
+    }
+
+    void readColumns(const PGresult* r) {
+        const int n = PQnfields(r);
+        columns_.resize(n);
+        oids_.resize(n);
+        for (int i = 0; i < n; ++i) {
+            columns_[i] = columnOf(r, i);
+            oids_[i] = PQftype(r, i);
+        }
+    }
+
+    void fetchBatch(int size) {
+        const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
+        Result r;
+        try {
+            conn_.guarded([&] {
+                r.reset(PQexec(conn_.handle(), sql.c_str()));
+                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+            });
+        } catch (...) {
+            closeCursor();
+            throw;
+        }
+        if (columnsFromRows_) readColumns(r.get());
+        const int got = PQntuples(r.get());
+        batch_ = std::move(r);
+        row_ = -1;
+        if (got < size) closeCursor(false);
+    }
+
+    void closeCursor(bool dropRows = true) {
+        if (open_) {
+            open_ = false;
+            conn_.cursorClosed(this);
+            const std::string sql = "CLOSE " + cursor_;
+            Result r(PQexec(conn_.handle(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+        }
+        if (dropRows) batch_.reset();
+    }
+
+    PostgresConnection& conn_;
+    std::shared_ptr<const bool> connOpen_;
+    std::shared_ptr<const dialect::Translation> tr_;
+    std::vector<Variant> bound_;
+    std::vector<Oid> types_;
+    bool described_ = false, columnsFromRows_ = false;
+    std::vector<ColumnInfo> columns_;
+    std::vector<Oid> oids_;
+    std::string cursor_;
+    Result batch_;
+    int row_ = -1;
+    bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
+    std::vector<std::vector<Variant>> kept_;
+    size_t current_ = 0, next_ = 0;
+    int rows_ = 0;
+};
+
+// A statement the driver carries out itself (COMMIT, ROLLBACK and the like of a server text).
+class ActionStatement : public Statement {
+public:
+    explicit ActionStatement(std::function<void()> action) : action_(std::move(action)) {}
+    const QStringList& paramNames() const override { return names_; }
+    void bind(int, const Variant&, FieldType, ParamDirection) override {}
+    void execute() override { action_(); }
+    bool isSelect() const override { return false; }
+    int columnCount() const override { return 0; }
+    const ColumnInfo& column(int) const override {
+        static ColumnInfo none;
+        return none;
+    }
+    bool fetch() override { return false; }
+    Variant value(int) const override { return Variant(); }
+    int rowsAffected() const override { return 0; }
+    Variant outValue(int) const override { return Variant(); }
+
+private:
+    std::function<void()> action_;
+    QStringList names_;
+};
+
+}  // namespace
+
+bool isAddress(const QString& server) {
+    const QString s = server.trimmed();
+    if (s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return true;
+    static const QRegularExpression keywords(QStringLiteral("(?:^|\\s)(?:dbname|host|hostaddr|service)\\s*="));
+    return keywords.match(s).hasMatch();
+}
+
+QString masked(QString text, const QStringList& secrets) {
+    for (const QString& s : secrets) {
+        if (s.isEmpty()) continue;
+        text.replace(s, QLatin1String("***"));
+        // As an address carries it, percent-encoded.
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(s));
+        if (encoded != s) text.replace(encoded, QLatin1String("***"));
+    }
+    return text;
+}
+
+const char* compatibilityDdl() {
+    return R"SQL(
+CREATE SCHEMA IF NOT EXISTS ora_compat;
+GRANT USAGE ON SCHEMA ora_compat TO PUBLIC;
+CREATE OR REPLACE FUNCTION ora_compat.date_diff(a timestamp, b timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+  AS $$ SELECT EXTRACT(EPOCH FROM (a - b)) / 86400 $$;
+-- A date plus or minus a number of days, for every kind of number (an operator of the
+-- argument types themselves, so that none of orafce's for its own date type is as near).
+DO $$
+DECLARE t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'smallint', 'double precision'] LOOP
+    EXECUTE format('CREATE OR REPLACE FUNCTION ora_compat.add_days(a timestamp, d %s) RETURNS timestamp
+      LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+      AS $f$ SELECT CAST(a + make_interval(secs => CAST(CAST(d AS numeric) * 86400 AS double precision)) AS timestamp(0)) $f$', t);
+    EXECUTE format('CREATE OR REPLACE FUNCTION ora_compat.add_days(d %s, a timestamp) RETURNS timestamp
+      LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+      AS $f$ SELECT CAST(a + make_interval(secs => CAST(CAST(d AS numeric) * 86400 AS double precision)) AS timestamp(0)) $f$', t);
+    EXECUTE format('CREATE OR REPLACE FUNCTION ora_compat.subtract_days(a timestamp, d %s) RETURNS timestamp
+      LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+      AS $f$ SELECT CAST(a - make_interval(secs => CAST(CAST(d AS numeric) * 86400 AS double precision)) AS timestamp(0)) $f$', t);
+    BEGIN
+      EXECUTE format('CREATE OPERATOR ora_compat.+ (LEFTARG = timestamp, RIGHTARG = %s, FUNCTION = ora_compat.add_days)', t);
+      EXECUTE format('CREATE OPERATOR ora_compat.+ (LEFTARG = %s, RIGHTARG = timestamp, FUNCTION = ora_compat.add_days)', t);
+      EXECUTE format('CREATE OPERATOR ora_compat.- (LEFTARG = timestamp, RIGHTARG = %s, FUNCTION = ora_compat.subtract_days)', t);
+    EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+    END;
+  END LOOP;
+  BEGIN
+    CREATE OPERATOR ora_compat.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = ora_compat.date_diff);
+  EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+  END;
+END $$;
+CREATE OR REPLACE FUNCTION ora_compat.trunc(a timestamp) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+  AS $$ SELECT date_trunc('day', a) $$;
+CREATE OR REPLACE FUNCTION ora_compat.trunc(a timestamp, fmt text) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+  AS $$ SELECT CASE upper(fmt)
+    WHEN 'YYYY' THEN date_trunc('year', a) WHEN 'YEAR' THEN date_trunc('year', a) WHEN 'YY' THEN date_trunc('year', a)
+    WHEN 'Y' THEN date_trunc('year', a) WHEN 'Q' THEN date_trunc('quarter', a)
+    WHEN 'MM' THEN date_trunc('month', a) WHEN 'MON' THEN date_trunc('month', a) WHEN 'MONTH' THEN date_trunc('month', a)
+    WHEN 'IW' THEN date_trunc('week', a)
+    WHEN 'D' THEN date_trunc('day', a) - make_interval(days => CAST(extract(dow FROM a) AS integer))
+    WHEN 'DY' THEN date_trunc('day', a) - make_interval(days => CAST(extract(dow FROM a) AS integer))
+    WHEN 'DAY' THEN date_trunc('day', a) - make_interval(days => CAST(extract(dow FROM a) AS integer))
+    WHEN 'HH' THEN date_trunc('hour', a) WHEN 'HH24' THEN date_trunc('hour', a) WHEN 'MI' THEN date_trunc('minute', a)
+    ELSE date_trunc('day', a) END $$;
+CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
+GRANT SELECT ON ora_compat.dual TO PUBLIC;
+)SQL";
+}
+
+// --- the connection ---
+
+PostgresConnection::PostgresConnection(pg_conn* conn, QString address, QString user, QString password)
+    : conn_(conn), address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {
+    session_.userName = user_.toUpper();
+}
+
+PostgresConnection::~PostgresConnection() {
+    *open_ = false;
+    cursors_.clear();
+    PQfinish(conn_);
+}
+
+// Inside a transaction (the client's, or one a LOCK TABLE opened) a failed statement would
+// leave the whole transaction unusable: each runs inside a savepoint instead.
+void PostgresConnection::guarded(const std::function<void()>& run) {
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return run();
+    execRaw("SAVEPOINT palun_statement");
+    try {
+        run();
+    } catch (...) {
+        Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        throw;
+    }
+    execRaw("RELEASE SAVEPOINT palun_statement");
+}
+
+std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
+                                                             const QString& password) {
+    const QByteArray dbname = address.trimmed().toUtf8();
+    const QByteArray login = user.trimmed().toLower().toUtf8();
+    const QByteArray secret = password.toUtf8();
+    // SYS_CONTEXT('USERENV', 'SESSIONID') reads it on the server.
+    const qint64 sessionId = Session::newSessionId();
+    QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (zone.isEmpty()) zone = QStringLiteral("UTC");
+    const QByteArray options =
+        QStringList{option(QStringLiteral("search_path"), QStringLiteral("ora_compat,oracle,pg_catalog,public")),
+                    option(QStringLiteral("DateStyle"), QStringLiteral("ISO,DMY")),
+                    option(QStringLiteral("TimeZone"), zone),
+                    option(QStringLiteral("lock_timeout"), QStringLiteral("10000")),
+                    option(QStringLiteral("extra_float_digits"), QStringLiteral("3")),
+                    option(QStringLiteral("client_min_messages"), QStringLiteral("warning")),
+                    option(QStringLiteral("palun.sessionid"), QString::number(sessionId))}
+            .join(QLatin1Char(' '))
+            .toUtf8();
+    std::vector<const char*> keys{"dbname"}, values{dbname.constData()};
+    if (!login.isEmpty()) keys.push_back("user"), values.push_back(login.constData());
+    if (!secret.isEmpty()) keys.push_back("password"), values.push_back(secret.constData());
+    for (auto [k, v] : {std::pair{"connect_timeout", "10"}, std::pair{"application_name", "palun"},
+                        std::pair{"client_encoding", "UTF8"}}) {
+        keys.push_back(k);
+        values.push_back(v);
+    }
+    keys.push_back("options");
+    values.push_back(options.constData());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!c) throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: sem memória para abrir a sessão"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        // libpq's text may repeat the address: never with a password in it.
+        const QString msg = masked(QString::fromUtf8(PQerrorMessage(c)).trimmed(), {password, addressPassword(address)});
+        PQfinish(c);
+        const bool refused = msg.contains(QLatin1String("password authentication failed")) ||
+                             (msg.contains(QLatin1String("role")) && msg.contains(QLatin1String("does not exist"))) ||
+                             msg.contains(QLatin1String("no password supplied"));
+        if (refused)
+            throw core::EDatabaseError(1017, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        if (msg.contains(QLatin1String("database")) && msg.contains(QLatin1String("does not exist")))
+            throw core::EDatabaseError(12154, QStringLiteral("ORA-12154: banco de dados não encontrado (%1)").arg(msg));
+        throw core::EDatabaseError(12541, QStringLiteral("ORA-12541: servidor de banco de dados indisponível (%1)").arg(msg));
+    }
+    std::unique_ptr<PostgresConnection> session(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
+    session->session_.sessionId = sessionId;
+    // The session's own copies of the session tables (none before the schema has them).
+    for (const QString& table : dialect::sessionTables()) {
+        const QString schema = table.section(QLatin1Char('.'), 0, 0), name = table.section(QLatin1Char('.'), 1);
+        const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
+                                   .arg(name, schema)
+                                   .toUtf8();
+        Result r(PQexec(c, sql.constData()));
+        if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
+            field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
+            session->raise(r.release());
+    }
+    return session;
+}
+
+QString PostgresConnection::location() const { return addressWithoutPassword(address_); }
+
+std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user, const QString& password) {
+    return open(address_, user, password);
+}
+
+void PostgresConnection::execRaw(const std::string& sql) {
+    Result r(PQexec(conn_, sql.c_str()));
+    if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
+}
+
+void PostgresConnection::raise(pg_result* failedResult, const QString& context) {
+    Result r(failedResult);
+    if (!r) {
+        const QString msg = masked(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), {password_, addressPassword(address_)});
+        if (PQstatus(conn_) == CONNECTION_BAD)
+            throw core::EDatabaseError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(msg));
+        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(msg));
+    }
+    raiseServerError(field(r.get(), PG_DIAG_SQLSTATE), field(r.get(), PG_DIAG_MESSAGE_PRIMARY), field(r.get(), PG_DIAG_SCHEMA_NAME),
+                     field(r.get(), PG_DIAG_TABLE_NAME), field(r.get(), PG_DIAG_COLUMN_NAME),
+                     field(r.get(), PG_DIAG_CONSTRAINT_NAME), context);
+}
+
+std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
+    auto tr = dialect::translate(sql, dialect::Target::Postgres);
+    switch (tr->kind) {
+    case dialect::StatementKind::Block:
+        if (!serverHooks().prepareBlock)
+            throw core::EDatabaseError(6550, QStringLiteral("ORA-06550: blocos PL/SQL não disponíveis"));
+        return serverHooks().prepareBlock(*this, sql);
+    case dialect::StatementKind::Commit: return std::make_unique<ActionStatement>([this] { serverCommit(); });
+    case dialect::StatementKind::Rollback: return std::make_unique<ActionStatement>([this] { serverRollback(); });
+    case dialect::StatementKind::LockTable: {
+        // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
+        return std::make_unique<ActionStatement>([this, text = tr->sql] {
+            if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
+            guarded([&] { execRaw(text); });
+        });
+    }
+    case dialect::StatementKind::SetRole: {
+        QString role = tr->roleName, password = tr->rolePassword;
+        return std::make_unique<ActionStatement>([this, role, password] {
+            if (!serverHooks().setRole)
+                throw core::EDatabaseError(1919, QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
+            serverHooks().setRole(*this, role, password);
+        });
+    }
+    default: return std::make_unique<PgStatement>(*this, std::move(tr));
+    }
+}
+
+void PostgresConnection::cursorClosed(PgCursor* c) { std::erase(cursors_, c); }
+
+void PostgresConnection::drainCursors(bool all) {
+    for (PgCursor* c : std::vector<PgCursor*>(cursors_))
+        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end() && (all || !c->holdable())) c->drain();
+}
+
+// The transaction lock the embedded engine's write lock stands for: one client transaction
+// writes at a time, so that what it read stays true until it writes (a save reading MAX()+1).
+// Taken within the session's lock time-out (ORA-00054 past it), released at COMMIT or ROLLBACK.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(1346456661)";  // 'PALU'
+
+void PostgresConnection::begin() {
+    if (clientTransaction_) return;
+    // A LOCK TABLE outside a transaction opened one already: it becomes the client's.
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    try {
+        execRaw(kWriterLock);
+    } catch (...) {
+        Result undo(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+    clientTransaction_ = true;
+}
+
+void PostgresConnection::startTransaction() { begin(); }
+
+void PostgresConnection::commit() {
+    drainCursors(false);  // a cursor of locked rows ends with the transaction
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
+    clientTransaction_ = false;
+}
+
+void PostgresConnection::rollback() {
+    drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
+    clientTransaction_ = false;
+}
+
+void PostgresConnection::serverCommit() {
+    const bool reopen = clientTransaction_;
+    commit();
+    if (reopen) begin();
+}
+
+void PostgresConnection::serverRollback() {
+    const bool reopen = clientTransaction_;
+    rollback();
+    if (reopen) begin();
+}
+
+}  // namespace db::postgres

@@ -1,0 +1,93 @@
+#pragma once
+// The shared-server driver: a session on a PostgreSQL server through libpq.
+//
+// The server is named by a libpq address: "postgresql://host/database?...", or keywords
+// ("host=... dbname=..."). The login is the server's own (a role per user, in lower case);
+// the password is handed to libpq apart from the address and never shows in a message.
+// Statements are translated by the dialect (Target::Postgres); a select reads its rows
+// through a server-side cursor, a batch at a time.
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db::postgres {
+
+// True when the server name is a PostgreSQL address rather than an embedded database file.
+bool isAddress(const QString& server);
+
+// The text with every secret (and the password of an address in it) replaced by "***".
+QString masked(QString text, const QStringList& secrets);
+
+// What a database needs before the dialect's statements run on it: the schema ora_compat
+// (first on every session's search path) with date arithmetic in days, TRUNC of dates and DUAL.
+const char* compatibilityDdl();
+
+class PgCursor;
+
+class PostgresConnection : public Connection {
+public:
+    // Logs in (raises EDatabaseError ORA-01017 for a refused login, ORA-12541 for no server).
+    static std::unique_ptr<PostgresConnection> open(const QString& address, const QString& user, const QString& password);
+    ~PostgresConnection() override;
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return clientTransaction_; }
+    void serverCommit() override;
+    void serverRollback() override;
+    Session& session() override { return session_; }
+    QString driverName() const override { return QStringLiteral("POSTGRES"); }
+    // The address without any password.
+    QString location() const override;
+    std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
+
+    pg_conn* handle() const { return conn_; }
+    // Runs engine SQL directly (no translation); raises as the statements do.
+    void execRaw(const std::string& sql);
+    // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
+    [[noreturn]] void raise(pg_result* failed, const QString& context = {});
+
+    // Each statement of a client transaction runs inside a savepoint, so that a failed one
+    // leaves the transaction as it was before it, as on the Oracle server.
+    void guarded(const std::function<void()>& run);
+
+    // Open cursors of this session; before a rollback they read their remaining rows.
+    void cursorOpened(PgCursor* c) { cursors_.push_back(c); }
+    void cursorClosed(PgCursor* c);
+    std::string nextCursorName() { return "palun_c" + std::to_string(++cursorCount_); }
+    // False once the connection closed: a statement that outlives it only frees its own.
+    std::shared_ptr<const bool> openFlag() const { return open_; }
+
+private:
+    PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
+    void drainCursors(bool all);
+    void begin();
+    pg_conn* conn_;
+    QString address_, user_, password_;
+    Session session_;
+    bool clientTransaction_ = false;
+    std::vector<PgCursor*> cursors_;
+    quint64 cursorCount_ = 0;
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+};
+
+class PgCursor {
+public:
+    virtual void drain() = 0;
+    // False for a cursor that ends with its transaction (FOR UPDATE).
+    virtual bool holdable() const = 0;
+
+protected:
+    ~PgCursor() = default;
+};
+
+}  // namespace db::postgres

@@ -1,0 +1,199 @@
+#include "server/PgSchema.h"
+
+#include "server/Schema.h"
+#include "server/Scripts.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/Tokenizer.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace server::pgschema {
+
+namespace {
+
+using db::sql::Token;
+using db::sql::TokenKind;
+
+const char* const kVersionTable = "SYS.\"VERSAO_SCHEMA\"";
+
+// A native sequence of the same numbers (a start below 1 needs its own minimum; the other
+// Oracle options do not apply).
+QString sequence(const QString& statement) {
+    const schema::SequenceDefinition d = schema::sequenceDefinition(statement);
+    QString bounds;
+    if (d.increment > 0 && d.start < 1) bounds = QStringLiteral(" MINVALUE %1").arg(d.start);
+    if (d.increment < 0 && d.start > -1) bounds = QStringLiteral(" MAXVALUE %1").arg(d.start);
+    return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3%4")
+        .arg(QString::fromStdString(db::dialect::objectName(d.schema, d.name, db::dialect::Target::Postgres)))
+        .arg(d.start)
+        .arg(d.increment)
+        .arg(bounds);
+}
+
+// The schemas a statement creates objects in.
+QStringList schemasOf(const std::vector<Token>& sig) {
+    QStringList out;
+    for (size_t k = 0; k + 2 < sig.size(); ++k)
+        if (sig[k].kind == TokenKind::Identifier && sig[k + 1].isOp(".") && db::dialect::isSchemaName(sig[k].identifier()) &&
+            (k == 0 || !sig[k - 1].isOp(".")))
+            out << sig[k].identifier();
+    return out;
+}
+
+QSet<QString> appliedScripts(db::postgres::PostgresConnection& c) {
+    QSet<QString> done;
+    auto st = c.prepare(QStringLiteral("SELECT SCRIPT FROM SYS.VERSAO_SCHEMA"));
+    st->execute();
+    while (st->fetch()) done.insert(st->value(0).toString());
+    return done;
+}
+
+}  // namespace
+
+QStringList statements(const QString& statement) {
+    const auto sig = db::sql::significant(db::sql::tokenize(statement));
+    auto at = [&](size_t i, const char* w) { return i < sig.size() && sig[i].isWord(w); };
+    size_t v = 1;
+    if (at(v, "OR") && at(v + 1, "REPLACE")) v += 2;
+    size_t n = v + 1;  // the view's name, after its schema
+    if (n + 2 < sig.size() && sig[n + 1].isOp(".")) n += 2;
+    const bool dual = (at(0, "CREATE") && at(1, "TABLE") && at(2, "DUAL")) || (at(0, "INSERT") && at(1, "INTO") && at(2, "DUAL")) ||
+                      (at(0, "CREATE") && at(v, "VIEW") && at(n, "DUAL"));
+    if (dual) return {};
+    if (at(0, "CREATE") && at(1, "SEQUENCE")) return {sequence(statement)};
+    if (at(0, "ALTER") && at(1, "TABLE")) return schema::alterTableAdd(statement);
+    return {statement};
+}
+
+namespace {
+
+// CREATE [OR REPLACE] [FORCE] VIEW [schema.]name or DROP VIEW [schema.]name: the view's name, upper case.
+QString viewOf(const std::vector<Token>& sig, bool& drop) {
+    auto at = [&](size_t i, const char* w) { return i < sig.size() && sig[i].isWord(w); };
+    size_t v = 1;
+    drop = at(0, "DROP");
+    if (!drop && !at(0, "CREATE")) return {};
+    if (at(v, "OR") && at(v + 1, "REPLACE")) v += 2;
+    if (at(v, "FORCE") || at(v, "NOFORCE")) ++v;
+    if (!at(v, "VIEW") || v + 1 >= sig.size()) return {};
+    QString name = sig[v + 1].identifier().toUpper();
+    if (v + 3 < sig.size() && sig[v + 2].isOp(".")) name += QLatin1Char('.') + sig[v + 3].identifier().toUpper();
+    return name;
+}
+
+struct View {
+    QString name, definition;
+};
+
+void run(db::postgres::PostgresConnection& c, const QString& statement, QSet<QString>& schemas) {
+    const auto sig = db::sql::significant(db::sql::tokenize(statement));
+    for (const QString& s : schemasOf(sig)) {
+        if (schemas.contains(s)) continue;
+        c.execRaw(("CREATE SCHEMA IF NOT EXISTS " + s).toStdString());
+        schemas.insert(s);
+    }
+    for (const QString& sql : statements(statement)) {
+        if (sig.size() >= 2 && sig[0].isWord("CREATE") && sig[1].isWord("SEQUENCE")) c.execRaw(sql.toStdString());
+        else db::execSql(c, sql);
+    }
+}
+
+// The views that read the table of an ALTER TABLE (and the views that read those), as
+// "SCHEMA.NAME" in the case the scripts write them.
+QStringList viewsReading(db::postgres::PostgresConnection& c, const std::vector<Token>& sig) {
+    if (sig.size() < 5 || !sig[3].isOp(".")) return {};
+    const QString table = QString::fromStdString(
+        db::dialect::objectName(sig[2].identifier(), sig[4].identifier(), db::dialect::Target::Postgres));
+    auto st = c.prepare(QStringLiteral(
+        "WITH RECURSIVE lendo(oid) AS ("
+        " SELECT DISTINCT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid"
+        "  WHERE d.refobjid = CAST(:T AS REGCLASS) AND r.ev_class <> d.refobjid"
+        " UNION SELECT r.ev_class FROM lendo l JOIN pg_depend d ON d.refobjid = l.oid JOIN pg_rewrite r ON r.oid = d.objid"
+        "  WHERE r.ev_class <> l.oid)"
+        " SELECT UPPER(n.nspname) || '.' || c.relname FROM lendo l JOIN pg_class c ON c.oid = l.oid"
+        " JOIN pg_namespace n ON n.oid = c.relnamespace"));
+    st->bind(0, table);
+    st->execute();
+    QStringList out;
+    while (st->fetch()) out << st->value(0).toString();
+    return out;
+}
+
+QString engineView(const QString& name) {
+    return name.contains(QLatin1Char('.')) ? QString::fromStdString(db::dialect::objectName(
+                                                 name.section(QLatin1Char('.'), 0, 0), name.section(QLatin1Char('.'), 1),
+                                                 db::dialect::Target::Postgres))
+                                           : name.toLower();
+}
+
+}  // namespace
+
+// All pending scripts in one transaction (the server's DDL is transactional): the upgrade is
+// whole or not at all. A view reads its tables' columns as they were when it was made (a SELECT *
+// too), so a column dropped or retyped under a view takes the view away and back again,
+// by its last definition, around the change.
+QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
+    c.execRaw(db::postgres::compatibilityDdl());
+    c.execRaw("CREATE SCHEMA IF NOT EXISTS sys; CREATE TABLE IF NOT EXISTS sys.\"VERSAO_SCHEMA\" "
+              "(script VARCHAR(200) PRIMARY KEY, aplicado_em TIMESTAMP(0))");
+    const QStringList paths = scripts::list(folder);
+    auto pendingOf = [&](const QSet<QString>& seen) {
+        QStringList out;
+        for (const QString& path : paths)
+            if (!seen.contains(QFileInfo(path).fileName())) out << path;
+        return out;
+    };
+    if (pendingOf(appliedScripts(c)).isEmpty()) return {};
+    QStringList applied;
+    QSet<QString> schemas;
+    std::vector<View> views;  // the scripts' views so far, by their last definition, in its order
+    c.startTransaction();
+    try {
+        // Two sessions upgrading at once apply a script once.
+        db::execSql(c, QStringLiteral("LOCK TABLE SYS.VERSAO_SCHEMA IN EXCLUSIVE MODE"));
+        const QSet<QString> seen = appliedScripts(c);
+        for (const QString& path : paths) {
+            const QString name = QFileInfo(path).fileName();
+            const bool pending = !seen.contains(name);
+            for (const QString& statement : scripts::splitStatements(scripts::read(path))) {
+                const auto sig = db::sql::significant(db::sql::tokenize(statement));
+                bool drop = false;
+                const QString view = viewOf(sig, drop);
+                if (!view.isEmpty() && !statements(statement).isEmpty()) {
+                    std::erase_if(views, [&](const View& v) { return v.name == view; });
+                    if (!drop) views.push_back({view, statement});
+                }
+                if (!pending) continue;
+                try {
+                    try {
+                        run(c, statement, schemas);
+                    } catch (const core::EDatabaseError&) {
+                        const QStringList reading = sig.size() > 1 && sig[0].isWord("ALTER") ? viewsReading(c, sig) : QStringList();
+                        if (reading.isEmpty()) throw;
+                        for (const QString& v : reading) c.execRaw(("DROP VIEW IF EXISTS " + engineView(v) + " CASCADE").toStdString());
+                        run(c, statement, schemas);
+                        for (const View& v : views)
+                            if (reading.contains(v.name, Qt::CaseInsensitive)) run(c, v.definition, schemas);
+                    }
+                } catch (const core::EDatabaseError& e) {
+                    throw core::EDatabaseError(e.ErrorCode(), QStringLiteral("%1: %2: %3").arg(name, statement.left(120), e.Message()));
+                }
+            }
+            if (!pending) continue;
+            db::execSql(c, QStringLiteral("INSERT INTO SYS.VERSAO_SCHEMA (SCRIPT, APLICADO_EM) VALUES (:S, SYSDATE)"), {name});
+            applied << name;
+        }
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+    return applied;
+}
+
+}  // namespace server::pgschema

@@ -1,0 +1,23 @@
+#pragma once
+// The schema scripts (":/server/schema/NNN_<schema>.sql") on a PostgreSQL database: each schema
+// they name, the dialect's compatibility schema, the version table SYS.VERSAO_SCHEMA, native
+// sequences, and every statement through the dialect's PostgreSQL branch. The scripts not yet
+// recorded are applied in file-name order, each in its own transaction.
+#include <QString>
+#include <QStringList>
+
+namespace db::postgres {
+class PostgresConnection;
+}
+
+namespace server::pgschema {
+
+// Returns the names of the scripts applied now.
+QStringList apply(db::postgres::PostgresConnection& c, const QString& folder = QStringLiteral(":/server/schema"));
+
+// The server's statements for one script statement (empty: nothing to do there, as for the
+// one-row DUAL, which the compatibility schema holds). Oracle text, but for CREATE SEQUENCE,
+// which comes in the server's own words.
+QStringList statements(const QString& statement);
+
+}  // namespace server::pgschema

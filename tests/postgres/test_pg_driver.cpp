@@ -1,0 +1,290 @@
+// The PostgreSQL connection behind db::Connection, on a database of the throwaway cluster.
+#include "PgCase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/ServerHooks.h"
+
+#include <QUrl>
+
+using core::Variant;
+using pgcase::shown;
+
+namespace {
+
+const char* const kSchema =
+    "CREATE SCHEMA palun; CREATE SCHEMA palun_mat;"
+    "CREATE TABLE palun_mat.\"NOTA\" (seq NUMERIC(10) NOT NULL, valor NUMERIC(15,2), quantidade DOUBLE PRECISION,"
+    " data TIMESTAMP(0), obs VARCHAR(20), imagem BYTEA, CONSTRAINT \"PK_NOTA\" PRIMARY KEY (seq));";
+
+class PgDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PALUN_NEEDS_CLUSTER();
+        database_ = std::make_unique<testing_support::PgDatabase>();
+        database_->run(QString::fromLatin1(kSchema));
+        conn_ = database_->connect();
+    }
+
+    void insert(int seq, const Variant& valor = {}, const Variant& obs = {}) {
+        db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, OBS) VALUES (:S, :V, :O)"),
+                    {seq, valor, obs});
+    }
+
+    std::unique_ptr<testing_support::PgDatabase> database_;
+    std::unique_ptr<db::Connection> conn_;
+};
+
+TEST_F(PgDriver, TheEngineIsChosenByTheServerName) {
+    EXPECT_EQ(conn_->driverName(), "POSTGRES");
+    EXPECT_TRUE(db::postgres::isAddress(QStringLiteral("postgresql://db.local/palun")));
+    EXPECT_TRUE(db::postgres::isAddress(QStringLiteral("host=db.local dbname=palun")));
+    EXPECT_FALSE(db::postgres::isAddress(QStringLiteral("/var/lib/palun/palun.db")));
+    EXPECT_FALSE(db::postgres::isAddress(QStringLiteral("palun.db")));
+
+    db::Database base(QStringLiteral("PgBase"));
+    base.setParams({QStringLiteral("SERVER NAME=") + database_->address(), QStringLiteral("USER NAME=") +
+                    testing_support::PgDatabase::adminUser(), QStringLiteral("PASSWORD=") +
+                    testing_support::PgDatabase::adminPassword()});
+    base.Open();
+    EXPECT_EQ(base.connection().driverName(), "POSTGRES");
+    EXPECT_EQ(base.connection().session().userName, testing_support::PgDatabase::adminUser().toUpper());
+    EXPECT_EQ(db::selectValue(base.connection(), QStringLiteral("SELECT USER FROM DUAL")).toString(),
+              testing_support::PgDatabase::adminUser().toUpper());
+}
+
+TEST_F(PgDriver, ValuesGoInAndComeBackWithTheirTypes) {
+    const core::TDateTime when = core::TDateTime::fromParts(2026, 3, 15, 14, 30, 5);
+    db::execSql(*conn_,
+                QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, QUANTIDADE, DATA, OBS, IMAGEM) "
+                               "VALUES (:S, :V, :Q, :D, :O, :I)"),
+                {1, 1234.5, 0.1, core::VarFromDateTime(when), QStringLiteral("Açúcar"), QByteArray("\x00\x01\xff", 3)});
+    insert(2, Variant(), QString());  // '' is Null
+    auto st = conn_->prepare(QStringLiteral("SELECT SEQ, VALOR, QUANTIDADE, DATA, OBS, IMAGEM, VALOR * 2 DOBRO, \"OBS\" \"Obs\" "
+                                            "FROM PALUN_MAT.NOTA ORDER BY SEQ"));
+    // Known at prepare, as the screens read them.
+    ASSERT_EQ(st->columnCount(), 8);
+    const struct {
+        const char* name;
+        db::FieldType type;
+        int size, precision, scale;
+    } columns[] = {
+        {"SEQ", db::FieldType::Integer, 0, 10, 0},   {"VALOR", db::FieldType::Float, 0, 15, 2},
+        {"QUANTIDADE", db::FieldType::Float, 0, 0, 0}, {"DATA", db::FieldType::DateTime, 0, 0, 0},
+        {"OBS", db::FieldType::String, 20, 0, 0},    {"IMAGEM", db::FieldType::Blob, 0, 0, 0},
+        {"DOBRO", db::FieldType::Float, 0, 0, 0},    {"Obs", db::FieldType::String, 20, 0, 0},
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(columns[i].name);
+        EXPECT_EQ(st->column(i).name, QLatin1String(columns[i].name));
+        EXPECT_EQ(st->column(i).type, columns[i].type);
+        EXPECT_EQ(st->column(i).size, columns[i].size);
+        EXPECT_EQ(st->column(i).precision, columns[i].precision);
+        EXPECT_EQ(st->column(i).scale, columns[i].scale);
+    }
+    st->execute();
+    ASSERT_TRUE(st->fetch());
+    EXPECT_EQ(shown(st->value(0)), "1");
+    EXPECT_EQ(shown(st->value(1)), "1234.5");
+    EXPECT_EQ(shown(st->value(2)), "0.1");
+    EXPECT_EQ(shown(st->value(3)), "2026-03-15 14:30:05");
+    EXPECT_EQ(shown(st->value(4)), QStringLiteral("Açúcar"));
+    EXPECT_EQ(shown(st->value(5)), "0001ff");
+    EXPECT_EQ(shown(st->value(6)), "2469");
+    ASSERT_TRUE(st->fetch());
+    EXPECT_EQ(shown(st->value(4)), "<null>");
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE OBS IS NULL")).toInt(), 1);
+    EXPECT_FALSE(st->fetch());
+}
+
+TEST_F(PgDriver, ServerErrorsComeAsTheOracleCodesTheScreensTranslate) {
+    insert(1);
+    const struct {
+        const char* sql;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"INSERT INTO PALUN_MAT.NOTA (SEQ) VALUES (1)", 1, "ORA-00001: unique constraint (PALUN_MAT.PK_NOTA) violated"},
+        {"INSERT INTO PALUN_MAT.NOTA (VALOR) VALUES (1)", 1400, "ORA-01400: cannot insert NULL into (\"PALUN_MAT\".\"NOTA\".\"SEQ\")"},
+        {"SELECT XPTO FROM PALUN_MAT.NOTA", 904, "ORA-00904: \"XPTO\": invalid identifier"},
+        {"SELECT N.XPTO FROM PALUN_MAT.NOTA N", 904, "ORA-00904: \"XPTO\": invalid identifier"},
+        {"SELECT PALUN.PKG_NADA.FUNCAO(1) FROM DUAL", 904, "ORA-00904: \"PALUN.PKG_NADA__FUNCAO\": invalid identifier"},
+        {"SELECT 1 FROM PALUN_MAT.NADA", 942, "ORA-00942: table or view does not exist"},
+        {"SELECT 1 / 0 FROM DUAL", 1476, "ORA-01476: divisor is equal to zero"},
+        {"UPDATE PALUN_MAT.NOTA SET OBS = 'texto longo demais para a coluna' WHERE SEQ = 1", 12899, "ORA-12899"},
+        {"SELECT 1 FROM NADA.TABELA", 942, "ORA-00942: table or view does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            auto st = conn_->prepare(QString::fromUtf8(c.sql));
+            st->execute();
+            while (st->fetch()) {
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.text))) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(PgDriver, ALockWaitEndsInTheRefusalTheFrameHandles) {
+    insert(1);
+    auto other = database_->connect();
+    other->startTransaction();
+    db::execSql(*other, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 1 WHERE SEQ = 1"));
+    auto raw = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+    raw->execRaw("SET lock_timeout = 200");
+    try {
+        db::execSql(*raw, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 2 WHERE SEQ = 1"));
+        ADD_FAILURE() << "the row was not locked";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 54) << e.Message().toStdString();
+    }
+    // FOR UPDATE NOWAIT is refused at once, and FOR UPDATE in a transaction holds its rows.
+    try {
+        db::selectValue(*raw, QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ = 1 FOR UPDATE NOWAIT"));
+        ADD_FAILURE() << "the row was not locked";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 54) << e.Message().toStdString();
+    }
+    other->commit();
+    EXPECT_EQ(db::execSql(*raw, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 2 WHERE SEQ = 1")), 1);
+    conn_->startTransaction();
+    auto locked = conn_->prepare(QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 1 FOR UPDATE"));
+    locked->execute();
+    ASSERT_TRUE(locked->fetch());
+    EXPECT_EQ(locked->value(0).toInt(), 2);
+    EXPECT_THROW(db::execSql(*raw, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 3 WHERE SEQ = 1")), core::EDatabaseError);
+    conn_->commit();
+    EXPECT_FALSE(locked->fetch());
+    EXPECT_EQ(db::execSql(*raw, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 3 WHERE SEQ = 1")), 1);
+}
+
+TEST_F(PgDriver, ARefusedLoginNamesNoPassword) {
+    const QString secret = QStringLiteral("Segredo-Que-Nao-Aparece-42");
+    const QString address = database_->address();
+    QUrl withPassword(address);
+    withPassword.setUserName(testing_support::PgDatabase::adminUser());
+    withPassword.setPassword(secret);
+    const struct {
+        const char* what;
+        QString server, password;
+        int code;
+    } cases[] = {
+        {"wrong password", address, secret, 1017},
+        {"password in the address", withPassword.toString(), QString(), 1017},
+        {"malformed keywords", QStringLiteral("host=/nada dbname=x password=") + secret + QStringLiteral(" lixo"), QString(), 12541},
+        {"no server there", QStringLiteral("postgresql:///x?host=/nada/aqui&password=") + secret, QString(), 12541},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            db::connect(c.server, testing_support::PgDatabase::adminUser(), c.password);
+            ADD_FAILURE() << "logged in";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(secret)) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("Segredo"))) << e.Message().toStdString();
+        }
+    }
+    // The location a session reports carries no password either.
+    withPassword.setPassword(testing_support::PgDatabase::adminPassword());
+    auto c = db::connect(withPassword.toString(), QString(), QString());
+    EXPECT_FALSE(c->location().contains(testing_support::PgDatabase::adminPassword())) << c->location().toStdString();
+}
+
+TEST_F(PgDriver, ALongListIsReadInBatchesThroughACursor) {
+    db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR) SELECT G, G / 100 FROM GENERATE_SERIES(1, 100000) G"));
+    auto open = [&] {
+        return db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PG_CURSORS WHERE STATEMENT LIKE '%SEQ, VALOR FROM%' "
+                                                      "AND STATEMENT NOT LIKE '%PG_CURSORS%'"))
+            .toInt();
+    };
+    auto st = conn_->prepare(QStringLiteral("SELECT SEQ, VALOR FROM PALUN_MAT.NOTA ORDER BY SEQ"));
+    st->execute();
+    ASSERT_TRUE(st->fetch());
+    EXPECT_EQ(st->value(0).toInt(), 1);
+    EXPECT_EQ(open(), 1);  // the rest is still on the server
+    int rows = 1;
+    double total = st->value(1).toDouble();
+    while (st->fetch()) {
+        ++rows;
+        total += st->value(1).toDouble();
+        if (rows == 50000) {
+            EXPECT_EQ(st->value(0).toInt(), 50000);
+        }
+    }
+    EXPECT_EQ(rows, 100000);
+    EXPECT_NEAR(total, 50000500.0, 1e-3);
+    EXPECT_EQ(open(), 0);
+}
+
+TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {
+    conn_->startTransaction();
+    insert(1);
+    EXPECT_THROW(insert(1), core::EDatabaseError);
+    // Refused at prepare, or by a row of a later batch: the transaction goes on.
+    EXPECT_THROW(conn_->prepare(QStringLiteral("SELECT XPTO FROM PALUN_MAT.NOTA")), core::EDatabaseError);
+    auto failing = conn_->prepare(QStringLiteral("SELECT 1 / (G - 150) X FROM GENERATE_SERIES(1, 300) G"));
+    failing->execute();
+    ASSERT_TRUE(failing->fetch());
+    try {
+        while (failing->fetch()) {
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1476) << e.Message().toStdString();
+    }
+    insert(2);
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA")).toString(),
+              "1,2");
+}
+
+TEST_F(PgDriver, TransactionsAndSideSessions) {
+    insert(1);
+    auto side = conn_->openSibling(QString(), testing_support::PgDatabase::adminPassword());
+    EXPECT_EQ(side->driverName(), "POSTGRES");
+    conn_->startTransaction();
+    EXPECT_TRUE(conn_->inTransaction());
+    insert(2);
+    auto count = [](db::Connection& c) { return db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(); };
+    EXPECT_EQ(count(*side), 1);  // not committed yet
+    // A cursor opened in the transaction keeps its rows after the rollback.
+    auto st = conn_->prepare(QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA ORDER BY SEQ"));
+    st->execute();
+    ASSERT_TRUE(st->fetch());
+    conn_->rollback();
+    EXPECT_FALSE(conn_->inTransaction());
+    EXPECT_EQ(st->value(0).toInt(), 1);
+    ASSERT_TRUE(st->fetch());
+    EXPECT_EQ(st->value(0).toInt(), 2);
+    EXPECT_FALSE(st->fetch());
+    EXPECT_EQ(count(*conn_), 1);
+
+    // A server routine's COMMIT ends the work so far and opens the next transaction.
+    conn_->startTransaction();
+    insert(3);
+    conn_->serverCommit();
+    EXPECT_TRUE(conn_->inTransaction());
+    EXPECT_EQ(count(*side), 2);
+    insert(4);
+    conn_->rollback();
+    EXPECT_EQ(count(*side), 2);
+}
+
+TEST_F(PgDriver, LockTableHoldsUntilTheTransactionEnds) {
+    insert(1);
+    auto other = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+    other->execRaw("SET lock_timeout = 200");
+    conn_->startTransaction();
+    db::execSql(*conn_, QStringLiteral("LOCK TABLE PALUN_MAT.NOTA IN EXCLUSIVE MODE NOWAIT"));
+    EXPECT_THROW(db::execSql(*other, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 3")), core::EDatabaseError);
+    conn_->commit();
+    EXPECT_EQ(db::execSql(*other, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 3")), 1);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The stand-in's schema scripts applied on PostgreSQL through the dialect: every table of the
+// schema snapshot, with its columns in order, the server's type for each and its NOT NULL.
+#include "PgCase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/PostgresDriver.h"
+#include "server/PgSchema.h"
+#include "server/Server.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+// A snapshot column's declared type as the server holds it.
+QString serverType(const QString& oracle) {
+    static const QRegularExpression re(QStringLiteral("^([A-Z0-9_]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
+    const auto m = re.match(oracle);
+    if (!m.hasMatch()) return QStringLiteral("? ") + oracle;
+    const QString base = m.captured(1), p = m.captured(2), s = m.captured(3);
+    if (base == QLatin1String("NUMBER"))
+        return p.isEmpty() ? QStringLiteral("numeric") : QStringLiteral("numeric(%1,%2)").arg(p, s.isEmpty() ? QStringLiteral("0") : s);
+    if (base == QLatin1String("VARCHAR2")) return QStringLiteral("character varying(%1)").arg(p);
+    if (base == QLatin1String("CHAR")) return QStringLiteral("character(%1)").arg(p);
+    if (base == QLatin1String("DATE")) return QStringLiteral("timestamp without time zone");
+    if (base == QLatin1String("CLOB")) return QStringLiteral("text");
+    if (base == QLatin1String("BLOB")) return QStringLiteral("bytea");
+    return QStringLiteral("? ") + oracle;
+}
+
+// The snapshot's tables ("SCHEMA.TABLE" -> "  COL type[ NOT NULL]" lines), in the server's terms.
+QMap<QString, QString> snapshotTables() {
+    QFile in(testpaths::source(QStringLiteral("/tests/server/schema_snapshot.txt")));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QMap<QString, QString> out;
+    static const QRegularExpression line(QStringLiteral("^  (\\S+) (\\S+)( NOT NULL)?"));
+    for (const QString& block : QString::fromUtf8(in.readAll()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QStringList lines = block.trimmed().split(QLatin1Char('\n'));
+        if (lines.first() == QLatin1String("DUAL")) continue;  // the compatibility schema's view stands in
+        if (lines.first() == QLatin1String("SYS.VERSAO_SCHEMA")) continue;  // the server's own, its key NOT NULL
+        QString text;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const auto m = line.match(lines[i]);
+            text += QStringLiteral("  %1 %2%3\n").arg(m.captured(1), serverType(m.captured(2)), m.captured(3));
+        }
+        out.insert(lines.first(), text);
+    }
+    return out;
+}
+
+QMap<QString, QString> serverTables(db::Connection& c) {
+    auto st = c.prepare(QStringLiteral(
+        "SELECT UPPER(C.TABLE_SCHEMA) || '.' || C.TABLE_NAME, UPPER(C.COLUMN_NAME), C.DATA_TYPE,"
+        " C.CHARACTER_MAXIMUM_LENGTH, C.NUMERIC_PRECISION, C.NUMERIC_SCALE, C.IS_NULLABLE"
+        " FROM INFORMATION_SCHEMA.COLUMNS C JOIN INFORMATION_SCHEMA.TABLES T"
+        "   ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME AND T.TABLE_TYPE = 'BASE TABLE'"
+        " WHERE C.TABLE_SCHEMA LIKE 'palun%' OR (C.TABLE_SCHEMA = 'sys' AND C.TABLE_NAME <> 'VERSAO_SCHEMA')"
+        " ORDER BY 1, C.ORDINAL_POSITION"));
+    st->execute();
+    QMap<QString, QString> out;
+    while (st->fetch()) {
+        QString type = st->value(2).toString();
+        if (type == QLatin1String("character varying") || type == QLatin1String("character"))
+            type += QStringLiteral("(%1)").arg(st->value(3).toString());
+        if (type == QLatin1String("numeric") && !core::VarIsNull(st->value(4)))
+            type += QStringLiteral("(%1,%2)").arg(st->value(4).toString(), st->value(5).toString());
+        out[st->value(0).toString()] += QStringLiteral("  %1 %2%3\n")
+                                            .arg(st->value(1).toString(), type,
+                                                 st->value(6).toString() == QLatin1String("NO") ? QStringLiteral(" NOT NULL") : QString());
+    }
+    return out;
+}
+
+TEST(PgSchema, TheScriptsCreateTheSnapshotsTablesOnTheServer) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    auto c = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    QStringList applied;
+    try {
+        applied = server::pgschema::apply(*c);
+    } catch (const core::EDatabaseError& e) {
+        FAIL() << e.Message().toStdString();
+    }
+    EXPECT_GT(applied.size(), 90);
+    EXPECT_TRUE(server::pgschema::apply(*c).isEmpty());  // nothing twice
+
+    const auto wanted = snapshotTables(), had = serverTables(*c);
+    ASSERT_GT(wanted.size(), 400);
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(had.value(it.key()).toStdString(), it.value().toStdString());
+    }
+    for (auto it = had.begin(); it != had.end(); ++it) EXPECT_TRUE(wanted.contains(it.key())) << it.key().toStdString();
+
+    // Native sequences with the scripts' starts, and the version table's rows.
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT SYS.SEQ_USUARIO.NEXTVAL FROM DUAL")).toInt(), 100);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM SYS.VERSAO_SCHEMA")).toInt(), applied.size());
+    // A view over a table whose column was dropped and added again reads the table as it is now.
+    EXPECT_NO_THROW(db::selectValue(*c, QStringLiteral("SELECT COUNT(FATOR_VENCIMENTO) FROM PALUN_FIN.V_TITULO_PAGAR")));
+}
+
+}  // namespace
+
+namespace {
+
+// PALUN.CLAUSULA_IN holds each session's own key lists: two workstations never see each other's,
+// and a session's rows go with it.
+TEST(PgSchema, SessionTablesArePrivateToTheSession) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    {
+        auto c = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+        server::pgschema::apply(*c);
+    }
+    auto one = database.connect(), two = database.connect();
+    const QString insert = QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:C, :N)");
+    db::execSql(*one, insert, {7, 1});
+    db::execSql(*one, insert, {7, 2});
+    db::execSql(*two, insert, {7, 3});
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM PALUN.CLAUSULA_IN WHERE CHAVE = 7");
+    EXPECT_EQ(db::selectValue(*one, count).toInt(), 2);
+    EXPECT_EQ(db::selectValue(*two, count).toInt(), 1);
+    db::execSql(*two, QStringLiteral("DELETE PALUN.CLAUSULA_IN WHERE CHAVE = 7"));
+    EXPECT_EQ(db::selectValue(*one, count).toInt(), 2);
+    one.reset();
+    auto three = database.connect();
+    EXPECT_EQ(db::selectValue(*three, count).toInt(), 0);
+    // The table itself stays empty: every row went to a session's copy.
+    auto raw = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    raw->execRaw("DO $$ BEGIN IF (SELECT COUNT(*) FROM palun.\"CLAUSULA_IN\") <> 0 THEN RAISE 'shared rows'; END IF; END $$");
+}
+
+}  // namespace
