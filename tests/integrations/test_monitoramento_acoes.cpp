@@ -295,6 +295,13 @@ TEST_F(Despacho, EachLayoutsActionsCallTheirProvidersOperationsInOrder) {
     // What the last cases left: the Ravex trip cancelled clears its id, Apisul's reference cleared.
     EXPECT_TRUE(romaneio("id_viagem_monitoramento").isEmpty());
     EXPECT_TRUE(romaneio("id_integracao_apisul").isEmpty());
+    // A refused confirmation ends Pathfind's "Envia" before the release.
+    provedor("P");
+    situacao(nullptr, 0);
+    pathfind.confirmacao(500);
+    aperta(QStringLiteral("Envia"));
+    EXPECT_EQ(recebidos(), (QStringList{login, QStringLiteral("POST /cargo/loading-confirmation")}));
+    EXPECT_TRUE(status().isEmpty());
 }
 
 TEST_F(Despacho, AFailedLogInOfPathfindOrRavexEndsTheAction) {
@@ -338,6 +345,7 @@ TEST_F(Despacho, TheRavexSendPassesOverADeliveryAlreadyIntegratedAndSendsEveryIn
     EXPECT_EQ(formato(QStringLiteral("Notas Fiscal Concluída")).foreground().color(), ui::clGreen);
     EXPECT_EQ(texto("select id_entrega_monitoramento from palun_ven.pedido where sequencial_pedido = 39112"),
               QStringLiteral("8502"));
+    screen::snapshot(tela, QStringLiteral("monitoramento-ravex-envia"));
 
     // Again: the trip, both invoices and their items are known; nothing is sent.
     provedor("X");
@@ -347,6 +355,24 @@ TEST_F(Despacho, TheRavexSendPassesOverADeliveryAlreadyIntegratedAndSendsEveryIn
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Viagem já está integrado com Ravex")));
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Item Nota Fiscal: 39161 já está integrado com Ravex")));
     EXPECT_TRUE(linhasMemo().contains(QStringLiteral("Notas Fiscal Concluída")));
+}
+
+// Each invoice's send opens the trip's queries again: the walk goes on from that invoice, so three
+// invoices go once each and none is shown as already integrated.
+TEST_F(Despacho, TheRavexSendWalksEveryInvoiceOnceWhateverTheirNumber) {
+    nota(39123, 39111, 39701, "10.5", "SP");
+    sql("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', serie = '1' WHERE id_nota_fiscal = 39133");
+    provedor("X");
+    tela->btn_EnviaClick(nullptr);
+    EXPECT_EQ(recebidos().filter(QRegularExpression(QStringLiteral("notas-fiscais$"))),
+              (QStringList{QStringLiteral("POST /api/viagens-faturadas/8001/entregas/8002/notas-fiscais"),
+                           QStringLiteral("POST /api/viagens-faturadas/8001/entregas/8003/notas-fiscais"),
+                           QStringLiteral("POST /api/viagens-faturadas/8001/entregas/8002/notas-fiscais")}));
+    EXPECT_TRUE(linhasMemo().filter(QStringLiteral("Série: 1 já está integrado")).isEmpty())
+        << linhasMemo().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texto("select count(*) from palun_nfe.nota_fiscal where id_nota_fiscal in (39131, 39132, 39133) "
+                    "and id_integracao_monitoramento is not null"),
+              QStringLiteral("3"));
 }
 
 // Envia Carga: the vehicle's type, its carrier looked up, the vehicle only while neither is known.
