@@ -40,6 +40,35 @@ QMap<QString, QString> RavexPeer::caminhos() {
         {QStringLiteral("cancelamento"), QStringLiteral("/api/viagens-faturadas/:id_viagem_monitoramento/cancelar")}};
 }
 
+QList<QPair<QString, QString>> RavexPeer::recursos() {
+    const QMap<QString, QString> c = caminhos();
+    const QList<QPair<const char*, const char*>> nomes = {
+        {"Authenticate", "token"},
+        {"enviarGrupoReferencia", "grupoReferencia"},
+        {"obterEstado", "estado"},
+        {"obterCidade", "cidade"},
+        {"enviarPontoReferencia", "pontoReferencia"},
+        {"alterarPontoReferencia", "alteraPontoReferencia"},
+        {"enviarProdutos", "produto"},
+        {"enviarPedido", "pedido"},
+        {"enviarItensPedido", "itemPedido"},
+        {"enviarTipoVeiculo", "tipoVeiculo"},
+        {"localizarTransportadora", "transportadora"},
+        {"enviarVeiculo", "veiculo"},
+        {"alterarVeiculo", "alteraVeiculo"},
+        {"localizarViagemFaturadaIdentificador", "localizaViagem"},
+        {"enviarViagemFaturada", "viagemFaturada"},
+        {"localizarEntrega", "localizaEntrega"},
+        {"enviarEntregas", "entrega"},
+        {"enviarNotasFiscais", "notaFiscal"},
+        {"enviarItensNotasFiscais", "itemNotaFiscal"},
+        {"cancelarViagemFaturada", "cancelamento"},
+    };
+    QList<QPair<QString, QString>> r;
+    for (const auto& [nome, tipo] : nomes) r.append({QString::fromUtf8(nome), c.value(QString::fromUtf8(tipo))});
+    return r;
+}
+
 RavexPeer::RavexPeer(QString usuario, QString senha) : usuario_(std::move(usuario)), senha_(std::move(senha)) {
     on("POST", kToken, [this](const Request& r) {
         QString usuario, senha, grant;

@@ -43,6 +43,8 @@ public:
     // "localizaViagem" (identifier), "localizaEntrega" ("viagem/pontoReferencia").
     // The stored path of each, as the API rows carry it.
     static QMap<QString, QString> caminhos();
+    // The resources of a Ravex API row as the screen names them, in order, each with its path.
+    static QList<QPair<QString, QString>> recursos();
 
 protected:
     bool admit(const RawRequest& request, Reply& refusal) override;

@@ -190,7 +190,17 @@ public:
     // The invoice's items (Q_ItensNotasFiscais) on the loading list and the company.
     void abreItensNotaFiscalRavex(double AIdNotaFiscal);
     db::Query Q_Pedido, Q_ValidaClienteRavex, Q_ItemPedido, Q_Peso, Q_TipoVeiculo, Q_Veiculo, Q_ViagemFaturada, Q_Entregas,
-        Q_NotasFiscais, Q_ItensNotasFiscais;
+        Q_NotasFiscais, Q_ItensNotasFiscais, Q_PedidoIntegracao;
+    // The Ravex steps of the actions, each an operation of its own (false ends the action).
+    // The billed trip of the loading list: the trip, its deliveries, its invoices and their items,
+    // each sent while Ravex has no id for it.
+    bool OperacaoEnviaRavex(double AIdAPI, const QString& ARecurso);
+    // The vehicle of entradaRoteirizador.codigoEquipamento: its type, its carrier looked up, the
+    // vehicle itself while neither the carrier was found nor the vehicle has an id.
+    bool OperacaoEnviaCargaRavex(double AIdAPI, const QString& ARecurso);
+    // The orders of key 1 of PALUN.CLAUSULA_IN with what they refer to; an order whose items all
+    // went is recorded 'E' in palun_ven.pedido_integracao.
+    bool OperacaoEnviaPedidoRavex(double AIdAPI, const QString& ARecurso);
 
     // Trafegus: the trip insert and the updates of a known vehicle, driver or helper.
     bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);

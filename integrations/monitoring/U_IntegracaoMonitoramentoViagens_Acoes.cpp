@@ -13,19 +13,19 @@ namespace monitoramento::acoes {
 
 using Tela = TF_IntegracaoMonitoramentoViagens;
 using Operacao = bool (Tela::*)(double AIdAPI, const QString& ARecurso);
-using Clique = void (Tela::*)(QObject* Sender);
+using Clique = ui::Button* Tela::*;
 
 // When a step runs; `s` is the loading list's status as the parameter check read it.
 enum class Quando { Sempre, SemErro, ComAjudante, Status1, Status2, Status1ou2 };
 
 struct Passo {
     const char* nome;         // the operation (or button) the step runs
-    Operacao operacao;        // nullptr with `clique` nullptr: not in this build
+    Operacao operacao;        // nullptr when the step presses `clique`
     const char* recurso;      // its ARecurso
     Quando quando = Quando::Sempre;
     bool ignoraResultado = false;  // a false result does not end the action
     const char* linha = nullptr;   // black line shown before the step
-    Clique clique = nullptr;       // a button pressed instead of an operation (result: go on)
+    Clique clique = nullptr;       // the button pressed instead of an operation (result: go on)
 };
 
 }  // namespace monitoramento::acoes
@@ -58,32 +58,34 @@ const std::vector<TF_IntegracaoMonitoramentoViagens::Roteiro>& TF_IntegracaoMoni
           {"InserirViagem", &Tela::InserirViagem, "InserirViagem", Quando::SemErro},
           {"AtualizarViagem", &Tela::AtualizarViagem, "AtualizarViagem", Quando::SemErro}}},
         {Acao::Envia, "P", true, "Authenticate", false,
-         {{"ConfirmarCarregamento", nullptr, "confirmarCarregamento", Quando::Sempre, false,
+         {{"ConfirmarCarregamento", &Tela::ConfirmarCarregamento, "confirmarCarregamento", Quando::Sempre, false,
            "Integração Monitoramento de Viagens.."},
-          {"LiberarViagem", nullptr, "consultarliberacaoViagem"}}},
-        {Acao::Envia, "X", true, "Authenticate", false, {{"OperacaoEnviaRavex", nullptr, ""}}},
-        {Acao::Envia, "A", false, "SMP", true, {{"btnApisulEnviaClick", nullptr, ""}}},
+          {"LiberarViagem", &Tela::LiberarViagem, "consultarliberacaoViagem"}}},
+        {Acao::Envia, "X", true, "Authenticate", false, {{"OperacaoEnviaRavex", &Tela::OperacaoEnviaRavex, ""}}},
+        {Acao::Envia, "A", false, "SMP", true, {{"btnApisulEnvia", nullptr, "", Quando::Sempre, false, nullptr, &Tela::btnApisulEnvia}}},
         // Resolve
         {Acao::Resolve, "T", true, nullptr, false,
          {{"AtualizarViagem", &Tela::AtualizarViagem, "AtualizarViagem", Quando::Status1}}},
         {Acao::Resolve, "P", true, "Authenticate", false,
-         {{"LiberarViagem", nullptr, "liberarViagem", Quando::Status1},
-          {"ConsultarLiberacaoViagem", nullptr, "consultaliberacaoViagem", Quando::Status2}},
+         {{"LiberarViagem", &Tela::LiberarViagem, "liberarViagem", Quando::Status1},
+          {"ConsultarLiberacaoViagem", &Tela::ConsultarLiberacaoViagem, "consultaliberacaoViagem", Quando::Status2}},
          true},
         {Acao::Resolve, "X", true, "Authenticate", false, {}, true},
-        {Acao::Resolve, "A", false, "SMP", false, {{"btnApisulBuscaClick", nullptr, ""}}},
+        {Acao::Resolve, "A", false, "SMP", false, {{"btnApisulBusca", nullptr, "", Quando::Sempre, false, nullptr, &Tela::btnApisulBusca}}},
         // Cancela
         {Acao::Cancela, "T", true, nullptr, false,
          {{"CancelarViagem", &Tela::CancelarViagem, "cancelarViagem", Quando::Status1ou2}}},
         {Acao::Cancela, "P", true, "Authenticate", false,
-         {{"ReverterLiberacaoViagem", nullptr, "reverterliberacaoViagem", Quando::Sempre, true}}, true},
-        {Acao::Cancela, "X", true, "Authenticate", false, {{"cancelarViagemFaturada", nullptr, "cancelarViagemFaturada"}}, true},
-        {Acao::Cancela, "A", false, "SMP", true, {{"btnApisulCancelaClick", nullptr, ""}}},
+         {{"ReverterLiberacaoViagem", &Tela::ReverterLiberacaoViagem, "reverterliberacaoViagem", Quando::Sempre, true}}, true},
+        {Acao::Cancela, "X", true, "Authenticate", false,
+         {{"cancelarViagemFaturada", &Tela::cancelarViagemFaturada, "cancelarViagemFaturada"}}, true},
+        {Acao::Cancela, "A", false, "SMP", true,
+         {{"btnApisulCancela", nullptr, "", Quando::Sempre, false, nullptr, &Tela::btnApisulCancela}}},
         // The route and cargo actions: the same steps for every layout.
-        {Acao::EnviaCarga, "", true, "Authenticate", false, {{"OperacaoEnviaCargaRavex", nullptr, ""}}},
-        {Acao::EnviaPedido, "", true, "Authenticate", false, {{"OperacaoEnviaPedidoRavex", nullptr, ""}}},
-        {Acao::RoteirizadorRetorno, "", true, "Authenticate", false, {{"obterRotas", nullptr, "obterRotas"}}},
-        {Acao::RoteirizadorCancelaRotas, "", true, "Authenticate", false, {{"cancelarRota", nullptr, "cancelarRota"}}},
+        {Acao::EnviaCarga, "", true, "Authenticate", false, {{"OperacaoEnviaCargaRavex", &Tela::OperacaoEnviaCargaRavex, ""}}},
+        {Acao::EnviaPedido, "", true, "Authenticate", false, {{"OperacaoEnviaPedidoRavex", &Tela::OperacaoEnviaPedidoRavex, ""}}},
+        {Acao::RoteirizadorRetorno, "", true, "Authenticate", false, {{"obterRotas", &Tela::obterRotas, "obterRotas"}}},
+        {Acao::RoteirizadorCancelaRotas, "", true, "Authenticate", false, {{"cancelarRota", &Tela::cancelarRota, "cancelarRota"}}},
         {Acao::RoteirizadorCancelaPedidos, "", true, "Authenticate", false, {}},
     };
     return tabela;
@@ -125,7 +127,7 @@ QString TF_IntegracaoMonitoramentoViagens::despacha(Acao acao, double AIdAPI, co
         if (!roda) continue;
         if (p.linha) exibirLog(QString::fromUtf8(p.linha), ui::clBlack);
         if (p.clique) {
-            (this->*p.clique)(nullptr);
+            (this->*p.clique)->Click();
             continue;
         }
         if (!p.operacao) throw core::Exception(textoIndisponivel());
@@ -226,4 +228,7 @@ void TF_IntegracaoMonitoramentoViagens::ligaAcoes() {
     btnEnviaPedidos->OnClick = [this](QObject* s) { btnEnviaPedidosClick(s); };
     btnProcessaRetorno->OnClick = [this](QObject* s) { btnProcessaRetornoClick(s); };
     btnCancelaRota->OnClick = [this](QObject* s) { btnCancelaRotaClick(s); };
+    btnApisulEnvia->OnClick = [this](QObject* s) { btnApisulEnviaClick(s); };
+    btnApisulBusca->OnClick = [this](QObject* s) { btnApisulBuscaClick(s); };
+    btnApisulCancela->OnClick = [this](QObject* s) { btnApisulCancelaClick(s); };
 }

@@ -1075,3 +1075,182 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
     abreQuerysViagemRavex();
     return rxExecutaOperacao(*this, AIdAPI, ARecurso, op);
 }
+
+// ---- the actions' walks ----
+
+bool TF_IntegracaoMonitoramentoViagens::OperacaoEnviaRavex(double AIdAPI, const QString&) {
+    abreQuerysViagemRavex();
+    // A cancelled, transshipped or returned loading list has no billed trip to send.
+    if (Q_ViagemFaturada.IsEmpty()) {
+        exibirLog(QStringLiteral("Atenção, romaneio ") + numeroRomaneio() + QStringLiteral(" sem viagem faturada a enviar."),
+                  ui::clRed);
+        return false;
+    }
+    if (!localizarViagemFaturadaIdentificador(AIdAPI, QStringLiteral("localizarViagemFaturadaIdentificador"))) return false;
+    if (Q_ViagemFaturada.FieldByName(QStringLiteral("id_monitoramento")).AsFloat() == 0) {
+        if (!enviarViagemFaturada(AIdAPI, QStringLiteral("enviarViagemFaturada"))) return false;
+    } else {
+        exibirLog(QStringLiteral("Viagem já está integrado com Ravex"), rxDestaque());
+    }
+
+    if (!vErro) {
+        openQuerys(QStringLiteral("MonitoramentoRavex"));
+        for (Q_Entregas.First(); !Q_Entregas.Eof(); Q_Entregas.Next()) {
+            vSequencialPedido = Q_Entregas.FieldByName(QStringLiteral("sequencial_pedido")).AsFloat();
+            const QString pedido = rxNumeroSimples(vSequencialPedido);
+            exibirLog(QStringLiteral("Localizando Entrega: ") + pedido, ui::clBlack);
+            if (!localizarEntrega(AIdAPI, QStringLiteral("localizarEntrega"))) return false;
+            exibirLog(QStringLiteral("Enviando Entrega"), ui::clBlack);
+            if (!rxNulo(Q_Entregas, "id_entrega_monitoramento") || vErro) {
+                exibirLog(vSequencialPedido == 0
+                              ? QStringLiteral("Entrega já está integrado com Ravex")
+                              : QStringLiteral("Entrega do pedido: ") + pedido + QStringLiteral(" já está integrado com Ravex"),
+                          rxDestaque());
+            } else {
+                exibirLog(QStringLiteral("Entrega do pedido: ") + pedido, ui::clBlack);
+                if (!enviarEntrega(AIdAPI, QStringLiteral("enviarEntregas"))) return false;
+            }
+        }
+    }
+    if (vErro) return false;
+
+    openQuerys(QStringLiteral("MonitoramentoRavex"));
+    exibirLog(QStringLiteral("Enviando Notas Fiscais"), ui::clBlack);
+    for (Q_NotasFiscais.First(); !Q_NotasFiscais.Eof(); Q_NotasFiscais.Next()) {
+        vSequencialNota = Q_NotasFiscais.FieldByName(QStringLiteral("id_nota_fiscal")).AsFloat();
+        const QString nota = QStringLiteral("Nota Fiscal Documento: ") + rxTexto(Q_NotasFiscais, "numero") +
+                             QStringLiteral(" Série: ") + rxTexto(Q_NotasFiscais, "serie");
+        if (rxNulo(Q_NotasFiscais, "id_monitoramento_nota")) {
+            exibirLog(nota, ui::clBlack);
+            if (!enviarNotasFiscais(AIdAPI, QStringLiteral("enviarNotasFiscais"))) return false;
+            // The send opens the trip's queries again: back to this invoice before the next.
+            if (!Q_NotasFiscais.Locate(QStringLiteral("id_nota_fiscal"), vSequencialNota)) break;
+            continue;
+        }
+        exibirLog(nota + QStringLiteral(" já está integrado com Ravex"), rxDestaque());
+        abreItensNotaFiscalRavex(vSequencialNota);
+        exibirLog(QStringLiteral("Verificando Itens Pendentes de Nota Fiscal Integrada"), ui::clBlack);
+        for (Q_ItensNotasFiscais.First(); !Q_ItensNotasFiscais.Eof(); Q_ItensNotasFiscais.Next()) {
+            const QString item = rxTexto(Q_ItensNotasFiscais, "id_item_nota");
+            if (!rxNulo(Q_ItensNotasFiscais, "id_integracao_monitoramento")) {
+                exibirLog(QStringLiteral("Item Nota Fiscal: ") + item + QStringLiteral(" já está integrado com Ravex"),
+                          rxDestaque());
+                continue;
+            }
+            vSequencialItemNota = Q_ItensNotasFiscais.FieldByName(QStringLiteral("id_item_nota")).AsFloat();
+            exibirLog(QStringLiteral("Item Nota Fiscal: ") + item, ui::clBlack);
+            if (!enviarItensNotasFiscais(AIdAPI, QStringLiteral("enviarItensNotasFiscais"))) return false;
+        }
+    }
+    exibirLog(QStringLiteral("Notas Fiscal Concluída"), ui::clGreen);
+    return true;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCargaRavex(double AIdAPI, const QString&) {
+    const double equipamento = entradaRoteirizador.codigoEquipamento;
+    if (equipamento == 0) {
+        exibirLog(QStringLiteral("Atenção, nenhum veículo escolhido para o envio da carga."), ui::clRed);
+        return false;
+    }
+    abreQuerysVeiculoRavex(equipamento);
+    if (Q_Veiculo.IsEmpty()) {
+        exibirLog(QStringLiteral("Atenção, veículo ") + rxNumeroSimples(equipamento) + QStringLiteral(" não encontrado."),
+                  ui::clRed);
+        return false;
+    }
+    if (rxNulo(Q_TipoVeiculo, "id_integracao_ravex")) {
+        if (!enviarTipoVeiculo(AIdAPI, QStringLiteral("enviarTipoVeiculo"))) return false;
+        // The vehicle goes out with the type's new id.
+        abreQuerysVeiculoRavex(equipamento);
+    }
+    vExisteTransportadora = false;
+    if (!rxNulo(Q_Veiculo, "CNPJ_CPF") && !localizarTransportadora(AIdAPI, QStringLiteral("localizarTransportadora")))
+        return false;
+    if (!vExisteTransportadora) exibirLog(QStringLiteral("Transportadora não localizada"), rxDestaque());
+    if (!vExisteTransportadora && rxNulo(Q_Veiculo, "equipamentoId"))
+        return enviarVeiculoRavex(AIdAPI, QStringLiteral("enviarVeiculo"));
+    return true;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedidoRavex(double AIdAPI, const QString&) {
+    db::Query pedidos;
+    pedidos.setDatabaseName(kRxBase);
+    pedidos.SQL().setLines({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM PALUN_VEN.PEDIDO") +
+                            QStringLiteral(" WHERE EXISTS (SELECT 1 FROM PALUN.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO = "
+                                           "PEDIDO.SEQUENCIAL_PEDIDO) ")});
+    pedidos.Open();
+    const QString pedidoIntegracao = QStringLiteral("palun_ven.pedido_integracao");
+    for (pedidos.First(); !pedidos.Eof(); pedidos.Next()) {
+        vSequencialPedido = pedidos.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).AsFloat();
+        const QString pedido = rxNumeroSimples(vSequencialPedido);
+        exibirLog(QStringLiteral("Integrando Pedido ") + pedido + QStringLiteral("..."), ui::clBlack);
+        openQuerys(QStringLiteral("EnviaPedidoRavex"));
+
+        if (rxNulo(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex") &&
+            !enviarGrupoReferencia(AIdAPI, QStringLiteral("enviarGrupoReferencia"), entradaRoteirizador.descricaoTipoCliente))
+            return false;
+        openQuerys(QStringLiteral("EnviaPedidoRavex"));
+
+        if (rxNulo(Q_Pedido, "id_cidade_Ravex")) {
+            if (rxNulo(Q_Pedido, "id_uf_ravex") && !ObterEstado(AIdAPI, QStringLiteral("obterEstado"))) return false;
+            // The state id as ObterEstado has just stored it: ObterCidade reads the order again.
+            if (!ObterCidade(AIdAPI, QStringLiteral("obterCidade"))) return false;
+        } else {
+            exibirLog(QStringLiteral("Cidade e Estado já parametrizados..."), ui::clBlack);
+        }
+
+        if (rxNulo(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
+            openQuerys(QStringLiteral("EnviaPedidoRavex"));
+            if (!enviarPontoReferencia(AIdAPI, QStringLiteral("enviarPontoReferencia"))) return false;
+        }
+
+        abreItensPedidoRavex();
+        for (Q_ItemPedido.First(); !Q_ItemPedido.Eof(); Q_ItemPedido.Next()) {
+            vSequencialProduto = Q_ItemPedido.FieldByName(QStringLiteral("sequencial_produto")).AsFloat();
+            if (rxNulo(Q_ItemPedido, "prod_integracao_ravex") && !enviarProdutos(AIdAPI, QStringLiteral("enviarProdutos")))
+                return false;
+        }
+
+        openQuerys(QStringLiteral("EnviaPedidoRavex"));
+        if (rxNulo(Q_Pedido, "ped_integracao_ravex") && !enviarPedido(AIdAPI, QStringLiteral("enviarPedido"))) return false;
+
+        abreItensPedidoRavex();
+        int itens = 0;
+        for (Q_ItemPedido.First(); !Q_ItemPedido.Eof(); Q_ItemPedido.Next()) {
+            vSequencialItemPedido = Q_ItemPedido.FieldByName(QStringLiteral("sequencial_item_pedido")).AsFloat();
+            if (rxNulo(Q_ItemPedido, "item_integracao_ravex") &&
+                !enviarItensPedido(AIdAPI, QStringLiteral("enviarItensPedido")))
+                return false;
+            ++itens;
+        }
+        const int total = rxNulo(Q_ItemPedido, "total_registro")
+                              ? 0
+                              : int(Q_ItemPedido.FieldByName(QStringLiteral("total_registro")).AsInteger());
+
+        if (itens == total) {
+            rxPrepara(Q_PedidoIntegracao, "Q_PedidoIntegracao",
+                      {QStringLiteral("select id_pedido_integracao, situacao_integracao from palun_ven.pedido_integracao"),
+                       QStringLiteral(" where sequencial_pedido = :sequencial_pedido")});
+            Q_PedidoIntegracao.ParamByName(QStringLiteral("sequencial_pedido")).setAsFloat(vSequencialPedido);
+            Q_PedidoIntegracao.Open();
+            if (!Q_PedidoIntegracao.IsEmpty()) {
+                if (rxTexto(Q_PedidoIntegracao, "situacao_integracao") != QLatin1String("E"))
+                    rxExecuta({QStringLiteral(" update ") + pedidoIntegracao,
+                               QStringLiteral("    set situacao_integracao = 'E'"),
+                               QStringLiteral("  where id_pedido_integracao = :id_pedido_integracao")},
+                              {{QStringLiteral("id_pedido_integracao"),
+                                Q_PedidoIntegracao.FieldByName(QStringLiteral("id_pedido_integracao")).AsFloat()}});
+            } else {
+                rxExecuta({QStringLiteral("insert into ") + pedidoIntegracao,
+                           QStringLiteral("  (id_pedido_integracao, sequencial_pedido, situacao_pedido, situacao_integracao, "
+                                          "nome_arquivo)"),
+                           QStringLiteral("values (:id_pedido_integracao, :sequencial_pedido, 'F', 'E', 'API')")},
+                          {{QStringLiteral("id_pedido_integracao"), Sequence(QStringLiteral("palun_ven.sq_pedido_integracao"))},
+                           {QStringLiteral("sequencial_pedido"), vSequencialPedido}});
+            }
+            exibirLog(QStringLiteral("Pedido ") + pedido + QStringLiteral(" integrado com sucesso..."), ui::clGreen);
+        }
+        exibirLog(QStringLiteral("...................................."), ui::clBlack);
+    }
+    return true;
+}

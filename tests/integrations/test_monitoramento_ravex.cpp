@@ -4,6 +4,7 @@
 // order the screen's actions run them.
 #include "fakes/DemoServices.h"
 #include "fakes/RavexPeer.h"
+#include "frame/U_Global_Library.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -29,35 +30,12 @@ protected:
         sql("INSERT INTO palun_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) "
             "VALUES (44901, 'Ravex', :1, 'palun-ravex', 'senha-ravex')",
             {peer.baseUrl()});
-        const QMap<QString, QString> caminhos = fakes::RavexPeer::caminhos();
-        const QList<QPair<const char*, const char*>> recursos = {
-            {"Authenticate", "token"},
-            {"enviarGrupoReferencia", "grupoReferencia"},
-            {"obterEstado", "estado"},
-            {"obterCidade", "cidade"},
-            {"enviarPontoReferencia", "pontoReferencia"},
-            {"alterarPontoReferencia", "alteraPontoReferencia"},
-            {"enviarProdutos", "produto"},
-            {"enviarPedido", "pedido"},
-            {"enviarItensPedido", "itemPedido"},
-            {"enviarTipoVeiculo", "tipoVeiculo"},
-            {"localizarTransportadora", "transportadora"},
-            {"enviarVeiculo", "veiculo"},
-            {"alterarVeiculo", "alteraVeiculo"},
-            {"localizarViagemFaturadaIdentificador", "localizaViagem"},
-            {"enviarViagemFaturada", "viagemFaturada"},
-            {"localizarEntrega", "localizaEntrega"},
-            {"enviarEntregas", "entrega"},
-            {"enviarNotasFiscais", "notaFiscal"},
-            {"enviarItensNotasFiscais", "itemNotaFiscal"},
-            {"cancelarViagemFaturada", "cancelamento"},
-        };
         int id = 44950;
-        for (const auto& [nome, tipo] : recursos)
+        for (const auto& [nome, caminho] : fakes::RavexPeer::recursos())
             sql("INSERT INTO palun_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
                 "stored_procedure) "
                 "VALUES (:1, 44901, :2, :3)",
-                {id++, QString::fromUtf8(nome), caminhos.value(QString::fromUtf8(tipo))});
+                {id++, nome, caminho});
         sql("UPDATE palun_ven.parametros SET layout_integracao = 'X', id_api_ravex = 44901, id_empresa_ravex = 77, "
             "id_embarcador_ravex = 88 WHERE codigo_empresa = 1");
 
@@ -128,43 +106,11 @@ protected:
         return net::Json::object();
     }
 
-    // The order's registry as the Envia Pedidos action runs it, for vSequencialPedido.
+    // The order's registry as the Envia Pedidos action runs it, for vSequencialPedido alone.
     bool integraPedido() {
-        auto& t = *tela;
-        t.openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        if (t.Q_ValidaClienteRavex.FieldByName(QStringLiteral("tipo_cliente_integracao_ravex")).IsNull()) {
-            if (!t.enviarGrupoReferencia(kApiRavex, QStringLiteral("enviarGrupoReferencia"))) return false;
-            t.openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        }
-        if (t.Q_Pedido.FieldByName(QStringLiteral("id_cidade_Ravex")).IsNull()) {
-            if (t.Q_Pedido.FieldByName(QStringLiteral("id_uf_ravex")).IsNull() &&
-                !t.ObterEstado(kApiRavex, QStringLiteral("obterEstado")))
-                return false;
-            if (!t.ObterCidade(kApiRavex, QStringLiteral("obterCidade"))) return false;
-        }
-        if (t.Q_ValidaClienteRavex.FieldByName(QStringLiteral("cliente_integracao_ravex")).IsNull()) {
-            t.openQuerys(QStringLiteral("EnviaPedidoRavex"));
-            if (!t.enviarPontoReferencia(kApiRavex, QStringLiteral("enviarPontoReferencia"))) return false;
-        }
-        t.abreItensPedidoRavex();
-        for (t.Q_ItemPedido.First(); !t.Q_ItemPedido.Eof(); t.Q_ItemPedido.Next()) {
-            t.vSequencialProduto = t.Q_ItemPedido.FieldByName(QStringLiteral("sequencial_produto")).AsFloat();
-            if (t.Q_ItemPedido.FieldByName(QStringLiteral("prod_integracao_ravex")).IsNull() &&
-                !t.enviarProdutos(kApiRavex, QStringLiteral("enviarProdutos")))
-                return false;
-        }
-        t.openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        if (t.Q_Pedido.FieldByName(QStringLiteral("ped_integracao_ravex")).IsNull() &&
-            !t.enviarPedido(kApiRavex, QStringLiteral("enviarPedido")))
-            return false;
-        t.abreItensPedidoRavex();
-        for (t.Q_ItemPedido.First(); !t.Q_ItemPedido.Eof(); t.Q_ItemPedido.Next()) {
-            t.vSequencialItemPedido = t.Q_ItemPedido.FieldByName(QStringLiteral("sequencial_item_pedido")).AsFloat();
-            if (t.Q_ItemPedido.FieldByName(QStringLiteral("item_integracao_ravex")).IsNull() &&
-                !t.enviarItensPedido(kApiRavex, QStringLiteral("enviarItensPedido")))
-                return false;
-        }
-        return true;
+        LimpaClausulaIn(1);
+        InsereClausulaIn(1, core::Variant(tela->vSequencialPedido));
+        return tela->OperacaoEnviaPedidoRavex(kApiRavex, QString());
     }
 
     std::unique_ptr<Ambiente> ambiente;
@@ -521,38 +467,7 @@ protected:
     }
 
     // The billed trip as the Envia action runs it.
-    void enviaViagem() {
-        auto& t = *tela;
-        t.abreQuerysViagemRavex();
-        if (!t.localizarViagemFaturadaIdentificador(kApiRavex, QStringLiteral("localizarViagemFaturadaIdentificador"))) return;
-        if (t.Q_ViagemFaturada.FieldByName(QStringLiteral("id_monitoramento")).AsInteger() == 0 &&
-            !t.enviarViagemFaturada(kApiRavex, QStringLiteral("enviarViagemFaturada")))
-            return;
-        if (t.vErro) return;
-        t.openQuerys(QStringLiteral("MonitoramentoRavex"));
-        for (t.Q_Entregas.First(); !t.Q_Entregas.Eof(); t.Q_Entregas.Next()) {
-            t.vSequencialPedido = t.Q_Entregas.FieldByName(QStringLiteral("sequencial_pedido")).AsFloat();
-            if (!t.localizarEntrega(kApiRavex, QStringLiteral("localizarEntrega"))) return;
-            if (t.Q_Entregas.FieldByName(QStringLiteral("id_entrega_monitoramento")).IsNull() && !t.vErro &&
-                !t.enviarEntrega(kApiRavex, QStringLiteral("enviarEntregas")))
-                return;
-        }
-        if (t.vErro) return;
-        t.openQuerys(QStringLiteral("MonitoramentoRavex"));
-        for (t.Q_NotasFiscais.First(); !t.Q_NotasFiscais.Eof(); t.Q_NotasFiscais.Next()) {
-            t.vSequencialNota = t.Q_NotasFiscais.FieldByName(QStringLiteral("id_nota_fiscal")).AsFloat();
-            if (t.Q_NotasFiscais.FieldByName(QStringLiteral("id_monitoramento_nota")).IsNull()) {
-                if (!t.enviarNotasFiscais(kApiRavex, QStringLiteral("enviarNotasFiscais"))) return;
-                continue;
-            }
-            t.abreItensNotaFiscalRavex(t.vSequencialNota);
-            for (t.Q_ItensNotasFiscais.First(); !t.Q_ItensNotasFiscais.Eof(); t.Q_ItensNotasFiscais.Next()) {
-                if (!t.Q_ItensNotasFiscais.FieldByName(QStringLiteral("id_integracao_monitoramento")).IsNull()) continue;
-                t.vSequencialItemNota = t.Q_ItensNotasFiscais.FieldByName(QStringLiteral("id_item_nota")).AsFloat();
-                if (!t.enviarItensNotasFiscais(kApiRavex, QStringLiteral("enviarItensNotasFiscais"))) return;
-            }
-        }
-    }
+    void enviaViagem() { tela->OperacaoEnviaRavex(kApiRavex, QString()); }
     QString ids() {
         return valor(
             "select nvl(r.id_viagem_monitoramento, 0) || '|' || "
