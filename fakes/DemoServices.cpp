@@ -75,6 +75,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     peer.aceitaEmpresa(QStringLiteral("44555666000181"));
     // And the Dourados company (Frigovale Dourados) for its Trafegus loading list.
     peer.aceitaEmpresa(QStringLiteral("42333444000199"));
+    // And the Apisul company (Frigovale Logística) for its loading list 45001.
+    peer.aceitaEmpresa(QStringLiteral("45666777000120"));
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

@@ -582,6 +582,15 @@ public:
         }
         return {};
     }
+    // The address the program says `servico` listens at ("" when it has not said it in ten seconds).
+    QString endereco(const QString& servico) {
+        const QRegularExpression linha(QRegularExpression::escape(servico) + QStringLiteral(" em (http://127\\.0\\.0\\.1:\\d+\\S*)"));
+        for (int i = 0; i < 50; ++i) {
+            if (const auto m = linha.match(lido()); m.hasMatch()) return m.captured(1);
+            processo.waitForReadyRead(200);
+        }
+        return {};
+    }
     // What the program has printed so far.
     QString lido() {
         saida += QString::fromUtf8(processo.readAllStandardError()) + QString::fromUtf8(processo.readAllStandardOutput());
@@ -1546,12 +1555,7 @@ TEST_F(Estrada, TheSecondCompanysClerkSendsTheTripOfATransshipmentToTheMonitorin
     ServicosDemo servicos;
     qunsetenv("PALUN_FAKE_PORTA_RAVEX");
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
-    static const QRegularExpression enderecoRavex(QStringLiteral("monitoramento de viagens em (http://127\\.0\\.0\\.1:\\d+\\S*)"));
-    QString ravex;
-    for (int i = 0; i < 50 && ravex.isEmpty(); ++i) {
-        if (const auto m = enderecoRavex.match(servicos.lido()); m.hasMatch()) ravex = m.captured(1);
-        else servicos.processo.waitForReadyRead(200);
-    }
+    const QString ravex = servicos.endereco(QStringLiteral("monitoramento de viagens"));
     ASSERT_FALSE(ravex.isEmpty()) << servicos.lido().toStdString();
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 2"), {servicos.porta});
@@ -1618,12 +1622,7 @@ TEST_F(Estrada, TheDouradosClerkSendsTheTrafegusLoadingListAndItsTripIsPutIntoEf
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
-    static const QRegularExpression linhaTrafegus(QStringLiteral("Trafegus em (http://127\\.0\\.0\\.1:\\d+)"));
-    QString trafegus;
-    for (int i = 0; i < 50 && trafegus.isEmpty(); ++i) {
-        if (const auto m = linhaTrafegus.match(servicos.lido()); m.hasMatch()) trafegus = m.captured(1);
-        else servicos.processo.waitForReadyRead(200);
-    }
+    const QString trafegus = servicos.endereco(QStringLiteral("Trafegus"));
     ASSERT_FALSE(trafegus.isEmpty()) << servicos.lido().toStdString();
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 42"), {servicos.porta});
@@ -1722,6 +1721,62 @@ TEST_F(Estrada, TheClerkSendsTheCardLoadingListAndTheCheckoutCapturesOneOrderInF
     EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(sequencial_pedido || '=' || TO_CHAR(valor, 'FM9990D00'), ', ') WITHIN GROUP "
                                    "(ORDER BY sequencial_pedido) FROM palun_ven.historico_transacao_cartao WHERE operacao = 'V'")),
               QStringLiteral("38001=1047,90, 38002=839,00"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The Apisul company's clerk sends loading list 45001 from the host's menu: its two NF-e are
+// authorised, then the SMP goes to the demo's Apisul (carrier, vehicle, driver and both delivery
+// points), the loading list keeps the SMP's number/year with the success code, and the log row's
+// stored request shows the token masked.
+TEST_F(Estrada, TheApisulClerkSendsTheLoadingListAndItsSmpIsRegistered) {
+    iniciaHost(nullptr, 45);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    // The Apisul fake's address as the program says it, for the host's setting.
+    const QString apisul = servicos.endereco(QStringLiteral("Apisul"));
+    ASSERT_FALSE(apisul.isEmpty()) << servicos.lido().toStdString();
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 45"), {servicos.porta});
+    core::Settings().setValue(QStringLiteral("Apisul/Endereco"), apisul);
+    ASSERT_EQ(texto(QStringLiteral("SELECT NVL(id_integracao_apisul, '-') FROM palun_ven.romaneio WHERE sequencial_romaneio = 45001")),
+              QStringLiteral("-"));
+    bool mostrou = false;
+    QString log;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        passo(&f, QStringLiteral("21f-romaneio-apisul"));
+        screen::click(f.b_SelecionarTodos);
+        screen::click(f.btnEnvia);
+        log = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        passo(&f, QStringLiteral("21g-romaneio-apisul-enviado"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("45001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    for (const char* linha : {"NFe: 4501 : Autorizado o uso da NF-e", "NFe: 4502 : Autorizado o uso da NF-e", "Iniciando Integração",
+                              "Executando Autenticação", "Enviando Romaneio:45001", "Código: 1 - SMP incluída com sucesso", "SMP Inserido"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("450045")));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (45201, 45202) AND situacao = 'A'")), 2);
+    EXPECT_EQ(texto(QStringLiteral("SELECT status_monitoramento || ' ' || id_integracao_apisul FROM palun_ven.romaneio WHERE sequencial_romaneio = 45001")),
+              QStringLiteral("1 1001/2026"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(l.identificador || ' ' || l.chave || ' ' || l.situacao, ', ') WITHIN GROUP (ORDER BY l.id_integracao_log) "
+                                   "FROM palun_mat.integracao_log l JOIN palun_mat.integracao_recurso r "
+                                   "ON r.id_integracao_recurso = l.id_integracao_recurso WHERE r.id_integracao_api = 45001")),
+              QStringLiteral("InsereSMP INCLUSÃO 45001 Integração Concluida"));
+    const QString envio = texto(QStringLiteral("SELECT l.json_envio FROM palun_mat.integracao_log l JOIN palun_mat.integracao_recurso r "
+                                               "ON r.id_integracao_recurso = l.id_integracao_recurso WHERE r.id_integracao_api = 45001"));
+    EXPECT_TRUE(envio.contains(QStringLiteral("***"))) << envio.toStdString();
+    EXPECT_FALSE(envio.contains(QStringLiteral("450045"))) << envio.toStdString();
+    EXPECT_EQ(envio.count(QStringLiteral("<SMPPontoModeloIntegracao>")), 2) << envio.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
