@@ -347,6 +347,8 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(QObject*) {
             exibirLog(QStringLiteral("Código: %1 - %2").arg(retorno->FMensagensAviso[i]->FCodigo).arg(retorno->FMensagensAviso[i]->FMensagem),
                       ui::clBlue);
         exibirLog(QStringLiteral("SMP Inserido"), ui::clGreen);
+        // The manager reads this flag as "the trip was accepted".
+        vViagemFaturada = true;
         log(200, memoRetorno->toPlainText());
     } catch (const core::EAbort&) {
         throw;

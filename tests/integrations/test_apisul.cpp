@@ -129,6 +129,7 @@ TEST_F(Apisul, TheSendBuildsTheSMPStoresTheReferenceAndTheLastSuccessCode) {
                                      "SMP Inserido|verde"}));
     EXPECT_EQ(referencia(), "55/2026");
     EXPECT_EQ(status(), "1207") << "two success messages: the second code stays";
+    EXPECT_TRUE(tela->vViagemFaturada) << "the manager reads an accepted SMP as an accepted trip";
     ASSERT_EQ(apisul.requests().size(), 1u);
     const QString wire = QString::fromUtf8(apisul.requests()[0].body);
     EXPECT_TRUE(wire.contains(QStringLiteral("<token>***</token>"))) << "the peer saw its own token";
@@ -203,6 +204,7 @@ TEST_F(Apisul, FailedAndRefusedSendsAreLoggedAndNothingIsSentWithoutTokenAddress
         EXPECT_EQ(linhas(), c.linhas);
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(apisul.requests().size(), c.chamadas);
+        EXPECT_FALSE(tela->vViagemFaturada);
         if (!c.rows.isEmpty()) {
             EXPECT_TRUE(referencia().isEmpty());
         }

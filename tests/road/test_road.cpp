@@ -1762,8 +1762,10 @@ TEST_F(Estrada, TheApisulClerkSendsTheLoadingListAndItsSmpIsRegistered) {
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
     ASSERT_TRUE(mostrou);
     for (const char* linha : {"NFe: 4501 : Autorizado o uso da NF-e", "NFe: 4502 : Autorizado o uso da NF-e", "Iniciando Integração",
-                              "Executando Autenticação", "Enviando Romaneio:45001", "Código: 1 - SMP incluída com sucesso", "SMP Inserido"})
+                              "Executando Autenticação", "Enviando Romaneio:45001", "Código: 1 - SMP incluída com sucesso", "SMP Inserido",
+                              "Envio da Integração Concluída!"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Erro: "))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("450045")));
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (45201, 45202) AND situacao = 'A'")), 2);
     EXPECT_EQ(texto(QStringLiteral("SELECT status_monitoramento || ' ' || id_integracao_apisul FROM palun_ven.romaneio WHERE sequencial_romaneio = 45001")),
