@@ -1,5 +1,6 @@
 #include "server/PgSchema.h"
 
+#include "server/Accounts.h"
 #include "server/Schema.h"
 #include "server/Server.h"
 #include "server/Scripts.h"
@@ -229,7 +230,8 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
     return applied;
 }
 
-void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace) {
+void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const QString& rolePassword) {
+    if (rolePassword.isEmpty()) throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
     const char* const own = "n.nspname NOT LIKE 'pg\\_%' AND n.nspname <> 'information_schema'";
     const int objects = db::selectValue(c, QStringLiteral(
         "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
@@ -258,6 +260,14 @@ void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace) {
     if (db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions WHERE name = 'orafce'")).toInt() > 0)
         c.execRaw("CREATE EXTENSION IF NOT EXISTS orafce");
     apply(c);
+    c.startTransaction();
+    try {
+        accounts::setRolePassword(c, kUserRole, rolePassword);
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
     loadDemoData(c);
 }
 

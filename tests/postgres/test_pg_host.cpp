@@ -2,6 +2,7 @@
 // the demo data on an empty database, a non-empty one refused unless told, no password shown.
 #include "PgCase.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "server/Server.h"
 #include "TestPaths.h"
@@ -25,6 +26,7 @@ HostRun runHost(const QStringList& args, const QString& password) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), QStringLiteral("PAPEL-DE-TESTE-7Q"));
     if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -39,6 +41,7 @@ int count(db::Connection& c, const QString& table) {
 
 TEST(PgHost, CreateDatabaseWritesTheSchemaAndTheDemoOnceUnlessForced) {
     PALUN_NEEDS_CLUSTER();
+    server::install();
     testing_support::PgDatabase database;
     const QString password = testing_support::PgDatabase::adminPassword();
     const QStringList create = {QStringLiteral("--create-database"), database.address()};
@@ -55,6 +58,9 @@ TEST(PgHost, CreateDatabaseWritesTheSchemaAndTheDemoOnceUnlessForced) {
         EXPECT_GT(companies, 0);
         EXPECT_GT(versions, 90);
         EXPECT_GT(count(*c, QStringLiteral("PALUN_MAT.NOTA_ENTRADA")), 0);
+        // The role of the installation's password, as the host sets it for its session.
+        EXPECT_NO_THROW(db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY \"PAPEL-DE-TESTE-7Q\"")));
+        EXPECT_THROW(db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY \"OUTRA\"")), core::EDatabaseError);
         db::execSql(*c, QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
         db::execSql(*c, QStringLiteral("CREATE TABLE PALUN.MARCA (X NUMBER)"));
     }
