@@ -3,6 +3,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/Settings.h"
+#include "platform/db/PostgresDriver.h"
+#include "server/PgSchema.h"
 #include "server/Server.h"
 
 #include <QDir>
@@ -119,6 +121,23 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
     run(*s.connection, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
     run(*s.connection, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {s.company});
     return s;
+}
+
+QString createServerDatabase(const HostOptions& options) {
+    if (!db::postgres::isAddress(options.createDatabase))
+        throw std::runtime_error(
+            QStringLiteral("--create-database pede o endereço de um banco PostgreSQL (postgresql://servidor/banco).").toStdString());
+    server::install();
+    const QStringList secrets = {options.password};
+    try {
+        auto c = db::postgres::PostgresConnection::open(options.createDatabase, options.user, options.password);
+        server::pgschema::createSystemDatabase(*c, options.force, settingOrNew(kRolePassword));
+        return c->location();
+    } catch (const core::Exception& e) {
+        throw std::runtime_error(db::postgres::masked(e.Message(), secrets).toStdString());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(db::postgres::masked(QString::fromUtf8(e.what()), secrets).toStdString());
+    }
 }
 
 void handOverSession(HostSession& s, int language, const std::function<void()>& handOver) {

@@ -27,6 +27,10 @@ using StartProgress = std::function<void(const QString& stage)>;
 // logs in and sets the session's role, formats and company. Raises on failure.
 HostSession openHostSession(const HostOptions& options, const StartProgress& progress = {});
 
+// Creates the system's database on the PostgreSQL server of options.createDatabase; returns the
+// address created, without any password. Raises with a Portuguese text that names no password.
+QString createServerDatabase(const HostOptions& options);
+
 // Writes the hand-over rows, runs handOver (DBSync) and commits.
 void handOverSession(HostSession& session, int language, const std::function<void()>& handOver);
 

@@ -19,7 +19,14 @@ HostOptions parseOptions(const QStringList& arguments) {
     const QCommandLineOption banks(QStringLiteral("bancos"), QStringLiteral("Abre a lista de bancos ao iniciar."));
     const QCommandLineOption titles(QStringLiteral("titulos"), QStringLiteral("Abre a lista de títulos a pagar ao iniciar."));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Caminho da biblioteca libpalun_compras.so."), QStringLiteral("arquivo"));
-    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, titles, library});
+    const QCommandLineOption createDatabase(
+        QStringLiteral("create-database"),
+        QStringLiteral("Cria o banco de dados do sistema (esquema e dados de demonstração) num banco vazio de um servidor "
+                       "PostgreSQL e sai; o login é o de --user e --password ou o do endereço, a senha também de PGPASSWORD."),
+        QStringLiteral("endereço"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Com --create-database: apaga o que o banco de dados tem antes de criá-lo."));
+    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, titles, library, createDatabase, force});
     if (!p.parse(arguments)) throw std::runtime_error(p.errorText().toStdString());
     if (p.isSet(QStringLiteral("help"))) p.showHelp(0);
     if (!p.positionalArguments().isEmpty())
@@ -31,6 +38,10 @@ HostOptions parseOptions(const QStringList& arguments) {
     o.password = p.value(password);
     o.screenshot = p.value(screenshot);
     o.library = p.value(library);
+    o.createDatabase = p.value(createDatabase);
+    o.force = p.isSet(force);
+    if (o.force && o.createDatabase.isEmpty())
+        throw std::runtime_error(QStringLiteral("A opção --force só vale com --create-database.").toStdString());
     o.invoices = p.isSet(invoices);
     o.banks = p.isSet(banks);
     o.titles = p.isSet(titles);

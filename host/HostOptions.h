@@ -18,6 +18,8 @@ struct HostOptions {
     bool banks = false;     // open the bank list at start
     bool titles = false;    // open the payable-title list at start
     QString library;     // empty: <exe dir>/../lib/libpalun_compras.so
+    QString createDatabase;  // a PostgreSQL address: create the system's database there and exit
+    bool force = false;      // with createDatabase: replace what the database holds
 };
 
 // Raises std::runtime_error with a Portuguese text on a bad option.

@@ -41,6 +41,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "palun-host: %s\n",
                          qPrintable(QStringLiteral("traduções do Qt não instaladas (%1)").arg(ui::QtCatalogue(options.language))));
 
+        if (!options.createDatabase.isEmpty()) {
+            stage = QStringLiteral("Não foi possível criar o banco de dados");
+            std::fprintf(stderr, "palun-host: %s\n", qPrintable(QStringLiteral("Criando o banco de dados...")));
+            const QString created = host::createServerDatabase(options);
+            std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("Banco de dados criado: %1").arg(created)));
+            return 0;
+        }
+
         stage = QStringLiteral("Não foi possível abrir o banco de dados");
         // The first start builds the demo database: a splash says so meanwhile.
         std::unique_ptr<QSplashScreen> splash;

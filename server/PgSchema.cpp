@@ -1,6 +1,8 @@
 #include "server/PgSchema.h"
 
+#include "server/Accounts.h"
 #include "server/Schema.h"
+#include "server/Server.h"
 #include "server/Scripts.h"
 
 #include "platform/core/Exceptions.h"
@@ -85,6 +87,37 @@ QString viewOf(const std::vector<Token>& sig, bool& drop) {
     if (v + 3 < sig.size() && sig[v + 2].isOp(".")) name += QLatin1Char('.') + sig[v + 3].identifier().toUpper();
     return name;
 }
+
+// The master database behind the link MASTER: beside each schema of the scripts, SCHEMA_master
+// with a copy of each table (columns, defaults, keys and indexes) and each sequence (its own
+// numbers from the same start). Tables and columns added later are copied on the next upgrade.
+const char* const kMasterCopies = R"(DO $$
+DECLARE t record; k record; m text;
+BEGIN
+  FOR t IN SELECT n.nspname AS s, c.relname AS r, c.relkind AS kind, c.oid FROM pg_class c
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relkind IN ('r', 'S') AND c.relpersistence = 'p'
+        AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%\_master'
+      ORDER BY 1, 2 LOOP
+    m := t.s || '_master';
+    EXECUTE format('CREATE SCHEMA IF NOT EXISTS %I', m);
+    IF t.kind = 'S' THEN
+      SELECT seqstart, seqincrement, seqmin, seqmax INTO k FROM pg_sequence WHERE seqrelid = t.oid;
+      EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I.%I START WITH %s INCREMENT BY %s MINVALUE %s MAXVALUE %s',
+                     m, t.r, k.seqstart, k.seqincrement, k.seqmin, k.seqmax);
+    ELSIF to_regclass(format('%I.%I', m, t.r)) IS NULL THEN
+      EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES)', m, t.r, t.s, t.r);
+    ELSE
+      FOR k IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+          WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+            AND NOT EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = to_regclass(format('%I.%I', m, t.r))
+                            AND b.attname = a.attname AND NOT b.attisdropped)
+          ORDER BY a.attnum LOOP
+        EXECUTE format('ALTER TABLE %I.%I ADD COLUMN %I %s', m, t.r, k.attname, k.type);
+      END LOOP;
+    END IF;
+  END LOOP;
+END $$)";
 
 struct View {
     QString name, definition;
@@ -188,12 +221,54 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
             db::execSql(c, QStringLiteral("INSERT INTO SYS.VERSAO_SCHEMA (SCRIPT, APLICADO_EM) VALUES (:S, SYSDATE)"), {name});
             applied << name;
         }
+        c.execRaw(kMasterCopies);
         c.commit();
     } catch (...) {
         c.rollback();
         throw;
     }
     return applied;
+}
+
+void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const QString& rolePassword) {
+    if (rolePassword.isEmpty()) throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
+    const char* const own = "n.nspname NOT LIKE 'pg\\_%' AND n.nspname <> 'information_schema'";
+    const int objects = db::selectValue(c, QStringLiteral(
+        "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " JOIN pg_roles r ON r.oid = n.nspowner WHERE c.relkind IN ('r', 'v', 'm', 'S', 'p', 'f') AND %1"
+        " AND n.nspname <> 'ora_compat'"  // the dialect's own, made again by apply
+        " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'e')").arg(QLatin1String(own))).toInt();
+    if (objects > 0 && !replace)
+        throw core::EDatabaseError(QStringLiteral("O banco de dados não está vazio (%1 tabelas, visões ou sequências): nada foi "
+                                                  "alterado. Para apagar o que ele tem e criá-lo de novo, use --force.")
+                                       .arg(objects));
+    if (objects > 0) {
+        QStringList drops;
+        auto st = c.prepare(QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE %1 AND NOT EXISTS "
+                                           "(SELECT 1 FROM pg_depend d WHERE d.objid = n.oid AND d.deptype = 'e')")
+                                .arg(QLatin1String(own)));
+        st->execute();
+        while (st->fetch()) drops << st->value(0).toString();
+        std::string sql = "BEGIN;";
+        for (const QString& n : drops) {
+            const QString quoted = QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            sql += ("DROP SCHEMA " + quoted + " CASCADE;").toStdString();
+        }
+        sql += "CREATE SCHEMA IF NOT EXISTS public; COMMIT;";
+        c.execRaw(sql);
+    }
+    if (db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions WHERE name = 'orafce'")).toInt() > 0)
+        c.execRaw("CREATE EXTENSION IF NOT EXISTS orafce");
+    apply(c);
+    c.startTransaction();
+    try {
+        accounts::setRolePassword(c, kUserRole, rolePassword);
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+    loadDemoData(c);
 }
 
 }  // namespace server::pgschema

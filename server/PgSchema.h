@@ -20,4 +20,9 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder = Q
 // which comes in the server's own words.
 QStringList statements(const QString& statement);
 
+// The system's database on an empty database of a server: the schema, then the password of the
+// role PALUN_USER and the demo data, each whole or not at all. A database that holds tables or views is refused (a Portuguese message)
+// unless replace, which first drops every schema of the database but the server's own.
+void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const QString& rolePassword);
+
 }  // namespace server::pgschema

@@ -41,10 +41,14 @@ void resolveName(Node& n, bool call, Target target) {
     for (const QString& s : p) up << identOf(s);
     const QString last = quotedPart(p.last()) ? QString() : up.last();
     const bool master = !n.link.isEmpty();
-    if (master && target == Target::Postgres) unsupported(QStringLiteral("database link %1 no PostgreSQL: %2").arg(n.link, n.orig));
+    // On the server the master database is a copy of each schema beside it, named SCHEMA_MASTER.
+    const bool serverMaster = master && target == Target::Postgres;
+    const QString masterSchema = serverMaster ? up[0] + QLatin1String("_MASTER") : QString();
     if (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")) {
-        const QString seq = QStringList(up.mid(0, size - 1)).join(QLatin1Char('.'));
-        n.text = QStringLiteral("ORA_%1%2(%3)").arg(last, master ? QStringLiteral("_MASTER") : QString(), sqlString(seq));
+        if (serverMaster && size < 3) unsupported(QStringLiteral("database link fora de tabela ou sequência: %1").arg(n.orig));
+        const QString seq = serverMaster ? QStringList(QStringList{masterSchema} + up.mid(1, size - 2)).join(QLatin1Char('.'))
+                                         : QStringList(up.mid(0, size - 1)).join(QLatin1Char('.'));
+        n.text = QStringLiteral("ORA_%1%2(%3)").arg(last, master && !serverMaster ? QStringLiteral("_MASTER") : QString(), sqlString(seq));
         return;
     }
     QStringList written;  // parts as SQLite reads them
@@ -69,8 +73,9 @@ void resolveName(Node& n, bool call, Target target) {
         if (size != 2) unsupported(QStringLiteral("nome de objeto inválido: %1").arg(n.orig));
         if (master && n.role == NameRole::DdlObject) unsupported(QStringLiteral("DDL pelo database link: %1").arg(n.orig));
         // The master database is attached to the session under the link's name.
-        n.text = (master ? n.link + QLatin1Char('.') : QString()) +
-                 objectText(up[0], p[1], target, n.role == NameRole::DdlObject);
+        n.text = serverMaster ? objectText(masterSchema, p[1], target, false)
+                              : (master ? n.link + QLatin1Char('.') : QString()) +
+                                    objectText(up[0], p[1], target, n.role == NameRole::DdlObject);
         return;
     }
     if (master) unsupported(QStringLiteral("database link fora de tabela ou sequência: %1").arg(n.orig));

@@ -340,8 +340,37 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     (void)kind;
 }
 
+bool names(const Nodes& nodes, const QString& upper) {
+    for (const Node& n : nodes) {
+        if (n.kind == NodeKind::Word && n.text == upper) return true;
+        if (n.isGroup() && names(n.kids, upper)) return true;
+    }
+    return false;
+}
+
+// WITH c(x) AS (... FROM c): Oracle reads a query that names itself as recursive; the server
+// wants WITH RECURSIVE.
+void recursiveWith(Nodes& nodes, size_t i) {
+    for (size_t k = i + 1; k + 2 < nodes.size();) {
+        if (nodes[k].kind != NodeKind::Word) return;
+        const QString name = nodes[k].text;
+        size_t as = k + 1;
+        if (nodes[as].isGroup()) ++as;
+        if (as + 1 >= nodes.size() || !nodes[as].isWord("AS") || !nodes[as + 1].isGroup()) return;
+        if (names(nodes[as + 1].kids, name)) {
+            nodes[i].kind = NodeKind::Raw;
+            nodes[i].text = QStringLiteral("WITH RECURSIVE");
+            return;
+        }
+        k = as + 2;
+        if (k >= nodes.size() || !nodes[k].isOp(",")) return;
+        ++k;
+    }
+}
+
 void rewriteLevel(Nodes& nodes, StatementKind kind) {
     for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isWord("WITH")) recursiveWith(nodes, i);
         if (nodes[i].isGroup()) rewriteLevel(nodes[i].kids, kind);
     }
     for (size_t i = 0; i < nodes.size(); ++i) rewriteNode(nodes, i, kind);

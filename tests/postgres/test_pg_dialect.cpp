@@ -153,6 +153,15 @@ TEST_F(PgDialect, DatesCountInDays) {
 
 TEST_F(PgDialect, ClausesAndOperators) {
     expectCases({
+        {"a query that names itself is recursive",
+         "WITH C(X) AS (SELECT 3 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 23) SELECT SUM(X) S FROM C",
+         "WITH RECURSIVE C(X) AS (SELECT 3 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 23) SELECT SUM(X) S FROM C", "273"},
+        {"the second of two", "WITH A AS (SELECT 1 N FROM DUAL), B(N) AS (SELECT N FROM A UNION ALL SELECT N + 1 FROM B WHERE N < 4) "
+         "SELECT COUNT(*) C FROM B",
+         "WITH RECURSIVE A AS (SELECT 1 N FROM DUAL), B(N) AS (SELECT N FROM A UNION ALL SELECT N + 1 FROM B WHERE N < 4) "
+         "SELECT COUNT(*) C FROM B", "4"},
+        {"one that does not stays as it is", "WITH A AS (SELECT SEQ FROM PALUN_MAT.NOTA) SELECT COUNT(*) C FROM A",
+         "WITH A AS (SELECT SEQ FROM PALUN_MAT.\"NOTA\" NOTA) SELECT COUNT(*) C FROM A", "3"},
         {"MINUS", "SELECT SEQ FROM PALUN_MAT.NOTA MINUS SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ < 3",
          "SELECT SEQ FROM PALUN_MAT.\"NOTA\" NOTA EXCEPT SELECT SEQ FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ < 3", "3"},
         {"integers divide exactly", "SELECT 7 / 2 X FROM DUAL", "SELECT 7 * 1.0 / 2 X FROM DUAL", "3.5"},

@@ -56,7 +56,7 @@ QMap<QString, QString> serverTables(db::Connection& c) {
         " C.CHARACTER_MAXIMUM_LENGTH, C.NUMERIC_PRECISION, C.NUMERIC_SCALE, C.IS_NULLABLE"
         " FROM INFORMATION_SCHEMA.COLUMNS C JOIN INFORMATION_SCHEMA.TABLES T"
         "   ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME AND T.TABLE_TYPE = 'BASE TABLE'"
-        " WHERE C.TABLE_SCHEMA LIKE 'palun%' OR (C.TABLE_SCHEMA = 'sys' AND C.TABLE_NAME <> 'VERSAO_SCHEMA')"
+        " WHERE (C.TABLE_SCHEMA LIKE 'palun%' AND C.TABLE_SCHEMA NOT LIKE '%\\_master') OR (C.TABLE_SCHEMA = 'sys' AND C.TABLE_NAME <> 'VERSAO_SCHEMA')"
         " ORDER BY 1, C.ORDINAL_POSITION"));
     st->execute();
     QMap<QString, QString> out;
@@ -132,6 +132,44 @@ TEST(PgSchema, SessionTablesArePrivateToTheSession) {
     // The table itself stays empty: every row went to a session's copy.
     auto raw = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
     raw->execRaw("DO $$ BEGIN IF (SELECT COUNT(*) FROM palun.\"CLAUSULA_IN\") <> 0 THEN RAISE 'shared rows'; END IF; END $$");
+}
+
+}  // namespace
+
+namespace {
+
+// The link MASTER on the server: a copy of each schema beside it, with rows and numbers of its own.
+TEST(PgSchema, TheMasterLinkReadsItsOwnCopyOfTheSchema) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    auto c = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    server::pgschema::apply(*c);
+    struct Row {
+        const char* oracle;
+        const char* postgres;
+    };
+    const Row rows[] = {
+        {"INSERT INTO palun_ven.produto@MASTER (sequencial_produto, codigo_produto, descricao) VALUES (7101, '7101', 'Picanha')",
+         "INSERT INTO PALUN_VEN_MASTER.\"PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7101, '7101', 'Picanha')"},
+        {"SELECT p.descricao FROM palun_ven.produto@MASTER p", "SELECT P.DESCRICAO FROM PALUN_VEN_MASTER.\"PRODUTO\" P"},
+        {"SELECT palun_ven.sq_item_pedido_lote.NEXTVAL@MASTER FROM DUAL",
+         "SELECT NEXTVAL('PALUN_VEN_MASTER.\"SQ_ITEM_PEDIDO_LOTE\"') \"nextval\" FROM DUAL"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(db::dialect::translate(QString::fromUtf8(r.oracle), db::dialect::Target::Postgres)->sql, r.postgres);
+    db::execSql(*c, QString::fromUtf8(rows[0].oracle));
+    EXPECT_EQ(db::selectValue(*c, QString::fromUtf8(rows[1].oracle)).toString(), QStringLiteral("Picanha"));
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM palun_ven.produto WHERE sequencial_produto = 7101")).toInt(), 0);
+    // A column added by a later script is there too, with its default.
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT romaneio_composicao FROM palun_ven.produto@MASTER")).toInt(), 0);
+    // Numbers of its own: the master's sequence starts where the local one does and runs apart.
+    const int local = db::selectValue(*c, QStringLiteral("SELECT palun_ven.sq_item_pedido_lote.NEXTVAL FROM DUAL")).toInt();
+    EXPECT_EQ(db::selectValue(*c, QString::fromUtf8(rows[2].oracle)).toInt(), local);
+    EXPECT_EQ(db::selectValue(*c, QString::fromUtf8(rows[2].oracle)).toInt(), local + 1);
+    EXPECT_THROW(db::dialect::translate(QStringLiteral("CREATE TABLE palun_ven.x@MASTER (a NUMBER)"), db::dialect::Target::Postgres),
+                 core::Exception);
+    // Applying again finds nothing to copy.
+    EXPECT_TRUE(server::pgschema::apply(*c).isEmpty());
 }
 
 }  // namespace

@@ -125,7 +125,10 @@ TEST_F(DatabaseLink, AnyOtherLinkNameIsRefusedAndNothingRuns) {
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.item_pedido@MASTER")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), 0);
-    EXPECT_THROW(db::dialect::translate(QStringLiteral("SELECT 1 FROM palun_ven.pedido@MASTER"), db::dialect::Target::Postgres), core::EDatabaseError);
+    // On PostgreSQL the link reads the master's copy of the schema beside the local one.
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("SELECT 1 FROM palun_ven.pedido@MASTER"), db::dialect::Target::Postgres)->sql,
+              "SELECT 1 \"1\" FROM PALUN_VEN_MASTER.\"PEDIDO\" PEDIDO");
+    EXPECT_THROW(db::dialect::translate(QStringLiteral("SELECT 1 FROM palun_ven.pedido@OUTRO"), db::dialect::Target::Postgres), core::EDatabaseError);
 }
 
 // A local table that is missing is an error, never the master's table of the same name found in

@@ -1,0 +1,117 @@
+// The host's command that creates the system's database on a PostgreSQL server: the schema and
+// the demo data on an empty database, a non-empty one refused unless told, no password shown.
+#include "PgCase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Connection.h"
+#include "server/Server.h"
+#include "TestPaths.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    QString output;
+};
+
+// The host with the arguments, the password (when given) through PGPASSWORD.
+HostRun runHost(const QStringList& args, const QString& password) {
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), QStringLiteral("PAPEL-DE-TESTE-7Q"));
+    if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(testpaths::hostPath(), args);
+    if (!p.waitForFinished(240000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+int count(db::Connection& c, const QString& table) {
+    return db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+TEST(PgHost, CreateDatabaseWritesTheSchemaAndTheDemoOnceUnlessForced) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    const QString password = testing_support::PgDatabase::adminPassword();
+    const QStringList create = {QStringLiteral("--create-database"), database.address()};
+
+    const HostRun first = runHost(create, password);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Banco de dados criado"))) << first.output.toStdString();
+    EXPECT_FALSE(first.output.contains(password));
+    int companies = 0, versions = 0;
+    {
+        auto c = database.connect();
+        companies = count(*c, QStringLiteral("PALUN_FIS.EMPRESA"));
+        versions = count(*c, QStringLiteral("SYS.VERSAO_SCHEMA"));
+        EXPECT_GT(companies, 0);
+        EXPECT_GT(versions, 90);
+        EXPECT_GT(count(*c, QStringLiteral("PALUN_MAT.NOTA_ENTRADA")), 0);
+        // The role of the installation's password, as the host sets it for its session.
+        EXPECT_NO_THROW(db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY \"PAPEL-DE-TESTE-7Q\"")));
+        EXPECT_THROW(db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY \"OUTRA\"")), core::EDatabaseError);
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+        db::execSql(*c, QStringLiteral("CREATE TABLE PALUN.MARCA (X NUMBER)"));
+    }
+
+    // A second time the database is not empty: refused, nothing changed.
+    const HostRun again = runHost(create, password);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.output.contains(QStringLiteral("não está vazio"))) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral("--force"))) << again.output.toStdString();
+    {
+        auto c = database.connect();
+        EXPECT_EQ(count(*c, QStringLiteral("PALUN_FIS.EMPRESA")), companies);
+        EXPECT_EQ(count(*c, QStringLiteral("PALUN.MARCA")), 0);
+    }
+
+    // Told to, it drops what is there and creates the database anew.
+    const HostRun forced = runHost(create + QStringList{QStringLiteral("--force")}, password);
+    ASSERT_EQ(forced.exitCode, 0) << forced.output.toStdString();
+    auto c = database.connect();
+    EXPECT_EQ(count(*c, QStringLiteral("PALUN_FIS.EMPRESA")), companies);
+    EXPECT_EQ(count(*c, QStringLiteral("SYS.VERSAO_SCHEMA")), versions);
+    EXPECT_THROW(count(*c, QStringLiteral("PALUN.MARCA")), core::EDatabaseError);
+}
+
+TEST(PgHost, CreateDatabaseNamesNoPassword) {
+    PALUN_NEEDS_CLUSTER();
+    testing_support::PgDatabase database;
+    const QString wrong = QStringLiteral("SenhaErrada-8Kq2");
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString password;
+        QString expected;
+    };
+    const QString withPassword = database.address() + QStringLiteral("&password=") + wrong;
+    const std::vector<Case> cases = {
+        {"wrong password in --password", {QStringLiteral("--create-database"), database.address(), QStringLiteral("--password"), wrong}, {}, QStringLiteral("ORA-01017")},
+        {"wrong password in PGPASSWORD", {QStringLiteral("--create-database"), database.address()}, wrong, QStringLiteral("ORA-01017")},
+        {"wrong password in the address", {QStringLiteral("--create-database"), withPassword}, {}, QStringLiteral("ORA-01017")},
+        {"not an address", {QStringLiteral("--create-database"), QStringLiteral("/tmp/palun.db")}, {}, QStringLiteral("postgresql://")},
+        {"--force alone", {QStringLiteral("--force")}, {}, QStringLiteral("--create-database")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const HostRun r = runHost(k.args, k.password);
+        EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(k.expected)) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(wrong)) << r.output.toStdString();
+    }
+    auto c = database.connect();
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'palun%'")).toInt(), 0);
+}
+
+}  // namespace
