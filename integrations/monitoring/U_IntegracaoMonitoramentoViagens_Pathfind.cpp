@@ -239,6 +239,14 @@ QString enderecoPlano(QString recurso, double plano) {
     return recurso.replace(QStringLiteral(":roteiro_integracao_ravex"), pe(inteiro(plano)));
 }
 
+// A step that failed: the failure record, its red line, and the action stops silently.
+[[noreturn]] void falhaPasso(TF_IntegracaoMonitoramentoViagens& tela, int status, const QString& recurso, const QString& envio,
+                             const QString& identificador, const QString& linha) {
+    tela.registraFalha(status, recurso, envio, identificador);
+    tela.exibirLog(linha, ui::clRed);
+    core::Abort();
+}
+
 }  // namespace pathfind
 
 bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, const QString& ARecurso) {
@@ -269,12 +277,10 @@ bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, con
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("confirmarCarregamento"), envio,
-                      QStringLiteral("Confirmação de Careregamento Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Confirmação do Carregamento de Pedidos - ") + texto +
-                      QStringLiteral(", verique no console de integração"),
-                  ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("confirmarCarregamento"), envio,
+                             QStringLiteral("Confirmação de Careregamento Pendente"),
+                             QStringLiteral("Atenção! Falha na Confirmação do Carregamento de Pedidos - ") + texto +
+                                 QStringLiteral(", verique no console de integração"));
     }
 }
 
@@ -297,10 +303,9 @@ bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(double AIdAPI, const QStri
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("liberarViagem"), QStringLiteral("Apenas url: ") + endereco,
-                      QStringLiteral("Liberação de Viagem Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto, ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("liberarViagem"), QStringLiteral("Apenas url: ") + endereco,
+                             QStringLiteral("Liberação de Viagem Pendente"),
+                             QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto);
     }
 }
 
@@ -324,10 +329,9 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, 
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("ConsultarLiberacaoViagem"), QStringLiteral("Apenas url: ") + endereco,
-                      QStringLiteral("Processo de Liberação de Viagem Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto, ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("ConsultarLiberacaoViagem"), QStringLiteral("Apenas url: ") + endereco,
+                             QStringLiteral("Processo de Liberação de Viagem Pendente"),
+                             QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto);
     }
 }
 
@@ -493,9 +497,8 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
     } catch (const std::exception&) {
         if (transacaoDaRota && base.InTransaction()) base.Rollback();
         conexaoLog.fechaLote();
-        registraFalha(status, QStringLiteral("obterRotas"), pathfind::kVazio, QStringLiteral("Atualização de Rotas Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Atualização de Rotas"), ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("obterRotas"), pathfind::kVazio, QStringLiteral("Atualização de Rotas Pendente"),
+                             QStringLiteral("Atenção! Falha na Atualização de Rotas"));
     }
 }
 
@@ -569,12 +572,10 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
         }
         return resultado;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("obterRotas"), pathfind::kVazio,
-                      QStringLiteral("Atualização de Ítens Rotas Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + texto +
-                      QStringLiteral(", verifique no console de integração"),
-                  ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("obterRotas"), pathfind::kVazio,
+                             QStringLiteral("Atualização de Ítens Rotas Pendente"),
+                             QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + texto +
+                                 QStringLiteral(", verifique no console de integração"));
     }
 }
 
@@ -663,12 +664,10 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarRota(double AIdAPI, const QStrin
             pathfind::kVazio, texto, getCamposJsonString(texto, QStringLiteral("data")));
         return true;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("cancelarRota"), pathfind::kVazio,
-                      QStringLiteral("Cancelamento da Roteirização Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
-                      QStringLiteral(", verifique no console de integração"),
-                  ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("cancelarRota"), pathfind::kVazio,
+                             QStringLiteral("Cancelamento da Roteirização Pendente"),
+                             QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
+                                 QStringLiteral(", verifique no console de integração"));
     }
 }
 
@@ -692,11 +691,9 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarPedido(double AIdAPI, const QStr
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QStringLiteral("cancelarPedido"), pathfind::kVazio,
-                      QStringLiteral("Cancelamento da Roteirização Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
-                      QStringLiteral(", verifique no console de integração"),
-                  ui::clRed);
-        core::Abort();
+        pathfind::falhaPasso(*this, status, QStringLiteral("cancelarPedido"), pathfind::kVazio,
+                             QStringLiteral("Cancelamento da Roteirização Pendente"),
+                             QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + texto +
+                                 QStringLiteral(", verifique no console de integração"));
     }
 }
