@@ -2,6 +2,8 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/ActionStatement.h"
+#include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 
 #include <QRegularExpression>
@@ -310,6 +312,8 @@ public:
     }
 
     void execute() override {
+        // Anything but a query may change what the action's reads answered.
+        if (!isSelect()) noteWrite();
         closeCursor();
         rows_ = 0;
         drained_ = false;
@@ -575,29 +579,6 @@ private:
     int rows_ = 0;
 };
 
-// A statement the driver carries out itself (COMMIT, ROLLBACK and the like of a server text).
-class ActionStatement : public Statement {
-public:
-    explicit ActionStatement(std::function<void()> action) : action_(std::move(action)) {}
-    const QStringList& paramNames() const override { return names_; }
-    void bind(int, const Variant&, FieldType, ParamDirection) override {}
-    void execute() override { action_(); }
-    bool isSelect() const override { return false; }
-    int columnCount() const override { return 0; }
-    const ColumnInfo& column(int) const override {
-        static ColumnInfo none;
-        return none;
-    }
-    bool fetch() override { return false; }
-    Variant value(int) const override { return Variant(); }
-    int rowsAffected() const override { return 0; }
-    Variant outValue(int) const override { return Variant(); }
-
-private:
-    std::function<void()> action_;
-    QStringList names_;
-};
-
 }  // namespace
 
 bool isAddress(const QString& server) {
@@ -770,6 +751,7 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 }
 
 void PostgresConnection::execRaw(const std::string& sql) {
+    noteWrite();
     Result r(PQexec(conn_, sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }

@@ -5,6 +5,7 @@
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/OracleStore.h"
 #include "platform/db/ReadScope.h"
+#include "platform/db/ActionStatement.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
 #include "platform/db/Utf8Text.h"
@@ -573,29 +574,6 @@ private:
     size_t current_ = 0, next_ = 0;
     std::exception_ptr error_;
     int rows_ = 0;
-};
-
-// A statement the driver carries out itself (transaction control, SET ROLE, LOCK TABLE).
-class ActionStatement : public Statement {
-public:
-    explicit ActionStatement(std::function<void()> action) : action_(std::move(action)) {}
-    const QStringList& paramNames() const override { return names_; }
-    void bind(int, const Variant&, FieldType, ParamDirection) override {}
-    void execute() override {
-        noteWrite();
-        action_();
-    }
-    bool isSelect() const override { return false; }
-    int columnCount() const override { return 0; }
-    const ColumnInfo& column(int) const override { static ColumnInfo none; return none; }
-    bool fetch() override { return false; }
-    Variant value(int) const override { return Variant(); }
-    int rowsAffected() const override { return 0; }
-    Variant outValue(int) const override { return Variant(); }
-
-private:
-    std::function<void()> action_;
-    QStringList names_;
 };
 
 // A server block: anything it runs may write, so each run counts as a write.

@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/PostgresDriver.h"
+#include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 
 #include <QUrl>
@@ -52,6 +53,24 @@ TEST_F(PgDriver, TheEngineIsChosenByTheServerName) {
     EXPECT_EQ(base.connection().session().userName, testing_support::PgDatabase::adminUser().toUpper());
     EXPECT_EQ(db::selectValue(base.connection(), QStringLiteral("SELECT USER FROM DUAL")).toString(),
               testing_support::PgDatabase::adminUser().toUpper());
+}
+
+// An action's reads are answered again only while nothing was written: writes, commits and
+// rollbacks on the server count, queries do not.
+TEST_F(PgDriver, WritesAndTransactionEndsAreCountedForTheActionsReads) {
+    insert(1, 10);
+    quint64 antes = db::writeStamp();
+    db::selectValue(*conn_, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 1"));
+    EXPECT_EQ(db::writeStamp(), antes) << "a query";
+    db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 11 WHERE SEQ = 1"));
+    EXPECT_GT(db::writeStamp(), antes) << "an update";
+    antes = db::writeStamp();
+    conn_->startTransaction();
+    conn_->commit();
+    EXPECT_GT(db::writeStamp(), antes) << "a commit";
+    antes = db::writeStamp();
+    db::execSql(*conn_, QStringLiteral("COMMIT"));
+    EXPECT_GT(db::writeStamp(), antes) << "a COMMIT text";
 }
 
 TEST_F(PgDriver, ValuesGoInAndComeBackWithTheirTypes) {
