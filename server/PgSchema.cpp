@@ -10,6 +10,7 @@
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/Tokenizer.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -53,6 +54,38 @@ QSet<QString> appliedScripts(db::postgres::PostgresConnection& c) {
     st->execute();
     while (st->fetch()) done.insert(st->value(0).toString());
     return done;
+}
+
+// The server's own functions (":/server/pg/*.sql", in the server's words, each file run whole):
+// made again in one transaction whenever their text changes, which SYS.FUNCOES_SERVIDOR marks.
+void installFunctions(db::postgres::PostgresConnection& c) {
+    const QStringList files = scripts::list(QStringLiteral(":/server/pg"));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList texts;
+    for (const QString& f : files) {
+        texts << scripts::read(f);
+        hash.addData(texts.last().toUtf8());
+    }
+    const QString mark = QString::fromLatin1(hash.result().toHex());
+    const QString table = QStringLiteral("sys.\"FUNCOES_SERVIDOR\"");
+    c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (marca VARCHAR(40), instaladas_em TIMESTAMP(0))").arg(table).toStdString());
+    if (db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM SYS.FUNCOES_SERVIDOR WHERE MARCA = :M"), {mark}).toInt() > 0) return;
+    c.execRaw(QStringLiteral("BEGIN; SET LOCAL check_function_bodies = off; LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table).toStdString());
+    try {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            try {
+                c.execRaw(texts[i].toStdString());
+            } catch (const core::EDatabaseError& e) {
+                throw core::EDatabaseError(e.ErrorCode(), QStringLiteral("%1: %2").arg(QFileInfo(files[i]).fileName(), e.Message()));
+            }
+        }
+        c.execRaw((QStringLiteral("DELETE FROM %1; INSERT INTO %1 VALUES ('%2', LOCALTIMESTAMP(0)); COMMIT")
+                       .arg(table, mark))
+                      .toStdString());
+    } catch (...) {
+        c.execRaw("ROLLBACK");
+        throw;
+    }
 }
 
 }  // namespace
@@ -181,7 +214,10 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
             if (!seen.contains(QFileInfo(path).fileName())) out << path;
         return out;
     };
-    if (pendingOf(appliedScripts(c)).isEmpty()) return {};
+    if (pendingOf(appliedScripts(c)).isEmpty()) {
+        installFunctions(c);
+        return {};
+    }
     QStringList applied;
     QSet<QString> schemas;
     std::vector<View> views;  // the scripts' views so far, by their last definition, in its order
@@ -227,6 +263,7 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
         c.rollback();
         throw;
     }
+    installFunctions(c);
     return applied;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
@@ -314,6 +315,7 @@ public:
     void execute() override {
         // Anything but a query may change what the action's reads answered.
         if (!isSelect()) noteWrite();
+        conn_.syncSettings();
         closeCursor();
         rows_ = 0;
         drained_ = false;
@@ -834,6 +836,36 @@ void PostgresConnection::rollback() {
     drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    // The server undid the settings sent inside the transaction.
+    for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
+}
+
+QString PostgresConnection::settingName(const QString& packageVariable) {
+    return QStringLiteral("palun.") + packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__"));
+}
+
+void PostgresConnection::syncSettings() {
+    std::map<QString, QString> now;
+    for (const auto& [name, value] : session_.packageState)
+        now[settingName(name)] = value.isNull() || !value.isValid() ? QString() : core::VarToStr(value);
+    for (const auto& [name, value] : sentSettings_)
+        if (!now.count(name)) now[name] = QString();
+    if (now == sentSettings_) return;
+    std::vector<QByteArray> texts;
+    QString sql = QStringLiteral("SELECT 1");
+    for (const auto& [name, value] : now) {
+        auto it = sentSettings_.find(name);
+        if (it != sentSettings_.end() && it->second == value) continue;
+        texts.push_back(name.toUtf8());
+        texts.push_back(value.toUtf8());
+        sql += QStringLiteral(", set_config($%1, $%2, false)").arg(texts.size() - 1).arg(texts.size());
+    }
+    std::vector<const char*> values;
+    for (const QByteArray& t : texts) values.push_back(t.constData());
+    Result r(PQexecParams(conn_, sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                          nullptr, 0));
+    if (failed(r.get())) raise(r.release(), sql);
+    sentSettings_ = std::move(now);
 }
 
 void PostgresConnection::serverCommit() {

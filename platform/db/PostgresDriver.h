@@ -10,6 +10,7 @@
 #include "platform/db/Dialect.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,12 @@ public:
     void cursorOpened(PgCursor* c) { cursors_.push_back(c); }
     void cursorClosed(PgCursor* c);
     std::string nextCursorName() { return "palun_c" + std::to_string(++cursorCount_); }
+    // The session's package state (Session::packageState) as the server's session settings
+    // "palun.<schema>__<package>__<variable>", so that server functions read what the client set;
+    // sent before a statement whenever it changed, and again after a rollback undid it.
+    void syncSettings();
+    static QString settingName(const QString& packageVariable);
+
     // False once the connection closed: a statement that outlives it only frees its own.
     std::shared_ptr<const bool> openFlag() const { return open_; }
 
@@ -78,6 +85,7 @@ private:
     std::vector<PgCursor*> cursors_;
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
 };
 
 class PgCursor {
