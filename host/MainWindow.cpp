@@ -138,7 +138,8 @@ void MainWindow::call(const std::function<void()>& exportCall) {
         exportCall();
     } catch (const core::EAbort&) {
     } catch (const std::exception& e) {
-        ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
+        lastError_ = QString::fromUtf8(e.what());
+        if (showErrors_) ui::MessageDlg(lastError_, ui::mtError, ui::mbOK);
     }
 }
 

@@ -78,11 +78,13 @@ int main(int argc, char** argv) {
 
         stage = QStringLiteral("Erro na janela principal");
         host::MainWindow window(library, session, options.language);
+        window.setShowErrors(options.screenshot.isEmpty());
         window.show();
         if (options.invoices) window.openInvoices(false);
         if (options.banks) window.openBanks(false);
         if (options.titles) window.openTitles(false);
         if (!options.screenshot.isEmpty()) {
+            if (!window.lastError().isEmpty()) return reportError(window.lastError());
             QApplication::processEvents();
             QWidget* shown = &window;
             const QString list = options.titles ? QStringLiteral("F_Titulo_Pagar")
