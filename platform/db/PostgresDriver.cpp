@@ -315,6 +315,7 @@ public:
     void execute() override {
         // Anything but a query may change what the action's reads answered.
         if (!isSelect()) noteWrite();
+        if (!isSelect() || tr_->sql.find(" FOR UPDATE") != std::string::npos) conn_.beforeWrite();
         conn_.syncSettings();
         closeCursor();
         rows_ = 0;
@@ -783,6 +784,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     case dialect::StatementKind::LockTable: {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
+            beforeWrite();
             if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
             guarded([&] { execRaw(text); });
         });
@@ -822,20 +824,38 @@ void PostgresConnection::begin() {
         throw;
     }
     clientTransaction_ = true;
+    readFirst_ = false;
+}
+
+void PostgresConnection::beginRead() {
+    if (clientTransaction_) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    clientTransaction_ = true;
+    readFirst_ = true;
+}
+
+void PostgresConnection::beforeWrite() {
+    // What it read may have changed since: another session may have written without waiting for it.
+    if (readFirst_)
+        throw core::EDatabaseError(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
 }
 
 void PostgresConnection::startTransaction() { begin(); }
+
+void PostgresConnection::startReadTransaction() { beginRead(); }
 
 void PostgresConnection::commit() {
     drainCursors(false);  // a cursor of locked rows ends with the transaction
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
     clientTransaction_ = false;
+    readFirst_ = false;
 }
 
 void PostgresConnection::rollback() {
     drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    readFirst_ = false;
     // The server undid the settings sent inside the transaction.
     for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
@@ -869,15 +889,15 @@ void PostgresConnection::syncSettings() {
 }
 
 void PostgresConnection::serverCommit() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     commit();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 void PostgresConnection::serverRollback() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     rollback();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 }  // namespace db::postgres

@@ -40,6 +40,10 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
     void startTransaction() override;
+    // Without the writer lock: a unit of work that only reads never waits for another session's
+    // transaction. Its first write or lock fails with ORA-00054 (beforeWrite), so that the unit
+    // runs again whole in a transaction of startTransaction().
+    void startReadTransaction() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return clientTransaction_; }
@@ -56,6 +60,9 @@ public:
     void execRaw(const std::string& sql);
     // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
     [[noreturn]] void raise(pg_result* failed, const QString& context = {});
+
+    // Before a statement that writes or locks rows: refused (ORA-00054) in a read-first transaction.
+    void beforeWrite();
 
     // Each statement of a client transaction runs inside a savepoint, so that a failed one
     // leaves the transaction as it was before it, as on the Oracle server.
@@ -78,10 +85,12 @@ private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
     void drainCursors(bool all);
     void begin();
+    void beginRead();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
+    bool readFirst_ = false;  // the client transaction holds no writer lock yet
     std::vector<PgCursor*> cursors_;
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);

@@ -4,9 +4,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PostgresDriver.h"
 #include "server/Server.h"
 #include "TestPaths.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -112,6 +114,45 @@ TEST(PgHost, CreateDatabaseNamesNoPassword) {
     }
     auto c = database.connect();
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'palun%'")).toInt(), 0);
+}
+
+// Another host in the middle of a save holds the writer lock: a block that only reads (as the lists'
+// lookups of situation names) runs at once; one that writes waits for it, is refused past the lock
+// time-out with nothing changed, and once the other commits runs once, whole.
+TEST(PgHostSessions, ABlockThatOnlyReadsDoesNotWaitForAnotherHostsSave) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    database.run(QStringLiteral("CREATE SCHEMA palun; CREATE TABLE palun.\"T\" (n NUMERIC(5)); INSERT INTO palun.\"T\" VALUES (1)"));
+    auto other = database.connect();
+    other->startTransaction();
+    db::execSql(*other, QStringLiteral("UPDATE PALUN.T SET N = 2"));
+
+    auto host = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    host->execRaw("SET lock_timeout = 300");
+    const QString reads = QStringLiteral("DECLARE n NUMBER; BEGIN SELECT N INTO n FROM PALUN.T; END;");
+    const QString readsThenWrites = QStringLiteral("DECLARE n NUMBER; BEGIN SELECT N INTO n FROM PALUN.T; UPDATE PALUN.T SET N = n + 10; END;");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(db::execSql(*host, reads));
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_FALSE(host->inTransaction());
+    try {
+        db::execSql(*host, readsThenWrites);
+        ADD_FAILURE() << "wrote beside another host's save";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 54) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(host->inTransaction());
+
+    other->commit();
+    EXPECT_EQ(db::selectValue(*host, QStringLiteral("SELECT N FROM PALUN.T")).toInt(), 2);
+    db::execSql(*host, readsThenWrites);
+    EXPECT_EQ(db::selectValue(*other, QStringLiteral("SELECT N FROM PALUN.T")).toInt(), 12);  // read once, written once
+    // A block's COMMIT keeps its unit of work without the writer lock.
+    other->startTransaction();
+    EXPECT_NO_THROW(db::execSql(*host, QStringLiteral("DECLARE n NUMBER; BEGIN SELECT N INTO n FROM PALUN.T; COMMIT; SELECT N INTO n FROM PALUN.T; END;")));
+    other->rollback();
 }
 
 }  // namespace
