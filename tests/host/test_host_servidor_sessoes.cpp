@@ -5,6 +5,7 @@
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/ui/StdControls.h"
@@ -169,6 +170,52 @@ TEST_F(HostsOnOneServer, ASaveWhileAnotherHostSavesAReturnInvoiceIsRefusedAndGoe
     EXPECT_TRUE(modal().allRun()) << modal().shown().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(recusa.isEmpty());
     EXPECT_EQ(texto(a, pagina, {banco}), QStringLiteral("www.banco-aqui.com.br"));
+}
+
+// The log-in on the server: asked when no password was given, asked again after a refusal with
+// the server's reason (never the password), given up by the clerk; the session's address names no password.
+TEST_F(HostsOnOneServer, TheLogInIsAskedAgainAfterARefusalAndMayBeGivenUp) {
+    host::HostOptions o;
+    o.database = banco->address();
+    const QString wrong = QStringLiteral("errada-3Zq");
+    struct Ask {
+        QString where, user, error;
+    };
+    QList<Ask> asked;
+    QStringList answers = {wrong, kClerkPassword};
+    const host::AskLogin ask = [&](const QString& where, QString& user, QString& password, const QString& error) {
+        asked.append({where, user, error});
+        if (answers.isEmpty()) return false;
+        if (asked.size() == 1) user = kClerk.toLower();
+        password = answers.takeFirst();
+        return true;
+    };
+    host::HostSession s = host::openHostSession(o, {}, ask);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].where, host::databaseCaption(banco->address()));
+    EXPECT_TRUE(asked[0].user.isEmpty());
+    EXPECT_TRUE(asked[0].error.isEmpty());
+    EXPECT_EQ(asked[1].user, kClerk);
+    EXPECT_TRUE(asked[1].error.contains(QStringLiteral("O servidor recusou o usuário ou a senha"))) << asked[1].error.toStdString();
+    EXPECT_FALSE(asked[1].error.contains(wrong));
+    EXPECT_EQ(s.user, kClerk);
+    EXPECT_EQ(s.password, kClerkPassword);
+    EXPECT_FALSE(s.databasePath.contains(kClerkPassword));
+    EXPECT_EQ(core::VarToFloat(db::selectValue(*s.connection, QStringLiteral("SELECT PALUN.PKG_PALUN.GET_EMPRESA FROM DUAL"))), 1);
+
+    // Three refusals end the log-in with the server's refusal; a cancel ends it quietly.
+    answers = {wrong, wrong, wrong, wrong};
+    asked.clear();
+    try {
+        host::openHostSession(o, {}, ask);
+        ADD_FAILURE() << "logged in with a wrong password";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1017);
+        EXPECT_FALSE(e.Message().contains(wrong));
+    }
+    EXPECT_EQ(asked.size(), 3);
+    answers.clear();
+    EXPECT_THROW(host::openHostSession(o, {}, ask), host::LoginCancelled);
 }
 
 }  // namespace

@@ -8,9 +8,15 @@
 #include "server/Server.h"
 #include "TestPaths.h"
 
+#include <QMap>
+
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -19,8 +25,9 @@ struct HostRun {
     QString output;
 };
 
-// The host with the arguments, the password (when given) through PGPASSWORD.
-HostRun runHost(const QStringList& args, const QString& password) {
+// The host with the arguments, the password (when given) through PGPASSWORD, and settings given by
+// the environment.
+HostRun runHost(const QStringList& args, const QString& password, const QMap<QString, QString>& settings = {}) {
     QTemporaryDir home;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,6 +37,7 @@ HostRun runHost(const QStringList& args, const QString& password) {
     env.remove(QStringLiteral("PGPASSWORD"));
     env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), QStringLiteral("PAPEL-DE-TESTE-7Q"));
     if (!password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), password);
+    for (auto it = settings.begin(); it != settings.end(); ++it) env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(testpaths::hostPath(), args);
@@ -114,6 +122,60 @@ TEST(PgHost, CreateDatabaseNamesNoPassword) {
     }
     auto c = database.connect();
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'palun%'")).toInt(), 0);
+}
+
+// A database made by --create-database opens in the host, by its address or by the
+// settings' server, as a clerk's login (a role of the server) with the password of PGPASSWORD: the session's
+// blocks, the hand-over rows (gone after the start), the library and its lists; a wrong password is
+// refused naming none.
+TEST(PgHost, ADatabaseCreatedOnTheServerOpensInTheHost) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    const HostRun created = runHost({QStringLiteral("--create-database"), database.address()}, testing_support::PgDatabase::adminPassword());
+    ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
+    const QString clerk = QStringLiteral("COMPRAS_PG_HOST"), secret = QStringLiteral("Senha do balc\u00e3o 4");
+    {
+        auto c = database.connect();
+        server::setUserPassword(*c, clerk, secret);
+    }
+    QTemporaryDir shots;
+    const QString socket = QUrlQuery(QUrl(database.address())).queryItemValue(QStringLiteral("host"));
+    const QMap<QString, QString> settings = {{QStringLiteral("PALUN_DATABASE_SERVER"), socket},
+                                             {QStringLiteral("PALUN_DATABASE_NAME"), database.name()},
+                                             {QStringLiteral("PALUN_DATABASE_USER"), clerk.toLower()}};
+    const QStringList byAddress = {QStringLiteral("--database"), database.address(), QStringLiteral("--user"), clerk};
+    struct Case {
+        const char* what;
+        QStringList args;
+        QMap<QString, QString> settings;
+        QString password;
+        int exitCode;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"main window by the address", byAddress, {}, secret, 0, {}},
+        {"bank list by the settings", {QStringLiteral("--bancos")}, settings, secret, 0, {}},
+        {"company 2 by the address", byAddress + QStringList{QStringLiteral("--company"), QStringLiteral("2")}, {}, secret, 0, {}},
+        {"wrong password", byAddress, {}, QStringLiteral("Errada-5x"), 1, QStringLiteral("ORA-01017")},
+        {"settings without the database", {}, {{QStringLiteral("PALUN_DATABASE_SERVER"), socket}}, secret, 1,
+         QStringLiteral("Database/Name")},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString picture = shots.filePath(QStringLiteral("%1.png").arg(++n));
+        const HostRun r = runHost(k.args + QStringList{QStringLiteral("--screenshot"), picture}, k.password, k.settings);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(k.expected)) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(k.password)) << r.output.toStdString();
+        EXPECT_EQ(QFileInfo::exists(picture), k.exitCode == 0);
+        if (k.exitCode == 0) {
+            EXPECT_GT(QImage(picture).width(), 300);
+        }
+    }
+    auto c = database.connect();
+    EXPECT_EQ(count(*c, QStringLiteral("PALUN.PALUN_SESSION WHERE NAME LIKE '*BDE*%'")), 0);
 }
 
 // Another host in the middle of a save holds the writer lock: a block that only reads (as the lists'
