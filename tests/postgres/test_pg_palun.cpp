@@ -11,8 +11,6 @@
 #include "server/PgSchema.h"
 #include "server/Server.h"
 
-#include <QUuid>
-
 using core::Variant;
 using pgcase::shown;
 using testing_support::PgDatabase;
@@ -80,36 +78,6 @@ const char* const kSeeds[] = {
     "VALUES (86003, 86003, 86002, 15)",
 };
 
-// A login of its own on the cluster (roles are the cluster's, shared by every database on it),
-// allowed to read the rights table; dropped after the databases it was granted on.
-class Login {
-public:
-    Login() : name_(QStringLiteral("palun_t_compras_") + QUuid::createUuid().toString(QUuid::Id128).left(8)) {
-        admin()->execRaw(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name_, password()).toStdString());
-    }
-    ~Login() {
-        try {
-            admin()->execRaw(("DROP ROLE IF EXISTS " + name_).toStdString());
-        } catch (...) {
-            // The cluster goes at the end of the run anyway.
-        }
-    }
-    void grantOn(const PgDatabase& d) const {
-        d.run(QStringLiteral("GRANT USAGE ON SCHEMA palun TO %1; GRANT SELECT ON palun.\"DIREITO_USUARIO\", palun.\"CLAUSULA_IN\" TO %1")
-                  .arg(name_));
-    }
-    void revokeOn(const PgDatabase& d) const { d.run(QStringLiteral("DROP OWNED BY %1").arg(name_)); }
-    const QString& name() const { return name_; }
-    static QString password() { return QStringLiteral("senha-de-teste-86"); }
-
-private:
-    static std::unique_ptr<db::postgres::PostgresConnection> admin() {
-        return db::postgres::PostgresConnection::open(PgDatabase::addressOf(QStringLiteral("postgres")), QString(),
-                                                      PgDatabase::adminPassword());
-    }
-    QString name_;
-};
-
 class PgPalun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -119,7 +87,7 @@ protected:
         server_ = new PgDatabase();
         {
             auto c = db::postgres::PostgresConnection::open(server_->address(), QString(), PgDatabase::adminPassword());
-            server::pgschema::createSystemDatabase(*c, false, TestDatabase::secrets().rolePassword);
+            server::pgschema::createSystemDatabase(*c, false, TestDatabase::secrets());
         }
         auto lite = embedded_->connect();
         auto pg = server_->connect();
@@ -346,30 +314,23 @@ TEST_F(PgPalun, TheTerminalsAndTheCouponsTexts) {
 
 // GET_NO_INSERT/UPDATE/DELETE read the logged-in user's row: none is all allowed.
 TEST_F(PgPalun, TheRightsOfTheLoggedInUser) {
-    Login login;
-    login.grantOn(*server_);
     const QString direitos = QStringLiteral(
         "SELECT NVL(palun.pkg_palun.get_NO_INSERT,0) NO_INSERT, NVL(palun.pkg_palun.get_NO_UPDATE,0) NO_UPDATE, "
         "NVL(palun.pkg_palun.get_NO_DELETE,0) NO_DELETE from DUAL");
-    const QString insere = QStringLiteral("INSERT INTO PALUN.DIREITO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (:1, 0, 1, 1)");
-    const QString apaga = QStringLiteral("DELETE FROM PALUN.DIREITO_USUARIO WHERE USUARIO = :1");
-    {
-        auto compras = embedded_->connect(QStringLiteral("COMPRAS"));
-        auto clerk = db::postgres::PostgresConnection::open(server_->address(), login.name(), Login::password());
-        EXPECT_EQ(rows(*compras, direitos, {}), QStringLiteral("0, 0, 0"));
-        EXPECT_EQ(rows(*clerk, direitos, {}), QStringLiteral("0, 0, 0"));
-        db::execSql(*lite_, apaga, {QStringLiteral("COMPRAS")});
-        db::execSql(*lite_, insere, {QStringLiteral("COMPRAS")});
-        db::execSql(*pg_, insere, {login.name().toUpper()});
-        EXPECT_EQ(rows(*compras, direitos, {}), QStringLiteral("0, 1, 1"));
-        EXPECT_EQ(rows(*clerk, direitos, {}), QStringLiteral("0, 1, 1"));
+    const QString compras = QStringLiteral("COMPRAS");
+    const auto clerkOf = [&](const QString& address) { return server::openSession(address, compras, TestDatabase::password(compras)); };
+    for (const QString& address : {embedded_->path(), server_->address()}) {
+        auto owner = server::openSession(address, QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")));
+        SCOPED_TRACE(owner->driverName().toStdString());
+        db::execSql(*owner, QStringLiteral("DELETE FROM PALUN.DIREITO_USUARIO WHERE USUARIO = :1"), {compras});
+        EXPECT_EQ(rows(*clerkOf(address), direitos, {}), QStringLiteral("0, 0, 0"));
+        db::execSql(*owner, QStringLiteral("INSERT INTO PALUN.DIREITO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (:1, 0, 1, 1)"),
+                    {compras});
+        EXPECT_EQ(rows(*clerkOf(address), direitos, {}), QStringLiteral("0, 1, 1"));
         // The owner's session keeps its own (none).
-        EXPECT_EQ(rows(*lite_, direitos, {}), QStringLiteral("0, 0, 0"));
-        EXPECT_EQ(rows(*pg_, direitos, {}), QStringLiteral("0, 0, 0"));
+        EXPECT_EQ(rows(*owner, direitos, {}), QStringLiteral("0, 0, 0"));
+        db::execSql(*owner, QStringLiteral("DELETE FROM PALUN.DIREITO_USUARIO WHERE USUARIO = :1"), {compras});
     }
-    db::execSql(*lite_, apaga, {QStringLiteral("COMPRAS")});
-    db::execSql(*pg_, apaga, {login.name().toUpper()});
-    login.revokeOn(*server_);
 }
 
 // The session's company and replication switch, set by blocks, read by the statements.

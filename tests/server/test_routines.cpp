@@ -107,15 +107,11 @@ TEST(Palun, ExtensoWritesTheAmountInWords) {
     }
 }
 
-// The withholding receipt's titles in number order, and its total in Spanish words with the
-// index's currency (its description when it names none).
-TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
+// The withholding receipt's titles in number order.
+TEST(PkgComprovanteRetencaoIva, TheReceiptsTitlesInNumberOrder) {
     TestDatabase tdb;
     auto c = tdb.connect();
     for (const char* s : {
-             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
-             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
-             "INSERT INTO palun_fin.indice (codigo_indice, descricao) VALUES (37002, 'PESOS')",
              "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37011, 'F-0020')",
              "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37012, 'F-0003')",
              "INSERT INTO palun_fis.comprovante_retencao_iva (id_comprovante_retencao_iva, id_relacionamento_retencao_iva, "
@@ -127,6 +123,19 @@ TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
     const QString titulos = QStringLiteral("select palun_fis.pkg_comprovante_retencao_iva.retorna_titulos_comprovante(:1) T from dual");
     EXPECT_EQ(db::selectValue(*c, titulos, {37001}).toString(), QStringLiteral("F-0003, F-0020"));
     EXPECT_FALSE(db::selectValue(*c, titulos, {37009}).isValid());
+}
+
+// The receipt's total in Spanish words with the index's currency (its description when it names
+// none).
+TEST(Palun, SpanishWordsWithTheIndexsCurrency) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    for (const char* s : {
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
+             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao) VALUES (37002, 'PESOS')",
+         })
+        db::execSql(*c, QString::fromUtf8(s));
     const QString extenso = QStringLiteral("select palun.extenso_espanhol(:1, :2) E from dual");
     EXPECT_EQ(db::selectValue(*c, extenso, {1500000, 37001}).toString(), QStringLiteral("UN MILLÓN QUINIENTOS MIL GUARANÍES"));
     EXPECT_EQ(db::selectValue(*c, extenso, {2, 37002}).toString(), QStringLiteral("DOS PESOS"));
