@@ -8,7 +8,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ReadScope.h"
-#include "server/PgSchema.h"
 #include "server/Server.h"
 
 using core::Variant;
@@ -84,11 +83,7 @@ protected:
         if (!PgDatabase::available()) return;
         server::install();
         embedded_ = new TestDatabase(TestDatabase::Content::WithDemoData);
-        server_ = new PgDatabase();
-        {
-            auto c = db::postgres::PostgresConnection::open(server_->address(), QString(), PgDatabase::adminPassword());
-            server::pgschema::createSystemDatabase(*c, false, TestDatabase::secrets());
-        }
+        server_ = TestDatabase::onServer(TestDatabase::Content::WithDemoData).release();
         auto lite = embedded_->connect();
         auto pg = server_->connect();
         for (const char* s : kSeeds) {
