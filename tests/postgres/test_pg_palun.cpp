@@ -211,6 +211,23 @@ TEST_F(PgPalun, AmountsInWords) {
     });
 }
 
+// Amounts of every size, from cents to hundreds of billions, in words on both engines alike.
+TEST_F(PgPalun, ManyAmountsAreWrittenAlikeOnBoth) {
+    const QString sql = QStringLiteral("select palun.extenso(:1) E, palun.extenso_espanhol(:1, 86002) S from dual");
+    quint64 x = 86;
+    int diferentes = 0;
+    for (int i = 0; i < 400; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;  // a fixed sequence
+        const int digitos = 1 + int((x >> 33) % 14);
+        qint64 centavos = qint64((x >> 11) % 100000000000000ULL);
+        for (int d = 14; d > digitos; --d) centavos /= 10;
+        const double valor = double(centavos) / 100;
+        const QString onLite = rows(*lite_, sql, {valor}), onPg = rows(*pg_, sql, {valor});
+        if (onLite != onPg && ++diferentes <= 5) ADD_FAILURE() << valor << ": " << onLite.toStdString() << " / " << onPg.toStdString();
+    }
+    EXPECT_EQ(diferentes, 0);
+}
+
 TEST_F(PgPalun, ServerErrorsAsTheScreensShowThem) {
     std::vector<Caso> casos;
     for (const auto& k : pkg_erro_casos::kCasos) {
