@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ReadScope.h"
+#include "server/Registry.h"
 #include "server/Server.h"
 
 using core::Variant;
@@ -137,6 +138,25 @@ protected:
 
 TestDatabase* PgPalun::embedded_ = nullptr;
 PgDatabase* PgPalun::server_ = nullptr;
+
+// Each routine the client registers for these schemas has its function on the server, by the name
+// the dialect gives it and with as many arguments.
+TEST_F(PgPalun, EveryRoutineOfTheSchemasIsOnTheServer) {
+    int vistas = 0;
+    for (const auto& f : server::Registry::instance().functions()) {
+        const QString schema = f.name.section(QLatin1Char('.'), 0, 0);
+        if (schema != QLatin1String("PALUN") && schema != QLatin1String("PALUN_VEN") && schema != QLatin1String("PALUN_PDV")) continue;
+        SCOPED_TRACE(f.name.toStdString());
+        ++vistas;
+        const QString name = f.name.section(QLatin1Char('.'), 1).replace(QLatin1Char('.'), QLatin1String("__")).toLower();
+        EXPECT_EQ(rows(*pg_,
+                       QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                      "WHERE n.nspname = :1 AND p.proname = :2 AND p.pronargs = :3"),
+                       {schema.toLower(), name, f.argCount}),
+                  QStringLiteral("1"));
+    }
+    EXPECT_GE(vistas, 27);
+}
 
 TEST_F(PgPalun, TheCompaniesTheSessionMaySee) {
     runOnBoth({
