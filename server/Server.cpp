@@ -15,7 +15,6 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/PostgresDriver.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"

@@ -621,6 +621,7 @@ void declareWritingRoutines(const QStringList& routines) {
         if (dot > 0) w.names << QRegularExpression::escape(name.left(dot) + QLatin1Char('.') + name.mid(dot + 2));
     }
     w.names.removeDuplicates();
+    if (w.names.isEmpty()) return;
     w.call = std::make_shared<const QRegularExpression>(QStringLiteral("\\b(?:%1)\\s*\\(").arg(w.names.join(QLatin1Char('|'))),
                                                         QRegularExpression::CaseInsensitiveOption);
 }
