@@ -9,23 +9,21 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- The session user's rights (1 denied); 0 when the user has no row.
-CREATE OR REPLACE FUNCTION palun.pkg_palun__get_no_insert() RETURNS numeric
+CREATE OR REPLACE FUNCTION palun.pkg_palun__direito(p_direito text) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT COALESCE((SELECT COALESCE(d.no_insert, 0) FROM palun."DIREITO_USUARIO" d
-                      WHERE d.usuario = pg_catalog.upper(session_user)), 0)
+    SELECT COALESCE((SELECT COALESCE(CASE p_direito WHEN 'NO_INSERT' THEN d.no_insert WHEN 'NO_UPDATE' THEN d.no_update
+                                                    WHEN 'NO_DELETE' THEN d.no_delete END, 0)
+                       FROM palun."DIREITO_USUARIO" d WHERE d.usuario = pg_catalog.upper(session_user)), 0)
 $$;
+
+CREATE OR REPLACE FUNCTION palun.pkg_palun__get_no_insert() RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT palun.pkg_palun__direito('NO_INSERT') $$;
 
 CREATE OR REPLACE FUNCTION palun.pkg_palun__get_no_update() RETURNS numeric
-LANGUAGE sql STABLE AS $$
-    SELECT COALESCE((SELECT COALESCE(d.no_update, 0) FROM palun."DIREITO_USUARIO" d
-                      WHERE d.usuario = pg_catalog.upper(session_user)), 0)
-$$;
+LANGUAGE sql STABLE AS $$ SELECT palun.pkg_palun__direito('NO_UPDATE') $$;
 
 CREATE OR REPLACE FUNCTION palun.pkg_palun__get_no_delete() RETURNS numeric
-LANGUAGE sql STABLE AS $$
-    SELECT COALESCE((SELECT COALESCE(d.no_delete, 0) FROM palun."DIREITO_USUARIO" d
-                      WHERE d.usuario = pg_catalog.upper(session_user)), 0)
-$$;
+LANGUAGE sql STABLE AS $$ SELECT palun.pkg_palun__direito('NO_DELETE') $$;
 
 -- 1 while the session replicates (PKG_RPL.ENABLE_REPLICATION_MODE), 0 otherwise.
 CREATE OR REPLACE FUNCTION palun.pkg_rpl__is_replication_mode() RETURNS numeric

@@ -49,9 +49,7 @@ $$;
 
 -- The digits of a text, in order; Null when it has none.
 CREATE OR REPLACE FUNCTION palun_pdv.so_numero(p_texto text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT NULLIF(pg_catalog.regexp_replace(p_texto, '[^0-9]', '', 'g'), '')
-$$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT palun.so_numero(p_texto) $$;
 
 -- The payment indicator of a coupon (layout 3.10): '1' with a receipt of store credit (code 05),
 -- '0' with any other receipts, '2' without receipts.

@@ -10,7 +10,8 @@ $$;
 
 -- The quantity of a product in its material's stock unit: as it is when the product is sold in
 -- that unit; times the product's box quantity when it has one; otherwise by the material's
--- conversion factor of the product's unit. An unknown product or unit, or a Null quantity, gives 0.
+-- conversion factor of the product's unit (the first, should two units differ only in letter case).
+-- An unknown product or unit, or a Null quantity, gives 0.
 CREATE OR REPLACE FUNCTION palun_ven.pkg_conta_corrente_produto__quantidade_convertida(p_produto numeric, p_quantidade numeric)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
@@ -19,7 +20,8 @@ LANGUAGE sql STABLE AS $$
                     WHEN COALESCE(p.quantidade_caixa, 0) > 0 THEN p.quantidade_caixa
                     ELSE (SELECT c.fator_conversao FROM palun_mat."CONVERSAO_UNIDADE" c
                            WHERE c.codigo_material = m.codigo_material
-                             AND pg_catalog.upper(c.codigo_unidade_medida) = pg_catalog.upper(p.codigo_unidade_medida))
+                             AND pg_catalog.upper(c.codigo_unidade_medida) = pg_catalog.upper(p.codigo_unidade_medida)
+                           LIMIT 1)
                END
           FROM palun_ven."PRODUTO" p, palun_mat."MATERIAL" m
          WHERE p.sequencial_produto = p_produto AND m.codigo_material = p.codigo_material), 0) END
