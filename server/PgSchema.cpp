@@ -204,6 +204,12 @@ QString engineView(const QString& name) {
 // too), so a column dropped or retyped under a view takes the view away and back again,
 // by its last definition, around the change.
 QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
+    // The scripts' own row changes run no server rules, as on the embedded engine.
+    struct RulesOff {
+        db::postgres::PostgresConnection& c;
+        ~RulesOff() { c.setRulesEnabled(true); }
+    } rulesOff{c};
+    c.setRulesEnabled(false);
     c.execRaw(db::postgres::compatibilityDdl());
     c.execRaw("CREATE SCHEMA IF NOT EXISTS sys; CREATE TABLE IF NOT EXISTS sys.\"VERSAO_SCHEMA\" "
               "(script VARCHAR(200) PRIMARY KEY, aplicado_em TIMESTAMP(0))");

@@ -8,6 +8,7 @@
 // through a server-side cursor, a batch at a time.
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ServerHooks.h"
 
 #include <functional>
 #include <map>
@@ -74,6 +75,17 @@ public:
     // False once the connection closed: a statement that outlives it only frees its own.
     std::shared_ptr<const bool> openFlag() const { return open_; }
 
+    // The server's rules (serverHooks().tableRules) run in the client for each row an INSERT,
+    // UPDATE or DELETE of a ruled table changes, within the statement: a rule that raises fails
+    // the statement and undoes it. On by default; the schema scripts run without them.
+    void setRulesEnabled(bool on) { rulesOn_ = on; }
+    // The rules of the table the statement text writes, with its event ('I', 'U', 'D'); nullptr:
+    // none, or rules are off.
+    const TableRules* rulesOf(const QString& sql, char& event) const;
+    // Runs one rule for one event ('I', 'U', 'D') unless that rule is running for that event
+    // already on this session (a rule's own statements do not start it again).
+    void runRule(const void* rule, char event, const std::function<void()>& run);
+
 private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
     void drainCursors(bool all);
@@ -86,6 +98,8 @@ private:
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
+    bool rulesOn_ = true;
+    std::vector<std::pair<const void*, char>> runningRules_;
 };
 
 class PgCursor {
