@@ -4,6 +4,12 @@
 
 #include "tests/support/NotasEntrada.h"
 
+#include "platform/core/Exceptions.h"
+
+#include <QMap>
+
+#include <iostream>
+
 namespace {
 
 using pgcase::DoisMotores;
@@ -157,6 +163,92 @@ TEST_F(RotinasFisNfe, EachRoutineAnswersOnTheServerAsItsTwinOnTheEmbeddedEngine)
             ADD_FAILURE() << "server: " << e.Message().toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the server needs of other schemas for the staging's table functions, with the columns that
+// read each; a function not on the server yet stands in as Null and its columns are not compared.
+struct Dependencia {
+    const char* funcao;     // as pg_proc names it
+    const char* standIn;    // the stand-in's signature and result
+    QStringList colunas;    // upper case
+};
+
+const Dependencia kDependencias[] = {
+    {"palun_mat.chave_acesso_nfe", "palun_mat.chave_acesso_nfe(numeric, text) RETURNS text", {"ID", "CDV"}},
+    {"palun.codigo_uf_ibge", "palun.codigo_uf_ibge(text) RETURNS numeric", {"CUF"}},
+    {"palun_mat.concatena_cfop_entrada", "palun_mat.concatena_cfop_entrada(numeric) RETURNS text", {"NATOP"}},
+    {"palun.so_numero", "palun.so_numero(text) RETURNS text", {"SERIE", "CNPJ", "FONE", "CNPJDEST", "FONEDEST", "CPF_CNPJ_TRANS"}},
+    {"palun.completar_ie", "palun.completar_ie(text, text, text) RETURNS text", {"IE", "IEDEST", "IE_TRANS"}},
+    {"palun_mat.f_base_icms", "palun_mat.f_base_icms(numeric) RETURNS numeric", {"VBC_ICMS", "VBC"}},
+    {"palun_mat.f_valor_icms", "palun_mat.f_valor_icms(numeric) RETURNS numeric", {"VICMS"}},
+};
+
+// Every row of a query as column name (upper case) = value.
+QList<QMap<QString, QString>> registros(db::Connection& c, const QString& sql) {
+    auto st = c.prepare(sql);
+    st->execute();
+    QList<QMap<QString, QString>> out;
+    while (st->fetch()) {
+        QMap<QString, QString> r;
+        for (int i = 0; i < st->columnCount(); ++i) r.insert(st->column(i).name.toUpper(), pgcase::shown(st->value(i)));
+        out << r;
+    }
+    return out;
+}
+
+// The staging's source rows of a supplies entry note and its items, read through the table
+// functions as the NF-e text file reads them: the same columns and values on both engines.
+TEST_F(RotinasFisNfe, TheStagingsTableFunctionsReadTheSameRowsOnTheServer) {
+    ambos(QStringLiteral("UPDATE palun_ven.entidade SET cep = '19570000', endereco = 'Estrada do Limoeiro', numero = '45' "
+                         "WHERE id_entidade = (SELECT id_entidade FROM palun_mat.fornecedor WHERE codigo_fornecedor = 1)"));
+    for (db::Connection* c : {embutido.get(), servidor.get()})
+        testing_support::grava(*c, {.sequencial = 9150, .numero = 1234, .valorTotal = 130, .totalProdutos = 130, .tipoFrete = QStringLiteral("C")},
+                               {{.sequencial = 91501, .material = 4, .unidade = QStringLiteral("GL"), .quantidade = 2, .valorUnitario = 50,
+                                 .valorTotal = 100, .natureza = 1101, .situacaoTributaria = QStringLiteral("090")},
+                                {.sequencial = 91502, .material = 4, .unidade = QStringLiteral("GL"), .quantidade = 4, .valorUnitario = 7.5,
+                                 .valorTotal = 30, .natureza = 1101, .situacaoTributaria = QStringLiteral("010")}});
+    ambos(QStringLiteral("UPDATE palun_mat.item_entrada SET base_calculo_icms_st = 40, valor_icms_st = 7.2 WHERE sequencial_item_entrada = 91502"));
+    ambos(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (1, 9150)"));
+    QStringList deixadas;
+    for (const Dependencia& d : kDependencias) {
+        const QString nome = QString::fromLatin1(d.funcao);
+        if (db::selectValue(*servidor, QStringLiteral("SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                                      "WHERE n.nspname || '.' || p.proname = :1"),
+                            {nome})
+                .toInt() > 0)
+            continue;
+        auto raw = db::postgres::PostgresConnection::open(servidor->location(), QString(), testing_support::PgDatabase::adminPassword());
+        raw->execRaw(("CREATE FUNCTION " + QString::fromLatin1(d.standIn) + " LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$").toStdString());
+        deixadas << d.colunas;
+    }
+    if (!deixadas.isEmpty()) std::cout << "not yet on the server, left out: " << deixadas.join(QLatin1Char(' ')).toStdString() << '\n';
+    for (const char* sql : {"SELECT * FROM TABLE(PALUN_NFE.PKG_NOTA_FISCAL.NOTAS_ORIGEM_NFE_ES(1)) ORDER BY TO_NUMBER(nNF)",
+                            "SELECT * FROM TABLE(PALUN_NFE.PKG_ITEM_NOTA.ITENS_ORIGEM_NFE_ES(9150)) ORDER BY SEQUENCIAL_ITEM_ENTRADA"}) {
+        SCOPED_TRACE(sql);
+        const auto embutidas = registros(*embutido, QString::fromUtf8(sql));
+        QList<QMap<QString, QString>> doServidor;
+        try {
+            doServidor = registros(*servidor, QString::fromUtf8(sql));
+        } catch (const core::Exception& e) {
+            FAIL() << e.Message().toStdString();
+        }
+        ASSERT_EQ(doServidor.size(), embutidas.size());
+        ASSERT_FALSE(embutidas.isEmpty());
+        for (qsizetype i = 0; i < embutidas.size(); ++i) {
+            EXPECT_EQ(doServidor[i].keys(), embutidas[i].keys());
+            for (auto it = embutidas[i].begin(); it != embutidas[i].end(); ++it)
+                if (!deixadas.contains(it.key())) {
+                    EXPECT_EQ(doServidor[i].value(it.key()), it.value()) << it.key().toStdString();
+                }
+        }
+    }
+    EXPECT_EQ(registros(*servidor, QStringLiteral("SELECT * FROM TABLE(PALUN_NFE.PKG_NOTA_FISCAL.NOTAS_ORIGEM_NFE_ES(1))")).value(0).value(
+                  QStringLiteral("VBCST_ICMS")),
+              QStringLiteral("40.00"));
 }
 
 }  // namespace
