@@ -1,16 +1,13 @@
 #pragma once
 // The same rows on both engines: a database of the system on the cluster (schema and demo data,
-// copied for each test from a template made once per run) beside an embedded one with the demo
-// data, for cases that run a statement on each and compare what the two answer.
+// a copy of the run's template) beside an embedded one with the demo data, for cases that run a
+// statement on each and compare what the two answer.
 #include "PgCase.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/PostgresDriver.h"
-#include "server/PgSchema.h"
 #include "server/Server.h"
 #include "tests/support/TestDatabase.h"
-
-#include <QUuid>
 
 #include <memory>
 
@@ -20,21 +17,14 @@ class DoisMotores : public ::testing::Test {
 protected:
     void SetUp() override {
         PALUN_NEEDS_CLUSTER();
-        server::install();
-        if (!modelo()) {
-            modelo() = std::make_unique<testing_support::PgDatabase>();
-            auto c = db::postgres::PostgresConnection::open(modelo()->address(), QString(), testing_support::PgDatabase::adminPassword());
-            server::pgschema::createSystemDatabase(*c, false, QUuid::createUuid().toString(QUuid::Id128));
-        }
-        nome_ = QStringLiteral("palun_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        admin()->execRaw(("CREATE DATABASE " + nome_ + " TEMPLATE " + modelo()->name()).toStdString());
-        servidor = db::connect(testing_support::PgDatabase::addressOf(nome_), QString(), testing_support::PgDatabase::adminPassword());
+        copia_ = testing_support::TestDatabase::onServer(testing_support::TestDatabase::Content::WithDemoData);
+        servidor = copia_->connect();
         embutido = embutidoDb.connect();
     }
 
     void TearDown() override {
         servidor.reset();
-        if (!nome_.isEmpty()) admin()->execRaw(("DROP DATABASE IF EXISTS " + nome_ + " WITH (FORCE)").toStdString());
+        copia_.reset();
     }
 
     // Runs a statement on both engines.
@@ -61,16 +51,7 @@ protected:
     std::unique_ptr<db::Connection> embutido, servidor;
 
 private:
-    static std::unique_ptr<testing_support::PgDatabase>& modelo() {
-        static std::unique_ptr<testing_support::PgDatabase> m;
-        return m;
-    }
-    static db::postgres::PostgresConnection* admin() {
-        static std::unique_ptr<db::postgres::PostgresConnection> a = db::postgres::PostgresConnection::open(
-            testing_support::PgDatabase::addressOf(QStringLiteral("postgres")), QString(), testing_support::PgDatabase::adminPassword());
-        return a.get();
-    }
-    QString nome_;
+    std::unique_ptr<testing_support::PgDatabase> copia_;
 };
 
 }  // namespace pgcase
