@@ -4,9 +4,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
+#include "platform/db/PgRules.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
-#include "platform/db/Tokenizer.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <libpq-fe.h>
 
 namespace db::postgres {
@@ -296,87 +295,15 @@ bool conflicts(const Variant& v, Oid inferred) {
     return false;
 }
 
-// A write to a table with server rules: the statement returns the columns its rules are given
-// (the key of each inserted or updated row, the named columns of each deleted one) and the rules
-// run for each returned row, in the statement's savepoint.
-struct RuledWrite {
-    const TableRules* rules;
-    char event;              // 'I', 'U' or 'D'
-    std::string returning;   // " RETURNING a, b"
-    std::vector<QString> columns;
-
-    static std::optional<RuledWrite> of(const TableRules* rules, char event) {
-        if (!rules) return std::nullopt;
-        RuledWrite w{rules, event, {}, {}};
-        if (event == 'D') {
-            for (const auto& d : rules->afterDelete)
-                for (const QString& c : d.columns)
-                    if (std::find(w.columns.begin(), w.columns.end(), c) == w.columns.end()) w.columns.push_back(c);
-        } else {
-            for (const auto& a : rules->afterRow)
-                if (std::find(w.columns.begin(), w.columns.end(), a.keyColumn) == w.columns.end()) w.columns.push_back(a.keyColumn);
-        }
-        if (w.columns.empty()) return std::nullopt;
-        for (const QString& c : w.columns) w.returning += (w.returning.empty() ? " RETURNING " : ", ") + c.toLower().toStdString();
-        return w;
-    }
-
-    // A ruled write and its rules are one: outside a transaction they get one of their own.
-    class Transaction {
-    public:
-        Transaction(PostgresConnection& c, bool ruled) : c_(c), own_(ruled && PQtransactionStatus(c.handle()) == PQTRANS_IDLE) {
-            if (own_) c_.execRaw("BEGIN");
-        }
-        ~Transaction() {
-            if (own_) Result undo(PQexec(c_.handle(), "ROLLBACK"));
-        }
-        void commit() {
-            if (!own_) return;
-            own_ = false;
-            c_.execRaw("COMMIT");
-        }
-
-    private:
-        PostgresConnection& c_;
-        bool own_;
-    };
-
-    int indexOf(const QString& column) const {
-        return int(std::find(columns.begin(), columns.end(), column) - columns.begin());
-    }
-
-    void run(PostgresConnection& c, const PGresult* r) const {
-        const int rows = PQntuples(r);
-        for (int row = 0; row < rows; ++row) {
-            auto at = [&](const QString& column) {
-                const int i = indexOf(column);
-                return valueOf(r, row, i, PQftype(r, i));
-            };
-            if (event == 'D') {
-                for (const auto& d : rules->afterDelete) {
-                    QList<Variant> old;
-                    for (const QString& col : d.columns) old << at(col);
-                    c.runRule(&d, event, [&] { d.run(c, old); });
-                }
-            } else {
-                for (const auto& a : rules->afterRow) {
-                    const Variant key = at(a.keyColumn);
-                    c.runRule(&a, event, [&] { a.run(c, key); });
-                }
-            }
-        }
-    }
-};
-
 class PgStatement : public Statement, public PgCursor {
 public:
-    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr, const TableRules* rules = nullptr,
-                char event = 0)
+    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr,
+                std::optional<RuledWrite> ruled = std::nullopt)
         : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
-        ruled_ = RuledWrite::of(rules, event);
+        ruled_ = std::move(ruled);
     }
     ~PgStatement() override {
         if (*connOpen_) closeCursor();
@@ -440,7 +367,7 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
-        RuledWrite::Transaction own(conn_, ruled_.has_value());
+        RuleTransaction own(conn_, ruled_.has_value());
         conn_.guarded([&] {
             // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
             // long; outside one the statement commits by itself and its rows come at once.
@@ -467,12 +394,14 @@ public:
                 open_ = true;
                 fetchBatch(kFirstBatch);
             } else {
-                const std::string text = ruled_ ? tr_->sql + ruled_->returning : tr_->sql;
+                const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
                 Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
                 if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
                 rows_ = std::atoi(PQcmdTuples(r.get()));
-                if (ruled_) ruled_->run(conn_, r.get());
+                if (ruled_)
+                    ruled_->run(conn_, PQntuples(r.get()),
+                                [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
             }
         });
         own.commit();
@@ -893,45 +822,10 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
         });
     }
     default: {
-        char event = 0;
-        const TableRules* rules = tr->kind == dialect::StatementKind::Dml ? rulesOf(sql, event) : nullptr;
-        return std::make_unique<PgStatement>(*this, std::move(tr), rules, event);
+        auto ruled = rulesOn_ && tr->kind == dialect::StatementKind::Dml ? RuledWrite::of(sql) : std::nullopt;
+        return std::make_unique<PgStatement>(*this, std::move(tr), std::move(ruled));
     }
     }
-}
-
-const TableRules* PostgresConnection::rulesOf(const QString& sql, char& event) const {
-    if (!rulesOn_ || !serverHooks().tableRules) return nullptr;
-    const auto sig = sql::significant(sql::tokenize(sql));
-    if (sig.empty()) return nullptr;
-    size_t k = 1;
-    if (sig[0].isWord("INSERT")) {
-        event = 'I';
-        if (k < sig.size() && sig[k].isWord("INTO")) ++k;
-    } else if (sig[0].isWord("DELETE")) {
-        event = 'D';
-        if (k < sig.size() && sig[k].isWord("FROM")) ++k;
-    } else if (sig[0].isWord("UPDATE")) {
-        event = 'U';
-    } else {
-        return nullptr;
-    }
-    if (k + 2 >= sig.size() || !sig[k + 1].isOp(".")) return nullptr;
-    if (k + 3 < sig.size() && sig[k + 3].isOp("@")) return nullptr;  // another database's table
-    return serverHooks().tableRules(sig[k].identifier().toUpper() + QLatin1Char('.') + sig[k + 2].identifier().toUpper());
-}
-
-void PostgresConnection::runRule(const void* rule, char event, const std::function<void()>& run) {
-    const std::pair<const void*, char> running{rule, event};
-    if (std::find(runningRules_.begin(), runningRules_.end(), running) != runningRules_.end()) return;
-    runningRules_.push_back(running);
-    try {
-        run();
-    } catch (...) {
-        std::erase(runningRules_, running);
-        throw;
-    }
-    std::erase(runningRules_, running);
 }
 
 void PostgresConnection::cursorClosed(PgCursor* c) { std::erase(cursors_, c); }

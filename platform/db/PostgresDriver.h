@@ -8,7 +8,6 @@
 // through a server-side cursor, a batch at a time.
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/ServerHooks.h"
 
 #include <functional>
 #include <map>
@@ -81,15 +80,10 @@ public:
     // False once the connection closed: a statement that outlives it only frees its own.
     std::shared_ptr<const bool> openFlag() const { return open_; }
 
-    // The server's rules (serverHooks().tableRules) run in the client for each row an INSERT,
-    // UPDATE or DELETE of a ruled table changes, within the statement: a rule that raises fails
-    // the statement and undoes it. On by default; the schema scripts run without them.
+    // The server's rules run for each row a write changes (PgRules.h); on by default, the schema
+    // scripts run without them.
     void setRulesEnabled(bool on) { rulesOn_ = on; }
-    // The rules of the table the statement text writes, with its event ('I', 'U', 'D'); nullptr:
-    // none, or rules are off.
-    const TableRules* rulesOf(const QString& sql, char& event) const;
-    // Runs one rule for one event ('I', 'U', 'D') unless that rule is running for that event
-    // already on this session (a rule's own statements do not start it again).
+    // Runs one rule for one event ('I', 'U', 'D') unless it runs for that event on this session already.
     void runRule(const void* rule, char event, const std::function<void()>& run);
 
 private:
