@@ -4,7 +4,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
-#include "platform/db/PgRules.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 

@@ -8,6 +8,7 @@
 // through a server-side cursor, a batch at a time.
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgRules.h"
 
 #include <functional>
 #include <map>
