@@ -7,7 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "tests/support/NotasEntrada.h"
 
-namespace {
+namespace regras {
 
 using pgcase::DoisMotores;
 
@@ -165,4 +165,4 @@ TEST_F(Regras, OccurrencesChangeTheTitleAndTheirDeletionPutsItBack) {
     EXPECT_EQ(iguais(titulo), QStringList{QStringLiteral("T-3921|20/03/2026")});
 }
 
-}  // namespace
+}  // namespace regras

@@ -10,7 +10,7 @@
 
 #include <iostream>
 
-namespace {
+namespace rotinas_fis_nfe {
 
 using pgcase::DoisMotores;
 
@@ -165,10 +165,6 @@ TEST_F(RotinasFisNfe, EachRoutineAnswersOnTheServerAsItsTwinOnTheEmbeddedEngine)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // What the server needs of other schemas for the staging's table functions, with the columns that
 // read each; a function not on the server yet stands in as Null and its columns are not compared.
 struct Dependencia {
@@ -251,4 +247,4 @@ TEST_F(RotinasFisNfe, TheStagingsTableFunctionsReadTheSameRowsOnTheServer) {
               QStringLiteral("40.00"));
 }
 
-}  // namespace
+}  // namespace rotinas_fis_nfe
