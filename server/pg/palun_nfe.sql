@@ -1,20 +1,21 @@
 -- PALUN_NFE: the routines the statements call inside SQL, as the server runs them (the client's
--- C++ twins in server/packages serve the embedded engine; both answer alike).
+-- C++ twins in server/packages serve the embedded engine; both answer alike). Each reads the
+-- server's own functions only (search_path pg_catalog), whatever the session's path holds.
 
 -- DESCRICAO_SITUACAO(letter): an own electronic document's situation; an unknown letter as it is.
 CREATE OR REPLACE FUNCTION palun_nfe.descricao_situacao(v text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT CASE upper(c) WHEN 'D' THEN 'Em Digitação' WHEN 'P' THEN 'Processamento' WHEN 'A' THEN 'Autorizada'
                          WHEN 'G' THEN 'Denegada' WHEN 'C' THEN 'Cancelada' WHEN 'E' THEN 'Encerrada' ELSE c END
       FROM (SELECT regexp_replace(v, '^\s+|\s+$', '', 'g') AS c) x
 $$;
 CREATE OR REPLACE FUNCTION palun_nfe.descricao_situacao(v numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT palun_nfe.descricao_situacao(CAST(trim_scale(v) AS text)) $$;
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$ SELECT palun_nfe.descricao_situacao(CAST(trim_scale(v) AS text)) $$;
 
 -- DESCRICAO_SITUACAO(code, kind): a purchase invoice's situation ('NE' and any other kind) or an
 -- electronic document's ('NF', then the own documents' letters); an unknown code as it is.
 CREATE OR REPLACE FUNCTION palun_nfe.descricao_situacao(v text, tipo text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT CASE WHEN upper(regexp_replace(COALESCE(tipo, ''), '^\s+|\s+$', '', 'g')) = 'NF'
                 THEN CASE upper(c) WHEN 'DI' THEN 'Em Digitação' WHEN 'AS' THEN 'Assinada' WHEN 'EN' THEN 'Enviada'
                                    WHEN 'AU' THEN 'Autorizada' WHEN 'RE' THEN 'Rejeitada' WHEN 'CA' THEN 'Cancelada'
@@ -26,11 +27,11 @@ LANGUAGE sql IMMUTABLE AS $$
       FROM (SELECT regexp_replace(v, '^\s+|\s+$', '', 'g') AS c) x
 $$;
 CREATE OR REPLACE FUNCTION palun_nfe.descricao_situacao(v numeric, tipo text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT palun_nfe.descricao_situacao(CAST(trim_scale(v) AS text), tipo) $$;
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$ SELECT palun_nfe.descricao_situacao(CAST(trim_scale(v) AS text), tipo) $$;
 
 -- DESCRICAO_FORMA_EMISSAO(form): the emission form's text; an unknown one as its number.
 CREATE OR REPLACE FUNCTION palun_nfe.descricao_forma_emissao(v numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT CASE c WHEN '1' THEN 'Normal' WHEN '2' THEN 'Contingência FS' WHEN '3' THEN 'Contingência SCAN'
                   WHEN '4' THEN 'Contingência DPEC' WHEN '5' THEN 'Contingência FS-DA' WHEN '6' THEN 'Contingência SVC-AN'
                   WHEN '7' THEN 'Contingência SVC-RS' WHEN '9' THEN 'Contingência off-line NFC-e' ELSE c END
@@ -39,7 +40,7 @@ $$;
 
 -- PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(note): the typeable line stored with the note.
 CREATE OR REPLACE FUNCTION palun_nfe.pkg_nota_fiscal__linha_digitavel_nota(p_nota numeric) RETURNS text
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT nf.linha_digitavel FROM palun_nfe."NOTA_FISCAL" nf WHERE nf.id_nota_fiscal = p_nota LIMIT 1
 $$;
 
@@ -47,7 +48,7 @@ $$;
 -- contingency (state, form, addressee's CNPJ/CPF, total in cents, own and ST ICMS 1 with / 2
 -- without, day of issue, modulo-11 digit); Null when the note or its 44-digit key is unknown.
 CREATE OR REPLACE FUNCTION palun_nfe.chave_acesso_contingencia(p_nota numeric) RETURNS text
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     r record;
     chave text;
