@@ -2,6 +2,7 @@
 // functions, on the embedded engine as the C++ routines; the same rows give the same answers.
 #include "DoisMotores.h"
 
+#include "server/Registry.h"
 #include "tests/support/NotasEntrada.h"
 
 #include "platform/core/Exceptions.h"
@@ -163,6 +164,26 @@ TEST_F(RotinasFisNfe, EachRoutineAnswersOnTheServerAsItsTwinOnTheEmbeddedEngine)
             ADD_FAILURE() << "server: " << e.Message().toStdString();
         }
     }
+}
+
+// Each routine the client registers for these schemas has its function on the server, by the name
+// the dialect gives it and with as many arguments (a text and a number overload may share them).
+TEST_F(RotinasFisNfe, EveryRoutineOfTheSchemasIsOnTheServer) {
+    int vistas = 0;
+    for (const auto& f : server::Registry::instance().functions()) {
+        const QString schema = f.name.section(QLatin1Char('.'), 0, 0);
+        if (schema != QLatin1String("PALUN_FIS") && schema != QLatin1String("PALUN_NFE")) continue;
+        SCOPED_TRACE(f.name.toStdString());
+        ++vistas;
+        const QString nome = f.name.section(QLatin1Char('.'), 1).replace(QLatin1Char('.'), QLatin1String("__")).toLower();
+        EXPECT_GE(db::selectValue(*servidor,
+                                  QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
+                                                 "ON n.oid = p.pronamespace WHERE n.nspname = :1 AND p.proname = :2 AND p.pronargs = :3"),
+                                  {schema.toLower(), nome, f.argCount})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(vistas, 13);
 }
 
 // What the server needs of other schemas for the staging's table functions, with the columns that
