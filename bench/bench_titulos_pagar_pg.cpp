@@ -1,0 +1,195 @@
+// The payable-title list's first 50 open titles over 20,000 titles with 40,000 payments, with
+// VALOR_ABERTO and the other values per row, on PostgreSQL (the server's functions) against the
+// same list on the embedded engine (the client's routines), same statement, same rows. Needs a
+// running cluster, else it says so and does nothing:
+//   bash scripts/pg-cluster.sh start /tmp/pg && PALUN_PG_CLUSTER=/tmp/pg build/bin/bench_titulos_pagar_pg
+#include "frame/U_Global_Library.h"
+#include "payables/U_Titulo_Pagar_SQL.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/ServerHooks.h"
+#include "platform/db/Query.h"
+#include "server/PgSchema.h"
+
+#include "DemoDatabase.h"
+
+#include <QFile>
+#include <QUrl>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPrimeiro = 200000, kTitulos = 20000;
+
+QString clusterFile(const char* name) {
+    QFile f(qEnvironmentVariable("PALUN_PG_CLUSTER") + QLatin1Char('/') + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+// Titles due over two years around today, one in four settled; two payments each.
+void semeia(db::Connection& c) {
+    db::execSql(c, QStringLiteral("INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, "
+                                  "codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, data_baixa, "
+                                  "sequencial_especie_titulo, origem, codigo_indice, numero_titulo_banco, situacao_aprovacao, usuario_criacao, "
+                                  "modalidade_pagamento) "
+                                  "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                                  "SELECT %1 + X, 1 + MOD(X, 2), 1 + MOD(X, 2), 1 + MOD(X, 3), 'B-' || X, 100 + MOD(X, 900), TRUNC(SYSDATE) - 400, "
+                                  "TRUNC(SYSDATE) - 365 + MOD(X, 730), TRUNC(SYSDATE) - 365 + MOD(X, 730), "
+                                  "CASE WHEN MOD(X, 4) = 0 THEN TRUNC(SYSDATE) - 10 END, 1 + MOD(X, 3), 'D', 1, '.', 'N', 'PALUN', '00' FROM C")
+                       .arg(kPrimeiro)
+                       .arg(kTitulos - 1));
+    db::execSql(c, QStringLiteral("INSERT INTO palun_fin.pagamento_titulo (sequencial_pagamento, sequencial_titulo_pagar, data_pagamento, valor) "
+                                  "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                                  "SELECT 500000 + X, %1 + MOD(X, %3), TRUNC(SYSDATE) - MOD(X, 30), 10.35 FROM C")
+                       .arg(kPrimeiro)
+                       .arg(2 * kTitulos - 1)
+                       .arg(kTitulos));
+}
+
+struct Servidor {
+    QString address, password, database;
+    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<db::Database> base;
+    bool ready = false;
+    Servidor() {
+        const QString cluster = clusterFile("address");
+        password = clusterFile("password");
+        if (cluster.isEmpty()) return;
+        database = QStringLiteral("palun_b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        QUrl url(cluster);
+        url.setPath(QStringLiteral("/postgres"));
+        auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
+        admin->execRaw(("CREATE DATABASE " + database + " TEMPLATE template1").toStdString());
+        url.setPath(QLatin1Char('/') + database);
+        address = url.toString();
+        {
+            auto c = db::postgres::PostgresConnection::open(address, QString(), password);
+            c->execRaw(db::postgres::compatibilityDdl());
+            server::pgschema::createSystemDatabase(*c, false, QStringLiteral("bench-role"));
+            semeia(*c);
+            c->execRaw("ANALYZE");
+        }
+        conn = db::connect(address, QString(), password);
+        base = std::make_unique<db::Database>(QStringLiteral("Data_Base_PG"));
+        base->attach(conn.get());
+        ready = true;
+    }
+    ~Servidor() {
+        if (!ready) return;
+        base.reset();
+        conn.reset();
+        QUrl url(address);
+        url.setPath(QStringLiteral("/postgres"));
+        try {
+            auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
+            admin->execRaw(("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)").toStdString());
+        } catch (...) {
+        }
+    }
+};
+
+struct Embutido : DemoDatabase {
+    Embutido() : DemoDatabase(QStringLiteral("titulos.db")) { semeia(*conn); }
+};
+
+Servidor& servidor() {
+    static Servidor s;
+    return s;
+}
+Embutido& embutido() {
+    static Embutido e;
+    return e;
+}
+
+// The list's query with the blocks its open switches on for the open titles not yet due.
+void abre(db::Query& q) {
+    q.Close();
+    q.SQL().setText(titulo_pagar_sql::Lista);
+    AtivaBlocoSQL(q, titulo_pagar_sql::Blocos, false);
+    AtivaBlocoSQL(q, {QStringLiteral("CRITERIO-U2"), QStringLiteral("CRITERIO-A"), QStringLiteral("CRITERIO-B")}, true);
+    q.ParamByName(QStringLiteral("HOJE")).setAsDateTime(core::Date());
+    q.ParamByName(QStringLiteral("USUARIO")).setAsString(QStringLiteral("PALUN"));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(0);
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.ParamByName(QLatin1String(p)).setAsString(QStringLiteral("S"));
+    q.ParamByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+    q.Open();
+}
+
+// The first 50 rows as the grid reads them: key, number and the values of each.
+QStringList linhas(db::Query& q) {
+    QStringList out;
+    for (int i = 0; i < 50 && !q.Eof(); ++i, q.Next()) {
+        QString l = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsString() + QLatin1Char(' ') +
+                    q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
+        for (const char* v : {"VALOR_ABERTO", "VALOR_ATUALIZADO", "VALOR_LIQUIDO", "VALOR_LIQUIDO_DOLAR", "COTACAO_HOJE"})
+            l += QLatin1Char(' ') + QString::number(q.FieldByName(QLatin1String(v)).AsFloat(), 'f', 2);
+        out << l;
+    }
+    return out;
+}
+
+void lista(benchmark::State& state, const char* banco) {
+    db::Query q(QStringLiteral("Q_TituloPagar"));
+    q.setDatabaseName(QLatin1String(banco));
+    for (auto _ : state) {
+        abre(q);
+        benchmark::DoNotOptimize(linhas(q));
+    }
+}
+
+void BM_ListaAbertosPrimeiras50Embutido(benchmark::State& state) { lista(state, "Data_Base"); }
+void BM_ListaAbertosPrimeiras50PostgreSQL(benchmark::State& state) { lista(state, "Data_Base_PG"); }
+// The same list opened inside a transaction, where the server's cursor computes only the rows
+// fetched (outside one it keeps every row of the result, computed at once).
+void BM_ListaAbertosPrimeiras50PostgreSQLNaTransacao(benchmark::State& state) {
+    db::Query q(QStringLiteral("Q_TituloPagar"));
+    q.setDatabaseName(QStringLiteral("Data_Base_PG"));
+    servidor().conn->startTransaction();
+    for (auto _ : state) {
+        abre(q);
+        benchmark::DoNotOptimize(linhas(q));
+        q.Close();
+    }
+    servidor().conn->rollback();
+}
+BENCHMARK(BM_ListaAbertosPrimeiras50Embutido)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbertosPrimeiras50PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbertosPrimeiras50PostgreSQLNaTransacao)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (clusterFile("address").isEmpty()) {
+        std::puts("bench_titulos_pagar_pg: no PostgreSQL cluster (PALUN_PG_CLUSTER): nothing measured");
+        return 0;
+    }
+    // Both databases are built, and their lists compared, before any timing starts.
+    embutido();
+    if (!servidor().ready) {
+        std::puts("bench_titulos_pagar_pg: the PostgreSQL database could not be made");
+        return 1;
+    }
+    {
+        db::Query a(QStringLiteral("Q_TituloPagar")), b(QStringLiteral("Q_TituloPagar"));
+        a.setDatabaseName(QStringLiteral("Data_Base"));
+        b.setDatabaseName(QStringLiteral("Data_Base_PG"));
+        abre(a);
+        abre(b);
+        const QStringList la = linhas(a), lb = linhas(b);
+        if (la != lb || la.size() != 50) {
+            std::printf("bench_titulos_pagar_pg: the engines' lists differ (%d and %d rows)\n", int(la.size()), int(lb.size()));
+            for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i)
+                if (la.value(i) != lb.value(i)) std::printf("  %s\n  %s\n", qPrintable(la.value(i)), qPrintable(lb.value(i)));
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
