@@ -6,9 +6,9 @@
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__valor_liquidado(chave numeric, data timestamp, indice numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 BEGIN
-    RETURN pg_catalog.round(COALESCE((SELECT pg_catalog.sum(p.valor) FROM palun_fin."PAGAMENTO_TITULO" p
-                            WHERE p.sequencial_titulo_pagar = chave
-                              AND (data IS NULL OR pg_catalog.date_trunc('day', p.data_pagamento) <= pg_catalog.date_trunc('day', data))), 0), 2);
+    RETURN pg_catalog.round((SELECT COALESCE(pg_catalog.sum(p.valor), 0) FROM palun_fin."PAGAMENTO_TITULO" p
+                              WHERE p.sequencial_titulo_pagar = chave
+                                AND (data IS NULL OR pg_catalog.date_trunc('day', p.data_pagamento) <= pg_catalog.date_trunc('day', data))), 2);
 END $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__valor_pago(chave numeric)
@@ -22,11 +22,13 @@ RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 DECLARE
     t record;
 BEGIN
-    SELECT data_baixa baixa, COALESCE(valor, 0) - COALESCE(abatimento, 0) liquido INTO t
-      FROM palun_fin."TITULO_PAGAR" WHERE sequencial_titulo_pagar = chave;
+    SELECT x.data_baixa baixa, COALESCE(x.valor, 0) - COALESCE(x.abatimento, 0) - (SELECT COALESCE(pg_catalog.sum(p.valor), 0) FROM palun_fin."PAGAMENTO_TITULO" p
+                WHERE p.sequencial_titulo_pagar = x.sequencial_titulo_pagar
+                  AND (data IS NULL OR pg_catalog.date_trunc('day', p.data_pagamento) <= pg_catalog.date_trunc('day', data))) aberto
+      INTO t FROM palun_fin."TITULO_PAGAR" x WHERE x.sequencial_titulo_pagar = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
     IF t.baixa IS NOT NULL THEN RETURN 0; END IF;
-    RETURN pg_catalog.round(t.liquido - palun_fin.pkg_titulo_pagar__valor_liquidado(chave, data, NULL), 2);
+    RETURN pg_catalog.round(t.aberto, 2);
 END $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__valor_aberto(chave numeric)
@@ -43,13 +45,15 @@ DECLARE
     hoje timestamp := pg_catalog.date_trunc('day', COALESCE(data, TIMESTAMP '1899-12-30'));
     v numeric;
 BEGIN
-    SELECT data_baixa baixa, COALESCE(valor, 0) - COALESCE(abatimento, 0) liquido, COALESCE(multa, 0) multa,
-           COALESCE(mora_diaria, 0) mora, COALESCE(desconto, 0) desconto,
-           pg_catalog.date_trunc('day', data_vencimento) vencimento, pg_catalog.date_trunc('day', data_desconto) data_desconto INTO t
-      FROM palun_fin."TITULO_PAGAR" WHERE sequencial_titulo_pagar = chave;
+    SELECT x.data_baixa baixa, COALESCE(x.valor, 0) - COALESCE(x.abatimento, 0) - (SELECT COALESCE(pg_catalog.sum(p.valor), 0) FROM palun_fin."PAGAMENTO_TITULO" p
+                WHERE p.sequencial_titulo_pagar = x.sequencial_titulo_pagar
+                  AND (data IS NULL OR pg_catalog.date_trunc('day', p.data_pagamento) <= pg_catalog.date_trunc('day', data))) aberto,
+           COALESCE(x.multa, 0) multa, COALESCE(x.mora_diaria, 0) mora, COALESCE(x.desconto, 0) desconto,
+           pg_catalog.date_trunc('day', x.data_vencimento) vencimento, pg_catalog.date_trunc('day', x.data_desconto) data_desconto INTO t
+      FROM palun_fin."TITULO_PAGAR" x WHERE x.sequencial_titulo_pagar = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
     IF t.baixa IS NOT NULL THEN RETURN 0; END IF;
-    v := t.liquido - palun_fin.pkg_titulo_pagar__valor_liquidado(chave, data, NULL);
+    v := t.aberto;
     IF hoje > t.vencimento THEN
         v := v + t.multa + t.mora * extract(day FROM hoje OPERATOR(pg_catalog.-) t.vencimento);
     ELSIF hoje <= t.data_desconto THEN
