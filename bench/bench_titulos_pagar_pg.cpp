@@ -69,11 +69,14 @@ struct Servidor {
         {
             auto c = db::postgres::PostgresConnection::open(address, QString(), password);
             c->execRaw(db::postgres::compatibilityDdl());
-            server::pgschema::createSystemDatabase(*c, false, QStringLiteral("bench-role"));
+            server::SetupSecrets secrets;
+            secrets.rolePassword = QStringLiteral("bench-role");
+            secrets.userPasswords.insert(QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
+            server::pgschema::createSystemDatabase(*c, false, secrets);
             semeia(*c);
             c->execRaw("ANALYZE");
         }
-        conn = db::connect(address, QString(), password);
+        conn = db::connect(address, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
         base = std::make_unique<db::Database>(QStringLiteral("Data_Base_PG"));
         base->attach(conn.get());
         ready = true;
