@@ -27,7 +27,7 @@ BEGIN
                   AND (data IS NULL OR pg_catalog.date_trunc('day', p.data_pagamento) <= pg_catalog.date_trunc('day', data))) aberto
       INTO t FROM palun_fin."TITULO_PAGAR" x WHERE x.sequencial_titulo_pagar = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
-    IF t.baixa IS NOT NULL THEN RETURN 0; END IF;
+    IF t.baixa IS NOT NULL THEN RETURN 0.00; END IF;
     RETURN pg_catalog.round(t.aberto, 2);
 END $$;
 
@@ -52,14 +52,14 @@ BEGIN
            pg_catalog.date_trunc('day', x.data_vencimento) vencimento, pg_catalog.date_trunc('day', x.data_desconto) data_desconto INTO t
       FROM palun_fin."TITULO_PAGAR" x WHERE x.sequencial_titulo_pagar = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
-    IF t.baixa IS NOT NULL THEN RETURN 0; END IF;
+    IF t.baixa IS NOT NULL THEN RETURN 0.00; END IF;
     v := t.aberto;
     IF hoje > t.vencimento THEN
         v := v + t.multa + t.mora * extract(day FROM hoje OPERATOR(pg_catalog.-) t.vencimento);
     ELSIF hoje <= t.data_desconto THEN
         v := v - t.desconto;
     END IF;
-    RETURN greatest(0, pg_catalog.round(v, 2));
+    RETURN greatest(0.00, pg_catalog.round(v, 2));
 END $$;
 
 -- 1 when a release of the due date's day was recorded for the user.
@@ -159,7 +159,7 @@ BEGIN
     SELECT data_baixa baixa, COALESCE(valor, 0) - COALESCE(abatimento, 0) - COALESCE(valor_recebido, 0) aberto INTO t
       FROM palun_fin."TITULO_RECEBER" WHERE sequencial_titulo_receber = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
-    IF t.baixa IS NOT NULL AND (data IS NULL OR pg_catalog.date_trunc('day', t.baixa) <= pg_catalog.date_trunc('day', data)) THEN RETURN 0; END IF;
+    IF t.baixa IS NOT NULL AND (data IS NULL OR pg_catalog.date_trunc('day', t.baixa) <= pg_catalog.date_trunc('day', data)) THEN RETURN 0.00; END IF;
     RETURN pg_catalog.round(t.aberto, 2);
 END $$;
 
@@ -183,14 +183,14 @@ BEGIN
            pg_catalog.date_trunc('day', data_desconto) data_desconto INTO t
       FROM palun_fin."TITULO_RECEBER" WHERE sequencial_titulo_receber = chave;
     IF NOT FOUND THEN RETURN NULL; END IF;
-    IF t.baixa IS NOT NULL THEN RETURN 0; END IF;
+    IF t.baixa IS NOT NULL THEN RETURN 0.00; END IF;
     v := t.valor - t.abatimento - t.recebido;
     IF hoje > t.vencimento THEN
         v := v + t.valor * t.multa / 100 + t.mora * extract(day FROM hoje OPERATOR(pg_catalog.-) t.vencimento);
     ELSIF hoje <= t.data_desconto THEN
         v := v - t.valor * t.desconto / 100;
     END IF;
-    RETURN greatest(0, pg_catalog.round(v, 2));
+    RETURN greatest(0.00, pg_catalog.round(v, 2));
 END $$;
 
 -- The receivable title's place among its invoice's titles (by due date, then title), three digits
@@ -238,7 +238,7 @@ CREATE OR REPLACE FUNCTION palun_fin.valor_indice(indice numeric, dia timestamp)
 RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 BEGIN
     IF indice IS NULL THEN RETURN NULL; END IF;
-    IF (SELECT moeda_nacional FROM palun."CONFIG_PALUN" LIMIT 1) = indice THEN RETURN 1; END IF;
+    IF (SELECT moeda_nacional FROM palun."CONFIG_PALUN" LIMIT 1) = indice THEN RETURN 1.0; END IF;
     RETURN (SELECT v.valor FROM palun_fin."VALOR_INDICE" v
              WHERE v.codigo_indice = indice AND pg_catalog.date_trunc('day', v.data) <= pg_catalog.date_trunc('day', dia)
              ORDER BY pg_catalog.date_trunc('day', v.data) DESC, v.data LIMIT 1);

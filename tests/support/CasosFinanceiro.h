@@ -15,7 +15,7 @@ namespace casos_fin {
 
 struct Caso {
     const char* expressao;
-    QVariant esperado;  // invalid: null; a double: the amount; otherwise the text
+    QVariant esperado;  // invalid: null; a double: an amount; an int: a whole number; otherwise the text
 };
 
 struct Tabela {
@@ -211,12 +211,12 @@ inline const std::vector<Tabela>& tabelas() {
              "DATA_VENCIMENTO) VALUES (1, 10, 'NF-77/1', 'ANA', TO_DATE('10/03/2026 15:30','DD/MM/YYYY HH24:MI'))",
          },
          {
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 1.0},
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', TO_DATE('11/03/2026','DD/MM/YYYY'))", 0.0},
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'BETO', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0.0},
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(2, 10, 'NF-77/1', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0.0},
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/2', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0.0},
-             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', NULL)", 0.0},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 1},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', TO_DATE('11/03/2026','DD/MM/YYYY'))", 0},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'BETO', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(2, 10, 'NF-77/1', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/2', 'ANA', TO_DATE('10/03/2026','DD/MM/YYYY'))", 0},
+             {"PALUN_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 10, 'NF-77/1', 'ANA', NULL)", 0},
          }},
         {"TextosDoRecibo",
          {
@@ -263,9 +263,9 @@ inline const std::vector<Tabela>& tabelas() {
              "INSERT INTO PALUN_FIN.OCORRENCIA_PAGAR_BLOQUEIO (ID_OCORRENCIA_PAGAR, USUARIO) VALUES (6, 'OUTRO_USUARIO')",
          },
          {
-             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(5)", 0.0},
-             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(6)", 1.0},
-             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(7)", 1.0},
+             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(5)", 0},
+             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(6)", 1},
+             {"PALUN_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(7)", 1},
          }},
         {"ContaDoEmpenho",
          {
@@ -280,9 +280,9 @@ inline const std::vector<Tabela>& tabelas() {
              "INSERT INTO PALUN_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (730, 'Sem conta')",
          },
          {
-             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(710, 8799, 10)", 3101.0},  // its own account, whatever the company
-             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(720, 8701, 10)", 720.0},
-             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(720, 8702, 10)", 720.0},  // a branch posts to its head company's account
+             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(710, 8799, 10)", 3101},  // its own account, whatever the company
+             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(720, 8701, 10)", 720},
+             {"PALUN_FIN.PROCURA_CONTA_EMPENHO(720, 8702, 10)", 720},  // a branch posts to its head company's account
              {"PALUN_FIN.PROCURA_CONTA_EMPENHO(720, 8799, 10)", QVariant()},  // an unrelated company's
              {"PALUN_FIN.PROCURA_CONTA_EMPENHO(730, 8701, 10)", QVariant()},
          }},
@@ -300,14 +300,25 @@ inline void semeia(db::Connection& c, const Tabela& t) {
     for (const char* s : t.linhas) db::execSql(c, QString::fromUtf8(s));
 }
 
-// Each case's value on the connection against the table (a number of the case as a double).
+// Each case's value on the connection against the table: an amount as a double (also when
+// whole), a whole number as a number of either kind (each engine reads an expression's its own
+// way), a text as a string.
 inline void confere(db::Connection& c, const Tabela& t) {
     for (const Caso& k : t.casos) {
         SCOPED_TRACE(k.expressao);
         const QVariant v = db::selectValue(c, QStringLiteral("SELECT ") + QString::fromUtf8(k.expressao) + QStringLiteral(" FROM DUAL"));
-        if (!k.esperado.isValid()) EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
-        else if (k.esperado.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(v.toDouble(), k.esperado.toDouble()) << v.toString().toStdString();
-        else EXPECT_EQ(v.toString(), k.esperado.toString());
+        if (!k.esperado.isValid()) {
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        } else if (k.esperado.typeId() == QMetaType::Double) {
+            EXPECT_EQ(v.typeId(), QMetaType::Double) << v.typeName();
+            EXPECT_DOUBLE_EQ(v.toDouble(), k.esperado.toDouble()) << v.toString().toStdString();
+        } else if (k.esperado.typeId() == QMetaType::Int) {
+            EXPECT_TRUE(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) << v.typeName();
+            EXPECT_EQ(v.toLongLong(), k.esperado.toLongLong());
+        } else {
+            EXPECT_EQ(v.typeId(), QMetaType::QString) << v.typeName();
+            EXPECT_EQ(v.toString(), k.esperado.toString());
+        }
     }
 }
 
