@@ -111,7 +111,7 @@ END $$;
 
 -- The receipts' texts: a column of the titles of key list 0 whose payee (client, else supplier)
 -- is the payee, by key, with a payment on the date's day when a date is given.
-CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__concatena(coluna text, favorecido numeric, data timestamp, separador text)
+CREATE OR REPLACE FUNCTION palun_fin.concatena_titulos_recibo(coluna text, favorecido numeric, data timestamp, separador text)
 RETURNS text LANGUAGE plpgsql STABLE AS $$
 BEGIN
     RETURN (SELECT pg_catalog.string_agg(x.v, separador ORDER BY x.k)
@@ -131,22 +131,22 @@ END $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__concatena_numero_titulo(favorecido numeric, data timestamp)
 RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT palun_fin.pkg_titulo_pagar__concatena('NUMERO_TITULO', favorecido, data, ', ')
+    SELECT palun_fin.concatena_titulos_recibo('NUMERO_TITULO', favorecido, data, ', ')
 $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__concatena_data_emissao(favorecido numeric, data timestamp)
 RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT palun_fin.pkg_titulo_pagar__concatena('DATA_EMISSAO', favorecido, data, ', ')
+    SELECT palun_fin.concatena_titulos_recibo('DATA_EMISSAO', favorecido, data, ', ')
 $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__concatena_data_vencimento(favorecido numeric, data timestamp)
 RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT palun_fin.pkg_titulo_pagar__concatena('DATA_VENCIMENTO', favorecido, data, ', ')
+    SELECT palun_fin.concatena_titulos_recibo('DATA_VENCIMENTO', favorecido, data, ', ')
 $$;
 
 CREATE OR REPLACE FUNCTION palun_fin.pkg_titulo_pagar__concatena_obs_titulo_recibo(favorecido numeric, data timestamp)
 RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT palun_fin.pkg_titulo_pagar__concatena('OBSERVACAO', favorecido, data, ' ')
+    SELECT palun_fin.concatena_titulos_recibo('OBSERVACAO', favorecido, data, ' ')
 $$;
 
 -- 0 for a receivable title settled on or before the date (any settled one without a date), else
