@@ -7,6 +7,7 @@
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
@@ -297,7 +298,7 @@ bool conflicts(const Variant& v, Oid inferred) {
 class PgStatement : public Statement, public PgCursor {
 public:
     PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr)
-        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)) {
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
@@ -313,8 +314,10 @@ public:
     }
 
     void execute() override {
-        // Anything but a query may change what the action's reads answered.
-        if (!isSelect()) noteWrite();
+        // Anything but a query may change what the action's reads answered, and so may a query
+        // calling a routine that writes (counted again when its rows have come).
+        if (!isSelect() || writes_) noteWrite();
+        if (!isSelect() || writes_ || tr_->sql.find(" FOR UPDATE") != std::string::npos) conn_.beforeWrite();
         conn_.syncSettings();
         closeCursor();
         rows_ = 0;
@@ -397,6 +400,7 @@ public:
             }
         });
         executed_ = true;
+        if (writes_) noteWrite();
     }
 
     bool isSelect() const override { return tr_->kind == dialect::StatementKind::Query; }
@@ -536,6 +540,7 @@ private:
     }
 
     void fetchBatch(int size) {
+        if (writes_) noteWrite();  // the routine runs for the rows fetched
         const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
         Result r;
         try {
@@ -576,6 +581,7 @@ private:
     Result batch_;
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
+    const bool writes_;
     std::vector<std::vector<Variant>> kept_;
     size_t current_ = 0, next_ = 0;
     int rows_ = 0;
@@ -590,6 +596,45 @@ bool isAddress(const QString& server) {
         return true;
     static const QRegularExpression keywords(QStringLiteral("(?:^|\\s)(?:dbname|host|hostaddr|service)\\s*="));
     return keywords.match(s).hasMatch();
+}
+
+namespace {
+
+struct WritingRoutines {
+    QMutex lock;
+    QStringList names;  // as the server calls them: schema.pkg__name
+    std::shared_ptr<const QRegularExpression> call;
+};
+
+WritingRoutines& writingRoutines() {
+    static WritingRoutines w;
+    return w;
+}
+
+}  // namespace
+
+void declareWritingRoutines(const QStringList& routines) {
+    WritingRoutines& w = writingRoutines();
+    QMutexLocker l(&w.lock);
+    for (const QString& r : routines) {
+        const QString name = dialect::routineFunctionName(QString(r).remove(QLatin1Char(' ')));
+        const qsizetype dot = name.indexOf(QLatin1String("__"));
+        if (dot > 0) w.names << QRegularExpression::escape(name.left(dot) + QLatin1Char('.') + name.mid(dot + 2));
+    }
+    w.names.removeDuplicates();
+    if (w.names.isEmpty()) return;
+    w.call = std::make_shared<const QRegularExpression>(QStringLiteral("\\b(?:%1)\\s*\\(").arg(w.names.join(QLatin1Char('|'))),
+                                                        QRegularExpression::CaseInsensitiveOption);
+}
+
+bool callsWritingRoutine(const std::string& serverSql) {
+    std::shared_ptr<const QRegularExpression> call;
+    {
+        WritingRoutines& w = writingRoutines();
+        QMutexLocker l(&w.lock);
+        call = w.call;
+    }
+    return call && call->match(QString::fromStdString(serverSql)).hasMatch();
 }
 
 QString masked(QString text, const QStringList& secrets) {
@@ -805,6 +850,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     case dialect::StatementKind::LockTable: {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
+            beforeWrite();
             if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
             guarded([&] { execRaw(text); });
         });
@@ -844,26 +890,46 @@ void PostgresConnection::begin() {
         throw;
     }
     clientTransaction_ = true;
+    readFirst_ = false;
+}
+
+void PostgresConnection::beginRead() {
+    if (clientTransaction_) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    clientTransaction_ = true;
+    readFirst_ = true;
+}
+
+void PostgresConnection::beforeWrite() {
+    // What it read may have changed since: another session may have written without waiting for it.
+    if (readFirst_)
+        throw core::EDatabaseError(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
 }
 
 void PostgresConnection::startTransaction() { begin(); }
+
+void PostgresConnection::startReadTransaction() { beginRead(); }
 
 void PostgresConnection::commit() {
     drainCursors(false);  // a cursor of locked rows ends with the transaction
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
     clientTransaction_ = false;
+    readFirst_ = false;
 }
 
 void PostgresConnection::rollback() {
     drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    readFirst_ = false;
     // The server undid the settings sent inside the transaction.
     for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
 
 QString PostgresConnection::settingName(const QString& packageVariable) {
-    return QStringLiteral("palun.") + packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__"));
+    // A setting's name is dotted simple identifiers: no "@".
+    return QStringLiteral("palun.") +
+           packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__")).replace(QLatin1Char('@'), QLatin1String("__at__"));
 }
 
 void PostgresConnection::syncSettings() {
@@ -892,15 +958,15 @@ void PostgresConnection::syncSettings() {
 }
 
 void PostgresConnection::serverCommit() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     commit();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 void PostgresConnection::serverRollback() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     rollback();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 }  // namespace db::postgres

@@ -30,6 +30,13 @@ QString masked(QString text, const QStringList& secrets);
 // (first on every session's search path) with date arithmetic in days, TRUNC of dates and DUAL.
 const char* compatibilityDdl();
 
+// Server routines that write (SCHEMA.ROUTINE or SCHEMA.PACKAGE.ROUTINE, any case): a query that
+// calls one counts as a write for the action's reads, as the routine's own statements do on the
+// embedded engine.
+void declareWritingRoutines(const QStringList& routines);
+// Whether a statement in the server's words calls one of them.
+bool callsWritingRoutine(const std::string& serverSql);
+
 class PgCursor;
 
 class PostgresConnection : public Connection {
@@ -40,6 +47,10 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
     void startTransaction() override;
+    // Without the writer lock: a unit of work that only reads never waits for another session's
+    // transaction. Its first write or lock fails with ORA-00054 (beforeWrite), so that the unit
+    // runs again whole in a transaction of startTransaction().
+    void startReadTransaction() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return clientTransaction_; }
@@ -63,6 +74,9 @@ public:
     // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
     [[noreturn]] void raise(pg_result* failed, const QString& context = {});
 
+    // Before a statement that writes or locks rows: refused (ORA-00054) in a read-first transaction.
+    void beforeWrite();
+
     // Each statement of a client transaction runs inside a savepoint, so that a failed one
     // leaves the transaction as it was before it, as on the Oracle server.
     void guarded(const std::function<void()>& run);
@@ -72,8 +86,9 @@ public:
     void cursorClosed(PgCursor* c);
     std::string nextCursorName() { return "palun_c" + std::to_string(++cursorCount_); }
     // The session's package state (Session::packageState) as the server's session settings
-    // "palun.<schema>__<package>__<variable>", so that server functions read what the client set;
-    // sent before a statement whenever it changed, and again after a rollback undid it.
+    // "palun.<schema>__<package>__<variable>" (a link's "@NAME" as "__at__name"), so that server
+    // functions read what the client set; sent before a statement whenever it changed, and again
+    // after a rollback undid it.
     void syncSettings();
     static QString settingName(const QString& packageVariable);
 
@@ -84,10 +99,12 @@ private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
     void drainCursors(bool all);
     void begin();
+    void beginRead();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
+    bool readFirst_ = false;  // the client transaction holds no writer lock yet
     std::vector<PgCursor*> cursors_;
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
