@@ -13,90 +13,41 @@
 #include "server/PgSchema.h"
 
 #include "DemoDatabase.h"
+#include "PgBenchDatabase.h"
+#include "TitulosPagarBench.h"
 
-#include <QFile>
-#include <QUrl>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kPrimeiro = 200000, kTitulos = 20000;
-
-QString clusterFile(const char* name) {
-    QFile f(qEnvironmentVariable("PALUN_PG_CLUSTER") + QLatin1Char('/') + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-}
-
-// Titles due over two years around today, one in four settled; two payments each.
-void semeia(db::Connection& c) {
-    db::execSql(c, QStringLiteral("INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, "
-                                  "codigo_fornecedor, numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, data_baixa, "
-                                  "sequencial_especie_titulo, origem, codigo_indice, numero_titulo_banco, situacao_aprovacao, usuario_criacao, "
-                                  "modalidade_pagamento) "
-                                  "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
-                                  "SELECT %1 + X, 1 + MOD(X, 2), 1 + MOD(X, 2), 1 + MOD(X, 3), 'B-' || X, 100 + MOD(X, 900), TRUNC(SYSDATE) - 400, "
-                                  "TRUNC(SYSDATE) - 365 + MOD(X, 730), TRUNC(SYSDATE) - 365 + MOD(X, 730), "
-                                  "CASE WHEN MOD(X, 4) = 0 THEN TRUNC(SYSDATE) - 10 END, 1 + MOD(X, 3), 'D', 1, '.', 'N', 'PALUN', '00' FROM C")
-                       .arg(kPrimeiro)
-                       .arg(kTitulos - 1));
-    db::execSql(c, QStringLiteral("INSERT INTO palun_fin.pagamento_titulo (sequencial_pagamento, sequencial_titulo_pagar, data_pagamento, valor) "
-                                  "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
-                                  "SELECT 500000 + X, %1 + MOD(X, %3), TRUNC(SYSDATE) - MOD(X, 30), 10.35 FROM C")
-                       .arg(kPrimeiro)
-                       .arg(2 * kTitulos - 1)
-                       .arg(kTitulos));
-}
-
-struct Servidor {
-    QString address, password, database;
+struct Servidor : PgBenchDatabase {
     std::unique_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> base;
-    bool ready = false;
     Servidor() {
-        const QString cluster = clusterFile("address");
-        password = clusterFile("password");
-        if (cluster.isEmpty()) return;
-        database = QStringLiteral("palun_b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        QUrl url(cluster);
-        url.setPath(QStringLiteral("/postgres"));
-        auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
-        admin->execRaw(("CREATE DATABASE " + database + " TEMPLATE template1").toStdString());
-        url.setPath(QLatin1Char('/') + database);
-        address = url.toString();
+        if (!ready) return;
         {
-            auto c = db::postgres::PostgresConnection::open(address, QString(), password);
-            c->execRaw(db::postgres::compatibilityDdl());
+            auto c = session();
             server::SetupSecrets secrets;
             secrets.rolePassword = QStringLiteral("bench-role");
             secrets.userPasswords.insert(QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
             server::pgschema::createSystemDatabase(*c, false, secrets);
-            semeia(*c);
+            semeiaTitulosPagar(*c);
             c->execRaw("ANALYZE");
         }
         conn = db::connect(address, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
         base = std::make_unique<db::Database>(QStringLiteral("Data_Base_PG"));
         base->attach(conn.get());
-        ready = true;
     }
     ~Servidor() {
-        if (!ready) return;
         base.reset();
         conn.reset();
-        QUrl url(address);
-        url.setPath(QStringLiteral("/postgres"));
-        try {
-            auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
-            admin->execRaw(("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)").toStdString());
-        } catch (...) {
-        }
     }
 };
 
 struct Embutido : DemoDatabase {
-    Embutido() : DemoDatabase(QStringLiteral("titulos.db")) { semeia(*conn); }
+    Embutido() : DemoDatabase(QStringLiteral("titulos.db")) { semeiaTitulosPagar(*conn); }
 };
 
 Servidor& servidor() {
@@ -167,13 +118,13 @@ BENCHMARK(BM_ListaAbertosPrimeiras50PostgreSQLNaTransacao)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (clusterFile("address").isEmpty()) {
+    if (!PgBenchDatabase::available()) {
         std::puts("bench_titulos_pagar_pg: no PostgreSQL cluster (PALUN_PG_CLUSTER): nothing measured");
         return 0;
     }
     // Both databases are built, and their lists compared, before any timing starts.
     embutido();
-    if (!servidor().ready) {
+    if (!servidor().ready || !servidor().conn) {
         std::puts("bench_titulos_pagar_pg: the PostgreSQL database could not be made");
         return 1;
     }
