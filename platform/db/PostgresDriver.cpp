@@ -706,6 +706,10 @@ CREATE OR REPLACE FUNCTION ora_compat.trunc(a timestamp, fmt text) RETURNS times
     WHEN 'DAY' THEN date_trunc('day', a) - make_interval(days => CAST(extract(dow FROM a) AS integer))
     WHEN 'HH' THEN date_trunc('hour', a) WHEN 'HH24' THEN date_trunc('hour', a) WHEN 'MI' THEN date_trunc('minute', a)
     ELSE date_trunc('day', a) END $$;
+-- TO_CHAR of a text is the text itself (orafce's are for numbers and dates).
+CREATE OR REPLACE FUNCTION ora_compat.to_char(a text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+  AS $$ SELECT a $$;
 CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
 GRANT SELECT ON ora_compat.dual TO PUBLIC;
 )SQL";
@@ -754,6 +758,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
                     option(QStringLiteral("lock_timeout"), QStringLiteral("10000")),
                     option(QStringLiteral("extra_float_digits"), QStringLiteral("3")),
                     option(QStringLiteral("client_min_messages"), QStringLiteral("warning")),
+                    // The screens' lists are wide: compiling one costs seconds and saves little.
+                    option(QStringLiteral("jit"), QStringLiteral("off")),
                     option(QStringLiteral("palun.sessionid"), QString::number(sessionId))}
             .join(QLatin1Char(' '))
             .toUtf8();
