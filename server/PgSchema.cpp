@@ -156,6 +156,31 @@ struct View {
     QString name, definition;
 };
 
+// The dictionary view the screens read (ALL_TAB_COLUMNS, made by the scripts over the stand-in's
+// table of columns) reads the server's own catalogue: the scripts' tables and their columns in
+// order, each type under its Oracle name.
+const char* const kDictionary = R"(
+DROP VIEW IF EXISTS ora_compat.all_tab_columns;
+CREATE VIEW ora_compat.all_tab_columns AS
+SELECT CAST(upper(n.nspname) AS varchar(30)) AS owner, CAST(c.relname AS varchar(30)) AS table_name,
+       CAST(CASE WHEN a.attname = lower(a.attname) THEN upper(a.attname) ELSE a.attname END AS varchar(30)) AS column_name,
+       CAST(CASE t.typname WHEN 'numeric' THEN 'NUMBER' WHEN 'varchar' THEN 'VARCHAR2' WHEN 'bpchar' THEN 'CHAR'
+            WHEN 'timestamp' THEN 'DATE' WHEN 'text' THEN 'CLOB' WHEN 'bytea' THEN 'BLOB' WHEN 'float8' THEN 'FLOAT'
+            WHEN 'float4' THEN 'BINARY_FLOAT' WHEN 'int4' THEN 'INTEGER' ELSE upper(t.typname) END AS varchar(30)) AS data_type,
+       CAST(row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum) AS numeric(5)) AS column_id
+  FROM pg_catalog.pg_class c
+  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+  JOIN pg_catalog.pg_type t ON t.oid = a.atttypid
+ WHERE c.relkind IN ('r', 'p') AND c.relpersistence = 'p'
+   AND ((n.nspname LIKE 'palun%' AND n.nspname NOT LIKE '%\_master')
+        OR (n.nspname = 'sys' AND c.relname NOT IN ('VERSAO_SCHEMA', 'FUNCOES_SERVIDOR')))
+UNION ALL  -- the compatibility schema's DUAL, a table of SYS for the scripts
+SELECT CAST('SYS' AS varchar(30)), CAST('DUAL' AS varchar(30)), CAST('DUMMY' AS varchar(30)), CAST('VARCHAR2' AS varchar(30)),
+       CAST(1 AS numeric(5));
+GRANT SELECT ON ora_compat.all_tab_columns TO PUBLIC;
+)";
+
 void run(db::postgres::PostgresConnection& c, const QString& statement, QSet<QString>& schemas) {
     const auto sig = db::sql::significant(db::sql::tokenize(statement));
     for (const QString& s : schemasOf(sig)) {
@@ -258,6 +283,7 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
             applied << name;
         }
         c.execRaw(kMasterCopies);
+        c.execRaw(kDictionary);
         c.commit();
     } catch (...) {
         c.rollback();

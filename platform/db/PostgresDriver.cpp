@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
+#include "platform/db/OracleNumber.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 
@@ -228,6 +229,7 @@ ColumnInfo columnOf(const PGresult* r, int i) {
         c.type = FieldType::String;
         c.size = mod >= 4 ? mod - 4 : 0;
         break;
+    case kText: c.type = tableColumn ? FieldType::Memo : FieldType::String; break;  // a CLOB column
     default: c.type = FieldType::String; break;
     }
     return c;
@@ -344,7 +346,10 @@ public:
                 switch (v.typeId()) {
                 case QMetaType::Bool: texts[i] = v.toBool() ? "1" : "0"; break;
                 case QMetaType::Double: case QMetaType::Float:
-                    texts[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    // Where text is wanted, Oracle's own text of the number (1,5).
+                    texts[i] = types[i] == kText || types[i] == kVarchar || types[i] == kBpchar
+                                   ? oracle::numberToText(v.toDouble()).toUtf8()
+                                   : QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
                     break;
                 case QMetaType::QByteArray:
                     texts[i] = v.toByteArray();
@@ -532,6 +537,8 @@ private:
         for (int i = 0; i < n; ++i) {
             columns_[i] = columnOf(r, i);
             oids_[i] = PQftype(r, i);
+            // The server shortens names past 63 bytes: the statement's own.
+            if (size_t(i) < tr_->columnNames.size() && !tr_->columnNames[size_t(i)].isEmpty()) columns_[i].name = tr_->columnNames[size_t(i)];
         }
     }
 
@@ -604,7 +611,7 @@ QString masked(QString text, const QStringList& secrets) {
 }
 
 const char* compatibilityDdl() {
-    return R"SQL(
+    static const std::string ddl = std::string(R"SQL(
 CREATE SCHEMA IF NOT EXISTS ora_compat;
 GRANT USAGE ON SCHEMA ora_compat TO PUBLIC;
 CREATE OR REPLACE FUNCTION ora_compat.date_diff(a timestamp, b timestamp) RETURNS numeric
@@ -654,7 +661,8 @@ CREATE OR REPLACE FUNCTION ora_compat.trunc(a timestamp, fmt text) RETURNS times
     ELSE date_trunc('day', a) END $$;
 CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
 GRANT SELECT ON ora_compat.dual TO PUBLIC;
-)SQL";
+)SQL") + dialect::postgresCompatibility();
+    return ddl.c_str();
 }
 
 // --- the connection ---
@@ -848,6 +856,10 @@ void PostgresConnection::syncSettings() {
     std::map<QString, QString> now;
     for (const auto& [name, value] : session_.packageState)
         now[settingName(name)] = value.isNull() || !value.isValid() ? QString() : core::VarToStr(value);
+    // UID and a clock the tests fixed (SYSDATE), read by ora_compat.
+    if (session_.uid) now[QStringLiteral("palun.uid")] = QString::number(session_.uid);
+    if (serverClockFixed())
+        now[QStringLiteral("palun.sysdate")] = serverNow().toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const auto& [name, value] : sentSettings_)
         if (!now.count(name)) now[name] = QString();
     if (now == sentSettings_) return;
