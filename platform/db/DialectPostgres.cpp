@@ -624,7 +624,7 @@ CREATE OR REPLACE FUNCTION ora_compat.to_text(v date) RETURNS text LANGUAGE sql 
   AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
 -- A text compared with a number is read as a number (ORA-01722 when it is none).
 CREATE OR REPLACE FUNCTION ora_compat.to_number(v text) RETURNS numeric LANGUAGE sql IMMUTABLE
-  AS $$ SELECT CAST(pg_catalog.replace(v, ',', '.') AS numeric) $$;
+  AS $$ SELECT pg_catalog.numeric_in(pg_catalog.textout(pg_catalog.replace(v, ',', '.')), 0, -1) $$;
 DO $$
 DECLARE t text; o record;
 BEGIN
@@ -643,6 +643,30 @@ BEGIN
       EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
       END;
     END LOOP;
+  END LOOP;
+END $$;
+-- A value stored into a column of another type converts as Oracle converts it: a text with a
+-- decimal comma into a number, a DD/MM/YYYY text into a date, a number or a date into text
+-- (assignment casts; a session without the right to make them keeps the server's own).
+CREATE OR REPLACE FUNCTION ora_compat.to_date(v text) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.timestamp_in(pg_catalog.textout(v), 0, 0) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v numeric) RETURNS varchar LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v timestamp) RETURNS varchar LANGUAGE sql STABLE
+  AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
+DO $$
+DECLARE c text[];
+BEGIN
+  FOREACH c SLICE 1 IN ARRAY ARRAY[
+      ['text', 'numeric', 'ora_compat.to_number(text)'], ['varchar', 'numeric', 'ora_compat.to_number(text)'],
+      ['text', 'timestamp', 'ora_compat.to_date(text)'], ['varchar', 'timestamp', 'ora_compat.to_date(text)'],
+      ['numeric', 'varchar', 'ora_compat.to_varchar(numeric)'], ['timestamp', 'varchar', 'ora_compat.to_varchar(timestamp)']] LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_cast WHERE castsource = CAST(c[1] AS regtype) AND casttarget = CAST(c[2] AS regtype)) THEN
+      BEGIN
+        EXECUTE format('CREATE CAST (%s AS %s) WITH FUNCTION %s AS ASSIGNMENT', c[1], c[2], c[3]);
+      EXCEPTION WHEN insufficient_privilege THEN NULL;
+      END;
+    END IF;
   END LOOP;
 END $$;
 )SQL";

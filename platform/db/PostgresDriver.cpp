@@ -357,7 +357,11 @@ public:
                     break;
                 case QMetaType::QDateTime: texts[i] = timestampText(core::TDateTime::fromDateTime(v.toDateTime())); break;
                 case QMetaType::QDate: texts[i] = timestampText(core::TDateTime::fromDate(v.toDate())); break;
-                default: texts[i] = v.toString().toUtf8(); break;
+                default:
+                    texts[i] = v.toString().toUtf8();
+                    // A text where a number is wanted, with Oracle's decimal comma.
+                    if (numericType(types[i]) && texts[i].contains(',') && !texts[i].contains('.')) texts[i].replace(',', '.');
+                    break;
                 }
             }
             if (texts[i].isEmpty()) {  // the empty string is Null
