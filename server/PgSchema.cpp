@@ -174,11 +174,17 @@ QString viewOf(const std::vector<Token>& sig, bool& drop) {
 }
 
 // The master database behind the link MASTER: beside each schema of the scripts, SCHEMA_master
-// with a copy of each table (columns, defaults, keys and indexes) and each sequence (its own
-// numbers from the same start). Tables and columns added later are copied on the next upgrade.
+// with a copy of each table (columns, defaults, keys and indexes), each sequence (its own
+// numbers from the same start) and each view (reading the copies). On an upgrade the copies
+// follow the tables: columns added, dropped or retyped (a column renamed comes back empty);
+// the views are made again.
 const char* const kMasterCopies = R"(DO $$
-DECLARE t record; k record; m text;
+DECLARE t record; k record; m text; pending text[]; left_over text[]; done boolean; err text;
 BEGIN
+  FOR t IN SELECT n.nspname AS s, c.relname AS r FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relkind = 'v' AND n.nspname LIKE '%\_master' LOOP
+    EXECUTE format('DROP VIEW IF EXISTS %I.%I CASCADE', t.s, t.r);
+  END LOOP;
   FOR t IN SELECT n.nspname AS s, c.relname AS r, c.relkind AS kind, c.oid FROM pg_class c
       JOIN pg_namespace n ON n.oid = c.relnamespace
       WHERE c.relkind IN ('r', 'S') AND c.relpersistence = 'p'
@@ -193,6 +199,23 @@ BEGIN
     ELSIF to_regclass(format('%I.%I', m, t.r)) IS NULL THEN
       EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES)', m, t.r, t.s, t.r);
     ELSE
+      -- columns the table no longer has
+      FOR k IN SELECT b.attname FROM pg_attribute b
+          WHERE b.attrelid = to_regclass(format('%I.%I', m, t.r)) AND b.attnum > 0 AND NOT b.attisdropped
+            AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attname = b.attname AND NOT a.attisdropped) LOOP
+        EXECUTE format('ALTER TABLE %I.%I DROP COLUMN %I CASCADE', m, t.r, k.attname);
+      END LOOP;
+      -- columns of another type now, converted (made again, empty, where the values do not convert)
+      FOR k IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+          JOIN pg_attribute b ON b.attrelid = to_regclass(format('%I.%I', m, t.r)) AND b.attname = a.attname AND NOT b.attisdropped
+          WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+            AND format_type(a.atttypid, a.atttypmod) <> format_type(b.atttypid, b.atttypmod) LOOP
+        BEGIN
+          EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I TYPE %s USING CAST(%I AS %s)', m, t.r, k.attname, k.type, k.attname, k.type);
+        EXCEPTION WHEN OTHERS THEN
+          EXECUTE format('ALTER TABLE %I.%I DROP COLUMN %I CASCADE', m, t.r, k.attname);
+        END;
+      END LOOP;
       FOR k IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
           WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
             AND NOT EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = to_regclass(format('%I.%I', m, t.r))
@@ -201,6 +224,35 @@ BEGIN
         EXECUTE format('ALTER TABLE %I.%I ADD COLUMN %I %s', m, t.r, k.attname, k.type);
       END LOOP;
     END IF;
+  END LOOP;
+  -- The views, reading the copies (a table is schema."NAME"; a server function is left alone):
+  -- those that read other views wait for them.
+  FOR t IN SELECT DISTINCT n.nspname AS s FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relkind = 'v' AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%\_master' LOOP
+    EXECUTE format('CREATE SCHEMA IF NOT EXISTS %I', t.s || '_master');
+  END LOOP;
+  SELECT array_agg(format('CREATE VIEW %I.%I AS %s', n.nspname || '_master', c.relname,
+                          regexp_replace(pg_get_viewdef(c.oid), '\m(palun[a-z0-9_]*|sys)\.(?=")', '\1_master.', 'g'))
+                   ORDER BY c.oid)
+    INTO pending FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE c.relkind = 'v' AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%\_master';
+  LOOP
+    EXIT WHEN pending IS NULL OR cardinality(pending) = 0;
+    left_over := ARRAY[]::text[];
+    done := false;
+    FOR i IN 1 .. cardinality(pending) LOOP
+      BEGIN
+        EXECUTE pending[i];
+        done := true;
+      EXCEPTION WHEN OTHERS THEN
+        left_over := left_over || pending[i];
+        GET STACKED DIAGNOSTICS err = MESSAGE_TEXT;
+      END;
+    END LOOP;
+    IF NOT done THEN
+      RAISE EXCEPTION 'cópia de visão para o MASTER: % (%)', left(left_over[1], 200), err;
+    END IF;
+    pending := left_over;
   END LOOP;
 END $$)";
 
