@@ -583,10 +583,34 @@ void rewriteDdl(Nodes& t) {
     }
 }
 
+// A text literal stored into a column (INSERT ... VALUES, UPDATE ... SET c = '...') is typed as
+// text, so that it converts to the column's type as Oracle converts it (the compatibility
+// schema's assignment casts: '2,5' into a number).
+void storedLiterals(Nodes& t) {
+    auto typed = [](Node& n) {
+        if (n.kind != NodeKind::String || n.text == QLatin1String("NULL")) return;
+        n.kind = NodeKind::Raw;
+        n.text = QStringLiteral("CAST(%1 AS TEXT)").arg(n.text);
+    };
+    bool set = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isWord("VALUES") && i + 1 < t.size() && t[i + 1].isGroup()) {
+            Nodes& items = t[i + 1].kids;
+            for (size_t k = 0; k < items.size(); ++k)
+                if ((k == 0 || comma(items[k - 1])) && (k + 1 == items.size() || comma(items[k + 1]))) typed(items[k]);
+        }
+        if (t[i].isWord("SET")) set = true;
+        if (t[i].isWord("WHERE")) set = false;
+        if (set && t[i].isOp("=") && i + 1 < t.size() && (i + 2 == t.size() || comma(t[i + 2]) || t[i + 2].isWord("WHERE")))
+            typed(t[i + 1]);
+    }
+}
+
 }  // namespace
 
 void rewritePostgres(Tree& tree, StatementKind kind) {
     if (kind == StatementKind::Ddl) rewriteDdl(tree.top);
+    if (kind == StatementKind::Dml) storedLiterals(tree.top);
     rewriteLevel(tree.top, kind);
 }
 
@@ -668,6 +692,68 @@ BEGIN
       END;
     END IF;
   END LOOP;
+END $$;
+-- XMLTYPE(text) and EXTRACTVALUE(xml, path[, namespaces]) as the embedded engine reads them: a
+-- document that declares entities or is not well formed is refused (ORA-31011); the text of the
+-- one node the path finds, Null for none or an empty one, ORA-19025 for more than one or for an
+-- element with elements inside; a default namespace (xmlns="...") applies to the path's names.
+CREATE OR REPLACE FUNCTION ora_compat.xml_document(v text) RETURNS xml LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF v IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF v ~* '<!(DOCTYPE|ENTITY)' THEN
+    RAISE EXCEPTION 'ORA-31011: XML parsing failed (o documento declara entidades)';
+  END IF;
+  BEGIN
+    RETURN xmlparse(DOCUMENT v);
+  EXCEPTION WHEN OTHERS THEN
+    RAISE EXCEPTION 'ORA-31011: XML parsing failed (%)', SQLERRM;
+  END;
+END $$;
+CREATE OR REPLACE FUNCTION ora_compat.xml_text(v text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(
+            v, '&lt;', '<'), '&gt;', '>'), '&quot;', '"'), '&apos;', ''''), '&amp;', '&') $$;
+CREATE OR REPLACE FUNCTION ora_compat.xmltype(v text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  PERFORM ora_compat.xml_document(v);
+  RETURN v;
+END $$;
+CREATE OR REPLACE FUNCTION ora_compat.extractvalue(doc text, path text, namespaces text DEFAULT NULL) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE d xml; spaces text[] := '{}'; p text := path; found xml[]; m text[]; node text;
+BEGIN
+  IF doc IS NULL OR path IS NULL THEN
+    RETURN NULL;
+  END IF;
+  d := ora_compat.xml_document(doc);
+  FOR m IN SELECT regexp_matches(COALESCE(namespaces, ''), 'xmlns(:[A-Za-z_][A-Za-z0-9_.-]*)?\s*=\s*"([^"]*)"', 'g') LOOP
+    IF m[1] IS NULL THEN
+      spaces := spaces || ARRAY[ARRAY['palun_d', m[2]]];
+      p := regexp_replace(p, '(^|/)([A-Za-z_][A-Za-z0-9_.-]*)(?=/|\[|$)', '\1palun_d:\2', 'g');
+    ELSE
+      spaces := spaces || ARRAY[ARRAY[substr(m[1], 2), m[2]]];
+    END IF;
+  END LOOP;
+  BEGIN
+    found := CASE WHEN cardinality(spaces) = 0 THEN xpath(p, d) ELSE xpath(p, d, spaces) END;
+  EXCEPTION WHEN OTHERS THEN
+    RAISE EXCEPTION 'ORA-31013: Invalid XPATH expression (%)', path;
+  END;
+  IF cardinality(found) = 0 THEN
+    RETURN NULL;
+  END IF;
+  IF cardinality(found) > 1 THEN
+    RAISE EXCEPTION 'ORA-19025: EXTRACTVALUE returns value of only one node';
+  END IF;
+  node := CAST(found[1] AS text);
+  IF left(node, 1) = '<' THEN
+    IF cardinality(xpath('/*/*', found[1])) > 0 THEN
+      RAISE EXCEPTION 'ORA-19025: EXTRACTVALUE returns value of only one node';
+    END IF;
+    node := CAST((xpath('string(/*)', found[1]))[1] AS text);
+  END IF;
+  RETURN NULLIF(ora_compat.xml_text(node), '');
 END $$;
 )SQL";
 }

@@ -101,6 +101,10 @@ QString firstQuoted(const QString& message) {
         name = oracleCase(name.section(QLatin1Char('.'), -1));
         throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
     }
+    if (sqlstate == QLatin1String("42804"))
+        throw core::EDatabaseError(932, QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(primary));
+    if (sqlstate == QLatin1String("22008"))
+        throw core::EDatabaseError(1847, QStringLiteral("ORA-01847: day of month must be between 1 and last day of month (%1)").arg(primary));
     if (sqlstate == QLatin1String("42883") && primary.startsWith(QLatin1String("operator")))
         throw core::EDatabaseError(932, QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(primary));
     if (sqlstate == QLatin1String("42883")) {

@@ -391,6 +391,25 @@ TEST_F(PgDialectBothEngines, NumbersAndDatesTurnIntoOraclesText) {
     });
 }
 
+TEST_F(PgDialectBothEngines, ValuesStoredIntoAnotherTypeConvertAsOracleConverts) {
+    for (db::Connection* c : {conn_.get(), local_.get()}) {
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, DATA, OBS) VALUES (5, '2,5', '16/12/2026', 1.5)"));
+        db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET FATOR = :F, TIPO = 7 WHERE SEQ = 5"), {QStringLiteral("0,125")});
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, OBS) VALUES (6, DATE '2026-03-31')"));
+    }
+    expectOnBoth({
+        {"a text with a decimal comma into a number", "SELECT VALOR * 2 FROM PALUN_MAT.NOTA WHERE SEQ = 5", "5"},
+        {"a DD/MM/YYYY text into a date", "SELECT DATA FROM PALUN_MAT.NOTA WHERE SEQ = 5", "2026-12-16 00:00:00"},
+        {"a number into a text", "SELECT OBS FROM PALUN_MAT.NOTA WHERE SEQ = 5", "1,5"},
+        {"a bound text into a number", "SELECT FATOR * 8 FROM PALUN_MAT.NOTA WHERE SEQ = 5", "1"},
+        {"a whole number into a text", "SELECT TIPO FROM PALUN_MAT.NOTA WHERE SEQ = 5", "7"},
+        {"a date into a text", "SELECT OBS FROM PALUN_MAT.NOTA WHERE SEQ = 6", "31/03/2026"},
+        {"a text that is no number", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ = 5 AND VALOR = 'x'", "ORA-01722", {}, "0"},
+    });
+    for (db::Connection* c : {conn_.get(), local_.get()})
+        EXPECT_THROW(db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = '1.234,5' WHERE SEQ = 5")), core::EDatabaseError);
+}
+
 TEST_F(PgDialectBothEngines, OneSequenceValuePerRow) {
     database_->run(QStringLiteral("CREATE SCHEMA palun_ven; CREATE SEQUENCE palun_ven.\"SEQ_ENTIDADE\""));
     expectOnBoth({

@@ -152,7 +152,7 @@ TEST(PgSchema, TheMasterLinkReadsItsOwnCopyOfTheSchema) {
     };
     const Row rows[] = {
         {"INSERT INTO palun_ven.produto@MASTER (sequencial_produto, codigo_produto, descricao) VALUES (7101, '7101', 'Picanha')",
-         "INSERT INTO PALUN_VEN_MASTER.\"PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7101, '7101', 'Picanha')"},
+         "INSERT INTO PALUN_VEN_MASTER.\"PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7101, CAST('7101' AS TEXT), CAST('Picanha' AS TEXT))"},
         {"SELECT p.descricao FROM palun_ven.produto@MASTER p", "SELECT P.DESCRICAO FROM PALUN_VEN_MASTER.\"PRODUTO\" P"},
         {"SELECT palun_ven.sq_item_pedido_lote.NEXTVAL@MASTER FROM DUAL",
          "SELECT NEXTVAL('PALUN_VEN_MASTER.\"SQ_ITEM_PEDIDO_LOTE\"') \"nextval\" FROM DUAL"},
