@@ -755,6 +755,43 @@ BEGIN
   END IF;
   RETURN NULLIF(ora_compat.xml_text(node), '');
 END $$;
+-- A number where a text function wants text is its text (UPPER(CODIGO) LIKE ...), as Oracle reads it.
+CREATE OR REPLACE FUNCTION ora_compat.upper(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora_compat.to_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_compat.lower(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora_compat.to_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_compat.length(v numeric) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.length(ora_compat.to_text(v)) $$;
+CREATE OR REPLACE FUNCTION ora_compat.like_text(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ora_compat.to_text(a) LIKE b $$;
+CREATE OR REPLACE FUNCTION ora_compat.not_like_text(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ora_compat.to_text(a) NOT LIKE b $$;
+DO $$
+BEGIN
+  CREATE OPERATOR ora_compat.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_compat.like_text);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+DO $$
+BEGIN
+  CREATE OPERATOR ora_compat.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_compat.not_like_text);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+-- ADD_MONTHS by any number of months (orafce's takes an integer), its fraction left out.
+CREATE OR REPLACE FUNCTION ora_compat.add_months(a timestamp, n numeric) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT oracle.add_months(CAST(a AS timestamptz), CAST(pg_catalog.trunc(n) AS integer)) $$;
+-- MIN and MAX of a BLOB, by its bytes (the embedded engine answers them).
+CREATE OR REPLACE FUNCTION ora_compat.bytea_smaller(a bytea, b bytea) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN a <= b THEN a ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_compat.bytea_larger(a bytea, b bytea) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN a >= b THEN a ELSE b END $$;
+DO $$
+BEGIN
+  CREATE AGGREGATE ora_compat.min(bytea) (SFUNC = ora_compat.bytea_smaller, STYPE = bytea);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+DO $$
+BEGIN
+  CREATE AGGREGATE ora_compat.max(bytea) (SFUNC = ora_compat.bytea_larger, STYPE = bytea);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
 )SQL";
 }
 

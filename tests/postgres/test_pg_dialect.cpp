@@ -377,6 +377,12 @@ TEST_F(PgDialectBothEngines, TextComparedWithANumberIsReadAsANumber) {
 
 TEST_F(PgDialectBothEngines, NumbersAndDatesTurnIntoOraclesText) {
     expectOnBoth({
+        {"a number in a text function", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE UPPER(VALOR) LIKE '10,%'", "1"},
+        {"a number compared with LIKE", "SELECT SEQ FROM PALUN_MAT.NOTA WHERE VALOR LIKE '2%'", "2"},
+        {"the length of a number", "SELECT LENGTH(VALOR) FROM PALUN_MAT.NOTA WHERE SEQ = 4", "3"},
+        {"months added by an expression", "SELECT ADD_MONTHS(DATA, COUNT(*) OVER (ORDER BY SEQ) - 1) FROM PALUN_MAT.NOTA WHERE SEQ = 1",
+         "2026-03-01 00:00:00"},
+        {"the least of BLOBs", "SELECT NVL2(MIN(IMAGEM), 'algum', 'nenhum') FROM PALUN_MAT.NOTA", "nenhum"},
         {"a number with decimals", "SELECT 'Valor: ' || VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 1", "Valor: 10,5"},
         {"a number below one", "SELECT 'Valor: ' || VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 4", "Valor: ,25"},
         {"a whole number of a decimal column", "SELECT VALOR || '' FROM PALUN_MAT.NOTA WHERE SEQ = 2", "20"},
