@@ -297,6 +297,8 @@ bool conflicts(const Variant& v, Oid inferred) {
     if (own == 0 || inferred == 0) return false;
     if ((own == kInt8 || own == kNumeric) && (dateType(inferred) || inferred == kBool)) return true;
     if (own == kTimestamp && numericType(inferred)) return true;
+    // a fraction where the server guessed a whole number from a literal (DECODE(:V, 0, ...))
+    if (own == kNumeric && (inferred == kInt2 || inferred == kInt4 || inferred == kInt8)) return true;
     return false;
 }
 

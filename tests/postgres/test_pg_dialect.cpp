@@ -352,6 +352,7 @@ TEST_F(PgDialectBothEngines, ResultsTakeTheFirstResultsType) {
          "10,5", {}, "10.5"},
         {"DECODE of a number then a text", "SELECT DECODE(TIPO, 'A', 1, '2') + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 2", "3"},
         {"DECODE of a column then whole numbers", "SELECT DECODE(TIPO, 'A', OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "0"},
+        {"DECODE of a bound fraction by a whole number", "SELECT DECODE(:V, 0, 'zero', 'outro') FROM DUAL", "outro", {12.5}},
         {"NVL2 of a text and a number", "SELECT NVL2(VALOR, 'com valor', 0) FROM PALUN_MAT.NOTA WHERE SEQ = 3", "0"},
         {"CASE of a text then a number", "SELECT CASE WHEN SEQ > 1 THEN 'maior' ELSE 1 END FROM PALUN_MAT.NOTA WHERE SEQ = 1", "1"},
         // (the Oracle server refuses a CASE of a text and a number: ORA-00932; both engines take it)
