@@ -349,7 +349,7 @@ TEST_F(PgDialectBothEngines, ResultsTakeTheFirstResultsType) {
         {"NVL of a text with a number, not Null", "SELECT NVL(OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 4", "07"},
         {"DECODE of a text then a number", "SELECT DECODE(TIPO, 'A', 'primeiro', 2) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "2"},
         {"DECODE of a text then a column of numbers", "SELECT DECODE(TIPO, 'B', 'sem valor', VALOR) FROM PALUN_MAT.NOTA WHERE SEQ = 1",
-         "10,5", {}, "10.5"},
+         "10,5"},
         {"DECODE of a number then a text", "SELECT DECODE(TIPO, 'A', 1, '2') + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 2", "3"},
         {"DECODE of a column then whole numbers", "SELECT DECODE(TIPO, 'A', OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "0"},
         {"DECODE of a bound fraction by a whole number", "SELECT DECODE(:V, 0, 'zero', 'outro') FROM DUAL", "outro", {12.5}},
