@@ -875,7 +875,9 @@ void PostgresConnection::rollback() {
 }
 
 QString PostgresConnection::settingName(const QString& packageVariable) {
-    return QStringLiteral("palun.") + packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__"));
+    // A setting's name takes letters, digits and '_' only (a package of the link: pkg@master).
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9_]"));
+    return QStringLiteral("palun.") + packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__")).replace(other, QStringLiteral("_"));
 }
 
 void PostgresConnection::syncSettings() {

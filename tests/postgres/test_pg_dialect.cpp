@@ -223,6 +223,13 @@ TEST_F(PgDialect, ClausesAndOperators) {
     EXPECT_EQ(st->column(2).name, QStringLiteral("Minúsculo"));
 }
 
+TEST_F(PgDialect, PackageStateOfTheLinksPackagesReachesTheServer) {
+    conn_->session().packageState[QStringLiteral("PALUN.PKG_RPL.REPLICATION_MODE@MASTER")] = 1;
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT CURRENT_SETTING('palun.palun__pkg_rpl__replication_mode_master') "
+                                                     "FROM DUAL")).toString(),
+              QStringLiteral("1"));
+}
+
 TEST_F(PgDialect, ListaggAsTheServerAcceptsIt) {
     expectCases({
         {"LISTAGG in order", "SELECT LISTAGG(OBS, ', ') WITHIN GROUP (ORDER BY SEQ DESC) X FROM PALUN_MAT.NOTA",
