@@ -225,7 +225,7 @@ TEST_F(PgDialect, ClausesAndOperators) {
 
 TEST_F(PgDialect, PackageStateOfTheLinksPackagesReachesTheServer) {
     conn_->session().packageState[QStringLiteral("PALUN.PKG_RPL.REPLICATION_MODE@MASTER")] = 1;
-    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT CURRENT_SETTING('palun.palun__pkg_rpl__replication_mode_master') "
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT CURRENT_SETTING('palun.palun__pkg_rpl__replication_mode__at__master') "
                                                      "FROM DUAL")).toString(),
               QStringLiteral("1"));
 }

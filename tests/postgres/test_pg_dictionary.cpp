@@ -12,7 +12,7 @@
 
 namespace {
 
-QStringList rows(db::Connection& c, const QString& sql, const QList<core::Variant>& values = {}) {
+QStringList dictionaryRows(db::Connection& c, const QString& sql, const QList<core::Variant>& values = {}) {
     auto st = c.prepare(sql);
     for (qsizetype i = 0; i < values.size(); ++i) st->bind(int(i), values[i]);
     st->execute();
@@ -57,7 +57,7 @@ testing_support::TestDatabase* PgDictionary::embedded_ = nullptr;
 TEST_F(PgDictionary, AllTabColumnsHasTheSameRowsOnBothEngines) {
     const QString all = QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_ID FROM ALL_TAB_COLUMNS "
                                        "ORDER BY OWNER, TABLE_NAME, COLUMN_ID");
-    const QStringList server = rows(*pg_, all), embedded = rows(*local_, all);
+    const QStringList server = dictionaryRows(*pg_, all), embedded = dictionaryRows(*local_, all);
     ASSERT_GT(embedded.size(), 3000);
     EXPECT_EQ(server.size(), embedded.size());
     // The first rows that differ, if any.
@@ -96,8 +96,8 @@ TEST_F(PgDictionary, TheScreensQueriesAnswerTheSameOnBothEngines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString server = rows(*pg_, QString::fromUtf8(c.sql), c.values).join(QLatin1Char(';'));
-        const QString embedded = rows(*local_, QString::fromUtf8(c.sql), c.values).join(QLatin1Char(';'));
+        const QString server = dictionaryRows(*pg_, QString::fromUtf8(c.sql), c.values).join(QLatin1Char(';'));
+        const QString embedded = dictionaryRows(*local_, QString::fromUtf8(c.sql), c.values).join(QLatin1Char(';'));
         EXPECT_EQ(server, embedded);
         if (c.expected) EXPECT_EQ(server, QString::fromUtf8(c.expected));
         else EXPECT_FALSE(server.isEmpty());
