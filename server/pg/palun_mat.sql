@@ -372,6 +372,9 @@ BEGIN
     IF NOT FOUND THEN
         RETURN NULL;
     END IF;
+    IF v_numero IS NULL THEN
+        RAISE EXCEPTION 'ORA-00600: '''' não é um valor numérico válido';  -- the client's refusal of a note without number
+    END IF;
     v_modelo := palun_mat.so_digitos(v_modelo);
     IF length(v_modelo) <> 2 THEN
         v_modelo := '55';
@@ -383,7 +386,7 @@ BEGIN
     v_chave := palun_mat.zeros(CAST(COALESCE(palun.codigo_uf_ibge(v_uf), 0) AS text), 2)
           || COALESCE(to_char(v_emissao, 'YYMM'), '9912')  -- no date: the client's day zero, 30/12/1899
           || palun_mat.zeros(palun_mat.so_digitos(v_cnpj), 14) || v_modelo || palun_mat.zeros(v_serie, 3)
-          || palun_mat.zeros(CAST(round(COALESCE(v_numero, 0)) AS text), 9) || '1'
+          || palun_mat.zeros(CAST(round(v_numero) AS text), 9) || '1'
           || palun_mat.zeros(CAST(mod(round(p_sequencial), 100000000) AS text), 8);
     RETURN v_chave || palun_mat.digito_chave(v_chave);
 END $$;

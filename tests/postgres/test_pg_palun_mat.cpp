@@ -102,8 +102,9 @@ void cadastros(const Motores& m) {
           {QVariant::fromValue(core::TDateTime::fromParts(2026, 3, 15, 10, 30, 0, 0))});
     m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
           "nota_entrada) VALUES (9502, 901, 9003, 9301, 8802)");
-    m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada) "
-          "VALUES (9503, 901, 9002, 9302)");
+    m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
+          "nota_entrada) VALUES (9503, 901, 9002, 9302, 12)");
+    m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa) VALUES (9504, 901)");
     const char* item =
         "INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, codigo_unidade_medida, "
         "valor_mercadoria, despesas_acessorias, valor_frete, valor_icms_st, valor_icms_st_retido, codigo_natureza_operacao, "
@@ -308,8 +309,8 @@ TEST(PgPalunMat, AccessKeysOfEntryAndExitNotes) {
     const Caso casos[] = {
         {"entry note of a freight category (model 57)", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL",
          {9501, QStringLiteral("E")}, "35260312345678000190570010000088011000095019"},
-        {"entry note without date, series or number", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL",
-         {9503, QStringLiteral("EG")}, "35991212345678000190550010000000001000095032"},
+        {"entry note without date or series", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL",
+         {9503, QStringLiteral("EG")}, "35991212345678000190550010000000121000095033"},
         {"exit note", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9801, QStringLiteral("s")},
          "41251298765432000110550020000001231000098011"},
         {"unknown note", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9999, QStringLiteral("E")}, "<null>"},
@@ -318,6 +319,12 @@ TEST(PgPalunMat, AccessKeysOfEntryAndExitNotes) {
          "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501", {}, "9"},
     };
     for (const Caso& c : casos) confere(m, c);
+    // A note without a number has no key.
+    for (db::Connection* c : {m.embutido.get(), m.servidor.get()}) {
+        const core::EDatabaseError e =
+            databaseError([&] { db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.CHAVE_ACESSO_NFE(9504, 'E') FROM DUAL")); });
+        EXPECT_EQ(e.Message().toStdString(), "ORA-00600: '' não é um valor numérico válido") << c->driverName().toStdString();
+    }
 }
 
 // What the session set through the package reaches the server's function.
