@@ -52,6 +52,12 @@ public:
     std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
 
     pg_conn* handle() const { return conn_; }
+    // The server's verifier of a login's password (never the password itself on the wire).
+    QString passwordVerifier(const QString& login, const QString& password);
+    // The number of the session's role on the server.
+    int roleNumber();
+    // The first cell of engine SQL run directly (empty without rows or for Null).
+    QString rawValue(const std::string& sql);
     // Runs engine SQL directly (no translation); raises as the statements do.
     void execRaw(const std::string& sql);
     // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
