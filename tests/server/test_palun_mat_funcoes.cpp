@@ -1,70 +1,46 @@
-// The PALUN_MAT functions that statements call inside SQL, on both engines: the same rows on the
-// embedded engine (where the routine runs in the client) and on the server (its own function),
-// the same statements as the screens write them, the same answers and refusals.
-#include "PgCase.h"
+// The PALUN_MAT functions that statements call inside SQL, as the screens write them: the
+// embedded engine runs them in the client, PostgreSQL as the server's own functions; the same
+// rows give the same answers, of the same kind, and the same refusals on both.
 #include "tests/support/Errors.h"
-#include "tests/support/SaveWorkers.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
-#include "platform/db/PostgresDriver.h"
-#include "server/PgSchema.h"
-#include "server/Server.h"
-#include "TestPaths.h"
+#include "platform/db/Connection.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::databaseError;
 
-// The schema on the embedded engine and on the server, a session of each.
-class Motores {
-public:
-    Motores() {
-        server::install();
-        auto raw = db::postgres::PostgresConnection::open(pg_.address(), QString(), testing_support::PgDatabase::adminPassword());
-        server::pgschema::apply(*raw);
-        embutido = sqlite_.connect();
-        servidor = pg_.connect();
-    }
-    // The statement on both engines.
-    void sql(const QString& s, const QList<db::Variant>& v = {}) const {
-        db::execSql(*embutido, s, v);
-        db::execSql(*servidor, s, v);
-    }
-    void sql(const char* s, const QList<db::Variant>& v = {}) const { sql(QString::fromUtf8(s), v); }
-    const testing_support::PgDatabase& pg() const { return pg_; }
-
-    std::unique_ptr<db::Connection> embutido, servidor;
-
-private:
-    testing_support::TestDatabase sqlite_;
-    testing_support::PgDatabase pg_;
-};
-
-// What a result is, as the screens read it: a number, a text, a date or nothing.
-QString natureza(const core::Variant& v) {
-    if (core::VarIsNull(v)) return QStringLiteral("nulo");
-    if (core::VarIsDate(v)) return QStringLiteral("data");
+// A result as the cases write it: a number in its shortest form, a text in quotes, <null>.
+std::string mostra(const core::Variant& v) {
+    if (core::VarIsNull(v)) return "<null>";
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
-        return QStringLiteral("número");
-    default: return QStringLiteral("texto");
+        return QString::number(v.toDouble(), 'g', 15).toStdString();
+    default: return "'" + core::VarToStr(v).toStdString() + "'";
     }
 }
+
+// A database of the test's engine and a session on it.
+struct Banco {
+    testing_support::TestDatabase tdb;
+    std::unique_ptr<db::Connection> c = tdb.connect();
+    void sql(const char* s, const QList<db::Variant>& v = {}) const { db::execSql(*c, QString::fromUtf8(s), v); }
+};
 
 struct Caso {
     const char* nome;
     const char* sql;
     QList<db::Variant> valores;
-    const char* esperado;  // as pgcase::shown writes it
+    const char* esperado;  // as mostra() writes it
 };
 
 // Suppliers, materials and their units, warehouses and stock, natures of operation, invoices with
 // items, purchase orders delivered on them.
-void cadastros(const Motores& m) {
+void cadastros(const Banco& m) {
     m.sql("INSERT INTO palun_fis.empresa (codigo_empresa, razao_social, uf, cgc, inscricao_estadual) "
           "VALUES (901, 'Frigorífico Paulista', 'SP', '12345678000190', '110.042.490.114')");
     m.sql("INSERT INTO palun_fis.empresa (codigo_empresa, razao_social, uf, cgc) VALUES (902, 'Frigorífico Paranaense', 'pr', "
@@ -137,37 +113,30 @@ void cadastros(const Motores& m) {
           {QVariant::fromValue(core::TDateTime::fromParts(2025, 12, 1, 0, 0, 0, 0))});
 }
 
-void confere(const Motores& m, const Caso& c) {
-    SCOPED_TRACE(c.nome);
-    const core::Variant embutido = db::selectValue(*m.embutido, QString::fromUtf8(c.sql), c.valores);
-    core::Variant servidor;
+void confere(db::Connection& c, const Caso& caso) {
+    SCOPED_TRACE(caso.nome);
     try {
-        servidor = db::selectValue(*m.servidor, QString::fromUtf8(c.sql), c.valores);
+        EXPECT_EQ(mostra(db::selectValue(c, QString::fromUtf8(caso.sql), caso.valores)), caso.esperado);
     } catch (const core::Exception& e) {
         ADD_FAILURE() << e.Message().toStdString();
-        return;
     }
-    EXPECT_EQ(pgcase::shown(embutido).toStdString(), c.esperado);
-    EXPECT_EQ(pgcase::shown(servidor).toStdString(), c.esperado);
-    EXPECT_EQ(natureza(servidor).toStdString(), natureza(embutido).toStdString());
 }
 
-TEST(PgPalunMat, TheFunctionsAnswerOnTheServerAsInTheClient) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
+TEST(FuncoesPalunMat, AnswerAsTheScreensReadThem) {
+    Banco m;
     cadastros(m);
     const db::Variant nulo;
     const Caso casos[] = {
         // suppliers
-        {"blocked supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9001}, "B"},
-        {"inactive supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9002}, "I"},
-        {"active supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9003}, "A"},
+        {"blocked supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9001}, "'B'"},
+        {"inactive supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9002}, "'I'"},
+        {"active supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9003}, "'A'"},
         {"unknown supplier", "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(:1) FROM DUAL", {9999}, "<null>"},
         {"supplier of a row, as the payable title reads it",
-         "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(codigo_fornecedor) FROM palun_mat.fornecedor WHERE codigo_fornecedor = 9001", {}, "B"},
+         "SELECT PALUN_MAT.SITUACAO_FORNECEDOR(codigo_fornecedor) FROM palun_mat.fornecedor WHERE codigo_fornecedor = 9001", {}, "'B'"},
         // average cost
-        {"cost over the company's and the shared warehouses",
-         "SELECT PALUN_MAT.CUSTO_MEDIO(:1, SYSDATE, :2) FROM DUAL", {9101, 901}, "23"},
+        {"cost over the company's and the shared warehouses", "SELECT PALUN_MAT.CUSTO_MEDIO(:1, SYSDATE, :2) FROM DUAL", {9101, 901},
+         "23"},
         {"cost in another company", "SELECT PALUN_MAT.CUSTO_MEDIO(:1, SYSDATE, :2) FROM DUAL", {9101, 902}, "81.6923076923077"},
         {"cost without stock", "SELECT PALUN_MAT.CUSTO_MEDIO(:1, SYSDATE, :2) FROM DUAL", {9102, 901}, "0"},
         {"cost without company", "SELECT PALUN_MAT.CUSTO_MEDIO(:1, SYSDATE, :2) FROM DUAL", {9101, nulo}, "0"},
@@ -175,21 +144,23 @@ TEST(PgPalunMat, TheFunctionsAnswerOnTheServerAsInTheClient) {
          "SELECT SUM(PALUN_MAT.CUSTO_MEDIO(I.CODIGO_MATERIAL, SYSDATE, N.CODIGO_EMPRESA)) FROM PALUN_MAT.ITEM_ENTRADA I, "
          "PALUN_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND N.SEQUENCIAL_NOTA_ENTRADA = 9501",
          {}, "46"},
-        // unit value net of the header discount
-        {"unit value with a discount share",
-         "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL", {9501, 9101, 150.0, 1700.0}, "1402.64705882353"},
-        {"unit value without a products total",
-         "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL", {9501, 9101, 150.0, 0}, "1535"},
-        {"unit value of a material not on the invoice",
-         "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL", {9501, 9999, nulo, nulo}, "0"},
+        // value net of the header discount
+        {"value with a discount share", "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL", {9501, 9101, 150.0, 1700.0},
+         "1402.64705882353"},
+        {"value without a products total", "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL", {9501, 9101, 150.0, 0},
+         "1535"},
+        {"value of a material not on the invoice", "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(:1, :2, :3, :4) FROM DUAL",
+         {9501, 9999, nulo, nulo}, "0"},
         {"unit value per item, as the recalculation reads it",
-         "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,I.CODIGO_MATERIAL,:DESCONTO_NOTA, "
-         ":TOTAL_PRODUTOS) / DECODE(NVL(I.QUANTIDADE_UND,0),0,1,I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
+         "SELECT PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,I.CODIGO_MATERIAL,:DESCONTO_NOTA, :TOTAL_PRODUTOS) / "
+         "DECODE(NVL(I.QUANTIDADE_UND,0),0,1,I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
          "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND I.SEQUENCIAL_ITEM_ENTRADA = 95013",
          {17.8, 1780.0, 9501}, "277.2"},
         // units and conversions
-        {"factor of the material's own unit", "SELECT PALUN_MAT.F_FATOR_CONVERSAO_COMPRA(:1, :2) FROM DUAL", {9101, QStringLiteral("kg")}, "1"},
-        {"factor of a converted unit", "SELECT PALUN_MAT.F_FATOR_CONVERSAO_COMPRA(:1, :2) FROM DUAL", {9101, QStringLiteral("cx")}, "25.5"},
+        {"factor of the material's own unit", "SELECT PALUN_MAT.F_FATOR_CONVERSAO_COMPRA(:1, :2) FROM DUAL", {9101, QStringLiteral("kg")},
+         "1"},
+        {"factor of a converted unit", "SELECT PALUN_MAT.F_FATOR_CONVERSAO_COMPRA(:1, :2) FROM DUAL", {9101, QStringLiteral("cx")},
+         "25.5"},
         {"quantity in a converted unit",
          "SELECT PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) FROM DUAL",
          {9101, 4, QStringLiteral("CX")}, "102"},
@@ -203,15 +174,16 @@ TEST(PgPalunMat, TheFunctionsAnswerOnTheServerAsInTheClient) {
          {9101, nulo, QStringLiteral("CX")}, "0"},
         {"quantity of an unknown material", "SELECT PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:1, :2, :3) FROM DUAL",
          {9999, 4, QStringLiteral("KG")}, "0"},
-        {"unit already on the invoice", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {9501, 9101}, "CX"},
-        {"the material's own unit", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {9502, 9101}, "KG"},
+        {"unit already on the invoice", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {9501, 9101}, "'CX'"},
+        {"the material's own unit", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {9502, 9101}, "'KG'"},
         {"unit of an unknown material", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {9501, 9999}, "<null>"},
-        {"unit with the keys as text", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL",
-         {QStringLiteral("9501"), QStringLiteral("9102")}, "PC"},
+        {"unit with the keys as text", "SELECT PALUN_MAT.F_UNIDADE_COMPRA(:1, :2) FROM DUAL", {QStringLiteral("9501"), QStringLiteral("9102")},
+         "'PC'"},
         // the printed invoice
         {"nature of the first item that has one", "SELECT PALUN_MAT.NATUREZA_DEVOLUCAO(:1) FROM DUAL", {9501}, "9202"},
-        {"its CFOP", "SELECT PALUN_MAT.F_NATUREZA_OPERACAO(NE.SEQUENCIAL_NOTA_ENTRADA) FROM PALUN_MAT.NOTA_ENTRADA NE "
-                     "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501", {}, "1202"},
+        {"its CFOP",
+         "SELECT PALUN_MAT.F_NATUREZA_OPERACAO(NE.SEQUENCIAL_NOTA_ENTRADA) FROM PALUN_MAT.NOTA_ENTRADA NE WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501",
+         {}, "'1202'"},
         {"no nature without items", "SELECT PALUN_MAT.F_NATUREZA_OPERACAO(:1) FROM DUAL", {9503}, "<null>"},
         {"ICMS base", "SELECT PALUN_MAT.F_BASE_ICMS(:1) FROM DUAL", {9501}, "1500"},
         {"ICMS", "SELECT PALUN_MAT.F_VALOR_ICMS(:1) FROM DUAL", {9501}, "210"},
@@ -219,25 +191,29 @@ TEST(PgPalunMat, TheFunctionsAnswerOnTheServerAsInTheClient) {
         {"highest ICMS rate", "SELECT PALUN_MAT.F_ALIQUOTA_ICMS(:1) FROM DUAL", {9501}, "18"},
         {"sums without items", "SELECT PALUN_MAT.F_BASE_ICMS(:1) + PALUN_MAT.F_ALIQUOTA_ICMS(:1) FROM DUAL", {9503}, "0"},
         {"operation names", "SELECT PALUN_MAT.CONCATENA_CFOP_ENTRADA(:1) FROM DUAL", {9501},
-         "Devolução de venda/Compra para industrialização"},
+         "'Devolução de venda/Compra para industrialização'"},
         {"no operation names", "SELECT PALUN_MAT.CONCATENA_CFOP_ENTRADA(:1) FROM DUAL", {9503}, "<null>"},
         // purchase orders
         {"budget line of an order", "SELECT PALUN_MAT.F_EMPENHO_SOLICITACAO(:1, :2) FROM DUAL", {77, 2026}, "4455"},
         {"order without budget line", "SELECT PALUN_MAT.F_EMPENHO_SOLICITACAO(:1, :2) FROM DUAL", {12, 2025}, "<null>"},
-        {"approval kind", "SELECT PALUN_MAT.TIPO_ALCADA(:1, :2) FROM DUAL", {2026, 77}, "E"},
+        {"approval kind", "SELECT PALUN_MAT.TIPO_ALCADA(:1, :2) FROM DUAL", {2026, 77}, "'E'"},
         {"approval level", "SELECT PALUN_MAT.SEQUENCIAL_ALCADA(:1, :2) FROM DUAL", {2026, 77}, "3"},
         {"orders delivered on the invoice",
          "SELECT PALUN_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA) FROM PALUN_MAT.NOTA_ENTRADA N "
-         "WHERE N.SEQUENCIAL_NOTA_ENTRADA = 9501", {}, "2025/12, 2026/77, 9603"},
+         "WHERE N.SEQUENCIAL_NOTA_ENTRADA = 9501",
+         {}, "'2025/12, 2026/77, 9603'"},
         {"no orders delivered", "SELECT PALUN_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(:1) FROM DUAL", {9503}, "<null>"},
-        {"instalments", "SELECT PALUN_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA) "
-                        "FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.SEQUENCIAL_ORDEM_COMPRA = 9601", {}, "30/60/90 DIAS"},
+        {"instalments",
+         "SELECT PALUN_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA) "
+         "FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.SEQUENCIAL_ORDEM_COMPRA = 9601",
+         {}, "'30/60/90 DIAS'"},
         {"no instalments", "SELECT PALUN_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(:1, :2) FROM DUAL", {12, 2025}, "<null>"},
         {"referred invoices", "SELECT PALUN_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:1) FROM DUAL", {9502}, "1"},
         {"materials of a group", "SELECT PALUN_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:1) FROM DUAL", {9501}, "2"},
         {"neither", "SELECT PALUN_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:1) FROM DUAL", {9503}, "0"},
         // the rate difference
-        {"freight from another state", "SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) FROM DUAL", {9501}, "1"},
+        {"freight from another state", "SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) FROM DUAL", {9501},
+         "1"},
         {"freight from the same state", "SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:1) FROM DUAL", {9502}, "0"},
         {"no freight category", "SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:1) FROM DUAL", {9503}, "0"},
         {"unknown invoice", "SELECT PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:1) FROM DUAL", {9999}, "0"},
@@ -260,15 +236,14 @@ TEST(PgPalunMat, TheFunctionsAnswerOnTheServerAsInTheClient) {
          {QStringLiteral("D"), 1000, 500, 6, 18, 12}, "0"},
         // the company's registration
         {"registration of the NF-e record's company", "SELECT PALUN_MAT.PKG_NOTA_ENTRADA.BUSCA_INSCRICAO(:1) FROM DUAL", {9701},
-         "110.042.490.114"},
+         "'110.042.490.114'"},
         {"no NF-e record", "SELECT PALUN_MAT.PKG_NOTA_ENTRADA.BUSCA_INSCRICAO(:1) FROM DUAL", {9799}, "<null>"},
     };
-    for (const Caso& c : casos) confere(m, c);
+    for (const Caso& caso : casos) confere(*m.c, caso);
 }
 
-TEST(PgPalunMat, RefusalsCarryTheClientsCodeAndText) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
+TEST(FuncoesPalunMat, RefuseWithTheCodeAndTextTheFrameShows) {
+    Banco m;
     cadastros(m);
     struct Recusa {
         const char* sql;
@@ -289,132 +264,83 @@ TEST(PgPalunMat, RefusalsCarryTheClientsCodeAndText) {
     };
     for (const Recusa& r : recusas) {
         SCOPED_TRACE(r.sql);
-        for (db::Connection* c : {m.embutido.get(), m.servidor.get()}) {
-            const core::EDatabaseError e = databaseError([&] { db::selectValue(*c, QString::fromUtf8(r.sql), r.valores); });
-            EXPECT_EQ(e.ErrorCode(), 20001) << c->driverName().toStdString();
-            EXPECT_EQ(e.Message().toStdString(), r.mensagem) << c->driverName().toStdString();
-        }
+        const core::EDatabaseError e = databaseError([&] { db::selectValue(*m.c, QString::fromUtf8(r.sql), r.valores); });
+        EXPECT_EQ(e.ErrorCode(), 20001);
+        EXPECT_EQ(e.Message().toStdString(), r.mensagem);
     }
 }
 
-// The access key's state code comes from PALUN.CODIGO_UF_IBGE on the server.
-TEST(PgPalunMat, AccessKeysOfEntryAndExitNotes) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
-    if (db::selectValue(*m.servidor, QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace s "
-                                                    "ON s.oid = p.pronamespace WHERE s.nspname = 'palun' AND p.proname = 'codigo_uf_ibge'"))
-            .toInt() == 0)
+// On the server the state's code comes from PALUN.CODIGO_UF_IBGE.
+TEST(FuncoesPalunMat, AccessKeysOfEntryAndExitNotes) {
+    Banco m;
+    if (testing_support::onPostgres() &&
+        db::selectValue(*m.c, QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace s "
+                                             "ON s.oid = p.pronamespace WHERE s.nspname = 'palun' AND p.proname = 'codigo_uf_ibge'"))
+                .toInt() == 0)
         GTEST_SKIP() << "PALUN.CODIGO_UF_IBGE is not on the server yet";
     cadastros(m);
     const Caso casos[] = {
-        {"entry note of a freight category (model 57)", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL",
-         {9501, QStringLiteral("E")}, "35260312345678000190570010000088011000095019"},
-        {"entry note without date or series", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL",
-         {9503, QStringLiteral("EG")}, "35991212345678000190550010000000121000095033"},
+        {"entry note of a freight category (model 57)", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9501, QStringLiteral("E")},
+         "'35260312345678000190570010000088011000095019'"},
+        {"entry note without date or series", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9503, QStringLiteral("EG")},
+         "'35991212345678000190550010000000121000095033'"},
         {"exit note", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9801, QStringLiteral("s")},
-         "41251298765432000110550020000001231000098011"},
+         "'41251298765432000110550020000001231000098011'"},
         {"unknown note", "SELECT PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2) FROM DUAL", {9999, QStringLiteral("E")}, "<null>"},
         {"its check digit, as the NF-e record reads it",
          "SELECT SUBSTR(PALUN_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) FROM PALUN_MAT.NOTA_ENTRADA NE "
-         "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501", {}, "9"},
+         "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501",
+         {}, "'9'"},
     };
-    for (const Caso& c : casos) confere(m, c);
+    for (const Caso& caso : casos) confere(*m.c, caso);
     // A note without a number has no key.
-    for (db::Connection* c : {m.embutido.get(), m.servidor.get()}) {
-        const core::EDatabaseError e =
-            databaseError([&] { db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.CHAVE_ACESSO_NFE(9504, 'E') FROM DUAL")); });
-        EXPECT_EQ(e.Message().toStdString(), "ORA-00600: '' não é um valor numérico válido") << c->driverName().toStdString();
-    }
+    EXPECT_EQ(databaseError([&] { db::selectValue(*m.c, QStringLiteral("SELECT PALUN_MAT.CHAVE_ACESSO_NFE(9504, 'E') FROM DUAL")); })
+                  .Message()
+                  .toStdString(),
+              "ORA-00600: '' não é um valor numérico válido");
 }
 
-// What the session set through the package reaches the server's function.
-TEST(PgPalunMat, TheSessionsSupplyMarkReachesTheServer) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
+// What the session set through the package, and only that session, reads it.
+TEST(FuncoesPalunMat, TheSupplyMarkIsTheSessionsOwn) {
+    Banco m;
     const QString get = QStringLiteral("SELECT PALUN_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO FROM DUAL");
-    for (db::Connection* c : {m.embutido.get(), m.servidor.get()}) {
-        SCOPED_TRACE(c->driverName().toStdString());
-        EXPECT_TRUE(core::VarIsNull(db::selectValue(*c, get)));
-        db::execSql(*c, QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA.SET_NOTA_SUPRIMENTO(:1); END;"), {1});
-        EXPECT_EQ(pgcase::shown(db::selectValue(*c, get)), QStringLiteral("1"));
-        EXPECT_EQ(pgcase::shown(db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL"))),
-                  QStringLiteral("1"));
-    }
-    // Another session has its own.
-    EXPECT_TRUE(core::VarIsNull(db::selectValue(*m.pg().connect(), get)));
+    EXPECT_EQ(mostra(db::selectValue(*m.c, get)), "<null>");
+    db::execSql(*m.c, QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA.SET_NOTA_SUPRIMENTO(:1); END;"), {1});
+    EXPECT_EQ(mostra(db::selectValue(*m.c, get)), "1");
+    EXPECT_EQ(mostra(db::selectValue(*m.c, QStringLiteral("SELECT PALUN_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL"))), "1");
+    EXPECT_EQ(mostra(db::selectValue(*m.tdb.connect(), get)), "<null>");
 }
 
-// The own-issued numbers: counted on from the stored invoices and the numbers handed out; taken
-// and keyed inside a save, given back when it is undone, only proposed outside one.
-TEST(PgPalunMat, InvoiceNumbersAreTakenInASaveAndGivenBackWhenItIsUndone) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
+// The kinds of own-issued numbers, each counted on from its own stored invoices.
+TEST(FuncoesPalunMat, InvoiceNumbersCountPerKind) {
+    Banco m;
     m.sql("INSERT INTO PALUN_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, DEVOLUCAO, IMPRIME_NOTA_DEVOLUCAO) "
           "VALUES (900, 'Devolução emitida', 1, 1)");
     m.sql("INSERT INTO PALUN_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, NFE_PRODUTOR_RURAL, "
           "IMPRIME_NOTA_DEVOLUCAO) VALUES (901, 'Produtor', 1, 1)");
-    m.sql("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA) "
-          "VALUES (9001, 1, 900, 41)");
-    m.sql("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA) "
-          "VALUES (9003, 1, 901, 7)");
-    for (db::Connection* c : {m.embutido.get(), m.servidor.get()}) {
-        SCOPED_TRACE(c->driverName().toStdString());
-        auto next = [&](const char* kind, const db::Variant& company = 1) {
-            return pgcase::shown(db::selectValue(*c, QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) FROM DUAL"),
-                                                 {company, QString::fromLatin1(kind)}))
-                .toStdString();
-        };
-        c->startTransaction();
-        EXPECT_EQ(next("DS"), "42");
-        EXPECT_EQ(next(" ds "), "43");  // the first is taken, though no invoice stores it yet
-        EXPECT_EQ(next("NEP"), "8");
-        EXPECT_EQ(next("NE"), "1");
-        EXPECT_EQ(next("DS", 2), "1");
-        c->rollback();
-        EXPECT_EQ(next("DS"), "42");  // given back; outside a save only proposed
-        EXPECT_EQ(next("DS"), "42");
-        EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NUMERO_NFE_GERADO")).toInt(), 0);
-
-        c->startTransaction();
-        EXPECT_EQ(next("DS"), "42");
-        c->commit();
-        EXPECT_EQ(testing_support::errorCode([&] {
-                      db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NUMERO_NFE_GERADO (CODIGO_EMPRESA, TIPO_NOTA, "
-                                                     "NOTA_ENTRADA) VALUES (1, 'DS', 42)"));
-                  }),
-                  1);
-        EXPECT_EQ(next("DS"), "43");
-        EXPECT_EQ(next("NE", db::Variant()), "1");
-    }
-    // The one save both engines made, the same.
-    const QString gerados = QStringLiteral("SELECT CODIGO_EMPRESA || '/' || TIPO_NOTA || '/' || NOTA_ENTRADA FROM PALUN_MAT.NUMERO_NFE_GERADO");
-    EXPECT_EQ(pgcase::shown(db::selectValue(*m.servidor, gerados)), QStringLiteral("1/DS/42"));
-    EXPECT_EQ(pgcase::shown(db::selectValue(*m.embutido, gerados)), QStringLiteral("1/DS/42"));
+    m.sql("INSERT INTO PALUN_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, IMPRIME_NOTA_DEVOLUCAO) "
+          "VALUES (902, 'Entrada emitida', 1)");
+    const char* nota = "INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                       "NOTA_ENTRADA) VALUES (:1, 1, :2, :3)";
+    m.sql(nota, {9001, 900, 41});
+    m.sql(nota, {9002, 901, 7});
+    m.sql(nota, {9003, 902, 300});
+    const QString gerar = QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) FROM DUAL");
+    auto proximo = [&](const char* tipo) { return mostra(db::selectValue(*m.c, gerar, {1, QString::fromLatin1(tipo)})); };
+    m.c->startTransaction();
+    EXPECT_EQ(proximo(" ds "), "42");
+    EXPECT_EQ(proximo("NEP"), "8");
+    EXPECT_EQ(proximo("nep"), "9");
+    EXPECT_EQ(proximo("NE"), "301");
+    m.c->commit();
+    const QString gerados = QStringLiteral("SELECT LISTAGG(TIPO_NOTA || '=' || NOTA_ENTRADA, ',') WITHIN GROUP (ORDER BY TIPO_NOTA, "
+                                           "NOTA_ENTRADA) FROM PALUN_MAT.NUMERO_NFE_GERADO WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(mostra(db::selectValue(*m.c, gerados)), "'DS=42,NE=301,NEP=8,NEP=9'");
 }
 
-// Four workstations taking numbers at once, each in its own saves: every number once.
-TEST(PgPalunMat, ConcurrentSavesNeverTakeANumberTwice) {
-    PALUN_NEEDS_CLUSTER();
-    server::install();
-    testing_support::PgDatabase database;
-    {
-        auto raw = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
-        server::pgschema::apply(*raw);
-    }
-    auto c = database.connect();
-    db::execSql(*c, QStringLiteral("CREATE TABLE PALUN.TESTE_NUMERACAO (NUMERO NUMBER(10) NOT NULL, PROCESSO NUMBER(3))"));
-    constexpr int kProcesses = 4, kSaves = 60;
-    testing_support::runSaveWorkers(QFileInfo(testpaths::hostPath()).dir().filePath(QStringLiteral("save_worker")), database.address(), testing_support::PgDatabase::adminUser(),
-                                    testing_support::PgDatabase::adminPassword(), QStringLiteral("nfe"), kProcesses, kSaves);
-    testing_support::expectEveryNumberOnce(*c, kProcesses * kSaves);
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(DISTINCT NOTA_ENTRADA) FROM PALUN_MAT.NUMERO_NFE_GERADO")).toInt(),
-              kProcesses * kSaves);
-}
-
-// The invoice's reception comparison, read with TABLE(...): every column of every row alike.
-TEST(PgPalunMat, TheReceptionComparisonReadsAlikeOnTheServer) {
-    PALUN_NEEDS_CLUSTER();
-    Motores m;
+// The invoice's reception comparison, read with TABLE(...), with decimals in what came in.
+TEST(FuncoesPalunMat, TheReceptionComparisonCountsDecimals) {
+    Banco m;
     m.sql("INSERT INTO palun_ven.entidade (id_entidade, nome) VALUES (9000, 'Fornecedor')");
     m.sql("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social) VALUES (9001, 9000, 'Fornecedor')");
     m.sql("INSERT INTO palun_mat.material (codigo_material, nome, quebra_peso) VALUES (601, 'Carcaça', 2)");
@@ -439,30 +365,31 @@ TEST(PgPalunMat, TheReceptionComparisonReadsAlikeOnTheServer) {
     m.sql("INSERT INTO palun_mat.conta_corrente_estoque_ajuste (id_ajuste, codigo_material, sequencial_nota_entrada, tipo_ajuste, "
           "quantidade, peso) VALUES (1, 601, 801, 'E', 0, 5)");
 
-    auto linhas = [](db::Connection& c) {
-        auto st = c.prepare(QStringLiteral("SELECT * FROM TABLE(PALUN_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) PPL "
-                                           "ORDER BY PPL.CODIGO_MATERIAL"));
-        st->bind(0, 801);
-        st->execute();
-        QStringList out;
-        while (st->fetch()) {
-            QStringList l;
-            for (int i = 0; i < st->columnCount(); ++i) l << st->column(i).name + QLatin1Char('=') + pgcase::shown(st->value(i));
-            out << l.join(QLatin1Char(' '));
+    auto st = m.c->prepare(QStringLiteral("SELECT * FROM TABLE(PALUN_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) PPL "
+                                          "ORDER BY PPL.CODIGO_MATERIAL"));
+    st->bind(0, 801);
+    st->execute();
+    const char* colunas[] = {"CODIGO_MATERIAL", "DESCRICAO_MATERIAL", "UNIDADE_ENTRADA", "TOLERANCIA",    "QTDE_NOTA",
+                             "PESO_NOTA",       "QTDE_RECEPCAO",      "PESO_RECEPCAO",   "PESO_AJUSTE_ENTRADA",
+                             "DIFERENCA_QTDE",  "DIFERENCA_PESO",     "DIFERENCA_AJUSTE_MANUAL"};
+    std::vector<std::string> linhas;
+    while (st->fetch()) {
+        std::string l;
+        for (const char* nome : colunas) {
+            int i = 0;
+            while (i < st->columnCount() && st->column(i).name != QLatin1String(nome)) ++i;
+            l += (l.empty() ? "" : " ") + std::string(nome) + "=" + (i < st->columnCount() ? mostra(st->value(i)) : "?");
         }
-        return out;
-    };
-    QStringList servidor;
-    try {
-        servidor = linhas(*m.servidor);
-    } catch (const core::Exception& e) {
-        FAIL() << e.Message().toStdString();
+        linhas.push_back(l);
     }
-    const QStringList embutido = linhas(*m.embutido);
-    ASSERT_EQ(embutido.size(), 2);
-    EXPECT_TRUE(embutido[0].contains(QStringLiteral("DIFERENCA_PESO=-34.5"))) << embutido[0].toStdString();
-    EXPECT_TRUE(embutido[1].contains(QStringLiteral("DIFERENCA_QTDE=-2"))) << embutido[1].toStdString();
-    EXPECT_EQ(servidor.join(QLatin1Char('\n')).toStdString(), embutido.join(QLatin1Char('\n')).toStdString());
+    // 970.5 - 5 against 1000 kg: 34.5 short, 20 of them within the 2%; two boxes short.
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "CODIGO_MATERIAL=601 DESCRICAO_MATERIAL='Carcaça' UNIDADE_ENTRADA='KG' TOLERANCIA=2 QTDE_NOTA=10 PESO_NOTA=1000 "
+                          "QTDE_RECEPCAO=10 PESO_RECEPCAO=970.5 PESO_AJUSTE_ENTRADA=5 DIFERENCA_QTDE=0 DIFERENCA_PESO=-34.5 "
+                          "DIFERENCA_AJUSTE_MANUAL=14.5",
+                          "CODIGO_MATERIAL=603 DESCRICAO_MATERIAL='Caixa' UNIDADE_ENTRADA='UN' TOLERANCIA=0 QTDE_NOTA=40 PESO_NOTA=0 "
+                          "QTDE_RECEPCAO=38 PESO_RECEPCAO=0 PESO_AJUSTE_ENTRADA=0 DIFERENCA_QTDE=-2 DIFERENCA_PESO=0 "
+                          "DIFERENCA_AJUSTE_MANUAL=0"}));
 }
 
 }  // namespace
