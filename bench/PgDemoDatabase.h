@@ -10,6 +10,7 @@
 #include "server/Server.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -38,6 +39,12 @@ struct PgDemoDatabase {
         conn = server::openSession(address, QStringLiteral("PALUN"), QStringLiteral("bench-palun"));
         base = std::make_unique<db::Database>(name);
         base->attach(conn.get());
+    }
+    // What autovacuum does between a user's saves: the tables' dead rows cleared and their
+    // statistics brought up to date ("palun_mat.\"ITEM_ENTRADA\"", ...; none: the whole database).
+    void vacuum(const QStringList& tables = {}) const {
+        db::postgres::PostgresConnection::open(address, QString(), password)
+            ->execRaw(("VACUUM ANALYZE " + tables.join(QStringLiteral(", "))).toStdString());
     }
     ~PgDemoDatabase() {
         if (database.isEmpty()) return;

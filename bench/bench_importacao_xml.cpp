@@ -279,6 +279,7 @@ struct BancoPostgres : PgDemoDatabase {
     BancoPostgres() {
         if (!conn) return;
         cadastra(*conn);
+        vacuum();
         contadora = std::make_unique<Contadora>(*conn);
     }
 };
