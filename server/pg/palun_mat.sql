@@ -383,7 +383,7 @@ BEGIN
     IF v_serie = '' THEN
         v_serie := '1';
     END IF;
-    v_chave := palun_mat.zeros(CAST(COALESCE(palun.codigo_uf_ibge(v_uf), 0) AS text), 2)
+    v_chave := palun_mat.zeros(COALESCE(CAST(palun.codigo_uf_ibge(v_uf) AS text), '0'), 2)
           || COALESCE(to_char(v_emissao, 'YYMM'), '9912')  -- no date: the client's day zero, 30/12/1899
           || palun_mat.zeros(palun_mat.so_digitos(v_cnpj), 14) || v_modelo || palun_mat.zeros(v_serie, 3)
           || palun_mat.zeros(CAST(round(v_numero) AS text), 9) || '1'
