@@ -7,6 +7,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "server/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,27 @@ TEST(FuncoesPalunMat, TheReceptionComparisonCountsDecimals) {
                           "CODIGO_MATERIAL=603 DESCRICAO_MATERIAL='Caixa' UNIDADE_ENTRADA='UN' TOLERANCIA=0 QTDE_NOTA=40 PESO_NOTA=0 "
                           "QTDE_RECEPCAO=38 PESO_RECEPCAO=0 PESO_AJUSTE_ENTRADA=0 DIFERENCA_QTDE=-2 DIFERENCA_PESO=0 "
                           "DIFERENCA_AJUSTE_MANUAL=0"}));
+}
+
+// Each PALUN_MAT function the client registers has its function on the server, by the name the
+// dialect gives it and with as many arguments.
+TEST(FuncoesPalunMat, EveryFunctionOfTheSchemaIsOnTheServer) {
+    if (!testing_support::onPostgres()) GTEST_SKIP() << "the server's own functions are PostgreSQL's";
+    Banco m;
+    int vistas = 0;
+    for (const auto& f : server::Registry::instance().functions()) {
+        if (f.name.section(QLatin1Char('.'), 0, 0) != QLatin1String("PALUN_MAT")) continue;
+        SCOPED_TRACE(f.name.toStdString());
+        ++vistas;
+        const QString nome = f.name.section(QLatin1Char('.'), 1).replace(QLatin1Char('.'), QLatin1String("__")).toLower();
+        EXPECT_EQ(mostra(db::selectValue(*m.c,
+                                         QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
+                                                        "ON n.oid = p.pronamespace WHERE n.nspname = 'palun_mat' AND p.proname = :1 "
+                                                        "AND p.pronargs = :2"),
+                                         {nome, f.argCount})),
+                  "1");
+    }
+    EXPECT_GE(vistas, 26);
 }
 
 }  // namespace
