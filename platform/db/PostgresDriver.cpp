@@ -297,11 +297,13 @@ bool conflicts(const Variant& v, Oid inferred) {
 
 class PgStatement : public Statement, public PgCursor {
 public:
-    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr)
+    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr,
+                std::optional<RuledWrite> ruled = std::nullopt)
         : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
+        ruled_ = std::move(ruled);
     }
     ~PgStatement() override {
         if (*connOpen_) closeCursor();
@@ -317,6 +319,7 @@ public:
         // Anything but a query may change what the action's reads answered, and so may a query
         // calling a routine that writes (counted again when its rows have come).
         if (!isSelect() || writes_) noteWrite();
+        if (!isSelect() || writes_ || tr_->sql.find(" FOR UPDATE") != std::string::npos) conn_.beforeWrite();
         conn_.syncSettings();
         closeCursor();
         rows_ = 0;
@@ -366,6 +369,7 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        RuleTransaction own(conn_, ruled_.has_value());
         conn_.guarded([&] {
             // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
             // long; outside one the statement commits by itself and its rows come at once.
@@ -392,12 +396,17 @@ public:
                 open_ = true;
                 fetchBatch(kFirstBatch);
             } else {
-                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
+                const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
+                Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
                 if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
                 rows_ = std::atoi(PQcmdTuples(r.get()));
+                if (ruled_)
+                    ruled_->run(conn_, PQntuples(r.get()),
+                                [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
             }
         });
+        own.commit();
         executed_ = true;
         if (writes_) noteWrite();
     }
@@ -568,6 +577,7 @@ private:
         if (dropRows) batch_.reset();
     }
 
+    std::optional<RuledWrite> ruled_;
     PostgresConnection& conn_;
     std::shared_ptr<const bool> connOpen_;
     std::shared_ptr<const dialect::Translation> tr_;
@@ -843,6 +853,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     case dialect::StatementKind::LockTable: {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
+            beforeWrite();
             if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
             guarded([&] { execRaw(text); });
         });
@@ -855,7 +866,10 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
             serverHooks().setRole(*this, role, password);
         });
     }
-    default: return std::make_unique<PgStatement>(*this, std::move(tr));
+    default: {
+        auto ruled = rulesOn_ && tr->kind == dialect::StatementKind::Dml ? RuledWrite::of(sql) : std::nullopt;
+        return std::make_unique<PgStatement>(*this, std::move(tr), std::move(ruled));
+    }
     }
 }
 
@@ -882,20 +896,38 @@ void PostgresConnection::begin() {
         throw;
     }
     clientTransaction_ = true;
+    readFirst_ = false;
+}
+
+void PostgresConnection::beginRead() {
+    if (clientTransaction_) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    clientTransaction_ = true;
+    readFirst_ = true;
+}
+
+void PostgresConnection::beforeWrite() {
+    // What it read may have changed since: another session may have written without waiting for it.
+    if (readFirst_)
+        throw core::EDatabaseError(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
 }
 
 void PostgresConnection::startTransaction() { begin(); }
+
+void PostgresConnection::startReadTransaction() { beginRead(); }
 
 void PostgresConnection::commit() {
     drainCursors(false);  // a cursor of locked rows ends with the transaction
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
     clientTransaction_ = false;
+    readFirst_ = false;
 }
 
 void PostgresConnection::rollback() {
     drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    readFirst_ = false;
     // The server undid the settings sent inside the transaction.
     for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
@@ -932,15 +964,15 @@ void PostgresConnection::syncSettings() {
 }
 
 void PostgresConnection::serverCommit() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     commit();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 void PostgresConnection::serverRollback() {
-    const bool reopen = clientTransaction_;
+    const bool reopen = clientTransaction_, reading = readFirst_;
     rollback();
-    if (reopen) begin();
+    if (reopen) reading ? beginRead() : begin();
 }
 
 }  // namespace db::postgres

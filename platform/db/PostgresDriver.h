@@ -8,6 +8,7 @@
 // through a server-side cursor, a batch at a time.
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgRules.h"
 
 #include <functional>
 #include <map>
@@ -47,6 +48,10 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
     void startTransaction() override;
+    // Without the writer lock: a unit of work that only reads never waits for another session's
+    // transaction. Its first write or lock fails with ORA-00054 (beforeWrite), so that the unit
+    // runs again whole in a transaction of startTransaction().
+    void startReadTransaction() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return clientTransaction_; }
@@ -70,6 +75,9 @@ public:
     // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
     [[noreturn]] void raise(pg_result* failed, const QString& context = {});
 
+    // Before a statement that writes or locks rows: refused (ORA-00054) in a read-first transaction.
+    void beforeWrite();
+
     // Each statement of a client transaction runs inside a savepoint, so that a failed one
     // leaves the transaction as it was before it, as on the Oracle server.
     void guarded(const std::function<void()>& run);
@@ -88,18 +96,28 @@ public:
     // False once the connection closed: a statement that outlives it only frees its own.
     std::shared_ptr<const bool> openFlag() const { return open_; }
 
+    // The server's rules run for each row a write changes (PgRules.h); on by default, the schema
+    // scripts run without them.
+    void setRulesEnabled(bool on) { rulesOn_ = on; }
+    // Runs one rule for one event ('I', 'U', 'D') unless it runs for that event on this session already.
+    void runRule(const void* rule, char event, const std::function<void()>& run);
+
 private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
     void drainCursors(bool all);
     void begin();
+    void beginRead();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
+    bool readFirst_ = false;  // the client transaction holds no writer lock yet
     std::vector<PgCursor*> cursors_;
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
+    bool rulesOn_ = true;
+    std::vector<std::pair<const void*, char>> runningRules_;
 };
 
 class PgCursor {
