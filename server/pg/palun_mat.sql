@@ -1,27 +1,28 @@
 -- PALUN_MAT: the functions the statements call inside SQL (invoices, items, orders, stock),
--- with the results and refusals of the embedded engine's routines of the same names.
+-- with the results and refusals of the embedded engine's routines of the same names. Each reads
+-- the server's own functions only (search_path pg_catalog), whatever the session's path holds.
 
 -- A value rounded as the client rounds a double: its shortest decimal, then halves away from zero.
 CREATE OR REPLACE FUNCTION palun_mat.arredonda_como_cliente(p_valor double precision, p_casas integer) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT AS $$
+LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog AS $$
     SELECT trim_scale(round(CAST(CAST(p_valor AS text) AS numeric), p_casas))
 $$;
 
 -- The digits of a text, in order ('' for Null).
 CREATE OR REPLACE FUNCTION palun_mat.so_digitos(p_texto text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT regexp_replace(COALESCE(p_texto, ''), '[^0-9]', '', 'g')
 $$;
 
 -- The last n characters of a text, zeros on the left up to n.
 CREATE OR REPLACE FUNCTION palun_mat.zeros(p_texto text, p_n integer) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT lpad(right(COALESCE(p_texto, ''), p_n), p_n, '0')
 $$;
 
 -- The modulo-11 check digit of an access key: weights 2 to 9 from the right, a remainder of 0 or 1 gives 0.
 CREATE OR REPLACE FUNCTION palun_mat.digito_chave(p_chave text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog AS $$
 DECLARE
     v_soma integer := 0;
     v_peso integer := 2;
@@ -37,13 +38,13 @@ END $$;
 
 -- A text trimmed of white space at both ends, as the client trims it.
 CREATE OR REPLACE FUNCTION palun_mat.aparado(p_texto text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog AS $$
     SELECT btrim(COALESCE(p_texto, ''), E' \t\n\r\f\v')
 $$;
 
 -- SITUACAO_FORNECEDOR(supplier): 'B' for a blocked supplier, else its SITUACAO; Null when unknown.
 CREATE OR REPLACE FUNCTION palun_mat.situacao_fornecedor(p_fornecedor numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT CASE WHEN COALESCE(f.bloqueado, 0) = 1 THEN 'B' ELSE f.situacao END
       FROM palun_mat."FORNECEDOR" f WHERE f.codigo_fornecedor = p_fornecedor LIMIT 1
 $$;
@@ -51,7 +52,7 @@ $$;
 -- CUSTO_MEDIO(material, date, company): the quantity-weighted mean cost over the company's active
 -- stock rows (warehouses of no company count for every company); 0 without quantity.
 CREATE OR REPLACE FUNCTION palun_mat.custo_medio(p_material numeric, p_data timestamp, p_empresa numeric) RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_custo numeric;
 BEGIN
@@ -67,7 +68,7 @@ END $$;
 -- retained ST of items without ST of their own; 0 without items.
 CREATE OR REPLACE FUNCTION palun_mat.calcula_valor_unitario(p_nota numeric, p_material numeric, p_desconto numeric, p_total numeric)
 RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_parte double precision := CASE WHEN COALESCE(p_total, 0) > 0
                                    THEN CAST(COALESCE(p_desconto, 0) AS double precision) / CAST(p_total AS double precision) ELSE 0 END;
@@ -87,7 +88,7 @@ END $$;
 -- How many stock units one unit holds: 1 for the material's own unit, else its conversion factor;
 -- Null for no conversion or an unknown material.
 CREATE OR REPLACE FUNCTION palun_mat.fator_conversao(p_material numeric, p_unidade text) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT CASE WHEN upper(m.codigo_unidade_medida) = upper(p_unidade) THEN 1
                 ELSE (SELECT c.fator_conversao FROM palun_mat."CONVERSAO_UNIDADE" c
                        WHERE c.codigo_material = m.codigo_material AND upper(c.codigo_unidade_medida) = upper(p_unidade) LIMIT 1) END
@@ -96,7 +97,7 @@ $$;
 
 -- F_FATOR_CONVERSAO_COMPRA(material, unit): the factor; a unit without conversion is refused.
 CREATE OR REPLACE FUNCTION palun_mat.f_fator_conversao_compra(p_material numeric, p_unidade varchar) RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_fator numeric := palun_mat.fator_conversao(p_material, p_unidade);
 BEGIN
@@ -111,7 +112,7 @@ END $$;
 -- material's stock unit; 0 for a Null quantity or unit, an unknown material or unit.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_conta_corrente_estoque__quantidade_convertida(p_material numeric, p_quantidade numeric,
                                                                                       p_unidade varchar) RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_fator numeric;
 BEGIN
@@ -128,7 +129,7 @@ END $$;
 -- F_UNIDADE_COMPRA(invoice, material): the unit of an item of that material on the invoice, else
 -- the material's own unit; Null for an unknown material.
 CREATE OR REPLACE FUNCTION palun_mat.f_unidade_compra(p_nota numeric, p_material numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT COALESCE(
         (SELECT MIN(i.codigo_unidade_medida) FROM palun_mat."ITEM_ENTRADA" i
           WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_material = p_material),
@@ -141,7 +142,7 @@ $$;
 -- NUMERO_NFE_GERADO, under a lock of the company and kind, so that no two saves take it; outside
 -- one it is only proposed. A Null company gets 1 and records nothing.
 CREATE OR REPLACE FUNCTION palun_mat.gerar_numero_nfe(p_empresa numeric, p_tipo_nota varchar) RETURNS numeric
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog AS $$
 DECLARE
     v_tipo text := upper(palun_mat.aparado(p_tipo_nota));
     v_armazenada numeric;
@@ -180,7 +181,7 @@ END $$;
 
 -- NATUREZA_DEVOLUCAO(invoice): the nature of operation of the invoice's first item that has one.
 CREATE OR REPLACE FUNCTION palun_mat.natureza_devolucao(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT i.codigo_natureza_operacao FROM palun_mat."ITEM_ENTRADA" i
      WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_natureza_operacao IS NOT NULL
      ORDER BY i.sequencial_item_entrada LIMIT 1
@@ -188,49 +189,49 @@ $$;
 
 -- F_NATUREZA_OPERACAO(invoice): the CFOP of that nature.
 CREATE OR REPLACE FUNCTION palun_mat.f_natureza_operacao(p_nota numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT MIN(o.cfop) FROM palun_mat."NATUREZA_OPERACAO" o
      WHERE o.codigo_natureza_operacao = palun_mat.natureza_devolucao(p_nota)
 $$;
 
 -- The printed invoice's sums of its items' ICMS base, ICMS and IPI, and their highest ICMS rate.
 CREATE OR REPLACE FUNCTION palun_mat.f_base_icms(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT COALESCE(SUM(i.base_calculo_icms), 0) FROM palun_mat."ITEM_ENTRADA" i WHERE i.sequencial_nota_entrada = p_nota
 $$;
 CREATE OR REPLACE FUNCTION palun_mat.f_valor_icms(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT COALESCE(SUM(i.valor_icms_nfe), 0) FROM palun_mat."ITEM_ENTRADA" i WHERE i.sequencial_nota_entrada = p_nota
 $$;
 CREATE OR REPLACE FUNCTION palun_mat.f_valor_ipi(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT COALESCE(SUM(i.valor_ipi_nfe), 0) FROM palun_mat."ITEM_ENTRADA" i WHERE i.sequencial_nota_entrada = p_nota
 $$;
 CREATE OR REPLACE FUNCTION palun_mat.f_aliquota_icms(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT trim_scale(COALESCE(MAX(i.icms), 0)) FROM palun_mat."ITEM_ENTRADA" i WHERE i.sequencial_nota_entrada = p_nota
 $$;
 
 -- F_EMPENHO_SOLICITACAO(order number, order year): the order's budget line.
 CREATE OR REPLACE FUNCTION palun_mat.f_empenho_solicitacao(p_numero numeric, p_ano numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT MAX(o.codigo_empenho) FROM palun_mat."ORDEM_COMPRA" o WHERE o.numero_ordem_compra = p_numero AND o.ano_ordem_compra = p_ano
 $$;
 
 -- TIPO_ALCADA(year, number), SEQUENCIAL_ALCADA(year, number): the order's approval kind and level.
 CREATE OR REPLACE FUNCTION palun_mat.tipo_alcada(p_ano numeric, p_numero numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT MAX(o.tipo_alcada) FROM palun_mat."ORDEM_COMPRA" o WHERE o.ano_ordem_compra = p_ano AND o.numero_ordem_compra = p_numero
 $$;
 CREATE OR REPLACE FUNCTION palun_mat.sequencial_alcada(p_ano numeric, p_numero numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT MAX(o.sequencial_alcada) FROM palun_mat."ORDEM_COMPRA" o WHERE o.ano_ordem_compra = p_ano AND o.numero_ordem_compra = p_numero
 $$;
 
 -- PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(invoice): the orders delivered on it,
 -- "year/number" (else the order's key), joined by ", "; Null without orders.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_ordem_compra_entregue__concatena_ordem_compra(p_nota numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT NULLIF(string_agg(
                CASE WHEN COALESCE(o.ano_ordem_compra, 0) <> 0 AND COALESCE(o.numero_ordem_compra, 0) <> 0
                     THEN CAST(o.ano_ordem_compra AS text) || '/' || CAST(o.numero_ordem_compra AS text)
@@ -242,7 +243,7 @@ $$;
 -- PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(number, year): the instalments' days joined by "/"
 -- and " DIAS" ("30/60/90 DIAS"); Null without payment forms.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_ordem_compra__concatena_forma_pagamento(p_numero numeric, p_ano numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT string_agg(COALESCE(CAST(f.dias AS text), ''), '/' ORDER BY f.parcela) || ' DIAS'
       FROM palun_mat."ORDEM_COMPRA_FORMA_PAGAMENTO" f WHERE f.numero_ordem_compra = p_numero AND f.ano_ordem_compra = p_ano
 $$;
@@ -250,7 +251,7 @@ $$;
 -- PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(invoice): 1 for a freight category with the supplier's state
 -- other than the company's; else 0.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_item_entrada__calcula_difal_cte(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT CASE WHEN EXISTS (
         SELECT 1 FROM palun_mat."NOTA_ENTRADA" n
           JOIN palun_mat."CATEGORIA_NOTA_ENTRADA" c ON c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
@@ -261,7 +262,7 @@ $$;
 
 -- The DIFAL's calculation form: 'U' (also none) single base, 'D' double base; any other refused.
 CREATE OR REPLACE FUNCTION palun_mat.forma_difal(p_forma varchar) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_f text := upper(palun_mat.aparado(p_forma));
 BEGIN
@@ -279,7 +280,7 @@ END $$;
 CREATE OR REPLACE FUNCTION palun_mat.pkg_item_entrada__calcula_base_dif_aliquota(p_forma varchar, p_mercadoria numeric, p_diferenca numeric,
                                                                                 p_origem numeric, p_interno numeric, p_informada numeric,
                                                                                 p_base numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE AS $$
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_f text := palun_mat.forma_difal(p_forma);
     v_vm double precision := COALESCE(p_mercadoria, 0);
@@ -301,7 +302,7 @@ END $$;
 CREATE OR REPLACE FUNCTION palun_mat.pkg_item_entrada__calcula_valor_dif_aliquota(p_forma varchar, p_mercadoria numeric, p_base numeric,
                                                                                  p_diferenca numeric, p_interno numeric,
                                                                                  p_origem numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE AS $$
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_f text := palun_mat.forma_difal(p_forma);
     v_vm double precision := COALESCE(p_mercadoria, 0);
@@ -318,21 +319,21 @@ END $$;
 
 -- PKG_NOTA_ENTRADA.BUSCA_INSCRICAO(NF-e record): the state registration of the invoice's company.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_nota_entrada__busca_inscricao(p_nota_fiscal numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT MAX(e.inscricao_estadual) FROM palun_mat."NOTA_ENTRADA" n
       JOIN palun_fis."EMPRESA" e ON e.codigo_empresa = n.codigo_empresa WHERE n.id_nota_fiscal = p_nota_fiscal
 $$;
 
 -- PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO: what the session set with SET_NOTA_SUPRIMENTO (Null if nothing).
 CREATE OR REPLACE FUNCTION palun_mat.pkg_nota_entrada__get_nota_suprimento() RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT CAST(NULLIF(current_setting('palun.palun_mat__pkg_nota_entrada__nota_suprimento', true), '') AS numeric)
 $$;
 
 -- PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(invoice): 1 when it refers to other invoices, else 2
 -- when an order delivered with it has a material of a group, else 0.
 CREATE OR REPLACE FUNCTION palun_mat.pkg_nota_entrada__verificanotareferenciada(p_nota numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT CASE
         WHEN EXISTS (SELECT 1 FROM palun_mat."NOTA_ENTRADA_DOCUMENTOS" d
                       WHERE d.sequencial_nota_entrada = p_nota AND d.nota_entrada_relacionada IS NOT NULL) THEN 1
@@ -347,7 +348,7 @@ $$;
 -- exit note ('S'): state, year and month of issue, issuer's CNPJ, model (55 unless the entry
 -- category's), series, number, emission 1, the sequential as code, check digit; Null when unknown.
 CREATE OR REPLACE FUNCTION palun_mat.chave_acesso_nfe(p_sequencial numeric, p_tipo varchar) RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
     v_uf text;
     v_emissao timestamp;
@@ -393,7 +394,7 @@ END $$;
 
 -- CONCATENA_CFOP_ENTRADA(invoice): the distinct operation names of its items, in item order, by "/".
 CREATE OR REPLACE FUNCTION palun_mat.concatena_cfop_entrada(p_nota numeric) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT string_agg(x.nome, '/' ORDER BY x.primeiro)
       FROM (SELECT palun_mat.aparado(COALESCE(o.nome, o.descricao)) nome, MIN(i.sequencial_item_entrada) primeiro
               FROM palun_mat."ITEM_ENTRADA" i
