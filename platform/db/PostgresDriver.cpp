@@ -4,7 +4,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
+#include "platform/db/DataSetRows.h"
 #include "platform/db/ReadScope.h"
+#include "platform/db/RowSlots.h"
 #include "platform/db/ServerHooks.h"
 
 #include <QRegularExpression>
@@ -233,34 +235,87 @@ ColumnInfo columnOf(const PGresult* r, int i) {
     return c;
 }
 
-Variant valueOf(const PGresult* r, int row, int col, Oid type) {
-    if (PQgetisnull(r, row, col)) return Variant();
+// A column's value written into a caller's row slot (a QVariant, in place) or a dataset cell.
+void putNull(Variant& slot) { rowslot::putNull(slot); }
+void putBool(Variant& slot, bool v) { rowslot::put(slot, v); }
+void putInteger(Variant& slot, qint64 v) { rowslot::put(slot, qlonglong(v)); }
+void putNumber(Variant& slot, double v) { rowslot::put(slot, v); }
+void putDate(Variant& slot, core::TDateTime v) { rowslot::put(slot, v); }
+void putBytes(Variant& slot, QByteArray&& v) { slot = std::move(v); }
+void putText(Variant& slot, const char* v, int len) { rowslot::putText(slot, v, len); }
+
+void putNull(Cell& c) { c.clear(); }
+void putBool(Cell& c, bool v) { c.set(Variant(v)); }
+void putInteger(Cell& c, qint64 v) { c.setInteger(v); }
+void putNumber(Cell& c, double v) { c.setNumber(v); }
+void putDate(Cell& c, core::TDateTime v) { c.setDate(v.value); }
+void putBytes(Cell& c, QByteArray&& v) { c.setBytes(std::move(v)); }
+void putText(Cell& c, const char* v, int len) { c.setText(fromUtf8(v, len)); }
+
+constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A numeric as the server writes it ([-]digits[.digits], NaN, Infinity): an integer when it has
+// no point and at most 18 characters, else a double. Up to 15 digits the double is one
+// division of two exact values, which rounds as strtod does.
+template <class Out>
+void putNumeric(Out& out, const char* v, int len) {
+    const char* p = v;
+    const char* end = v + len;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    quint64 mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (digits < 19) mantissa = mantissa * 10 + quint64(*p - '0');
+            ++digits;
+            scale += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p == end && digits > 0) {
+        if (!point && len <= 18) return putInteger(out, negative ? -qint64(mantissa) : qint64(mantissa));
+        if (digits <= 15) {
+            const double d = double(mantissa) / kPowersOf10[scale];
+            return putNumber(out, negative ? -d : d);
+        }
+    }
+    putNumber(out, std::strtod(v, nullptr));
+}
+
+template <class Out>
+void readValue(const PGresult* r, int row, int col, Oid type, Out& out) {
+    if (PQgetisnull(r, row, col)) return putNull(out);
     const char* v = PQgetvalue(r, row, col);
     const int len = PQgetlength(r, row, col);
     switch (type) {
-    case kBool: return Variant(*v == 't');
-    case kInt2: case kInt4: case kInt8: case kOid: return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
-    case kNumeric: {
-        const bool integral = len <= 18 && !std::strpbrk(v, ".eEN");
-        if (integral) return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
-        return Variant(std::strtod(v, nullptr));
-    }
-    case kFloat4: case kFloat8: return Variant(std::strtod(v, nullptr));
-    case kDate: case kTimestamp: case kTimestampTz:
-        return QVariant::fromValue(parseTimestamp(v));
+    case kBool: return putBool(out, *v == 't');
+    case kInt2: case kInt4: case kInt8: case kOid: return putInteger(out, std::strtoll(v, nullptr, 10));
+    case kNumeric: return putNumeric(out, v, len);
+    case kFloat4: case kFloat8: return putNumber(out, std::strtod(v, nullptr));
+    case kDate: case kTimestamp: case kTimestampTz: return putDate(out, parseTimestamp(v));
     case kBytea: {
         size_t n = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+        QByteArray copy(reinterpret_cast<const char*>(bytes), qsizetype(n));
         PQfreemem(bytes);
-        return out;
+        return putBytes(out, std::move(copy));
     }
-    default: {
-        QString s = QString::fromUtf8(v, len);
-        if (s.isEmpty()) return Variant();  // '' is Null
-        return s;
+    default:
+        if (len == 0) return putNull(out);  // '' is Null
+        return putText(out, v, len);
     }
-    }
+}
+
+Variant valueOf(const PGresult* r, int row, int col, Oid type) {
+    Variant v;
+    readValue(r, row, col, type, v);
+    return v;
 }
 
 // The type a value is bound as when the server could not tell from the text (0: let it infer).
@@ -313,10 +368,15 @@ public:
     }
 
     void execute() override {
+        // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
+        // long; outside one the statement commits by itself and its rows come at once.
+        const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
+        const bool reads = isSelect() && !locks;
         // Anything but a query may change what the action's reads answered.
         if (!isSelect()) noteWrite();
+        if (!reads) conn_.endReads();
         conn_.syncSettings();
-        closeCursor();
+        closeCursor(true, reads);
         rows_ = 0;
         drained_ = false;
         kept_.clear();
@@ -364,10 +424,8 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        if (reads) conn_.beginReads();
         conn_.guarded([&] {
-            // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
-            // long; outside one the statement commits by itself and its rows come at once.
-            const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
             if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
@@ -388,7 +446,7 @@ public:
                 }
                 conn_.cursorOpened(this);
                 open_ = true;
-                fetchBatch(kFirstBatch);
+                fetchBatch(kFirstBatch, false);
             } else {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
@@ -429,6 +487,28 @@ public:
         if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
         if (drained_) return kept_[current_][col];
         return valueOf(batch_.get(), row_, col, oids_[col]);
+    }
+
+    void readRow(Variant* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i] = Variant();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            for (int i = 0; i < n; ++i) readValue(batch_.get(), row_, i, oids_[i], row[i]);
+        }
+    }
+
+    void readCells(Cell* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i].clear();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i].set(kept_[current_][i]);
+        } else {
+            for (int i = 0; i < n; ++i) readValue(batch_.get(), row_, i, oids_[i], row[i]);
+        }
     }
 
     int rowsAffected() const override { return rows_; }
@@ -535,14 +615,29 @@ private:
         }
     }
 
-    void fetchBatch(int size) {
+    void aheadRead(pg_result* reply) override {
+        ahead_.reset(reply);
+        aheadAsked_ = false;
+    }
+
+    // guard: false when the caller runs it guarded already.
+    void fetchBatch(int size, bool guard = true) {
         const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
         Result r;
-        try {
-            conn_.guarded([&] {
+        auto run = [&] {
+            if (aheadAsked_) conn_.handle();  // collects the batch read ahead
+            if (ahead_) {
+                r = std::move(ahead_);
+            } else {
                 r.reset(PQexec(conn_.handle(), sql.c_str()));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-            });
+            }
+            if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+        };
+        try {
+            if (guard && !aheadAsked_ && !ahead_)
+                conn_.guarded(run, this);
+            else
+                run();  // a batch read ahead had its own guard
         } catch (...) {
             closeCursor();
             throw;
@@ -551,16 +646,23 @@ private:
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
-        if (got < size) closeCursor(false);
+        if (got < size) {
+            closeCursor(false);
+        } else if (size == kBatch) {
+            // A list read past its first batch: the server makes the next one while this one is read.
+            conn_.readAhead(this, sql);
+            aheadAsked_ = true;
+        }
     }
 
-    void closeCursor(bool dropRows = true) {
+    // keepReads: the statement opens its next cursor at once, in the same read transaction.
+    void closeCursor(bool dropRows = true, bool keepReads = false) {
         if (open_) {
             open_ = false;
-            conn_.cursorClosed(this);
-            const std::string sql = "CLOSE " + cursor_;
-            Result r(PQexec(conn_.handle(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+            conn_.closeCursor(this, cursor_, keepReads);
         }
+        ahead_.reset();
+        aheadAsked_ = false;
         if (dropRows) batch_.reset();
     }
 
@@ -574,6 +676,8 @@ private:
     std::vector<Oid> oids_;
     std::string cursor_;
     Result batch_;
+    Result ahead_;  // the next batch, read ahead
+    bool aheadAsked_ = false;
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
     std::vector<std::vector<Variant>> kept_;
@@ -671,17 +775,92 @@ PostgresConnection::~PostgresConnection() {
 }
 
 // Inside a transaction (the client's, or one a LOCK TABLE opened) a failed statement would
-// leave the whole transaction unusable: each runs inside a savepoint instead.
-void PostgresConnection::guarded(const std::function<void()>& run) {
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return run();
-    execRaw("SAVEPOINT palun_statement");
+// leave the whole transaction unusable: each runs inside a savepoint instead. The driver's read
+// transaction without another cursor has nothing to keep: a failure ends it.
+void PostgresConnection::guarded(const std::function<void()>& run, const PgCursor* self) {
+    if (PQtransactionStatus(live()) != PQTRANS_INTRANS) return run();
+    if (reads_ && !othersInReads(self)) {
+        try {
+            run();
+        } catch (...) {
+            abandonReads();
+            throw;
+        }
+        return;
+    }
+    send("SAVEPOINT palun_statement");
     try {
         run();
     } catch (...) {
-        Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
         throw;
     }
-    execRaw("RELEASE SAVEPOINT palun_statement");
+    send("RELEASE SAVEPOINT palun_statement");
+}
+
+pg_conn* PostgresConnection::live() {
+    settle();
+    return conn_;
+}
+
+void PostgresConnection::readAhead(PgCursor* cursor, const std::string& fetch) {
+    pg_conn* c = live();
+    const bool guard = PQtransactionStatus(c) == PQTRANS_INTRANS && !(reads_ && !othersInReads(cursor));
+    const std::string sql = guard ? "SAVEPOINT palun_statement; " + fetch + "; RELEASE SAVEPOINT palun_statement" : fetch;
+    if (PQsendQuery(c, sql.c_str())) pending_ = {cursor, guard};
+}
+
+void PostgresConnection::settle() {
+    if (!pending_.cursor) return;
+    const Pending p = std::exchange(pending_, Pending{});
+    Result rows;
+    while (PGresult* r = PQgetResult(conn_)) {
+        if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
+        else PQclear(r);
+    }
+    if (rows && failed(rows.get())) {
+        if (p.guarded) {
+            Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        } else if (reads_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            abandonReads();
+        }
+    }
+    p.cursor->aheadRead(rows.release());
+}
+
+bool PostgresConnection::othersInReads(const PgCursor* self) const {
+    return std::any_of(cursors_.begin(), cursors_.end(),
+                       [&](const OpenCursor& o) { return o.cursor != self && o.transaction == transaction_; });
+}
+
+void PostgresConnection::beginReads() {
+    if (clientTransaction_ || PQtransactionStatus(live()) != PQTRANS_IDLE) return;
+    send("BEGIN ISOLATION LEVEL READ COMMITTED");
+    ++transaction_;
+    reads_ = true;
+}
+
+void PostgresConnection::endReads() {
+    if (!reads_) return;
+    reads_ = false;
+    if (PQtransactionStatus(live()) == PQTRANS_INERROR) {
+        Result undo(PQexec(live(), "ROLLBACK"));
+        settingsUndone();
+        return;
+    }
+    send("COMMIT");
+}
+
+// A failed statement of the read transaction: nothing of it is kept (the cursors it declared
+// are gone with it, the settings sent in it undone).
+void PostgresConnection::abandonReads() {
+    reads_ = false;
+    Result undo(PQexec(live(), "ROLLBACK"));
+    settingsUndone();
+}
+
+void PostgresConnection::settingsUndone() {
+    for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
@@ -754,7 +933,12 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
-    Result r(PQexec(conn_, sql.c_str()));
+    endReads();
+    send(sql);
+}
+
+void PostgresConnection::send(const std::string& sql) {
+    Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
 
@@ -783,8 +967,12 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     case dialect::StatementKind::LockTable: {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
-            if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
-            guarded([&] { execRaw(text); });
+            endReads();
+            if (PQtransactionStatus(live()) == PQTRANS_IDLE) {
+                send("BEGIN");
+                ++transaction_;
+            }
+            guarded([&] { send(text); });
         });
     }
     case dialect::StatementKind::SetRole: {
@@ -799,11 +987,28 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     }
 }
 
-void PostgresConnection::cursorClosed(PgCursor* c) { std::erase(cursors_, c); }
+void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool keepReads) {
+    std::erase_if(cursors_, [c](const OpenCursor& o) { return o.cursor == c; });
+    // In a failed transaction the statement's guard undoes it, the cursor with it.
+    if (PQtransactionStatus(live()) == PQTRANS_INERROR) return;
+    const bool last = reads_ && !keepReads && !othersInReads(nullptr);
+    const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
+    Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+    if (last) {
+        reads_ = false;
+        if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+            Result undo(PQexec(live(), "ROLLBACK"));
+            settingsUndone();
+        }
+    }
+}
 
-void PostgresConnection::drainCursors(bool all) {
-    for (PgCursor* c : std::vector<PgCursor*>(cursors_))
-        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end() && (all || !c->holdable())) c->drain();
+void PostgresConnection::drainCursors(bool rollingBack) {
+    const std::vector<OpenCursor> open = cursors_;
+    for (const OpenCursor& o : open) {
+        const bool still = std::any_of(cursors_.begin(), cursors_.end(), [&](const OpenCursor& x) { return x.cursor == o.cursor; });
+        if (still && (rollingBack ? o.transaction == transaction_ : !o.cursor->holdable())) o.cursor->drain();
+    }
 }
 
 // The transaction lock the embedded engine's write lock stands for: one client transaction
@@ -813,12 +1018,18 @@ constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(1346456661)"; 
 
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
-    // A LOCK TABLE outside a transaction opened one already: it becomes the client's.
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
+    noteWrite();
+    // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
+    // driver's read transaction is committed first, in the same round trip.
+    if (reads_ || PQtransactionStatus(live()) == PQTRANS_IDLE) {
+        const bool reads = std::exchange(reads_, false);
+        send(reads ? "COMMIT; BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL READ COMMITTED");
+        ++transaction_;
+    }
     try {
         execRaw(kWriterLock);
     } catch (...) {
-        Result undo(PQexec(conn_, "ROLLBACK"));
+        Result undo(PQexec(live(), "ROLLBACK"));
         throw;
     }
     clientTransaction_ = true;
@@ -827,17 +1038,22 @@ void PostgresConnection::begin() {
 void PostgresConnection::startTransaction() { begin(); }
 
 void PostgresConnection::commit() {
+    noteWrite();
+    endReads();
     drainCursors(false);  // a cursor of locked rows ends with the transaction
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) send("COMMIT");
     clientTransaction_ = false;
 }
 
 void PostgresConnection::rollback() {
-    drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
+    noteWrite();
+    endReads();  // it only read: nothing to undo
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+        drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
+        send("ROLLBACK");
+        settingsUndone();  // the server undid the settings sent inside the transaction
+    }
     clientTransaction_ = false;
-    // The server undid the settings sent inside the transaction.
-    for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
 
 QString PostgresConnection::settingName(const QString& packageVariable) {
@@ -862,7 +1078,7 @@ void PostgresConnection::syncSettings() {
     }
     std::vector<const char*> values;
     for (const QByteArray& t : texts) values.push_back(t.constData());
-    Result r(PQexecParams(conn_, sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+    Result r(PQexecParams(live(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0));
     if (failed(r.get())) raise(r.release(), sql);
     sentSettings_ = std::move(now);
