@@ -131,7 +131,9 @@ QString createServerDatabase(const HostOptions& options) {
     const QStringList secrets = {options.password};
     try {
         auto c = db::postgres::PostgresConnection::open(options.createDatabase, options.user, options.password);
-        server::pgschema::createSystemDatabase(*c, options.force, settingOrNew(kRolePassword));
+        server::SetupSecrets setup;
+        setup.rolePassword = settingOrNew(kRolePassword);
+        server::pgschema::createSystemDatabase(*c, options.force, setup);
         return c->location();
     } catch (const core::Exception& e) {
         throw std::runtime_error(db::postgres::masked(e.Message(), secrets).toStdString());

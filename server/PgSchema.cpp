@@ -58,18 +58,22 @@ QSet<QString> appliedScripts(db::postgres::PostgresConnection& c) {
 
 // The server's own functions (":/server/pg/*.sql", in the server's words, each file run whole):
 // made again in one transaction whenever their text changes, which SYS.FUNCOES_SERVIDOR marks.
-void installFunctions(db::postgres::PostgresConnection& c) {
-    const QStringList files = scripts::list(QStringLiteral(":/server/pg"));
+bool installFunctions(db::postgres::PostgresConnection& c) {
+    QStringList files = scripts::list(QStringLiteral(":/server/pg"));
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    QStringList texts;
-    for (const QString& f : files) {
+    // The dialect's compatibility schema goes with them.
+    QStringList texts{QString::fromUtf8(db::postgres::compatibilityDdl())};
+    hash.addData(texts.last().toUtf8());
+    files.prepend(QStringLiteral("ora_compat"));
+    for (const QString& f : files.mid(1)) {
         texts << scripts::read(f);
         hash.addData(texts.last().toUtf8());
     }
     const QString mark = QString::fromLatin1(hash.result().toHex());
     const QString table = QStringLiteral("sys.\"FUNCOES_SERVIDOR\"");
-    c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (marca VARCHAR(40), instaladas_em TIMESTAMP(0))").arg(table).toStdString());
-    if (db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM SYS.FUNCOES_SERVIDOR WHERE MARCA = :M"), {mark}).toInt() > 0) return;
+    if (c.rawValue(QStringLiteral("SELECT to_regclass('%1')").arg(table).toStdString()).isEmpty())
+        c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (marca VARCHAR(40), instaladas_em TIMESTAMP(0))").arg(table).toStdString());
+    if (db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM SYS.FUNCOES_SERVIDOR WHERE MARCA = :M"), {mark}).toInt() > 0) return false;
     c.execRaw(QStringLiteral("BEGIN; SET LOCAL check_function_bodies = off; LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table).toStdString());
     try {
         for (qsizetype i = 0; i < files.size(); ++i) {
@@ -86,9 +90,57 @@ void installFunctions(db::postgres::PostgresConnection& c) {
         c.execRaw("ROLLBACK");
         throw;
     }
+    return true;
 }
 
+// A name or a text as the server's literal.
+QString quotedIdentifier(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+QString quotedText(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+
+const QString kUsersRole = QStringLiteral("palun_usuarios");
+
 }  // namespace
+
+void grantRights(db::postgres::PostgresConnection& c) {
+    QStringList schemas;
+    auto st = c.prepare(QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname LIKE 'palun%' OR n.nspname IN ('sys', 'sys_master', 'ora_compat')"));
+    st->execute();
+    while (st->fetch()) schemas << st->value(0).toString();
+    // Roles are the cluster's: another database's set-up may be making it at the same moment.
+    QString sql = c.rawValue(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = '%1'").arg(kUsersRole).toStdString()).isEmpty()
+                      ? QStringLiteral("DO $$BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;")
+                            .arg(kUsersRole)
+                      : QString();
+    for (const QString& schema : schemas) {
+        const QString n = quotedIdentifier(schema);
+        sql += QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1 TO %2;"
+                              "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
+                   .arg(n, kUsersRole);
+    }
+    // The logins' stored secrets stay with the server: a login is a role.
+    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\" FROM %1;").arg(kUsersRole);
+    c.execRaw(sql.toStdString());
+}
+
+void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QString& password) {
+    const QString name = user.trimmed().toLower();
+    if (name.isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    const QString secret = c.passwordVerifier(name, password);
+    const QString role = quotedIdentifier(name);
+    QString sql = QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 LOGIN; END IF;"
+                                 " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;"
+                                 "ALTER ROLE %2 LOGIN PASSWORD %3; GRANT %4 TO %2;")
+                      .arg(quotedText(name), role, quotedText(secret), kUsersRole);
+    if (name == QLatin1String("palun")) {
+        auto st = c.prepare(QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname LIKE 'palun%'"));
+        st->execute();
+        while (st->fetch()) sql += QStringLiteral("GRANT CREATE ON SCHEMA %1 TO %2;").arg(quotedIdentifier(st->value(0).toString()), role);
+        sql += QStringLiteral("ALTER ROLE %1 CREATEROLE;").arg(role);  // it keeps the other logins
+    }
+    c.execRaw(sql.toStdString());
+}
 
 QStringList statements(const QString& statement) {
     const auto sig = db::sql::significant(db::sql::tokenize(statement));
@@ -204,9 +256,6 @@ QString engineView(const QString& name) {
 // too), so a column dropped or retyped under a view takes the view away and back again,
 // by its last definition, around the change.
 QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
-    c.execRaw(db::postgres::compatibilityDdl());
-    c.execRaw("CREATE SCHEMA IF NOT EXISTS sys; CREATE TABLE IF NOT EXISTS sys.\"VERSAO_SCHEMA\" "
-              "(script VARCHAR(200) PRIMARY KEY, aplicado_em TIMESTAMP(0))");
     const QStringList paths = scripts::list(folder);
     auto pendingOf = [&](const QSet<QString>& seen) {
         QStringList out;
@@ -214,8 +263,15 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
             if (!seen.contains(QFileInfo(path).fileName())) out << path;
         return out;
     };
+    // A session of a login on an up-to-date database changes nothing (it may not create anything).
+    const bool made = !c.rawValue("SELECT to_regclass('sys.\"VERSAO_SCHEMA\"')").isEmpty();
+    if (!made || !pendingOf(appliedScripts(c)).isEmpty()) {
+        c.execRaw(db::postgres::compatibilityDdl());
+        c.execRaw("CREATE SCHEMA IF NOT EXISTS sys; CREATE TABLE IF NOT EXISTS sys.\"VERSAO_SCHEMA\" "
+                  "(script VARCHAR(200) PRIMARY KEY, aplicado_em TIMESTAMP(0))");
+    }
     if (pendingOf(appliedScripts(c)).isEmpty()) {
-        installFunctions(c);
+        if (installFunctions(c)) grantRights(c);
         return {};
     }
     QStringList applied;
@@ -264,11 +320,12 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
         throw;
     }
     installFunctions(c);
+    grantRights(c);
     return applied;
 }
 
-void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const QString& rolePassword) {
-    if (rolePassword.isEmpty()) throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
+void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const SetupSecrets& secrets, bool demo) {
+    if (secrets.rolePassword.isEmpty()) throw core::EDatabaseError(QStringLiteral("A senha do papel %1 não foi configurada.").arg(kUserRole));
     const char* const own = "n.nspname NOT LIKE 'pg\\_%' AND n.nspname <> 'information_schema'";
     const int objects = db::selectValue(c, QStringLiteral(
         "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
@@ -299,13 +356,14 @@ void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, con
     apply(c);
     c.startTransaction();
     try {
-        accounts::setRolePassword(c, kUserRole, rolePassword);
+        accounts::setRolePassword(c, kUserRole, secrets.rolePassword, secrets.hashIterations);
+        for (auto it = secrets.userPasswords.begin(); it != secrets.userPasswords.end(); ++it) setLogin(c, it.key(), it.value());
         c.commit();
     } catch (...) {
         c.rollback();
         throw;
     }
-    loadDemoData(c);
+    if (demo) loadDemoData(c);
 }
 
 }  // namespace server::pgschema

@@ -3,6 +3,8 @@
 // they name, the dialect's compatibility schema, the version table SYS.VERSAO_SCHEMA, native
 // sequences, and every statement through the dialect's PostgreSQL branch. The scripts not yet
 // recorded are applied in file-name order, each in its own transaction.
+#include "server/Server.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,18 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder = Q
 QStringList statements(const QString& statement);
 
 // The system's database on an empty database of a server: the schema, then the password of the
-// role PALUN_USER and the demo data, each whole or not at all. A database that holds tables or views is refused (a Portuguese message)
+// role PALUN_USER, the logins of secrets.userPasswords and, when demo, the demo data, each whole
+// or not at all. A database that holds tables or views is refused (a Portuguese message)
 // unless replace, which first drops every schema of the database but the server's own.
-void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const QString& rolePassword);
+void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, const SetupSecrets& secrets, bool demo = true);
+
+// A login of the system is a role of the server (the cluster's, shared by its databases): made
+// or given the new password (sent as the server's own verifier, never in the clear), a member of
+// the role "palun_usuarios", which holds the rights on the system's schemas. The login PALUN,
+// the schema's owner, may also create objects in them.
+void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QString& password);
+
+// Gives "palun_usuarios" the rights on every object of the system's schemas (after a change).
+void grantRights(db::postgres::PostgresConnection& c);
 
 }  // namespace server::pgschema

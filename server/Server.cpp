@@ -3,6 +3,7 @@
 #include "server/Accounts.h"
 #include "server/Block.h"
 #include "server/MasterStore.h"
+#include "server/PgSchema.h"
 #include "server/EngineFunctions.h"
 #include "server/Registry.h"
 #include "server/Schema.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ServerHooks.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
 
 #include <QFile>
@@ -156,13 +158,32 @@ void loadDemoData(db::Connection& c) {
     }
 }
 
+// A session on a PostgreSQL server: the login is the server's role; the schema and the server's
+// functions are brought up to date once per process and database.
+std::unique_ptr<db::Connection> openServerSession(const QString& address, const QString& user, const QString& password) {
+    install();
+    auto c = db::postgres::PostgresConnection::open(address, user, password);
+    {
+        const QString key = c->location();
+        std::lock_guard lock(upgradedMutex());
+        if (!upgraded().contains(key)) {
+            pgschema::apply(*c);
+            upgraded().insert(key);
+        }
+    }
+    c->session().uid = c->roleNumber();  // UID
+    return c;
+}
+
 std::unique_ptr<db::Connection> openSession(const QString& path, const QString& user, const QString& password) {
+    if (db::postgres::isAddress(path)) return openServerSession(path, user, password);
     auto c = openUnauthenticated(path);
     accounts::authenticate(*c, user, password);
     return c;
 }
 
 void setUserPassword(db::Connection& c, const QString& user, const QString& password, int hashIterations) {
+    if (auto* server = dynamic_cast<db::postgres::PostgresConnection*>(&c)) return pgschema::setLogin(*server, user, password);
     accounts::setUserPassword(c, user, password, hashIterations);
 }
 

@@ -40,7 +40,8 @@ void loadDemoData(db::Connection& connection);
 // (TspdNFSe), which the NFS-e key dialog writes; created, empty, when missing.
 void ensureManagerNFSeDemo(const QString& path);
 
-// A logged-in session on the file: ORA-12154 when it does not exist, ORA-01017 on a wrong login.
+// A logged-in session on the file, or on a PostgreSQL database for a postgresql:// address (the
+// login a role of the server): ORA-12154 when it does not exist, ORA-01017 on a wrong login.
 std::unique_ptr<db::Connection> openSession(const QString& path, const QString& user, const QString& password);
 
 // Creates a login or changes its password.

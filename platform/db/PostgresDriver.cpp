@@ -925,6 +925,22 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
     return session;
 }
 
+QString PostgresConnection::passwordVerifier(const QString& login, const QString& password) {
+    char* v = PQencryptPasswordConn(live(), password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
+    if (!v) raise(nullptr);
+    const QString out = QString::fromLatin1(v);
+    PQfreemem(v);
+    return out;
+}
+
+int PostgresConnection::roleNumber() { return rawValue("SELECT oid FROM pg_catalog.pg_roles WHERE rolname = session_user").toInt(); }
+
+QString PostgresConnection::rawValue(const std::string& sql) {
+    Result r(PQexec(live(), sql.c_str()));
+    if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
+    return PQntuples(r.get()) > 0 && PQnfields(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
+
 QString PostgresConnection::location() const { return addressWithoutPassword(address_); }
 
 std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user, const QString& password) {
@@ -1064,6 +1080,7 @@ void PostgresConnection::syncSettings() {
     std::map<QString, QString> now;
     for (const auto& [name, value] : session_.packageState)
         now[settingName(name)] = value.isNull() || !value.isValid() ? QString() : core::VarToStr(value);
+    now[QStringLiteral("palun.uid")] = session_.uid ? QString::number(session_.uid) : QString();
     for (const auto& [name, value] : sentSettings_)
         if (!now.count(name)) now[name] = QString();
     if (now == sentSettings_) return;

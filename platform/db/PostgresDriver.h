@@ -55,6 +55,12 @@ public:
 
     // The connection for a statement of its own: a batch read ahead is collected first.
     pg_conn* handle() { return live(); }
+    // The server's verifier of a login's password (never the password itself on the wire).
+    QString passwordVerifier(const QString& login, const QString& password);
+    // The number of the session's role on the server.
+    int roleNumber();
+    // The first cell of engine SQL run directly (empty without rows or for Null).
+    QString rawValue(const std::string& sql);
     // Runs engine SQL directly (no translation); raises as the statements do.
     void execRaw(const std::string& sql);
     // Runs engine SQL of the driver's own (savepoints, transaction ends): not counted as a write.

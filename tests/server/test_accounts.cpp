@@ -1,4 +1,5 @@
 #include "server/Server.h"
+#include <QCoreApplication>
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
@@ -71,6 +72,7 @@ TEST(Logins, ConnectorAndSiblingsLogIn) {
 }
 
 TEST(Logins, PasswordsAreStoredOnlyAsSaltedHashes) {
+    if (testing_support::onPostgres()) GTEST_SKIP() << "the server keeps its roles' passwords itself";
     TestDatabase tdb;
     auto c = tdb.connect();
     const db::sqlite::PrivateTablesAccess server;  // read as the server's own code does
@@ -89,16 +91,22 @@ TEST(Logins, PasswordsAreStoredOnlyAsSaltedHashes) {
 
 TEST(Logins, ChangedPasswordReplacesTheOldOne) {
     TestDatabase tdb;
+    // On a server the logins are the cluster's, shared by the run's databases: this test's own.
+    const QString login = testing_support::onPostgres() ? QStringLiteral("estoque_%1").arg(QCoreApplication::applicationPid())
+                                                        : QStringLiteral("estoque");
     {
         auto c = tdb.connect();
-        server::setUserPassword(*c, QStringLiteral("consulta"), QStringLiteral("nova-senha-de-teste"), 1000);
-        server::setUserPassword(*c, QStringLiteral("estoque"), QStringLiteral("outra-senha-de-teste"), 1000);
+        server::setUserPassword(*c, login, QStringLiteral("primeira-senha-de-teste"), 1000);
+        server::setUserPassword(*c, login, QStringLiteral("nova-senha-de-teste"), 1000);
     }
+    EXPECT_EQ(errorOf([&] { tdb.connect(login, QStringLiteral("primeira-senha-de-teste")); }).ErrorCode(), 1017);
+    EXPECT_EQ(tdb.connect(login, QStringLiteral("nova-senha-de-teste"))->session().userName, login.toUpper());
+    if (testing_support::onPostgres()) return;
+    auto c = tdb.connect();
+    server::setUserPassword(*c, QStringLiteral("consulta"), QStringLiteral("outra-senha-de-teste"), 1000);
     EXPECT_EQ(errorOf([&] { tdb.connect(QStringLiteral("CONSULTA")); }).ErrorCode(), 1017);
-    EXPECT_EQ(tdb.connect(QStringLiteral("CONSULTA"), QStringLiteral("nova-senha-de-teste"))->session().userName,
+    EXPECT_EQ(tdb.connect(QStringLiteral("CONSULTA"), QStringLiteral("outra-senha-de-teste"))->session().userName,
               QStringLiteral("CONSULTA"));
-    EXPECT_EQ(tdb.connect(QStringLiteral("ESTOQUE"), QStringLiteral("outra-senha-de-teste"))->session().userName,
-              QStringLiteral("ESTOQUE"));
 }
 
 TEST(Roles, RolePasswordIsChecked) {

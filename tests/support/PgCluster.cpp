@@ -2,12 +2,14 @@
 
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ServerHooks.h"
+#include "platform/core/Exceptions.h"
 
 #include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace testing_support {
@@ -41,19 +43,38 @@ QString PgDatabase::adminPassword() { return clusterFile(QStringLiteral("passwor
 
 QString PgDatabase::addressOf(const QString& database) { return withDatabase(clusterFile(QStringLiteral("address")), database); }
 
-PgDatabase::PgDatabase() {
+void PgDatabase::runOnCluster(const QString& serverSql) {
+    // One session for the whole process: a database per test is made and dropped on it.
+    static std::mutex m;
+    static std::unique_ptr<db::postgres::PostgresConnection> admin;
+    std::lock_guard lock(m);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!admin) admin = db::postgres::PostgresConnection::open(addressOf(QStringLiteral("postgres")), QString(), adminPassword());
+            admin->execRaw(serverSql.toStdString());
+            return;
+        } catch (const core::EDatabaseError& e) {
+            if (attempt > 0 || e.ErrorCode() != 3113) throw;
+            admin.reset();  // the server closed it: once more on a new one
+        }
+    }
+}
+
+PgDatabase::PgDatabase(const QString& templateName) {
     if (!available()) throw std::runtime_error("no PostgreSQL cluster for this test (PALUN_PG_CLUSTER)");
     name_ = QStringLiteral("palun_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    auto admin = db::postgres::PostgresConnection::open(addressOf(QStringLiteral("postgres")), QString(), adminPassword());
-    admin->execRaw(("CREATE DATABASE " + name_ + " TEMPLATE template1").toStdString());
-    auto own = db::postgres::PostgresConnection::open(address(), QString(), adminPassword());
-    own->execRaw(db::postgres::compatibilityDdl());
+    if (templateName.isEmpty()) {
+        runOnCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(name_));
+        auto own = db::postgres::PostgresConnection::open(address(), QString(), adminPassword());
+        own->execRaw(db::postgres::compatibilityDdl());
+    } else {
+        runOnCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, templateName));
+    }
 }
 
 PgDatabase::~PgDatabase() {
     try {
-        auto admin = db::postgres::PostgresConnection::open(addressOf(QStringLiteral("postgres")), QString(), adminPassword());
-        admin->execRaw(("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)").toStdString());
+        runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
     } catch (...) {
         // The cluster goes at the end of the run anyway.
     }

@@ -18,8 +18,9 @@ public:
     // The address of a database of the cluster ("postgresql:///name?host=...").
     static QString addressOf(const QString& database);
 
-    // A new database with the dialect's compatibility schema and the Oracle-compatible functions.
-    PgDatabase();
+    // A new database with the dialect's compatibility schema and the Oracle-compatible functions,
+    // or a copy of the database templateName (which no session may be on).
+    explicit PgDatabase(const QString& templateName = QString());
     ~PgDatabase();
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
@@ -30,6 +31,8 @@ public:
     std::unique_ptr<db::Connection> connect() const;
     // Runs statements as the server reads them (no translation), one after the other.
     void run(const QString& serverSql) const;
+    // Runs statements on the cluster's own database "postgres" as the administrator.
+    static void runOnCluster(const QString& serverSql);
 
 private:
     QString name_;

@@ -1,10 +1,13 @@
 #include "TestDatabase.h"
+#include "PgCluster.h"
 
 #include "server/MasterStore.h"
+#include "server/PgSchema.h"
 #include "server/Sequences.h"
 #include "server/SideStore.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -163,6 +166,39 @@ QString templatePath(TestDatabase::Content content) {
     return paths[i];
 }
 
+// The run's template databases on the cluster: made once under the same lock as the files,
+// by the administrator, with the run's secrets; no session stays on them.
+QString serverTemplate(TestDatabase::Content content) {
+    static std::mutex m;
+    static QString names[2];
+    const int i = content == TestDatabase::Content::WithDemoData ? 1 : 0;
+    std::lock_guard lock(m);
+    if (names[i].isEmpty()) {
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash((templateFolder() + PgDatabase::addressOf(QString())).toUtf8(), QCryptographicHash::Sha1)
+                .toHex()
+                .left(12));  // a new cluster is a new name
+        const QString name = QStringLiteral("palun_tpl_%1_%2").arg(i ? QStringLiteral("demo") : QStringLiteral("schema"), key);
+        const QString done = QDir(templateFolder()).filePath(name + QStringLiteral(".done"));
+        const server::SetupSecrets& secrets = TestDatabase::secrets();
+        makeOnce(done, [&] {
+            const QString work = name + QStringLiteral("_new");
+            PgDatabase::runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(work));
+            PgDatabase::runOnCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(work));
+            {
+                auto c = db::postgres::PostgresConnection::open(PgDatabase::addressOf(work), QString(), PgDatabase::adminPassword());
+                server::pgschema::createSystemDatabase(*c, false, secrets, i == 1);
+            }
+            PgDatabase::runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            PgDatabase::runOnCluster(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(work, name));
+            QFile marker(done);
+            if (!marker.open(QIODevice::WriteOnly)) throw std::runtime_error(("cannot write " + done).toStdString());
+        });
+        names[i] = name;
+    }
+    return names[i];
+}
+
 void copyFile(const QString& from, const QString& to) {
     if (!QFile::copy(from, to)) throw std::runtime_error(("cannot copy " + from + " to " + to).toStdString());
 }
@@ -209,10 +245,30 @@ void recordStatementsWhenAsked() {
 
 }  // namespace
 
+bool onPostgres() {
+    static const bool postgres = [] {
+        const QString engine = qEnvironmentVariable("PALUN_TEST_ENGINE");
+        if (engine.isEmpty() || engine == QLatin1String("sqlite")) return false;
+        if (engine != QLatin1String("postgres"))
+            throw std::runtime_error(("PALUN_TEST_ENGINE: unknown engine " + engine).toStdString());
+        if (!PgDatabase::available())
+            throw std::runtime_error("PALUN_TEST_ENGINE=postgres needs a running cluster (PALUN_PG_CLUSTER)");
+        return true;
+    }();
+    return postgres;
+}
+
+TestDatabase::~TestDatabase() = default;
+
 TestDatabase::TestDatabase(Content content) {
     recordStatementsWhenAsked();
     // A template made by another process leaves this one's data layer without the server's hooks.
     server::install();
+    if (onPostgres()) {
+        server_ = std::make_unique<PgDatabase>(serverTemplate(content));
+        path_ = server_->address();
+        return;
+    }
     const QString source = templatePath(content);
     path_ = dir_.filePath(QStringLiteral("test.db"));
     // Every session on the template is closed, so the file, its sequence store and its side file are complete.

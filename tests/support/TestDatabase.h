@@ -1,6 +1,8 @@
 #pragma once
 // A fresh database file per test: the whole schema (and the demo data when asked),
 // copied from a template built once per test run. Removed with the object.
+// With PALUN_TEST_ENGINE=postgres (and PALUN_PG_CLUSTER) it is a database of the test cluster,
+// copied from a template database of the run, and path() is its address.
 #include "server/Server.h"
 
 #include <QTemporaryDir>
@@ -9,10 +11,16 @@
 
 namespace testing_support {
 
+class PgDatabase;
+
+// True when the tests run on PostgreSQL (PALUN_TEST_ENGINE=postgres).
+bool onPostgres();
+
 class TestDatabase {
 public:
     enum class Content { SchemaOnly, WithDemoData };
     explicit TestDatabase(Content content = Content::SchemaOnly);
+    ~TestDatabase();
 
     const QString& path() const { return path_; }
 
@@ -27,6 +35,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
+    std::unique_ptr<PgDatabase> server_;
 };
 
 }  // namespace testing_support
