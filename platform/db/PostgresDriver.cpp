@@ -1027,27 +1027,23 @@ void PostgresConnection::drainCursors(bool rollingBack) {
     }
 }
 
-// The transaction lock the embedded engine's write lock stands for: one client transaction
-// writes at a time, so that what it read stays true until it writes (a save reading MAX()+1).
-// Taken within the session's lock time-out (ORA-00054 past it), released at COMMIT or ROLLBACK.
-constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(1346456661)";  // 'PALU'
+// The client's transaction: read committed with the server's row locks. No lock is taken at its
+// start: a save that numbers from what it read (MAX()+1, a check then a write) locks its table
+// itself (LOCK TABLE ... IN EXCLUSIVE MODE), within the session's lock time-out (ORA-00054 past
+// it). Server functions see that they run in it by the transaction's own setting.
+constexpr const char* kClientMark = "SELECT set_config('palun.transacao_cliente', '1', true)";
 
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
     noteWrite();
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
-    // driver's read transaction is committed first, in the same round trip.
+    // driver's read transaction is committed first, all in one round trip.
+    std::string sql;
     if (reads_ || PQtransactionStatus(live()) == PQTRANS_IDLE) {
-        const bool reads = std::exchange(reads_, false);
-        send(reads ? "COMMIT; BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN ISOLATION LEVEL READ COMMITTED");
+        sql = std::exchange(reads_, false) ? "COMMIT; BEGIN ISOLATION LEVEL READ COMMITTED; " : "BEGIN ISOLATION LEVEL READ COMMITTED; ";
         ++transaction_;
     }
-    try {
-        execRaw(kWriterLock);
-    } catch (...) {
-        Result undo(PQexec(live(), "ROLLBACK"));
-        throw;
-    }
+    send(sql + kClientMark);
     clientTransaction_ = true;
 }
 
