@@ -771,6 +771,12 @@ PostgresConnection::PostgresConnection(pg_conn* conn, QString address, QString u
 PostgresConnection::~PostgresConnection() {
     *open_ = false;
     cursors_.clear();
+    // What a query's routine wrote in the read transaction stays, as if the list had been read out.
+    if (reads_) {
+        if (std::exchange(pending_, Pending{}).cursor)
+            while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        Result r(PQexec(conn_, "COMMIT"));
+    }
     PQfinish(conn_);
 }
 
