@@ -34,7 +34,7 @@ TEST_P(ConcurrentSaves, EverySaveSucceedsWithItsOwnNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConcurrentSaves,
-                         ::testing::Values(SaveCase{"client"}, SaveCase{"lock"}, SaveCase{"block"}, SaveCase{"nfe"}),
+                         ::testing::Values(SaveCase{"client"}, SaveCase{"site"}, SaveCase{"lock"}, SaveCase{"block"}, SaveCase{"nfe"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace
