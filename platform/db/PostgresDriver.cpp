@@ -424,6 +424,21 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        if (reads && conn_.readsAlone(this)) {
+            // The driver's read transaction with no other cursor in it: its BEGIN, the cursor and
+            // the first batch in one round trip.
+            cursor_ = conn_.nextCursorName();
+            holdable_ = true;
+            const std::string declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + tr_->sql;
+            Result r(conn_.openReads(declare, n, types.data(), values.data(), lengths.data(), formats.data(),
+                                     "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_,
+                                     QString::fromStdString(tr_->sql)));
+            conn_.cursorOpened(this);
+            open_ = true;
+            takeBatch(std::move(r), kFirstBatch);
+            executed_ = true;
+            return;
+        }
         if (reads) conn_.beginReads();
         conn_.guarded([&] {
             if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
@@ -642,15 +657,20 @@ private:
             closeCursor();
             throw;
         }
+        takeBatch(std::move(r), size, guard);  // inside the statement's guard: nothing asked ahead
+    }
+
+    // A batch the server gave: read from here on; after the last the cursor is closed, else the
+    // server makes the next one while the caller reads this one.
+    void takeBatch(Result r, int size, bool ahead = true) {
         if (columnsFromRows_) readColumns(r.get());
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
         if (got < size) {
             closeCursor(false);
-        } else if (size == kBatch) {
-            // A list read past its first batch: the server makes the next one while this one is read.
-            conn_.readAhead(this, sql);
+        } else if (ahead) {
+            conn_.readAhead(this, "FETCH FORWARD " + std::to_string(kBatch) + " FROM " + cursor_);
             aheadAsked_ = true;
         }
     }
@@ -832,6 +852,53 @@ void PostgresConnection::settle() {
         }
     }
     p.cursor->aheadRead(rows.release());
+}
+
+bool PostgresConnection::readsAlone(const PgCursor* self) {
+    if (clientTransaction_) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(live());
+    return status == PQTRANS_IDLE || (status == PQTRANS_INTRANS && reads_ && !othersInReads(self));
+}
+
+pg_result* PostgresConnection::openReads(const std::string& declare, int n, const Oid* types, const char* const* values,
+                                         const int* lengths, const int* formats, const std::string& fetch,
+                                         const QString& context) {
+    pg_conn* c = live();
+    const bool begin = PQtransactionStatus(c) == PQTRANS_IDLE;
+    if (!PQenterPipelineMode(c)) raise(nullptr, context);
+    const bool sent =
+        (!begin || PQsendQueryParams(c, "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+        PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
+        PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const bool synced = PQpipelineSync(c);
+    Result rows, error;
+    while (synced) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD) break;
+            continue;  // the end of one statement's results
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (st == PGRES_TUPLES_OK && !rows) rows.reset(r);
+        else if (failed(r) && st != PGRES_PIPELINE_ABORTED && !error) error.reset(r);
+        else PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    if (begin) {
+        ++transaction_;
+        reads_ = true;
+    }
+    if (error || !rows || !sent) {
+        const std::string message = PQerrorMessage(c);
+        if (PQtransactionStatus(c) == PQTRANS_INERROR || (begin && PQtransactionStatus(c) == PQTRANS_INTRANS)) abandonReads();
+        if (error) raise(error.release(), context);
+        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+    }
+    return rows.release();
 }
 
 bool PostgresConnection::othersInReads(const PgCursor* self) const {

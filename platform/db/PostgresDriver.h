@@ -75,6 +75,13 @@ public:
 
     // Before a cursor's read outside any transaction: the driver's read transaction.
     void beginReads();
+    // Whether a cursor's read would be alone in the driver's read transaction (or open it).
+    bool readsAlone(const PgCursor* self);
+    // In one round trip: the read transaction's BEGIN (when none is open), the cursor's DECLARE
+    // and its first FETCH; the FETCH's rows, or the server's error raised with the read
+    // transaction undone.
+    pg_result* openReads(const std::string& declare, int n, const unsigned int* types, const char* const* values,
+                         const int* lengths, const int* formats, const std::string& fetch, const QString& context);
     // Before anything but a cursor's read: the read transaction ends (committed, so a held
     // cursor keeps its rows on the server and whatever a query's routine wrote stays).
     void endReads();

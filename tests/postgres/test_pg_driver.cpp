@@ -336,7 +336,7 @@ TEST_F(PgDriver, AListReadPartWayLeavesTheSessionFreeForOtherWork) {
             while (list->fetch()) ASSERT_EQ(list->value(0).toInt(), ++rows);
             EXPECT_EQ(rows, 10000);
             // Nothing of the list is left open on the server.
-            EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PG_CURSORS WHERE STATEMENT NOT LIKE '%PG_CURSORS%'")).toInt(), 0);
+            EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PG_CURSORS WHERE NAME LIKE 'palun%' AND STATEMENT NOT LIKE '%PG_CURSORS%'")).toInt(), 0);
         }
     }
     // The session ends every read: a writer elsewhere may lock the table at once.
@@ -364,6 +364,28 @@ TEST_F(PgDriver, AQuerysRoutineWritesAreCommittedWhenItsRowsAreRead) {
     while (st->fetch()) ++rows;
     EXPECT_EQ(rows, 300);
     EXPECT_EQ(db::selectValue(*side, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ >= 100")).toInt(), 300);
+}
+
+// A read refused in its first batch, alone on the session: the refusal, and nothing left of it.
+TEST_F(PgDriver, AReadRefusedInItsFirstBatchLeavesNothingOpen) {
+    for (const char* sql : {"SELECT 1 / (G - 50) X FROM GENERATE_SERIES(1, 300) G", "SELECT TO_NUMBER('x' || G) FROM GENERATE_SERIES(1, 3) G"}) {
+        SCOPED_TRACE(sql);
+        auto st = conn_->prepare(QString::fromLatin1(sql));
+        EXPECT_THROW(
+            {
+                st->execute();
+                while (st->fetch()) {
+                }
+            },
+            core::EDatabaseError);
+        insert(7);
+        EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), 1);
+        db::execSql(*conn_, QStringLiteral("DELETE FROM PALUN_MAT.NOTA"));
+        auto raw = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+        EXPECT_EQ(raw->rawValue("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'palun' AND state <> 'idle' "
+                                "AND pid <> pg_backend_pid() AND datname = current_database()"),
+                  "0");
+    }
 }
 
 // A row that fails in a batch read ahead fails the read there; the session (and a transaction
