@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
 #include <stdexcept>
 
 namespace host {
@@ -23,6 +26,10 @@ const QString kDemoUser = QStringLiteral("Demo/User");
 const QString kDemoPassword = QStringLiteral("Demo/Password");
 const QString kOwner = QStringLiteral("PALUN");
 const QString kDemoLogin = QStringLiteral("COMPRAS");
+const QString kServer = QStringLiteral("Database/Server");
+const QString kServerDatabase = QStringLiteral("Database/Name");
+const QString kServerUser = QStringLiteral("Database/User");
+constexpr int kLoginTries = 3;
 const QString kManagerNFSeDriver = QStringLiteral("EDoc/NFSe/BancoManager/Driver");
 const QString kManagerNFSeBanco = QStringLiteral("EDoc/NFSe/BancoManager/Banco");
 
@@ -75,14 +82,119 @@ void run(db::Connection& c, const QString& sql, const QList<db::Variant>& values
     db::execSql(c, sql, values);
 }
 
+// What the ERP does for its own session; the library attaches to it as it is.
+void setUpSession(HostSession& s) {
+    run(*s.connection, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + quotedName(setting(kRolePassword)));
+    run(*s.connection, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
+    run(*s.connection, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {s.company});
+}
+
+// The URI's or the keywords' values by name (host, port, dbname).
+QMap<QString, QString> addressParts(const QString& address) {
+    QMap<QString, QString> parts;
+    const QString a = address.trimmed();
+    if (a.contains(QLatin1String("://"))) {
+        const QUrl url(a);
+        if (!url.host().isEmpty()) parts[QStringLiteral("host")] = url.host(QUrl::FullyDecoded);
+        if (url.port() > 0) parts[QStringLiteral("port")] = QString::number(url.port());
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (path.size() > 1) parts[QStringLiteral("dbname")] = path.mid(1);
+        for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) parts[key] = value;
+        return parts;
+    }
+    static const QRegularExpression keyword(QStringLiteral("(\\w+)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+    for (auto it = keyword.globalMatch(a); it.hasNext();) {
+        const auto m = it.next();
+        QString value = m.captured(2);
+        if (value.startsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2).replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        parts[m.captured(1)] = value;
+    }
+    return parts;
+}
+
+HostSession openServerSession(const HostOptions& options, const QString& address, const AskLogin& ask) {
+    HostSession s;
+    s.company = options.company;
+    s.user = (options.user.isEmpty() ? setting(kServerUser) : options.user).trimmed().toUpper();
+    s.password = options.password.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : options.password;
+    // The role password is the installation's, the one the database was created with: never a new one.
+    if (setting(kRolePassword).isEmpty())
+        throw std::runtime_error(QStringLiteral("A senha do papel PALUN_USER não está configurada (Database/RolePassword): "
+                                                "use a da instalação que criou o banco de dados no servidor.")
+                                     .toStdString());
+    const QString where = databaseCaption(address);
+    QString refused;
+    for (int attempt = 1;; ++attempt) {
+        if (ask && (s.password.isEmpty() || s.user.isEmpty() || !refused.isEmpty())) {
+            QString password;
+            if (!ask(where, s.user, password, refused)) throw LoginCancelled();
+            s.user = s.user.trimmed().toUpper();
+            s.password = password;
+        }
+        try {
+            s.connection = server::openSession(address, s.user, s.password);
+            break;
+        } catch (const core::EDatabaseError& e) {
+            const QString text = db::postgres::masked(e.Message(), {s.password, options.password});
+            if (e.ErrorCode() != 1017 || !ask || attempt >= kLoginTries) throw core::EDatabaseError(e.ErrorCode(), text);
+            refused = QStringLiteral("O servidor recusou o usuário ou a senha (%1).").arg(text);
+        }
+    }
+    s.databasePath = s.connection->location();
+    try {
+        setUpSession(s);
+    } catch (const core::Exception& e) {
+        throw core::EDatabaseError(db::postgres::masked(e.Message(), {s.password, setting(kRolePassword)}));
+    }
+    return s;
+}
+
 }  // namespace
+
+QString configuredServerAddress() {
+    const QString server = setting(kServer).trimmed();
+    if (server.isEmpty()) return {};
+    if (db::postgres::isAddress(server)) return server;
+    const QString name = setting(kServerDatabase).trimmed();
+    if (name.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("A configuração Database/Name (o banco de dados no servidor %1) está vazia.").arg(server).toStdString());
+    // host, host:port, [v6 address]:port or a socket folder.
+    static const QRegularExpression hostPort(QStringLiteral("^(?:\\[([^\\]]+)\\]|([^:\\[\\]]+))(?::(\\d{1,5}))?$"));
+    QString host = server, port;
+    if (!server.startsWith(QLatin1Char('/'))) {
+        const auto m = hostPort.match(server);
+        if (!m.hasMatch())
+            throw std::runtime_error(QStringLiteral("Servidor inválido na configuração Database/Server: %1").arg(server).toStdString());
+        host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        port = m.captured(3);
+    }
+    QString address = QStringLiteral("postgresql:///") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+                      QStringLiteral("?host=") + QString::fromLatin1(QUrl::toPercentEncoding(host));
+    if (!port.isEmpty()) address += QStringLiteral("&port=") + port;
+    return address;
+}
+
+QString databaseCaption(const QString& databasePath) {
+    if (!db::postgres::isAddress(databasePath)) return QDir::toNativeSeparators(databasePath);
+    const QMap<QString, QString> parts = addressParts(databasePath);
+    QString server = parts.value(QStringLiteral("host"), QStringLiteral("localhost"));
+    if (parts.contains(QStringLiteral("port"))) server += QLatin1Char(':') + parts.value(QStringLiteral("port"));
+    return QStringLiteral("%1 em %2").arg(parts.value(QStringLiteral("dbname"), QStringLiteral("(banco padrão)")), server);
+}
 
 QString defaultDatabasePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("palun.db"));
 }
 
-HostSession openHostSession(const HostOptions& options, const StartProgress& progress) {
+HostSession openHostSession(const HostOptions& options, const StartProgress& progress, const AskLogin& ask) {
     server::install();
+    const QString address = db::postgres::isAddress(options.database) ? options.database.trimmed()
+                            : options.database.isEmpty()                ? configuredServerAddress()
+                                                                        : QString();
+    if (!address.isEmpty()) return openServerSession(options, address, ask);
+
     HostSession s;
     if (options.database.isEmpty()) {
         s.databasePath = defaultDatabasePath();
@@ -115,11 +227,7 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
     s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;
     s.company = options.company;
     s.connection = server::openSession(s.databasePath, s.user, s.password);
-
-    // What the ERP does for its own session; the library attaches to it as it is.
-    run(*s.connection, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY ") + quotedName(setting(kRolePassword)));
-    run(*s.connection, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
-    run(*s.connection, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {s.company});
+    setUpSession(s);
     return s;
 }
 

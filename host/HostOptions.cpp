@@ -9,7 +9,7 @@ HostOptions parseOptions(const QStringList& arguments) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Palun Compras: host de teste da biblioteca de compras."));
     p.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Arquivo do banco de dados."), QStringLiteral("arquivo"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Arquivo do banco de dados, ou o endereço de um banco PostgreSQL (postgresql://servidor/banco)."), QStringLiteral("arquivo|endereço"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco de dados."), QStringLiteral("usuário"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do usuário."), QStringLiteral("senha"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Empresa da sessão (padrão 1)."), QStringLiteral("código"), QStringLiteral("1"));

@@ -5,6 +5,7 @@
 #include "host/PdvDemo.h"
 #include "host/PrintDialog.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
-    form->addRow(QStringLiteral("Banco de dados:"), value(QDir::toNativeSeparators(session.databasePath)));
+    form->addRow(QStringLiteral("Banco de dados:"), value(databaseCaption(session.databasePath)));
     form->addRow(QStringLiteral("Usuário:"), value(session.user));
     form->addRow(QStringLiteral("Empresa:"), value(companyText));
     form->addRow(QStringLiteral("Idioma:"), value(languageName(language)));
@@ -116,7 +117,9 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
     layout->addStretch();
     setCentralWidget(central);
 
-    for (const QString& text : {QStringLiteral("Banco: ") + QFileInfo(session.databasePath).fileName(),
+    for (const QString& text : {QStringLiteral("Banco: ") + (db::postgres::isAddress(session.databasePath)
+                                                                  ? databaseCaption(session.databasePath)
+                                                                  : QFileInfo(session.databasePath).fileName()),
                                 QStringLiteral("Usuário: ") + session.user, QStringLiteral("Empresa: ") + companyText}) {
         auto* item = new QLabel(text, this);
         item->setContentsMargins(8, 2, 8, 2);
@@ -135,7 +138,8 @@ void MainWindow::call(const std::function<void()>& exportCall) {
         exportCall();
     } catch (const core::EAbort&) {
     } catch (const std::exception& e) {
-        ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOK);
+        lastError_ = QString::fromUtf8(e.what());
+        if (showErrors_) ui::MessageDlg(lastError_, ui::mtError, ui::mbOK);
     }
 }
 

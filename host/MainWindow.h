@@ -32,6 +32,11 @@ public:
     void openCoupons();
     void openInvoiceLayouts();
 
+    // Off: an export's error is only kept (lastError), as for a picture taken without anyone to
+    // answer a message.
+    void setShowErrors(bool show) { showErrors_ = show; }
+    const QString& lastError() const { return lastError_; }
+
 protected:
     // Closing the main window ends the host, whatever windows of the library are still open:
     // the event loop ends, so the library's exit runs and its windows go with it.
@@ -47,6 +52,8 @@ private:
     // The dot-matrix report object every print export gets, for the host's whole life: its
     // printer set-up is asked once.
     dotmatrix::TRDprint rdprint_;
+    bool showErrors_ = true;
+    QString lastError_;
 };
 
 }  // namespace host

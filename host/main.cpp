@@ -3,6 +3,7 @@
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/HostOptions.h"
+#include "host/LoginDialog.h"
 #include "host/MainWindow.h"
 #include "platform/ui/QtTranslations.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         stage = QStringLiteral("Não foi possível abrir o banco de dados");
         // The first start builds the demo database: a splash says so meanwhile.
         std::unique_ptr<QSplashScreen> splash;
+        // On a server the password is asked in a window, when there is a screen to show it on.
+        host::AskLogin ask;
+        if (displayAvailable()) ask = host::askLogin;
         host::HostSession session = host::openHostSession(options, [&](const QString& etapa) {
             std::fprintf(stderr, "palun-host: %s\n", etapa.toLocal8Bit().constData());
             if (!displayAvailable()) return;
@@ -63,7 +67,7 @@ int main(int argc, char** argv) {
             }
             splash->showMessage(QStringLiteral("Palun Compras\n\n") + etapa, Qt::AlignCenter, Qt::white);
             QApplication::processEvents();
-        });
+        }, ask);
         splash.reset();
 
         stage = QStringLiteral("Não foi possível carregar a biblioteca");
@@ -74,11 +78,13 @@ int main(int argc, char** argv) {
 
         stage = QStringLiteral("Erro na janela principal");
         host::MainWindow window(library, session, options.language);
+        window.setShowErrors(options.screenshot.isEmpty());
         window.show();
         if (options.invoices) window.openInvoices(false);
         if (options.banks) window.openBanks(false);
         if (options.titles) window.openTitles(false);
         if (!options.screenshot.isEmpty()) {
+            if (!window.lastError().isEmpty()) return reportError(window.lastError());
             QApplication::processEvents();
             QWidget* shown = &window;
             const QString list = options.titles ? QStringLiteral("F_Titulo_Pagar")
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         return QApplication::exec();
+    } catch (const host::LoginCancelled&) {
+        return 1;
     } catch (const std::exception& e) {
         return reportError(stage + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }

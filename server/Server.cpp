@@ -102,6 +102,10 @@ void install() {
         db::dialect::setTableFunctionLookup(
             [](const QString& name, int argCount) { return Registry::instance().tableFunction(name, argCount); });
         db::dialect::setSessionTables(session::privateTableNames());
+        // The routines called inside statements that write: the number they record, the
+        // sequence they advance.
+        db::postgres::declareWritingRoutines(
+            {QStringLiteral("PALUN_MAT.GERAR_NUMERO_NFE"), QStringLiteral("PALUN_PDV.SQ_PDV_LOG_TIPO_EMISSAO")});
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/RowSlots.h"
 #include "platform/db/ServerHooks.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
@@ -352,7 +353,7 @@ bool conflicts(const Variant& v, Oid inferred) {
 class PgStatement : public Statement, public PgCursor {
 public:
     PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr)
-        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)) {
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
@@ -372,8 +373,9 @@ public:
         // long; outside one the statement commits by itself and its rows come at once.
         const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
         const bool reads = isSelect() && !locks;
-        // Anything but a query may change what the action's reads answered.
-        if (!isSelect()) noteWrite();
+        // Anything but a query may change what the action's reads answered, and so may a query
+        // calling a routine that writes (counted again when its rows have come).
+        if (!isSelect() || writes_) noteWrite();
         if (!reads) conn_.endReads();
         conn_.syncSettings();
         closeCursor(true, reads);
@@ -437,6 +439,7 @@ public:
             open_ = true;
             takeBatch(std::move(r), kFirstBatch);
             executed_ = true;
+            if (writes_) noteWrite();
             return;
         }
         if (reads) conn_.beginReads();
@@ -470,6 +473,7 @@ public:
             }
         });
         executed_ = true;
+        if (writes_) noteWrite();
     }
 
     bool isSelect() const override { return tr_->kind == dialect::StatementKind::Query; }
@@ -637,6 +641,7 @@ private:
 
     // guard: false when the caller runs it guarded already.
     void fetchBatch(int size, bool guard = true) {
+        if (writes_) noteWrite();  // the routine runs for the rows fetched
         const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
         Result r;
         auto run = [&] {
@@ -700,6 +705,7 @@ private:
     bool aheadAsked_ = false;
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
+    const bool writes_;
     std::vector<std::vector<Variant>> kept_;
     size_t current_ = 0, next_ = 0;
     int rows_ = 0;
@@ -714,6 +720,45 @@ bool isAddress(const QString& server) {
         return true;
     static const QRegularExpression keywords(QStringLiteral("(?:^|\\s)(?:dbname|host|hostaddr|service)\\s*="));
     return keywords.match(s).hasMatch();
+}
+
+namespace {
+
+struct WritingRoutines {
+    QMutex lock;
+    QStringList names;  // as the server calls them: schema.pkg__name
+    std::shared_ptr<const QRegularExpression> call;
+};
+
+WritingRoutines& writingRoutines() {
+    static WritingRoutines w;
+    return w;
+}
+
+}  // namespace
+
+void declareWritingRoutines(const QStringList& routines) {
+    WritingRoutines& w = writingRoutines();
+    QMutexLocker l(&w.lock);
+    for (const QString& r : routines) {
+        const QString name = dialect::routineFunctionName(QString(r).remove(QLatin1Char(' ')));
+        const qsizetype dot = name.indexOf(QLatin1String("__"));
+        if (dot > 0) w.names << QRegularExpression::escape(name.left(dot) + QLatin1Char('.') + name.mid(dot + 2));
+    }
+    w.names.removeDuplicates();
+    if (w.names.isEmpty()) return;
+    w.call = std::make_shared<const QRegularExpression>(QStringLiteral("\\b(?:%1)\\s*\\(").arg(w.names.join(QLatin1Char('|'))),
+                                                        QRegularExpression::CaseInsensitiveOption);
+}
+
+bool callsWritingRoutine(const std::string& serverSql) {
+    std::shared_ptr<const QRegularExpression> call;
+    {
+        WritingRoutines& w = writingRoutines();
+        QMutexLocker l(&w.lock);
+        call = w.call;
+    }
+    return call && call->match(QString::fromStdString(serverSql)).hasMatch();
 }
 
 QString masked(QString text, const QStringList& secrets) {
@@ -1142,7 +1187,9 @@ void PostgresConnection::rollback() {
 }
 
 QString PostgresConnection::settingName(const QString& packageVariable) {
-    return QStringLiteral("palun.") + packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__"));
+    // A setting's name is dotted simple identifiers: no "@".
+    return QStringLiteral("palun.") +
+           packageVariable.toLower().replace(QLatin1Char('.'), QLatin1String("__")).replace(QLatin1Char('@'), QLatin1String("__at__"));
 }
 
 void PostgresConnection::syncSettings() {

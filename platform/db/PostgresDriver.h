@@ -32,6 +32,13 @@ QString masked(QString text, const QStringList& secrets);
 // (first on every session's search path) with date arithmetic in days, TRUNC of dates and DUAL.
 const char* compatibilityDdl();
 
+// Server routines that write (SCHEMA.ROUTINE or SCHEMA.PACKAGE.ROUTINE, any case): a query that
+// calls one counts as a write for the action's reads, as the routine's own statements do on the
+// embedded engine.
+void declareWritingRoutines(const QStringList& routines);
+// Whether a statement in the server's words calls one of them.
+bool callsWritingRoutine(const std::string& serverSql);
+
 class PgCursor;
 
 class PostgresConnection : public Connection {
@@ -97,8 +104,9 @@ public:
     void closeCursor(PgCursor* c, const std::string& name, bool keepReads = false);
     std::string nextCursorName() { return "palun_c" + std::to_string(++cursorCount_); }
     // The session's package state (Session::packageState) as the server's session settings
-    // "palun.<schema>__<package>__<variable>", so that server functions read what the client set;
-    // sent before a statement whenever it changed, and again after a rollback undid it.
+    // "palun.<schema>__<package>__<variable>" (a link's "@NAME" as "__at__name"), so that server
+    // functions read what the client set; sent before a statement whenever it changed, and again
+    // after a rollback undid it.
     void syncSettings();
     static QString settingName(const QString& packageVariable);
 

@@ -1,3 +1,4 @@
+#include "tests/support/PkgErroCasos.h"
 #include "server/Registry.h"
 #include "server/packages/PkgErro.h"
 #include "tests/support/TestDatabase.h"
@@ -106,15 +107,11 @@ TEST(Palun, ExtensoWritesTheAmountInWords) {
     }
 }
 
-// The withholding receipt's titles in number order, and its total in Spanish words with the
-// index's currency (its description when it names none).
-TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
+// The withholding receipt's titles in number order.
+TEST(PkgComprovanteRetencaoIva, TheReceiptsTitlesInNumberOrder) {
     TestDatabase tdb;
     auto c = tdb.connect();
     for (const char* s : {
-             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
-             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
-             "INSERT INTO palun_fin.indice (codigo_indice, descricao) VALUES (37002, 'PESOS')",
              "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37011, 'F-0020')",
              "INSERT INTO palun_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo) VALUES (37012, 'F-0003')",
              "INSERT INTO palun_fis.comprovante_retencao_iva (id_comprovante_retencao_iva, id_relacionamento_retencao_iva, "
@@ -126,6 +123,19 @@ TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
     const QString titulos = QStringLiteral("select palun_fis.pkg_comprovante_retencao_iva.retorna_titulos_comprovante(:1) T from dual");
     EXPECT_EQ(db::selectValue(*c, titulos, {37001}).toString(), QStringLiteral("F-0003, F-0020"));
     EXPECT_FALSE(db::selectValue(*c, titulos, {37009}).isValid());
+}
+
+// The receipt's total in Spanish words with the index's currency (its description when it names
+// none).
+TEST(Palun, SpanishWordsWithTheIndexsCurrency) {
+    TestDatabase tdb;
+    auto c = tdb.connect();
+    for (const char* s : {
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao, moeda_singular_espanhol, moeda_plural_espanhol) "
+             "VALUES (37001, 'GUARANI', 'GUARANÍ', 'GUARANÍES')",
+             "INSERT INTO palun_fin.indice (codigo_indice, descricao) VALUES (37002, 'PESOS')",
+         })
+        db::execSql(*c, QString::fromUtf8(s));
     const QString extenso = QStringLiteral("select palun.extenso_espanhol(:1, :2) E from dual");
     EXPECT_EQ(db::selectValue(*c, extenso, {1500000, 37001}).toString(), QStringLiteral("UN MILLÓN QUINIENTOS MIL GUARANÍES"));
     EXPECT_EQ(db::selectValue(*c, extenso, {2, 37002}).toString(), QStringLiteral("DOS PESOS"));
@@ -134,43 +144,7 @@ TEST(Palun, WithholdingReceiptTitlesAndSpanishWords) {
 }
 
 TEST(PkgErro, ServerErrorsBecomeReadableTexts) {
-    struct Case {
-        const char* technical;
-        const char* shown;
-    } cases[] = {
-        {"ORA-00001: unique constraint (PALUN_MAT.PK_MATERIAL) violated",
-         "Já existe um registro com esta identificação (PALUN_MAT.PK_MATERIAL)."},
-        {"ORA-01400: cannot insert NULL into (\"PALUN_MAT\".\"MATERIAL\".\"NOME\")",
-         "O campo NOME é de preenchimento obrigatório."},
-        {"ORA-02290: check constraint (PALUN.CK_DIREITO_USUARIO_FLAGS) violated",
-         "O valor informado não atende a uma regra de validação (PALUN.CK_DIREITO_USUARIO_FLAGS)."},
-        {"ORA-02291: integrity constraint (PALUN_MAT.FK_FORNECEDOR_ENTIDADE) violated - parent key not found",
-         "O registro relacionado informado não está cadastrado (PALUN_MAT.FK_FORNECEDOR_ENTIDADE)."},
-        {"ORA-02292: integrity constraint (PALUN_MAT.FK_FORNECEDOR_ENTIDADE) violated - child record found",
-         "O registro não pode ser excluído porque há outros registros ligados a ele (PALUN_MAT.FK_FORNECEDOR_ENTIDADE)."},
-        {"ORA-12899: value too large for column \"PALUN_FIS\".\"EMPRESA\".\"UF\" (actual: 3, maximum: 2)",
-         "O valor informado para o campo UF é maior que o permitido (informado: 3, máximo: 2)."},
-        {"ORA-01722: invalid number", "Número inválido: o valor informado não é um número."},
-        {"ORA-01403: no data found", "Nenhum registro encontrado."},
-        {"ORA-20001: Nota fiscal já fechada.\nORA-06512: at \"PALUN_MAT.PKG_NOTA_ENTRADA\", line 12",
-         "Nota fiscal já fechada."},
-        {"Erro ao gravar: ORA-20999: Fornecedor bloqueado para compras", "Fornecedor bloqueado para compras"},
-        {"ORA-06512: at line 3\nORA-01403: no data found", "Nenhum registro encontrado."},
-        {"ORA-00942: table or view does not exist (X)",
-         "O banco de dados não tem uma tabela que esta tela usa; informe o suporte (X)."},
-        {"ORA-00904: invalid identifier (UTILIZA_MATERIAL_FORNECEDOR)",
-         "O banco de dados não tem um campo que esta tela usa; informe o suporte (UTILIZA_MATERIAL_FORNECEDOR)."},
-        {"ORA-00904: \"CAMPO_X\": identificador inválido",
-         "O banco de dados não tem um campo que esta tela usa; informe o suporte (CAMPO_X)."},
-        {"ORA-00904: invalid identifier (no such function: F_X)",
-         "O banco de dados não tem um campo que esta tela usa; informe o suporte (F_X)."},
-        {"ORA-00900: invalid SQL statement (near \"X\": syntax error)",
-         "O comando enviado ao banco de dados é inválido; informe o suporte."},
-        {"ORA-00054: resource busy (database is locked)",
-         "O registro está em uso por outra estação. Tente novamente em instantes."},
-        {"Access violation at address 0040A1B2", "Access violation at address 0040A1B2"},
-    };
-    for (const auto& k : cases) {
+    for (const auto& k : pkg_erro_casos::kCasos) {
         SCOPED_TRACE(testing::Message() << k.technical);
         EXPECT_EQ(server::packages::mensagemErro(QString::fromUtf8(k.technical)), QString::fromUtf8(k.shown))
             << k.technical;
@@ -182,14 +156,18 @@ TEST(PkgErro, TranslationQueriesAnswerOneColumnNamedMensagem) {
     auto c = tdb.connect();
     for (const char* sql : {"select palun.pkg_erro.mensagem_erro(:1) mensagem from dual",
                             "select palun.pkg_erro.MENSAGEM_PKG(:mensagem) mensagem from dual"}) {
-        SCOPED_TRACE(testing::Message() << sql);
         auto st = c->prepare(QLatin1String(sql));
-        st->bind(0, QStringLiteral("ORA-01403: no data found"));
-        st->execute();
-        ASSERT_EQ(st->columnCount(), 1);
-        EXPECT_EQ(st->column(0).name, QStringLiteral("MENSAGEM"));
-        ASSERT_TRUE(st->fetch());
-        EXPECT_EQ(st->value(0).toString(), QStringLiteral("Nenhum registro encontrado."));
+        // The whole table of cases: the engine's own routine (the server's function on a shared
+        // server) gives the texts the client's does.
+        for (const auto& k : pkg_erro_casos::kCasos) {
+            SCOPED_TRACE(testing::Message() << sql << " " << k.technical);
+            st->bind(0, QString::fromUtf8(k.technical));
+            st->execute();
+            ASSERT_EQ(st->columnCount(), 1);
+            EXPECT_EQ(st->column(0).name, QStringLiteral("MENSAGEM"));
+            ASSERT_TRUE(st->fetch());
+            EXPECT_EQ(st->value(0).toString(), QString::fromUtf8(k.shown));
+        }
     }
 }
 

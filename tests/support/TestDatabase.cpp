@@ -260,6 +260,11 @@ bool onPostgres() {
 
 TestDatabase::~TestDatabase() = default;
 
+std::unique_ptr<PgDatabase> TestDatabase::onServer(Content content) {
+    server::install();
+    return std::make_unique<PgDatabase>(serverTemplate(content));
+}
+
 TestDatabase::TestDatabase(Content content) {
     recordStatementsWhenAsked();
     // A template made by another process leaves this one's data layer without the server's hooks.

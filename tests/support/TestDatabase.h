@@ -28,6 +28,10 @@ public:
     std::unique_ptr<db::Connection> connect(const QString& user = QStringLiteral("PALUN")) const;
     std::unique_ptr<db::Connection> connect(const QString& user, const QString& password) const;
 
+    // A database of the test cluster with that content, copied from the run's template whatever
+    // the run's engine: for a test that reads both engines side by side.
+    static std::unique_ptr<PgDatabase> onServer(Content content);
+
     // The secrets the templates were created with (random for each test run).
     static const server::SetupSecrets& secrets();
     static QString password(const QString& user);
