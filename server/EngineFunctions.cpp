@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
+
 namespace server {
 
 namespace {
@@ -199,6 +202,25 @@ void installRowRules(sqlite3* db, db::Connection& connection) {
 }
 
 }  // namespace
+
+const db::TableRules* tableRules(const QString& table) {
+    static std::once_flag once;
+    static std::map<QString, db::TableRules> byTable;
+    std::call_once(once, [] {
+        for (const auto& r : Registry::instance().rowRules())
+            byTable[r.table].afterRow.push_back({r.keyColumn, [fn = r.fn](db::Connection& c, const Variant& key) {
+                                                     CallContext cc{c};
+                                                     fn(cc, key);
+                                                 }});
+        for (const auto& r : Registry::instance().deleteRules())
+            byTable[r.table].afterDelete.push_back({r.columns, [fn = r.fn](db::Connection& c, const QList<Variant>& old) {
+                                                        CallContext cc{c};
+                                                        fn(cc, old);
+                                                    }});
+    });
+    const auto it = byTable.find(table);
+    return it == byTable.end() ? nullptr : &it->second;
+}
 
 void installEngineFunctions(sqlite3* db, db::Connection& connection) {
     for (const auto& e : Registry::instance().functions()) {

@@ -256,6 +256,12 @@ QString engineView(const QString& name) {
 // too), so a column dropped or retyped under a view takes the view away and back again,
 // by its last definition, around the change.
 QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
+    // The scripts' own row changes run no server rules, as on the embedded engine.
+    struct RulesOff {
+        db::postgres::PostgresConnection& c;
+        ~RulesOff() { c.setRulesEnabled(true); }
+    } rulesOff{c};
+    c.setRulesEnabled(false);
     const QStringList paths = scripts::list(folder);
     auto pendingOf = [&](const QSet<QString>& seen) {
         QStringList out;

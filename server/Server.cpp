@@ -96,6 +96,7 @@ void install() {
         hooks.installFunctions = installEngineFunctions;
         hooks.setRole = accounts::setRole;
         hooks.prepareBlock = prepareBlock;
+        hooks.tableRules = tableRules;
         db::setServerHooks(std::move(hooks));
         db::setConnector(openSession);
         db::dialect::setRoutineLookup([](const QString& name) { return Registry::instance().hasRoutine(name); });

@@ -352,11 +352,13 @@ bool conflicts(const Variant& v, Oid inferred) {
 
 class PgStatement : public Statement, public PgCursor {
 public:
-    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr)
+    PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr,
+                std::optional<RuledWrite> ruled = std::nullopt)
         : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
+        ruled_ = std::move(ruled);
     }
     ~PgStatement() override {
         if (*connOpen_) closeCursor();
@@ -443,6 +445,7 @@ public:
             return;
         }
         if (reads) conn_.beginReads();
+        RuleTransaction own(conn_, ruled_.has_value());
         conn_.guarded([&] {
             if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
@@ -466,12 +469,17 @@ public:
                 open_ = true;
                 fetchBatch(kFirstBatch, false);
             } else {
-                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
+                const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
+                Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
                 if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
                 rows_ = std::atoi(PQcmdTuples(r.get()));
+                if (ruled_)
+                    ruled_->run(conn_, PQntuples(r.get()),
+                                [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
             }
         });
+        own.commit();
         executed_ = true;
         if (writes_) noteWrite();
     }
@@ -691,6 +699,7 @@ private:
         if (dropRows) batch_.reset();
     }
 
+    std::optional<RuledWrite> ruled_;
     PostgresConnection& conn_;
     std::shared_ptr<const bool> connOpen_;
     std::shared_ptr<const dialect::Translation> tr_;
@@ -1117,7 +1126,10 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
             serverHooks().setRole(*this, role, password);
         });
     }
-    default: return std::make_unique<PgStatement>(*this, std::move(tr));
+    default: {
+        auto ruled = rulesOn_ && tr->kind == dialect::StatementKind::Dml ? RuledWrite::of(sql) : std::nullopt;
+        return std::make_unique<PgStatement>(*this, std::move(tr), std::move(ruled));
+    }
     }
 }
 

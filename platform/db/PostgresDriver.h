@@ -10,6 +10,7 @@
 // before anything else runs (a held cursor then keeps its rows on the server).
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgRules.h"
 
 #include <functional>
 #include <map>
@@ -113,6 +114,12 @@ public:
     // False once the connection closed: a statement that outlives it only frees its own.
     std::shared_ptr<const bool> openFlag() const { return open_; }
 
+    // The server's rules run for each row a write changes (PgRules.h); on by default, the schema
+    // scripts run without them.
+    void setRulesEnabled(bool on) { rulesOn_ = on; }
+    // Runs one rule for one event ('I', 'U', 'D') unless it runs for that event on this session already.
+    void runRule(const void* rule, char event, const std::function<void()>& run);
+
 private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
     struct OpenCursor {
@@ -141,6 +148,8 @@ private:
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
+    bool rulesOn_ = true;
+    std::vector<std::pair<const void*, char>> runningRules_;
 };
 
 class PgCursor {

@@ -6,10 +6,27 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
 namespace db {
+
+// The server's rules (its triggers) on one table, for a driver that runs them itself: each
+// after-row rule with the key column it is given of every row a statement inserts or updates,
+// each after-delete rule with the columns it is given of every row a statement deletes.
+struct TableRules {
+    struct AfterRow {
+        QString keyColumn;  // upper case
+        std::function<void(Connection&, const Variant& key)> run;
+    };
+    struct AfterDelete {
+        QStringList columns;  // upper case
+        std::function<void(Connection&, const QList<Variant>& oldValues)> run;
+    };
+    std::vector<AfterRow> afterRow;
+    std::vector<AfterDelete> afterDelete;
+};
 
 struct ServerHooks {
     // Checks a login on a new embedded session and fills its Session (raises EDatabaseError).
@@ -20,6 +37,8 @@ struct ServerHooks {
     std::function<std::unique_ptr<Statement>(Connection&, const QString& sql)> prepareBlock;
     // SET ROLE name IDENTIFIED BY password.
     std::function<void(Connection&, const QString& role, const QString& password)> setRole;
+    // The rules of a table ("SCHEMA.TABLE", upper case); nullptr when it has none.
+    std::function<const TableRules*(const QString& table)> tableRules;
 };
 
 void setServerHooks(ServerHooks hooks);
