@@ -3,7 +3,8 @@
 // queries), against the binding's bare read of the same document in the same run. Target:
 // loaded and mapped under 2 s.
 // The save of a 300-line import (300 own materials, so 300 items), against the raw inserts of
-// its header and items in the same run. Target: under 3 s.
+// its header and items in the same run. Target: under 3 s. The same save on PostgreSQL (with
+// PALUN_PG_CLUSTER; skipped without), against the embedded engine's in the same run: within 2×.
 // The older form's save of a 990-line NF-e 3.10 (990 own materials, so 990 items, each with its
 // supplier item, conversion and the category's mappings), against the raw inserts of its header,
 // items and supplier items in the same run. Target: under 5 s.
@@ -23,6 +24,7 @@
 #include "AcaoGravada.h"
 #include "Contadora.h"
 #include "MainBiblioteca.h"
+#include "PgDemoDatabase.h"
 
 #include <QApplication>
 #include <QFile>
@@ -90,6 +92,58 @@ QByteArray documento310() {
     return xml;
 }
 
+// The supplier, materials and mappings the documents need, on the demo data.
+void cadastra(db::Connection& conn) {
+    const auto sql = [&](const QString& t) { db::execSql(conn, t); };
+    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
+                       "(9001, 'Alimentos Naturais Ltda', 'J', '34128745000152', 1, 'RJ')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
+                       "(9001, 9001, 'Alimentos Naturais Ltda', '34128745000152', 'RJ')"));
+    for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9103, "1211"}, {9104, "1078"}}) {
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                .arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
+    }
+    for (int i = 0; i < kItensGravados; ++i) {
+        const int m = 9300 + i;
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                .arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(5001 + i));
+        sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
+    }
+    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
+                       "(700, 'Compra de alimentos')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
+                       "(9301, 'Plotag Sistemas e Suprimentos Ltda', 'J', '00822602000124', 1, 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
+                       "(9301, 9301, 'Plotag Sistemas e Suprimentos Ltda', '00822602000124', 'SP')"));
+    for (int i = 0; i < kItensAnterior; ++i) {
+        const int m = 20000 + i;
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                .arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9301, '%2')").arg(m).arg(5001 + i));
+        sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
+    }
+    sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (820, 'Compra de suprimentos')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                       "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (820, '5101', 1102)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (820, '101', '090')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (820, '053', '003')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (820, '07', '70')"));
+}
+
 struct Banco {
     QTemporaryDir dir;
     std::unique_ptr<db::Connection> conn;
@@ -107,54 +161,7 @@ struct Banco {
         server::createDatabase(path, s);
         conn = server::openSession(path, QStringLiteral("PALUN"), QStringLiteral("palun-bench"));
         server::loadDemoData(*conn);
-        const auto sql = [&](const QString& t) { db::execSql(*conn, t); };
-        sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
-        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
-                           "(9001, 'Alimentos Naturais Ltda', 'J', '34128745000152', 1, 'RJ')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
-                           "(9001, 9001, 'Alimentos Naturais Ltda', '34128745000152', 'RJ')"));
-        for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9103, "1211"}, {9104, "1078"}}) {
-            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                    .arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
-        }
-        for (int i = 0; i < kItensGravados; ++i) {
-            const int m = 9300 + i;
-            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                    .arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(5001 + i));
-            sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
-        }
-        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
-                           "(700, 'Compra de alimentos')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (700, '000', '090')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (700, '053', '003')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (700, '01', '50')"));
-        sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
-                           "(9301, 'Plotag Sistemas e Suprimentos Ltda', 'J', '00822602000124', 1, 'SP')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
-                           "(9301, 9301, 'Plotag Sistemas e Suprimentos Ltda', '00822602000124', 'SP')"));
-        for (int i = 0; i < kItensAnterior; ++i) {
-            const int m = 20000 + i;
-            sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                               "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                    .arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-            sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9301, '%2')").arg(m).arg(5001 + i));
-            sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
-        }
-        sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (820, 'Compra de suprimentos')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                           "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (820, '5101', 1102)"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria (sequencial_categoria_entrada, codigo_st_de, codigo_st_para) VALUES (820, '101', '090')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_situacao_tributaria_ipi (sequencial_categoria_entrada, codigo_situacao_ipi_de, codigo_situacao_ipi_para) VALUES (820, '053', '003')"));
-        sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, codigo_st_pis_cofins_para) VALUES (820, '07', '70')"));
+        cadastra(*conn);
         InicializaBiblioteca();
         contadora = std::make_unique<Contadora>(*conn);
         contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
@@ -214,8 +221,7 @@ BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
 // Times the save of a loaded and mapped form, then checks the newest invoice holds its items.
 // With PALUN_BENCH_TEXTOS set, the texts run most often in the saves are listed at the end.
 template <class Form>
-void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int itensEsperados) {
-    Contadora& conta = *banco().contadora;
+void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int itensEsperados, Contadora& conta) {
     const long long comandos = conta.executadas, confirmacoes = conta.confirmacoes;
     state.ResumeTiming();
     try {
@@ -259,13 +265,58 @@ void BM_Grava300Itens(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto* f = carregado300(b);
-        gravaMedindo(state, *b.conn, *f, kItensGravados);
+        gravaMedindo(state, *b.conn, *f, kItensGravados, *b.contadora);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Grava300Itens)->Unit(benchmark::kMillisecond);
+
+// The same rows on the run's PostgreSQL cluster, the library's session while a benchmark of it runs.
+struct BancoPostgres : PgDemoDatabase {
+    std::unique_ptr<Contadora> contadora;
+    BancoPostgres() {
+        if (!conn) return;
+        cadastra(*conn);
+        vacuum();
+        contadora = std::make_unique<Contadora>(*conn);
+    }
+};
+
+BancoPostgres& bancoPostgres() {
+    banco();  // the library, started on the embedded engine
+    static BancoPostgres b;
+    return b;
+}
+
+// The whole save of the loaded and mapped 300-line document on PostgreSQL, in the same run.
+void BM_Grava300ItensPostgreSQL(benchmark::State& state) {
+    Banco& b = banco();
+    BancoPostgres& pg = bancoPostgres();
+    if (!pg.conn) {
+        state.SkipWithError("sem cluster PostgreSQL (PALUN_PG_CLUSTER)");
+        return;
+    }
+    DataModule_Library->Database1.attach(pg.contadora.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* f = nullptr;
+        try {
+            f = carregado300(b);
+        } catch (const std::exception& e) {
+            state.SkipWithError((std::string("ao carregar: ") + e.what()).c_str());
+            break;
+        }
+        gravaMedindo(state, *pg.conn, *f, kItensGravados, *pg.contadora);
+        ImportacaoAutomatica = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    ImportacaoAutomatica = false;
+    DataModule_Library->Database1.attach(b.contadora.get());
+}
+BENCHMARK(BM_Grava300ItensPostgreSQL)->Unit(benchmark::kMillisecond);
 
 // A save's own statements, recorded once, replayed on the bare engine over a copy of the
 // database as it stood before the save: one transaction, each text prepared once, its commit.
@@ -335,7 +386,7 @@ void BM_GravaAnterior990Itens(benchmark::State& state) {
         state.PauseTiming();
         auto* f = carregadoAnterior990(b);
         if (f->RxMemoryData->RecordCount() != kItensAnterior) state.SkipWithError("lines missing");
-        gravaMedindo(state, *b.conn, *f, kItensAnterior);
+        gravaMedindo(state, *b.conn, *f, kItensAnterior, *b.contadora);
         ImportacaoAutomatica = false;
         ui::Free(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

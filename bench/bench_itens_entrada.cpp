@@ -1,7 +1,9 @@
 // Invoice items: the detail's item query on an invoice of 500 items (first rows), the statements
 // that recompute 200 items and regenerate their tax lines in one transaction, and each entry-tax
 // rule lookup over 10,000 rules per table; each against the raw SQLite of the same reads and
-// writes on the same file.
+// writes on the same file. The save of a typed 300-item invoice (the recomputation and the unit
+// values net of the header discount) on the embedded engine and on PostgreSQL (PALUN_PG_CLUSTER;
+// skipped without) in the same run: within 2x.
 #include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
@@ -10,6 +12,7 @@
 
 #include "AcaoGravada.h"
 #include "DemoDatabase.h"
+#include "PgDemoDatabase.h"
 #include "RawStatement.h"
 
 #include <benchmark/benchmark.h>
@@ -19,47 +22,64 @@
 
 namespace {
 
-constexpr int kNota500 = 95000, kNota200 = 95001;
+constexpr int kNota500 = 95000, kNota200 = 95001, kNota300 = 95002;
+
+// The invoices and rules of the benchmarks, on the demo data of either engine.
+void semeia(db::Connection& conn) {
+    auto sql = [&](const QString& s) { db::execSql(conn, s); };
+    for (int nota : {kNota500, kNota200, kNota300})
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
+                           "data_emissao, data_entrada, situacao, origem, codigo_fornecedor, sequencial_categoria_entrada, "
+                           "id_modelo_documento_efd, valor_total, total_produtos, descontos, despesas_acessorias, codigo_indice) "
+                           "SELECT %1, 1, %1, '1', 'NF', SYSDATE, SYSDATE, 'A', 'M', 1, 9, 1, 10000, 10000, 10, 5, 1 FROM DUAL")
+                .arg(nota));
+    // 500, 200 and 300 items of the packaging materials, taxed, with rounding left to spread.
+    for (auto [nota, n, primeiro] :
+         {std::tuple{kNota500, 500, 100000}, std::tuple{kNota200, 200, 200000}, std::tuple{kNota300, 300, 300000}})
+        sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
+                           "codigo_almoxarifado, codigo_unidade_medida, quantidade_conversao, quantidade_und, valor_unitario_item, "
+                           "valor_mercadoria, valor_total, codigo_natureza_operacao, codigo_situacao_tributaria, icms, "
+                           "base_calculo_icms, valor_icms_nfe, credita_icms, situacao_tributaria_ipi, situacao_tributaria_pis) "
+                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
+                           "SELECT %3 + X, %1, 2 + MOD(X, 2), 2, 'UN', 1 + MOD(X, 7), 1 + MOD(X, 7), 33.33, 33.33, 33.33, 1101, '000', "
+                           "18, 33.33, 6, 1, '000', '50' FROM C")
+                .arg(nota)
+                .arg(n - 1)
+                .arg(primeiro));
+    // 10,000 rules per table: most in other categories, one per level in category 9.
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                       "uf_origem, uf_destino, natureza_estabelecimento, enquadramento_estabelecimento, id_classificacao_fiscal, "
+                       "codigo_natureza_operacao, codigo_situacao_tributaria, aliquota) "
+                       "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                       "SELECT 500000 + X, 100 + MOD(X, 40), DECODE(MOD(X, 3), 0, 'SP', 1, 'MG', 'PR'), 'SP', MOD(X, 5), MOD(X, 3), "
+                       "MOD(X, 50), 1101, '000', 18 FROM C"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                       "id_entidade, id_classificacao_fiscal, codigo_situacao_tributaria, aliquota) "
+                       "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                       "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 20), MOD(X, 50), '000', 5 FROM C"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                       "sequencial_categoria_entrada, enquadramento_estabelecimento, id_entidade, id_classificacao_fiscal, "
+                       "codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
+                       "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
+                       "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 3), MOD(X, 20), MOD(X, 50), '50', 1.65, 7.6 FROM C"));
+}
 
 struct Fixture : DemoDatabase {
-    Fixture() : DemoDatabase(QStringLiteral("itens.db")) {
-        auto sql = [&](const QString& s) { db::execSql(*conn, s); };
-        for (int nota : {kNota500, kNota200})
-            sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
-                               "data_emissao, data_entrada, situacao, origem, codigo_fornecedor, sequencial_categoria_entrada, "
-                               "id_modelo_documento_efd, valor_total, total_produtos, descontos, despesas_acessorias, codigo_indice) "
-                               "SELECT %1, 1, %1, '1', 'NF', SYSDATE, SYSDATE, 'A', 'M', 1, 9, 1, 10000, 10000, 10, 5, 1 FROM DUAL")
-                    .arg(nota));
-        // 500 and 200 items of the packaging materials, taxed, with rounding left to spread.
-        for (auto [nota, n, primeiro] : {std::tuple{kNota500, 500, 100000}, std::tuple{kNota200, 200, 200000}})
-            sql(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
-                               "codigo_almoxarifado, codigo_unidade_medida, quantidade_conversao, quantidade_und, valor_unitario_item, "
-                               "valor_mercadoria, valor_total, codigo_natureza_operacao, codigo_situacao_tributaria, icms, "
-                               "base_calculo_icms, valor_icms_nfe, credita_icms, situacao_tributaria_ipi, situacao_tributaria_pis) "
-                               "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
-                               "SELECT %3 + X, %1, 2 + MOD(X, 2), 2, 'UN', 1 + MOD(X, 7), 1 + MOD(X, 7), 33.33, 33.33, 33.33, 1101, '000', "
-                               "18, 33.33, 6, 1, '000', '50' FROM C")
-                    .arg(nota)
-                    .arg(n - 1)
-                    .arg(primeiro));
-        // 10,000 rules per table: most in other categories, one per level in category 9.
-        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
-                           "uf_origem, uf_destino, natureza_estabelecimento, enquadramento_estabelecimento, id_classificacao_fiscal, "
-                           "codigo_natureza_operacao, codigo_situacao_tributaria, aliquota) "
-                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
-                           "SELECT 500000 + X, 100 + MOD(X, 40), DECODE(MOD(X, 3), 0, 'SP', 1, 'MG', 'PR'), 'SP', MOD(X, 5), MOD(X, 3), "
-                           "MOD(X, 50), 1101, '000', 18 FROM C"));
-        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
-                           "id_entidade, id_classificacao_fiscal, codigo_situacao_tributaria, aliquota) "
-                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
-                           "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 20), MOD(X, 50), '000', 5 FROM C"));
-        sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
-                           "sequencial_categoria_entrada, enquadramento_estabelecimento, id_entidade, id_classificacao_fiscal, "
-                           "codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
-                           "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 9999) "
-                           "SELECT 500000 + X, 100 + MOD(X, 40), MOD(X, 3), MOD(X, 20), MOD(X, 50), '50', 1.65, 7.6 FROM C"));
+    Fixture() : DemoDatabase(QStringLiteral("itens.db")) { semeia(*conn); }
+};
+
+struct PgFixture : PgDemoDatabase {
+    PgFixture() {
+        if (!conn) return;
+        semeia(*conn);
+        vacuum();
     }
 };
+
+PgFixture& pgFixture() {
+    static PgFixture f;
+    return f;
+}
 
 Fixture& fixture() {
     static Fixture f;
@@ -96,11 +116,19 @@ BENCHMARK(BM_AbreItens500Primeiras50Raw)->Unit(benchmark::kMillisecond);
 // cost lines, the rounding remainder and the regeneration of the tax lines, one transaction.
 class Recalculo {
 public:
-    Recalculo() {
-        itens.setDatabaseName(QStringLiteral("Data_Base"));
+    // With `digitada`, the save of a typed invoice: also each item's unit value net of its share
+    // of the header discount (PALUN_MAT.CALCULA_VALOR_UNITARIO), as the detail's save writes it.
+    explicit Recalculo(const QString& banco = QStringLiteral("Data_Base"), int nota = kNota200, bool digitada = false)
+        : nota_(nota), digitada_(digitada) {
+        for (db::Query* q : {&itens, &bloco, &distribuicao, &regenera, &unitarios, &unitario}) q->setDatabaseName(banco);
         itens.SQL().setText(QStringLiteral("SELECT sequencial_item_entrada, valor_mercadoria FROM palun_mat.item_entrada "
                                            "WHERE sequencial_nota_entrada = :nota"));
-        for (db::Query* q : {&bloco, &distribuicao, &regenera}) q->setDatabaseName(QStringLiteral("Data_Base"));
+        unitarios.SQL().setText(QStringLiteral(
+            "SELECT I.SEQUENCIAL_ITEM_ENTRADA, PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,I.CODIGO_MATERIAL,:DESCONTO_NOTA, "
+            ":TOTAL_PRODUTOS) / DECODE(NVL(I.QUANTIDADE_UND,0),0,1,I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
+            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA"));
+        unitario.SQL().setText(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
+                                              "  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "));
         bloco.SQL().setText(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas, acrescimo_nota = "
                                            ":despesas, desconto_nota = :desconto, base_calculo_icms = :base, valor_icms_nfe = :valor, "
                                            "tributacao_alterada_manual = 0 WHERE sequencial_item_entrada = :item; END;"));
@@ -112,7 +140,7 @@ public:
     void operator()(db::Database& base) {
         base.StartTransaction();
         itens.Close();
-        itens.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
+        itens.ParamByName(QStringLiteral("nota")).setAsFloat(nota_);
         itens.Open();
         for (; !itens.Eof(); itens.Next()) {
             const double vm = itens.Fields(1).AsFloat();
@@ -127,13 +155,27 @@ public:
             distribuicao.ParamByName(QStringLiteral("despesas")).setAsFloat(vm * 5 / 10000);
             distribuicao.ExecSQL();
         }
-        regenera.ParamByName(QStringLiteral("nota")).setAsFloat(kNota200);
+        regenera.ParamByName(QStringLiteral("nota")).setAsFloat(nota_);
         regenera.ExecSQL();
+        if (digitada_) {
+            unitarios.Close();
+            unitarios.ParamByName(QStringLiteral("DESCONTO_NOTA")).setAsFloat(10);
+            unitarios.ParamByName(QStringLiteral("TOTAL_PRODUTOS")).setAsFloat(10000);
+            unitarios.ParamByName(QStringLiteral("NOTA")).setAsFloat(nota_);
+            unitarios.Open();
+            for (; !unitarios.Eof(); unitarios.Next()) {
+                unitario.ParamByName(QStringLiteral("VALOR_UNITARIO")).setValue(unitarios.Fields(1).Value());
+                unitario.ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(unitarios.Fields(0).Value());
+                unitario.ExecSQL();
+            }
+        }
         base.Commit();
     }
 
 private:
-    db::Query itens, bloco, distribuicao, regenera;
+    int nota_;
+    bool digitada_;
+    db::Query itens, bloco, distribuicao, regenera, unitarios, unitario;
 };
 
 void BM_Recalcula200Itens(benchmark::State& state) {
@@ -142,6 +184,33 @@ void BM_Recalcula200Itens(benchmark::State& state) {
     for (auto _ : state) recalcula(*f.base);
 }
 BENCHMARK(BM_Recalcula200Itens)->Unit(benchmark::kMillisecond);
+
+// The save of a typed 300-item invoice, on the embedded engine and on PostgreSQL in the same run.
+void BM_GravaDigitada300Itens(benchmark::State& state) {
+    Fixture& f = fixture();
+    Recalculo grava(QStringLiteral("Data_Base"), kNota300, true);
+    for (auto _ : state) grava(*f.base);
+}
+BENCHMARK(BM_GravaDigitada300Itens)->Unit(benchmark::kMillisecond);
+
+void BM_GravaDigitada300ItensPostgreSQL(benchmark::State& state) {
+    PgFixture& f = pgFixture();
+    if (!f.conn) return state.SkipWithError("sem cluster PostgreSQL (PALUN_PG_CLUSTER)");
+    Recalculo grava(QStringLiteral("Data_Base_PG"), kNota300, true);
+    for (auto _ : state) {
+        try {
+            grava(*f.base);
+        } catch (const std::exception& e) {
+            if (f.conn->inTransaction()) f.conn->rollback();
+            return state.SkipWithError(e.what());
+        }
+        state.PauseTiming();
+        f.vacuum({QStringLiteral("palun_mat.\"ITEM_ENTRADA\""), QStringLiteral("palun_mat.\"TRIBUTACAO_ENTRADA\""),
+                  QStringLiteral("palun_mat.\"OBJETO_CUSTO_ITEM_ENTRADA\"")});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GravaDigitada300ItensPostgreSQL)->Unit(benchmark::kMillisecond);
 
 // The recomputation's own engine statements (those of its blocks and the server routines they
 // call), recorded once and replayed on the bare engine over a copy of the database as it stood

@@ -3,13 +3,11 @@
 //   bash scripts/pg-cluster.sh start /tmp/pg && PALUN_PG_CLUSTER=/tmp/pg build/bin/bench_pg_select
 #include "platform/db/PostgresDriver.h"
 
-#include <QFile>
-#include <QUrl>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
 #include "bench/OurScroll.h"
+#include "bench/PgBenchDatabase.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,43 +18,14 @@ const char* kSelect = "SELECT ID, NOME, VALOR, DATA, CIDADE FROM PALUN_BENCH.ITE
 const char* kRawSelect =
     "SELECT ID, NOME, VALOR, DATA, CIDADE FROM palun_bench.\"ITEM\" WHERE ID < $1 ORDER BY ID NULLS LAST";
 
-QString clusterFile(const char* name) {
-    QFile f(qEnvironmentVariable("PALUN_PG_CLUSTER") + QLatin1Char('/') + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-}
-
-struct Fixture {
-    QString address, password, database;
-    bool ready = false;
+struct Fixture : PgBenchDatabase {
     Fixture() {
-        const QString cluster = clusterFile("address");
-        password = clusterFile("password");
-        if (cluster.isEmpty()) return;
-        database = QStringLiteral("palun_b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        QUrl url(cluster);
-        url.setPath(QStringLiteral("/postgres"));
-        auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
-        admin->execRaw(("CREATE DATABASE " + database + " TEMPLATE template1").toStdString());
-        url.setPath(QLatin1Char('/') + database);
-        address = url.toString();
-        auto c = db::postgres::PostgresConnection::open(address, QString(), password);
-        c->execRaw(db::postgres::compatibilityDdl());
-        c->execRaw("CREATE SCHEMA palun_bench; CREATE TABLE palun_bench.\"ITEM\" (id NUMERIC(10) PRIMARY KEY, nome VARCHAR(60), "
-                   "valor NUMERIC(15,2), data TIMESTAMP(0), cidade VARCHAR(40));"
-                   "INSERT INTO palun_bench.\"ITEM\" SELECT g, 'Fornecedor de carnes ' || g || ' Ltda', g * 1.25,"
-                   " TIMESTAMP '2026-01-01' + (g % 365) * INTERVAL '1 day', 'São Paulo' FROM generate_series(0, 99999) g;"
-                   "ANALYZE palun_bench.\"ITEM\"");
-        ready = true;
-    }
-    ~Fixture() {
         if (!ready) return;
-        QUrl url(address);
-        url.setPath(QStringLiteral("/postgres"));
-        try {
-            auto admin = db::postgres::PostgresConnection::open(url.toString(), QString(), password);
-            admin->execRaw(("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)").toStdString());
-        } catch (...) {
-        }
+        session()->execRaw("CREATE SCHEMA palun_bench; CREATE TABLE palun_bench.\"ITEM\" (id NUMERIC(10) PRIMARY KEY, nome VARCHAR(60), "
+                           "valor NUMERIC(15,2), data TIMESTAMP(0), cidade VARCHAR(40));"
+                           "INSERT INTO palun_bench.\"ITEM\" SELECT g, 'Fornecedor de carnes ' || g || ' Ltda', g * 1.25,"
+                           " TIMESTAMP '2026-01-01' + (g % 365) * INTERVAL '1 day', 'São Paulo' FROM generate_series(0, 99999) g;"
+                           "ANALYZE palun_bench.\"ITEM\"");
     }
 };
 

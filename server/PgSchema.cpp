@@ -174,11 +174,17 @@ QString viewOf(const std::vector<Token>& sig, bool& drop) {
 }
 
 // The master database behind the link MASTER: beside each schema of the scripts, SCHEMA_master
-// with a copy of each table (columns, defaults, keys and indexes) and each sequence (its own
-// numbers from the same start). Tables and columns added later are copied on the next upgrade.
+// with a copy of each table (columns, defaults, keys and indexes), each sequence (its own
+// numbers from the same start) and each view (reading the copies). On an upgrade the copies
+// follow the tables: columns added, dropped or retyped (a column renamed comes back empty);
+// the views are made again.
 const char* const kMasterCopies = R"(DO $$
-DECLARE t record; k record; m text;
+DECLARE t record; k record; m text; pending text[]; left_over text[]; done boolean; err text;
 BEGIN
+  FOR t IN SELECT n.nspname AS s, c.relname AS r FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relkind = 'v' AND n.nspname LIKE '%\_master' LOOP
+    EXECUTE format('DROP VIEW IF EXISTS %I.%I CASCADE', t.s, t.r);
+  END LOOP;
   FOR t IN SELECT n.nspname AS s, c.relname AS r, c.relkind AS kind, c.oid FROM pg_class c
       JOIN pg_namespace n ON n.oid = c.relnamespace
       WHERE c.relkind IN ('r', 'S') AND c.relpersistence = 'p'
@@ -193,6 +199,23 @@ BEGIN
     ELSIF to_regclass(format('%I.%I', m, t.r)) IS NULL THEN
       EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES)', m, t.r, t.s, t.r);
     ELSE
+      -- columns the table no longer has
+      FOR k IN SELECT b.attname FROM pg_attribute b
+          WHERE b.attrelid = to_regclass(format('%I.%I', m, t.r)) AND b.attnum > 0 AND NOT b.attisdropped
+            AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attname = b.attname AND NOT a.attisdropped) LOOP
+        EXECUTE format('ALTER TABLE %I.%I DROP COLUMN %I CASCADE', m, t.r, k.attname);
+      END LOOP;
+      -- columns of another type now, converted (made again, empty, where the values do not convert)
+      FOR k IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+          JOIN pg_attribute b ON b.attrelid = to_regclass(format('%I.%I', m, t.r)) AND b.attname = a.attname AND NOT b.attisdropped
+          WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+            AND format_type(a.atttypid, a.atttypmod) <> format_type(b.atttypid, b.atttypmod) LOOP
+        BEGIN
+          EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I TYPE %s USING CAST(%I AS %s)', m, t.r, k.attname, k.type, k.attname, k.type);
+        EXCEPTION WHEN OTHERS THEN
+          EXECUTE format('ALTER TABLE %I.%I DROP COLUMN %I CASCADE', m, t.r, k.attname);
+        END;
+      END LOOP;
       FOR k IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
           WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
             AND NOT EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = to_regclass(format('%I.%I', m, t.r))
@@ -202,11 +225,65 @@ BEGIN
       END LOOP;
     END IF;
   END LOOP;
+  -- The views, reading the copies (a table is schema."NAME"; a server function is left alone):
+  -- those that read other views wait for them.
+  FOR t IN SELECT DISTINCT n.nspname AS s FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relkind = 'v' AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%\_master' LOOP
+    EXECUTE format('CREATE SCHEMA IF NOT EXISTS %I', t.s || '_master');
+  END LOOP;
+  SELECT array_agg(format('CREATE VIEW %I.%I AS %s', n.nspname || '_master', c.relname,
+                          regexp_replace(pg_get_viewdef(c.oid), '\m(palun[a-z0-9_]*|sys)\.(?=")', '\1_master.', 'g'))
+                   ORDER BY c.oid)
+    INTO pending FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE c.relkind = 'v' AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%\_master';
+  LOOP
+    EXIT WHEN pending IS NULL OR cardinality(pending) = 0;
+    left_over := ARRAY[]::text[];
+    done := false;
+    FOR i IN 1 .. cardinality(pending) LOOP
+      BEGIN
+        EXECUTE pending[i];
+        done := true;
+      EXCEPTION WHEN OTHERS THEN
+        left_over := left_over || pending[i];
+        GET STACKED DIAGNOSTICS err = MESSAGE_TEXT;
+      END;
+    END LOOP;
+    IF NOT done THEN
+      RAISE EXCEPTION 'cópia de visão para o MASTER: % (%)', left(left_over[1], 200), err;
+    END IF;
+    pending := left_over;
+  END LOOP;
 END $$)";
 
 struct View {
     QString name, definition;
 };
+
+// The dictionary view the screens read (ALL_TAB_COLUMNS, made by the scripts over the stand-in's
+// table of columns) reads the server's own catalogue: the scripts' tables and their columns in
+// order, each type under its Oracle name.
+const char* const kDictionary = R"(
+DROP VIEW IF EXISTS ora_compat.all_tab_columns;
+CREATE VIEW ora_compat.all_tab_columns AS
+SELECT CAST(upper(n.nspname) AS varchar(30)) AS owner, CAST(c.relname AS varchar(30)) AS table_name,
+       CAST(CASE WHEN a.attname = lower(a.attname) THEN upper(a.attname) ELSE a.attname END AS varchar(30)) AS column_name,
+       CAST(CASE t.typname WHEN 'numeric' THEN 'NUMBER' WHEN 'varchar' THEN 'VARCHAR2' WHEN 'bpchar' THEN 'CHAR'
+            WHEN 'timestamp' THEN 'DATE' WHEN 'text' THEN 'CLOB' WHEN 'bytea' THEN 'BLOB' WHEN 'float8' THEN 'FLOAT'
+            WHEN 'float4' THEN 'BINARY_FLOAT' WHEN 'int4' THEN 'INTEGER' ELSE upper(t.typname) END AS varchar(30)) AS data_type,
+       CAST(row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum) AS numeric(5)) AS column_id
+  FROM pg_catalog.pg_class c
+  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+  JOIN pg_catalog.pg_type t ON t.oid = a.atttypid
+ WHERE c.relkind IN ('r', 'p') AND c.relpersistence = 'p'
+   AND ((n.nspname LIKE 'palun%' AND n.nspname NOT LIKE '%\_master')
+        OR (n.nspname = 'sys' AND c.relname NOT IN ('VERSAO_SCHEMA', 'FUNCOES_SERVIDOR')))
+UNION ALL  -- the compatibility schema's DUAL, a table of SYS for the scripts
+SELECT CAST('SYS' AS varchar(30)), CAST('DUAL' AS varchar(30)), CAST('DUMMY' AS varchar(30)), CAST('VARCHAR2' AS varchar(30)),
+       CAST(1 AS numeric(5));
+GRANT SELECT ON ora_compat.all_tab_columns TO PUBLIC;
+)";
 
 void run(db::postgres::PostgresConnection& c, const QString& statement, QSet<QString>& schemas) {
     const auto sig = db::sql::significant(db::sql::tokenize(statement));
@@ -320,6 +397,7 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
             applied << name;
         }
         c.execRaw(kMasterCopies);
+        c.execRaw(kDictionary);
         c.commit();
     } catch (...) {
         c.rollback();

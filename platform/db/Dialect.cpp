@@ -316,6 +316,7 @@ std::shared_ptr<Translation> translateText(const QString& original, Target targe
     detail::rewriteListagg(tree.top, target);
     detail::markClauses(tree, t->kind, *t, target);
     detail::rewriteExpressions(tree.top, target);
+    if (t->kind == StatementKind::Query || t->kind == StatementKind::Dml) detail::nextvalOncePerRow(tree.top);
     detail::rewriteConcat(tree.top);
     if (t->kind == StatementKind::Dml && target == Target::Sqlite) detail::wrapStoredValues(tree);
     if (target == Target::Postgres) {

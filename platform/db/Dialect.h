@@ -29,6 +29,9 @@ struct Translation {
     // Per select-list item of the outer select of a query: DateTime when the item is evidently
     // a date (SYSDATE, TO_DATE(..), a DATE literal, ...), else Unknown; none from a * item on.
     std::vector<FieldType> columnHints;
+    // (PostgreSQL) per select-list item of the outer select, the column's name where the server
+    // would shorten it (past 63 bytes), else empty; none from a * item on.
+    std::vector<QString> columnNames;
     QString roleName, rolePassword;      // SetRole only
 };
 
@@ -56,7 +59,10 @@ struct Translation {
 //    FROM), NVL COALESCE, || NULLIF(CONCAT(...), ''), SEQ.NEXTVAL nextval('SCHEMA."SEQ"'), SYSDATE
 //    the statement's time in seconds, routines SCHEMA.PKG__NAME(...), Oracle types the server's,
 //    quoted names without lower case in lower case; D and G of number masks print ',' and '.';
-//    TRIM, SUBSTR, REPLACE, LPAD, RPAD and TRANSLATE give Null for an empty result.
+//    TRIM, SUBSTR, REPLACE, LPAD, RPAD and TRANSLATE give Null for an empty result; numbers and
+//    dates in || and TO_CHAR(x) print as the embedded engine prints them (1,5; DD/MM/YYYY);
+//    NVL, DECODE and CASE give their results the first one's type; a text compared with a
+//    number is read as a number.
 //    Date arithmetic in days, TRUNC of dates and DUAL come from the session's search path.
 std::shared_ptr<const Translation> translate(const QString& oracleSql, Target target = Target::Sqlite);
 
@@ -90,6 +96,10 @@ QStringList sessionTables();
 // through it). Set once, before any statement.
 using TranslationObserver = void (*)(const QString& oracleSql);
 void observeTranslations(TranslationObserver observer);
+
+// The functions and operators of the schema ora_compat that the PostgreSQL output calls
+// (SYSDATE, UID, Oracle's text of numbers and dates, a text compared with a number).
+const char* postgresCompatibility();
 
 void clearCache();
 // The bytes of the texts and translations the cache holds (bounded at a few tens of MiB).

@@ -134,8 +134,15 @@ size_t Walker::selectList(Nodes& nodes, size_t from, size_t to) {
             }
             const bool star = b - a == 1 && (nodes[a].isOp("*") ||
                                              (nodes[a].kind == NodeKind::Name && nodes[a].parts.last() == QLatin1String("*")));
+            QString name;  // the column's name as the result gives it
+            if (aliased) {
+                const Node& alias = nodes[b - 1];
+                name = alias.kind == NodeKind::Quoted ? alias.text.mid(1, alias.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
+                                                      : alias.text;
+            }
             if (!aliased && !star && !(b - a == 1 && plainColumn(nodes[a]))) {
-                Node alias = raw(quotedAlias(oracleColumnName(nodes, a, b)));
+                name = oracleColumnName(nodes, a, b);
+                Node alias = raw(quotedAlias(name));
                 alias.kind = NodeKind::Quoted;
                 nodes.insert(nodes.begin() + b, std::move(alias));
                 ++b;
@@ -144,6 +151,8 @@ size_t Walker::selectList(Nodes& nodes, size_t from, size_t to) {
             // After a * the positions of the columns are unknown: no hints from there on.
             if (star) hintsOpen = false;
             if (kind == StatementKind::Query && hintsOpen) out.columnHints.push_back(hintOf(nodes, a, exprEnd));
+            if (kind == StatementKind::Query && hintsOpen && target == Target::Postgres)
+                out.columnNames.push_back(name.toUtf8().size() > 63 ? name : QString());
         }
         a = b + 1;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace db::dialect::detail {
@@ -347,6 +348,26 @@ private:
 };
 
 }  // namespace
+
+namespace {
+void nextvalOnce(Nodes& nodes, QStringList& seen) {
+    static const QRegularExpression next(QStringLiteral("^ORA_NEXTVAL(_MASTER)?\\((.*)\\)$"));
+    for (Node& n : nodes) {
+        if (n.isGroup()) nextvalOnce(n.kids, seen);
+        if (n.kind != NodeKind::Name) continue;
+        const auto m = next.match(n.text);
+        if (!m.hasMatch()) continue;
+        const QString key = m.captured(1) + m.captured(2);
+        if (seen.contains(key)) n.text = QStringLiteral("ORA_CURRVAL%1(%2)").arg(m.captured(1), m.captured(2));
+        else seen << key;
+    }
+}
+}  // namespace
+
+void nextvalOncePerRow(Nodes& nodes) {
+    QStringList seen;
+    nextvalOnce(nodes, seen);
+}
 
 // Oracle's || treats Null as ''. The operands are the runs between delimiters:
 // commas, parentheses, keywords, comparisons and + or - (which bind looser here).

@@ -161,6 +161,136 @@ QString foldedParts(const QString& text) {
 
 void rewriteLevel(Nodes& nodes, StatementKind kind);
 
+// What a result of NVL, DECODE or CASE is, for the type the server gives the whole.
+enum class Shape { Null, Number, Text, Param, Other };
+
+bool textCall(const QString& w) {
+    for (const char* f : {"NULLIF", "CONCAT", "TO_CHAR", "TRANSLATE", "UPPER", "LOWER", "INITCAP", "CHR", "ORA_COMPAT.TO_TEXT"})
+        if (w == QLatin1String(f)) return true;
+    return false;
+}
+
+Shape shapeOf(const Nodes& r) {
+    if (r.size() == 1) {
+        const Node& n = r[0];
+        if (n.kind == NodeKind::String) return n.text == QLatin1String("NULL") ? Shape::Null : Shape::Text;
+        if (n.isWord("NULL") || (n.kind == NodeKind::Raw && n.text == QLatin1String("NULL"))) return Shape::Null;
+        if (n.kind == NodeKind::Number) return Shape::Number;
+        if (n.kind == NodeKind::Param) return Shape::Param;
+        if (n.isGroup()) return shapeOf(n.kids);
+    }
+    if (r.size() == 2 && (r[0].isOp("-") || r[0].isOp("+")) && r[1].kind == NodeKind::Number) return Shape::Number;
+    if (r.size() == 2 && (r[0].kind == NodeKind::Word || r[0].kind == NodeKind::Raw) && r[1].isGroup()) {
+        if (textCall(r[0].text)) return Shape::Text;
+        // CAST(x AS VARCHAR(n)), as the DDL branch wrote the type
+        const Nodes& k = r[1].kids;
+        if (r[0].text == QLatin1String("CAST") && k.size() >= 2) {
+            const Node& type = k[k.size() - 1].isGroup() && k.size() >= 3 ? k[k.size() - 2] : k.back();
+            if (type.isWord("VARCHAR") || type.isWord("CHAR") || type.isWord("TEXT")) return Shape::Text;
+        }
+    }
+    return Shape::Other;
+}
+
+// A whole number written as a number: an integer literal, maybe signed.
+bool integerLiteral(const Nodes& r) {
+    if (r.size() == 1 && r[0].isGroup()) return integerLiteral(r[0].kids);
+    const Node& n = r.back();
+    if (shapeOf(r) != Shape::Number) return false;
+    for (QChar c : n.text)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+// The literal as text the server reads by its neighbours' type.
+void asUntyped(Nodes& r) {
+    QString text;
+    for (const Node& n : r) text += n.isGroup() ? n.orig : n.text;
+    const QString pre = r.empty() ? QString() : r.front().pre;
+    r = Nodes{raw(QLatin1Char('\'') + text.remove(QLatin1Char('(')).remove(QLatin1Char(')')) + QLatin1Char('\''), pre)};
+}
+
+Nodes wrappedIn(const QString& function, Nodes r) {
+    const QString pre = r.empty() ? QString() : r.front().pre;
+    if (!r.empty()) r.front().pre.clear();
+    Nodes out;
+    out.push_back(raw(function, pre));
+    out.push_back(group(std::move(r)));
+    return out;
+}
+
+// Oracle gives NVL, DECODE and CASE the type of their first result that is not Null and
+// converts the others to it; the server wants one common type and refuses text beside numbers.
+// A text first: the numbers after it become text as Oracle prints them. A column or
+// expression first: the whole numbers after it are written as untyped literals, which take its
+// type ('0' for a text column, 0 for a number).
+void commonType(std::vector<Nodes*> results) {
+    Nodes* first = nullptr;
+    for (Nodes* r : results)
+        if (shapeOf(*r) != Shape::Null) {
+            first = r;
+            break;
+        }
+    if (!first) return;
+    const Shape kind = shapeOf(*first);
+    for (Nodes* r : results) {
+        if (r == first) continue;
+        const Shape s = shapeOf(*r);
+        if (kind == Shape::Text && s == Shape::Number) asUntyped(*r);
+        else if (kind == Shape::Text && s == Shape::Other) *r = wrappedIn(QStringLiteral("ORA_COMPAT.TO_TEXT"), std::move(*r));
+        else if (kind == Shape::Other && s == Shape::Number && integerLiteral(*r)) asUntyped(*r);
+        else if (kind == Shape::Number && s == Shape::Text && integerLiteral(*first))
+            *first = wrappedIn(QStringLiteral("CAST"), [&] {
+                Nodes n = std::move(*first);
+                n.push_back(raw(QStringLiteral("AS NUMERIC")));
+                return n;
+            }());
+    }
+}
+
+// The results of each CASE ... END of this level (after THEN and ELSE), to a common type.
+void caseResults(Nodes& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isWord("CASE")) continue;
+        std::vector<std::pair<size_t, size_t>> spans;
+        size_t start = 0;
+        bool in = false;
+        int depth = 0;
+        size_t k = i + 1;
+        for (; k < nodes.size(); ++k) {
+            const Node& n = nodes[k];
+            if (n.isWord("CASE")) ++depth;
+            if (depth > 0) {
+                if (n.isWord("END")) --depth;
+                continue;
+            }
+            const bool boundary = n.isWord("WHEN") || n.isWord("ELSE") || n.isWord("END");
+            if (boundary && in) spans.emplace_back(start, k), in = false;
+            if (n.isWord("THEN") || n.isWord("ELSE")) start = k + 1, in = true;
+            if (n.isWord("END")) break;
+        }
+        if (k >= nodes.size() || spans.empty()) continue;
+        std::vector<Nodes> results;
+        for (auto [a, b] : spans) results.emplace_back(nodes.begin() + long(a), nodes.begin() + long(b));
+        std::vector<Nodes*> refs;
+        for (Nodes& r : results) refs.push_back(&r);
+        commonType(refs);
+        for (size_t s = spans.size(); s-- > 0;) {
+            auto [a, b] = spans[s];
+            nodes.erase(nodes.begin() + long(a), nodes.begin() + long(b));
+            nodes.insert(nodes.begin() + long(a), results[s].begin(), results[s].end());
+        }
+    }
+}
+
+// Oracle turns a number or a date into text by itself where text is wanted (||, TO_CHAR without
+// a mask); the server's own text of them differs (1.50, ISO dates).
+Nodes asText(Nodes arg) {
+    const Shape s = shapeOf(arg);
+    if (s == Shape::Text || s == Shape::Null) return arg;  // a parameter is typed text by it
+    return wrappedIn(QStringLiteral("ORA_COMPAT.TO_TEXT"), std::move(arg));
+}
+
 // f(args) -> NULLIF(f(args), ''): Oracle has no empty text, so a text function that comes out
 // empty gives Null (TRIM of blanks, SUBSTR past the end, REPLACE of everything).
 void emptyIsNull(Nodes& nodes, size_t i, const QString& function) {
@@ -208,17 +338,20 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     if (n.kind != NodeKind::Word && n.kind != NodeKind::Raw) return;
     const QString& w = n.text;
     if (w == QLatin1String("ORA_SYSDATE()")) {
-        n.text = QStringLiteral("CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))");
+        n.text = QStringLiteral("ORA_COMPAT.SYSDATE()");
     } else if (w == QLatin1String("ORA_USER()")) {
         n.text = QStringLiteral("UPPER(SESSION_USER)");
     } else if (w == QLatin1String("ORA_UID()")) {
-        n.text = QStringLiteral("CAST(NULLIF(CURRENT_SETTING('palun.uid', TRUE), '') AS INTEGER)");
+        n.text = QStringLiteral("ORA_COMPAT.UID()");
     } else if (w == QLatin1String("ORA_SESSIONTIMEZONE()")) {
         n.text = QStringLiteral("CURRENT_SETTING('TimeZone')");
     } else if (!call) {
         return;
     } else if (w == QLatin1String("ORA_CONCAT")) {
         // Oracle's || takes Null as ''; and a concatenation that comes out empty is Null.
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        for (Nodes& a : args) a = asText(std::move(a));
+        nodes[i + 1].kids = joined(std::move(args));
         Nodes inner;
         inner.push_back(raw(QStringLiteral("CONCAT"), QString()));
         inner.push_back(std::move(nodes[i + 1]));
@@ -229,13 +362,25 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     } else if (w == QLatin1String("DECODE")) {
         n.kind = NodeKind::Raw;
         n.text.clear();
-        nodes[i + 1].kids = decodeCase(arguments(nodes[i + 1].kids));
-    } else if (w == QLatin1String("NVL")) {
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        std::vector<Nodes*> results;
+        for (size_t k = 2; k < args.size(); k += 2) results.push_back(&args[k]);
+        if (args.size() > 3 && args.size() % 2 == 0) results.push_back(&args.back());
+        commonType(results);
+        nodes[i + 1].kids = decodeCase(std::move(args));
+    } else if (w == QLatin1String("NVL") || (n.kind == NodeKind::Word && w == QLatin1String("COALESCE"))) {
         n.text = QStringLiteral("COALESCE");
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        std::vector<Nodes*> results;
+        for (Nodes& a : args) results.push_back(&a);
+        commonType(results);
+        nodes[i + 1].kids = joined(std::move(args));
     } else if (w == QLatin1String("NVL2")) {
         n.kind = NodeKind::Raw;
         n.text.clear();
-        nodes[i + 1].kids = nvl2Case(arguments(nodes[i + 1].kids));
+        std::vector<Nodes> args = arguments(nodes[i + 1].kids);
+        if (args.size() == 3) commonType({&args[1], &args[2]});
+        nodes[i + 1].kids = nvl2Case(std::move(args));
     } else if (w == QLatin1String("HEXTORAW")) {
         n.text = QStringLiteral("PG_CATALOG.DECODE");
         nodes[i + 1].kids.push_back(raw(QStringLiteral(","), QString()));
@@ -307,6 +452,11 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         std::vector<Nodes> args = arguments(nodes[i + 1].kids);
         QString mask;
         const bool local = args.size() == 2 && literalText(args[1], mask) && localSeparators(mask);
+        if (w == QLatin1String("TO_CHAR") && args.size() == 1) {
+            n.text = QStringLiteral("ORA_COMPAT.TO_TEXT");
+            nodes[i + 1].kids = joined(std::move(args));
+            return;
+        }
         if (w == QLatin1String("TO_NUMBER") && args.size() == 1) {
             // Either separator is the decimal one.
             Nodes text;
@@ -374,6 +524,7 @@ void rewriteLevel(Nodes& nodes, StatementKind kind) {
         if (nodes[i].isGroup()) rewriteLevel(nodes[i].kids, kind);
     }
     for (size_t i = 0; i < nodes.size(); ++i) rewriteNode(nodes, i, kind);
+    caseResults(nodes);
 }
 
 // Column definitions: each one's type in the server's spelling.
@@ -432,11 +583,216 @@ void rewriteDdl(Nodes& t) {
     }
 }
 
+// A text literal stored into a column (INSERT ... VALUES, UPDATE ... SET c = '...') is typed as
+// text, so that it converts to the column's type as Oracle converts it (the compatibility
+// schema's assignment casts: '2,5' into a number).
+void storedLiterals(Nodes& t) {
+    auto typed = [](Node& n) {
+        if (n.kind != NodeKind::String || n.text == QLatin1String("NULL")) return;
+        n.kind = NodeKind::Raw;
+        n.text = QStringLiteral("CAST(%1 AS TEXT)").arg(n.text);
+    };
+    bool set = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isWord("VALUES") && i + 1 < t.size() && t[i + 1].isGroup()) {
+            Nodes& items = t[i + 1].kids;
+            for (size_t k = 0; k < items.size(); ++k)
+                if ((k == 0 || comma(items[k - 1])) && (k + 1 == items.size() || comma(items[k + 1]))) typed(items[k]);
+        }
+        if (t[i].isWord("SET")) set = true;
+        if (t[i].isWord("WHERE")) set = false;
+        if (set && t[i].isOp("=") && i + 1 < t.size() && (i + 2 == t.size() || comma(t[i + 2]) || t[i + 2].isWord("WHERE")))
+            typed(t[i + 1]);
+    }
+}
+
 }  // namespace
 
 void rewritePostgres(Tree& tree, StatementKind kind) {
     if (kind == StatementKind::Ddl) rewriteDdl(tree.top);
+    if (kind == StatementKind::Dml) storedLiterals(tree.top);
     rewriteLevel(tree.top, kind);
 }
 
 }  // namespace db::dialect::detail
+
+namespace db::dialect {
+
+const char* postgresCompatibility() {
+    return R"SQL(
+-- SYSDATE: the statement's time to the second, or the clock a test fixed (palun.sysdate).
+CREATE OR REPLACE FUNCTION ora_compat.sysdate() RETURNS timestamp
+  LANGUAGE sql STABLE
+  AS $$ SELECT COALESCE(CAST(NULLIF(pg_catalog.current_setting('palun.sysdate', true), '') AS timestamp(0)),
+                        CAST(pg_catalog.statement_timestamp() AS timestamp(0))) $$;
+-- UID: the id the session logged in with, or the login role's.
+CREATE OR REPLACE FUNCTION ora_compat.uid() RETURNS integer
+  LANGUAGE sql STABLE
+  AS $$ SELECT COALESCE(CAST(NULLIF(pg_catalog.current_setting('palun.uid', true), '') AS integer),
+                        (SELECT CAST(r.oid AS integer) FROM pg_catalog.pg_roles r WHERE r.rolname = SESSION_USER)) $$;
+-- A value as Oracle's session turns it into text by itself: numbers without trailing zeros,
+-- with a decimal comma and no zero before it; dates as DD/MM/YYYY.
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.regexp_replace(pg_catalog.replace(CAST(pg_catalog.trim_scale(v) AS text), '.', ','), '^(-?)0,', '\1,') $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v double precision) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ora_compat.to_text(CAST(v AS numeric)) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CAST(v AS text) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CAST(v AS text) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v smallint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT CAST(v AS text) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v timestamp) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v timestamptz) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_text(v date) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') $$;
+-- A text compared with a number is read as a number (ORA-01722 when it is none).
+CREATE OR REPLACE FUNCTION ora_compat.to_number(v text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.numeric_in(pg_catalog.textout(pg_catalog.replace(v, ',', '.')), 0, -1) $$;
+DO $$
+DECLARE t text; o record;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'smallint', 'double precision'] LOOP
+    FOR o IN SELECT * FROM (VALUES ('=', 'eq'), ('<>', 'ne'), ('<', 'lt'), ('>', 'gt'), ('<=', 'le'), ('>=', 'ge')) AS x(op, name) LOOP
+      EXECUTE format('CREATE OR REPLACE FUNCTION ora_compat.text_%s(a text, b %s) RETURNS boolean LANGUAGE sql IMMUTABLE
+        AS $f$ SELECT ora_compat.to_number(a) %s b $f$', o.name, t, o.op);
+      EXECUTE format('CREATE OR REPLACE FUNCTION ora_compat.text_%s(a %s, b text) RETURNS boolean LANGUAGE sql IMMUTABLE
+        AS $f$ SELECT a %s ora_compat.to_number(b) $f$', o.name, t, o.op);
+      BEGIN
+        EXECUTE format('CREATE OPERATOR ora_compat.%s (LEFTARG = text, RIGHTARG = %s, FUNCTION = ora_compat.text_%s)', o.op, t, o.name);
+      EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+      END;
+      BEGIN
+        EXECUTE format('CREATE OPERATOR ora_compat.%s (LEFTARG = %s, RIGHTARG = text, FUNCTION = ora_compat.text_%s)', o.op, t, o.name);
+      EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+      END;
+    END LOOP;
+  END LOOP;
+END $$;
+-- A value stored into a column of another type converts as Oracle converts it: a text with a
+-- decimal comma into a number, a DD/MM/YYYY text into a date, a number or a date into text
+-- (assignment casts; a session without the right to make them keeps the server's own).
+CREATE OR REPLACE FUNCTION ora_compat.to_date(v text) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.timestamp_in(pg_catalog.textout(v), 0, 0) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v numeric) RETURNS varchar LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
+CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v timestamp) RETURNS varchar LANGUAGE sql STABLE
+  AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
+DO $$
+DECLARE c text[];
+BEGIN
+  FOREACH c SLICE 1 IN ARRAY ARRAY[
+      ['text', 'numeric', 'ora_compat.to_number(text)'], ['varchar', 'numeric', 'ora_compat.to_number(text)'],
+      ['text', 'timestamp', 'ora_compat.to_date(text)'], ['varchar', 'timestamp', 'ora_compat.to_date(text)'],
+      ['numeric', 'varchar', 'ora_compat.to_varchar(numeric)'], ['timestamp', 'varchar', 'ora_compat.to_varchar(timestamp)']] LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_cast WHERE castsource = CAST(c[1] AS regtype) AND casttarget = CAST(c[2] AS regtype)) THEN
+      BEGIN
+        EXECUTE format('CREATE CAST (%s AS %s) WITH FUNCTION %s AS ASSIGNMENT', c[1], c[2], c[3]);
+      EXCEPTION WHEN insufficient_privilege THEN NULL;
+      END;
+    END IF;
+  END LOOP;
+END $$;
+-- XMLTYPE(text) and EXTRACTVALUE(xml, path[, namespaces]) as the embedded engine reads them: a
+-- document that declares entities or is not well formed is refused (ORA-31011); the text of the
+-- one node the path finds, Null for none or an empty one, ORA-19025 for more than one or for an
+-- element with elements inside; a default namespace (xmlns="...") applies to the path's names.
+CREATE OR REPLACE FUNCTION ora_compat.xml_document(v text) RETURNS xml LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF v IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF v ~* '<!(DOCTYPE|ENTITY)' THEN
+    RAISE EXCEPTION 'ORA-31011: XML parsing failed (o documento declara entidades)';
+  END IF;
+  BEGIN
+    RETURN xmlparse(DOCUMENT v);
+  EXCEPTION WHEN OTHERS THEN
+    RAISE EXCEPTION 'ORA-31011: XML parsing failed (%)', SQLERRM;
+  END;
+END $$;
+CREATE OR REPLACE FUNCTION ora_compat.xml_text(v text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(
+            v, '&lt;', '<'), '&gt;', '>'), '&quot;', '"'), '&apos;', ''''), '&amp;', '&') $$;
+CREATE OR REPLACE FUNCTION ora_compat.xmltype(v text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  PERFORM ora_compat.xml_document(v);
+  RETURN v;
+END $$;
+CREATE OR REPLACE FUNCTION ora_compat.extractvalue(doc text, path text, namespaces text DEFAULT NULL) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE d xml; spaces text[] := '{}'; p text := path; found xml[]; m text[]; node text;
+BEGIN
+  IF doc IS NULL OR path IS NULL THEN
+    RETURN NULL;
+  END IF;
+  d := ora_compat.xml_document(doc);
+  FOR m IN SELECT regexp_matches(COALESCE(namespaces, ''), 'xmlns(:[A-Za-z_][A-Za-z0-9_.-]*)?\s*=\s*"([^"]*)"', 'g') LOOP
+    IF m[1] IS NULL THEN
+      spaces := spaces || ARRAY[ARRAY['palun_d', m[2]]];
+      p := regexp_replace(p, '(^|/)([A-Za-z_][A-Za-z0-9_.-]*)(?=/|\[|$)', '\1palun_d:\2', 'g');
+    ELSE
+      spaces := spaces || ARRAY[ARRAY[substr(m[1], 2), m[2]]];
+    END IF;
+  END LOOP;
+  BEGIN
+    found := CASE WHEN cardinality(spaces) = 0 THEN xpath(p, d) ELSE xpath(p, d, spaces) END;
+  EXCEPTION WHEN OTHERS THEN
+    RAISE EXCEPTION 'ORA-31013: Invalid XPATH expression (%)', path;
+  END;
+  IF cardinality(found) = 0 THEN
+    RETURN NULL;
+  END IF;
+  IF cardinality(found) > 1 THEN
+    RAISE EXCEPTION 'ORA-19025: EXTRACTVALUE returns value of only one node';
+  END IF;
+  node := CAST(found[1] AS text);
+  IF left(node, 1) = '<' THEN
+    IF cardinality(xpath('/*/*', found[1])) > 0 THEN
+      RAISE EXCEPTION 'ORA-19025: EXTRACTVALUE returns value of only one node';
+    END IF;
+    node := CAST((xpath('string(/*)', found[1]))[1] AS text);
+  END IF;
+  RETURN NULLIF(ora_compat.xml_text(node), '');
+END $$;
+-- A number where a text function wants text is its text (UPPER(CODIGO) LIKE ...), as Oracle reads it.
+CREATE OR REPLACE FUNCTION ora_compat.upper(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora_compat.to_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_compat.lower(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora_compat.to_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_compat.length(v numeric) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.length(ora_compat.to_text(v)) $$;
+CREATE OR REPLACE FUNCTION ora_compat.like_text(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ora_compat.to_text(a) LIKE b $$;
+CREATE OR REPLACE FUNCTION ora_compat.not_like_text(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $$ SELECT ora_compat.to_text(a) NOT LIKE b $$;
+DO $$
+BEGIN
+  CREATE OPERATOR ora_compat.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_compat.like_text);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+DO $$
+BEGIN
+  CREATE OPERATOR ora_compat.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_compat.not_like_text);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+-- ADD_MONTHS by any number of months (orafce's takes an integer), its fraction left out.
+CREATE OR REPLACE FUNCTION ora_compat.add_months(a timestamp, n numeric) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT oracle.add_months(CAST(a AS timestamptz), CAST(pg_catalog.trunc(n) AS integer)) $$;
+-- MIN and MAX of a BLOB, by its bytes (the embedded engine answers them).
+CREATE OR REPLACE FUNCTION ora_compat.bytea_smaller(a bytea, b bytea) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN a <= b THEN a ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_compat.bytea_larger(a bytea, b bytea) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT
+  AS $$ SELECT CASE WHEN a >= b THEN a ELSE b END $$;
+DO $$
+BEGIN
+  CREATE AGGREGATE ora_compat.min(bytea) (SFUNC = ora_compat.bytea_smaller, STYPE = bytea);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+DO $$
+BEGIN
+  CREATE AGGREGATE ora_compat.max(bytea) (SFUNC = ora_compat.bytea_larger, STYPE = bytea);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
+)SQL";
+}
+
+}  // namespace db::dialect

@@ -76,6 +76,9 @@ void markClauses(Tree& tree, StatementKind kind, Translation& out,
 void markDdl(Tree& tree);                                           // object names, types, defaults
 void rewriteExpressions(Nodes& nodes, Target target);               // names, functions, literals, division
 void rewriteConcat(Nodes& nodes);                                   // || into ORA_CONCAT(...)
+// A sequence's NEXTVAL after its first in the statement reads CURRVAL: Oracle gives one value
+// per row, however often the row names it.
+void nextvalOncePerRow(Nodes& nodes);
 void wrapStoredValues(Tree& tree);                                  // INSERT/UPDATE values into ORA_STORE(...)
 // PostgreSQL: the driver's ORA_ functions and the Oracle built-ins without a server counterpart
 // into the server's own forms (DECODE, NVL, NVL2, ||, sequences, SYSDATE, types, ...).

@@ -43,6 +43,16 @@ bool sameValue(const Call& c, int a, int b, bool numeric) {
     return *c.text(a) == *c.text(b);
 }
 
+// A later result in the first one's type, as Oracle gives DECODE: a number after a text is its
+// text, a text after a number its number.
+void decodeResult(Call& c, int i) {
+    if (i != 2 && !c.isNull(2) && !c.isNull(i) && !c.isDate(2) && !c.isDate(i)) {
+        if (c.type(2) == SQLITE_TEXT && c.isNumeric(i)) return c.setText(*c.text(i));
+        if (c.isNumeric(2) && c.type(i) == SQLITE_TEXT) return c.setNumber(*c.number(i));
+    }
+    c.setArg(i);
+}
+
 void decode(Call& c) {
     if (c.count() < 3) throw core::EDatabaseError(938, QStringLiteral("ORA-00938: not enough arguments for function"));
     bool numeric = false;
@@ -52,8 +62,8 @@ void decode(Call& c) {
             break;
         }
     for (int i = 1; i + 1 < c.count(); i += 2)
-        if (sameValue(c, 0, i, numeric)) return c.setArg(i + 1);
-    if (c.count() % 2 == 0) return c.setArg(c.count() - 1);
+        if (sameValue(c, 0, i, numeric)) return decodeResult(c, i + 1);
+    if (c.count() % 2 == 0) return decodeResult(c, c.count() - 1);
     c.setNull();
 }
 

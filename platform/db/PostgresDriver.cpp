@@ -5,6 +5,7 @@
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
 #include "platform/db/DataSetRows.h"
+#include "platform/db/OracleNumber.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/RowSlots.h"
 #include "platform/db/ServerHooks.h"
@@ -103,6 +104,10 @@ QString firstQuoted(const QString& message) {
         name = oracleCase(name.section(QLatin1Char('.'), -1));
         throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
     }
+    if (sqlstate == QLatin1String("42804"))
+        throw core::EDatabaseError(932, QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(primary));
+    if (sqlstate == QLatin1String("22008"))
+        throw core::EDatabaseError(1847, QStringLiteral("ORA-01847: day of month must be between 1 and last day of month (%1)").arg(primary));
     if (sqlstate == QLatin1String("42883") && primary.startsWith(QLatin1String("operator")))
         throw core::EDatabaseError(932, QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(primary));
     if (sqlstate == QLatin1String("42883")) {
@@ -231,6 +236,7 @@ ColumnInfo columnOf(const PGresult* r, int i) {
         c.type = FieldType::String;
         c.size = mod >= 4 ? mod - 4 : 0;
         break;
+    case kText: c.type = tableColumn ? FieldType::Memo : FieldType::String; break;  // a CLOB column
     default: c.type = FieldType::String; break;
     }
     return c;
@@ -347,6 +353,8 @@ bool conflicts(const Variant& v, Oid inferred) {
     if (own == 0 || inferred == 0) return false;
     if ((own == kInt8 || own == kNumeric) && (dateType(inferred) || inferred == kBool)) return true;
     if (own == kTimestamp && numericType(inferred)) return true;
+    // a fraction where the server guessed a whole number from a literal (DECODE(:V, 0, ...))
+    if (own == kNumeric && (inferred == kInt2 || inferred == kInt4 || inferred == kInt8)) return true;
     return false;
 }
 
@@ -408,7 +416,10 @@ public:
                 switch (v.typeId()) {
                 case QMetaType::Bool: texts[i] = v.toBool() ? "1" : "0"; break;
                 case QMetaType::Double: case QMetaType::Float:
-                    texts[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    // Where text is wanted, Oracle's own text of the number (1,5).
+                    texts[i] = types[i] == kText || types[i] == kVarchar || types[i] == kBpchar
+                                   ? oracle::numberToText(v.toDouble()).toUtf8()
+                                   : QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
                     break;
                 case QMetaType::QByteArray:
                     texts[i] = v.toByteArray();
@@ -416,7 +427,11 @@ public:
                     break;
                 case QMetaType::QDateTime: texts[i] = timestampText(core::TDateTime::fromDateTime(v.toDateTime())); break;
                 case QMetaType::QDate: texts[i] = timestampText(core::TDateTime::fromDate(v.toDate())); break;
-                default: texts[i] = v.toString().toUtf8(); break;
+                default:
+                    texts[i] = v.toString().toUtf8();
+                    // A text where a number is wanted, with Oracle's decimal comma.
+                    if (numericType(types[i]) && texts[i].contains(',') && !texts[i].contains('.')) texts[i].replace(',', '.');
+                    break;
                 }
             }
             if (texts[i].isEmpty()) {  // the empty string is Null
@@ -639,6 +654,8 @@ private:
         for (int i = 0; i < n; ++i) {
             columns_[i] = columnOf(r, i);
             oids_[i] = PQftype(r, i);
+            // The server shortens names past 63 bytes: the statement's own.
+            if (size_t(i) < tr_->columnNames.size() && !tr_->columnNames[size_t(i)].isEmpty()) columns_[i].name = tr_->columnNames[size_t(i)];
         }
     }
 
@@ -782,7 +799,7 @@ QString masked(QString text, const QStringList& secrets) {
 }
 
 const char* compatibilityDdl() {
-    return R"SQL(
+    static const std::string ddl = std::string(R"SQL(
 CREATE SCHEMA IF NOT EXISTS ora_compat;
 GRANT USAGE ON SCHEMA ora_compat TO PUBLIC;
 CREATE OR REPLACE FUNCTION ora_compat.date_diff(a timestamp, b timestamp) RETURNS numeric
@@ -830,9 +847,14 @@ CREATE OR REPLACE FUNCTION ora_compat.trunc(a timestamp, fmt text) RETURNS times
     WHEN 'DAY' THEN date_trunc('day', a) - make_interval(days => CAST(extract(dow FROM a) AS integer))
     WHEN 'HH' THEN date_trunc('hour', a) WHEN 'HH24' THEN date_trunc('hour', a) WHEN 'MI' THEN date_trunc('minute', a)
     ELSE date_trunc('day', a) END $$;
+-- TO_CHAR of a text is the text itself (orafce's are for numbers and dates).
+CREATE OR REPLACE FUNCTION ora_compat.to_char(a text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog
+  AS $$ SELECT a $$;
 CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
 GRANT SELECT ON ora_compat.dual TO PUBLIC;
-)SQL";
+)SQL") + dialect::postgresCompatibility();
+    return ddl.c_str();
 }
 
 // --- the connection ---
@@ -1006,6 +1028,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
                     option(QStringLiteral("lock_timeout"), QStringLiteral("10000")),
                     option(QStringLiteral("extra_float_digits"), QStringLiteral("3")),
                     option(QStringLiteral("client_min_messages"), QStringLiteral("warning")),
+                    // The screens' lists are wide: compiling one costs seconds and saves little.
+                    option(QStringLiteral("jit"), QStringLiteral("off")),
                     option(QStringLiteral("palun.sessionid"), QString::number(sessionId))}
             .join(QLatin1Char(' '))
             .toUtf8();
@@ -1208,7 +1232,10 @@ void PostgresConnection::syncSettings() {
     std::map<QString, QString> now;
     for (const auto& [name, value] : session_.packageState)
         now[settingName(name)] = value.isNull() || !value.isValid() ? QString() : core::VarToStr(value);
-    now[QStringLiteral("palun.uid")] = session_.uid ? QString::number(session_.uid) : QString();
+    // UID and a clock the tests fixed (SYSDATE), read by ora_compat.
+    if (session_.uid) now[QStringLiteral("palun.uid")] = QString::number(session_.uid);
+    if (serverClockFixed())
+        now[QStringLiteral("palun.sysdate")] = serverNow().toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const auto& [name, value] : sentSettings_)
         if (!now.count(name)) now[name] = QString();
     if (now == sentSettings_) return;

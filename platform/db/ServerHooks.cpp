@@ -28,6 +28,7 @@ const ServerHooks& serverHooks() { return hooks(); }
 
 core::TDateTime serverNow() { return clock() ? clock()() : core::Now(); }
 void setServerClock(std::function<core::TDateTime()> c) { clock() = std::move(c); }
+bool serverClockFixed() { return bool(clock()); }
 
 Connector setConnector(Connector c) { return std::exchange(connector(), std::move(c)); }
 

@@ -47,6 +47,7 @@ const ServerHooks& serverHooks();
 // The server's clock (SYSDATE); tests fix it.
 core::TDateTime serverNow();
 void setServerClock(std::function<core::TDateTime()> clock);  // empty: the local clock
+bool serverClockFixed();
 
 // Opens a new session on a server by its name: the embedded database file through the
 // connector, or a PostgreSQL address ("postgresql://...", "host=... dbname=...") through its driver.

@@ -56,6 +56,10 @@ void geraNossoNumero(CallContext& cc, const Variant& titulo) {
                 {QString::number(qint64(numReceber(proximo))), titulo});
 }
 
+// Cents and rates as whole numbers of their column's places, so that the percentages come out
+// exact and round half away from zero as the server's numbers do.
+qint64 inteiro(const Variant& v, double escala) { return core::VarIsNull(v) ? 0 : std::llround(core::VarToFloat(v) * escala); }
+
 Variant valorAtualizado(CallContext& cc, const Variant& titulo, const Variant& data) {
     auto st = cc.connection.prepare(QStringLiteral(
         "SELECT DATA_BAIXA, NVL(VALOR, 0), NVL(ABATIMENTO, 0), NVL(VALOR_RECEBIDO, 0), NVL(MULTA, 0), NVL(MORA_DIARIA, 0), "
@@ -64,14 +68,17 @@ Variant valorAtualizado(CallContext& cc, const Variant& titulo, const Variant& d
     st->execute();
     if (!st->fetch()) return Variant();
     if (!core::VarIsNull(st->value(0))) return 0.0;
-    const double valor = numReceber(st->value(1));
-    double v = valor - numReceber(st->value(2)) - numReceber(st->value(3));
+    // In hundred-millionths: value and money in cents (2 places), the discount rate in 4 places.
+    const __int128 valor = inteiro(st->value(1), 100);
+    __int128 v = (valor - inteiro(st->value(2), 100) - inteiro(st->value(3), 100)) * 1000000;
     const double hoje = diaReceber(data);
     if (!core::VarIsNull(st->value(7)) && hoje > diaReceber(st->value(7)))
-        v += valor * numReceber(st->value(4)) / 100 + numReceber(st->value(5)) * (hoje - diaReceber(st->value(7)));
+        v += valor * inteiro(st->value(4), 100) * 100 +
+             __int128(inteiro(st->value(5), 100)) * std::llround(hoje - diaReceber(st->value(7))) * 1000000;
     else if (!core::VarIsNull(st->value(8)) && hoje <= diaReceber(st->value(8)))
-        v -= valor * numReceber(st->value(6)) / 100;
-    return std::max(0.0, std::round(v * 100) / 100);
+        v -= valor * inteiro(st->value(6), 10000);
+    if (v <= 0) return 0.0;
+    return double((v + 500000) / 1000000) / 100;
 }
 
 }  // namespace

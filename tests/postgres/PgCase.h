@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace pgcase {
 
 // Skips the test when the test command did not start a cluster for it.

@@ -75,8 +75,9 @@ TEST(PgCorpus, EveryStatementOfTheCorpusPreparesOnTheServer) {
             try {
                 c->execRaw(head + t->sql);
             } catch (const core::EDatabaseError& e) {
-                // Only a routine the server lacks: a mismatch of the text type is the values' to settle.
-                if (e.ErrorCode() == 904) throw;
+                // Only a routine the server lacks (a qualified name): a built-in that text does not
+                // fit (TRUNC of a date typed as text) or another mismatch is the values' to settle.
+                if (e.ErrorCode() == 904 && e.Message().section(QLatin1Char('"'), 1, 1).contains(QLatin1Char('.'))) throw;
                 return;
             }
         }

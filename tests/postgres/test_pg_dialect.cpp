@@ -2,8 +2,11 @@
 // answers for it, beside what the Oracle server answers (the expected value).
 #include "PgCase.h"
 
+#include "tests/support/TestDatabase.h"
+
 #include "platform/core/Exceptions.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ServerHooks.h"
 
 using core::Variant;
 using db::dialect::Target;
@@ -84,7 +87,7 @@ TEST_F(PgDialect, DecodeAndNullFunctions) {
          "('primeira') END) \"decode(obs,null,'sem','um','primeira')\" FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 3",
          "<null>"},
         {"NVL", "SELECT NVL(VALOR, 0) V FROM PALUN_MAT.NOTA WHERE SEQ = 3",
-         "SELECT COALESCE(VALOR, 0) V FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 3", "0"},
+         "SELECT COALESCE(VALOR, '0') V FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 3", "0"},
         {"NVL2 of a Null", "SELECT NVL2(OBS, 'tem', 'não tem') V FROM PALUN_MAT.NOTA WHERE SEQ = 2",
          "SELECT (CASE WHEN (OBS) IS NOT NULL THEN ('tem') ELSE ('não tem') END) V FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2",
          "não tem"},
@@ -99,11 +102,11 @@ TEST_F(PgDialect, DecodeAndNullFunctions) {
 TEST_F(PgDialect, ConcatenationTakesNullAsEmpty) {
     expectCases({
         {"a Null in the middle", "SELECT 'a' || OBS || 'b' X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
-         "SELECT NULLIF(CONCAT('a', OBS, 'b'), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "ab"},
+         "SELECT NULLIF(CONCAT('a', ORA_COMPAT.TO_TEXT(OBS), 'b'), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "ab"},
         {"only Nulls give Null", "SELECT OBS || NULL X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
-         "SELECT NULLIF(CONCAT(OBS, NULL), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "<null>"},
+         "SELECT NULLIF(CONCAT(ORA_COMPAT.TO_TEXT(OBS), NULL), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "<null>"},
         {"a number and a parameter", "SELECT 'Nota ' || SEQ || :S X FROM PALUN_MAT.NOTA WHERE SEQ = 1",
-         "SELECT NULLIF(CONCAT('Nota ', SEQ, $1), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1", "Nota 1/A",
+         "SELECT NULLIF(CONCAT('Nota ', ORA_COMPAT.TO_TEXT(SEQ), ORA_COMPAT.TO_TEXT($1)), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1", "Nota 1/A",
          {QStringLiteral("/A")}},
     });
 }
@@ -134,7 +137,7 @@ TEST_F(PgDialect, DatesCountInDays) {
         {"date minus a bound number of days", "SELECT DATA - :DIAS D FROM PALUN_MAT.NOTA WHERE SEQ = 1",
          "SELECT DATA - $1 D FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1", "2026-02-22 00:00:00", {7}},
         {"SYSDATE is a date", "SELECT TRUNC(SYSDATE) - TRUNC(SYSDATE - 3) D FROM DUAL",
-         "SELECT TRUNC(CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))) - TRUNC(CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0)) - 3) D FROM DUAL",
+         "SELECT TRUNC(ORA_COMPAT.SYSDATE()) - TRUNC(ORA_COMPAT.SYSDATE() - 3) D FROM DUAL",
          "3"},
         {"TRUNC of a date", "SELECT TRUNC(:D) D FROM DUAL", "SELECT TRUNC($1) D FROM DUAL", "2026-03-20 00:00:00",
          {core::VarFromDateTime(march20)}},
@@ -190,10 +193,10 @@ TEST_F(PgDialect, ClausesAndOperators) {
          "FROM DUAL",
          "abcxx"},
         {"CAST to Oracle types", "SELECT CAST(VALOR AS NUMBER(5)) || CAST(SEQ AS VARCHAR2(3)) X FROM PALUN_MAT.NOTA WHERE SEQ = 1",
-         "SELECT NULLIF(CONCAT(CAST(VALOR AS NUMERIC(5)), CAST(SEQ AS VARCHAR(3))), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1",
+         "SELECT NULLIF(CONCAT(ORA_COMPAT.TO_TEXT(CAST(VALOR AS NUMERIC(5))), CAST(SEQ AS VARCHAR(3))), '') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 1",
          "111"},
         {"GREATEST with a Null is Null", "SELECT NVL(GREATEST(VALOR, 15), -1) X FROM PALUN_MAT.NOTA WHERE SEQ = 3",
-         "SELECT COALESCE((CASE WHEN (VALOR) IS NULL OR (15) IS NULL THEN NULL ELSE GREATEST(VALOR, 15) END), -1) X "
+         "SELECT COALESCE((CASE WHEN (VALOR) IS NULL OR (15) IS NULL THEN NULL ELSE GREATEST(VALOR, 15) END), '-1') X "
          "FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 3",
          "-1"},
         {"LEAST of values", "SELECT LEAST(VALOR, 15) X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
@@ -218,6 +221,13 @@ TEST_F(PgDialect, ClausesAndOperators) {
     EXPECT_EQ(st->column(0).name, "COUNT(*)");
     EXPECT_EQ(st->column(1).name, "SEQ+1");
     EXPECT_EQ(st->column(2).name, QStringLiteral("Minúsculo"));
+}
+
+TEST_F(PgDialect, PackageStateOfTheLinksPackagesReachesTheServer) {
+    conn_->session().packageState[QStringLiteral("PALUN.PKG_RPL.REPLICATION_MODE@MASTER")] = 1;
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT CURRENT_SETTING('palun.palun__pkg_rpl__replication_mode__at__master') "
+                                                     "FROM DUAL")).toString(),
+              QStringLiteral("1"));
 }
 
 TEST_F(PgDialect, ListaggAsTheServerAcceptsIt) {
@@ -269,7 +279,7 @@ TEST_F(PgDialect, TheDdlBranchWritesTheServersTypes) {
         {"CREATE TABLE PALUN_MAT.T (A NUMBER(15,2) DEFAULT 0 NOT NULL, B VARCHAR2(60 BYTE), C DATE DEFAULT SYSDATE, D CLOB, "
          "E BLOB, F NUMBER, G FLOAT(126), H LONG RAW, CONSTRAINT PK_T PRIMARY KEY (A))",
          "CREATE TABLE PALUN_MAT.\"T\" (A NUMERIC(15,2) DEFAULT 0 NOT NULL, B VARCHAR(60), C TIMESTAMP(0) DEFAULT "
-         "(CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))), D TEXT, E BYTEA, F NUMERIC, G DOUBLE PRECISION, H BYTEA, CONSTRAINT PK_T "
+         "(ORA_COMPAT.SYSDATE()), D TEXT, E BYTEA, F NUMERIC, G DOUBLE PRECISION, H BYTEA, CONSTRAINT PK_T "
          "PRIMARY KEY (A))"},
         {"CREATE UNIQUE INDEX UK_T ON PALUN_MAT.T (B)", "CREATE UNIQUE INDEX \"UK_T\" ON PALUN_MAT.\"T\" (B)"},
         {"ALTER TABLE PALUN_MAT.T ADD I VARCHAR2(10)", "ALTER TABLE PALUN_MAT.\"T\" ADD I VARCHAR(10)"},
@@ -287,6 +297,197 @@ TEST_F(PgDialect, TheDdlBranchWritesTheServersTypes) {
     } catch (const core::EDatabaseError& e) {
         EXPECT_EQ(e.Message(), "ORA-00001: unique constraint (PALUN_MAT.UK_T) violated");
     }
+}
+
+// The constructs each engine's own rules would read otherwise, with the same table and rows on
+// both: each answer is the Oracle server's.
+const char* const kMoreRows[] = {
+    "INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, DATA, OBS, TIPO, TEXTO) VALUES (4, 0.25, TO_DATE('31/03/2026 17:45', 'DD/MM/YYYY HH24:MI'), "
+    "'07', 'C', 'texto longo')",
+};
+
+class PgDialectBothEngines : public PgDialect {
+protected:
+    void SetUp() override {
+        PgDialect::SetUp();
+        if (IsSkipped()) return;
+        embedded_ = std::make_unique<testing_support::TestDatabase>();
+        local_ = embedded_->connect();
+        for (const char* ddl : kTables) db::execSql(*local_, QString::fromUtf8(ddl));
+        for (const char* row : kRows) db::execSql(*local_, QString::fromUtf8(row));
+        for (const char* row : kMoreRows) {
+            db::execSql(*local_, QString::fromUtf8(row));
+            db::execSql(*conn_, QString::fromUtf8(row));
+        }
+    }
+
+    struct Both {
+        const char* what;
+        const char* oracle;
+        const char* expected;  // as the Oracle server answers, on both engines
+        QList<Variant> values = {};
+        const char* embedded = nullptr;  // what the embedded engine answers where it still differs
+    };
+
+    QString answer(db::Connection& c, const Both& k) {
+        try {
+            return shown(db::selectValue(c, QString::fromUtf8(k.oracle), k.values));
+        } catch (const core::EDatabaseError& e) {
+            return e.Message().left(9);  // the ORA code
+        }
+    }
+
+    void expectOnBoth(std::initializer_list<Both> cases) {
+        for (const Both& k : cases) {
+            SCOPED_TRACE(k.what);
+            EXPECT_EQ(answer(*conn_, k), QString::fromUtf8(k.expected)) << "PostgreSQL";
+            EXPECT_EQ(answer(*local_, k), QString::fromUtf8(k.embedded ? k.embedded : k.expected)) << "embedded";
+        }
+    }
+
+    std::unique_ptr<testing_support::TestDatabase> embedded_;
+    std::unique_ptr<db::Connection> local_;
+};
+
+TEST_F(PgDialectBothEngines, ResultsTakeTheFirstResultsType) {
+    expectOnBoth({
+        {"NVL of a number with a text", "SELECT NVL(VALOR, '0') + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 3", "1"},
+        {"NVL of a text with a number", "SELECT NVL(OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "0"},
+        {"NVL of a text with a number, not Null", "SELECT NVL(OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 4", "07"},
+        {"DECODE of a text then a number", "SELECT DECODE(TIPO, 'A', 'primeiro', 2) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "2"},
+        {"DECODE of a text then a column of numbers", "SELECT DECODE(TIPO, 'B', 'sem valor', VALOR) FROM PALUN_MAT.NOTA WHERE SEQ = 1",
+         "10,5"},
+        {"DECODE of a number then a text", "SELECT DECODE(TIPO, 'A', 1, '2') + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 2", "3"},
+        {"DECODE of a column then whole numbers", "SELECT DECODE(TIPO, 'A', OBS, 0) FROM PALUN_MAT.NOTA WHERE SEQ = 2", "0"},
+        {"DECODE of a bound fraction by a whole number", "SELECT DECODE(:V, 0, 'zero', 'outro') FROM DUAL", "outro", {12.5}},
+        {"NVL2 of a text and a number", "SELECT NVL2(VALOR, 'com valor', 0) FROM PALUN_MAT.NOTA WHERE SEQ = 3", "0"},
+        {"CASE of a text then a number", "SELECT CASE WHEN SEQ > 1 THEN 'maior' ELSE 1 END FROM PALUN_MAT.NOTA WHERE SEQ = 1", "1"},
+        // (the Oracle server refuses a CASE of a text and a number: ORA-00932; both engines take it)
+        {"CASE of a column then a whole number", "SELECT CASE TIPO WHEN 'B' THEN OBS ELSE 0 END FROM PALUN_MAT.NOTA WHERE SEQ = 4",
+         "0"},
+        {"a nested CASE keeps its own type", "SELECT CASE WHEN SEQ = 4 THEN CASE WHEN TIPO = 'C' THEN 5 ELSE 6 END ELSE 7 END + 1 "
+         "FROM PALUN_MAT.NOTA WHERE SEQ = 4", "6"},
+    });
+}
+
+TEST_F(PgDialectBothEngines, TextComparedWithANumberIsReadAsANumber) {
+    expectOnBoth({
+        // (the embedded engine compares them as texts: '07' is not 7 there)
+        {"a text column equal to a number", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ = 4 AND OBS = 7", "1", {}, "0"},
+        {"a number equal to a text column", "SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ = 4 AND 7 = OBS", "4", {}, "<null>"},
+        {"in a list of numbers", "SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ > 3 AND OBS IN (5, 6, 7)", "4", {}, "<null>"},
+        {"an order", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ = 4 AND OBS < 10", "1"},
+        {"a text that is no number", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE OBS = 1", "ORA-01722", {}, "0"},
+        {"DECODE of a text column by numbers", "SELECT DECODE(OBS, 7, 'sete', 'outro') FROM PALUN_MAT.NOTA WHERE SEQ = 4", "sete"},
+        {"a text with a text stays text", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE OBS = '7'", "0"},
+    });
+}
+
+TEST_F(PgDialectBothEngines, NumbersAndDatesTurnIntoOraclesText) {
+    expectOnBoth({
+        {"a number in a text function", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE UPPER(VALOR) LIKE '10,%'", "1"},
+        {"a number compared with LIKE", "SELECT SEQ FROM PALUN_MAT.NOTA WHERE VALOR LIKE '2%'", "2"},
+        {"the length of a number", "SELECT LENGTH(VALOR) FROM PALUN_MAT.NOTA WHERE SEQ = 4", "3"},
+        {"months added by an expression", "SELECT ADD_MONTHS(DATA, COUNT(*) OVER (ORDER BY SEQ) - 1) FROM PALUN_MAT.NOTA WHERE SEQ = 1",
+         "2026-03-01 00:00:00"},
+        {"the least of BLOBs", "SELECT NVL2(MIN(IMAGEM), 'algum', 'nenhum') FROM PALUN_MAT.NOTA", "nenhum"},
+        {"a number with decimals", "SELECT 'Valor: ' || VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 1", "Valor: 10,5"},
+        {"a number below one", "SELECT 'Valor: ' || VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 4", "Valor: ,25"},
+        {"a whole number of a decimal column", "SELECT VALOR || '' FROM PALUN_MAT.NOTA WHERE SEQ = 2", "20"},
+        {"a negative number", "SELECT 'x' || (0 - VALOR) FROM PALUN_MAT.NOTA WHERE SEQ = 1", "x-10,5"},
+        // (the embedded engine reads a stored date as its day number: it prints the number)
+        {"a date", "SELECT 'Data: ' || DATA FROM PALUN_MAT.NOTA WHERE SEQ = 4", "Data: 31/03/2026", {}, "Data: 46112,7395833333"},
+        {"TO_CHAR without a mask", "SELECT TO_CHAR(VALOR) || '/' || TO_CHAR(DATA) FROM PALUN_MAT.NOTA WHERE SEQ = 1",
+         "10,5/01/03/2026", {}, "10,5/46082"},
+        {"a date the statement makes", "SELECT 'Data: ' || ADD_MONTHS(DATE '2026-03-31', 1) FROM DUAL", "Data: 30/04/2026"},
+        {"a bound number where text is wanted", "SELECT 'n' || :N FROM DUAL", "n1,5", {1.5}},
+        {"a CLOB column", "SELECT TEXTO || '!' FROM PALUN_MAT.NOTA WHERE SEQ = 4", "texto longo!"},
+    });
+}
+
+TEST_F(PgDialectBothEngines, ValuesStoredIntoAnotherTypeConvertAsOracleConverts) {
+    for (db::Connection* c : {conn_.get(), local_.get()}) {
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, DATA, OBS) VALUES (5, '2,5', '16/12/2026', 1.5)"));
+        db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET FATOR = :F, TIPO = 7 WHERE SEQ = 5"), {QStringLiteral("0,125")});
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, OBS) VALUES (6, DATE '2026-03-31')"));
+    }
+    expectOnBoth({
+        {"a text with a decimal comma into a number", "SELECT VALOR * 2 FROM PALUN_MAT.NOTA WHERE SEQ = 5", "5"},
+        {"a DD/MM/YYYY text into a date", "SELECT DATA FROM PALUN_MAT.NOTA WHERE SEQ = 5", "2026-12-16 00:00:00"},
+        {"a number into a text", "SELECT OBS FROM PALUN_MAT.NOTA WHERE SEQ = 5", "1,5"},
+        {"a bound text into a number", "SELECT FATOR * 8 FROM PALUN_MAT.NOTA WHERE SEQ = 5", "1"},
+        {"a whole number into a text", "SELECT TIPO FROM PALUN_MAT.NOTA WHERE SEQ = 5", "7"},
+        {"a date into a text", "SELECT OBS FROM PALUN_MAT.NOTA WHERE SEQ = 6", "31/03/2026"},
+        {"a text that is no number", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ = 5 AND VALOR = 'x'", "ORA-01722", {}, "0"},
+    });
+    for (db::Connection* c : {conn_.get(), local_.get()})
+        EXPECT_THROW(db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = '1.234,5' WHERE SEQ = 5")), core::EDatabaseError);
+}
+
+TEST_F(PgDialectBothEngines, OneSequenceValuePerRow) {
+    database_->run(QStringLiteral("CREATE SCHEMA palun_ven; CREATE SEQUENCE palun_ven.\"SEQ_ENTIDADE\""));
+    expectOnBoth({
+        {"twice in one row", "SELECT PALUN_VEN.SEQ_ENTIDADE.NEXTVAL - PALUN_VEN.SEQ_ENTIDADE.NEXTVAL FROM DUAL", "0"},
+        {"the next row", "SELECT PALUN_VEN.SEQ_ENTIDADE.NEXTVAL - PALUN_VEN.SEQ_ENTIDADE.CURRVAL FROM DUAL", "0"},
+    });
+    for (db::Connection* c : {conn_.get(), local_.get()}) {
+        SCOPED_TRACE(c == conn_.get() ? "PostgreSQL" : "embedded");
+        const qlonglong before = db::selectValue(*c, QStringLiteral("SELECT PALUN_VEN.SEQ_ENTIDADE.NEXTVAL FROM DUAL")).toLongLong();
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, OBS) VALUES (PALUN_VEN.SEQ_ENTIDADE.NEXTVAL + 10, "
+                                       "PALUN_VEN.SEQ_ENTIDADE.NEXTVAL, 'seq')"));
+        EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT SEQ - VALOR FROM PALUN_MAT.NOTA WHERE OBS = 'seq'")).toInt(), 10);
+        EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE OBS = 'seq'")).toLongLong(), before + 1);
+    }
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("SELECT PALUN_MAT.SQ_NOTA.NEXTVAL A, PALUN_MAT.SQ_NOTA.NEXTVAL B FROM DUAL"),
+                                     Target::Postgres)->sql,
+              "SELECT NEXTVAL('PALUN_MAT.\"SQ_NOTA\"') A, CURRVAL('PALUN_MAT.\"SQ_NOTA\"') B FROM DUAL");
+}
+
+TEST_F(PgDialectBothEngines, SysdateReadsTheClockTheTestsFix) {
+    db::setServerClock([] { return core::TDateTime::fromParts(2026, 12, 16, 14, 30, 0, 700); });
+    struct Restore {
+        ~Restore() { db::setServerClock({}); }
+    } restore;
+    expectOnBoth({
+        {"SYSDATE", "SELECT SYSDATE FROM DUAL", "2026-12-16 14:30:00"},
+        {"a date column's default", "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE DATA = SYSDATE", "0"},
+        {"days since", "SELECT TRUNC(SYSDATE) - DATA FROM PALUN_MAT.NOTA WHERE SEQ = 1", "290"},
+    });
+    for (db::Connection* c : {conn_.get(), local_.get()}) {
+        db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, OBS) VALUES (9, 'agora')"));
+        EXPECT_EQ(shown(db::selectValue(*c, QStringLiteral("SELECT DATA FROM PALUN_MAT.NOTA WHERE SEQ = 9"))), "2026-12-16 14:30:00");
+    }
+    // Without a fixed clock, the server's own.
+    db::setServerClock({});
+    const double days = db::selectValue(*conn_, QStringLiteral("SELECT SYSDATE - DATE '2026-12-16' FROM DUAL")).toDouble();
+    EXPECT_GT(std::abs(days), 0.0);
+}
+
+TEST_F(PgDialectBothEngines, ColumnsAsTheStatementNamesThem) {
+    const QString alias = QStringLiteral("VALOR_TOTAL_DOS_TITULOS_EM_ABERTO_DA_EMPRESA_E_DO_FORNECEDOR_NO_PERIODO");
+    const QString quoted = QStringLiteral("Valor total dos títulos em aberto da empresa e do fornecedor no período");
+    for (db::Connection* c : {conn_.get(), local_.get()}) {
+        SCOPED_TRACE(c == conn_.get() ? "PostgreSQL" : "embedded");
+        auto st = c->prepare(QStringLiteral("SELECT VALOR %1, OBS \"%2\", TEXTO, NVL(VALOR, 0) + SEQ * 1000 - LENGTH(OBS) + "
+                                            "LENGTH(TIPO) + LENGTH(TEXTO) FROM PALUN_MAT.NOTA WHERE SEQ = 4 ORDER BY %1")
+                                 .arg(alias, quoted));
+        st->execute();
+        ASSERT_TRUE(st->fetch());
+        EXPECT_EQ(st->column(0).name, alias);
+        EXPECT_EQ(st->column(1).name, quoted);
+        EXPECT_EQ(st->column(2).type, db::FieldType::Memo);  // a CLOB reads as a memo
+        EXPECT_EQ(st->column(3).name, "NVL(VALOR,0)+SEQ*1000-LENGTH(OBS)+LENGTH(TIPO)+LENGTH(TEXTO)");
+        EXPECT_EQ(shown(st->value(0)), "0.25");
+    }
+}
+
+TEST_F(PgDialectBothEngines, UidIsTheSessionsUser) {
+    EXPECT_EQ(db::selectValue(*local_, QStringLiteral("SELECT UID FROM DUAL")).toInt(), local_->session().uid);
+    // On the server: the login role's id, or the one the session logged in with.
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT UID FROM DUAL")).toLongLong(),
+              db::selectValue(*conn_, QStringLiteral("SELECT CAST(OID AS INTEGER) FROM PG_ROLES WHERE ROLNAME = SESSION_USER")).toLongLong());
+    conn_->session().uid = 42;
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT UID FROM DUAL")).toInt(), 42);
 }
 
 }  // namespace

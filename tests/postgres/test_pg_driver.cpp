@@ -122,14 +122,16 @@ TEST_F(PgDriver, ValuesGoInAndComeBackWithTheirTypes) {
 // Numbers read as the server's text says them: integers without a point, the nearest double
 // otherwise (as strtod reads the text), through a row read and one value at a time alike.
 TEST_F(PgDriver, NumbersAndDatesReadAsTheirTextSays) {
-    auto st = conn_->prepare(QStringLiteral(
-        "SELECT X, CAST(X AS VARCHAR2(60)) T, D, TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS') DT FROM ("
-        " SELECT CAST(G * 1.37 - 5000 AS NUMBER(15,2)) X, TO_DATE('0001-01-01', 'YYYY-MM-DD') + G * 3.3331 D"
-        " FROM GENERATE_SERIES(1, 3000) G"
-        " UNION ALL SELECT CAST(G * 7919 AS NUMBER(18)) - 99999999, NULL FROM GENERATE_SERIES(1, 50) G"
-        " UNION ALL SELECT 123456789012.123456, NULL FROM DUAL UNION ALL SELECT -0.000001, NULL FROM DUAL"
-        " UNION ALL SELECT 1234567890123456789, NULL FROM DUAL UNION ALL SELECT -123456789012345678, NULL FROM DUAL"
-        " UNION ALL SELECT 0, NULL FROM DUAL UNION ALL SELECT 10.50, NULL FROM DUAL)"));
+    // The texts as the server itself writes them.
+    database_->run(QStringLiteral(
+        "CREATE VIEW palun_mat.\"NUMEROS\" AS SELECT x, x::text AS t, d, to_char(d, 'YYYY-MM-DD HH24:MI:SS') AS dt FROM ("
+        " SELECT CAST(g * 1.37 - 5000 AS numeric(15,2)) x, TIMESTAMP '0001-01-01' + g * INTERVAL '3 days 7 hours 59 min 39 s' d"
+        " FROM generate_series(1, 3000) g"
+        " UNION ALL SELECT CAST(g * 7919 AS numeric(18)) - 99999999, NULL FROM generate_series(1, 50) g"
+        " UNION ALL SELECT 123456789012.123456, NULL UNION ALL SELECT -0.000001, NULL"
+        " UNION ALL SELECT 1234567890123456789, NULL UNION ALL SELECT -123456789012345678, NULL"
+        " UNION ALL SELECT 0, NULL UNION ALL SELECT 10.50, NULL) v"));
+    auto st = conn_->prepare(QStringLiteral("SELECT X, T, D, DT FROM PALUN_MAT.NUMEROS"));
     st->execute();
     int rows = 0;
     Variant row[4];

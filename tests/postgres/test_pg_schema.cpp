@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(PgSchema, TheMasterLinkReadsItsOwnCopyOfTheSchema) {
     };
     const Row rows[] = {
         {"INSERT INTO palun_ven.produto@MASTER (sequencial_produto, codigo_produto, descricao) VALUES (7101, '7101', 'Picanha')",
-         "INSERT INTO PALUN_VEN_MASTER.\"PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7101, '7101', 'Picanha')"},
+         "INSERT INTO PALUN_VEN_MASTER.\"PRODUTO\" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7101, CAST('7101' AS TEXT), CAST('Picanha' AS TEXT))"},
         {"SELECT p.descricao FROM palun_ven.produto@MASTER p", "SELECT P.DESCRICAO FROM PALUN_VEN_MASTER.\"PRODUTO\" P"},
         {"SELECT palun_ven.sq_item_pedido_lote.NEXTVAL@MASTER FROM DUAL",
          "SELECT NEXTVAL('PALUN_VEN_MASTER.\"SQ_ITEM_PEDIDO_LOTE\"') \"nextval\" FROM DUAL"},
@@ -170,6 +171,28 @@ TEST(PgSchema, TheMasterLinkReadsItsOwnCopyOfTheSchema) {
                  core::Exception);
     // Applying again finds nothing to copy.
     EXPECT_TRUE(server::pgschema::apply(*c).isEmpty());
+
+    // A view through the link reads the master's copies.
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_fis.tipo_ligacao@MASTER (codigo, descricao) VALUES (77, 'Trifásica')"));
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT descricao FROM palun_fis.v_tipo_ligacao@MASTER WHERE codigo = 77")).toString(),
+              QStringLiteral("Trifásica"));
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM palun_fis.v_tipo_ligacao WHERE codigo = 77")).toInt(), 0);
+    // A later script drops a column and another retypes one: the copy follows, its values converted.
+    db::execSql(*c, QStringLiteral("INSERT INTO palun_fis.mde_consultaretorno@MASTER (chave, nnf, serie) VALUES ('k', 123, '1')"));
+    database.run(QStringLiteral("ALTER TABLE palun_fis.\"MDE_CONSULTARETORNO\" DROP COLUMN serie;"
+                                "ALTER TABLE palun_fis.\"MDE_CONSULTARETORNO\" ALTER COLUMN nnf TYPE varchar(12)"));
+    QTemporaryDir later;
+    QFile script(later.filePath(QStringLiteral("900_posterior.sql")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CREATE TABLE palun_fis.teste_posterior (a NUMBER(3));\n");
+    script.close();
+    EXPECT_EQ(server::pgschema::apply(*c, later.path()).size(), 1);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT nnf || '/' FROM palun_fis.mde_consultaretorno@MASTER WHERE chave = 'k'")).toString(),
+              QStringLiteral("123/"));
+    EXPECT_THROW(db::selectValue(*c, QStringLiteral("SELECT serie FROM palun_fis.mde_consultaretorno@MASTER")), core::EDatabaseError);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM palun_fis.teste_posterior@MASTER")).toInt(), 0);
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT descricao FROM palun_fis.v_tipo_ligacao@MASTER WHERE codigo = 77")).toString(),
+              QStringLiteral("Trifásica"));
 }
 
 }  // namespace

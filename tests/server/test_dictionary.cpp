@@ -95,6 +95,7 @@ TEST(DicionarioInstalado, AnswersWithExactNames) {
 
 // A file made before the dictionary existed gets it filled with its older tables too.
 TEST(DicionarioInstalado, AnOlderFileGainsTheTablesItAlreadyHad) {
+    if (testing_support::onPostgres()) GTEST_SKIP() << "the embedded engine's files";
     QTemporaryDir dir;
     const QString scripts = dir.filePath(QStringLiteral("scripts")), arquivo = dir.filePath(QStringLiteral("antigo.db"));
     QDir().mkpath(scripts);
