@@ -762,6 +762,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
                  {QStringLiteral("QUANTIDADE_NEW"), campo(QStringLiteral("QUANTIDADE_UND")).Value()}});
         Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;"),
                 {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
+        // Within the save's transaction the asset table stays locked from the check of the code to
+        // INCLUIR_BEM, so that another save does not take the same code in between.
+        if (Q_Bens->database().InTransaction())
+            Executa(QStringLiteral("LOCK TABLE PALUN_FIS.BEM IN EXCLUSIVE MODE"), {});
         const bool tomado =
             !Abre(QStringLiteral("SELECT 1 FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> "
                                  ":SEQUENCIAL_ITEM_ENTRADA"),

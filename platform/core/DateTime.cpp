@@ -34,7 +34,20 @@ TDateTime TDateTime::fromDateAndTime(const QDate& d, const QTime& t) {
 }
 
 TDateTime TDateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int msec) {
-    return fromDateAndTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    static constexpr int kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool plain = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kDaysIn[month - 1] &&
+                       (month != 2 || day < 29 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) &&
+                       hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && msec >= 0 &&
+                       msec < 1000;
+    if (!plain) return fromDateAndTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    // The day count by the civil calendar's arithmetic (years from March), as QDate counts it.
+    const int y = year - (month <= 2);
+    const int era = y / 400, yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 days = qint64(era) * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 693899;
+    const double frac = (((hour * 60 + minute) * 60 + second) * 1000 + msec) / kMsPerDay;
+    const double whole = static_cast<double>(days);
+    return TDateTime(whole >= 0 ? whole + frac : whole - frac);
 }
 
 QDate TDateTime::toDate() const { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }

@@ -70,9 +70,11 @@ public:
     // The text is in the server's own dialect (Oracle); the driver translates it.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
 
-    // Statements outside an explicit transaction commit by themselves. A transaction takes
-    // the server's write lock at its start (waiting for another writer within the busy
-    // time-out), so that what it read stays true until it writes.
+    // Statements outside an explicit transaction commit by themselves. On the embedded engine a
+    // transaction takes the server's write lock at its start (waiting for another writer within
+    // the busy time-out), so that what it read stays true until it writes; on PostgreSQL it is
+    // read committed with row locks, and a save that numbers from what it read takes its
+    // table's lock (LOCK TABLE ... IN EXCLUSIVE MODE) inside it.
     virtual void startTransaction() = 0;
     // A transaction for a unit of work that may only read: it takes the write lock at its
     // first write. When another session wrote in between, that write fails with ORA-00054

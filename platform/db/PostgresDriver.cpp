@@ -4,8 +4,10 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/ActionStatement.h"
+#include "platform/db/DataSetRows.h"
 #include "platform/db/OracleNumber.h"
 #include "platform/db/ReadScope.h"
+#include "platform/db/RowSlots.h"
 #include "platform/db/ServerHooks.h"
 
 #include <QMutex>
@@ -240,34 +242,87 @@ ColumnInfo columnOf(const PGresult* r, int i) {
     return c;
 }
 
-Variant valueOf(const PGresult* r, int row, int col, Oid type) {
-    if (PQgetisnull(r, row, col)) return Variant();
+// A column's value written into a caller's row slot (a QVariant, in place) or a dataset cell.
+void putNull(Variant& slot) { rowslot::putNull(slot); }
+void putBool(Variant& slot, bool v) { rowslot::put(slot, v); }
+void putInteger(Variant& slot, qint64 v) { rowslot::put(slot, qlonglong(v)); }
+void putNumber(Variant& slot, double v) { rowslot::put(slot, v); }
+void putDate(Variant& slot, core::TDateTime v) { rowslot::put(slot, v); }
+void putBytes(Variant& slot, QByteArray&& v) { slot = std::move(v); }
+void putText(Variant& slot, const char* v, int len) { rowslot::putText(slot, v, len); }
+
+void putNull(Cell& c) { c.clear(); }
+void putBool(Cell& c, bool v) { c.set(Variant(v)); }
+void putInteger(Cell& c, qint64 v) { c.setInteger(v); }
+void putNumber(Cell& c, double v) { c.setNumber(v); }
+void putDate(Cell& c, core::TDateTime v) { c.setDate(v.value); }
+void putBytes(Cell& c, QByteArray&& v) { c.setBytes(std::move(v)); }
+void putText(Cell& c, const char* v, int len) { c.setText(fromUtf8(v, len)); }
+
+constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A numeric as the server writes it ([-]digits[.digits], NaN, Infinity): an integer when it has
+// no point and at most 18 characters, else a double. Up to 15 digits the double is one
+// division of two exact values, which rounds as strtod does.
+template <class Out>
+void putNumeric(Out& out, const char* v, int len) {
+    const char* p = v;
+    const char* end = v + len;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    quint64 mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (digits < 19) mantissa = mantissa * 10 + quint64(*p - '0');
+            ++digits;
+            scale += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p == end && digits > 0) {
+        if (!point && len <= 18) return putInteger(out, negative ? -qint64(mantissa) : qint64(mantissa));
+        if (digits <= 15) {
+            const double d = double(mantissa) / kPowersOf10[scale];
+            return putNumber(out, negative ? -d : d);
+        }
+    }
+    putNumber(out, std::strtod(v, nullptr));
+}
+
+template <class Out>
+void readValue(const PGresult* r, int row, int col, Oid type, Out& out) {
+    if (PQgetisnull(r, row, col)) return putNull(out);
     const char* v = PQgetvalue(r, row, col);
     const int len = PQgetlength(r, row, col);
     switch (type) {
-    case kBool: return Variant(*v == 't');
-    case kInt2: case kInt4: case kInt8: case kOid: return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
-    case kNumeric: {
-        const bool integral = len <= 18 && !std::strpbrk(v, ".eEN");
-        if (integral) return Variant(qlonglong(std::strtoll(v, nullptr, 10)));
-        return Variant(std::strtod(v, nullptr));
-    }
-    case kFloat4: case kFloat8: return Variant(std::strtod(v, nullptr));
-    case kDate: case kTimestamp: case kTimestampTz:
-        return QVariant::fromValue(parseTimestamp(v));
+    case kBool: return putBool(out, *v == 't');
+    case kInt2: case kInt4: case kInt8: case kOid: return putInteger(out, std::strtoll(v, nullptr, 10));
+    case kNumeric: return putNumeric(out, v, len);
+    case kFloat4: case kFloat8: return putNumber(out, std::strtod(v, nullptr));
+    case kDate: case kTimestamp: case kTimestampTz: return putDate(out, parseTimestamp(v));
     case kBytea: {
         size_t n = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+        QByteArray copy(reinterpret_cast<const char*>(bytes), qsizetype(n));
         PQfreemem(bytes);
-        return out;
+        return putBytes(out, std::move(copy));
     }
-    default: {
-        QString s = QString::fromUtf8(v, len);
-        if (s.isEmpty()) return Variant();  // '' is Null
-        return s;
+    default:
+        if (len == 0) return putNull(out);  // '' is Null
+        return putText(out, v, len);
     }
-    }
+}
+
+Variant valueOf(const PGresult* r, int row, int col, Oid type) {
+    Variant v;
+    readValue(r, row, col, type, v);
+    return v;
 }
 
 // The type a value is bound as when the server could not tell from the text (0: let it infer).
@@ -324,12 +379,16 @@ public:
     }
 
     void execute() override {
+        // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
+        // long; outside one the statement commits by itself and its rows come at once.
+        const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
+        const bool reads = isSelect() && !locks;
         // Anything but a query may change what the action's reads answered, and so may a query
         // calling a routine that writes (counted again when its rows have come).
         if (!isSelect() || writes_) noteWrite();
-        if (!isSelect() || writes_ || tr_->sql.find(" FOR UPDATE") != std::string::npos) conn_.beforeWrite();
+        if (!reads) conn_.endReads();
         conn_.syncSettings();
-        closeCursor();
+        closeCursor(true, reads);
         rows_ = 0;
         drained_ = false;
         kept_.clear();
@@ -384,11 +443,25 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        if (reads && conn_.readsAlone(this)) {
+            // The driver's read transaction with no other cursor in it: its BEGIN, the cursor and
+            // the first batch in one round trip.
+            cursor_ = conn_.nextCursorName();
+            holdable_ = true;
+            const std::string declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + tr_->sql;
+            Result r(conn_.openReads(declare, n, types.data(), values.data(), lengths.data(), formats.data(),
+                                     "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_,
+                                     QString::fromStdString(tr_->sql)));
+            conn_.cursorOpened(this);
+            open_ = true;
+            takeBatch(std::move(r), kFirstBatch);
+            executed_ = true;
+            if (writes_) noteWrite();
+            return;
+        }
+        if (reads) conn_.beginReads();
         RuleTransaction own(conn_, ruled_.has_value());
         conn_.guarded([&] {
-            // Rows locked FOR UPDATE stay locked to the end of the transaction: its cursor lives as
-            // long; outside one the statement commits by itself and its rows come at once.
-            const bool locks = tr_->sql.find(" FOR UPDATE") != std::string::npos;
             if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
@@ -409,7 +482,7 @@ public:
                 }
                 conn_.cursorOpened(this);
                 open_ = true;
-                fetchBatch(kFirstBatch);
+                fetchBatch(kFirstBatch, false);
             } else {
                 const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
                 Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
@@ -456,6 +529,28 @@ public:
         if (!onRow_ || col < 0 || col >= columnCount()) return Variant();
         if (drained_) return kept_[current_][col];
         return valueOf(batch_.get(), row_, col, oids_[col]);
+    }
+
+    void readRow(Variant* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i] = Variant();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i] = kept_[current_][i];
+        } else {
+            for (int i = 0; i < n; ++i) readValue(batch_.get(), row_, i, oids_[i], row[i]);
+        }
+    }
+
+    void readCells(Cell* row) const override {
+        const int n = columnCount();
+        if (!onRow_) {
+            for (int i = 0; i < n; ++i) row[i].clear();
+        } else if (drained_) {
+            for (int i = 0; i < n; ++i) row[i].set(kept_[current_][i]);
+        } else {
+            for (int i = 0; i < n; ++i) readValue(batch_.get(), row_, i, oids_[i], row[i]);
+        }
     }
 
     int rowsAffected() const override { return rows_; }
@@ -564,33 +659,60 @@ private:
         }
     }
 
-    void fetchBatch(int size) {
+    void aheadRead(pg_result* reply) override {
+        ahead_.reset(reply);
+        aheadAsked_ = false;
+    }
+
+    // guard: false when the caller runs it guarded already.
+    void fetchBatch(int size, bool guard = true) {
         if (writes_) noteWrite();  // the routine runs for the rows fetched
         const std::string sql = "FETCH FORWARD " + std::to_string(size) + " FROM " + cursor_;
         Result r;
-        try {
-            conn_.guarded([&] {
+        auto run = [&] {
+            if (aheadAsked_) conn_.handle();  // collects the batch read ahead
+            if (ahead_) {
+                r = std::move(ahead_);
+            } else {
                 r.reset(PQexec(conn_.handle(), sql.c_str()));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-            });
+            }
+            if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+        };
+        try {
+            if (guard && !aheadAsked_ && !ahead_)
+                conn_.guarded(run, this);
+            else
+                run();  // a batch read ahead had its own guard
         } catch (...) {
             closeCursor();
             throw;
         }
+        takeBatch(std::move(r), size, guard);  // inside the statement's guard: nothing asked ahead
+    }
+
+    // A batch the server gave: read from here on; after the last the cursor is closed, else the
+    // server makes the next one while the caller reads this one.
+    void takeBatch(Result r, int size, bool ahead = true) {
         if (columnsFromRows_) readColumns(r.get());
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
-        if (got < size) closeCursor(false);
+        if (got < size) {
+            closeCursor(false);
+        } else if (ahead) {
+            conn_.readAhead(this, "FETCH FORWARD " + std::to_string(kBatch) + " FROM " + cursor_);
+            aheadAsked_ = true;
+        }
     }
 
-    void closeCursor(bool dropRows = true) {
+    // keepReads: the statement opens its next cursor at once, in the same read transaction.
+    void closeCursor(bool dropRows = true, bool keepReads = false) {
         if (open_) {
             open_ = false;
-            conn_.cursorClosed(this);
-            const std::string sql = "CLOSE " + cursor_;
-            Result r(PQexec(conn_.handle(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+            conn_.closeCursor(this, cursor_, keepReads);
         }
+        ahead_.reset();
+        aheadAsked_ = false;
         if (dropRows) batch_.reset();
     }
 
@@ -605,6 +727,8 @@ private:
     std::vector<Oid> oids_;
     std::string cursor_;
     Result batch_;
+    Result ahead_;  // the next batch, read ahead
+    bool aheadAsked_ = false;
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
     const bool writes_;
@@ -743,21 +867,149 @@ PostgresConnection::PostgresConnection(pg_conn* conn, QString address, QString u
 PostgresConnection::~PostgresConnection() {
     *open_ = false;
     cursors_.clear();
+    // What a query's routine wrote in the read transaction stays, as if the list had been read out.
+    if (reads_) {
+        if (std::exchange(pending_, Pending{}).cursor)
+            while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        Result r(PQexec(conn_, "COMMIT"));
+    }
     PQfinish(conn_);
 }
 
 // Inside a transaction (the client's, or one a LOCK TABLE opened) a failed statement would
-// leave the whole transaction unusable: each runs inside a savepoint instead.
-void PostgresConnection::guarded(const std::function<void()>& run) {
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return run();
-    execRaw("SAVEPOINT palun_statement");
+// leave the whole transaction unusable: each runs inside a savepoint instead. The driver's read
+// transaction without another cursor has nothing to keep: a failure ends it.
+void PostgresConnection::guarded(const std::function<void()>& run, const PgCursor* self) {
+    if (PQtransactionStatus(live()) != PQTRANS_INTRANS) return run();
+    if (reads_ && !othersInReads(self)) {
+        try {
+            run();
+        } catch (...) {
+            abandonReads();
+            throw;
+        }
+        return;
+    }
+    send("SAVEPOINT palun_statement");
     try {
         run();
     } catch (...) {
-        Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
         throw;
     }
-    execRaw("RELEASE SAVEPOINT palun_statement");
+    send("RELEASE SAVEPOINT palun_statement");
+}
+
+pg_conn* PostgresConnection::live() {
+    settle();
+    return conn_;
+}
+
+void PostgresConnection::readAhead(PgCursor* cursor, const std::string& fetch) {
+    pg_conn* c = live();
+    const bool guard = PQtransactionStatus(c) == PQTRANS_INTRANS && !(reads_ && !othersInReads(cursor));
+    const std::string sql = guard ? "SAVEPOINT palun_statement; " + fetch + "; RELEASE SAVEPOINT palun_statement" : fetch;
+    if (PQsendQuery(c, sql.c_str())) pending_ = {cursor, guard};
+}
+
+void PostgresConnection::settle() {
+    if (!pending_.cursor) return;
+    const Pending p = std::exchange(pending_, Pending{});
+    Result rows;
+    while (PGresult* r = PQgetResult(conn_)) {
+        if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
+        else PQclear(r);
+    }
+    if (rows && failed(rows.get())) {
+        if (p.guarded) {
+            Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        } else if (reads_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            abandonReads();
+        }
+    }
+    p.cursor->aheadRead(rows.release());
+}
+
+bool PostgresConnection::readsAlone(const PgCursor* self) {
+    if (clientTransaction_) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(live());
+    return status == PQTRANS_IDLE || (status == PQTRANS_INTRANS && reads_ && !othersInReads(self));
+}
+
+pg_result* PostgresConnection::openReads(const std::string& declare, int n, const Oid* types, const char* const* values,
+                                         const int* lengths, const int* formats, const std::string& fetch,
+                                         const QString& context) {
+    pg_conn* c = live();
+    const bool begin = PQtransactionStatus(c) == PQTRANS_IDLE;
+    if (!PQenterPipelineMode(c)) raise(nullptr, context);
+    const bool sent =
+        (!begin || PQsendQueryParams(c, "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+        PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
+        PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const bool synced = PQpipelineSync(c);
+    Result rows, error;
+    while (synced) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD) break;
+            continue;  // the end of one statement's results
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (st == PGRES_TUPLES_OK && !rows) rows.reset(r);
+        else if (failed(r) && st != PGRES_PIPELINE_ABORTED && !error) error.reset(r);
+        else PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    if (begin) {
+        ++transaction_;
+        reads_ = true;
+    }
+    if (error || !rows || !sent) {
+        const std::string message = PQerrorMessage(c);
+        if (PQtransactionStatus(c) == PQTRANS_INERROR || (begin && PQtransactionStatus(c) == PQTRANS_INTRANS)) abandonReads();
+        if (error) raise(error.release(), context);
+        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+    }
+    return rows.release();
+}
+
+bool PostgresConnection::othersInReads(const PgCursor* self) const {
+    return std::any_of(cursors_.begin(), cursors_.end(),
+                       [&](const OpenCursor& o) { return o.cursor != self && o.transaction == transaction_; });
+}
+
+void PostgresConnection::beginReads() {
+    if (clientTransaction_ || PQtransactionStatus(live()) != PQTRANS_IDLE) return;
+    send("BEGIN ISOLATION LEVEL READ COMMITTED");
+    ++transaction_;
+    reads_ = true;
+}
+
+void PostgresConnection::endReads() {
+    if (!reads_) return;
+    reads_ = false;
+    if (PQtransactionStatus(live()) == PQTRANS_INERROR) {
+        Result undo(PQexec(live(), "ROLLBACK"));
+        settingsUndone();
+        return;
+    }
+    send("COMMIT");
+}
+
+// A failed statement of the read transaction: nothing of it is kept (the cursors it declared
+// are gone with it, the settings sent in it undone).
+void PostgresConnection::abandonReads() {
+    reads_ = false;
+    Result undo(PQexec(live(), "ROLLBACK"));
+    settingsUndone();
+}
+
+void PostgresConnection::settingsUndone() {
+    for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
@@ -825,7 +1077,7 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
 }
 
 QString PostgresConnection::passwordVerifier(const QString& login, const QString& password) {
-    char* v = PQencryptPasswordConn(conn_, password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
+    char* v = PQencryptPasswordConn(live(), password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
     if (!v) raise(nullptr);
     const QString out = QString::fromLatin1(v);
     PQfreemem(v);
@@ -835,7 +1087,7 @@ QString PostgresConnection::passwordVerifier(const QString& login, const QString
 int PostgresConnection::roleNumber() { return rawValue("SELECT oid FROM pg_catalog.pg_roles WHERE rolname = session_user").toInt(); }
 
 QString PostgresConnection::rawValue(const std::string& sql) {
-    Result r(PQexec(conn_, sql.c_str()));
+    Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
     return PQntuples(r.get()) > 0 && PQnfields(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
 }
@@ -848,7 +1100,12 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
-    Result r(PQexec(conn_, sql.c_str()));
+    endReads();
+    send(sql);
+}
+
+void PostgresConnection::send(const std::string& sql) {
+    Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
 
@@ -877,9 +1134,12 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     case dialect::StatementKind::LockTable: {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
-            beforeWrite();
-            if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
-            guarded([&] { execRaw(text); });
+            endReads();
+            if (PQtransactionStatus(live()) == PQTRANS_IDLE) {
+                send("BEGIN");
+                ++transaction_;
+            }
+            guarded([&] { send(text); });
         });
     }
     case dialect::StatementKind::SetRole: {
@@ -897,63 +1157,69 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     }
 }
 
-void PostgresConnection::cursorClosed(PgCursor* c) { std::erase(cursors_, c); }
-
-void PostgresConnection::drainCursors(bool all) {
-    for (PgCursor* c : std::vector<PgCursor*>(cursors_))
-        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end() && (all || !c->holdable())) c->drain();
+void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool keepReads) {
+    std::erase_if(cursors_, [c](const OpenCursor& o) { return o.cursor == c; });
+    // In a failed transaction the statement's guard undoes it, the cursor with it.
+    if (PQtransactionStatus(live()) == PQTRANS_INERROR) return;
+    const bool last = reads_ && !keepReads && !othersInReads(nullptr);
+    const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
+    Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+    if (last) {
+        reads_ = false;
+        if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+            Result undo(PQexec(live(), "ROLLBACK"));
+            settingsUndone();
+        }
+    }
 }
 
-// The transaction lock the embedded engine's write lock stands for: one client transaction
-// writes at a time, so that what it read stays true until it writes (a save reading MAX()+1).
-// Taken within the session's lock time-out (ORA-00054 past it), released at COMMIT or ROLLBACK.
-constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(1346456661)";  // 'PALU'
+void PostgresConnection::drainCursors(bool rollingBack) {
+    const std::vector<OpenCursor> open = cursors_;
+    for (const OpenCursor& o : open) {
+        const bool still = std::any_of(cursors_.begin(), cursors_.end(), [&](const OpenCursor& x) { return x.cursor == o.cursor; });
+        if (still && (rollingBack ? o.transaction == transaction_ : !o.cursor->holdable())) o.cursor->drain();
+    }
+}
+
+// The client's transaction: read committed with the server's row locks. No lock is taken at its
+// start: a save that numbers from what it read (MAX()+1, a check then a write) locks its table
+// itself (LOCK TABLE ... IN EXCLUSIVE MODE), within the session's lock time-out (ORA-00054 past
+// it). Server functions see that they run in it by the transaction's own setting.
+constexpr const char* kClientMark = "SELECT set_config('palun.transacao_cliente', '1', true)";
 
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
-    // A LOCK TABLE outside a transaction opened one already: it becomes the client's.
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
-    try {
-        execRaw(kWriterLock);
-    } catch (...) {
-        Result undo(PQexec(conn_, "ROLLBACK"));
-        throw;
+    noteWrite();
+    // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
+    // driver's read transaction is committed first, all in one round trip.
+    std::string sql;
+    if (reads_ || PQtransactionStatus(live()) == PQTRANS_IDLE) {
+        sql = std::exchange(reads_, false) ? "COMMIT; BEGIN ISOLATION LEVEL READ COMMITTED; " : "BEGIN ISOLATION LEVEL READ COMMITTED; ";
+        ++transaction_;
     }
+    send(sql + kClientMark);
     clientTransaction_ = true;
-    readFirst_ = false;
-}
-
-void PostgresConnection::beginRead() {
-    if (clientTransaction_) return;
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
-    clientTransaction_ = true;
-    readFirst_ = true;
-}
-
-void PostgresConnection::beforeWrite() {
-    // What it read may have changed since: another session may have written without waiting for it.
-    if (readFirst_)
-        throw core::EDatabaseError(54, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
 }
 
 void PostgresConnection::startTransaction() { begin(); }
 
-void PostgresConnection::startReadTransaction() { beginRead(); }
-
 void PostgresConnection::commit() {
+    noteWrite();
+    endReads();
     drainCursors(false);  // a cursor of locked rows ends with the transaction
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) send("COMMIT");
     clientTransaction_ = false;
-    readFirst_ = false;
 }
 
 void PostgresConnection::rollback() {
-    drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
+    noteWrite();
+    endReads();  // it only read: nothing to undo
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+        drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
+        send("ROLLBACK");
+        settingsUndone();  // the server undid the settings sent inside the transaction
+    }
     clientTransaction_ = false;
-    readFirst_ = false;
-    // The server undid the settings sent inside the transaction.
-    for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }
 
 QString PostgresConnection::settingName(const QString& packageVariable) {
@@ -984,22 +1250,22 @@ void PostgresConnection::syncSettings() {
     }
     std::vector<const char*> values;
     for (const QByteArray& t : texts) values.push_back(t.constData());
-    Result r(PQexecParams(conn_, sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+    Result r(PQexecParams(live(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0));
     if (failed(r.get())) raise(r.release(), sql);
     sentSettings_ = std::move(now);
 }
 
 void PostgresConnection::serverCommit() {
-    const bool reopen = clientTransaction_, reading = readFirst_;
+    const bool reopen = clientTransaction_;
     commit();
-    if (reopen) reading ? beginRead() : begin();
+    if (reopen) begin();
 }
 
 void PostgresConnection::serverRollback() {
-    const bool reopen = clientTransaction_, reading = readFirst_;
+    const bool reopen = clientTransaction_;
     rollback();
-    if (reopen) reading ? beginRead() : begin();
+    if (reopen) begin();
 }
 
 }  // namespace db::postgres

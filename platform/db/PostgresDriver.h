@@ -5,7 +5,9 @@
 // ("host=... dbname=..."). The login is the server's own (a role per user, in lower case);
 // the password is handed to libpq apart from the address and never shows in a message.
 // Statements are translated by the dialect (Target::Postgres); a select reads its rows
-// through a server-side cursor, a batch at a time.
+// through a server-side cursor, a batch at a time. Outside a client transaction the cursor
+// lives in a transaction the driver opens for reads and commits when its last cursor closes or
+// before anything else runs (a held cursor then keeps its rows on the server).
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/PgRules.h"
@@ -48,10 +50,6 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
     void startTransaction() override;
-    // Without the writer lock: a unit of work that only reads never waits for another session's
-    // transaction. Its first write or lock fails with ORA-00054 (beforeWrite), so that the unit
-    // runs again whole in a transaction of startTransaction().
-    void startReadTransaction() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return clientTransaction_; }
@@ -63,7 +61,8 @@ public:
     QString location() const override;
     std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
 
-    pg_conn* handle() const { return conn_; }
+    // The connection for a statement of its own: a batch read ahead is collected first.
+    pg_conn* handle() { return live(); }
     // The server's verifier of a login's password (never the password itself on the wire).
     QString passwordVerifier(const QString& login, const QString& password);
     // The number of the session's role on the server.
@@ -72,19 +71,38 @@ public:
     QString rawValue(const std::string& sql);
     // Runs engine SQL directly (no translation); raises as the statements do.
     void execRaw(const std::string& sql);
+    // Runs engine SQL of the driver's own (savepoints, transaction ends): not counted as a write.
+    void send(const std::string& sql);
     // The server's error of a failed result (which it frees) as EDatabaseError with an ORA code.
     [[noreturn]] void raise(pg_result* failed, const QString& context = {});
 
-    // Before a statement that writes or locks rows: refused (ORA-00054) in a read-first transaction.
-    void beforeWrite();
-
     // Each statement of a client transaction runs inside a savepoint, so that a failed one
-    // leaves the transaction as it was before it, as on the Oracle server.
-    void guarded(const std::function<void()>& run);
+    // leaves the transaction as it was before it, as on the Oracle server. In the driver's read
+    // transaction with no other cursor (self aside) a failure just ends it.
+    void guarded(const std::function<void()>& run, const PgCursor* self = nullptr);
 
-    // Open cursors of this session; before a rollback they read their remaining rows.
-    void cursorOpened(PgCursor* c) { cursors_.push_back(c); }
-    void cursorClosed(PgCursor* c);
+    // Before a cursor's read outside any transaction: the driver's read transaction.
+    void beginReads();
+    // Whether a cursor's read would be alone in the driver's read transaction (or open it).
+    bool readsAlone(const PgCursor* self);
+    // In one round trip: the read transaction's BEGIN (when none is open), the cursor's DECLARE
+    // and its first FETCH; the FETCH's rows, or the server's error raised with the read
+    // transaction undone.
+    pg_result* openReads(const std::string& declare, int n, const unsigned int* types, const char* const* values,
+                         const int* lengths, const int* formats, const std::string& fetch, const QString& context);
+    // Before anything but a cursor's read: the read transaction ends (committed, so a held
+    // cursor keeps its rows on the server and whatever a query's routine wrote stays).
+    void endReads();
+
+    // Open cursors of this session, each with the transaction it was declared in; a rollback
+    // removes those of its own transaction, so they read their remaining rows before it.
+    void cursorOpened(PgCursor* c) { cursors_.push_back({c, transaction_}); }
+    // Asks the server for a cursor's next batch while the caller reads the one it has; the
+    // reply goes to the cursor (aheadRead) before anything else uses the connection.
+    void readAhead(PgCursor* cursor, const std::string& fetch);
+    // Closes the cursor on the server; the last of the read transaction commits it, unless
+    // the statement opens its next cursor at once.
+    void closeCursor(PgCursor* c, const std::string& name, bool keepReads = false);
     std::string nextCursorName() { return "palun_c" + std::to_string(++cursorCount_); }
     // The session's package state (Session::packageState) as the server's session settings
     // "palun.<schema>__<package>__<variable>" (a link's "@NAME" as "__at__name"), so that server
@@ -104,15 +122,29 @@ public:
 
 private:
     PostgresConnection(pg_conn* conn, QString address, QString user, QString password);
-    void drainCursors(bool all);
+    struct OpenCursor {
+        PgCursor* cursor;
+        quint64 transaction;
+    };
+    struct Pending {
+        PgCursor* cursor = nullptr;
+        bool guarded = false;
+    };
+    pg_conn* live();
+    void settle();
+    void drainCursors(bool rollingBack);
     void begin();
-    void beginRead();
+    void abandonReads();
+    bool othersInReads(const PgCursor* self) const;
+    void settingsUndone();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
-    bool readFirst_ = false;  // the client transaction holds no writer lock yet
-    std::vector<PgCursor*> cursors_;
+    bool reads_ = false;         // the open transaction is the driver's own, for reads
+    quint64 transaction_ = 0;    // transactions begun on this session
+    std::vector<OpenCursor> cursors_;
+    Pending pending_;            // a batch read ahead, not collected yet
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
@@ -125,6 +157,8 @@ public:
     virtual void drain() = 0;
     // False for a cursor that ends with its transaction (FOR UPDATE).
     virtual bool holdable() const = 0;
+    // The reply to its batch read ahead (rows, or the server's error), null when none came.
+    virtual void aheadRead(pg_result* reply) = 0;
 
 protected:
     ~PgCursor() = default;

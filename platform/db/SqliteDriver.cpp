@@ -5,6 +5,7 @@
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/OracleStore.h"
 #include "platform/db/ReadScope.h"
+#include "platform/db/RowSlots.h"
 #include "platform/db/ActionStatement.h"
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteErrors.h"
@@ -18,9 +19,6 @@
 #include <shared_mutex>
 #include <string>
 #include <sqlite3.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace db::sqlite {
 
@@ -70,52 +68,6 @@ namespace {
 thread_local int privateAccess = 0;  // PrivateTablesAccess scopes open on this thread
 thread_local ExecutionObserver observer;
 thread_local int stepping = 0;  // engine steps under way on this thread
-
-// Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
-// its UTF-8 has bytes, and as many only when it is plain ASCII).
-bool equalsUtf8(const QString& s, const char* text, int len) {
-    const qsizetype units = s.size();
-    if (units > len || units == 0) return false;
-    const char16_t* have = reinterpret_cast<const char16_t*>(s.constData());
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* end = p + len;
-    qsizetype n = 0;
-    if (units == len) {
-        // As many units as bytes: equal only as plain ASCII (a byte 0x80 or above is never a
-        // whole character of well-formed UTF-8).
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; end - p >= 8; p += 8, n += 8) {
-            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(raw) & 0xFF) return false;
-            const __m128i bytes = _mm_unpacklo_epi8(raw, zero);
-            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(have + n));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(bytes, chars)) != 0xFFFF) return false;
-        }
-#endif
-        for (; p < end; ++p, ++n)
-            if (*p >= 0x80 || have[n] != *p) return false;
-        return true;
-    }
-    while (p < end) {
-        unsigned c = *p;
-        if (c < 0x80) {
-            if (n >= units || have[n++] != c) return false;
-            ++p;
-            continue;
-        }
-        unsigned cp = 0;
-        if (!nextUtf8(p, end, cp)) return false;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            if (n + 1 >= units || have[n] != 0xD800 + (cp >> 10) || have[n + 1] != 0xDC00 + (cp & 0x3FF)) return false;
-            n += 2;
-        } else if (n >= units || have[n++] != cp) {
-            return false;
-        }
-    }
-    return n == units;
-}
 
 // A prepared engine statement over one translation.
 class SqliteStatement : public Statement, public OpenCursor {
@@ -329,47 +281,17 @@ private:
         if (const int rc = bindVariant(stmt_, pos, v); rc != SQLITE_OK) conn_.raiseError(rc);
     }
 
-    // Writes a plain value into a slot that already holds one of its type without a new QVariant.
-    // The slot's value when it holds a T (inside the QVariant itself: these types are
-    // small and never shared), else null.
-    template <class T>
-    static T* held(Variant& slot) {
-        const Variant::Private& d = slot.data_ptr();
-        if (d.is_null || d.typeInterface() != QMetaType::fromType<T>().iface()) return nullptr;
-        return static_cast<T*>(const_cast<void*>(d.storage()));
-    }
-
-    template <class T>
-    static void put(Variant& slot, const T& value) {
-        if (T* v = held<T>(slot)) *v = value;
-        else slot = QVariant::fromValue(value);
-    }
-
-    static void putText(Variant& slot, const char* text, int len) {
-        QString* held = SqliteStatement::held<QString>(slot);
-        if (held) {
-            // A string the caller kept stays shared while the column repeats its text.
-            if (held->isDetached() ? assignUtf8(*held, text, len) : equalsUtf8(*held, text, len)) return;
-        }
-        QString fresh = fromUtf8(text, len);  // keeps room for the next rows' texts of this column
-        // A slot whose text the caller kept or took takes the new one without a new QVariant.
-        if (held) *held = std::move(fresh);
-        else slot = std::move(fresh);
-    }
-
     static QByteArray blobOf(sqlite3_value* v) {
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     }
 
     // The same values written into a QVariant slot or into a dataset cell.
-    static void putNull(Variant& slot) {
-        if (slot.isValid()) slot = Variant();
-    }
-    static void putInteger(Variant& slot, qint64 v) { put(slot, static_cast<qlonglong>(v)); }
-    static void putNumber(Variant& slot, double v) { put(slot, v); }
-    static void putDate(Variant& slot, double v) { put(slot, core::TDateTime(v)); }
+    static void putNull(Variant& slot) { rowslot::putNull(slot); }
+    static void putInteger(Variant& slot, qint64 v) { rowslot::put(slot, static_cast<qlonglong>(v)); }
+    static void putNumber(Variant& slot, double v) { rowslot::put(slot, v); }
+    static void putDate(Variant& slot, double v) { rowslot::put(slot, core::TDateTime(v)); }
     static void putBlob(Variant& slot, sqlite3_value* v) { slot = blobOf(v); }
-    void putText(int, Variant& slot, const char* text, int len) const { putText(slot, text, len); }
+    void putText(int, Variant& slot, const char* text, int len) const { rowslot::putText(slot, text, len); }
 
     static void putNull(Cell& c) { c.clear(); }
     static void putInteger(Cell& c, qint64 v) { c.setInteger(v); }

@@ -66,6 +66,52 @@ bool assignUtf8(QString& s, const char* text, int len) {
     return true;
 }
 
+// Whether s already holds the UTF-8 text (a UTF-16 text never has more units than
+// its UTF-8 has bytes, and as many only when it is plain ASCII).
+bool equalsUtf8(const QString& s, const char* text, int len) {
+    const qsizetype units = s.size();
+    if (units > len || units == 0) return false;
+    const char16_t* have = reinterpret_cast<const char16_t*>(s.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + len;
+    qsizetype n = 0;
+    if (units == len) {
+        // As many units as bytes: equal only as plain ASCII (a byte 0x80 or above is never a
+        // whole character of well-formed UTF-8).
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; end - p >= 8; p += 8, n += 8) {
+            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(raw) & 0xFF) return false;
+            const __m128i bytes = _mm_unpacklo_epi8(raw, zero);
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(have + n));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(bytes, chars)) != 0xFFFF) return false;
+        }
+#endif
+        for (; p < end; ++p, ++n)
+            if (*p >= 0x80 || have[n] != *p) return false;
+        return true;
+    }
+    while (p < end) {
+        unsigned c = *p;
+        if (c < 0x80) {
+            if (n >= units || have[n++] != c) return false;
+            ++p;
+            continue;
+        }
+        unsigned cp = 0;
+        if (!nextUtf8(p, end, cp)) return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            if (n + 1 >= units || have[n] != 0xD800 + (cp >> 10) || have[n + 1] != 0xDC00 + (cp & 0x3FF)) return false;
+            n += 2;
+        } else if (n >= units || have[n++] != cp) {
+            return false;
+        }
+    }
+    return n == units;
+}
+
 QString fromUtf8(const char* text, int len) {
     QString s(len, Qt::Uninitialized);
     if (!assignUtf8(s, text, len)) s = QString::fromUtf8(text, len);

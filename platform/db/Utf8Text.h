@@ -27,6 +27,9 @@ inline bool nextUtf8(const unsigned char*& p, const unsigned char* end, unsigned
     return true;
 }
 
+// Whether s already holds the UTF-8 text.
+bool equalsUtf8(const QString& s, const char* text, int len);
+
 // The text as a string (an invalid sequence decoded as QString::fromUtf8 does).
 QString fromUtf8(const char* text, int len);
 

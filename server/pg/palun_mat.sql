@@ -138,7 +138,7 @@ $$;
 
 -- GERAR_NUMERO_NFE(company, kind): the next number the company issues of the kind ('DS' returns,
 -- 'NEP' producer NF-e, 'NE' the others), on from the highest stored or handed out. Within the
--- client's transaction (which holds the session's writer lock) it is recorded in
+-- client's transaction (which the session marks palun.transacao_cliente) it is recorded in
 -- NUMERO_NFE_GERADO, under a lock of the company and kind, so that no two saves take it; outside
 -- one it is only proposed. A Null company gets 1 and records nothing.
 CREATE OR REPLACE FUNCTION palun_mat.gerar_numero_nfe(p_empresa numeric, p_tipo_nota varchar) RETURNS numeric
@@ -156,10 +156,8 @@ BEGIN
     IF p_empresa IS NULL THEN
         RETURN 1;
     END IF;
-    -- The client's transaction: the writer lock its BEGIN takes ('PALU').
-    v_registra := EXISTS (SELECT 1 FROM pg_catalog.pg_locks l
-                           WHERE l.locktype = 'advisory' AND l.pid = pg_backend_pid() AND l.granted
-                             AND l.classid = 0 AND l.objid = 1346456661 AND l.objsubid = 1);
+    -- The client's transaction: the setting its BEGIN makes for the transaction alone.
+    v_registra := COALESCE(current_setting('palun.transacao_cliente', true), '') = '1';
     IF v_registra THEN
         PERFORM pg_advisory_xact_lock(hashtext('palun_mat.gerar_numero_nfe.' || v_tipo), CAST(p_empresa AS integer));
     END IF;

@@ -2,6 +2,8 @@
 //   save_worker FILE USER PASSWORD MODE COUNT TAG   (FILE may be a PostgreSQL address)
 // Each save reads the highest number and writes the next one, as the invoice saves do:
 //   client  a client transaction (read, then write, then commit)
+//   site    the same with the table's lock taken inside the transaction first, as a save that
+//           numbers from what it read does (LOCK TABLE ... IN EXCLUSIVE MODE)
 //   lock    LOCK TABLE ... IN EXCLUSIVE MODE outside a transaction, then read, write and COMMIT
 //   block   an anonymous block that is its own unit of work
 //   nfe     the number from PALUN_MAT.GERAR_NUMERO_NFE (company 1, "NE") in a client transaction
@@ -23,9 +25,10 @@ const QString kNext = QStringLiteral("SELECT NVL(MAX(NUMERO), 0) + 1 FROM PALUN.
 const QString kInsert = QStringLiteral("INSERT INTO PALUN.TESTE_NUMERACAO (NUMERO, PROCESSO) VALUES (:n, :p)");
 
 void save(db::Connection& c, const QString& mode, int tag) {
-    if (mode == QLatin1String("client") || mode == QLatin1String("nfe")) {
+    if (mode == QLatin1String("client") || mode == QLatin1String("site") || mode == QLatin1String("nfe")) {
         c.startTransaction();
         try {
+            if (mode == QLatin1String("site")) db::execSql(c, QStringLiteral("LOCK TABLE PALUN.TESTE_NUMERACAO IN EXCLUSIVE MODE"));
             const db::Variant n = db::selectValue(
                 c, mode == QLatin1String("nfe") ? QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(1, 'NE') FROM DUAL") : kNext);
             db::execSql(c, kInsert, {n, tag});

@@ -1,7 +1,7 @@
 // Two hosts on one PostgreSQL database (the cluster of the test command): while one is saving a
-// return invoice, holding the lock of the two invoice tables to its commit, the other's save is
-// refused with the system's message and nothing of it stored; once the first commits, each sees
-// what the other wrote.
+// return invoice (the lock of the two invoice tables) and the banks it edits (their rows), all held
+// to its commit, the other's save of a bank is refused with the system's message and nothing of it
+// stored; once the first commits, each sees what the other wrote.
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<host::MainWindow> janela;
 };
 
-TEST_F(HostsOnOneServer, ASaveWhileAnotherHostSavesAReturnInvoiceIsRefusedAndGoesThroughAfterItsCommit) {
+TEST_F(HostsOnOneServer, ASaveOfABankAnotherHostIsSavingIsRefusedAndGoesThroughAfterItsCommit) {
     iniciaHost();
     host::HostSession outro = abreSessao();  // the clerk at the other machine
     db::Connection& a = *outro.connection;
@@ -120,12 +120,14 @@ TEST_F(HostsOnOneServer, ASaveWhileAnotherHostSavesAReturnInvoiceIsRefusedAndGoe
     const QString nota = texto(a, QStringLiteral("SELECT MIN(sequencial_nota_entrada) FROM palun_mat.nota_entrada"));
     ASSERT_FALSE(nota.isEmpty());
 
-    // The other host's save of a return invoice: the lock of the two invoice tables, then its row.
+    // The other host's save of a return invoice: the lock of the two invoice tables, then its row;
+    // in the same transaction it saves the banks (their rows stay locked to its commit).
     a.startTransaction();
     db::execSql(a, QStringLiteral("begin lock table palun_mat.nota_saida, palun_mat.nota_entrada in exclusive mode; end;"));
     db::execSql(a, QStringLiteral("UPDATE palun_mat.nota_entrada SET observacoes = 'Devolução conferida na outra estação' "
                                   "WHERE sequencial_nota_entrada = :1"),
                 {nota});
+    db::execSql(a, QStringLiteral("UPDATE palun_fin.banco SET home_page = home_page"));
 
     // Meanwhile this clerk opens the bank list and changes a bank's web page.
     menu(QStringLiteral("Compras"), QStringLiteral("Bancos"));

@@ -9,6 +9,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 using core::Variant;
 using pgcase::shown;
 
@@ -115,6 +117,44 @@ TEST_F(PgDriver, ValuesGoInAndComeBackWithTheirTypes) {
     EXPECT_EQ(shown(st->value(4)), "<null>");
     EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE OBS IS NULL")).toInt(), 1);
     EXPECT_FALSE(st->fetch());
+}
+
+// Numbers read as the server's text says them: integers without a point, the nearest double
+// otherwise (as strtod reads the text), through a row read and one value at a time alike.
+TEST_F(PgDriver, NumbersAndDatesReadAsTheirTextSays) {
+    // The texts as the server itself writes them.
+    database_->run(QStringLiteral(
+        "CREATE VIEW palun_mat.\"NUMEROS\" AS SELECT x, x::text AS t, d, to_char(d, 'YYYY-MM-DD HH24:MI:SS') AS dt FROM ("
+        " SELECT CAST(g * 1.37 - 5000 AS numeric(15,2)) x, TIMESTAMP '0001-01-01' + g * INTERVAL '3 days 7 hours 59 min 39 s' d"
+        " FROM generate_series(1, 3000) g"
+        " UNION ALL SELECT CAST(g * 7919 AS numeric(18)) - 99999999, NULL FROM generate_series(1, 50) g"
+        " UNION ALL SELECT 123456789012.123456, NULL UNION ALL SELECT -0.000001, NULL"
+        " UNION ALL SELECT 1234567890123456789, NULL UNION ALL SELECT -123456789012345678, NULL"
+        " UNION ALL SELECT 0, NULL UNION ALL SELECT 10.50, NULL) v"));
+    auto st = conn_->prepare(QStringLiteral("SELECT X, T, D, DT FROM PALUN_MAT.NUMEROS"));
+    st->execute();
+    int rows = 0;
+    Variant row[4];
+    while (st->fetch()) {
+        ++rows;
+        st->readRow(row);
+        const QByteArray text = row[1].toString().toUtf8();
+        SCOPED_TRACE(text.toStdString());
+        const bool integral = !text.contains('.') && text.size() <= 18;
+        if (integral) {
+            EXPECT_EQ(row[0].typeId(), QMetaType::LongLong);
+            EXPECT_EQ(row[0].toLongLong(), text.toLongLong());
+        } else {
+            EXPECT_EQ(row[0].typeId(), QMetaType::Double);
+            EXPECT_EQ(row[0].toDouble(), std::strtod(text.constData(), nullptr));
+        }
+        EXPECT_EQ(st->value(0), row[0]);
+        if (!core::VarIsNull(row[2])) {
+            EXPECT_EQ(shown(row[2]), row[3].toString());
+        }
+        EXPECT_EQ(shown(st->value(2)), shown(row[2]));
+    }
+    EXPECT_EQ(rows, 3056);
 }
 
 TEST_F(PgDriver, ServerErrorsComeAsTheOracleCodesTheScreensTranslate) {
@@ -239,6 +279,143 @@ TEST_F(PgDriver, ALongListIsReadInBatchesThroughACursor) {
     EXPECT_EQ(rows, 100000);
     EXPECT_NEAR(total, 50000500.0, 1e-3);
     EXPECT_EQ(open(), 0);
+}
+
+// A list read part way holds its cursor while the same session does other work: what that work
+// writes is committed as it would be without the list (another session sees it at once), and
+// the list goes on to its last row, also past the session's own transaction and its rollback.
+TEST_F(PgDriver, AListReadPartWayLeavesTheSessionFreeForOtherWork) {
+    db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR) SELECT G, G FROM GENERATE_SERIES(1, 10000) G"));
+    auto side = conn_->openSibling(QString(), testing_support::PgDatabase::adminPassword());
+    auto count = [&](const char* where) {
+        return db::selectValue(*side, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE ") + QLatin1String(where)).toInt();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> work;
+        std::function<void()> check;
+    } cases[] = {
+        {"a write", [&] { db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'w' WHERE SEQ = 1")); },
+         [&] { EXPECT_EQ(count("OBS = 'w'"), 1); }},
+        {"a lookup", [&] { EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 7")).toInt(), 7); },
+         [] {}},
+        {"a transaction rolled back",
+         [&] {
+             conn_->startTransaction();
+             db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'r' WHERE SEQ = 2"));
+             conn_->rollback();
+         },
+         [&] { EXPECT_EQ(count("OBS = 'r'"), 0); }},
+        {"a transaction committed",
+         [&] {
+             conn_->startTransaction();
+             db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'c' WHERE SEQ = 3"));
+             conn_->commit();
+         },
+         [&] { EXPECT_EQ(count("OBS = 'c'"), 1); }},
+        {"a table lock and COMMIT",
+         [&] {
+             db::execSql(*conn_, QStringLiteral("LOCK TABLE PALUN_MAT.NOTA IN EXCLUSIVE MODE"));
+             db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'l' WHERE SEQ = 4"));
+             EXPECT_EQ(count("OBS = 'l'"), 0);
+             db::execSql(*conn_, QStringLiteral("COMMIT"));
+         },
+         [&] { EXPECT_EQ(count("OBS = 'l'"), 1); }},
+        {"a failed statement", [&] { EXPECT_THROW(insert(5), core::EDatabaseError); }, [] {}},
+        {"a failed read", [&] { EXPECT_THROW(db::selectValue(*conn_, QStringLiteral("SELECT 1 / 0 FROM DUAL")), core::EDatabaseError); },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        for (int stop : {50, 3000}) {  // in the first batch, and between batches
+            SCOPED_TRACE(std::string(c.what) + " after row " + std::to_string(stop));
+            db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = NULL"));
+            auto list = conn_->prepare(QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA ORDER BY SEQ"));
+            list->execute();
+            int rows = 0;
+            while (rows < stop && list->fetch()) ASSERT_EQ(list->value(0).toInt(), ++rows);
+            c.work();
+            c.check();
+            while (list->fetch()) ASSERT_EQ(list->value(0).toInt(), ++rows);
+            EXPECT_EQ(rows, 10000);
+            // Nothing of the list is left open on the server.
+            EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PG_CURSORS WHERE NAME LIKE 'palun%' AND STATEMENT NOT LIKE '%PG_CURSORS%'")).toInt(), 0);
+        }
+    }
+    // The session ends every read: a writer elsewhere may lock the table at once.
+    auto list = conn_->prepare(QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ < 10 ORDER BY SEQ"));
+    list->execute();
+    while (list->fetch()) {
+    }
+    auto raw = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+    raw->execRaw("SET lock_timeout = 200");
+    EXPECT_NO_THROW(raw->execRaw("BEGIN; LOCK TABLE palun_mat.\"NOTA\" IN ACCESS EXCLUSIVE MODE; COMMIT"));
+}
+
+// What a routine called by a query writes is committed once its rows are read, as when the
+// query ran alone.
+TEST_F(PgDriver, AQuerysRoutineWritesAreCommittedWhenItsRowsAreRead) {
+    database_->run(QStringLiteral(
+        "CREATE FUNCTION palun_mat.marca(n numeric) RETURNS numeric LANGUAGE sql AS "
+        "$$ INSERT INTO palun_mat.\"NOTA\" (seq) VALUES (n) RETURNING seq $$"));
+    auto side = conn_->openSibling(QString(), testing_support::PgDatabase::adminPassword());
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT PALUN_MAT.MARCA(41) FROM DUAL")).toInt(), 41);
+    EXPECT_EQ(db::selectValue(*side, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ = 41")).toInt(), 1);
+    auto st = conn_->prepare(QStringLiteral("SELECT PALUN_MAT.MARCA(G) FROM GENERATE_SERIES(100, 399) G"));
+    st->execute();
+    int rows = 0;
+    while (st->fetch()) ++rows;
+    EXPECT_EQ(rows, 300);
+    EXPECT_EQ(db::selectValue(*side, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE SEQ >= 100")).toInt(), 300);
+}
+
+// A read refused in its first batch, alone on the session: the refusal, and nothing left of it.
+TEST_F(PgDriver, AReadRefusedInItsFirstBatchLeavesNothingOpen) {
+    for (const char* sql : {"SELECT 1 / (G - 50) X FROM GENERATE_SERIES(1, 300) G", "SELECT TO_NUMBER('x' || G) FROM GENERATE_SERIES(1, 3) G"}) {
+        SCOPED_TRACE(sql);
+        auto st = conn_->prepare(QString::fromLatin1(sql));
+        EXPECT_THROW(
+            {
+                st->execute();
+                while (st->fetch()) {
+                }
+            },
+            core::EDatabaseError);
+        insert(7);
+        EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), 1);
+        db::execSql(*conn_, QStringLiteral("DELETE FROM PALUN_MAT.NOTA"));
+        auto raw = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+        EXPECT_EQ(raw->rawValue("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'palun' AND state <> 'idle' "
+                                "AND pid <> pg_backend_pid() AND datname = current_database()"),
+                  "0");
+    }
+}
+
+// A row that fails in a batch read ahead fails the read there; the session (and a transaction
+// it is in) goes on.
+TEST_F(PgDriver, AFailureInALaterBatchFailsTheReadAndTheSessionGoesOn) {
+    for (bool transaction : {false, true}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "alone");
+        if (transaction) conn_->startTransaction();
+        insert(transaction ? 2 : 1);
+        auto other = conn_->prepare(QStringLiteral("SELECT G FROM GENERATE_SERIES(1, 5000) G"));
+        other->execute();
+        for (int i = 0; i < 2500; ++i) ASSERT_TRUE(other->fetch());
+        auto failing = conn_->prepare(QStringLiteral("SELECT 1 / (G - 4500) X FROM GENERATE_SERIES(1, 6000) G"));
+        failing->execute();
+        int rows = 0;
+        try {
+            while (failing->fetch()) ++rows;
+            ADD_FAILURE() << "no error";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), 1476) << e.Message().toStdString();
+        }
+        EXPECT_LT(rows, 4500);
+        int rest = 2500;
+        while (other->fetch()) ++rest;
+        EXPECT_EQ(rest, 5000);
+        if (transaction) conn_->commit();
+        EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), transaction ? 2 : 1);
+    }
 }
 
 TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {

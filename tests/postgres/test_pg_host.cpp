@@ -178,7 +178,7 @@ TEST(PgHost, ADatabaseCreatedOnTheServerOpensInTheHost) {
     EXPECT_EQ(count(*c, QStringLiteral("PALUN.PALUN_SESSION WHERE NAME LIKE '*BDE*%'")), 0);
 }
 
-// Another host in the middle of a save holds the writer lock: a block that only reads (as the lists'
+// Another host in the middle of a save holds the row it wrote: a block that only reads (as the lists'
 // lookups of situation names) runs at once; one that writes waits for it, is refused past the lock
 // time-out with nothing changed, and once the other commits runs once, whole.
 TEST(PgHostSessions, ABlockThatOnlyReadsDoesNotWaitForAnotherHostsSave) {
@@ -211,7 +211,7 @@ TEST(PgHostSessions, ABlockThatOnlyReadsDoesNotWaitForAnotherHostsSave) {
     EXPECT_EQ(db::selectValue(*host, QStringLiteral("SELECT N FROM PALUN.T")).toInt(), 2);
     db::execSql(*host, readsThenWrites);
     EXPECT_EQ(db::selectValue(*other, QStringLiteral("SELECT N FROM PALUN.T")).toInt(), 12);  // read once, written once
-    // A block's COMMIT keeps its unit of work without the writer lock.
+    // A block's COMMIT opens the next part of its unit of work, waiting for nothing.
     other->startTransaction();
     EXPECT_NO_THROW(db::execSql(*host, QStringLiteral("DECLARE n NUMBER; BEGIN SELECT N INTO n FROM PALUN.T; COMMIT; SELECT N INTO n FROM PALUN.T; END;")));
     other->rollback();
