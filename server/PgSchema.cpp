@@ -25,13 +25,13 @@ using db::sql::TokenKind;
 const char* const kVersionTable = "SYS.\"VERSAO_SCHEMA\"";
 
 // A native sequence of the same numbers (a start below 1 needs its own minimum; the other
-// Oracle options do not apply).
+// Oracle options do not apply); made again, it keeps its numbers, as in the sequence file.
 QString sequence(const QString& statement) {
     const schema::SequenceDefinition d = schema::sequenceDefinition(statement);
     QString bounds;
     if (d.increment > 0 && d.start < 1) bounds = QStringLiteral(" MINVALUE %1").arg(d.start);
     if (d.increment < 0 && d.start > -1) bounds = QStringLiteral(" MAXVALUE %1").arg(d.start);
-    return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3%4")
+    return QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2 INCREMENT BY %3%4")
         .arg(QString::fromStdString(db::dialect::objectName(d.schema, d.name, db::dialect::Target::Postgres)))
         .arg(d.start)
         .arg(d.increment)

@@ -60,6 +60,16 @@ QString firstQuoted(const QString& message) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// Whether the statement reads the relation as a sequence (nextval('x') of a name it lacks).
+bool namesSequence(const QString& context, const QString& relation) {
+    static const QRegularExpression call(QStringLiteral("\\b(?:nextval|currval)\\('([^']*)'\\)"), QRegularExpression::CaseInsensitiveOption);
+    const QString name = relation.section(QLatin1Char('.'), -1);
+    for (auto it = call.globalMatch(context); it.hasNext();)
+        if (it.next().captured(1).remove(QLatin1Char('"')).section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The server's error as the Oracle server's code and text, which the screens translate.
 [[noreturn]] void raiseServerError(const QString& sqlstate, const QString& primary, const QString& schema,
                                    const QString& table, const QString& column, const QString& constraint,
@@ -112,6 +122,8 @@ QString firstQuoted(const QString& message) {
         throw core::EDatabaseError(955, QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(primary));
     if (sqlstate == QLatin1String("3F000"))
         throw core::EDatabaseError(1435, QStringLiteral("ORA-01435: user does not exist (%1)").arg(firstQuoted(primary).toUpper()));
+    if (sqlstate == QLatin1String("42P01") && namesSequence(context, firstQuoted(primary)))
+        throw core::EDatabaseError(2289, QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(firstQuoted(primary)));
     if (sqlstate == QLatin1String("42P01"))
         throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(firstQuoted(primary)));
     if (sqlstate == QLatin1String("22012")) throw core::EDatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
