@@ -107,6 +107,8 @@ void install() {
         // sequence they advance.
         db::postgres::declareWritingRoutines(
             {QStringLiteral("PALUN_MAT.GERAR_NUMERO_NFE"), QStringLiteral("PALUN_PDV.SQ_PDV_LOG_TIPO_EMISSAO")});
+        // The tables side connections write while a session holds its save.
+        db::postgres::declareSideTables(side::tables());
     });
 }
 

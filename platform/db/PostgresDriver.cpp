@@ -9,10 +9,12 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -304,6 +306,9 @@ bool conflicts(const Variant& v, Oid inferred) {
     if (own == 0 || inferred == 0) return false;
     if ((own == kInt8 || own == kNumeric) && (dateType(inferred) || inferred == kBool)) return true;
     if (own == kTimestamp && numericType(inferred)) return true;
+    // A fraction where it guessed a whole number (DECODE(:V, 0, ...)): the server would refuse the text.
+    if (own == kNumeric && (inferred == kInt2 || inferred == kInt4 || inferred == kInt8))
+        return v.toDouble() != std::trunc(v.toDouble());
     return false;
 }
 
@@ -326,6 +331,7 @@ public:
     }
 
     void execute() override {
+        if (conn_.inTransaction()) conn_.beforeStatement(tr_->sql);
         // Anything but a query may change what the action's reads answered, and so may a query
         // calling a routine that writes (counted again when its rows have come).
         if (!isSelect() || writes_) noteWrite();
@@ -647,6 +653,36 @@ bool callsWritingRoutine(const std::string& serverSql) {
     return call && call->match(QString::fromStdString(serverSql)).hasMatch();
 }
 
+namespace {
+
+struct SideTables {
+    QMutex lock;
+    QSet<QString> names;  // SCHEMA.TABLE, upper case
+};
+
+SideTables& sideTables() {
+    static SideTables t;
+    return t;
+}
+
+}  // namespace
+
+void declareSideTables(const QStringList& tables) {
+    SideTables& t = sideTables();
+    QMutexLocker l(&t.lock);
+    for (const QString& name : tables) t.names.insert(name.trimmed().toUpper());
+}
+
+bool writesSideTable(const std::string& serverSql) {
+    static const QRegularExpression write(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE(?:\\s+FROM)?)\\s+\"?(\\w+)\"?\\s*\\.\\s*\"?(\\w+)\"?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = write.match(QString::fromStdString(serverSql));
+    if (!m.hasMatch()) return false;
+    SideTables& t = sideTables();
+    QMutexLocker l(&t.lock);
+    return t.names.contains((m.captured(1) + QLatin1Char('.') + m.captured(2)).toUpper());
+}
+
 QString masked(QString text, const QStringList& secrets) {
     for (const QString& s : secrets) {
         if (s.isEmpty()) continue;
@@ -855,6 +891,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
             if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN");
+            beforeStatement(text);
             guarded([&] { execRaw(text); });
         });
     }
@@ -886,13 +923,17 @@ void PostgresConnection::begin() {
     if (clientTransaction_) return;
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's.
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) execRaw("BEGIN ISOLATION LEVEL READ COMMITTED");
-    try {
-        execRaw(kWriterLock);
-    } catch (...) {
-        Result undo(PQexec(conn_, "ROLLBACK"));
-        throw;
-    }
     clientTransaction_ = true;
+    writerLockPending_ = true;
+}
+
+// The lock comes before anything the transaction reads; a side connection's transaction that
+// writes only the side tables (the integration log, the point of sale's rows) does without it,
+// as its file of its own does on the embedded engine.
+void PostgresConnection::beforeStatement(const std::string& serverSql) {
+    if (!writerLockPending_ || writesSideTable(serverSql)) return;
+    guarded([&] { execRaw(kWriterLock); });
+    writerLockPending_ = false;
 }
 
 void PostgresConnection::startTransaction() { begin(); }
@@ -901,12 +942,14 @@ void PostgresConnection::commit() {
     drainCursors(false);  // a cursor of locked rows ends with the transaction
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("COMMIT");
     clientTransaction_ = false;
+    writerLockPending_ = false;
 }
 
 void PostgresConnection::rollback() {
     drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execRaw("ROLLBACK");
     clientTransaction_ = false;
+    writerLockPending_ = false;
     // The server undid the settings sent inside the transaction.
     for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
 }

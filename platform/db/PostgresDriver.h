@@ -37,6 +37,12 @@ void declareWritingRoutines(const QStringList& routines);
 // Whether a statement in the server's words calls one of them.
 bool callsWritingRoutine(const std::string& serverSql);
 
+// The tables side connections write with commits of their own (SCHEMA.TABLE): a transaction
+// that only writes them takes no writer lock, so a session holding its save never blocks them.
+void declareSideTables(const QStringList& tables);
+// Whether a statement in the server's words is an INSERT, UPDATE or DELETE of one of them.
+bool writesSideTable(const std::string& serverSql);
+
 class PgCursor;
 
 class PostgresConnection : public Connection {
@@ -73,6 +79,9 @@ public:
     // Each statement of a client transaction runs inside a savepoint, so that a failed one
     // leaves the transaction as it was before it, as on the Oracle server.
     void guarded(const std::function<void()>& run);
+    // Before a statement of the client transaction: its writer lock, first time but for a side
+    // table's write (ORA-00054 past the lock time-out, the transaction left as it was).
+    void beforeStatement(const std::string& serverSql);
 
     // Open cursors of this session; before a rollback they read their remaining rows.
     void cursorOpened(PgCursor* c) { cursors_.push_back(c); }
@@ -96,6 +105,7 @@ private:
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
+    bool writerLockPending_ = false;  // the client transaction takes it before its first statement but a side write
     std::vector<PgCursor*> cursors_;
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);

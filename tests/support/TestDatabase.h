@@ -28,6 +28,10 @@ public:
     std::unique_ptr<db::Connection> connect(const QString& user = QStringLiteral("PALUN")) const;
     std::unique_ptr<db::Connection> connect(const QString& user, const QString& password) const;
 
+    // On PostgreSQL: statements in the server's own words, run on this database by the cluster's
+    // administrator (what no login of the system may do, as dropping a table).
+    void runAsAdministrator(const QString& serverSql) const;
+
     // The secrets the templates were created with (random for each test run).
     static const server::SetupSecrets& secrets();
     static QString password(const QString& user);
