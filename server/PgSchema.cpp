@@ -119,8 +119,8 @@ void grantRights(db::postgres::PostgresConnection& c) {
                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
                    .arg(n, kUsersRole);
     }
-    // The logins' stored secrets stay with the server: a login is a role.
-    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\" FROM %1;").arg(kUsersRole);
+    // The logins' and roles' stored secrets stay with the server: a login is a role, and so is a role.
+    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\", sys.\"PAPEIS\" FROM %1;").arg(kUsersRole);
     c.execRaw(sql.toStdString());
 }
 
@@ -140,6 +140,36 @@ void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QS
         sql += QStringLiteral("ALTER ROLE %1 CREATEROLE;").arg(role);  // it keeps the other logins
     }
     c.execRaw(sql.toStdString());
+}
+
+namespace {
+
+const QString kSystemRole = QStringLiteral("palun: papel");
+
+}  // namespace
+
+void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
+    const QString name = role.trimmed().toLower();
+    if (name.isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    const QString quoted = quotedIdentifier(name);
+    c.execRaw(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 LOGIN NOINHERIT; "
+                             "END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;"
+                             "ALTER ROLE %2 LOGIN NOINHERIT PASSWORD %3; COMMENT ON ROLE %2 IS %4;")
+                  .arg(quotedText(name), quoted, quotedText(c.passwordVerifier(name, password)), quotedText(kSystemRole))
+                  .toStdString());
+}
+
+void enableRole(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
+    const QString name = role.trimmed().toUpper();
+    const int known = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM pg_roles r WHERE r.rolname = :NOME "
+                                                        "AND shobj_description(r.oid, 'pg_authid') = :MARCA"),
+                                      {name.toLower(), kSystemRole})
+                          .toInt();
+    if (known == 0) throw core::EDatabaseError(1919, QStringLiteral("ORA-01919: role '%1' does not exist").arg(name));
+    // The server's own check of the password.
+    if (!c.acceptsLogin(name, password))
+        throw core::EDatabaseError(1979, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(name));
+    c.session().roleEnabled = true;
 }
 
 QStringList statements(const QString& statement) {
@@ -356,7 +386,7 @@ void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, con
     apply(c);
     c.startTransaction();
     try {
-        accounts::setRolePassword(c, kUserRole, secrets.rolePassword, secrets.hashIterations);
+        setRolePassword(c, kUserRole, secrets.rolePassword);
         for (auto it = secrets.userPasswords.begin(); it != secrets.userPasswords.end(); ++it) setLogin(c, it.key(), it.value());
         c.commit();
     } catch (...) {

@@ -617,10 +617,12 @@ bool isAddress(const QString& server) {
 
 namespace {
 
+// What the server declared of its routines and tables.
 struct WritingRoutines {
     QMutex lock;
     QStringList names;  // as the server calls them: schema.pkg__name
     std::shared_ptr<const QRegularExpression> call;
+    QSet<QString> sideTables;  // SCHEMA.TABLE, upper case
 };
 
 WritingRoutines& writingRoutines() {
@@ -653,24 +655,10 @@ bool callsWritingRoutine(const std::string& serverSql) {
     return call && call->match(QString::fromStdString(serverSql)).hasMatch();
 }
 
-namespace {
-
-struct SideTables {
-    QMutex lock;
-    QSet<QString> names;  // SCHEMA.TABLE, upper case
-};
-
-SideTables& sideTables() {
-    static SideTables t;
-    return t;
-}
-
-}  // namespace
-
 void declareSideTables(const QStringList& tables) {
-    SideTables& t = sideTables();
-    QMutexLocker l(&t.lock);
-    for (const QString& name : tables) t.names.insert(name.trimmed().toUpper());
+    WritingRoutines& w = writingRoutines();
+    QMutexLocker l(&w.lock);
+    for (const QString& name : tables) w.sideTables.insert(name.trimmed().toUpper());
 }
 
 bool writesSideTable(const std::string& serverSql) {
@@ -678,9 +666,9 @@ bool writesSideTable(const std::string& serverSql) {
                                           QRegularExpression::CaseInsensitiveOption);
     const auto m = write.match(QString::fromStdString(serverSql));
     if (!m.hasMatch()) return false;
-    SideTables& t = sideTables();
-    QMutexLocker l(&t.lock);
-    return t.names.contains((m.captured(1) + QLatin1Char('.') + m.captured(2)).toUpper());
+    WritingRoutines& w = writingRoutines();
+    QMutexLocker l(&w.lock);
+    return w.sideTables.contains((m.captured(1) + QLatin1Char('.') + m.captured(2)).toUpper());
 }
 
 QString masked(QString text, const QStringList& secrets) {
@@ -835,6 +823,17 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
             session->raise(r.release());
     }
     return session;
+}
+
+bool PostgresConnection::acceptsLogin(const QString& login, const QString& password) const {
+    const QByteArray dbname = address_.trimmed().toUtf8(), user = login.trimmed().toLower().toUtf8(), secret = password.toUtf8();
+    if (user.isEmpty() || secret.isEmpty()) return false;
+    const char* const keys[] = {"dbname", "user", "password", "connect_timeout", "application_name", nullptr};
+    const char* const values[] = {dbname.constData(), user.constData(), secret.constData(), "10", "palun", nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    const bool ok = c && PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    return ok;
 }
 
 QString PostgresConnection::passwordVerifier(const QString& login, const QString& password) {

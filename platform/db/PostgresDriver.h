@@ -67,6 +67,8 @@ public:
     pg_conn* handle() const { return conn_; }
     // The server's verifier of a login's password (never the password itself on the wire).
     QString passwordVerifier(const QString& login, const QString& password);
+    // Whether the server takes this login and password (a log-in of its own, closed at once).
+    bool acceptsLogin(const QString& login, const QString& password) const;
     // The number of the session's role on the server.
     int roleNumber();
     // The first cell of engine SQL run directly (empty without rows or for Null).

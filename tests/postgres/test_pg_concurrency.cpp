@@ -44,15 +44,18 @@ TEST(PgSessions, AWriteHeldOpenBlocksNeitherALogInNorAReader) {
     auto other = database.connect();
     EXPECT_EQ(db::selectValue(*other, QStringLiteral("SELECT COUNT(*) FROM PALUN.T")).toInt(), 0);
     EXPECT_LT(clock.elapsed(), 5000);
-    // A second writer waits for the first within the lock time-out.
+    // A second writer waits for the first within the lock time-out, at its first statement, which
+    // leaves its transaction as it was.
     auto raw = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
     raw->execRaw("SET lock_timeout = 200");
+    raw->startTransaction();
     try {
-        raw->startTransaction();
+        db::selectValue(*raw, QStringLiteral("SELECT COUNT(*) FROM PALUN.T"));
         ADD_FAILURE() << "two writers at once";
     } catch (const core::EDatabaseError& e) {
         EXPECT_EQ(e.ErrorCode(), 54) << e.Message().toStdString();
     }
+    raw->rollback();
     EXPECT_FALSE(raw->inTransaction());
     writer->commit();
     raw->startTransaction();
