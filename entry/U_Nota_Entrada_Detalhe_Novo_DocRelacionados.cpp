@@ -27,14 +27,18 @@ using namespace apoio_nota_entrada;
 
 namespace {
 
-// The columns every branch of the union gives, in this order.
+// The columns every branch of the union gives, in this order and of one type: the first
+// branch's nulls say theirs, and the imported document's number and date are kept as text.
 const char* const kUniao = R"SQL(
 SELECT decode(nd.tipo,'I','Inconsistência','Entrada') tipo, ne.especie, ne.serie, ne.nota_entrada numero_documento, ne.data_emissao,
        ne.data_entrada, c.razao_social cliente_fornecedor, ne.valor_total, nd.id_nota_entrada_documentos, c.cgc codigo_fornecedor,
-       null codigo_entidade, null descricao_fornecedor, null descricao_nota, null id_recebimento_gado, null id_nota_fiscal_produtor,
-       nd.sequencial_nota_entrada, null sequencial_nota_saida, nd.nota_entrada_relacionada, nd.nota_saida_relacionada,
-       null sequencial_romaneio, 0 valor_frete, nfe.chave_acesso, nd.valor_rateio, null np_modelo_documento_fiscal,
-       null np_id_propriedade_rural, null desc_propriedade_rural, null np_id_entidade, nd.id_cte
+       cast(null as number) codigo_entidade, cast(null as varchar2(100)) descricao_fornecedor,
+       cast(null as varchar2(100)) descricao_nota, cast(null as number) id_recebimento_gado,
+       cast(null as number) id_nota_fiscal_produtor, nd.sequencial_nota_entrada, cast(null as number) sequencial_nota_saida,
+       nd.nota_entrada_relacionada, nd.nota_saida_relacionada, cast(null as number) sequencial_romaneio, 0 valor_frete,
+       nfe.chave_acesso, nd.valor_rateio, cast(null as number) np_modelo_documento_fiscal,
+       cast(null as number) np_id_propriedade_rural, cast(null as varchar2(100)) desc_propriedade_rural,
+       cast(null as number) np_id_entidade, nd.id_cte
   FROM palun_mat.nota_entrada_documentos nd
   JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = nd.nota_entrada_relacionada
   JOIN palun_fin.cliente c ON c.codigo_cliente = ne.codigo_cliente
@@ -91,7 +95,8 @@ SELECT decode(nd.tipo,'I','Inconsistência','Recebimento'), nfp.especie, nfp.ser
   JOIN palun_pec.recebimento_gado rec ON rec.id_recebimento_gado = nd.id_recebimento_gado
  WHERE nd.np_numero_nota_fiscal_produtor IS NULL AND nd.tipo <> 'C'
 UNION
-SELECT decode(nd.tipo,'I','Inconsistência','Recebimento'), nd.modelo, nd.serie, nd.numero_documento, nd.data_emissao, nd.data_emissao,
+SELECT decode(nd.tipo,'I','Inconsistência','Recebimento'), nd.modelo, nd.serie, to_number(nd.numero_documento),
+       to_date(nd.data_emissao,'dd/mm/yyyy'), to_date(nd.data_emissao,'dd/mm/yyyy'),
        null, 0, nd.id_nota_entrada_documentos, null, null,
        decode(nd.modelo,'NFP','NFP não encontrada','nfe não encontrada'), null, null, null, nd.sequencial_nota_entrada, null,
        nd.nota_entrada_relacionada, nd.nota_saida_relacionada, null, 0, nd.chave_acesso, nd.valor_rateio, null, null, null, null,

@@ -25,13 +25,13 @@ using db::sql::TokenKind;
 const char* const kVersionTable = "SYS.\"VERSAO_SCHEMA\"";
 
 // A native sequence of the same numbers (a start below 1 needs its own minimum; the other
-// Oracle options do not apply).
+// Oracle options do not apply); made again, it keeps its numbers, as in the sequence file.
 QString sequence(const QString& statement) {
     const schema::SequenceDefinition d = schema::sequenceDefinition(statement);
     QString bounds;
     if (d.increment > 0 && d.start < 1) bounds = QStringLiteral(" MINVALUE %1").arg(d.start);
     if (d.increment < 0 && d.start > -1) bounds = QStringLiteral(" MAXVALUE %1").arg(d.start);
-    return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3%4")
+    return QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2 INCREMENT BY %3%4")
         .arg(QString::fromStdString(db::dialect::objectName(d.schema, d.name, db::dialect::Target::Postgres)))
         .arg(d.start)
         .arg(d.increment)
@@ -119,8 +119,8 @@ void grantRights(db::postgres::PostgresConnection& c) {
                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
                    .arg(n, kUsersRole);
     }
-    // The logins' stored secrets stay with the server: a login is a role.
-    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\" FROM %1;").arg(kUsersRole);
+    // The logins' and roles' stored secrets stay with the server: a login is a role, and so is a role.
+    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\", sys.\"PAPEIS\" FROM %1;").arg(kUsersRole);
     c.execRaw(sql.toStdString());
 }
 
@@ -140,6 +140,55 @@ void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QS
         sql += QStringLiteral("ALTER ROLE %1 CREATEROLE;").arg(role);  // it keeps the other logins
     }
     c.execRaw(sql.toStdString());
+}
+
+namespace {
+
+const QString kSystemRole = QStringLiteral("palun: papel");
+
+// A role of the system is a role of the cluster named after it and a mark drawn when the database
+// was set up (sys.PAPEIS_SERVIDOR), so that two databases of one cluster keep passwords of their
+// own, and a copy of a database keeps its roles. Empty for a role the database does not know.
+QString serverRole(db::postgres::PostgresConnection& c, const QString& role) {
+    if (c.rawValue("SELECT to_regclass('sys.\"PAPEIS_SERVIDOR\"')").isEmpty()) return {};
+    return db::selectValue(c, QStringLiteral("SELECT PAPEL_SERVIDOR FROM SYS.PAPEIS_SERVIDOR WHERE PAPEL = :P"),
+                           {role.trimmed().toUpper()})
+        .toString();
+}
+
+}  // namespace
+
+void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
+    if (role.trimmed().isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    QString name = serverRole(c, role);
+    if (name.isEmpty()) {
+        name = role.trimmed().toLower() + QLatin1Char('_') + c.rawValue("SELECT left(md5(random()::text || clock_timestamp()::text), 12)");
+        c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.\"PAPEIS_SERVIDOR\" (papel VARCHAR(30) PRIMARY KEY, papel_servidor VARCHAR(63));"
+                                 "GRANT SELECT ON sys.\"PAPEIS_SERVIDOR\" TO %1;"
+                                 "INSERT INTO sys.\"PAPEIS_SERVIDOR\" VALUES (%2, %3)")
+                      .arg(kUsersRole, quotedText(role.trimmed().toUpper()), quotedText(name))
+                      .toStdString());
+    }
+    if (name.isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    const QString quoted = quotedIdentifier(name);
+    c.execRaw(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 LOGIN NOINHERIT; "
+                             "END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;"
+                             "ALTER ROLE %2 LOGIN NOINHERIT PASSWORD %3; COMMENT ON ROLE %2 IS %4;")
+                  .arg(quotedText(name), quoted, quotedText(c.passwordVerifier(name, password)), quotedText(kSystemRole))
+                  .toStdString());
+}
+
+void enableRole(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
+    const QString name = role.trimmed().toUpper();
+    const int known = db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM pg_roles r WHERE r.rolname = :NOME "
+                                                        "AND shobj_description(r.oid, 'pg_authid') = :MARCA"),
+                                      {serverRole(c, name).toLower(), kSystemRole})
+                          .toInt();
+    if (known == 0) throw core::EDatabaseError(1919, QStringLiteral("ORA-01919: role '%1' does not exist").arg(name));
+    // The server's own check of the password.
+    if (!c.acceptsLogin(serverRole(c, name), password))
+        throw core::EDatabaseError(1979, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(name));
+    c.session().roleEnabled = true;
 }
 
 QStringList statements(const QString& statement) {
@@ -440,7 +489,7 @@ void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, con
     apply(c);
     c.startTransaction();
     try {
-        accounts::setRolePassword(c, kUserRole, secrets.rolePassword, secrets.hashIterations);
+        setRolePassword(c, kUserRole, secrets.rolePassword);
         for (auto it = secrets.userPasswords.begin(); it != secrets.userPasswords.end(); ++it) setLogin(c, it.key(), it.value());
         c.commit();
     } catch (...) {

@@ -34,6 +34,15 @@ void createSystemDatabase(db::postgres::PostgresConnection& c, bool replace, con
 // the schema's owner, may also create objects in them.
 void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QString& password);
 
+// A role of the system enabled by a password (SET ROLE PALUN_USER IDENTIFIED BY ...) is a role of
+// the server that may log in and holds no rights, one for each database ("palun_user_" and a mark
+// of the database's name): its password is the server's own verifier, checked by a log-in, and no
+// session reads it.
+void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, const QString& password);
+// SET ROLE role IDENTIFIED BY password: ORA-01919 for a role that is not the system's, ORA-01979
+// for a wrong password.
+void enableRole(db::postgres::PostgresConnection& c, const QString& role, const QString& password);
+
 // Gives "palun_usuarios" the rights on every object of the system's schemas (after a change).
 void grantRights(db::postgres::PostgresConnection& c);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,11 +195,38 @@ qint64 SequenceStore::currVal(db::Connection& c, const QString& sequenceName, co
     return it->second.toLongLong();
 }
 
+namespace {
+
+// On a PostgreSQL server the sequences are its own: SCHEMA.NAME of a name as written, looked up
+// as in the file (the user's schema, then PALUN, then the others; never the master's copies).
+QString serverSequence(db::Connection& c, const QString& name) {
+    const QString upper = name.trimmed().toUpper();
+    const qsizetype dot = upper.indexOf(QLatin1Char('.'));
+    const QString schema = dot < 0 ? QString() : upper.left(dot), sequence = upper.mid(dot + 1);
+    const db::Variant found = db::selectValue(
+        c,
+        QStringLiteral("SELECT UPPER(n.nspname) FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
+                       "WHERE s.relkind = 'S' AND s.relname = :NOME AND n.nspname NOT LIKE '%!_master' ESCAPE '!' "
+                       "AND (n.nspname = LOWER(:ESQUEMA) OR :ESQUEMA IS NULL) "
+                       "ORDER BY CASE n.nspname WHEN LOWER(:USUARIO) THEN 0 WHEN 'palun' THEN 1 ELSE 2 END, n.nspname"),
+        {sequence, schema, c.session().userName});
+    if (found.isNull() || !found.isValid()) noSequence();
+    return found.toString() + QLatin1Char('.') + sequence;
+}
+
+qint64 serverValue(db::Connection& c, const QString& name, const char* which) {
+    return db::selectValue(c, QStringLiteral("SELECT %1.%2 FROM DUAL").arg(serverSequence(c, name), QLatin1String(which))).toLongLong();
+}
+
+}  // namespace
+
 qint64 nextVal(db::Connection& c, const QString& name) {
+    if (db::postgres::isAddress(c.location())) return serverValue(c, name, "NEXTVAL");
     return SequenceStore::forDatabase(c.location())->nextVal(c, name);
 }
 
 qint64 currVal(db::Connection& c, const QString& name) {
+    if (db::postgres::isAddress(c.location())) return serverValue(c, name, "CURRVAL");
     return SequenceStore::forDatabase(c.location())->currVal(c, name);
 }
 

@@ -94,7 +94,10 @@ void install() {
         db::ServerHooks hooks;
         hooks.authenticate = accounts::authenticate;
         hooks.installFunctions = installEngineFunctions;
-        hooks.setRole = accounts::setRole;
+        hooks.setRole = [](db::Connection& c, const QString& role, const QString& password) {
+            if (auto* server = dynamic_cast<db::postgres::PostgresConnection*>(&c)) return pgschema::enableRole(*server, role, password);
+            accounts::setRole(c, role, password);
+        };
         hooks.prepareBlock = prepareBlock;
         hooks.tableRules = tableRules;
         db::setServerHooks(std::move(hooks));

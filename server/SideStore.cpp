@@ -112,6 +112,8 @@ QString storePath(const QString& databasePath) {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral("-side");
 }
 
+const QStringList& tables() { return sideTables(); }
+
 bool holds(const QString& engineTableName) {
     QString name = engineTableName.trimmed().toUpper();
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))

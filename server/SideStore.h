@@ -6,6 +6,7 @@
 // commit there on their own. Names need no qualifier: the engine finds a table that
 // is not in the main file in the attached one.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -17,6 +18,9 @@ inline constexpr const char* kSchema = "SIDE";
 inline constexpr const char* kMainWriteLock = "DELETE FROM main.\"SYS.VERSAO_SCHEMA\" WHERE 0";
 
 QString storePath(const QString& databasePath);
+
+// The tables side connections write ("PALUN_MAT.INTEGRACAO_LOG"), parents before their children.
+const QStringList& tables();
 
 // Whether the table (engine name, "PALUN_MAT.INTEGRACAO_LOG") is kept in the side file.
 bool holds(const QString& engineTableName);

@@ -12,10 +12,12 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -61,6 +63,16 @@ QString firstQuoted(const QString& message) {
     static const QRegularExpression re(QStringLiteral("\"([^\"]+)\""));
     const auto m = re.match(message);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Whether the statement reads the relation as a sequence (nextval('x') of a name it lacks).
+bool namesSequence(const QString& context, const QString& relation) {
+    static const QRegularExpression call(QStringLiteral("\\b(?:nextval|currval)\\('([^']*)'\\)"), QRegularExpression::CaseInsensitiveOption);
+    const QString name = relation.section(QLatin1Char('.'), -1);
+    for (auto it = call.globalMatch(context); it.hasNext();)
+        if (it.next().captured(1).remove(QLatin1Char('"')).section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // The server's error as the Oracle server's code and text, which the screens translate.
@@ -119,6 +131,8 @@ QString firstQuoted(const QString& message) {
         throw core::EDatabaseError(955, QStringLiteral("ORA-00955: name is already used by an existing object (%1)").arg(primary));
     if (sqlstate == QLatin1String("3F000"))
         throw core::EDatabaseError(1435, QStringLiteral("ORA-01435: user does not exist (%1)").arg(firstQuoted(primary).toUpper()));
+    if (sqlstate == QLatin1String("42P01") && namesSequence(context, firstQuoted(primary)))
+        throw core::EDatabaseError(2289, QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(firstQuoted(primary)));
     if (sqlstate == QLatin1String("42P01"))
         throw core::EDatabaseError(942, QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(firstQuoted(primary)));
     if (sqlstate == QLatin1String("22012")) throw core::EDatabaseError(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
@@ -353,8 +367,9 @@ bool conflicts(const Variant& v, Oid inferred) {
     if (own == 0 || inferred == 0) return false;
     if ((own == kInt8 || own == kNumeric) && (dateType(inferred) || inferred == kBool)) return true;
     if (own == kTimestamp && numericType(inferred)) return true;
-    // a fraction where the server guessed a whole number from a literal (DECODE(:V, 0, ...))
-    if (own == kNumeric && (inferred == kInt2 || inferred == kInt4 || inferred == kInt8)) return true;
+    // A fraction where it guessed a whole number (DECODE(:V, 0, ...)): the server would refuse the text.
+    if (own == kNumeric && (inferred == kInt2 || inferred == kInt4 || inferred == kInt8))
+        return v.toDouble() != std::trunc(v.toDouble());
     return false;
 }
 
@@ -750,6 +765,7 @@ bool isAddress(const QString& server) {
 
 namespace {
 
+// What the server declared of its routines and tables.
 struct WritingRoutines {
     QMutex lock;
     QStringList names;  // as the server calls them: schema.pkg__name
@@ -1074,6 +1090,17 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
             session->raise(r.release());
     }
     return session;
+}
+
+bool PostgresConnection::acceptsLogin(const QString& login, const QString& password) const {
+    const QByteArray dbname = address_.trimmed().toUtf8(), user = login.trimmed().toLower().toUtf8(), secret = password.toUtf8();
+    if (user.isEmpty() || secret.isEmpty()) return false;
+    const char* const keys[] = {"dbname", "user", "password", "connect_timeout", "application_name", nullptr};
+    const char* const values[] = {dbname.constData(), user.constData(), secret.constData(), "10", "palun", nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
+    const bool ok = c && PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    return ok;
 }
 
 QString PostgresConnection::passwordVerifier(const QString& login, const QString& password) {

@@ -40,6 +40,7 @@ void declareWritingRoutines(const QStringList& routines);
 // Whether a statement in the server's words calls one of them.
 bool callsWritingRoutine(const std::string& serverSql);
 
+
 class PgCursor;
 
 class PostgresConnection : public Connection {
@@ -65,6 +66,8 @@ public:
     pg_conn* handle() { return live(); }
     // The server's verifier of a login's password (never the password itself on the wire).
     QString passwordVerifier(const QString& login, const QString& password);
+    // Whether the server takes this login and password (a log-in of its own, closed at once).
+    bool acceptsLogin(const QString& login, const QString& password) const;
     // The number of the session's role on the server.
     int roleNumber();
     // The first cell of engine SQL run directly (empty without rows or for Null).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 namespace {
@@ -41,7 +42,11 @@ protected:
 };
 
 TEST_F(DatabaseLink, EachStatementKindReachesOnlyTheFileItNames) {
-    EXPECT_TRUE(QFile::exists(server::master::storePath(banco.path())));
+    // The master is a file of its own, or on the server the copies of the schemas beside them.
+    if (onPostgres())
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'palun_ven_master'")), 1);
+    else
+        EXPECT_TRUE(QFile::exists(server::master::storePath(banco.path())));
     insereLote("@MASTER", 1);
     EXPECT_EQ(lotes("@MASTER"), 1);
     EXPECT_EQ(lotes(""), 0);
@@ -135,7 +140,11 @@ TEST_F(DatabaseLink, AnyOtherLinkNameIsRefusedAndNothingRuns) {
 // its place (the engine looks into attached files for a name the local file lacks).
 TEST_F(DatabaseLink, ALocalTableMissingIsNeverTakenFromTheMaster) {
     insereLote("@MASTER", 1);
-    sql(QStringLiteral("DROP TABLE palun_ven.item_pedido_lote"));
+    // On the server the tables are the administrator's: no login of the system drops them.
+    if (onPostgres())
+        banco.runAsAdministrator(QStringLiteral("DROP TABLE palun_ven.\"ITEM_PEDIDO_LOTE\" CASCADE"));
+    else
+        sql(QStringLiteral("DROP TABLE palun_ven.item_pedido_lote"));
     for (const char* texto : {"SELECT COUNT(*) FROM palun_ven.item_pedido_lote",
                               "UPDATE palun_ven.item_pedido_lote SET peso = 1",
                               "DELETE FROM palun_ven.item_pedido_lote"}) {

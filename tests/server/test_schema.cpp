@@ -1,10 +1,13 @@
+#include "server/PgSchema.h"
 #include "server/Schema.h"
 #include "server/Sequences.h"
 #include "server/Server.h"
 #include "TestPaths.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 namespace {
@@ -35,6 +39,15 @@ struct Scratch {
         return db::selectValue(*c, sql).toLongLong();
     }
 };
+
+db::postgres::PostgresConnection& onServer(db::Connection& c) { return dynamic_cast<db::postgres::PostgresConnection&>(c); }
+
+// The scripts an upgrade applies now: the host's start on the file, the first session on the server.
+QStringList upgrade(const TestDatabase& tdb) {
+    if (!onPostgres()) return server::upgradeDatabase(tdb.path());
+    auto c = tdb.connect();
+    return server::pgschema::apply(onServer(*c));
+}
 
 }  // namespace
 
@@ -114,7 +127,7 @@ TEST(SchemaScripts, CreateSequenceGoesToTheSequenceStore) {
 
 TEST(ServerDatabase, NewDatabaseHasEveryScriptDualAndOneConfigurationRow) {
     TestDatabase tdb;
-    EXPECT_TRUE(server::upgradeDatabase(tdb.path()).isEmpty());
+    EXPECT_TRUE(upgrade(tdb).isEmpty());
     auto c = tdb.connect();
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT DUMMY FROM DUAL")).toString(), QStringLiteral("X"));
@@ -124,9 +137,20 @@ TEST(ServerDatabase, NewDatabaseHasEveryScriptDualAndOneConfigurationRow) {
 
 TEST(ServerDatabase, CreateRefusesAnExistingFileAndUpgradeAMissingOne) {
     TestDatabase tdb;
-    EXPECT_THROW(server::createDatabase(tdb.path(), TestDatabase::secrets()), core::EDatabaseError);
+    if (onPostgres()) {
+        // The set-up refuses a database that holds tables; a session on a missing one is refused.
+        auto c = tdb.connect();
+        EXPECT_THROW(server::pgschema::createSystemDatabase(onServer(*c), false, TestDatabase::secrets()), core::EDatabaseError);
+        EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.CONFIG_PALUN")).toInt(), 1);
+    } else {
+        EXPECT_THROW(server::createDatabase(tdb.path(), TestDatabase::secrets()), core::EDatabaseError);
+    }
     try {
-        server::upgradeDatabase(tdb.path() + QStringLiteral(".nao"));
+        if (onPostgres())
+            server::openSession(testing_support::PgDatabase::addressOf(QStringLiteral("palun_nao_existe")), QStringLiteral("PALUN"),
+                                TestDatabase::password(QStringLiteral("PALUN")));
+        else
+            server::upgradeDatabase(tdb.path() + QStringLiteral(".nao"));
         FAIL();
     } catch (const core::EDatabaseError& e) {
         EXPECT_EQ(e.ErrorCode(), 12154);

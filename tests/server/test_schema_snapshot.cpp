@@ -7,11 +7,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "TestPaths.h"
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 namespace {
@@ -58,11 +60,63 @@ QString describe(const QString& path) {
     return text;
 }
 
+// On the server: the same tables and columns in the same order, of the types the dialect's DDL
+// gives the snapshot's (defaults are the server's own text, not compared).
+const char* const kServerColumns =
+    "SELECT UPPER(n.nspname) || '.' || c.relname, UPPER(a.attname), format_type(a.atttypid, a.atttypmod), "
+    "CASE WHEN a.attnotnull THEN 1 ELSE 0 END "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+    "WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+    "AND (n.nspname LIKE 'palun%' OR n.nspname = 'sys') AND n.nspname NOT LIKE '%!_master' ESCAPE '!' "
+    "ORDER BY 1, a.attnum";
+
+QString serverType(const QString& type) {
+    static const QRegularExpression sized(QStringLiteral("^(\\w+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
+    const auto m = sized.match(type);
+    const QString name = m.captured(1), size = m.captured(2), scale = m.captured(3);
+    if (name == QLatin1String("VARCHAR2")) return QStringLiteral("character varying(%1)").arg(size);
+    if (name == QLatin1String("NUMBER"))
+        return size.isEmpty() ? QStringLiteral("numeric") : QStringLiteral("numeric(%1,%2)").arg(size, scale.isEmpty() ? QStringLiteral("0") : scale);
+    if (name == QLatin1String("DATE")) return QStringLiteral("timestamp(0) without time zone");
+    if (name == QLatin1String("CLOB")) return QStringLiteral("text");
+    if (name == QLatin1String("BLOB")) return QStringLiteral("bytea");
+    return type;
+}
+
+// A snapshot block as the server has it: each column's type as the server's, no default.
+QString onServer(const QString& block) {
+    QStringList lines = block.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList w = lines[i].trimmed().split(QLatin1Char(' '));
+        if (w.size() < 2) continue;
+        const bool notNull = lines[i].contains(QLatin1String(" NOT NULL"));
+        lines[i] = QStringLiteral("  ") + w[0] + QLatin1Char(' ') + serverType(w[1]) + (notNull ? QStringLiteral(" NOT NULL") : QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString describeServer(const TestDatabase& tdb) {
+    auto c = tdb.connect();
+    auto st = c->prepare(QLatin1String(kServerColumns));
+    st->execute();
+    QString text, table;
+    while (st->fetch()) {
+        if (st->value(0).toString() != table) {
+            if (!table.isEmpty()) text += QLatin1Char('\n');
+            table = st->value(0).toString();
+            text += table + QLatin1Char('\n');
+        }
+        text += QStringLiteral("  %1 %2%3\n").arg(st->value(1).toString(), st->value(2).toString(),
+                                                 st->value(3).toInt() ? QStringLiteral(" NOT NULL") : QString());
+    }
+    return text;
+}
+
 TEST(SchemaSnapshot, EveryTableHasTheColumnsOfTheSnapshot) {
     TestDatabase tdb;
-    const QString now = describe(tdb.path());
+    const QString now = onPostgres() ? describeServer(tdb) : describe(tdb.path());
     ASSERT_FALSE(now.isEmpty());
-    if (qEnvironmentVariableIsSet("PALUN_UPDATE_SCHEMA_SNAPSHOT")) {
+    if (qEnvironmentVariableIsSet("PALUN_UPDATE_SCHEMA_SNAPSHOT") && !onPostgres()) {
         QFile out(kSnapshot);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(now.toUtf8());
@@ -70,7 +124,9 @@ TEST(SchemaSnapshot, EveryTableHasTheColumnsOfTheSnapshot) {
     }
     QFile in(kSnapshot);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no snapshot: regenerate it (see the top of this file)";
-    const QStringList want = QString::fromUtf8(in.readAll()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QStringList want = QString::fromUtf8(in.readAll()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    if (onPostgres())
+        for (QString& block : want) block = onServer(block.trimmed());
     const QStringList have = now.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     // Table by table, so that a failure shows the table whole.
     auto byName = [](const QStringList& blocks) {
@@ -78,7 +134,19 @@ TEST(SchemaSnapshot, EveryTableHasTheColumnsOfTheSnapshot) {
         for (const QString& b : blocks) m.insert(b.section(QLatin1Char('\n'), 0, 0).trimmed(), b.trimmed());
         return m;
     };
-    const auto wanted = byName(want), had = byName(have);
+    auto wanted = byName(want);
+    const auto had = byName(have);
+    if (onPostgres()) {
+        // The set-up's own tables there: DUAL is the compatibility schema's view, the version table
+        // keys its scripts, a table marks the server functions' text and one names the roles' server roles.
+        wanted.remove(QStringLiteral("DUAL"));
+        wanted[QStringLiteral("SYS.VERSAO_SCHEMA")] =
+            QStringLiteral("SYS.VERSAO_SCHEMA\n  SCRIPT character varying(200) NOT NULL\n  APLICADO_EM timestamp(0) without time zone");
+        wanted[QStringLiteral("SYS.FUNCOES_SERVIDOR")] =
+            QStringLiteral("SYS.FUNCOES_SERVIDOR\n  MARCA character varying(40)\n  INSTALADAS_EM timestamp(0) without time zone");
+        wanted[QStringLiteral("SYS.PAPEIS_SERVIDOR")] = QStringLiteral(
+            "SYS.PAPEIS_SERVIDOR\n  PAPEL character varying(30) NOT NULL\n  PAPEL_SERVIDOR character varying(63)");
+    }
     for (auto it = wanted.begin(); it != wanted.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(had.value(it.key()).toStdString(), it.value().toStdString());

@@ -1,11 +1,14 @@
+#include "server/PgSchema.h"
 #include "server/Sequences.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 namespace {
@@ -21,6 +24,16 @@ int errorCode(const std::function<void()>& f) {
         return e.ErrorCode();
     }
     return 0;
+}
+
+// CREATE SEQUENCE as the schema scripts have it made: in the sequence file, or on the server by
+// the schema's owner.
+void createSequence(const TestDatabase& tdb, const QString& schema, const QString& name, qint64 start, qint64 increment) {
+    if (!onPostgres()) return server::sequences::create(tdb.path(), schema, name, start, increment);
+    auto c = tdb.connect();
+    for (const QString& sql : server::pgschema::statements(
+             QStringLiteral("CREATE SEQUENCE %1.%2 START WITH %3 INCREMENT BY %4").arg(schema, name).arg(start).arg(increment)))
+        dynamic_cast<db::postgres::PostgresConnection&>(*c).execRaw(sql.toStdString());
 }
 
 }  // namespace
@@ -85,31 +98,39 @@ TEST(Sequences, NamesResolveAcrossSchemasAndUnknownOnesFail) {
 
 TEST(Sequences, StartWithAndIncrementByAreKept) {
     TestDatabase tdb;
-    server::sequences::create(tdb.path(), QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 100, 10);
-    server::sequences::create(tdb.path(), QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 1, 1);  // kept
+    createSequence(tdb, QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 100, 10);
+    createSequence(tdb, QStringLiteral("PALUN_FIN"), QStringLiteral("SEQ_PASSO"), 1, 1);  // kept
     auto c = tdb.connect();
     EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 100);
     EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_PASSO")), 110);
 }
 
 // Numbers are reserved in blocks; what one session holds never reaches another process, and
-// the rest of a block goes back only while nobody reserved after it.
+// the rest of a block goes back only while nobody reserved after it. On the server another
+// workstation's numbers are a session's of its own and the sequence hands each out once.
 TEST(Sequences, ReservedBlocksAreNeverHandedOutTwice) {
     TestDatabase tdb;
     auto c = tdb.connect();
     EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 1);
 
-    // Another process reserves its own block now.
+    // Another process reserves its own block now (20 numbers).
     sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(server::sequences::storePath(tdb.path()).toUtf8().constData(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro, "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + 20 WHERE SEQUENCE_NAME = 'SEQ_MATERIAL'",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    if (onPostgres()) {
+        auto outra = tdb.connect(QStringLiteral("COMPRAS"));
+        for (int i = 0; i < 20; ++i) nextVal(*outra, QStringLiteral("PALUN_MAT.SEQ_MATERIAL"));
+    } else {
+        ASSERT_EQ(sqlite3_open(server::sequences::storePath(tdb.path()).toUtf8().constData(), &outro), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(outro, "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + 20 WHERE SEQUENCE_NAME = 'SEQ_MATERIAL'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
 
-    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 2);
+    // The file: the rest of this session's block; the server: after the other's 2..21.
+    EXPECT_EQ(nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), onPostgres() ? 22 : 2);
     c.reset();
     // The other process's 21..40 and this one's skipped 3..20 are not handed out again.
-    EXPECT_EQ(nextVal(*tdb.connect(), QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), 41);
+    EXPECT_EQ(nextVal(*tdb.connect(), QStringLiteral("PALUN_MAT.SEQ_MATERIAL")), onPostgres() ? 23 : 41);
+    if (onPostgres()) return;
 
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(outro, "SELECT LAST_VALUE FROM SEQUENCES WHERE SEQUENCE_NAME = 'SEQ_MATERIAL'", -1, &st, nullptr);

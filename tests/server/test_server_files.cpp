@@ -1,12 +1,14 @@
 // The embedded server's files and accounts: the account tables are out of every session's
 // reach, a log-in never waits on another session's writes, the sequence file is never
 // re-created behind the user's back, and every file is readable by its owner only.
+#include "server/PgSchema.h"
 #include "server/Sequences.h"
 #include "server/Server.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 using testing_support::databaseError;
@@ -61,24 +64,41 @@ TEST(AccountTables, NoSessionReachesThem) {
 
 TEST(LogIn, NeverWaitsOnAnotherSessionsOpenWrite) {
     TestDatabase tdb;
-    // Another workstation in the middle of a save (a file this process has not opened before).
+    // Another workstation in the middle of a save (a file this process has not opened before;
+    // on the server, a session holding its rows locked).
     sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open(tdb.path().toUtf8().constData(), &writer), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO DUAL (DUMMY) VALUES ('Y')", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    std::unique_ptr<db::Connection> saving;
+    if (onPostgres()) {
+        saving = tdb.connect();
+        saving->startTransaction();
+        db::execSql(*saving, QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET ATIVA_NOTA_ENTRADA_UNIFICADA = ATIVA_NOTA_ENTRADA_UNIFICADA"));
+        db::execSql(*saving, QStringLiteral("INSERT INTO PALUN.LOG_PALUN (USUARIO, DATA, FORM) VALUES (USER, SYSDATE, 'F_Teste')"));
+    } else {
+        ASSERT_EQ(sqlite3_open(tdb.path().toUtf8().constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO DUAL (DUMMY) VALUES ('Y')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
 
-    EXPECT_TRUE(server::upgradeDatabase(tdb.path()).isEmpty());  // as the host does at start
+    // As the host does at start (on the server, its first session's check of the schema).
+    if (onPostgres())
+        EXPECT_TRUE(server::pgschema::apply(dynamic_cast<db::postgres::PostgresConnection&>(*tdb.connect())).isEmpty());
+    else
+        EXPECT_TRUE(server::upgradeDatabase(tdb.path()).isEmpty());
     auto c = tdb.connect(QStringLiteral("COMPRAS"));
     db::execSql(*c, QStringLiteral("SET ROLE PALUN_USER IDENTIFIED BY \"%1\"").arg(TestDatabase::secrets().rolePassword));
     db::execSql(*c, QStringLiteral("BEGIN PALUN.SET_NLS_PARAMETERS; END;"));
     db::execSql(*c, QStringLiteral("BEGIN PALUN.PKG_PALUN.SET_EMPRESA(:empresa); END;"), {1});
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);  // not the open write
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN.CONFIG_PALUN")).toInt(), 1);
 
+    if (saving) saving->rollback();
+    if (!writer) return;
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
 }
 
 TEST(SequenceFile, MissingOrUnreadableIsAStartUpErrorNamingIt) {
+    if (onPostgres()) GTEST_SKIP() << "the server's sequences are its own, with no file beside the database";
     struct FileCase {
         const char* name;
         QByteArray content;  // empty: the file is removed
@@ -104,6 +124,7 @@ TEST(SequenceFile, MissingOrUnreadableIsAStartUpErrorNamingIt) {
 }
 
 TEST(ServerFiles, AreReadableByTheirOwnerOnly) {
+    if (onPostgres()) GTEST_SKIP() << "the embedded engine's files; the server keeps its own";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("novo.db"));
     server::createDatabase(path, TestDatabase::secrets());

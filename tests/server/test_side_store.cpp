@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using testing_support::onPostgres;
 using testing_support::TestDatabase;
 
 namespace {
@@ -43,10 +44,13 @@ TEST(SideStore, ASideConnectionWritesWhileTheSessionHoldsItsWriteTransaction) {
 
     EXPECT_EQ(conta(*sessao, QStringLiteral("select count(*) from palun_mat.integracao_log where situacao = 'Integração Concluida'")), 1);
     EXPECT_EQ(conta(*sessao, QStringLiteral("select count(*) from palun_mat.integracao_recurso where ultima_mensagem = 'Integração OK'")), 1);
-    EXPECT_TRUE(QFile::exists(server::side::storePath(banco.path())));
+    if (!onPostgres()) {
+        EXPECT_TRUE(QFile::exists(server::side::storePath(banco.path())));
+    }
 }
 
 TEST(SideStore, AnOlderFileHasItsSideTablesMovedWithTheirRowsAndIndexes) {
+    if (onPostgres()) GTEST_SKIP() << "the embedded engine's side file; the server has one set of tables";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("antigo.db"));
     const QString scripts = dir.filePath(QStringLiteral("scripts"));

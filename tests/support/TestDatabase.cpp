@@ -282,6 +282,11 @@ TestDatabase::TestDatabase(Content content) {
     for (qsizetype k = 0; k < from.size(); ++k) copyFile(from[k], to[k]);
 }
 
+void TestDatabase::runAsAdministrator(const QString& serverSql) const {
+    if (!server_) throw std::runtime_error("runAsAdministrator: not a database on PostgreSQL");
+    server_->run(serverSql);
+}
+
 std::unique_ptr<db::Connection> TestDatabase::connect(const QString& user) const {
     return connect(user, password(user));
 }

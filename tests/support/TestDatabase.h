@@ -32,6 +32,10 @@ public:
     // the run's engine: for a test that reads both engines side by side.
     static std::unique_ptr<PgDatabase> onServer(Content content);
 
+    // On PostgreSQL: statements in the server's own words, run on this database by the cluster's
+    // administrator (what no login of the system may do, as dropping a table).
+    void runAsAdministrator(const QString& serverSql) const;
+
     // The secrets the templates were created with (random for each test run).
     static const server::SetupSecrets& secrets();
     static QString password(const QString& user);
