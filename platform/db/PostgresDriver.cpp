@@ -706,7 +706,8 @@ private:
     }
 
     // A batch the server gave: read from here on; after the last the cursor is closed, else the
-    // server makes the next one while the caller reads this one.
+    // server makes the next one while the caller reads this one, but after the first, small batch
+    // (a screen's first rows; a list shows no more until it is scrolled).
     void takeBatch(Result r, int size, bool ahead = true) {
         if (columnsFromRows_) readColumns(r.get());
         const int got = PQntuples(r.get());
@@ -714,7 +715,7 @@ private:
         row_ = -1;
         if (got < size) {
             closeCursor(false);
-        } else if (ahead) {
+        } else if (ahead && size == kBatch) {
             conn_.readAhead(this, "FETCH FORWARD " + std::to_string(kBatch) + " FROM " + cursor_);
             aheadAsked_ = true;
         }
