@@ -156,6 +156,8 @@ TEST(PgHost, ADatabaseCreatedOnTheServerOpensInTheHost) {
     const std::vector<Case> cases = {
         {"main window by the address", byAddress, {}, secret, 0, {}},
         {"bank list by the settings", {QStringLiteral("--bancos")}, settings, secret, 0, {}},
+        {"invoice list by the address", byAddress + QStringList{QStringLiteral("--notas")}, {}, secret, 0, {}},
+        {"payable titles by the address", byAddress + QStringList{QStringLiteral("--titulos")}, {}, secret, 0, {}},
         {"company 2 by the address", byAddress + QStringList{QStringLiteral("--company"), QStringLiteral("2")}, {}, secret, 0, {}},
         {"wrong password", byAddress, {}, QStringLiteral("Errada-5x"), 1, QStringLiteral("ORA-01017")},
         {"settings without the database", {}, {{QStringLiteral("PALUN_DATABASE_SERVER"), socket}}, secret, 1,
