@@ -1027,6 +1027,7 @@ void PostgresConnection::abandonReads() {
 
 void PostgresConnection::settingsUndone() {
     for (auto& [name, value] : sentSettings_) value = QStringLiteral("\x01");
+    settingsSynced_ = false;
 }
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
@@ -1257,15 +1258,21 @@ QString PostgresConnection::settingName(const QString& packageVariable) {
 }
 
 void PostgresConnection::syncSettings() {
+    // Nothing changed since the last statement: nothing to compare or send.
+    const bool clock = serverClockFixed();
+    if (settingsSynced_ && !clock && syncedUid_ == session_.uid && syncedState_ == session_.packageState) return;
     std::map<QString, QString> now;
     for (const auto& [name, value] : session_.packageState)
         now[settingName(name)] = value.isNull() || !value.isValid() ? QString() : core::VarToStr(value);
     // UID and a clock the tests fixed (SYSDATE), read by ora_compat.
     if (session_.uid) now[QStringLiteral("palun.uid")] = QString::number(session_.uid);
-    if (serverClockFixed())
+    if (clock)
         now[QStringLiteral("palun.sysdate")] = serverNow().toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const auto& [name, value] : sentSettings_)
         if (!now.count(name)) now[name] = QString();
+    syncedState_ = session_.packageState;
+    syncedUid_ = session_.uid;
+    settingsSynced_ = true;
     if (now == sentSettings_) return;
     std::vector<QByteArray> texts;
     QString sql = QStringLiteral("SELECT 1");
@@ -1280,7 +1287,10 @@ void PostgresConnection::syncSettings() {
     for (const QByteArray& t : texts) values.push_back(t.constData());
     Result r(PQexecParams(live(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0));
-    if (failed(r.get())) raise(r.release(), sql);
+    if (failed(r.get())) {
+        settingsSynced_ = false;
+        raise(r.release(), sql);
+    }
     sentSettings_ = std::move(now);
 }
 

@@ -151,6 +151,10 @@ private:
     quint64 cursorCount_ = 0;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::map<QString, QString> sentSettings_;  // by setting name; a rollback marks them unsent
+    // The package state and UID as last synchronised (a statement compares these alone).
+    std::map<QString, Variant> syncedState_;
+    int syncedUid_ = 0;
+    bool settingsSynced_ = false;
     bool rulesOn_ = true;
     std::vector<std::pair<const void*, char>> runningRules_;
 };
