@@ -1,4 +1,4 @@
-// DBSync on a real embedded session: the hand-over rows, the language, failures.
+// DBSync on a real session: the hand-over rows, the language, failures.
 #include "frame/Exports.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
@@ -98,7 +98,11 @@ TEST_F(HandOver, FailureKeepsTheHandleAttachedAndThePreviousParameters) {
     insere({{"*BDE*LANGUAGE", "2", 1}});
     DBSync(nullptr, conn_.get(), nullptr);
     ASSERT_EQ(base().Params(), QStringList{"LANGUAGE=2"});
-    db::execSql(*conn_, QStringLiteral("drop table palun.palun_session"));
+    // On the server no login may drop a table: the administrator does.
+    if (testing_support::onPostgres())
+        database_.runAsAdministrator(QStringLiteral("DROP TABLE palun.\"PALUN_SESSION\""));
+    else
+        db::execSql(*conn_, QStringLiteral("drop table palun.palun_session"));
     EXPECT_THROW(DBSync(nullptr, conn_.get(), nullptr), core::EDatabaseError);
     EXPECT_EQ(base().Params(), QStringList{"LANGUAGE=2"});
     EXPECT_EQ(base().attached(), conn_.get());

@@ -17,8 +17,9 @@
 namespace {
 
 const QString SqlLista = QStringLiteral("SELECT NUMERO, DATA, CARACTER NOME FROM PALUN.CLAUSULA_IN WHERE CHAVE = :CHAVE");
-const QString SqlLista5 = QStringLiteral(
-    "SELECT NUMERO, DATA, CARACTER NOME FROM PALUN.CLAUSULA_IN\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY NUMERO");
+// The alias NOME is a column of the derived table, so that a criterion on it may stand in WHERE.
+const QString SelectLista5 = QStringLiteral("SELECT * FROM (SELECT NUMERO, DATA, CARACTER NOME FROM PALUN.CLAUSULA_IN) L");
+const QString SqlLista5 = SelectLista5 + QStringLiteral("\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY NUMERO");
 
 class Filtro : public screen::ScreenTest {
 protected:
@@ -303,7 +304,7 @@ TEST_F(Filtro, DentroGivesOneBoundValuePerElementAndNoRowsDropTheWherePart) {
         modal().expect(QStringLiteral("F_FiltroGlobal2"), [&](ui::Form&) { screen::click(f.B_OK); });
         f.Filtro(lista);
         EXPECT_TRUE(f.OK);
-        EXPECT_EQ(lista.SQL().lines(), (QStringList{QStringLiteral("SELECT NUMERO, DATA, CARACTER NOME FROM PALUN.CLAUSULA_IN"),
+        EXPECT_EQ(lista.SQL().lines(), (QStringList{SelectLista5,
                                                     QStringLiteral("/* Clausula ORDER BY */"),
                                                     QStringLiteral("ORDER BY NUMERO")}));
         EXPECT_EQ(numeros(lista).size(), 4);
