@@ -188,6 +188,25 @@ QString defaultDatabasePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("palun.db"));
 }
 
+void setDemoServices(const QString& managerNFSe) {
+    // The demo's manager database for the NFS-e key, unless one is configured.
+    if (setting(kManagerNFSeDriver).isEmpty()) {
+        server::ensureManagerNFSeDemo(managerNFSe);
+        core::Settings().setValue(kManagerNFSeDriver, QStringLiteral("SQLITE"));
+        core::Settings().setValue(kManagerNFSeBanco, managerNFSe);
+    }
+    // The cookie of the demo's SAT service beside point of sale 34002; its password, when one is
+    // used, is only ever the installation's setting SAT/Senha.
+    if (setting(QStringLiteral("SAT/Cnpj")).isEmpty()) {
+        core::Settings().setValue(QStringLiteral("SAT/Cnpj"), QStringLiteral("11222333000181"));
+        core::Settings().setValue(QStringLiteral("SAT/Grupo"), QStringLiteral("loja"));
+        core::Settings().setValue(QStringLiteral("SAT/Usuario"), QStringLiteral("caixa2"));
+    }
+    // The demo's Apisul SMP service is the fake beside the host (palun-fake-services, port 8144).
+    if (setting(QStringLiteral("Apisul/Endereco")).isEmpty())
+        core::Settings().setValue(QStringLiteral("Apisul/Endereco"), QStringLiteral("http://127.0.0.1:8144/ApisulLog.Integracao.SMP.svc"));
+}
+
 HostSession openHostSession(const HostOptions& options, const StartProgress& progress, const AskLogin& ask) {
     server::install();
     const QString address = db::postgres::isAddress(options.database) ? options.database.trimmed()
@@ -206,23 +225,7 @@ HostSession openHostSession(const HostOptions& options, const StartProgress& pro
             throw std::runtime_error(QStringLiteral("O arquivo do banco de dados não existe: %1").arg(s.databasePath).toStdString());
         server::upgradeDatabase(s.databasePath);
     }
-    // The demo's manager database for the NFS-e key, beside the default file, unless one is configured.
-    if (options.database.isEmpty() && setting(kManagerNFSeDriver).isEmpty()) {
-        const QString manager = s.databasePath + QStringLiteral("-edocnfse");
-        server::ensureManagerNFSeDemo(manager);
-        core::Settings().setValue(kManagerNFSeDriver, QStringLiteral("SQLITE"));
-        core::Settings().setValue(kManagerNFSeBanco, manager);
-    }
-    // The cookie of the demo's SAT service beside point of sale 34002; its password, when one is
-    // used, is only ever the installation's setting SAT/Senha.
-    if (options.database.isEmpty() && setting(QStringLiteral("SAT/Cnpj")).isEmpty()) {
-        core::Settings().setValue(QStringLiteral("SAT/Cnpj"), QStringLiteral("11222333000181"));
-        core::Settings().setValue(QStringLiteral("SAT/Grupo"), QStringLiteral("loja"));
-        core::Settings().setValue(QStringLiteral("SAT/Usuario"), QStringLiteral("caixa2"));
-    }
-    // The demo's Apisul SMP service is the fake beside the host (palun-fake-services, port 8144).
-    if (options.database.isEmpty() && setting(QStringLiteral("Apisul/Endereco")).isEmpty())
-        core::Settings().setValue(QStringLiteral("Apisul/Endereco"), QStringLiteral("http://127.0.0.1:8144/ApisulLog.Integracao.SMP.svc"));
+    if (options.database.isEmpty()) setDemoServices(s.databasePath + QStringLiteral("-edocnfse"));
     s.user = (options.user.isEmpty() ? setting(kDemoUser, kDemoLogin) : options.user).toUpper();
     s.password = options.user.isEmpty() && options.password.isEmpty() ? setting(kDemoPassword) : options.password;
     s.company = options.company;

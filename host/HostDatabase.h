@@ -44,6 +44,11 @@ QString configuredServerAddress();
 // and sets the session's role, formats and company. Raises on failure, never naming a password.
 HostSession openHostSession(const HostOptions& options, const StartProgress& progress = {}, const AskLogin& ask = {});
 
+// The demo's outside services in the settings, each unless configured: the NFS-e manager's table
+// in the file managerNFSe, the SAT service, the Apisul service on the fake beside the host. The
+// start on the default file calls it; on a server database the installation sets them.
+void setDemoServices(const QString& managerNFSe);
+
 // What the host shows for the session's database: the file, or "<database> em <server>".
 QString databaseCaption(const QString& databasePath);
 

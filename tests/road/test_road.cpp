@@ -40,6 +40,7 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "tests/support/Screen.h"
+#include "tests/support/TestDatabase.h"
 
 #include <algorithm>
 
@@ -83,10 +84,18 @@ protected:
         core::Settings::setFileForTests(casa.filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")));
         QCoreApplication::setOrganizationName(QStringLiteral("Kalvetor"));
         QCoreApplication::setApplicationName(QStringLiteral("palun-host"));
+        // On PostgreSQL the demo is a database of the server, made beforehand as --create-database
+        // makes it, with the installation's role password and the demo's outside services set.
+        if (testing_support::onPostgres()) {
+            servidor = std::make_unique<testing_support::TestDatabase>(testing_support::TestDatabase::Content::WithDemoData);
+            core::Settings().setValue(QStringLiteral("Database/RolePassword"), testing_support::TestDatabase::secrets().rolePassword);
+            host::setDemoServices(casa.filePath(QStringLiteral("palun-edocnfse")));
+        }
     }
     void TearDown() override {
         janela.reset();
         fechaBiblioteca();
+        servidor.reset();
         core::Settings::setFileForTests({});
         screen::ScreenTest::TearDown();
     }
@@ -95,6 +104,11 @@ protected:
     void iniciaHost(QStringList* etapas = nullptr, double empresa = 1) {
         host::HostOptions opcoes;
         opcoes.company = empresa;
+        if (servidor) {
+            opcoes.database = servidor->path();
+            opcoes.user = QStringLiteral("COMPRAS");
+            opcoes.password = testing_support::TestDatabase::password(opcoes.user);
+        }
         sessao = host::openHostSession(opcoes, [&](const QString& etapa) {
             if (etapas) *etapas << etapa;
         });
@@ -257,6 +271,7 @@ protected:
     }
 
     QTemporaryDir casa;
+    std::unique_ptr<testing_support::TestDatabase> servidor;  // on PostgreSQL only
     host::HostSession sessao;
     std::unique_ptr<host::ComprasLibrary> biblioteca;
     std::unique_ptr<host::MainWindow> janela;
@@ -318,7 +333,9 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     // The first start builds the demo database and says so while it works.
     QStringList etapas;
     iniciaHost(&etapas);
-    EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
+    if (!servidor) {  // a server database is made beforehand
+        EXPECT_FALSE(etapas.isEmpty()) << "the first start shows no progress";
+    }
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     // Beside it, the manager's NFS-e table the key dialog writes, yours only, holding the demo's refused
     // RPS, and the settings that lead there.
