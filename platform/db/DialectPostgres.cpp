@@ -135,6 +135,18 @@ bool localSeparators(const QString& mask) {
     return digits && separators;
 }
 
+// A number mask without its currency L (outside its quoted texts); the mask itself when it has none.
+QString withoutCurrency(const QString& mask) {
+    QString out;
+    bool quoted = false, digits = false;
+    for (QChar c : mask) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (!quoted && (c == QLatin1Char('9') || c == QLatin1Char('0'))) digits = true;
+        if (quoted || c.toUpper() != QLatin1Char('L')) out += c;
+    }
+    return digits ? out : mask;
+}
+
 // Oracle takes "NAME" for NAME; the server folds NAME to name, so a quoted name without
 // lower-case letters is written in lower case (tables, quoted by the common passes, excepted).
 QString folded(const QString& quoted) {
@@ -452,6 +464,24 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         std::vector<Nodes> args = arguments(nodes[i + 1].kids);
         QString mask;
         const bool local = args.size() == 2 && literalText(args[1], mask) && localSeparators(mask);
+        // L: the embedded engine's R$ after the padding and the sign; the server's is its locale's.
+        bool currency = false;
+        if (w == QLatin1String("TO_CHAR") && args.size() == 2 && literalText(args[1], mask)) {
+            const QString plain = withoutCurrency(mask);
+            if (plain != mask) {
+                currency = true;
+                args[1][0].text = QLatin1Char('\'') + QString(plain).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+            }
+        }
+        const auto withCurrency = [&] {
+            if (!currency) return;
+            Nodes inner;
+            inner.push_back(raw(n.text, QString()));
+            inner.push_back(group(std::move(nodes[i + 1].kids)));
+            inner.push_back(raw(QStringLiteral(", '^( *-?)', '\\1R$'"), QString()));
+            n.text = QStringLiteral("REGEXP_REPLACE");
+            nodes[i + 1].kids = std::move(inner);
+        };
         if (w == QLatin1String("TO_CHAR") && args.size() == 1) {
             n.text = QStringLiteral("ORA_COMPAT.TO_TEXT");
             nodes[i + 1].kids = joined(std::move(args));
@@ -469,6 +499,7 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         }
         if (!local) {
             nodes[i + 1].kids = joined(std::move(args));
+            withCurrency();
             return;
         }
         if (w == QLatin1String("TO_NUMBER")) {
@@ -486,6 +517,7 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
         inner.push_back(raw(QStringLiteral(", ',.', '.,'"), QString()));
         n.text = QStringLiteral("TRANSLATE");
         nodes[i + 1].kids = std::move(inner);
+        withCurrency();
     }
     (void)kind;
 }

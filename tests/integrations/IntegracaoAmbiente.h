@@ -50,6 +50,14 @@ public:
 
     db::Connection& conn() { return *conn_; }
     const QString& path() const { return db_.path(); }
+    // A column renamed, to make the statements that name it fail; on the server no login may, its administrator does.
+    void renomeiaColuna(const QString& esquema, const QString& tabela, const QString& de, const QString& para) {
+        if (testing_support::onPostgres())
+            db_.runAsAdministrator(QStringLiteral("ALTER TABLE %1.\"%2\" RENAME COLUMN %3 TO %4")
+                                       .arg(esquema.toLower(), tabela.toUpper(), de.toLower(), para.toLower()));
+        else
+            db::execSql(*conn_, QStringLiteral("ALTER TABLE %1.%2 RENAME COLUMN %3 TO %4").arg(esquema, tabela, de, para));
+    }
     int conta(const QString& sql, const QList<core::Variant>& valores = {}) {
         return db::selectValue(*conn_, sql, valores).toInt();
     }

@@ -619,10 +619,12 @@ TEST_F(RavexViagem, ADatabaseErrorWhileClearingClearsNoId) {
     enviaViagem();
     ASSERT_EQ(ids(), QStringLiteral("8001|2|2|3"));
     // The items' column out of reach: the last clearing fails.
-    sql("ALTER TABLE palun_nfe.item_nota RENAME COLUMN id_integracao_monitoramento TO id_integracao_monitoramento_x");
+    ambiente->renomeiaColuna(QStringLiteral("palun_nfe"), QStringLiteral("item_nota"), QStringLiteral("id_integracao_monitoramento"),
+                             QStringLiteral("id_integracao_monitoramento_x"));
     tela->memoRetorno->Clear();
     EXPECT_FALSE(tela->cancelarViagemFaturada(kApiRavex, QStringLiteral("cancelarViagemFaturada")));
-    sql("ALTER TABLE palun_nfe.item_nota RENAME COLUMN id_integracao_monitoramento_x TO id_integracao_monitoramento");
+    ambiente->renomeiaColuna(QStringLiteral("palun_nfe"), QStringLiteral("item_nota"), QStringLiteral("id_integracao_monitoramento_x"),
+                             QStringLiteral("id_integracao_monitoramento"));
     EXPECT_EQ(ids(), QStringLiteral("8001|2|2|3")) << "nothing cleared";
     const QString texto = linhasMemo().join(QLatin1Char('\n'));
     EXPECT_TRUE(texto.contains(QStringLiteral("Atenção! A Viagem Faturada foi cancelada na Ravex")));

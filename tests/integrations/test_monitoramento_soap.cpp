@@ -153,7 +153,7 @@ TEST(MonitoramentoSoap, RefusedFailedAndUnstoredOutcomes) {
         else if (c.id == INT_MAX) v.ravex.respondeBruto("ImportarViagem", "<Id>x7</Id>");
         else v.ravex.respondeImportar(c.id, QString::fromUtf8(c.mensagem));
         if (c.quebraGravacao)
-            db::execSql(v.conn(), QStringLiteral("ALTER TABLE palun_ven.romaneio RENAME COLUMN protocolo_envio_moni TO protocolo_antigo"));
+            v.renomeiaColuna(QStringLiteral("palun_ven"), QStringLiteral("romaneio"), QStringLiteral("protocolo_envio_moni"), QStringLiteral("protocolo_antigo"));
         const auto e = v.envia();
         EXPECT_EQ(e.codigo, c.codigo);
         EXPECT_TRUE(e.mensagem.startsWith(QString::fromUtf8(c.texto))) << e.mensagem.toStdString();

@@ -385,11 +385,10 @@ TEST_F(Rastreio, SettingsAreCheckedInOrderBeforeAnythingIsWritten) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ajuste);
-        sql(QStringLiteral("UPDATE palun_ven.parametros SET integra_safe_trace = 1, url_safe_trace = 'https://rastreio.example/ws', "
-                           "usuario_safe_trace = 'u', senha_safe_trace = 's', destinatario_safe_trace = 'q@x.com', %1 WHERE codigo_empresa = 1")
-                .arg(QLatin1String(c.ajuste))
-                .toUtf8()
-                .constData());
+        // Every setting right, then the case's own: a column is set once per statement.
+        sql("UPDATE palun_ven.parametros SET integra_safe_trace = 1, url_safe_trace = 'https://rastreio.example/ws', "
+            "usuario_safe_trace = 'u', senha_safe_trace = 's', destinatario_safe_trace = 'q@x.com' WHERE codigo_empresa = 1");
+        sql(QStringLiteral("UPDATE palun_ven.parametros SET %1 WHERE codigo_empresa = 1").arg(QLatin1String(c.ajuste)).toUtf8().constData());
         EXPECT_EQ(envia(), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(chamadas().empty());
         EXPECT_EQ(ambiente->conta(QStringLiteral("SELECT COUNT(*) FROM palun_ven.safetrace")), 0);
@@ -443,7 +442,7 @@ TEST_F(Rastreio, AFailingNoticeShowsItsErrorAndTheSendStillRaises) {
     cadeia(961, 9610, {}, QStringLiteral("Fazenda Boa Vista"));
     pedido(960101, kMatriz, 961);
     responde({QStringLiteral("FALHA geral")});
-    sql("ALTER TABLE palun.notificacao RENAME COLUMN chave TO chave_antiga");
+    ambiente->renomeiaColuna(QStringLiteral("palun"), QStringLiteral("notificacao"), QStringLiteral("chave"), QStringLiteral("chave_antiga"));
     dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));
     EXPECT_EQ(envia(), QStringLiteral("Falha no envio do XML. Erro: FALHA geral Pedido: 960101"));
     EXPECT_EQ(situacao(), QStringLiteral("P"));

@@ -4,11 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqliteDriver.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridVertical.h"
 #include "tests/support/Screen.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -42,11 +42,10 @@ class LargeQuery : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        conn = db::sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("g.db")));
-        conn->execRaw("CREATE TABLE NUMEROS (N NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20))");
-        conn->execRaw("WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 100000) "
-                      "INSERT INTO NUMEROS SELECT N, 'linha ' || N FROM S");
+        conn = banco.connect();
+        db::execSql(*conn, QStringLiteral("CREATE TABLE PALUN.NUMEROS (N NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20))"));
+        db::execSql(*conn, QStringLiteral("INSERT INTO PALUN.NUMEROS WITH RECURSIVE S(N) AS (SELECT 1 FROM DUAL UNION ALL "
+                                          "SELECT N + 1 FROM S WHERE N < 100000) SELECT N, 'linha ' || N FROM S"));
         base = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         base->attach(conn.get());
     }
@@ -54,15 +53,15 @@ protected:
         base.reset();
         ScreenTest::TearDown();
     }
-    QTemporaryDir dir;
-    std::unique_ptr<db::sqlite::SqliteConnection> conn;
+    testing_support::TestDatabase banco;
+    std::unique_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> base;
 };
 
 TEST_F(LargeQuery, AGridOverAHundredThousandRowsShowsItsFirstRowsWithoutFetchingAll) {
     db::Query q(QStringLiteral("Q_Numeros"));
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT N, NOME FROM NUMEROS ORDER BY N"));
+    q.SQL().setText(QStringLiteral("SELECT N, NOME FROM PALUN.NUMEROS ORDER BY N"));
     db::DataSource ds(QStringLiteral("DS_Numeros"), &q);
     q.Open();
     F_Grade form(&ds);

@@ -2,10 +2,10 @@
 // rows of the detail source that belong to it; rows are still read only as they are shown.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqliteDriver.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridModel.h"
 #include "tests/support/Screen.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -20,22 +20,25 @@ class GridLevels : public screen::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        conn = db::sqlite::SqliteConnection::open(dir.filePath(QStringLiteral("n.db")));
-        conn->execRaw("CREATE TABLE MATERIAL (CODIGO_MATERIAL NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30))");
-        conn->execRaw("WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 100000) "
-                      "INSERT INTO MATERIAL SELECT N, 'Material ' || N FROM S");
-        conn->execRaw("CREATE TABLE COMPONENTE (CODIGO_MATERIAL_PAI NUMBER(10), CODIGO_MATERIAL NUMBER(10), "
-                      "QUANTIDADE NUMBER(12,3))");
-        conn->execRaw("WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 3000), "
-                      "K(K) AS (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) "
-                      "INSERT INTO COMPONENTE SELECT N, N * 10 + K, K * 1.5 FROM S, K WHERE K <= 1 + N % 3 AND N % 7 <> 0");
+        conn = banco.connect();
+        const QString tabelas[] = {
+            QStringLiteral("CREATE TABLE PALUN.MATERIAL (CODIGO_MATERIAL NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30))"),
+            QStringLiteral("INSERT INTO PALUN.MATERIAL WITH RECURSIVE S(N) AS (SELECT 1 FROM DUAL UNION ALL "
+                           "SELECT N + 1 FROM S WHERE N < 100000) SELECT N, 'Material ' || N FROM S"),
+            QStringLiteral("CREATE TABLE PALUN.COMPONENTE (CODIGO_MATERIAL_PAI NUMBER(10), CODIGO_MATERIAL NUMBER(10), "
+                           "QUANTIDADE NUMBER(12,3))"),
+            QStringLiteral("INSERT INTO PALUN.COMPONENTE WITH RECURSIVE S(N) AS (SELECT 1 FROM DUAL UNION ALL "
+                           "SELECT N + 1 FROM S WHERE N < 3000), K(K) AS (SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL "
+                           "UNION ALL SELECT 3 FROM DUAL) SELECT N, N * 10 + K, K * 1.5 FROM S, K "
+                           "WHERE K <= 1 + MOD(N, 3) AND MOD(N, 7) <> 0"),
+        };
+        for (const QString& t : tabelas) db::execSql(*conn, t);
         base = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         base->attach(conn.get());
         for (db::Query* q : {&Q_Material, &Q_Componente}) q->setDatabaseName(QStringLiteral("Data_Base"));
-        Q_Material.SQL().setText(QStringLiteral("SELECT CODIGO_MATERIAL, NOME FROM MATERIAL ORDER BY CODIGO_MATERIAL"));
+        Q_Material.SQL().setText(QStringLiteral("SELECT CODIGO_MATERIAL, NOME FROM PALUN.MATERIAL ORDER BY CODIGO_MATERIAL"));
         Q_Componente.SQL().setText(QStringLiteral(
-            "SELECT CODIGO_MATERIAL_PAI, CODIGO_MATERIAL, QUANTIDADE FROM COMPONENTE ORDER BY 1, 2"));
+            "SELECT CODIGO_MATERIAL_PAI, CODIGO_MATERIAL, QUANTIDADE FROM PALUN.COMPONENTE ORDER BY 1, 2"));
 
         form = std::make_unique<ui::Form>(nullptr, QStringLiteral("F_Recepcao"));
         form->setCaption(QStringLiteral("Recepção física"));
@@ -74,8 +77,8 @@ protected:
     static int fetched(db::DataSet& ds) { return ui::DataSetRows(&ds).count(); }
     int current() { return Q_Material.FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsInteger(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<db::sqlite::SqliteConnection> conn;
+    testing_support::TestDatabase banco;
+    std::unique_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> base;
     db::Query Q_Material{QStringLiteral("Q_Material")};
     db::Query Q_Componente{QStringLiteral("Q_Componente")};
@@ -168,8 +171,8 @@ TEST_F(GridLevels, ADetailQueryOfTheCurrentRowShowsUnderTheRowTheUserOpens) {
     // As the invoice items do: the detail query follows the current master row, and the
     // master's scroll closes the open rows first.
     Q_Material.SQL().setText(QStringLiteral(
-        "SELECT CODIGO_MATERIAL, NOME FROM MATERIAL WHERE CODIGO_MATERIAL <= 5 ORDER BY CODIGO_MATERIAL"));
-    Q_Componente.SQL().setText(QStringLiteral("SELECT CODIGO_MATERIAL_PAI, CODIGO_MATERIAL, QUANTIDADE FROM COMPONENTE "
+        "SELECT CODIGO_MATERIAL, NOME FROM PALUN.MATERIAL WHERE CODIGO_MATERIAL <= 5 ORDER BY CODIGO_MATERIAL"));
+    Q_Componente.SQL().setText(QStringLiteral("SELECT CODIGO_MATERIAL_PAI, CODIGO_MATERIAL, QUANTIDADE FROM PALUN.COMPONENTE "
                                               "WHERE CODIGO_MATERIAL_PAI = :CODIGO_MATERIAL ORDER BY 2"));
     Q_Componente.setDataSource(&DS_Material);
     Q_Material.BeforeScroll = [&](db::DataSet&) { grid->CollapseAllRows(); };
@@ -188,7 +191,7 @@ TEST_F(GridLevels, ADetailQueryOfTheCurrentRowShowsUnderTheRowTheUserOpens) {
 
     // The detail grid follows its data source: a reopened query with one more row.
     const int height = grid->verticalHeader()->sectionSize(2);
-    conn->execRaw("INSERT INTO COMPONENTE VALUES (2, 24, 6)");
+    db::execSql(*conn, QStringLiteral("INSERT INTO PALUN.COMPONENTE VALUES (2, 24, 6)"));
     Q_Componente.Close();
     Q_Componente.Open();
     EXPECT_EQ(detailTexts(1), (QStringList{"21", "22", "23", "24"}));
