@@ -1,6 +1,8 @@
 // The host binary as a user runs it: first start on a fresh location, log-in
-// errors, missing files.
+// errors, missing files. On PostgreSQL it starts on a server database with the demo instead of
+// its default file, as --database <address> opens one.
 #include "server/Server.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +26,13 @@ protected:
     // One fresh data and configuration location for the whole suite, created by the first start.
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir();
+        if (testing_support::onPostgres())
+            servidor_ = new testing_support::TestDatabase(testing_support::TestDatabase::Content::WithDemoData);
         first_ = new Resultado(run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("first.png"))}));
     }
     static void TearDownTestSuite() {
         delete first_;
+        delete servidor_;
         delete dir_;
     }
 
@@ -40,10 +45,19 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), where.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"));
+        env.remove(QStringLiteral("PGPASSWORD"));
         if (!rolePassword.isEmpty()) env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), rolePassword);
+        QStringList todos = args;
+        if (servidor_ && !args.contains(QStringLiteral("--database"))) {
+            // The clerk's login on the server, its password from the environment.
+            todos = QStringList{QStringLiteral("--database"), servidor_->path(), QStringLiteral("--user"), kUsuario} + args;
+            env.insert(QStringLiteral("PGPASSWORD"), testing_support::TestDatabase::password(kUsuario));
+            if (rolePassword.isEmpty())
+                env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), testing_support::TestDatabase::secrets().rolePassword);
+        }
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(testpaths::hostPath(), args);
+        p.start(testpaths::hostPath(), todos);
         if (!p.waitForFinished(120000)) return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
     }
@@ -52,11 +66,14 @@ protected:
     }
     static QString databasePath() { return dir_->filePath(QStringLiteral("data/Kalvetor/palun-host/palun.db")); }
 
+    static inline const QString kUsuario = QStringLiteral("COMPRAS");
     static QTemporaryDir* dir_;
+    static testing_support::TestDatabase* servidor_;  // on PostgreSQL only
     static Resultado* first_;
 };
 
 QTemporaryDir* Host::dir_ = nullptr;
+testing_support::TestDatabase* Host::servidor_ = nullptr;
 Resultado* Host::first_ = nullptr;
 
 TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
@@ -64,18 +81,24 @@ TEST_F(Host, FirstStartCreatesTheDatabaseAndSavesAScreenshot) {
     QImage shot(dir_->filePath(QStringLiteral("first.png")), "PNG");
     EXPECT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 300);
-    EXPECT_TRUE(QFileInfo::exists(databasePath()));
-    // The long first start says what it is doing (a splash on a display).
-    EXPECT_TRUE(first_->output.contains(QStringLiteral("Criando o banco de dados"))) << first_->output.toStdString();
-    EXPECT_TRUE(first_->output.contains(QStringLiteral("Gravando os dados de demonstração"))) << first_->output.toStdString();
+    if (servidor_) {
+        // A server database is made beforehand; its passwords are never printed.
+        EXPECT_FALSE(first_->output.contains(testing_support::TestDatabase::password(kUsuario)));
+        EXPECT_FALSE(first_->output.contains(testing_support::TestDatabase::secrets().rolePassword));
+    } else {
+        EXPECT_TRUE(QFileInfo::exists(databasePath()));
+        // The long first start says what it is doing (a splash on a display).
+        EXPECT_TRUE(first_->output.contains(QStringLiteral("Criando o banco de dados"))) << first_->output.toStdString();
+        EXPECT_TRUE(first_->output.contains(QStringLiteral("Gravando os dados de demonstração"))) << first_->output.toStdString();
 
-    // The generated secrets are kept in the settings and never printed.
-    auto s = settings();
-    for (const char* key : {"Database/RolePassword", "Demo/Password"}) {
-        SCOPED_TRACE(testing::Message() << key);
-        const QString secret = s.value(QLatin1String(key)).toString();
-        EXPECT_EQ(secret.size(), 29) << key;
-        EXPECT_FALSE(first_->output.contains(secret)) << key;
+        // The generated secrets are kept in the settings and never printed.
+        auto s = settings();
+        for (const char* key : {"Database/RolePassword", "Demo/Password"}) {
+            SCOPED_TRACE(testing::Message() << key);
+            const QString secret = s.value(QLatin1String(key)).toString();
+            EXPECT_EQ(secret.size(), 29) << key;
+            EXPECT_FALSE(first_->output.contains(secret)) << key;
+        }
     }
 
     // A second start upgrades the existing file and logs in with the stored secrets.
@@ -121,8 +144,9 @@ TEST_F(Host, HandOverRowsAreGoneAfterTheStart) {
     ASSERT_EQ(first_->exitCode, 0);
     server::install();
     auto s = settings();
-    auto c = server::openSession(databasePath(), s.value(QStringLiteral("Demo/User")).toString(),
-                                 s.value(QStringLiteral("Demo/Password")).toString());
+    auto c = servidor_ ? servidor_->connect(kUsuario)
+                       : server::openSession(databasePath(), s.value(QStringLiteral("Demo/User")).toString(),
+                                             s.value(QStringLiteral("Demo/Password")).toString());
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("select count(*) from palun.palun_session where name like '*BDE*%'")).toInt(), 0);
 }
 
@@ -140,6 +164,7 @@ TEST_F(Host, ErrorsEndWithAMessageAndExitCodeOne) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
+        if (servidor_ && c.args.contains(QStringLiteral("--database"))) continue;  // a file, not a server's address
         QStringList args = c.args;
         args << QStringLiteral("--screenshot") << dir_->filePath(QStringLiteral("error.png"));
         const Resultado r = run(args);
@@ -151,6 +176,7 @@ TEST_F(Host, ErrorsEndWithAMessageAndExitCodeOne) {
 }
 
 TEST_F(Host, RolePasswordWithQuotesAndPrivateFiles) {
+    if (servidor_) GTEST_SKIP() << "the default file's and its companions' modes";
     // A role password set by the installation may hold any character the server's quoted names take.
     QTemporaryDir home;
     const Resultado r = run({QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))}, home.path(),
