@@ -145,7 +145,7 @@ TEST_F(RegrasImpostoEntrada, IpiAndPisCofinsLevels) {
 
 TEST_F(RegrasImpostoEntrada, ABrokenLookupRaisesInsteadOfAnsweringNoRule) {
     if (testing_support::onPostgres())  // the tables are the administrator's there
-        banco->comoAdministrador(QStringLiteral("DROP TABLE palun_fis.\"PARAMETRO_IMP_ENT_IPI\" CASCADE"));
+        banco->comoAdministrador(QStringLiteral("DROP TABLE palun_fis.\"PARAMETRO_IMP_ENT_IPI\""));
     else
         sql(QStringLiteral("DROP TABLE palun_fis.parametro_imp_ent_ipi"));
     EXPECT_THROW(BuscaRegraImpostoEntradaIPI(900, 50, 7, dia(5)), core::Exception);
