@@ -27,7 +27,6 @@ public:
 
     db::Connection& conn() { return *conn_; }
     const QString& path() const { return db_.path(); }
-    const testing_support::TestDatabase& database() const { return db_; }
     // Another workstation's session on the same database.
     std::unique_ptr<db::Connection> outraSessao(const QString& usuario = QStringLiteral("COMPRAS")) { return db_.connect(usuario); }
     // On PostgreSQL: a statement in the server's words only the cluster's administrator may run.
