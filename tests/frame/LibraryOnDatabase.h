@@ -27,6 +27,7 @@ public:
 
     db::Connection& conn() { return *conn_; }
     const QString& path() const { return db_.path(); }
+    const testing_support::TestDatabase& database() const { return db_; }
     // Another workstation's session on the same database.
     std::unique_ptr<db::Connection> outraSessao(const QString& usuario = QStringLiteral("COMPRAS")) { return db_.connect(usuario); }
     int conta(const QString& sql, const QList<db::Variant>& valores = {}) {
