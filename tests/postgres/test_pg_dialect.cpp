@@ -264,6 +264,8 @@ TEST_F(PgDialect, NumberMasksWithTheLocalSeparators) {
          "SELECT TRANSLATE(TO_CHAR(VALOR, '999G990D99'), ',.', '.,') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "      20,00"},
         {"TO_CHAR of a date is left alone", "SELECT TO_CHAR(DATA, 'DD/MM/YYYY') X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
          "SELECT TO_CHAR(DATA, 'DD/MM/YYYY') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "10/03/2026"},
+        {"TO_CHAR of a date with the round year", "SELECT TO_CHAR(DATA + 5, 'DD/MM/RRRR \"rr\" RR') X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
+         "SELECT TO_CHAR(DATA + 5, 'DD/MM/YYYY \"rr\" YY') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "15/03/2026 rr 26"},
         {"TO_NUMBER with a mask", "SELECT TO_NUMBER('1.234,56', '9G999D99') X FROM DUAL",
          "SELECT TO_NUMBER(TRANSLATE(CAST('1.234,56' AS TEXT), ',.', '.,'), '9G999D99') X FROM DUAL", "1234.56"},
         {"TO_NUMBER of a decimal comma", "SELECT TO_NUMBER(:T) X FROM DUAL",
