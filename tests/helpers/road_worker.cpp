@@ -1,9 +1,9 @@
 // One workstation walking the main road on a shared database, for the concurrency tests:
-//   road_worker ADDRESS USER TAG COUNT      (the login's password in PALUN_WORKER_PASSWORD)
+//   road_worker ADDRESS USER TAG COUNT [FIRST]   (the login's password in PALUN_WORKER_PASSWORD)
 // The clerk opens the invoice list, prints "pronto" and waits for a line on stdin; then, COUNT
-// times, types a new invoice of supplier 1 (document 7700 + 10 TAG + i) with two items, adds its
-// payable title paid by a Bradesco slip whose typed line is keyed in, and saves, which closes it:
-// the screens' own handlers and save frame, headless. A gtest program: the exit code is 0 when
+// (at most 10) times, types a new invoice of supplier 1 (document FIRST + 10 TAG + i, FIRST 7700
+// unless given) with two items, adds its payable title paid by a Bradesco slip whose typed line
+// is keyed in, and saves, which closes it: the screens' own handlers and save frame, headless. A gtest program: the exit code is 0 when
 // every step went through; a failure says which step on stdout.
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_DataModule_Library.h"
@@ -25,8 +25,8 @@ namespace {
 
 QString gAddress, gUser;
 int gTag = 0, gWalks = 1;
-// Workstation t types the document numbers 7700 + 10 t + i, its i-th invoice.
-constexpr int kPrimeiroNumero = 7700;
+// Workstation t types the document numbers FIRST + 10 t + i, its i-th invoice.
+int gPrimeiro = 7700;
 
 // The clock the screen tests fix: every workstation dates its invoice alike.
 core::TDateTime relogio() { return core::TDateTime::fromParts(2026, 3, 9, 10, 15, 0); }
@@ -73,7 +73,7 @@ TEST_F(Estacao, SavesInvoicesWithItemsAndTheirPaidTitlesAndClosesThem) {
         modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
             mostrou = true;
             auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
-            estrada::cabecalho(d, QString::number(kPrimeiroNumero + 10 * gTag + i), QStringLiteral("09/03/2026"),
+            estrada::cabecalho(d, QString::number(gPrimeiro + 10 * gTag + i), QStringLiteral("09/03/2026"),
                                QStringLiteral("45,00"));
             estrada::item(modal(), d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), errors);
             estrada::item(modal(), d, QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"), errors);
@@ -98,14 +98,15 @@ TEST_F(Estacao, SavesInvoicesWithItemsAndTheirPaidTitlesAndClosesThem) {
 int main(int argc, char** argv) {
     screen::useScreenSize(1366, 768);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "uso: road_worker ENDERECO USUARIO ETIQUETA NOTAS (senha em PALUN_WORKER_PASSWORD)\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "uso: road_worker ENDERECO USUARIO ETIQUETA NOTAS [PRIMEIRO] (senha em PALUN_WORKER_PASSWORD)\n");
         return 2;
     }
     gAddress = QString::fromLocal8Bit(argv[1]);
     gUser = QString::fromLocal8Bit(argv[2]);
     gTag = QString::fromLocal8Bit(argv[3]).toInt();
     gWalks = QString::fromLocal8Bit(argv[4]).toInt();
+    if (argc == 6) gPrimeiro = QString::fromLocal8Bit(argv[5]).toInt();
     server::install();
     return RUN_ALL_TESTS();
 }

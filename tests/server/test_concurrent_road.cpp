@@ -1,21 +1,17 @@
 // The main road from several workstations at once, each a process of its own on one database
-// (tests/helpers/road_worker): each clerk, in turn a few times, types an invoice with two items,
-// adds its title paid by a slip, and saves, which closes it. Every walk succeeds, and nothing of it is stored twice
-// or lost: the invoice, its items, its tax lines, its title, the title's payment and the close's
-// note on the title once each, under keys of their own.
+// (tests/helpers/road_worker): each clerk, a few times in a row, types an invoice with two items,
+// adds its title paid by a slip, and saves, which closes it. Every walk succeeds, and nothing of
+// it is stored twice or lost: the invoice, its items, its tax lines, its title, the title's
+// payment and the close's note on the title once each, under keys of their own.
+#include "tests/support/RoadWorkers.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include <cstdio>
 
 using testing_support::TestDatabase;
 
@@ -44,41 +40,12 @@ TEST(ConcurrentRoad, FourClerksSaveCloseAndPayAtOnceAndNothingIsDuplicatedOrLost
     };
     const Totals before = totals();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PALUN_WORKER_PASSWORD"), TestDatabase::password(QStringLiteral("COMPRAS")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int p = 0; p < kProcesses; ++p) {
-        auto w = std::make_unique<QProcess>();
-        w->setProcessEnvironment(env);
-        w->setProcessChannelMode(QProcess::MergedChannels);
-        w->start(QStringLiteral(PALUN_ROAD_WORKER_PATH),
-                 {tdb.path(), QStringLiteral("COMPRAS"), QString::number(p), QString::number(kInvoicesEach)});
-        workers.push_back(std::move(w));
-    }
-    // Each has its list open; then all walk at once.
-    std::vector<QByteArray> output(kProcesses);
-    for (int p = 0; p < kProcesses; ++p) {
-        SCOPED_TRACE(p);
-        QProcess& w = *workers[p];
-        while (!output[p].contains("pronto\n") && w.state() != QProcess::NotRunning && w.waitForReadyRead(60000))
-            output[p] += w.readAll();
-        ASSERT_TRUE(output[p].contains("pronto\n")) << (output[p] + w.readAll()).toStdString();
-    }
-    QElapsedTimer clock;
-    clock.start();
-    for (auto& w : workers) {
-        w->write("\n");
-        ASSERT_TRUE(w->waitForBytesWritten(10000));
-    }
-    for (int p = 0; p < kProcesses; ++p) {
-        SCOPED_TRACE(p);
-        QProcess& w = *workers[p];
-        ASSERT_TRUE(w.waitForFinished(150000));
-        EXPECT_EQ(w.exitCode(), 0) << (output[p] + w.readAll()).toStdString();
-    }
+    const testing_support::RoadRun run =
+        testing_support::runRoadWorkers(QStringLiteral(PALUN_ROAD_WORKER_PATH), tdb.path(), QStringLiteral("COMPRAS"),
+                                        TestDatabase::password(QStringLiteral("COMPRAS")), kProcesses, kInvoicesEach);
+    ASSERT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString();
     std::printf("%d workstations saved and closed %d invoices each in %lld ms\n", kProcesses, kInvoicesEach,
-                static_cast<long long>(clock.elapsed()));
+                static_cast<long long>(run.walkMs));
 
     // Each invoice once, closed, with keys of its own.
     // The document numbers the workstations typed: 7700 + 10 × its tag + its walk.
