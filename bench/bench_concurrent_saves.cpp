@@ -2,8 +2,15 @@
 // highest number and writes the next in a client transaction (the driver, which takes the
 // write lock at the transaction's start), against the same unit written with the raw engine
 // API (BEGIN IMMEDIATE, the read, the insert, COMMIT) in the same run.
+// And the main road from 1 and 4 workstations (tests/helpers/road_worker, the screens driven
+// headless: an invoice typed with two items and its title paid by a slip, saved and closed, 3 each)
+// on the embedded engine and on PostgreSQL (the cluster PALUN_PG_CLUSTER names): invoices per second.
 #include "platform/db/Connection.h"
+#include "server/PgSchema.h"
 #include "server/Server.h"
+#include "tests/support/RoadWorkers.h"
+
+#include "PgBenchDatabase.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -102,9 +109,71 @@ void writers(benchmark::State& state, bool (*save)(const QString&, int)) {
 void BM_SavesDriver(benchmark::State& state) { writers(state, saveDriver); }
 void BM_SavesRaw(benchmark::State& state) { writers(state, saveRaw); }
 
+constexpr int kRoadInvoicesEach = 3;
+
+// The demo database the workstations share, with the clerk's login.
+server::SetupSecrets roadSecrets() {
+    server::SetupSecrets secrets;
+    secrets.rolePassword = kPassword;
+    secrets.userPasswords[QStringLiteral("PALUN")] = kPassword;
+    secrets.userPasswords[QStringLiteral("COMPRAS")] = kPassword;
+    secrets.hashIterations = 1000;
+    return secrets;
+}
+
+struct RoadEmbedded {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("road.db"));
+    RoadEmbedded() {
+        server::createDatabase(path, roadSecrets());
+        auto c = server::openSession(path, QStringLiteral("PALUN"), kPassword);
+        server::loadDemoData(*c);
+    }
+};
+
+struct RoadServer : PgBenchDatabase {
+    RoadServer() {
+        if (ready) server::pgschema::createSystemDatabase(*session(), false, roadSecrets());
+    }
+};
+
+// Each run types documents of its own: 10 per workstation from a new first number.
+void road(benchmark::State& state, const QString& server) {
+    const int count = static_cast<int>(state.range(0));
+    static int first = 10000;
+    for (auto _ : state) {
+        const testing_support::RoadRun run = testing_support::runRoadWorkers(
+            QStringLiteral(PALUN_ROAD_WORKER_PATH), server, QStringLiteral("COMPRAS"), kPassword, count, kRoadInvoicesEach, first);
+        first += 10 * count;
+        if (!run.failures.isEmpty()) {
+            state.SkipWithError(run.failures.first().left(300).toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(double(run.walkMs) / 1000.0);
+    }
+    state.counters["invoices/s"] =
+        benchmark::Counter(double(state.iterations() * count * kRoadInvoicesEach), benchmark::Counter::kIsRate);
+}
+
+void BM_RoadEmbedded(benchmark::State& state) {
+    static RoadEmbedded db;
+    road(state, db.path);
+}
+
+void BM_RoadPostgres(benchmark::State& state) {
+    if (!PgBenchDatabase::available()) {
+        state.SkipWithError("no PostgreSQL cluster (PALUN_PG_CLUSTER)");
+        return;
+    }
+    static RoadServer db;
+    road(state, db.address);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SavesDriver)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavesRaw)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadEmbedded)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadPostgres)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -56,6 +56,7 @@ set(PALUN_UNITY_ALONE
   tests/proxies/test_cargo_wire.cpp
   tests/proxies/test_destruction.cpp
   tests/proxies/test_registration.cpp
+  tests/server/test_concurrent_road.cpp
   tests/server/test_concurrent_saves.cpp
   tests/postgres/test_pg_concurrency.cpp
   tests/server/test_sequences.cpp

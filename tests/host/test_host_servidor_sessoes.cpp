@@ -1,7 +1,8 @@
 // Two hosts on one PostgreSQL database (the cluster of the test command): while one is saving a
 // return invoice (the lock of the two invoice tables) and the banks it edits (their rows), all held
 // to its commit, the other's save of a bank is refused with the system's message and nothing of it
-// stored; once the first commits, each sees what the other wrote.
+// stored; once the first commits, each sees what the other wrote. The same for a new return saved
+// while the other host holds the lock a return's save takes.
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -172,6 +174,95 @@ TEST_F(HostsOnOneServer, ASaveOfABankAnotherHostIsSavingIsRefusedAndGoesThroughA
     EXPECT_TRUE(modal().allRun()) << modal().shown().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(recusa.isEmpty());
     EXPECT_EQ(texto(a, pagina, {banco}), QStringLiteral("www.banco-aqui.com.br"));
+}
+
+// The company's own return invoices in production lock both invoice tables for their save. While
+// the other host holds such a lock to its commit (saving a return of its own, or numbering an
+// outgoing invoice), this clerk's save of a new return waits for it and is refused: the system's
+// message, the invoice still in edit with what was typed, nothing of it stored and no number
+// spent. After the other's commit the same save goes through.
+TEST_F(HostsOnOneServer, AReturnInvoiceSavedWhileAnotherHostHoldsTheInvoicesLockIsRefusedAndGoesThroughAfterItsCommit) {
+    struct Caso {
+        const char* outro;  // what the other host is doing
+        const char* trava;  // the lock it holds to its commit
+    };
+    const Caso casos[] = {
+        {"saving a return", "begin lock table palun_mat.nota_saida, palun_mat.nota_entrada in exclusive mode; end;"},
+        // Only the return's own lock stands in the way here: its insert alone would not wait.
+        {"numbering an outgoing invoice", "begin lock table palun_mat.nota_saida in exclusive mode; end;"},
+    };
+    host::HostSession outro = abreSessao();
+    db::Connection& a = *outro.connection;
+    db::execSql(a, QStringLiteral("UPDATE palun_ven.parametros SET identificacao_ambiente_nfe = 1 WHERE codigo_empresa = 1"));
+    iniciaHost();
+    // This host waits 1 s for the lock instead of 10, so that the case is short.
+    dynamic_cast<db::postgres::PostgresConnection&>(*sessao.connection).execRaw("SET lock_timeout = '1s'");
+    const QString devolucoes = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE origem = 'D' AND codigo_cliente = 1");
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    QWidget* lista = janelaAberta(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista) << "the menu opened no list";
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.outro);
+        const QString antes = texto(a, devolucoes);
+        a.startTransaction();
+        db::execSql(a, QString::fromLatin1(caso.trava));
+
+        QString recusa, numero, guardado;
+        bool mostrou = false, gravouDepois = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& d) {
+            mostrou = true;
+            auto* categoria = screen::find<QLineEdit>(&d, QStringLiteral("DBEdit28"));
+            auto* cliente = screen::find<QLineEdit>(&d, QStringLiteral("DBEdit1"));
+            auto* emissao = screen::find<QLineEdit>(&d, QStringLiteral("dbDataEmissao"));
+            ASSERT_TRUE(categoria && cliente && emissao);
+            digita(categoria, QStringLiteral("5"));
+            digita(cliente, QStringLiteral("1"));
+            digita(emissao, hoje);
+            numero = screen::find<QLineEdit>(&d, QStringLiteral("DBEdit4"))->text();
+            modal().expect(QStringLiteral("F_Erro"), [&](ui::Form& erro) {
+                recusa = screen::find<ui::Memo>(&erro, QStringLiteral("Memo1"))->Text();
+                screen::snapshot(&erro, QStringLiteral("host_servidor_recusa_devolucao"));
+                screen::click(screen::find<QWidget>(&erro, QStringLiteral("SpeedButton1")));
+            });
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+            // Refused: the form stays with what the clerk typed, its session holds nothing open.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(categoria->text(), QStringLiteral("5"));
+            EXPECT_EQ(cliente->text(), QStringLiteral("1"));
+            EXPECT_EQ(emissao->text(), hoje);
+            EXPECT_FALSE(sessao.connection->inTransaction());
+            guardado = texto(a, devolucoes);
+
+            // The other host's work ends; the clerk saves again and it goes through.
+            a.commit();
+            screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
+            gravouDepois = !d.isVisible();
+            if (!gravouDepois) {
+                dialogs().expect(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+                screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Sair")));
+            }
+        });
+        screen::click(screen::find<QWidget>(lista, QStringLiteral("B_Novo")));
+        screen::settle();
+        if (a.inTransaction()) a.rollback();
+        ASSERT_TRUE(mostrou);
+        EXPECT_EQ(recusa, QStringLiteral("O registro está em uso por outra estação. Tente novamente em instantes."));
+        EXPECT_EQ(guardado, antes) << "the refused save stored a return";
+        EXPECT_TRUE(gravouDepois) << "the save after the other's commit did not go through";
+        EXPECT_EQ(texto(a, devolucoes).toInt(), antes.toInt() + 1);
+        // Stored as typed, under the number the category proposed: the refused save spent none.
+        ASSERT_FALSE(numero.isEmpty());
+        EXPECT_EQ(texto(a, QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE origem = 'D' AND codigo_cliente = 1 AND "
+                                          "sequencial_categoria_entrada = 5 AND nota_entrada = :1 AND "
+                                          "TO_CHAR(data_emissao, 'DD/MM/YYYY') = :2"),
+                        {numero, hoje}),
+                  QStringLiteral("1"));
+        EXPECT_FALSE(sessao.connection->inTransaction());
+        dialogs().clear();
+    }
+    EXPECT_TRUE(modal().allRun()) << modal().shown().join(QLatin1Char(' ')).toStdString();
 }
 
 // The log-in on the server: asked when no password was given, asked again after a refusal with

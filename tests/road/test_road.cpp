@@ -39,6 +39,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "tests/support/Estrada.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TestDatabase.h"
 
@@ -72,6 +73,10 @@
 #include "TestPaths.h"
 
 namespace {
+
+using estrada::aba;
+using estrada::digita;
+using estrada::escolhe;
 
 // A fresh user's location: data and settings folders of their own, as on a new machine.
 class Estrada : public screen::ScreenTest {
@@ -166,12 +171,6 @@ protected:
         screen::settle();
         screen::snapshot(w, QStringLiteral("estrada-") + nome);
     }
-    static void digita(QWidget* edit, const QString& texto) {
-        ASSERT_TRUE(screen::focus(edit));
-        if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
-        screen::type(edit, texto);
-        screen::leave();
-    }
     // "Inutiliza" on the manager: the voiding dialog `nome` voids the range as typed and lists it.
     void inutiliza(QWidget* gerenciador, const QString& nome, const QString& serie, const QString& inicial, const QString& final_,
                    const QString& etapa) {
@@ -197,32 +196,8 @@ protected:
     // One item on the item screen: the material by its code, the quantity and the unit value.
     void item(TF_Nota_Entrada_Detalhe_Novo& d, const QString& material, const QString& quantidade, const QString& valor,
               const QString& foto) {
-        bool mostrou = false;
-        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
-            mostrou = true;
-            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
-            digita(t.DBEdit1, material);
-            digita(t.DBEdit13, quantidade);
-            digita(t.DBEdit3, valor);
-            passo(&t, foto);
-            screen::click(t.B_Grava);
-            EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
-        });
-        screen::click(d.b_add_item);
-        EXPECT_TRUE(mostrou);
-    }
-
-    static void aba(ui::PageControl* paginas, ui::TabSheet* aba) {
-        paginas->tabBar()->setCurrentIndex(paginas->indexOf(aba));
-        screen::settle();
-    }
-    // An item of a list of choices, picked as a click on it does.
-    static void escolhe(ui::ComboBox* lista, const QString& item) {
-        const int i = lista->findText(item);
-        ASSERT_GE(i, 0) << item.toStdString();
-        ASSERT_TRUE(screen::focus(lista));
-        lista->setCurrentIndex(i);
-        emit lista->activated(i);
+        estrada::item(modal(), d, material, quantidade, valor, errors,
+                      [&](TF_Nota_Entrada_Detalhe_Item_Novo& t) { passo(&t, foto); });
     }
     // The list's pop-up menu by Shift+F10 on its grid, and its item chosen with the arrows and Enter.
     void popup(TF_Nota_Entrada_Novo& lista, const QString& item) {
@@ -366,14 +341,7 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
         mostrou = true;
         auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
-        digita(d.DBEdit28, QStringLiteral("9"));
-        digita(d.DBEdit1, QStringLiteral("1"));
-        digita(d.DBEdtModeloDocumento, QStringLiteral("01"));
-        digita(d.DBEdit2, QStringLiteral("NF"));
-        digita(d.DBEdit3, QStringLiteral("1"));
-        digita(d.DBEdit4, QStringLiteral("8801"));
-        digita(d.dbDataEmissao, hoje);
-        digita(d.DBEdit7, QStringLiteral("45,00"));
+        estrada::cabecalho(d, QStringLiteral("8801"), hoje, QStringLiteral("45,00"));
         passo(&d, QStringLiteral("03-nova-nota"));
         item(d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("04-item-caixas"));
         item(d, QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("05-item-filme"));
@@ -413,33 +381,12 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
         mostrou = true;
         auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
-        aba(d.PageControl1, d.TabSheetCusto);
-        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& tf) {
-            titulo = true;
-            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(tf);
-            digita(t.DBDateEdit3, vencimento);
-            digita(t.DBDateEdit2, vencimento);
-            aba(t.PageControl1, t.TabSheet4);
-            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& mf) {
-                modalidade = true;
-                auto& m = static_cast<TF_Titulo_Pagar_Detalhe_Modalidade&>(mf);
-                digita(m.DBEdit2, QStringLiteral("237"));
-                escolhe(m.DBCBFormaLancamentoBradesco, QStringLiteral("Pagamento de Títulos de Outros Bancos"));
-                // The title is not stored yet: the clerk types the amount the slip pays.
-                digita(screen::find<QWidget>(&m, QStringLiteral("dbeValorBradesco")), QStringLiteral("45,00"));
-                digita(screen::find<QWidget>(&m, QStringLiteral("dbtCodBancoFornBradesco")), QStringLiteral("237"));
-                screen::click(m.rgTipoLayoutBradesco->Buttons(1));
-                digita(m.edtCodBarBradesco, linha);
-                passo(&m, QStringLiteral("08-boleto-linha-digitavel"));
-                screen::click(m.B_Grava);
-                EXPECT_FALSE(m.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
-            });
-            screen::click(t.SpeedButton1);
-            passo(&t, QStringLiteral("09-titulo-da-nota"));
-            screen::click(t.B_Grava);
-            EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
-        });
-        screen::click(d.b_add_vencimento);
+        const estrada::TituloMostrado mostrado = estrada::tituloComBoleto(
+            modal(), d, vencimento, linha, QStringLiteral("45,00"), errors,
+            [&](QWidget& m) { passo(&m, QStringLiteral("08-boleto-linha-digitavel")); },
+            [&](QWidget& t) { passo(&t, QStringLiteral("09-titulo-da-nota")); });
+        titulo = mostrado.titulo;
+        modalidade = mostrado.modalidade;
         passo(&d, QStringLiteral("10-financeiro"));
         screen::click(d.B_Sair);
     });
