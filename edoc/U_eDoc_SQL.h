@@ -523,7 +523,7 @@ inline QString tx2Itens() {
     const QString semOrigem = QStringLiteral("x.origem = 9 OR (x.crt_emit = 1 AND LENGTH(x.grupo_icms) = 3)");
     QString campos_ = campos({
         {"nItem_H02", QStringLiteral("x.n_item")},
-        {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, x.codigo_material)")},
+        {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, TO_CHAR(x.codigo_material))")},
         {"cEAN_I03", QStringLiteral("NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN'))")},
         {"cBarra_I03a", barra},
         {"xProd_I04", QStringLiteral("CASE WHEN TRIM(x.codigo_item_cliente) IS NOT NULL THEN TRIM(x.codigo_item_cliente) || ' - ' END || x.descricao")},

@@ -1,5 +1,6 @@
 // The NF-e TX2 text: the shared field writer, the technical responsible's hash, the whole text of
 // three notes against their golden files, the builder's checks, and the ICMS keys by situation.
+#include "EsquemaDoDono.h"
 #include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
@@ -47,6 +48,7 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    void ddl(const QString& texto) { testing_edoc::esquemaDoDono(*banco, texto); }
     db::Variant valor(const QString& texto, const QList<db::Variant>& valores = {}) { return db::selectValue(banco->conn(), texto, valores); }
 
     // A note of the first company with its emitter, addressee and totals; `ajuste` sets the rest.
@@ -426,7 +428,8 @@ TEST_F(TextoTX2, TheDemoNotesEachBuildAWholeText) {
 
 TEST_F(TextoTX2, AFailedCopyOfTheTextIsLoggedInRedAndTheBuildGoesOn) {
     nota(9605, 1, kChaveSaida);
-    sql(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal DROP COLUMN arquivo_tx2"));
+    // The column the text is kept in is gone under its name (a view reading the table keeps working).
+    ddl(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal RENAME COLUMN arquivo_tx2 TO arquivo_tx2_antigo"));
     const TNFe r = monta(9605);
     EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
     const QStringList log = tela->RichProgresso->Lines();
