@@ -16,6 +16,7 @@
 #include "tests/support/Screen.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -497,6 +498,14 @@ TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
     const TNFe s = monta(9608);
     EXPECT_TRUE(tem(s, QStringLiteral("QCOM_I10=3.0000")));
     EXPECT_TRUE(tem(s, QStringLiteral("VPROD_I11=19.17")));
+}
+
+TEST_F(TextoTX2, AnItemWithoutProductCodeTakesItsMaterialsNumber) {
+    nota(9610, 1, kChaveSaida);
+    item(96101, 9610, QStringLiteral("000"));
+    item(96102, 9610, QStringLiteral("000"), QStringLiteral("codigo_produto = NULL, codigo_material = 4321"));
+    const QStringList l = monta(9610).NFe;
+    EXPECT_EQ(l.filter(QRegularExpression(QStringLiteral("^CPROD_I02="))), (QStringList{QStringLiteral("CPROD_I02=P96101"), QStringLiteral("CPROD_I02=4321")}));
 }
 
 TEST_F(TextoTX2, ABranchsExitNoteCarriesItsOrdersObservation) {
