@@ -135,6 +135,24 @@ bool localSeparators(const QString& mask) {
     return digits && separators;
 }
 
+// A date mask's RRRR and RR (outside its quoted texts) as YYYY and YY: the server prints the
+// letters themselves, Oracle the year.
+QString withYears(const QString& mask) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (!quoted && c.toUpper() == QLatin1Char('R') && i + 1 < mask.size() && mask[i + 1].toUpper() == QLatin1Char('R')) {
+            out += QLatin1String("YY");
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 // Oracle takes "NAME" for NAME; the server folds NAME to name, so a quoted name without
 // lower-case letters is written in lower case (tables, quoted by the common passes, excepted).
 QString folded(const QString& quoted) {
@@ -468,6 +486,11 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
             nodes[i + 1].kids = std::move(text);
             return;
         }
+        if (w == QLatin1String("TO_CHAR") && args.size() == 2 && !local && literalText(args[1], mask) &&
+            withYears(mask) != mask) {
+            QString text = withYears(mask);
+            args[1][0].text = QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        }
         if (!local) {
             nodes[i + 1].kids = joined(std::move(args));
             return;
@@ -675,6 +698,8 @@ END $$;
 -- (assignment casts; a session without the right to make them keeps the server's own).
 CREATE OR REPLACE FUNCTION ora_compat.to_date(v text) RETURNS timestamp LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.timestamp_in(pg_catalog.textout(v), 0, 0) $$;
+-- TO_DATE of what is a date already gives that date.
+CREATE OR REPLACE FUNCTION ora_compat.to_date(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v numeric) RETURNS varchar LANGUAGE sql IMMUTABLE
   AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
 CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v timestamp) RETURNS varchar LANGUAGE sql STABLE

@@ -29,6 +29,8 @@ public:
     const QString& path() const { return db_.path(); }
     // Another workstation's session on the same database.
     std::unique_ptr<db::Connection> outraSessao(const QString& usuario = QStringLiteral("COMPRAS")) { return db_.connect(usuario); }
+    // On PostgreSQL: a statement in the server's words only the cluster's administrator may run.
+    void comoAdministrador(const QString& serverSql) const { db_.runAsAdministrator(serverSql); }
     int conta(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*conn_, sql, valores).toInt();
     }

@@ -358,7 +358,11 @@ TEST_F(BancosModalidade, SocialSecurityPaymentCodes) {
         substitui(edit, QStringLiteral("2100"));
         ASSERT_EQ(campo("ID_PARAMETRO_PAGAMENTO_INSS").AsInteger(), 31);
         campo("CODIGO_PARAMETRO_PAG_INSS").setAsFloat(2101);
-        sql(QStringLiteral("DROP TABLE PALUN_RH.PARAMETRO_PAGAMENTO_INSS"));
+        // On the server the tables are the administrator's: no login of the system drops them.
+        if (testing_support::onPostgres())
+            banco->comoAdministrador(QStringLiteral("DROP TABLE palun_rh.\"PARAMETRO_PAGAMENTO_INSS\""));
+        else
+            sql(QStringLiteral("DROP TABLE PALUN_RH.PARAMETRO_PAGAMENTO_INSS"));
         screen::focus(edit);
         screen::leave();
         EXPECT_TRUE(campo("ID_PARAMETRO_PAGAMENTO_INSS").IsNull());

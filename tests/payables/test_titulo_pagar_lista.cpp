@@ -244,7 +244,9 @@ TEST_F(ListaTitulosPagar, TheSalesOrdersOfATitleAreListedAndSearched) {
         const char* operador;
         const char* valor;
         std::set<int> esperado;
-    } buscas[] = {{11, "Contendo", "502", {1}}, {11, "=", "503", {2}}, {12, "Iniciado", "fr", {1, 2}}, {13, "=", "CL-9", {1}}};
+    } buscas[] = {{11, "Contendo", "502", {1}}, {11, "=", "503", {2}}, {12, "Iniciado", "fr", {1, 2}}, {13, "=", "CL-9", {1}},
+                  // Only the search's own comparison takes the operator, not the list's correlations.
+                  {11, "<>", "501,502", {2}}, {12, ">", "FR-2", {2}}};
     for (const auto& b : buscas) {
         SCOPED_TRACE(b.valor);
         lista->ComboBox1->setItemIndex(b.campo);

@@ -266,6 +266,8 @@ TEST_F(PgDialect, NumberMasksWithTheLocalSeparators) {
          "SELECT TRANSLATE(TO_CHAR(VALOR, '999G990D99'), ',.', '.,') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "      20,00"},
         {"TO_CHAR of a date is left alone", "SELECT TO_CHAR(DATA, 'DD/MM/YYYY') X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
          "SELECT TO_CHAR(DATA, 'DD/MM/YYYY') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "10/03/2026"},
+        {"TO_CHAR of a date with the round year", "SELECT TO_CHAR(DATA + 5, 'DD/MM/RRRR \"rr\" RR') X FROM PALUN_MAT.NOTA WHERE SEQ = 2",
+         "SELECT TO_CHAR(DATA + 5, 'DD/MM/YYYY \"rr\" YY') X FROM PALUN_MAT.\"NOTA\" NOTA WHERE SEQ = 2", "15/03/2026 rr 26"},
         {"TO_NUMBER with a mask", "SELECT TO_NUMBER('1.234,56', '9G999D99') X FROM DUAL",
          "SELECT TO_NUMBER(TRANSLATE(CAST('1.234,56' AS TEXT), ',.', '.,'), '9G999D99') X FROM DUAL", "1234.56"},
         {"TO_NUMBER of a decimal comma", "SELECT TO_NUMBER(:T) X FROM DUAL",
@@ -404,6 +406,18 @@ TEST_F(PgDialectBothEngines, NumbersAndDatesTurnIntoOraclesText) {
         {"a date the statement makes", "SELECT 'Data: ' || ADD_MONTHS(DATE '2026-03-31', 1) FROM DUAL", "Data: 30/04/2026"},
         {"a bound number where text is wanted", "SELECT 'n' || :N FROM DUAL", "n1,5", {1.5}},
         {"a CLOB column", "SELECT TEXTO || '!' FROM PALUN_MAT.NOTA WHERE SEQ = 4", "texto longo!"},
+    });
+}
+
+TEST_F(PgDialectBothEngines, ToDateOfADateIsThatDate) {
+    const core::TDateTime march20 = core::TDateTime::fromParts(2026, 3, 20, 18, 0, 0);
+    expectOnBoth({
+        {"a bound date the statement also compares", "SELECT TO_DATE(:D) + 2 FROM DUAL WHERE TO_DATE(:D) + 2 >= :D",
+         "2026-03-22 18:00:00", {core::VarFromDateTime(march20)}},
+        {"days from a bound date", "SELECT DATA - TO_DATE(:D) FROM PALUN_MAT.NOTA WHERE SEQ = 1 AND DATA < :D", "-19.75",
+         {core::VarFromDateTime(march20)}},
+        {"a date column", "SELECT TO_DATE(DATA) + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 4", "2026-04-01 17:45:00"},
+        {"a text without a mask", "SELECT TO_DATE('16/12/2026') FROM DUAL", "2026-12-16 00:00:00"},
     });
 }
 

@@ -4,6 +4,7 @@
 #include "frame/Exports.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada_Wendolar.h"
@@ -142,8 +143,6 @@ TEST_F(Numeracao, ACompanyWithoutSequenceIsRefusedAndNothingIsStoredOrPrinted) {
 TEST_F(Numeracao, TwoSessionsNumberingAtOnceTakeTurnsAndGetDistinctNumbers) {
     testing_support::grava(banco->conn(), {.sequencial = 9301, .numero = 4472, .cliente = 1});
     auto outra = banco->outraSessao();
-    auto* nossa = dynamic_cast<db::sqlite::SqliteConnection*>(&banco->conn());
-    ASSERT_NE(nossa, nullptr);
 
     outra->startTransaction();
     db::execSql(*outra, impressao::sqlTravaSequencia());
@@ -154,15 +153,38 @@ TEST_F(Numeracao, TwoSessionsNumberingAtOnceTakeTurnsAndGetDistinctNumbers) {
         std::promise<void>* p;
         std::atomic<bool> avisou{false};
     } espera{&esperando};
-    sqlite3_busy_handler(
-        nossa->handle(),
-        [](void* e, int) -> int {
-            auto* s = static_cast<Espera*>(e);
-            if (!s->avisou.exchange(true)) s->p->set_value();
-            std::this_thread::yield();
-            return 1;
-        },
-        &espera);
+    std::thread vigia;
+    if (testing_support::onPostgres()) {
+        // The server shows the wait among its locks, to a third session.
+        std::shared_ptr<db::Connection> terceira = banco->outraSessao();
+        auto* servidor = dynamic_cast<db::postgres::PostgresConnection*>(terceira.get());
+        ASSERT_NE(servidor, nullptr);
+        vigia = std::thread([&espera, terceira, servidor] {
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < limite) {
+                if (servidor->rawValue("SELECT count(*) FROM pg_catalog.pg_locks WHERE NOT granted AND relation = "
+                                       "'palun_mat.\"NOTA_SAIDA_SEQUENCIA\"'::regclass") != QLatin1String("0")) {
+                    espera.avisou = true;
+                    espera.p->set_value();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    auto* nossa = dynamic_cast<db::sqlite::SqliteConnection*>(&banco->conn());
+    if (!testing_support::onPostgres()) {
+        ASSERT_NE(nossa, nullptr);
+        sqlite3_busy_handler(
+            nossa->handle(),
+            [](void* e, int) -> int {
+                auto* s = static_cast<Espera*>(e);
+                if (!s->avisou.exchange(true)) s->p->set_value();
+                std::this_thread::yield();
+                return 1;
+            },
+            &espera);
+    }
 
     double daOutra = 0;
     std::thread estacao([&] {
@@ -176,7 +198,8 @@ TEST_F(Numeracao, TwoSessionsNumberingAtOnceTakeTurnsAndGetDistinctNumbers) {
     });
     const dotmatrix::Job& job = imprime("ex_imprime_nota_entrada_wendolar");
     estacao.join();
-    sqlite3_busy_timeout(nossa->handle(), 10000);
+    if (vigia.joinable()) vigia.join();
+    if (nossa) sqlite3_busy_timeout(nossa->handle(), 10000);
 
     EXPECT_TRUE(espera.avisou);
     EXPECT_EQ(daOutra, 1001);

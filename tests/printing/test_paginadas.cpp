@@ -108,7 +108,12 @@ TEST_F(Paginadas, AnInvoiceWithoutItemsPrintsItsNotesUnderTheEmptyItemArea) {
 
 TEST_F(Paginadas, ADatabaseErrorOnTheWayDiscardsTheJobAndLeavesTheInvoiceUnmarked) {
     sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = 'N' WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
-    sql(QStringLiteral("DROP TABLE PALUN_FIS.CLASSIFICACAO_FISCAL"));  // the items query fails after the header was placed
+    // The items query fails after the header was placed (on the server only its administrator
+    // drops a table, with the views that read it).
+    if (testing_support::onPostgres())
+        banco->comoAdministrador(QStringLiteral("DROP TABLE palun_fis.\"CLASSIFICACAO_FISCAL\" CASCADE"));
+    else
+        sql(QStringLiteral("DROP TABLE PALUN_FIS.CLASSIFICACAO_FISCAL"));
     for (const char* exp : {"ex_imprime_nota_entrada_duramel_continuo", "ex_imprime_nota_entrada_norvessa"}) {
         SCOPED_TRACE(exp);
         dotmatrix::TRDprint rd;
