@@ -374,7 +374,8 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     } else if (w == QLatin1String("ORA_UID()")) {
         n.text = QStringLiteral("ORA_COMPAT.UID()");
     } else if (w == QLatin1String("ORA_SESSIONTIMEZONE()")) {
-        n.text = QStringLiteral("CURRENT_SETTING('TimeZone')");
+        // The sessions keep Brasília's offset, as on the embedded engine.
+        n.text = QStringLiteral("CAST('-03:00' AS VARCHAR)");
     } else if (!call) {
         return;
     } else if (w == QLatin1String("ORA_CONCAT")) {

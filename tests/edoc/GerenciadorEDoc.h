@@ -1,6 +1,7 @@
 #pragma once
 // The manager screen's fixture: the library on a fresh demo database, company 1's manager at the
 // fake on 127.0.0.1 (port 0), the screen opened on one note as its caller does.
+#include "EsquemaDoDono.h"
 #include "edoc/U_eDoc.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "frame/U_Global_Library.h"
@@ -85,6 +86,7 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    void ddl(const QString& texto) { testing_edoc::esquemaDoDono(*banco, texto); }
 
     // The manager on one note, as the caller opens it; `passo` drives the screen, then it is closed.
     TNFe gerencia(int id, const std::function<void(TF_eDoc&)>& passo, const QString& chamador = {}) {

@@ -274,7 +274,7 @@ TEST_F(ArquivoExpedicao, ANotificationAndItsFileAreQueuedTogetherOrNotAtAll) {
 
 TEST_F(ArquivoExpedicao, AFailedQueuingOfTheFileIsOneRedLineAndTheSendGoesOn) {
     // The attachment's insert refused by the server: the notification row goes back with it.
-    sql(QStringLiteral("DROP TABLE palun.notificacao_anexo"));
+    ddl(QStringLiteral("DROP TABLE palun.notificacao_anexo"));
     gerenciaLista([&](TF_eDoc& f) {
         // One refusal for each of the four billing addresses.
         for (int i = 0; i < 4; ++i) dialogs().expect(QStringLiteral("Erro ao gerar Notificação. Erro: "));

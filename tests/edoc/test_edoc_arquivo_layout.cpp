@@ -15,7 +15,7 @@ class ArquivoLayout : public GerenciadorEDoc {
 protected:
     void SetUp() override {
         GerenciadorEDoc::SetUp();
-        sql(QStringLiteral("CREATE TABLE palun_ven.dados_layout_teste (linha NUMBER(5), c1 VARCHAR2(60), c2 NUMBER(12,3), c3 NUMBER(12,3), "
+        ddl(QStringLiteral("CREATE TABLE palun_ven.dados_layout_teste (linha NUMBER(5), c1 VARCHAR2(60), c2 NUMBER(12,3), c3 NUMBER(12,3), "
                            "c4 VARCHAR2(60), c5 NUMBER(12,3), c6 DATE, c7 VARCHAR2(30), c8 NUMBER(5), c9 NUMBER(5), c10 VARCHAR2(10), "
                            "c11 VARCHAR2(10))"));
         sql(QStringLiteral("INSERT INTO palun_ven.exp_expedicao_campos (campo, descricao) VALUES ('ZEROS_1', 'Zeros 1')"));

@@ -136,8 +136,8 @@ TEST_F(AvisoTransportadora, WhatGivesNoMessage) {
 
 TEST_F(AvisoTransportadora, ARefusedRowIsOneBlackLineWithNoMessageBoxAndTheNextAddressFollows) {
     lista(36501, 1, 36501);
-    sql(QStringLiteral("DROP TABLE palun.notificacao_anexo"));
-    sql(QStringLiteral("DROP TABLE palun.notificacao"));
+    ddl(QStringLiteral("DROP TABLE palun.notificacao_anexo"));
+    ddl(QStringLiteral("DROP TABLE palun.notificacao"));
     avisa(36501, 36501);
     EXPECT_EQ(log().count(QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou Destinatário")), 2) << log().toStdString();
     EXPECT_EQ(cor(*tela, QStringLiteral("Erro ao enviar email.")), ui::clBlack);

@@ -1,5 +1,6 @@
 // The NF-e TX2 text: the shared field writer, the technical responsible's hash, the whole text of
 // three notes against their golden files, the builder's checks, and the ICMS keys by situation.
+#include "EsquemaDoDono.h"
 #include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
@@ -15,6 +16,7 @@
 #include "tests/support/Screen.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,6 +49,7 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    void ddl(const QString& texto) { testing_edoc::esquemaDoDono(*banco, texto); }
     db::Variant valor(const QString& texto, const QList<db::Variant>& valores = {}) { return db::selectValue(banco->conn(), texto, valores); }
 
     // A note of the first company with its emitter, addressee and totals; `ajuste` sets the rest.
@@ -426,7 +429,8 @@ TEST_F(TextoTX2, TheDemoNotesEachBuildAWholeText) {
 
 TEST_F(TextoTX2, AFailedCopyOfTheTextIsLoggedInRedAndTheBuildGoesOn) {
     nota(9605, 1, kChaveSaida);
-    sql(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal DROP COLUMN arquivo_tx2"));
+    // The column the text is kept in is gone under its name (a view reading the table keeps working).
+    ddl(QStringLiteral("ALTER TABLE palun_nfe.nota_fiscal RENAME COLUMN arquivo_tx2 TO arquivo_tx2_antigo"));
     const TNFe r = monta(9605);
     EXPECT_EQ(r.NFe.last(), QStringLiteral("SALVAR"));
     const QStringList log = tela->RichProgresso->Lines();
@@ -494,6 +498,14 @@ TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
     const TNFe s = monta(9608);
     EXPECT_TRUE(tem(s, QStringLiteral("QCOM_I10=3.0000")));
     EXPECT_TRUE(tem(s, QStringLiteral("VPROD_I11=19.17")));
+}
+
+TEST_F(TextoTX2, AnItemWithoutProductCodeTakesItsMaterialsNumber) {
+    nota(9610, 1, kChaveSaida);
+    item(96101, 9610, QStringLiteral("000"));
+    item(96102, 9610, QStringLiteral("000"), QStringLiteral("codigo_produto = NULL, codigo_material = 4321"));
+    const QStringList l = monta(9610).NFe;
+    EXPECT_EQ(l.filter(QRegularExpression(QStringLiteral("^CPROD_I02="))), (QStringList{QStringLiteral("CPROD_I02=P96101"), QStringLiteral("CPROD_I02=4321")}));
 }
 
 TEST_F(TextoTX2, ABranchsExitNoteCarriesItsOrdersObservation) {

@@ -210,6 +210,8 @@ TEST_F(PgDialect, ClausesAndOperators) {
         {"HEXTORAW", "SELECT HEXTORAW('00FF10') X FROM DUAL", "SELECT PG_CATALOG.DECODE('00FF10', 'hex') X FROM DUAL", "00ff10"},
         {"SYS_CONTEXT's user", "SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') X FROM DUAL",
          "SELECT UPPER(SESSION_USER) X FROM DUAL", "PALUN_ADMIN"},
+        {"SESSIONTIMEZONE is the sessions' offset", "SELECT 'T' || SESSIONTIMEZONE X FROM DUAL",
+         "SELECT NULLIF(CONCAT('T', ORA_COMPAT.TO_TEXT(CAST('-03:00' AS VARCHAR))), '') X FROM DUAL", "T-03:00"},
         {"an unaliased expression is named as Oracle names it", "SELECT COUNT(*) FROM PALUN_MAT.NOTA",
          "SELECT COUNT(*) \"count(*)\" FROM PALUN_MAT.\"NOTA\" NOTA", "3"},
     });
