@@ -93,21 +93,17 @@ TEST(ConcurrentRoad, FourClerksSaveCloseAndPayAtOnceAndNothingIsDuplicatedOrLost
     EXPECT_EQ(after.modalidades - before.modalidades, kInvoices);
     const QString titulos = QStringLiteral("SELECT sequencial_titulo_pagar FROM palun_fin.titulo_pagar WHERE "
                                            "sequencial_nota_entrada IN (") + notas + QLatin1Char(')');
-    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(DISTINCT sequencial_nota_entrada) FROM palun_fin.titulo_pagar WHERE valor = 45 "
-                                       "AND sequencial_nota_entrada IN (") + notas + QLatin1Char(')')),
-              kInvoices);
-    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(DISTINCT sequencial_titulo_pagar) FROM palun_fin.titulo_pagar WHERE "
-                                       "sequencial_nota_entrada IN (") + notas + QLatin1Char(')')),
-              kInvoices);
-    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar_modalidade WHERE modalidade_pagamento = 31 AND "
-                                       "valor_documento = 45 AND sequencial_titulo_pagar IN (") + titulos + QLatin1Char(')')),
-              kInvoices);
-    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(DISTINCT sequencial_titulo_pagar) FROM palun_fin.titulo_pagar_modalidade WHERE "
-                                       "sequencial_titulo_pagar IN (") + titulos + QLatin1Char(')')),
-              kInvoices);
-    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar WHERE sequencial_titulo_pagar IN (") + titulos +
-                            QStringLiteral(") AND PALUN_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(sequencial_titulo_pagar) = 45")),
-              kInvoices);
+    const QString deNotas = QStringLiteral("sequencial_nota_entrada IN (") + notas + QLatin1Char(')');
+    const QString deTitulos = QStringLiteral("sequencial_titulo_pagar IN (") + titulos + QLatin1Char(')');
+    for (const QString& conta : {
+             QStringLiteral("SELECT COUNT(DISTINCT sequencial_nota_entrada) FROM palun_fin.titulo_pagar WHERE valor = 45 AND ") + deNotas,
+             QStringLiteral("SELECT COUNT(DISTINCT sequencial_titulo_pagar) FROM palun_fin.titulo_pagar WHERE ") + deNotas,
+             QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar_modalidade WHERE modalidade_pagamento = 31 AND "
+                            "valor_documento = 45 AND ") + deTitulos,
+             QStringLiteral("SELECT COUNT(DISTINCT sequencial_titulo_pagar) FROM palun_fin.titulo_pagar_modalidade WHERE ") + deTitulos,
+             QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_pagar WHERE ") + deTitulos +
+                 QStringLiteral(" AND PALUN_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(sequencial_titulo_pagar) = 45")})
+        EXPECT_EQ(count(*c, conta), kInvoices) << conta.toStdString();
     auto q = c->prepare(QStringLiteral("SELECT observacao FROM palun_fin.titulo_pagar WHERE sequencial_titulo_pagar IN (") + titulos +
                         QLatin1Char(')'));
     q->execute();
