@@ -37,6 +37,21 @@ enum : Oid {
 constexpr int kFirstBatch = 100;
 constexpr int kBatch = 2000;
 
+// A statement of this many joins or more is planned with fewer join orders tried: a list's two
+// dozen joins cost more to plan than to read its first rows. Set around its DECLARE alone.
+constexpr int kWideJoins = 10;
+constexpr const char* kFewerJoinOrders = "SET join_collapse_limit = 4";
+constexpr const char* kJoinOrders = "RESET join_collapse_limit";
+
+int joinsOf(const std::string& sql) {
+    int n = 0;
+    for (size_t at = 1; at + 5 <= sql.size(); ++at)
+        if (sql[at - 1] == ' ' && (sql[at] | 0x20) == 'j' && (sql[at + 1] | 0x20) == 'o' && (sql[at + 2] | 0x20) == 'i' &&
+            (sql[at + 3] | 0x20) == 'n' && sql[at + 4] == ' ')
+            ++n;
+    return n;
+}
+
 struct ResultFree {
     void operator()(PGresult* r) const { PQclear(r); }
 };
@@ -377,7 +392,8 @@ class PgStatement : public Statement, public PgCursor {
 public:
     PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr,
                 std::optional<RuledWrite> ruled = std::nullopt)
-        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)),
+          wide_(tr_->kind == dialect::StatementKind::Query && joinsOf(tr_->sql) >= kWideJoins) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
@@ -466,7 +482,7 @@ public:
             const std::string declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + tr_->sql;
             Result r(conn_.openReads(declare, n, types.data(), values.data(), lengths.data(), formats.data(),
                                      "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_,
-                                     QString::fromStdString(tr_->sql)));
+                                     QString::fromStdString(tr_->sql), wide_));
             conn_.cursorOpened(this);
             open_ = true;
             takeBatch(std::move(r), kFirstBatch);
@@ -476,39 +492,80 @@ public:
         }
         if (reads) conn_.beginReads();
         RuleTransaction own(conn_, ruled_.has_value());
-        conn_.guarded([&] {
-            if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+        const QString context = QString::fromStdString(tr_->sql);
+        using Step = PostgresConnection::Step;
+        if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+            conn_.guarded([&] {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+                if (failed(r.get())) conn_.raise(r.release(), context);
                 if (columnsFromRows_) readColumns(r.get());
                 batch_ = std::move(r);
                 row_ = -1;
-            } else if (isSelect()) {
-                cursor_ = conn_.nextCursorName();
-                holdable_ = !locks;
-                const std::string declare =
-                    "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
-                Result r(PQexecParams(conn_.handle(), declare.c_str(), n, types.data(), values.data(), lengths.data(),
-                                      formats.data(), 0));
-                if (failed(r.get())) {
-                    cursor_.clear();
-                    conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-                }
-                conn_.cursorOpened(this);
-                open_ = true;
-                fetchBatch(kFirstBatch, false);
-            } else {
-                const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
-                Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
-                                      formats.data(), 0));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-                rows_ = std::atoi(PQcmdTuples(r.get()));
-                if (ruled_)
+            });
+        } else if (isSelect()) {
+            // Its guard, the cursor and the first batch in one round trip.
+            cursor_ = conn_.nextCursorName();
+            holdable_ = !locks;
+            const std::string declare =
+                "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
+            const std::string fetch = "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_;
+            std::vector<Step> steps;
+            if (wide_) steps.push_back({Step::Text, kFewerJoinOrders});
+            steps.push_back({Step::Text, declare.c_str(), nullptr, n, types.data(), values.data(), lengths.data(), formats.data()});
+            if (wide_) steps.push_back({Step::Text, kJoinOrders});
+            steps.push_back({Step::Text, fetch.c_str()});
+            if (writes_) noteWrite();  // the routine runs for the rows fetched
+            std::vector<pg_result*> got;
+            try {
+                got = conn_.pipelined(steps, this, context);
+            } catch (...) {
+                cursor_.clear();
+                throw;
+            }
+            Result rows(got.back());
+            got.pop_back();
+            for (pg_result* r : got) PQclear(r);
+            conn_.cursorOpened(this);
+            open_ = true;
+            takeBatch(std::move(rows), kFirstBatch, false);
+        } else {
+            // A write: its guard and the statement in one round trip, a text run before by the
+            // statement the server keeps for it. A ruled write's rules run inside the guard.
+            const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
+            bool parse = false, parsedNow = false;
+            const char* name = !retype && tr_->kind == dialect::StatementKind::Dml ? conn_.namedStatement(text, types, parse) : nullptr;
+            std::vector<Step> steps;
+            if (name && parse) steps.push_back({Step::Parse, text.c_str(), name, n, types.data(), nullptr, nullptr, nullptr, &parsedNow});
+            if (name)
+                steps.push_back({Step::Prepared, nullptr, name, n, nullptr, values.data(), lengths.data(), formats.data()});
+            else
+                steps.push_back({Step::Text, text.c_str(), nullptr, n, types.data(), values.data(), lengths.data(), formats.data()});
+            bool kept = false;
+            std::vector<pg_result*> got;
+            try {
+                got = conn_.pipelined(steps, this, context, ruled_ ? &kept : nullptr);
+            } catch (...) {
+                if (parsedNow) conn_.parsed(text);
+                if (name) conn_.forgetNamed(text);  // parsed again at its next run
+                throw;
+            }
+            if (parsedNow) conn_.parsed(text);
+            Result r(got.back());
+            if (got.size() > 1) PQclear(got.front());
+            rows_ = std::atoi(PQcmdTuples(r.get()));
+            if (ruled_) {
+                try {
                     ruled_->run(conn_, PQntuples(r.get()),
                                 [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
+                } catch (...) {
+                    if (kept) conn_.undoGuard();
+                    throw;
+                }
+                if (kept) conn_.releaseGuard();
             }
-        });
+            if (tr_->kind == dialect::StatementKind::Ddl) conn_.forgetStatements();
+        }
         own.commit();
         executed_ = true;
         if (writes_) noteWrite();
@@ -634,7 +691,27 @@ private:
     // Parses the text once on the server: its errors show at prepare, as on the Oracle server,
     // and it gives the parameters' types and the columns. A text that does not type its
     // parameters by itself (:X IS NULL, TRUNC(:D)) is typed by its values at each run.
-    void describe() { described_ = describeWith(types_); }
+    void describe() {
+        if (const auto* known = conn_.described(tr_->sql); known && known->types.size() == types_.size()) {
+            described_ = known->typed;
+            if (!described_) return;
+            types_ = known->types;
+            columns_ = known->columns;
+            oids_ = known->oids;
+            checkColumns_ = true;  // against the first rows, in case the schema changed since
+            return;
+        }
+        described_ = describeWith(types_);
+        conn_.rememberDescribed(tr_->sql, {described_, described_ ? types_ : std::vector<Oid>{}, columns_, oids_});
+    }
+
+    // Whether a result's columns are of the types this statement read them as.
+    bool sameColumns(const PGresult* r) const {
+        if (PQnfields(r) != int(oids_.size())) return false;
+        for (int i = 0; i < PQnfields(r); ++i)
+            if (PQftype(r, i) != oids_[size_t(i)]) return false;
+        return true;
+    }
 
     // The types of this run's values; a Null takes the first kind the text accepts.
     std::vector<Oid> typesOfValues() {
@@ -709,7 +786,12 @@ private:
     // server makes the next one while the caller reads this one, but after the first, small batch
     // (a screen's first rows; a list shows no more until it is scrolled).
     void takeBatch(Result r, int size, bool ahead = true) {
-        if (columnsFromRows_) readColumns(r.get());
+        if (columnsFromRows_) {
+            readColumns(r.get());
+        } else if (checkColumns_) {
+            checkColumns_ = false;
+            if (!sameColumns(r.get())) readColumns(r.get());
+        }
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
@@ -738,7 +820,7 @@ private:
     std::shared_ptr<const dialect::Translation> tr_;
     std::vector<Variant> bound_;
     std::vector<Oid> types_;
-    bool described_ = false, columnsFromRows_ = false;
+    bool described_ = false, columnsFromRows_ = false, checkColumns_ = false;
     std::vector<ColumnInfo> columns_;
     std::vector<Oid> oids_;
     std::string cursor_;
@@ -748,6 +830,7 @@ private:
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
     const bool writes_;
+    const bool wide_;  // planned with fewer join orders
     std::vector<std::vector<Variant>> kept_;
     size_t current_ = 0, next_ = 0;
     int rows_ = 0;
@@ -908,13 +991,183 @@ void PostgresConnection::guarded(const std::function<void()>& run, const PgCurso
         return;
     }
     send("SAVEPOINT palun_statement");
+    savepointTaken();
     try {
         run();
     } catch (...) {
-        Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        undoGuard();
         throw;
     }
+    releaseGuard();
+}
+
+void PostgresConnection::releaseGuard() {
     send("RELEASE SAVEPOINT palun_statement");
+    savepointReleased();
+}
+
+void PostgresConnection::undoGuard() {
+    Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+    savepointUndone();
+}
+
+// A released savepoint's cursors belong to the one around it; a rolled back one's are gone.
+void PostgresConnection::savepointReleased() {
+    for (Deferred& d : deferred_)
+        if (d.level >= savepointLevel_) d.level = savepointLevel_ - 1;
+    savepointLevel_ = std::max(savepointLevel_ - 1, 0);
+}
+
+void PostgresConnection::savepointUndone() {
+    std::erase_if(deferred_, [&](const Deferred& d) { return d.level >= savepointLevel_ && d.level > 0; });
+    savepointLevel_ = std::max(savepointLevel_ - 1, 0);
+}
+
+std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& steps, const PgCursor* self,
+                                                      const QString& context, bool* kept) {
+    const bool keepGuard = kept != nullptr;
+    if (kept) *kept = false;
+    pg_conn* c = live();
+    const PGTransactionStatusType status = PQtransactionStatus(c);
+    const bool inTransaction = status == PQTRANS_INTRANS;
+    const bool alone = inTransaction && reads_ && !othersInReads(self);
+    const bool guard = inTransaction && !alone;
+    // What waits for a round trip (a cursor's CLOSE, a statement's DEALLOCATE) goes first,
+    // inside the guard, so that it is never the cause of a failed transaction; outside a
+    // transaction a statement goes alone (one that may not run in a transaction block).
+    std::vector<Step> all;
+    std::vector<std::string> waiting;
+    if (guard) all.push_back({Step::Text, "SAVEPOINT palun_statement"});
+    if (inTransaction) {
+        for (const Deferred& d : deferred_) waiting.push_back(d.sql);
+        deferred_.clear();
+    }
+    for (const std::string& w : waiting) all.push_back({Step::Text, w.c_str()});
+    const size_t first = all.size();
+    all.insert(all.end(), steps.begin(), steps.end());
+    if (guard && !keepGuard) all.push_back({Step::Text, "RELEASE SAVEPOINT palun_statement"});
+
+    if (!PQenterPipelineMode(c)) raise(nullptr, context);
+    bool sent = true;
+    for (const Step& st : all) {
+        if (!sent) break;
+        switch (st.kind) {
+        case Step::Text:
+            sent = PQsendQueryParams(c, st.sql, st.n, st.types, st.values, st.lengths, st.formats, 0);
+            break;
+        case Step::Parse: sent = PQsendPrepare(c, st.name, st.sql, st.n, st.types); break;
+        case Step::Prepared: sent = PQsendQueryPrepared(c, st.name, st.n, st.values, st.lengths, st.formats, 0); break;
+        }
+    }
+    const bool synced = PQpipelineSync(c);
+    std::vector<pg_result*> results(all.size(), nullptr);
+    size_t at = 0;
+    while (synced) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD) break;
+            ++at;  // the end of one command's results
+            continue;
+        }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (at < results.size() && !results[at]) results[at] = r;
+        else PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    int failure = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool ok = results[i] && !failed(results[i]);
+        if (all[i].ok) *all[i].ok = ok;
+        if (!ok && failure < 0) failure = int(i);
+    }
+    if (failure < 0) {
+        if (guard && keepGuard) {
+            savepointTaken();
+            *kept = true;
+        }
+        std::vector<pg_result*> out(results.begin() + qsizetype(first), results.begin() + qsizetype(first + steps.size()));
+        for (size_t i = 0; i < results.size(); ++i)
+            if (i < first || i >= first + steps.size()) PQclear(results[i]);
+        return out;
+    }
+    // The first error is the statement's; the commands after it did not run.
+    Result error(std::exchange(results[size_t(failure)], nullptr));
+    for (pg_result* r : results) PQclear(r);
+    const std::string message = PQerrorMessage(c);
+    if (guard && failure > 0 && PQtransactionStatus(c) != PQTRANS_IDLE) {
+        savepointTaken();
+        undoGuard();
+    } else if (alone) {
+        abandonReads();
+    }
+    if (error && PQresultStatus(error.get()) != PGRES_PIPELINE_ABORTED) raise(error.release(), context);
+    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+}
+
+// --- what the server said of the texts run on this session ---
+
+constexpr size_t kKnownTexts = 400;
+
+PostgresConnection::Known& PostgresConnection::known(const std::string& sql) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end()) {
+        known_.splice(known_.begin(), known_, it->second);
+        return known_.front();
+    }
+    if (known_.size() >= kKnownTexts) {
+        Known& last = known_.back();
+        if (last.prepared) deferred_.push_back({"DEALLOCATE " + last.name, 0});
+        knownByText_.erase(last.sql);
+        known_.pop_back();
+    }
+    known_.emplace_front();
+    known_.front().sql = sql;
+    knownByText_[sql] = known_.begin();
+    return known_.front();
+}
+
+const PostgresConnection::Described* PostgresConnection::described(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    if (it == knownByText_.end() || !it->second->hasDescription) return nullptr;
+    known_.splice(known_.begin(), known_, it->second);
+    return &known_.front().description;
+}
+
+void PostgresConnection::rememberDescribed(const std::string& sql, Described d) {
+    Known& k = known(sql);
+    k.description = std::move(d);
+    k.hasDescription = true;
+}
+
+const char* PostgresConnection::namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse) {
+    Known& k = known(sql);
+    if (k.name.empty()) k.name = "palun_s" + std::to_string(++namedCount_);
+    if (k.prepared && k.preparedTypes != types) return nullptr;  // run unnamed with these types
+    parse = !k.prepared;
+    if (parse) k.preparedTypes = types;
+    return k.name.c_str();
+}
+
+void PostgresConnection::parsed(const std::string& sql) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end()) it->second->prepared = true;
+}
+
+void PostgresConnection::forgetNamed(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    if (it == knownByText_.end() || it->second->name.empty()) return;
+    if (it->second->prepared) deferred_.push_back({"DEALLOCATE " + it->second->name, 0});
+    it->second->name.clear();
+    it->second->prepared = false;
+}
+
+void PostgresConnection::forgetStatements() {
+    const bool named = std::any_of(known_.begin(), known_.end(), [](const Known& k) { return k.prepared; });
+    std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("DEALLOCATE "); });
+    if (named) deferred_.push_back({"DEALLOCATE ALL", 0});
+    known_.clear();
+    knownByText_.clear();
 }
 
 pg_conn* PostgresConnection::live() {
@@ -955,14 +1208,14 @@ bool PostgresConnection::readsAlone(const PgCursor* self) {
 
 pg_result* PostgresConnection::openReads(const std::string& declare, int n, const Oid* types, const char* const* values,
                                          const int* lengths, const int* formats, const std::string& fetch,
-                                         const QString& context) {
+                                         const QString& context, bool wide) {
     pg_conn* c = live();
     const bool begin = PQtransactionStatus(c) == PQTRANS_IDLE;
     if (!PQenterPipelineMode(c)) raise(nullptr, context);
-    const bool sent =
-        (!begin || PQsendQueryParams(c, "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
-        PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
-        PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const auto text = [c](const char* sql) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0; };
+    const bool sent = (!begin || text("BEGIN ISOLATION LEVEL READ COMMITTED")) && (!wide || text(kFewerJoinOrders)) &&
+                      PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
+                      (!wide || text(kJoinOrders)) && text(fetch.c_str());
     const bool synced = PQpipelineSync(c);
     Result rows, error;
     while (synced) {
@@ -1130,6 +1383,7 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
     endReads();
+    if (sql != "BEGIN" && sql != "COMMIT" && sql != "ROLLBACK") forgetStatements();
     send(sql);
 }
 
@@ -1189,7 +1443,13 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
 void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool keepReads) {
     std::erase_if(cursors_, [c](const OpenCursor& o) { return o.cursor == c; });
     // In a failed transaction the statement's guard undoes it, the cursor with it.
-    if (PQtransactionStatus(live()) == PQTRANS_INERROR) return;
+    const PGTransactionStatusType status = PQtransactionStatus(live());
+    if (status == PQTRANS_INERROR) return;
+    // In a transaction of the client's the CLOSE goes with the next round trip (or the commit).
+    if (!reads_ && status == PQTRANS_INTRANS) {
+        deferred_.push_back({"CLOSE " + name, savepointLevel_});
+        return;
+    }
     const bool last = reads_ && !keepReads && !othersInReads(nullptr);
     const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
     Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
@@ -1236,7 +1496,19 @@ void PostgresConnection::commit() {
     noteWrite();
     endReads();
     drainCursors(false);  // a cursor of locked rows ends with the transaction
-    if (PQtransactionStatus(live()) != PQTRANS_IDLE) send("COMMIT");
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+        // The cursors read to their end are closed first (a held one would be kept past it).
+        std::string sql;
+        std::vector<Deferred> kept;
+        const bool usable = PQtransactionStatus(live()) == PQTRANS_INTRANS;
+        for (Deferred& d : deferred_) {
+            if (!d.sql.starts_with("CLOSE ")) kept.push_back(std::move(d));
+            else if (usable) sql += d.sql + "; ";
+        }
+        deferred_ = std::move(kept);
+        savepointLevel_ = 0;
+        send(sql + "COMMIT");
+    }
     clientTransaction_ = false;
 }
 
@@ -1245,6 +1517,8 @@ void PostgresConnection::rollback() {
     endReads();  // it only read: nothing to undo
     if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
         drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
+        std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("CLOSE "); });
+        savepointLevel_ = 0;
         send("ROLLBACK");
         settingsUndone();  // the server undid the settings sent inside the transaction
     }

@@ -13,9 +13,11 @@
 #include "platform/db/PgRules.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -91,8 +93,53 @@ public:
     // In one round trip: the read transaction's BEGIN (when none is open), the cursor's DECLARE
     // and its first FETCH; the FETCH's rows, or the server's error raised with the read
     // transaction undone.
+    // A statement of many joins is planned with join_collapse_limit lowered around its DECLARE
+    // (wide), so that its planning does not cost more than its first rows.
     pg_result* openReads(const std::string& declare, int n, const unsigned int* types, const char* const* values,
-                         const int* lengths, const int* formats, const std::string& fetch, const QString& context);
+                         const int* lengths, const int* formats, const std::string& fetch, const QString& context,
+                         bool wide = false);
+
+    // One command of a round trip: a text with its parameters, the parse of a named statement
+    // (name and text), or the run of a named statement with its parameters.
+    struct Step {
+        enum Kind { Text, Parse, Prepared } kind = Text;
+        const char* sql = nullptr;
+        const char* name = nullptr;
+        int n = 0;
+        const unsigned int* types = nullptr;
+        const char* const* values = nullptr;
+        const int* lengths = nullptr;
+        const int* formats = nullptr;
+        bool* ok = nullptr;  // set to whether it succeeded (also when a later one failed)
+    };
+    // The steps in one round trip, inside the statement's guard as guarded() keeps it (a
+    // savepoint in a transaction, released after the last step unless keepGuard); each step's
+    // result, which the caller frees. On the first failure the guard is undone and the server's
+    // error raised with the context.
+    // With kept, the savepoint stays after the last step and *kept tells whether one was taken:
+    // the caller then releases or undoes it.
+    std::vector<pg_result*> pipelined(const std::vector<Step>& steps, const PgCursor* self, const QString& context,
+                                      bool* kept = nullptr);
+    void releaseGuard();
+    void undoGuard();
+
+    // What the server said of a statement text on this session (its parameters' types and
+    // columns), kept by text for the last few hundred texts; null when not known.
+    struct Described {
+        bool typed = true;  // false: the text leaves a parameter's type open (typed by its values)
+        std::vector<unsigned int> types;
+        std::vector<ColumnInfo> columns;
+        std::vector<unsigned int> oids;
+    };
+    const Described* described(const std::string& sql);
+    void rememberDescribed(const std::string& sql, Described d);
+    // The server-side prepared statement for a text run with these parameter types: its name,
+    // and whether it still has to be parsed (parsed() once the server took it).
+    const char* namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse);
+    void parsed(const std::string& sql);
+    void forgetNamed(const std::string& sql);
+    // A change of the schema: what the server said of every text is forgotten.
+    void forgetStatements();
     // Before anything but a cursor's read: the read transaction ends (committed, so a held
     // cursor keeps its rows on the server and whatever a query's routine wrote stays).
     void endReads();
@@ -140,6 +187,20 @@ private:
     void abandonReads();
     bool othersInReads(const PgCursor* self) const;
     void settingsUndone();
+    struct Known {
+        std::string sql;
+        bool hasDescription = false;
+        Described description;
+        std::string name;  // of the server-side statement, empty when none
+        bool prepared = false;
+        std::vector<unsigned int> preparedTypes;
+    };
+    Known& known(const std::string& sql);
+    // Savepoints of statements inside one another, and the cursors closed in them whose CLOSE
+    // waits for the next round trip (a rolled back savepoint closed those declared in it).
+    void savepointTaken() { ++savepointLevel_; }
+    void savepointReleased();
+    void savepointUndone();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
@@ -157,6 +218,15 @@ private:
     bool settingsSynced_ = false;
     bool rulesOn_ = true;
     std::vector<std::pair<const void*, char>> runningRules_;
+    std::list<Known> known_;  // most recently used first
+    std::unordered_map<std::string, std::list<Known>::iterator> knownByText_;
+    quint64 namedCount_ = 0;
+    int savepointLevel_ = 0;
+    struct Deferred {
+        std::string sql;  // CLOSE or DEALLOCATE
+        int level;
+    };
+    std::vector<Deferred> deferred_;  // sent at the start of the next round trip
 };
 
 class PgCursor {
