@@ -674,6 +674,8 @@ END $$;
 -- (assignment casts; a session without the right to make them keeps the server's own).
 CREATE OR REPLACE FUNCTION ora_compat.to_date(v text) RETURNS timestamp LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.timestamp_in(pg_catalog.textout(v), 0, 0) $$;
+-- TO_DATE of what is a date already gives that date.
+CREATE OR REPLACE FUNCTION ora_compat.to_date(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v numeric) RETURNS varchar LANGUAGE sql IMMUTABLE
   AS $$ SELECT CAST(ora_compat.to_text(v) AS varchar) $$;
 CREATE OR REPLACE FUNCTION ora_compat.to_varchar(v timestamp) RETURNS varchar LANGUAGE sql STABLE

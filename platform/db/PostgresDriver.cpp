@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <libpq-fe.h>
 
 namespace db::postgres {
@@ -428,8 +429,10 @@ public:
         bool retype = !described_;
         for (size_t i = 0; i < bound_.size(); ++i) retype = retype || conflicts(bound_[i], types_[i]);
         if (retype) {
+            const size_t typed = typedBy_.size();
             types = typesOfValues();
             columnsFromRows_ = true;  // the columns of the text as these values type it
+            if (!described_ && typedBy_.size() != typed) conn_.rememberTyped(tr_->sql, typedBy_);
         }
         std::vector<QByteArray> texts(bound_.size());
         std::vector<const char*> values(bound_.size());
@@ -534,7 +537,7 @@ public:
             // statement the server keeps for it. A ruled write's rules run inside the guard.
             const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
             bool parse = false, parsedNow = false;
-            const char* name = !retype && tr_->kind == dialect::StatementKind::Dml ? conn_.namedStatement(text, types, parse) : nullptr;
+            const char* name = tr_->kind == dialect::StatementKind::Dml ? conn_.namedStatement(text, types, parse) : nullptr;
             std::vector<Step> steps;
             if (name && parse) steps.push_back({Step::Parse, text.c_str(), name, n, types.data(), nullptr, nullptr, nullptr, &parsedNow});
             if (name)
@@ -663,18 +666,25 @@ private:
                state == QLatin1String("42883") || state == QLatin1String("42804");
     }
 
+    // Why the server could not settle a parameter's type: its message and where in the text.
+    struct Untyped {
+        QString message;
+        int position = 0;  // in characters, from 1; 0 when the server gave none
+    };
+
     // Parses the text on the server with these parameter types (0: the server infers): true with
     // the types and columns it settled on, false when a parameter's type is left open or
-    // ambiguous; any other error is raised.
-    bool describeWith(std::vector<Oid>& types) {
-        struct Untyped {};
+    // ambiguous (why, when asked); any other error is raised.
+    bool describeWith(std::vector<Oid>& types, Untyped* why = nullptr) {
         const int n = int(bound_.size());
         try {
             // In a transaction, a refused text leaves it as it was.
             conn_.guarded([&] {
                 Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
                 if (failed(p.get())) {
-                    if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE))) throw Untyped{};
+                    if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE)))
+                        throw Untyped{field(p.get(), PG_DIAG_MESSAGE_PRIMARY),
+                                      field(p.get(), PG_DIAG_STATEMENT_POSITION).toInt()};
                     conn_.raise(p.release(), QString::fromStdString(tr_->sql));
                 }
                 Result d(PQdescribePrepared(conn_.handle(), ""));
@@ -682,7 +692,8 @@ private:
                 for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
                 readColumns(d.get());
             });
-        } catch (const Untyped&) {
+        } catch (Untyped& u) {
+            if (why) *why = std::move(u);
             return false;
         }
         return true;
@@ -694,7 +705,10 @@ private:
     void describe() {
         if (const auto* known = conn_.described(tr_->sql); known && known->types.size() == types_.size()) {
             described_ = known->typed;
-            if (!described_) return;
+            if (!described_) {
+                typedBy_ = known->typedBy;  // what earlier statements of the text found
+                return;
+            }
             types_ = known->types;
             columns_ = known->columns;
             oids_ = known->oids;
@@ -702,7 +716,7 @@ private:
             return;
         }
         described_ = describeWith(types_);
-        conn_.rememberDescribed(tr_->sql, {described_, described_ ? types_ : std::vector<Oid>{}, columns_, oids_});
+        conn_.rememberDescribed(tr_->sql, {described_, types_, columns_, oids_, {}});
     }
 
     // Whether a result's columns are of the types this statement read them as.
@@ -713,23 +727,59 @@ private:
         return true;
     }
 
-    // The types of this run's values; a Null takes the first kind the text accepts.
-    std::vector<Oid> typesOfValues() {
-        std::vector<Oid> types(bound_.size());
-        bool nulls = false;
-        for (size_t i = 0; i < bound_.size(); ++i) {
-            types[i] = typeOfValue(bound_[i]);
-            if (types[i] == 0) nulls = nulls || core::VarIsNull(bound_[i]) || bound_[i].toString().isEmpty();
+    // The parameter a refusal is about: the one the message names, else the first of the
+    // candidates written at or after the place the server points to, else the last before it.
+    int parameterOf(const Untyped& why, const std::vector<bool>& candidate) const {
+        static const QRegularExpression named(QStringLiteral("\\$(\\d+)"));
+        const auto m = named.match(why.message);
+        if (m.hasMatch()) {
+            const int i = m.captured(1).toInt() - 1;
+            return i >= 0 && size_t(i) < candidate.size() && candidate[size_t(i)] ? i : -1;
         }
+        const QString text = QString::fromStdString(tr_->sql);
+        int before = -1;
+        bool quoted = false;
+        for (int k = 0; k < text.size(); ++k) {
+            if (text[k] == u'\'') quoted = !quoted;
+            if (quoted || text[k] != u'$' || k + 1 >= text.size() || !text[k + 1].isDigit()) continue;
+            int e = k + 1;
+            while (e < text.size() && text[e].isDigit()) ++e;
+            const int i = text.mid(k + 1, e - k - 1).toInt() - 1;
+            if (i < 0 || size_t(i) >= candidate.size() || !candidate[size_t(i)]) continue;
+            if (why.position > 0 && k + 1 >= why.position) return i;
+            before = i;
+        }
+        return before;
+    }
+
+    // The types of this run's values. A Null (or empty text) takes, one parameter at a time, the
+    // first kind its own place in the text accepts: text, a number, a date; a text value may be
+    // bound as text. The answer is kept for the next run with values of the same kinds.
+    std::vector<Oid> typesOfValues() {
+        const size_t n = bound_.size();
+        std::vector<Oid> types(n);
+        std::vector<int> open(n, 0);  // kinds a parameter may still try: 3 for a Null, 1 for a text
+        std::string kinds;
+        for (size_t i = 0; i < n; ++i) {
+            types[i] = typeOfValue(bound_[i]);
+            if (types[i] == 0) open[i] = core::VarIsNull(bound_[i]) || bound_[i].toString().isEmpty() ? 3 : 1;
+            kinds += std::to_string(types[i]) + (open[i] == 3 ? "n," : ",");
+        }
+        if (auto k = typedBy_.find(kinds); k != typedBy_.end()) return k->second;
+        static const Oid order[] = {kText, kNumeric, kTimestamp};
         std::vector<Oid> tried = types;
-        if (describeWith(tried)) return tried;
-        for (Oid kind : {Oid(kText), Oid(kNumeric), Oid(kTimestamp)}) {
-            if (!nulls && kind != kText) break;
-            tried = types;
-            for (size_t i = 0; i < bound_.size(); ++i)
-                if (tried[i] == 0 && (kind == kText || core::VarIsNull(bound_[i]) || bound_[i].toString().isEmpty()))
-                    tried[i] = kind;
-            if (describeWith(tried)) return tried;
+        std::vector<int> next(n, 0);
+        Untyped why;
+        for (size_t round = 0; round <= 3 * n; ++round) {
+            if (describeWith(tried, &why)) {
+                if (typedBy_.size() < 16) typedBy_.emplace(kinds, tried);
+                return tried;
+            }
+            std::vector<bool> candidate(n);
+            for (size_t i = 0; i < n; ++i) candidate[i] = next[i] < open[i];
+            const int p = parameterOf(why, candidate);
+            if (p < 0) break;
+            tried[size_t(p)] = order[next[size_t(p)]++];
         }
         // The server's own word on it.
         conn_.guarded([&] {
@@ -820,6 +870,7 @@ private:
     std::shared_ptr<const dialect::Translation> tr_;
     std::vector<Variant> bound_;
     std::vector<Oid> types_;
+    std::map<std::string, std::vector<Oid>> typedBy_;  // by the kinds of the values
     bool described_ = false, columnsFromRows_ = false, checkColumns_ = false;
     std::vector<ColumnInfo> columns_;
     std::vector<Oid> oids_;
@@ -1139,6 +1190,10 @@ void PostgresConnection::rememberDescribed(const std::string& sql, Described d) 
     Known& k = known(sql);
     k.description = std::move(d);
     k.hasDescription = true;
+}
+
+void PostgresConnection::rememberTyped(const std::string& sql, const std::map<std::string, std::vector<unsigned int>>& typedBy) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end() && it->second->hasDescription) it->second->description.typedBy = typedBy;
 }
 
 const char* PostgresConnection::namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse) {

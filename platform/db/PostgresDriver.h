@@ -130,9 +130,11 @@ public:
         std::vector<unsigned int> types;
         std::vector<ColumnInfo> columns;
         std::vector<unsigned int> oids;
+        std::map<std::string, std::vector<unsigned int>> typedBy;  // untyped: the types by the values' kinds
     };
     const Described* described(const std::string& sql);
     void rememberDescribed(const std::string& sql, Described d);
+    void rememberTyped(const std::string& sql, const std::map<std::string, std::vector<unsigned int>>& typedBy);
     // The server-side prepared statement for a text run with these parameter types: its name,
     // and whether it still has to be parsed (parsed() once the server took it).
     const char* namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse);

@@ -218,7 +218,11 @@ TEST_F(BaixaDivergencia, AnErrorOfThePermissionCheckReachesTheUserAndWritesNothi
     exec(QStringLiteral("INSERT INTO palun_mat.parametro_materiais (codigo_empresa) SELECT 1 FROM DUAL WHERE NOT EXISTS "
                         "(SELECT 1 FROM palun_mat.parametro_materiais WHERE codigo_empresa = 1)"));
     exec(QStringLiteral("UPDATE palun_mat.parametro_materiais SET permite_baixar_divergencia_ne = 1 WHERE codigo_empresa = 1"));
-    exec(QStringLiteral("DROP TABLE palun_mat.parametro_materiais_usuario_cp"));  // the database answers with an error
+    // The database answers with an error; on the server the tables are the administrator's.
+    if (testing_support::onPostgres())
+        banco->database().runAsAdministrator(QStringLiteral("DROP TABLE palun_mat.\"PARAMETRO_MATERIAIS_USUARIO_CP\" CASCADE"));
+    else
+        exec(QStringLiteral("DROP TABLE palun_mat.parametro_materiais_usuario_cp"));
     const double seq = notaGravada(1957, QStringLiteral("V"));
     abreLista();
     posiciona(seq);

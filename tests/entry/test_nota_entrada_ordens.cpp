@@ -329,7 +329,7 @@ TEST_F(OrdensNotaEntrada, TyingASupplyOrderMovesOnlyTheSuppliersFreeRowAndAClose
     for (const Abastecimento& a : linhas)
         sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem_abastecimento (id_cte_viagem_abastecimento, codigo_ordem_abastecimento, "
                            "id_cte_viagem, codigo_fornecedor, data_cancelamento, sequencial_nota_entrada) VALUES (:1, :2, :3, :4, :5, :6)"),
-            {a.id, a.codigo, a.viagem, a.fornecedor, a.cancelada ? db::Variant(45000) : db::Variant(), a.nota});
+            {a.id, a.codigo, a.viagem, a.fornecedor, a.cancelada ? core::VarFromDateTime(core::TDateTime::fromParts(2023, 3, 15)) : db::Variant(), a.nota});
     auto tiradas = [&] {
         QStringList l;
         auto st = banco->conn().prepare(QStringLiteral("SELECT id_cte_viagem_abastecimento || ':' || NVL(sequencial_nota_entrada, 0) FROM "

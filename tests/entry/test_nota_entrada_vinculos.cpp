@@ -197,7 +197,7 @@ TEST_F(VinculosNotaEntrada, ATitlesAttachmentIsListedReadOnlyByWhichTitlesTheInv
     testing_support::grava(banco->conn(), testing_support::TituloPagar{.sequencial = 88001, .numero = QStringLiteral("5102-1"), .valor = 50,
                                                                         .origem = QStringLiteral("N"), .notaEntrada = seq});
     sql(QStringLiteral("INSERT INTO palun_fin.titulo_pagar_anexos (id_titulo_pagar_anexos, sequencial_titulo_pagar, descricao, nome_arquivo, "
-                       "arquivo) VALUES (1, 88001, 'Boleto', 'boleto.pdf', X'01')"));
+                       "arquivo) VALUES (1, 88001, 'Boleto', 'boleto.pdf', HEXTORAW('01'))"));
     auto origens = [&] {
         QStringList o;
         abreLista();

@@ -27,8 +27,11 @@ public:
 
     db::Connection& conn() { return *conn_; }
     const QString& path() const { return db_.path(); }
+    const testing_support::TestDatabase& database() const { return db_; }
     // Another workstation's session on the same database.
     std::unique_ptr<db::Connection> outraSessao(const QString& usuario = QStringLiteral("COMPRAS")) { return db_.connect(usuario); }
+    // On PostgreSQL: a statement in the server's words only the cluster's administrator may run.
+    void comoAdministrador(const QString& serverSql) const { db_.runAsAdministrator(serverSql); }
     int conta(const QString& sql, const QList<db::Variant>& valores = {}) {
         return db::selectValue(*conn_, sql, valores).toInt();
     }

@@ -23,14 +23,21 @@ protected:
     void SetUp() override {
         screen::ScreenTest::SetUp();
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
-        // A password with capitals and a symbol, as users choose them.
-        server::accounts::setUserPassword(banco->conn(), QStringLiteral("COMPRAS"), QStringLiteral("Compras@2026"), 1000);
+        // A password with capitals and a symbol, as users choose them. A server's logins are
+        // shared by the run's databases: there COMPRAS keeps the run's password (it has a capital).
+        if (!testing_support::onPostgres())
+            server::accounts::setUserPassword(banco->conn(), QStringLiteral("COMPRAS"), senha(), 1000);
+        ASSERT_NE(senha(), senha().toLower());
         DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->conn().location(),
                                                  QStringLiteral("USER NAME=COMPRAS"), QStringLiteral("LANGUAGE=1")});
     }
     void TearDown() override {
         banco.reset();
         screen::ScreenTest::TearDown();
+    }
+    static QString senha() {
+        return testing_support::onPostgres() ? testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))
+                                             : QStringLiteral("Compras@2026");
     }
     // Shows the dialog; passo drives it while it is open.
     int confirma(const std::function<void(TF_Login_Confirmacao&)>& passo, QString* usuario = nullptr) {
@@ -59,7 +66,7 @@ TEST_F(LoginConfirmacao, TheTypedPasswordIsSentAsTypedAndTheUserInCapitals) {
                       l.Usuario->Clear();
                       screen::typeAndLeave(l.Usuario, QStringLiteral("compras"));
                       EXPECT_EQ(l.Usuario->Text(), QStringLiteral("COMPRAS"));
-                      screen::type(l.Senha, QStringLiteral("Compras@2026"));
+                      screen::type(l.Senha, senha());
                       EXPECT_EQ(l.Senha->PasswordChar(), QLatin1Char('*'));
                       EXPECT_EQ(l.Senha->echoMode(), QLineEdit::Password);
                       screen::press(Qt::Key_Return);
@@ -72,14 +79,14 @@ TEST_F(LoginConfirmacao, TheTypedPasswordIsSentAsTypedAndTheUserInCapitals) {
 TEST_F(LoginConfirmacao, AWrongPasswordKeepsTheDialogOpenAndCancelLeavesItUnconfirmed) {
     const struct {
         const char* usuario;
-        const char* senha;
-    } erradas[] = {{"COMPRAS", "compras@2026"}, {"COMPRAS", ""}, {"NINGUEM", "Compras@2026"}};
+        QString senha;
+    } erradas[] = {{"COMPRAS", senha().toLower()}, {"COMPRAS", QString()}, {"NINGUEM", senha()}};
     for (const auto& c : erradas) {
-        SCOPED_TRACE(c.senha);
+        SCOPED_TRACE(c.senha.toStdString());
         EXPECT_EQ(confirma([&](TF_Login_Confirmacao& l) {
                       l.Usuario->Clear();
                       screen::typeAndLeave(l.Usuario, QLatin1String(c.usuario));
-                      screen::type(l.Senha, QLatin1String(c.senha));
+                      screen::type(l.Senha, c.senha);
                       dialogs().expect(QStringLiteral("Senha e usuário não combinam !"));
                       screen::click(l.B_OK);
                       EXPECT_TRUE(l.isVisible());
@@ -92,7 +99,7 @@ TEST_F(LoginConfirmacao, AWrongPasswordKeepsTheDialogOpenAndCancelLeavesItUnconf
     }
     // Esc in the password edit cancels as well.
     EXPECT_EQ(confirma([](TF_Login_Confirmacao& l) {
-                  screen::type(l.Senha, QStringLiteral("Compras@2026"));
+                  screen::type(l.Senha, senha());
                   screen::press(Qt::Key_Escape);
               }),
               0);
@@ -146,7 +153,7 @@ TEST_F(LoginConfirmacao, TheReceiptNamesTheOrdersAndTheConfirmedReceiver) {
     modal().expect(QStringLiteral("F_Login_Confirmacao"), [](ui::Form& f) {
         auto& l = static_cast<TF_Login_Confirmacao&>(f);
         EXPECT_FALSE(l.Usuario->isEnabled());
-        screen::type(l.Senha, QStringLiteral("Compras@2026"));
+        screen::type(l.Senha, senha());
         screen::click(l.B_OK);
     });
     ImprimeReciboNota(nullptr, seq);

@@ -144,7 +144,10 @@ TEST_F(RegrasImpostoEntrada, IpiAndPisCofinsLevels) {
 }
 
 TEST_F(RegrasImpostoEntrada, ABrokenLookupRaisesInsteadOfAnsweringNoRule) {
-    sql(QStringLiteral("DROP TABLE palun_fis.parametro_imp_ent_ipi"));
+    if (testing_support::onPostgres())  // the tables are the administrator's there
+        banco->comoAdministrador(QStringLiteral("DROP TABLE palun_fis.\"PARAMETRO_IMP_ENT_IPI\""));
+    else
+        sql(QStringLiteral("DROP TABLE palun_fis.parametro_imp_ent_ipi"));
     EXPECT_THROW(BuscaRegraImpostoEntradaIPI(900, 50, 7, dia(5)), core::Exception);
     EXPECT_EQ(id(BuscaRegraImpostoEntradaICMS(900, QStringLiteral("SP"), QStringLiteral("PR"), 2, 1, 50, dia(5))), 101);
 }

@@ -405,6 +405,18 @@ TEST_F(PgDialectBothEngines, NumbersAndDatesTurnIntoOraclesText) {
     });
 }
 
+TEST_F(PgDialectBothEngines, ToDateOfADateIsThatDate) {
+    const core::TDateTime march20 = core::TDateTime::fromParts(2026, 3, 20, 18, 0, 0);
+    expectOnBoth({
+        {"a bound date the statement also compares", "SELECT TO_DATE(:D) + 2 FROM DUAL WHERE TO_DATE(:D) + 2 >= :D",
+         "2026-03-22 18:00:00", {core::VarFromDateTime(march20)}},
+        {"days from a bound date", "SELECT DATA - TO_DATE(:D) FROM PALUN_MAT.NOTA WHERE SEQ = 1 AND DATA < :D", "-19.75",
+         {core::VarFromDateTime(march20)}},
+        {"a date column", "SELECT TO_DATE(DATA) + 1 FROM PALUN_MAT.NOTA WHERE SEQ = 4", "2026-04-01 17:45:00"},
+        {"a text without a mask", "SELECT TO_DATE('16/12/2026') FROM DUAL", "2026-12-16 00:00:00"},
+    });
+}
+
 TEST_F(PgDialectBothEngines, ValuesStoredIntoAnotherTypeConvertAsOracleConverts) {
     for (db::Connection* c : {conn_.get(), local_.get()}) {
         db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, DATA, OBS) VALUES (5, '2,5', '16/12/2026', 1.5)"));

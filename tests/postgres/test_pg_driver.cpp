@@ -440,6 +440,53 @@ TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {
               "1,2");
 }
 
+// A text that leaves a parameter's type open (:X IS NULL, TRUNC(:D), NVL(:O, ...)) is typed by
+// its values; each Null parameter takes the kind its own place in the text accepts, whatever the
+// other Nulls of the statement need.
+TEST_F(PgDriver, EachNullParameterIsTypedByItsOwnPlace) {
+    const core::TDateTime dia = core::TDateTime::fromParts(2026, 3, 15, 14, 30, 5);
+    db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, DATA, OBS) VALUES (1, 10, :D, 'A')"),
+                {core::VarFromDateTime(dia)});
+    insert(2, 20, QStringLiteral("B"));
+    const QString conta = QStringLiteral(
+        "SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE (:D IS NULL OR DATA >= TRUNC(:D)) AND (:O IS NULL OR OBS = :O) "
+        "AND (:V IS NULL OR VALOR = :V)");
+    const struct {
+        const char* caso;
+        Variant data, obs, valor;
+        int linhas;
+    } casos[] = {
+        {"all Null", Variant(), Variant(), Variant(), 2},
+        {"a date", core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 15)), Variant(), Variant(), 1},
+        {"a text", Variant(), QStringLiteral("B"), Variant(), 1},
+        {"a number", Variant(), Variant(), 10, 1},
+        {"an empty text is Null", Variant(), QString(), Variant(), 2},
+        {"a date and a text", core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 15)), QStringLiteral("B"), Variant(), 0},
+    };
+    auto st = conn_->prepare(conta);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        st->bind(QStringLiteral("D"), c.data);
+        st->bind(QStringLiteral("O"), c.obs);
+        st->bind(QStringLiteral("V"), c.valor);
+        st->execute();
+        ASSERT_TRUE(st->fetch());
+        EXPECT_EQ(st->value(0).toInt(), c.linhas);
+        EXPECT_EQ(db::selectValue(*conn_, conta, {c.data, c.obs, c.valor}).toInt(), c.linhas) << "a new statement";
+    }
+    // A save: a Null date through TRUNC and a Null text through NVL in one statement.
+    db::execSql(*conn_,
+                QStringLiteral("UPDATE PALUN_MAT.NOTA SET DATA = TRUNC(:D), OBS = NVL(:O, OBS), VALOR = NVL(:V, VALOR) "
+                               "WHERE SEQ = :S"),
+                {Variant(), Variant(), Variant(), 1});
+    auto lido = conn_->prepare(QStringLiteral("SELECT DATA, OBS, VALOR FROM PALUN_MAT.NOTA WHERE SEQ = 1"));
+    lido->execute();
+    ASSERT_TRUE(lido->fetch());
+    EXPECT_TRUE(core::VarIsNull(lido->value(0)));
+    EXPECT_EQ(lido->value(1).toString(), "A");
+    EXPECT_EQ(lido->value(2).toInt(), 10);
+}
+
 TEST_F(PgDriver, TransactionsAndSideSessions) {
     insert(1);
     auto side = conn_->openSibling(QString(), testing_support::PgDatabase::adminPassword());
