@@ -418,9 +418,12 @@ public:
         // Anything but a query may change what the action's reads answered, and so may a query
         // calling a routine that writes (counted again when its rows have come).
         if (!isSelect() || writes_) noteWrite();
+        // A query that read few rows each time it ran, and writes and locks nothing, runs without
+        // a cursor: its rows come with its run, from the statement the server keeps for it.
+        const bool direct = reads && !writes_ && conn_.fewRows(tr_->sql);
         if (!reads) conn_.endReads();
         conn_.syncSettings();
-        closeCursor(true, reads);
+        closeCursor(true, reads && !direct);
         rows_ = 0;
         drained_ = false;
         kept_.clear();
@@ -477,6 +480,22 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        using Step = PostgresConnection::Step;
+        const QString context = QString::fromStdString(tr_->sql);
+        if (direct) {
+            Result r(runOnce(tr_->sql, types, n, values.data(), lengths.data(), formats.data(), context, nullptr));
+            if (columnsFromRows_) {
+                readColumns(r.get());
+            } else if (checkColumns_) {
+                checkColumns_ = false;
+                if (!sameColumns(r.get())) readColumns(r.get());
+            }
+            if (PQntuples(r.get()) >= kFirstBatch) conn_.ranQuery(tr_->sql, false);  // a cursor from its next run
+            batch_ = std::move(r);
+            row_ = -1;
+            executed_ = true;
+            return;
+        }
         if (reads && conn_.readsAlone(this)) {
             // The driver's read transaction with no other cursor in it: its BEGIN, the cursor and
             // the first batch in one round trip.
@@ -495,8 +514,6 @@ public:
         }
         if (reads) conn_.beginReads();
         RuleTransaction own(conn_, ruled_.has_value());
-        const QString context = QString::fromStdString(tr_->sql);
-        using Step = PostgresConnection::Step;
         if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
             conn_.guarded([&] {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
@@ -536,26 +553,8 @@ public:
             // A write: its guard and the statement in one round trip, a text run before by the
             // statement the server keeps for it. A ruled write's rules run inside the guard.
             const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
-            bool parse = false, parsedNow = false;
-            const char* name = tr_->kind == dialect::StatementKind::Dml ? conn_.namedStatement(text, types, parse) : nullptr;
-            std::vector<Step> steps;
-            if (name && parse) steps.push_back({Step::Parse, text.c_str(), name, n, types.data(), nullptr, nullptr, nullptr, &parsedNow});
-            if (name)
-                steps.push_back({Step::Prepared, nullptr, name, n, nullptr, values.data(), lengths.data(), formats.data()});
-            else
-                steps.push_back({Step::Text, text.c_str(), nullptr, n, types.data(), values.data(), lengths.data(), formats.data()});
             bool kept = false;
-            std::vector<pg_result*> got;
-            try {
-                got = conn_.pipelined(steps, this, context, ruled_ ? &kept : nullptr);
-            } catch (...) {
-                if (parsedNow) conn_.parsed(text);
-                if (name) conn_.forgetNamed(text);  // parsed again at its next run
-                throw;
-            }
-            if (parsedNow) conn_.parsed(text);
-            Result r(got.back());
-            if (got.size() > 1) PQclear(got.front());
+            Result r(runOnce(text, types, n, values.data(), lengths.data(), formats.data(), context, ruled_ ? &kept : nullptr));
             rows_ = std::atoi(PQcmdTuples(r.get()));
             if (ruled_) {
                 try {
@@ -719,6 +718,35 @@ private:
         conn_.rememberDescribed(tr_->sql, {described_, types_, columns_, oids_, {}});
     }
 
+    // Runs a text in one round trip inside the statement's guard (kept for the caller with
+    // kept), by the statement the server keeps for it when it ran before. A kept statement whose
+    // rows the table's change retyped (another session's) is dropped and the text run as it is.
+    Result runOnce(const std::string& text, const std::vector<Oid>& types, int n, const char* const* values,
+                   const int* lengths, const int* formats, const QString& context, bool* kept, bool keptStatement = true) {
+        using Step = PostgresConnection::Step;
+        bool parse = false, parsedNow = false;
+        const char* name = tr_->kind == dialect::StatementKind::Ddl || !keptStatement ? nullptr : conn_.namedStatement(text, types, parse);
+        std::vector<Step> steps;
+        if (name && parse) steps.push_back({Step::Parse, text.c_str(), name, n, types.data(), nullptr, nullptr, nullptr, &parsedNow});
+        if (name)
+            steps.push_back({Step::Prepared, nullptr, name, n, nullptr, values, lengths, formats});
+        else
+            steps.push_back({Step::Text, text.c_str(), nullptr, n, types.data(), values, lengths, formats});
+        std::vector<pg_result*> got;
+        try {
+            got = conn_.pipelined(steps, this, context, kept);
+        } catch (const core::EDatabaseError& e) {
+            if (parsedNow) conn_.parsed(text);
+            if (name) conn_.forgetNamed(text);  // parsed again at its next run
+            if (name && e.Message().contains(QLatin1String("[0A000]")))
+                return runOnce(text, types, n, values, lengths, formats, context, kept, false);
+            throw;
+        }
+        if (parsedNow) conn_.parsed(text);
+        if (got.size() > 1) PQclear(got.front());
+        return Result(got.back());
+    }
+
     // Whether a result's columns are of the types this statement read them as.
     bool sameColumns(const PGresult* r) const {
         if (PQnfields(r) != int(oids_.size())) return false;
@@ -845,6 +873,7 @@ private:
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
+        if (size == kFirstBatch) conn_.ranQuery(tr_->sql, got < size);
         if (got < size) {
             closeCursor(false);
         } else if (ahead && size == kBatch) {
@@ -1085,18 +1114,30 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
     const bool guard = inTransaction && !alone;
     // What waits for a round trip (a cursor's CLOSE, a statement's DEALLOCATE) goes first,
     // inside the guard, so that it is never the cause of a failed transaction; outside a
-    // transaction a statement goes alone (one that may not run in a transaction block).
+    // transaction only before a kept statement (a text may be one that runs in no transaction
+    // block), and always before a statement is parsed.
     std::vector<Step> all;
     std::vector<std::string> waiting;
-    if (guard) all.push_back({Step::Text, "SAVEPOINT palun_statement"});
-    if (inTransaction) {
+    const bool keptStatements =
+        std::any_of(steps.begin(), steps.end(), [](const Step& st) { return st.kind != Step::Text; });
+    if (inTransaction || keptStatements) {
         for (const Deferred& d : deferred_) waiting.push_back(d.sql);
         deferred_.clear();
     }
+    // Every statement kept dropped (a change of the schema): before the guard is parsed again.
+    if (std::erase(waiting, std::string("DEALLOCATE ALL"))) all.push_back({Step::Text, "DEALLOCATE ALL"});
+    // The guard's two commands are statements the server keeps (parsed once per session).
+    bool sp = false, rel = false;
+    if (guard && !guardsParsed_) {
+        all.push_back({Step::Parse, "SAVEPOINT palun_statement", "palun_sp", 0, nullptr, nullptr, nullptr, nullptr, &sp});
+        all.push_back({Step::Parse, "RELEASE SAVEPOINT palun_statement", "palun_rel", 0, nullptr, nullptr, nullptr, nullptr, &rel});
+    }
+    const size_t savepointAt = all.size();
+    if (guard) all.push_back({Step::Prepared, nullptr, "palun_sp"});
     for (const std::string& w : waiting) all.push_back({Step::Text, w.c_str()});
     const size_t first = all.size();
     all.insert(all.end(), steps.begin(), steps.end());
-    if (guard && !keepGuard) all.push_back({Step::Text, "RELEASE SAVEPOINT palun_statement"});
+    if (guard && !keepGuard) all.push_back({Step::Prepared, nullptr, "palun_rel"});
 
     if (!PQenterPipelineMode(c)) raise(nullptr, context);
     bool sent = true;
@@ -1134,6 +1175,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         if (all[i].ok) *all[i].ok = ok;
         if (!ok && failure < 0) failure = int(i);
     }
+    guardsParsed_ = guardsParsed_ || (sp && rel);
     if (failure < 0) {
         if (guard && keepGuard) {
             savepointTaken();
@@ -1148,7 +1190,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
     Result error(std::exchange(results[size_t(failure)], nullptr));
     for (pg_result* r : results) PQclear(r);
     const std::string message = PQerrorMessage(c);
-    if (guard && failure > 0 && PQtransactionStatus(c) != PQTRANS_IDLE) {
+    if (guard && failure > int(savepointAt) && PQtransactionStatus(c) != PQTRANS_IDLE) {
         savepointTaken();
         undoGuard();
     } else if (alone) {
@@ -1196,8 +1238,20 @@ void PostgresConnection::rememberTyped(const std::string& sql, const std::map<st
     if (auto it = knownByText_.find(sql); it != knownByText_.end() && it->second->hasDescription) it->second->description.typedBy = typedBy;
 }
 
+bool PostgresConnection::fewRows(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    return it != knownByText_.end() && it->second->fewRuns > 0 && !it->second->many;
+}
+
+void PostgresConnection::ranQuery(const std::string& sql, bool few) {
+    Known& k = known(sql);
+    if (few) ++k.fewRuns;
+    else k.many = true;
+}
+
 const char* PostgresConnection::namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse) {
     Known& k = known(sql);
+    if (++k.runs < 2) return nullptr;  // a text run once keeps nothing on the server
     if (k.name.empty()) k.name = "palun_s" + std::to_string(++namedCount_);
     if (k.prepared && k.preparedTypes != types) return nullptr;  // run unnamed with these types
     parse = !k.prepared;
@@ -1221,6 +1275,7 @@ void PostgresConnection::forgetStatements() {
     const bool named = std::any_of(known_.begin(), known_.end(), [](const Known& k) { return k.prepared; });
     std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("DEALLOCATE "); });
     if (named) deferred_.push_back({"DEALLOCATE ALL", 0});
+    if (named) guardsParsed_ = false;  // gone with the others
     known_.clear();
     knownByText_.clear();
 }
@@ -1438,7 +1493,10 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
     endReads();
-    if (sql != "BEGIN" && sql != "COMMIT" && sql != "ROLLBACK") forgetStatements();
+    // A change of the schema: what the server said of the texts may no longer hold.
+    static const QRegularExpression ddl(QStringLiteral("\\b(?:CREATE|ALTER|DROP|COMMENT|TRUNCATE|DISCARD)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(QString::fromStdString(sql)).hasMatch()) forgetStatements();
     send(sql);
 }
 

@@ -135,8 +135,13 @@ public:
     const Described* described(const std::string& sql);
     void rememberDescribed(const std::string& sql, Described d);
     void rememberTyped(const std::string& sql, const std::map<std::string, std::vector<unsigned int>>& typedBy);
-    // The server-side prepared statement for a text run with these parameter types: its name,
-    // and whether it still has to be parsed (parsed() once the server took it).
+    // Whether a query's text read fewer rows than a first batch each time it ran on this
+    // session (then it runs without a cursor), and what a run read.
+    bool fewRows(const std::string& sql);
+    void ranQuery(const std::string& sql, bool few);
+    // The server-side prepared statement for a text run again with these parameter types (none
+    // at its first run): its name, and whether it still has to be parsed (parsed() once the
+    // server took it).
     const char* namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse);
     void parsed(const std::string& sql);
     void forgetNamed(const std::string& sql);
@@ -196,6 +201,9 @@ private:
         std::string name;  // of the server-side statement, empty when none
         bool prepared = false;
         std::vector<unsigned int> preparedTypes;
+        int runs = 0;
+        int fewRuns = 0;    // a query's runs that read fewer rows than a first batch
+        bool many = false;  // and whether one read more
     };
     Known& known(const std::string& sql);
     // Savepoints of statements inside one another, and the cursors closed in them whose CLOSE
@@ -224,6 +232,7 @@ private:
     std::unordered_map<std::string, std::list<Known>::iterator> knownByText_;
     quint64 namedCount_ = 0;
     int savepointLevel_ = 0;
+    bool guardsParsed_ = false;  // palun_sp and palun_rel, the guard's SAVEPOINT and RELEASE
     struct Deferred {
         std::string sql;  // CLOSE or DEALLOCATE
         int level;
