@@ -561,10 +561,10 @@ public:
                     ruled_->run(conn_, PQntuples(r.get()),
                                 [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
                 } catch (...) {
-                    if (kept) conn_.undoGuard();
+                    if (kept) conn_.endKeptGuard(false);
                     throw;
                 }
-                if (kept) conn_.releaseGuard();
+                if (kept) conn_.endKeptGuard(true);
             }
             if (tr_->kind == dialect::StatementKind::Ddl) conn_.forgetStatements();
         }
@@ -1091,6 +1091,26 @@ void PostgresConnection::undoGuard() {
     savepointUndone();
 }
 
+// Anything run later inside the transaction either ends before (a guarded statement) or sends
+// these first, so they stay the innermost savepoints and a RELEASE by name reaches them.
+void PostgresConnection::endKeptGuard(bool ok) {
+    if (ok) {
+        ++pendingReleases_;
+        savepointReleased();
+        return;
+    }
+    flushReleases();  // those of the rules' own statements, inside this one
+    undoGuard();
+}
+
+void PostgresConnection::flushReleases() {
+    const int n = std::exchange(pendingReleases_, 0);
+    if (n == 0 || PQtransactionStatus(live()) != PQTRANS_INTRANS) return;
+    std::string sql;
+    for (int i = 0; i < n; ++i) sql += "RELEASE SAVEPOINT palun_statement; ";
+    Result r(PQexec(live(), sql.c_str()));
+}
+
 // A released savepoint's cursors belong to the one around it; a rolled back one's are gone.
 void PostgresConnection::savepointReleased() {
     for (Deferred& d : deferred_)
@@ -1118,6 +1138,8 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
     // block), and always before a statement is parsed.
     std::vector<Step> all;
     std::vector<std::string> waiting;
+    if (!inTransaction) pendingReleases_ = 0;  // the transaction ended, its savepoints with it
+    for (; pendingReleases_ > 0; --pendingReleases_) all.push_back({Step::Text, "RELEASE SAVEPOINT palun_statement"});
     const bool keptStatements =
         std::any_of(steps.begin(), steps.end(), [](const Step& st) { return st.kind != Step::Text; });
     if (inTransaction || keptStatements) {
@@ -1321,6 +1343,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
                                          const QString& context, bool wide) {
     pg_conn* c = live();
     const bool begin = PQtransactionStatus(c) == PQTRANS_IDLE;
+    if (begin) pendingReleases_ = 0;  // gone with the transaction they were in
     if (!PQenterPipelineMode(c)) raise(nullptr, context);
     const auto text = [c](const char* sql) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0; };
     const bool sent = (!begin || text("BEGIN ISOLATION LEVEL READ COMMITTED")) && (!wide || text(kFewerJoinOrders)) &&
@@ -1364,6 +1387,7 @@ bool PostgresConnection::othersInReads(const PgCursor* self) const {
 
 void PostgresConnection::beginReads() {
     if (clientTransaction_ || PQtransactionStatus(live()) != PQTRANS_IDLE) return;
+    pendingReleases_ = 0;
     send("BEGIN ISOLATION LEVEL READ COMMITTED");
     ++transaction_;
     reads_ = true;
@@ -1493,6 +1517,7 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
     endReads();
+    flushReleases();  // before the transaction's end, or gone with the last one
     // A change of the schema: what the server said of the texts may no longer hold.
     static const QRegularExpression ddl(QStringLiteral("\\b(?:CREATE|ALTER|DROP|COMMENT|TRUNCATE|DISCARD)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -1531,6 +1556,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
             endReads();
+            flushReleases();
             if (PQtransactionStatus(live()) == PQTRANS_IDLE) {
                 send("BEGIN");
                 ++transaction_;
@@ -1592,6 +1618,7 @@ constexpr const char* kClientMark = "SELECT set_config('palun.transacao_cliente'
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
     noteWrite();
+    flushReleases();
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
     // driver's read transaction is committed first, all in one round trip.
     std::string sql;
@@ -1620,6 +1647,7 @@ void PostgresConnection::commit() {
         }
         deferred_ = std::move(kept);
         savepointLevel_ = 0;
+        pendingReleases_ = 0;
         send(sql + "COMMIT");
     }
     clientTransaction_ = false;
@@ -1632,6 +1660,7 @@ void PostgresConnection::rollback() {
         drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
         std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("CLOSE "); });
         savepointLevel_ = 0;
+        pendingReleases_ = 0;
         send("ROLLBACK");
         settingsUndone();  // the server undid the settings sent inside the transaction
     }

@@ -120,8 +120,8 @@ public:
     // the caller then releases or undoes it.
     std::vector<pg_result*> pipelined(const std::vector<Step>& steps, const PgCursor* self, const QString& context,
                                       bool* kept = nullptr);
-    void releaseGuard();
-    void undoGuard();
+    // The end of a kept guard: released (its RELEASE goes with the next round trip), or undone.
+    void endKeptGuard(bool ok);
 
     // What the server said of a statement text on this session (its parameters' types and
     // columns), kept by text for the last few hundred texts; null when not known.
@@ -209,6 +209,10 @@ private:
     // Savepoints of statements inside one another, and the cursors closed in them whose CLOSE
     // waits for the next round trip (a rolled back savepoint closed those declared in it).
     void savepointTaken() { ++savepointLevel_; }
+    void releaseGuard();
+    void undoGuard();
+    // The RELEASE of kept guards that ended well, always the innermost savepoints.
+    void flushReleases();
     void savepointReleased();
     void savepointUndone();
     pg_conn* conn_;
@@ -232,6 +236,7 @@ private:
     std::unordered_map<std::string, std::list<Known>::iterator> knownByText_;
     quint64 namedCount_ = 0;
     int savepointLevel_ = 0;
+    int pendingReleases_ = 0;
     bool guardsParsed_ = false;  // palun_sp and palun_rel, the guard's SAVEPOINT and RELEASE
     struct Deferred {
         std::string sql;  // CLOSE or DEALLOCATE
