@@ -5,7 +5,7 @@
 // ("host=... dbname=..."). The login is the server's own (a role per user, in lower case);
 // the password is handed to libpq apart from the address and never shows in a message.
 // Statements are translated by the dialect (Target::Postgres); a select reads its rows
-// through a server-side cursor, a batch at a time. Outside a client transaction the cursor
+// through a server-side cursor, a batch at a time (one that read few rows each time runs without). Outside a client transaction the cursor
 // lives in a transaction the driver opens for reads and commits when its last cursor closes or
 // before anything else runs (a held cursor then keeps its rows on the server).
 #include "platform/db/Connection.h"
@@ -92,9 +92,8 @@ public:
     bool readsAlone(const PgCursor* self);
     // In one round trip: the read transaction's BEGIN (when none is open), the cursor's DECLARE
     // and its first FETCH; the FETCH's rows, or the server's error raised with the read
-    // transaction undone.
-    // A statement of many joins is planned with join_collapse_limit lowered around its DECLARE
-    // (wide), so that its planning does not cost more than its first rows.
+    // transaction undone. A statement of many joins (wide) is planned with join_collapse_limit
+    // lowered around its DECLARE, so that its planning does not cost more than its first rows.
     pg_result* openReads(const std::string& declare, int n, const unsigned int* types, const char* const* values,
                          const int* lengths, const int* formats, const std::string& fetch, const QString& context,
                          bool wide = false);
@@ -113,11 +112,10 @@ public:
         bool* ok = nullptr;  // set to whether it succeeded (also when a later one failed)
     };
     // The steps in one round trip, inside the statement's guard as guarded() keeps it (a
-    // savepoint in a transaction, released after the last step unless keepGuard); each step's
-    // result, which the caller frees. On the first failure the guard is undone and the server's
-    // error raised with the context.
-    // With kept, the savepoint stays after the last step and *kept tells whether one was taken:
-    // the caller then releases or undoes it.
+    // savepoint in a transaction, released after the last step); each step's result, which the
+    // caller frees. On the first failure the guard is undone and the server's error raised with
+    // the context. With kept, the savepoint stays after the last step and *kept tells whether one
+    // was taken: the caller ends it (endKeptGuard).
     std::vector<pg_result*> pipelined(const std::vector<Step>& steps, const PgCursor* self, const QString& context,
                                       bool* kept = nullptr);
     // The end of a kept guard: released (its RELEASE goes with the next round trip), or undone.
