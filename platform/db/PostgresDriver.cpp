@@ -38,6 +38,21 @@ enum : Oid {
 constexpr int kFirstBatch = 100;
 constexpr int kBatch = 2000;
 
+// A statement of this many joins or more is planned with fewer join orders tried: a list's two
+// dozen joins cost more to plan than to read its first rows. Set around its DECLARE alone.
+constexpr int kWideJoins = 10;
+constexpr const char* kFewerJoinOrders = "SET join_collapse_limit = 4";
+constexpr const char* kJoinOrders = "RESET join_collapse_limit";
+
+int joinsOf(const std::string& sql) {
+    int n = 0;
+    for (size_t at = 1; at + 5 <= sql.size(); ++at)
+        if (sql[at - 1] == ' ' && (sql[at] | 0x20) == 'j' && (sql[at + 1] | 0x20) == 'o' && (sql[at + 2] | 0x20) == 'i' &&
+            (sql[at + 3] | 0x20) == 'n' && sql[at + 4] == ' ')
+            ++n;
+    return n;
+}
+
 struct ResultFree {
     void operator()(PGresult* r) const { PQclear(r); }
 };
@@ -378,7 +393,8 @@ class PgStatement : public Statement, public PgCursor {
 public:
     PgStatement(PostgresConnection& conn, std::shared_ptr<const dialect::Translation> tr,
                 std::optional<RuledWrite> ruled = std::nullopt)
-        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)) {
+        : conn_(conn), connOpen_(conn.openFlag()), tr_(std::move(tr)), writes_(callsWritingRoutine(tr_->sql)),
+          wide_(tr_->kind == dialect::StatementKind::Query && joinsOf(tr_->sql) >= kWideJoins) {
         bound_.resize(tr_->paramNames.size());
         types_.assign(bound_.size(), 0);
         describe();
@@ -402,9 +418,12 @@ public:
         // Anything but a query may change what the action's reads answered, and so may a query
         // calling a routine that writes (counted again when its rows have come).
         if (!isSelect() || writes_) noteWrite();
+        // A query that read few rows each time it ran, and writes and locks nothing, runs without
+        // a cursor: its rows come with its run, from the statement the server keeps for it.
+        const bool direct = reads && !writes_ && conn_.fewRows(tr_->sql);
         if (!reads) conn_.endReads();
         conn_.syncSettings();
-        closeCursor(true, reads);
+        closeCursor(true, reads && !direct);
         rows_ = 0;
         drained_ = false;
         kept_.clear();
@@ -413,8 +432,10 @@ public:
         bool retype = !described_;
         for (size_t i = 0; i < bound_.size(); ++i) retype = retype || conflicts(bound_[i], types_[i]);
         if (retype) {
+            const size_t typed = typedBy_.size();
             types = typesOfValues();
             columnsFromRows_ = true;  // the columns of the text as these values type it
+            if (!described_ && typedBy_.size() != typed) conn_.rememberTyped(tr_->sql, typedBy_);
         }
         std::vector<QByteArray> texts(bound_.size());
         std::vector<const char*> values(bound_.size());
@@ -459,6 +480,22 @@ public:
             lengths[i] = int(texts[i].size());
         }
         const int n = int(bound_.size());
+        using Step = PostgresConnection::Step;
+        const QString context = QString::fromStdString(tr_->sql);
+        if (direct) {
+            Result r(runOnce(tr_->sql, types, n, values.data(), lengths.data(), formats.data(), context, nullptr));
+            if (columnsFromRows_) {
+                readColumns(r.get());
+            } else if (checkColumns_) {
+                checkColumns_ = false;
+                if (!sameColumns(r.get())) readColumns(r.get());
+            }
+            if (PQntuples(r.get()) >= kFirstBatch) conn_.ranQuery(tr_->sql, false);  // a cursor from its next run
+            batch_ = std::move(r);
+            row_ = -1;
+            executed_ = true;
+            return;
+        }
         if (reads && conn_.readsAlone(this)) {
             // The driver's read transaction with no other cursor in it: its BEGIN, the cursor and
             // the first batch in one round trip.
@@ -467,7 +504,7 @@ public:
             const std::string declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + tr_->sql;
             Result r(conn_.openReads(declare, n, types.data(), values.data(), lengths.data(), formats.data(),
                                      "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_,
-                                     QString::fromStdString(tr_->sql)));
+                                     QString::fromStdString(tr_->sql), wide_));
             conn_.cursorOpened(this);
             open_ = true;
             takeBatch(std::move(r), kFirstBatch);
@@ -477,39 +514,60 @@ public:
         }
         if (reads) conn_.beginReads();
         RuleTransaction own(conn_, ruled_.has_value());
-        conn_.guarded([&] {
-            if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+        if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+            conn_.guarded([&] {
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
+                if (failed(r.get())) conn_.raise(r.release(), context);
                 if (columnsFromRows_) readColumns(r.get());
                 batch_ = std::move(r);
                 row_ = -1;
-            } else if (isSelect()) {
-                cursor_ = conn_.nextCursorName();
-                holdable_ = !locks;
-                const std::string declare =
-                    "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
-                Result r(PQexecParams(conn_.handle(), declare.c_str(), n, types.data(), values.data(), lengths.data(),
-                                      formats.data(), 0));
-                if (failed(r.get())) {
-                    cursor_.clear();
-                    conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-                }
-                conn_.cursorOpened(this);
-                open_ = true;
-                fetchBatch(kFirstBatch, false);
-            } else {
-                const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
-                Result r(PQexecParams(conn_.handle(), text.c_str(), n, types.data(), values.data(), lengths.data(),
-                                      formats.data(), 0));
-                if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
-                rows_ = std::atoi(PQcmdTuples(r.get()));
-                if (ruled_)
+            });
+        } else if (isSelect()) {
+            // Its guard, the cursor and the first batch in one round trip.
+            cursor_ = conn_.nextCursorName();
+            holdable_ = !locks;
+            const std::string declare =
+                "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
+            const std::string fetch = "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_;
+            std::vector<Step> steps;
+            if (wide_) steps.push_back({Step::Text, kFewerJoinOrders});
+            steps.push_back({Step::Text, declare.c_str(), nullptr, n, types.data(), values.data(), lengths.data(), formats.data()});
+            if (wide_) steps.push_back({Step::Text, kJoinOrders});
+            steps.push_back({Step::Text, fetch.c_str()});
+            if (writes_) noteWrite();  // the routine runs for the rows fetched
+            std::vector<pg_result*> got;
+            try {
+                got = conn_.pipelined(steps, this, context);
+            } catch (...) {
+                cursor_.clear();
+                throw;
+            }
+            Result rows(got.back());
+            got.pop_back();
+            for (pg_result* r : got) PQclear(r);
+            conn_.cursorOpened(this);
+            open_ = true;
+            takeBatch(std::move(rows), kFirstBatch, false);
+        } else {
+            // A write: its guard and the statement in one round trip, a text run before by the
+            // statement the server keeps for it. A ruled write's rules run inside the guard.
+            const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
+            bool kept = false;
+            Result r(runOnce(text, types, n, values.data(), lengths.data(), formats.data(), context, ruled_ ? &kept : nullptr));
+            rows_ = std::atoi(PQcmdTuples(r.get()));
+            if (ruled_) {
+                try {
                     ruled_->run(conn_, PQntuples(r.get()),
                                 [&](int row, int col) { return valueOf(r.get(), row, col, PQftype(r.get(), col)); });
+                } catch (...) {
+                    if (kept) conn_.endKeptGuard(false);
+                    throw;
+                }
+                if (kept) conn_.endKeptGuard(true);
             }
-        });
+            if (tr_->kind == dialect::StatementKind::Ddl) conn_.forgetStatements();
+        }
         own.commit();
         executed_ = true;
         if (writes_) noteWrite();
@@ -643,7 +701,59 @@ private:
     // Parses the text once on the server: its errors show at prepare, as on the Oracle server,
     // and it gives the parameters' types and the columns. A text that does not type its
     // parameters by itself (:X IS NULL, TRUNC(:D)) is typed by its values at each run.
-    void describe() { described_ = describeWith(types_); }
+    void describe() {
+        if (const auto* known = conn_.described(tr_->sql); known && known->types.size() == types_.size()) {
+            described_ = known->typed;
+            if (!described_) {
+                typedBy_ = known->typedBy;  // what earlier statements of the text found
+                return;
+            }
+            types_ = known->types;
+            columns_ = known->columns;
+            oids_ = known->oids;
+            checkColumns_ = true;  // against the first rows, in case the schema changed since
+            return;
+        }
+        described_ = describeWith(types_);
+        conn_.rememberDescribed(tr_->sql, {described_, types_, columns_, oids_, {}});
+    }
+
+    // Runs a text in one round trip inside the statement's guard (kept for the caller with
+    // kept), by the statement the server keeps for it when it ran before. A kept statement whose
+    // rows the table's change retyped (another session's) is dropped and the text run as it is.
+    Result runOnce(const std::string& text, const std::vector<Oid>& types, int n, const char* const* values,
+                   const int* lengths, const int* formats, const QString& context, bool* kept, bool keptStatement = true) {
+        using Step = PostgresConnection::Step;
+        bool parse = false, parsedNow = false;
+        const char* name = tr_->kind == dialect::StatementKind::Ddl || !keptStatement ? nullptr : conn_.namedStatement(text, types, parse);
+        std::vector<Step> steps;
+        if (name && parse) steps.push_back({Step::Parse, text.c_str(), name, n, types.data(), nullptr, nullptr, nullptr, &parsedNow});
+        if (name)
+            steps.push_back({Step::Prepared, nullptr, name, n, nullptr, values, lengths, formats});
+        else
+            steps.push_back({Step::Text, text.c_str(), nullptr, n, types.data(), values, lengths, formats});
+        std::vector<pg_result*> got;
+        try {
+            got = conn_.pipelined(steps, this, context, kept);
+        } catch (const core::EDatabaseError& e) {
+            if (parsedNow) conn_.parsed(text);
+            if (name) conn_.forgetNamed(text);  // parsed again at its next run
+            if (name && e.Message().contains(QLatin1String("[0A000]")))
+                return runOnce(text, types, n, values, lengths, formats, context, kept, false);
+            throw;
+        }
+        if (parsedNow) conn_.parsed(text);
+        if (got.size() > 1) PQclear(got.front());
+        return Result(got.back());
+    }
+
+    // Whether a result's columns are of the types this statement read them as.
+    bool sameColumns(const PGresult* r) const {
+        if (PQnfields(r) != int(oids_.size())) return false;
+        for (int i = 0; i < PQnfields(r); ++i)
+            if (PQftype(r, i) != oids_[size_t(i)]) return false;
+        return true;
+    }
 
     // The parameter a refusal is about: the one the message names, else the first of the
     // candidates written at or after the place the server points to, else the last before it.
@@ -754,10 +864,16 @@ private:
     // server makes the next one while the caller reads this one, but after the first, small batch
     // (a screen's first rows; a list shows no more until it is scrolled).
     void takeBatch(Result r, int size, bool ahead = true) {
-        if (columnsFromRows_) readColumns(r.get());
+        if (columnsFromRows_) {
+            readColumns(r.get());
+        } else if (checkColumns_) {
+            checkColumns_ = false;
+            if (!sameColumns(r.get())) readColumns(r.get());
+        }
         const int got = PQntuples(r.get());
         batch_ = std::move(r);
         row_ = -1;
+        if (size == kFirstBatch) conn_.ranQuery(tr_->sql, got < size);
         if (got < size) {
             closeCursor(false);
         } else if (ahead && size == kBatch) {
@@ -784,7 +900,7 @@ private:
     std::vector<Variant> bound_;
     std::vector<Oid> types_;
     std::map<std::string, std::vector<Oid>> typedBy_;  // by the kinds of the values
-    bool described_ = false, columnsFromRows_ = false;
+    bool described_ = false, columnsFromRows_ = false, checkColumns_ = false;
     std::vector<ColumnInfo> columns_;
     std::vector<Oid> oids_;
     std::string cursor_;
@@ -794,6 +910,7 @@ private:
     int row_ = -1;
     bool executed_ = false, open_ = false, onRow_ = false, drained_ = false, holdable_ = true;
     const bool writes_;
+    const bool wide_;  // planned with fewer join orders
     std::vector<std::vector<Variant>> kept_;
     size_t current_ = 0, next_ = 0;
     int rows_ = 0;
@@ -954,13 +1071,235 @@ void PostgresConnection::guarded(const std::function<void()>& run, const PgCurso
         return;
     }
     send("SAVEPOINT palun_statement");
+    savepointTaken();
     try {
         run();
     } catch (...) {
-        Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+        undoGuard();
         throw;
     }
+    releaseGuard();
+}
+
+void PostgresConnection::releaseGuard() {
     send("RELEASE SAVEPOINT palun_statement");
+    savepointReleased();
+}
+
+void PostgresConnection::undoGuard() {
+    Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
+    savepointUndone();
+}
+
+// Anything run later inside the transaction either ends before (a guarded statement) or sends
+// these first, so they stay the innermost savepoints and a RELEASE by name reaches them.
+void PostgresConnection::endKeptGuard(bool ok) {
+    if (ok) {
+        ++pendingReleases_;
+        savepointReleased();
+        return;
+    }
+    flushReleases();  // those of the rules' own statements, inside this one
+    undoGuard();
+}
+
+void PostgresConnection::flushReleases() {
+    const int n = std::exchange(pendingReleases_, 0);
+    if (n == 0 || PQtransactionStatus(live()) != PQTRANS_INTRANS) return;
+    std::string sql;
+    for (int i = 0; i < n; ++i) sql += "RELEASE SAVEPOINT palun_statement; ";
+    Result r(PQexec(live(), sql.c_str()));
+}
+
+// A released savepoint's cursors belong to the one around it; a rolled back one's are gone.
+void PostgresConnection::savepointReleased() {
+    for (Deferred& d : deferred_)
+        if (d.level >= savepointLevel_) d.level = savepointLevel_ - 1;
+    savepointLevel_ = std::max(savepointLevel_ - 1, 0);
+}
+
+void PostgresConnection::savepointUndone() {
+    std::erase_if(deferred_, [&](const Deferred& d) { return d.level >= savepointLevel_ && d.level > 0; });
+    savepointLevel_ = std::max(savepointLevel_ - 1, 0);
+}
+
+std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& steps, const PgCursor* self,
+                                                      const QString& context, bool* kept) {
+    const bool keepGuard = kept != nullptr;
+    if (kept) *kept = false;
+    pg_conn* c = live();
+    const PGTransactionStatusType status = PQtransactionStatus(c);
+    const bool inTransaction = status == PQTRANS_INTRANS;
+    const bool alone = inTransaction && reads_ && !othersInReads(self);
+    const bool guard = inTransaction && !alone;
+    // What waits for a round trip (a cursor's CLOSE, a statement's DEALLOCATE) goes first,
+    // inside the guard, so that it is never the cause of a failed transaction; outside a
+    // transaction only before a kept statement (a text may be one that runs in no transaction
+    // block), and always before a statement is parsed.
+    std::vector<Step> all;
+    std::vector<std::string> waiting;
+    if (!inTransaction) pendingReleases_ = 0;  // the transaction ended, its savepoints with it
+    for (; pendingReleases_ > 0; --pendingReleases_) all.push_back({Step::Text, "RELEASE SAVEPOINT palun_statement"});
+    const bool keptStatements =
+        std::any_of(steps.begin(), steps.end(), [](const Step& st) { return st.kind != Step::Text; });
+    if (inTransaction || keptStatements) {
+        for (const Deferred& d : deferred_) waiting.push_back(d.sql);
+        deferred_.clear();
+    }
+    // Every statement kept dropped (a change of the schema): before the guard is parsed again.
+    if (std::erase(waiting, std::string("DEALLOCATE ALL"))) all.push_back({Step::Text, "DEALLOCATE ALL"});
+    // The guard's two commands are statements the server keeps (parsed once per session).
+    bool sp = false, rel = false;
+    if (guard && !guardsParsed_) {
+        all.push_back({Step::Parse, "SAVEPOINT palun_statement", "palun_sp", 0, nullptr, nullptr, nullptr, nullptr, &sp});
+        all.push_back({Step::Parse, "RELEASE SAVEPOINT palun_statement", "palun_rel", 0, nullptr, nullptr, nullptr, nullptr, &rel});
+    }
+    const size_t savepointAt = all.size();
+    if (guard) all.push_back({Step::Prepared, nullptr, "palun_sp"});
+    for (const std::string& w : waiting) all.push_back({Step::Text, w.c_str()});
+    const size_t first = all.size();
+    all.insert(all.end(), steps.begin(), steps.end());
+    if (guard && !keepGuard) all.push_back({Step::Prepared, nullptr, "palun_rel"});
+
+    if (!PQenterPipelineMode(c)) raise(nullptr, context);
+    bool sent = true;
+    for (const Step& st : all) {
+        if (!sent) break;
+        switch (st.kind) {
+        case Step::Text:
+            sent = PQsendQueryParams(c, st.sql, st.n, st.types, st.values, st.lengths, st.formats, 0);
+            break;
+        case Step::Parse: sent = PQsendPrepare(c, st.name, st.sql, st.n, st.types); break;
+        case Step::Prepared: sent = PQsendQueryPrepared(c, st.name, st.n, st.values, st.lengths, st.formats, 0); break;
+        }
+    }
+    const bool synced = PQpipelineSync(c);
+    std::vector<pg_result*> results(all.size(), nullptr);
+    size_t at = 0;
+    while (synced) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD) break;
+            ++at;  // the end of one command's results
+            continue;
+        }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (at < results.size() && !results[at]) results[at] = r;
+        else PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    int failure = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool ok = results[i] && !failed(results[i]);
+        if (all[i].ok) *all[i].ok = ok;
+        if (!ok && failure < 0) failure = int(i);
+    }
+    guardsParsed_ = guardsParsed_ || (sp && rel);
+    if (failure < 0) {
+        if (guard && keepGuard) {
+            savepointTaken();
+            *kept = true;
+        }
+        std::vector<pg_result*> out(results.begin() + qsizetype(first), results.begin() + qsizetype(first + steps.size()));
+        for (size_t i = 0; i < results.size(); ++i)
+            if (i < first || i >= first + steps.size()) PQclear(results[i]);
+        return out;
+    }
+    // The first error is the statement's; the commands after it did not run.
+    Result error(std::exchange(results[size_t(failure)], nullptr));
+    for (pg_result* r : results) PQclear(r);
+    const std::string message = PQerrorMessage(c);
+    if (guard && failure > int(savepointAt) && PQtransactionStatus(c) != PQTRANS_IDLE) {
+        savepointTaken();
+        undoGuard();
+    } else if (alone) {
+        abandonReads();
+    }
+    if (error && PQresultStatus(error.get()) != PGRES_PIPELINE_ABORTED) raise(error.release(), context);
+    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+}
+
+// --- what the server said of the texts run on this session ---
+
+constexpr size_t kKnownTexts = 400;
+
+PostgresConnection::Known& PostgresConnection::known(const std::string& sql) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end()) {
+        known_.splice(known_.begin(), known_, it->second);
+        return known_.front();
+    }
+    if (known_.size() >= kKnownTexts) {
+        Known& last = known_.back();
+        if (last.prepared) deferred_.push_back({"DEALLOCATE " + last.name, 0});
+        knownByText_.erase(last.sql);
+        known_.pop_back();
+    }
+    known_.emplace_front();
+    known_.front().sql = sql;
+    knownByText_[sql] = known_.begin();
+    return known_.front();
+}
+
+const PostgresConnection::Described* PostgresConnection::described(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    if (it == knownByText_.end() || !it->second->hasDescription) return nullptr;
+    known_.splice(known_.begin(), known_, it->second);
+    return &known_.front().description;
+}
+
+void PostgresConnection::rememberDescribed(const std::string& sql, Described d) {
+    Known& k = known(sql);
+    k.description = std::move(d);
+    k.hasDescription = true;
+}
+
+void PostgresConnection::rememberTyped(const std::string& sql, const std::map<std::string, std::vector<unsigned int>>& typedBy) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end() && it->second->hasDescription) it->second->description.typedBy = typedBy;
+}
+
+bool PostgresConnection::fewRows(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    return it != knownByText_.end() && it->second->fewRuns > 0 && !it->second->many;
+}
+
+void PostgresConnection::ranQuery(const std::string& sql, bool few) {
+    Known& k = known(sql);
+    if (few) ++k.fewRuns;
+    else k.many = true;
+}
+
+const char* PostgresConnection::namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse) {
+    Known& k = known(sql);
+    if (++k.runs < 2) return nullptr;  // a text run once keeps nothing on the server
+    if (k.name.empty()) k.name = "palun_s" + std::to_string(++namedCount_);
+    if (k.prepared && k.preparedTypes != types) return nullptr;  // run unnamed with these types
+    parse = !k.prepared;
+    if (parse) k.preparedTypes = types;
+    return k.name.c_str();
+}
+
+void PostgresConnection::parsed(const std::string& sql) {
+    if (auto it = knownByText_.find(sql); it != knownByText_.end()) it->second->prepared = true;
+}
+
+void PostgresConnection::forgetNamed(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    if (it == knownByText_.end() || it->second->name.empty()) return;
+    if (it->second->prepared) deferred_.push_back({"DEALLOCATE " + it->second->name, 0});
+    it->second->name.clear();
+    it->second->prepared = false;
+}
+
+void PostgresConnection::forgetStatements() {
+    const bool named = std::any_of(known_.begin(), known_.end(), [](const Known& k) { return k.prepared; });
+    std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("DEALLOCATE "); });
+    if (named) deferred_.push_back({"DEALLOCATE ALL", 0});
+    if (named) guardsParsed_ = false;  // gone with the others
+    known_.clear();
+    knownByText_.clear();
 }
 
 pg_conn* PostgresConnection::live() {
@@ -1001,14 +1340,15 @@ bool PostgresConnection::readsAlone(const PgCursor* self) {
 
 pg_result* PostgresConnection::openReads(const std::string& declare, int n, const Oid* types, const char* const* values,
                                          const int* lengths, const int* formats, const std::string& fetch,
-                                         const QString& context) {
+                                         const QString& context, bool wide) {
     pg_conn* c = live();
     const bool begin = PQtransactionStatus(c) == PQTRANS_IDLE;
+    if (begin) pendingReleases_ = 0;  // gone with the transaction they were in
     if (!PQenterPipelineMode(c)) raise(nullptr, context);
-    const bool sent =
-        (!begin || PQsendQueryParams(c, "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
-        PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
-        PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const auto text = [c](const char* sql) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0; };
+    const bool sent = (!begin || text("BEGIN ISOLATION LEVEL READ COMMITTED")) && (!wide || text(kFewerJoinOrders)) &&
+                      PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
+                      (!wide || text(kJoinOrders)) && text(fetch.c_str());
     const bool synced = PQpipelineSync(c);
     Result rows, error;
     while (synced) {
@@ -1047,6 +1387,7 @@ bool PostgresConnection::othersInReads(const PgCursor* self) const {
 
 void PostgresConnection::beginReads() {
     if (clientTransaction_ || PQtransactionStatus(live()) != PQTRANS_IDLE) return;
+    pendingReleases_ = 0;
     send("BEGIN ISOLATION LEVEL READ COMMITTED");
     ++transaction_;
     reads_ = true;
@@ -1176,6 +1517,11 @@ std::unique_ptr<Connection> PostgresConnection::openSibling(const QString& user,
 void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
     endReads();
+    flushReleases();  // before the transaction's end, or gone with the last one
+    // A change of the schema: what the server said of the texts may no longer hold.
+    static const QRegularExpression ddl(QStringLiteral("\\b(?:CREATE|ALTER|DROP|COMMENT|TRUNCATE|DISCARD)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(QString::fromStdString(sql)).hasMatch()) forgetStatements();
     send(sql);
 }
 
@@ -1210,6 +1556,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
         // Held until the transaction ends: outside one, the lock opens it, as on the Oracle server.
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
             endReads();
+            flushReleases();
             if (PQtransactionStatus(live()) == PQTRANS_IDLE) {
                 send("BEGIN");
                 ++transaction_;
@@ -1235,7 +1582,13 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
 void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool keepReads) {
     std::erase_if(cursors_, [c](const OpenCursor& o) { return o.cursor == c; });
     // In a failed transaction the statement's guard undoes it, the cursor with it.
-    if (PQtransactionStatus(live()) == PQTRANS_INERROR) return;
+    const PGTransactionStatusType status = PQtransactionStatus(live());
+    if (status == PQTRANS_INERROR) return;
+    // In a transaction of the client's the CLOSE goes with the next round trip (or the commit).
+    if (!reads_ && status == PQTRANS_INTRANS) {
+        deferred_.push_back({"CLOSE " + name, savepointLevel_});
+        return;
+    }
     const bool last = reads_ && !keepReads && !othersInReads(nullptr);
     const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
     Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
@@ -1265,6 +1618,7 @@ constexpr const char* kClientMark = "SELECT set_config('palun.transacao_cliente'
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
     noteWrite();
+    flushReleases();
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
     // driver's read transaction is committed first, all in one round trip.
     std::string sql;
@@ -1282,7 +1636,20 @@ void PostgresConnection::commit() {
     noteWrite();
     endReads();
     drainCursors(false);  // a cursor of locked rows ends with the transaction
-    if (PQtransactionStatus(live()) != PQTRANS_IDLE) send("COMMIT");
+    if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+        // The cursors read to their end are closed first (a held one would be kept past it).
+        std::string sql;
+        std::vector<Deferred> kept;
+        const bool usable = PQtransactionStatus(live()) == PQTRANS_INTRANS;
+        for (Deferred& d : deferred_) {
+            if (!d.sql.starts_with("CLOSE ")) kept.push_back(std::move(d));
+            else if (usable) sql += d.sql + "; ";
+        }
+        deferred_ = std::move(kept);
+        savepointLevel_ = 0;
+        pendingReleases_ = 0;
+        send(sql + "COMMIT");
+    }
     clientTransaction_ = false;
 }
 
@@ -1291,6 +1658,9 @@ void PostgresConnection::rollback() {
     endReads();  // it only read: nothing to undo
     if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
         drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here
+        std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("CLOSE "); });
+        savepointLevel_ = 0;
+        pendingReleases_ = 0;
         send("ROLLBACK");
         settingsUndone();  // the server undid the settings sent inside the transaction
     }

@@ -5,7 +5,7 @@
 // ("host=... dbname=..."). The login is the server's own (a role per user, in lower case);
 // the password is handed to libpq apart from the address and never shows in a message.
 // Statements are translated by the dialect (Target::Postgres); a select reads its rows
-// through a server-side cursor, a batch at a time. Outside a client transaction the cursor
+// through a server-side cursor, a batch at a time (one that read few rows each time runs without). Outside a client transaction the cursor
 // lives in a transaction the driver opens for reads and commits when its last cursor closes or
 // before anything else runs (a held cursor then keeps its rows on the server).
 #include "platform/db/Connection.h"
@@ -13,9 +13,11 @@
 #include "platform/db/PgRules.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -90,9 +92,59 @@ public:
     bool readsAlone(const PgCursor* self);
     // In one round trip: the read transaction's BEGIN (when none is open), the cursor's DECLARE
     // and its first FETCH; the FETCH's rows, or the server's error raised with the read
-    // transaction undone.
+    // transaction undone. A statement of many joins (wide) is planned with join_collapse_limit
+    // lowered around its DECLARE, so that its planning does not cost more than its first rows.
     pg_result* openReads(const std::string& declare, int n, const unsigned int* types, const char* const* values,
-                         const int* lengths, const int* formats, const std::string& fetch, const QString& context);
+                         const int* lengths, const int* formats, const std::string& fetch, const QString& context,
+                         bool wide = false);
+
+    // One command of a round trip: a text with its parameters, the parse of a named statement
+    // (name and text), or the run of a named statement with its parameters.
+    struct Step {
+        enum Kind { Text, Parse, Prepared } kind = Text;
+        const char* sql = nullptr;
+        const char* name = nullptr;
+        int n = 0;
+        const unsigned int* types = nullptr;
+        const char* const* values = nullptr;
+        const int* lengths = nullptr;
+        const int* formats = nullptr;
+        bool* ok = nullptr;  // set to whether it succeeded (also when a later one failed)
+    };
+    // The steps in one round trip, inside the statement's guard as guarded() keeps it (a
+    // savepoint in a transaction, released after the last step); each step's result, which the
+    // caller frees. On the first failure the guard is undone and the server's error raised with
+    // the context. With kept, the savepoint stays after the last step and *kept tells whether one
+    // was taken: the caller ends it (endKeptGuard).
+    std::vector<pg_result*> pipelined(const std::vector<Step>& steps, const PgCursor* self, const QString& context,
+                                      bool* kept = nullptr);
+    // The end of a kept guard: released (its RELEASE goes with the next round trip), or undone.
+    void endKeptGuard(bool ok);
+
+    // What the server said of a statement text on this session (its parameters' types and
+    // columns), kept by text for the last few hundred texts; null when not known.
+    struct Described {
+        bool typed = true;  // false: the text leaves a parameter's type open (typed by its values)
+        std::vector<unsigned int> types;
+        std::vector<ColumnInfo> columns;
+        std::vector<unsigned int> oids;
+        std::map<std::string, std::vector<unsigned int>> typedBy;  // untyped: the types by the values' kinds
+    };
+    const Described* described(const std::string& sql);
+    void rememberDescribed(const std::string& sql, Described d);
+    void rememberTyped(const std::string& sql, const std::map<std::string, std::vector<unsigned int>>& typedBy);
+    // Whether a query's text read fewer rows than a first batch each time it ran on this
+    // session (then it runs without a cursor), and what a run read.
+    bool fewRows(const std::string& sql);
+    void ranQuery(const std::string& sql, bool few);
+    // The server-side prepared statement for a text run again with these parameter types (none
+    // at its first run): its name, and whether it still has to be parsed (parsed() once the
+    // server took it).
+    const char* namedStatement(const std::string& sql, const std::vector<unsigned int>& types, bool& parse);
+    void parsed(const std::string& sql);
+    void forgetNamed(const std::string& sql);
+    // A change of the schema: what the server said of every text is forgotten.
+    void forgetStatements();
     // Before anything but a cursor's read: the read transaction ends (committed, so a held
     // cursor keeps its rows on the server and whatever a query's routine wrote stays).
     void endReads();
@@ -140,6 +192,27 @@ private:
     void abandonReads();
     bool othersInReads(const PgCursor* self) const;
     void settingsUndone();
+    struct Known {
+        std::string sql;
+        bool hasDescription = false;
+        Described description;
+        std::string name;  // of the server-side statement, empty when none
+        bool prepared = false;
+        std::vector<unsigned int> preparedTypes;
+        int runs = 0;
+        int fewRuns = 0;    // a query's runs that read fewer rows than a first batch
+        bool many = false;  // and whether one read more
+    };
+    Known& known(const std::string& sql);
+    // Savepoints of statements inside one another, and the cursors closed in them whose CLOSE
+    // waits for the next round trip (a rolled back savepoint closed those declared in it).
+    void savepointTaken() { ++savepointLevel_; }
+    void releaseGuard();
+    void undoGuard();
+    // The RELEASE of kept guards that ended well, always the innermost savepoints.
+    void flushReleases();
+    void savepointReleased();
+    void savepointUndone();
     pg_conn* conn_;
     QString address_, user_, password_;
     Session session_;
@@ -157,6 +230,17 @@ private:
     bool settingsSynced_ = false;
     bool rulesOn_ = true;
     std::vector<std::pair<const void*, char>> runningRules_;
+    std::list<Known> known_;  // most recently used first
+    std::unordered_map<std::string, std::list<Known>::iterator> knownByText_;
+    quint64 namedCount_ = 0;
+    int savepointLevel_ = 0;
+    int pendingReleases_ = 0;
+    bool guardsParsed_ = false;  // palun_sp and palun_rel, the guard's SAVEPOINT and RELEASE
+    struct Deferred {
+        std::string sql;  // CLOSE or DEALLOCATE
+        int level;
+    };
+    std::vector<Deferred> deferred_;  // sent at the start of the next round trip
 };
 
 class PgCursor {

@@ -519,6 +519,107 @@ TEST_F(PgDriver, TransactionsAndSideSessions) {
     EXPECT_EQ(count(*side), 2);
 }
 
+// A text run again is run by the statement the server keeps for it, a query that read few rows
+// without a cursor: the rows are the same, and one that now reads many reads every one of them,
+// then again through a cursor, in a transaction and alone.
+TEST_F(PgDriver, AQueryThatReadFewRowsReadsThemAllWhenTheyBecomeMany) {
+    auto cursors = [&] {
+        auto side = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+        return side->rawValue("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'idle in transaction' "
+                              "AND datname = current_database()")
+            .toInt();
+    };
+    for (bool transaction : {false, true}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "alone");
+        const QString text = QStringLiteral("SELECT SEQ, %1 MODO FROM PALUN_MAT.NOTA WHERE SEQ <= :N ORDER BY SEQ").arg(int(transaction));
+        db::execSql(*conn_, QStringLiteral("DELETE FROM PALUN_MAT.NOTA"));
+        for (int i = 1; i <= 3; ++i) insert(i);
+        if (transaction) conn_->startTransaction();
+        auto read = [&](int n) {
+            auto st = conn_->prepare(text);
+            st->bind(0, n);
+            st->execute();
+            QList<int> rows;
+            while (st->fetch()) rows << st->value(0).toInt();
+            return rows;
+        };
+        for (int run = 0; run < 3; ++run) EXPECT_EQ(read(2), (QList<int>{1, 2})) << run;
+        db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ) SELECT G FROM GENERATE_SERIES(4, 5000) G"));
+        const QList<int> all = read(9999);
+        ASSERT_EQ(all.size(), 5000);
+        EXPECT_EQ(all.back(), 5000);
+        // Now a list: its rows come in batches again, the rest waiting on the server.
+        auto st = conn_->prepare(text);
+        st->bind(0, 9999);
+        st->execute();
+        ASSERT_TRUE(st->fetch());
+        EXPECT_EQ(cursors(), 1) << "a transaction holds the cursor";
+        int rows = 1;
+        while (st->fetch()) ++rows;
+        EXPECT_EQ(rows, 5000);
+        if (transaction) conn_->commit();
+        EXPECT_EQ(cursors(), 0);
+    }
+}
+
+// A refused run of a kept statement, and a cursor read to its end just before it, leave the
+// transaction as it was: the same text runs again, and the commit keeps what went through.
+TEST_F(PgDriver, ARefusedRunOfAKeptStatementLeavesTheTransactionAsItWas) {
+    conn_->startTransaction();
+    for (int i = 1; i <= 3; ++i) insert(i, i * 10);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // read to its end in its first batch: its CLOSE waits for the next statement
+        EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), 3 + round);
+        try {
+            insert(2);
+            ADD_FAILURE() << "no error";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), 1) << e.Message().toStdString();
+        }
+        insert(4 + round, 40);
+    }
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA")).toString(),
+              "1,2,3,4,5");
+    auto side = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+    EXPECT_EQ(side->rawValue("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'idle in transaction' "
+                             "AND datname = current_database()")
+                  .toInt(),
+              0);
+}
+
+// What the session keeps of a text follows the table: a column added by this session or retyped
+// by another reads as the table now has it; a few hundred texts later the first runs as well.
+TEST_F(PgDriver, KeptTextsFollowAChangeOfTheTable) {
+    insert(1, 10, QStringLiteral("um"));
+    const QString text = QStringLiteral("SELECT * FROM PALUN_MAT.NOTA WHERE SEQ = :S");
+    auto row = [&] {
+        auto st = conn_->prepare(text);
+        st->bind(0, 1);
+        st->execute();
+        QStringList cells;
+        if (st->fetch()) {
+            for (int i = 0; i < st->columnCount(); ++i) cells << st->column(i).name + QLatin1Char('=') + shown(st->value(i));
+        }
+        return cells.join(QLatin1Char(' '));
+    };
+    const QString before = row();
+    EXPECT_EQ(row(), before);
+    db::execSql(*conn_, QStringLiteral("ALTER TABLE PALUN_MAT.NOTA ADD EXTRA NUMBER(3)"));
+    db::execSql(*conn_, QStringLiteral("UPDATE PALUN_MAT.NOTA SET EXTRA = 7"));
+    EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7"));
+    EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7"));
+    auto side = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
+    side->execRaw("ALTER TABLE palun_mat.\"NOTA\" ALTER COLUMN extra TYPE varchar(5) USING extra::text || 'x'");
+    EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7x"));
+    EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7x"));
+    for (int i = 0; i < 450; ++i)
+        for (int run = 0; run < 2; ++run)
+            ASSERT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT SEQ + %1 FROM PALUN_MAT.NOTA WHERE SEQ = :S").arg(i), {1}).toInt(), i + 1);
+    EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7x"));
+}
+
 TEST_F(PgDriver, LockTableHoldsUntilTheTransactionEnds) {
     insert(1);
     auto other = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());
