@@ -95,27 +95,23 @@ QByteArray documento310() {
 // The supplier, materials and mappings the documents need, on the demo data.
 void cadastra(db::Connection& conn) {
     const auto sql = [&](const QString& t) { db::execSql(conn, t); };
+    // A material of the supplier under its code there, in stock when asked.
+    const auto material = [&](int m, int fornecedor, const QString& codigo, bool estoque) {
+        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
+                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
+                .arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
+        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, %2, '%3')").arg(m).arg(fornecedor).arg(codigo));
+        if (estoque) sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
+    };
     sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, uf) VALUES "
                        "(9001, 'Alimentos Naturais Ltda', 'J', '34128745000152', 1, 'RJ')"));
     sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
                        "(9001, 9001, 'Alimentos Naturais Ltda', '34128745000152', 'RJ')"));
-    for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9103, "1211"}, {9104, "1078"}}) {
-        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                .arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(QLatin1String(c)));
-    }
-    for (int i = 0; i < kItensGravados; ++i) {
-        const int m = 9300 + i;
-        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                .arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9001, '%2')").arg(m).arg(5001 + i));
-        sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
-    }
+    for (const auto& [m, c] : {std::pair{9101, "1208"}, {9102, "1210"}, {9103, "1211"}, {9104, "1078"}})
+        material(m, 9001, QLatin1String(c), false);
+    for (int i = 0; i < kItensGravados; ++i) material(9300 + i, 9001, QString::number(5001 + i), true);
     sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES "
                        "(700, 'Compra de alimentos')"));
     sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, codigo_natureza_operacao_para) VALUES (700, '6101', 2101)"));
@@ -126,15 +122,7 @@ void cadastra(db::Connection& conn) {
                        "(9301, 'Plotag Sistemas e Suprimentos Ltda', 'J', '00822602000124', 1, 'SP')"));
     sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) VALUES "
                        "(9301, 9301, 'Plotag Sistemas e Suprimentos Ltda', '00822602000124', 'SP')"));
-    for (int i = 0; i < kItensAnterior; ++i) {
-        const int m = 20000 + i;
-        sql(QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, codigo_unidade_medida, situacao, "
-                           "codigo_almoxarifado, aplicacao_direta) VALUES (%1, 'Material %1', 'UN', 'D', 1, 0)")
-                .arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao) VALUES (%1, 'UN', 1)").arg(m));
-        sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) VALUES (%1, 9301, '%2')").arg(m).arg(5001 + i));
-        sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (%1, 1, 1)").arg(m));
-    }
+    for (int i = 0; i < kItensAnterior; ++i) material(20000 + i, 9301, QString::number(5001 + i), true);
     sql(QStringLiteral("INSERT INTO palun_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao) VALUES (820, 'Compra de suprimentos')"));
     sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
                        "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
