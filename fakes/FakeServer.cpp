@@ -7,6 +7,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <regex>
@@ -30,6 +36,33 @@ struct Route {
     std::deque<Reply> once;
     QString text;
 };
+
+// Ends the keep-alive wait of the connections accepted on 127.0.0.1:<porta>. A worker of the
+// server idles up to 5 s on a connection its client keeps, and the server's stop waits for it;
+// a socket shut for reading wakes it at once, while a reply being written still goes out. Each
+// descriptor is duplicated before it is looked at, so the socket checked is the socket shut.
+void encerraConexoesOciosas(int porta) {
+    DIR* pasta = opendir("/proc/self/fd");
+    if (!pasta) return;
+    std::vector<int> descritores;
+    while (const dirent* e = readdir(pasta)) {
+        char* fim = nullptr;
+        const long fd = std::strtol(e->d_name, &fim, 10);
+        if (fim != e->d_name && *fim == '\0' && fd != dirfd(pasta)) descritores.push_back(static_cast<int>(fd));
+    }
+    closedir(pasta);
+    for (const int fd : descritores) {
+        const int copia = dup(fd);
+        if (copia < 0) continue;
+        sockaddr_in local{}, par{};
+        socklen_t n = sizeof local, m = sizeof par;
+        if (getsockname(copia, reinterpret_cast<sockaddr*>(&local), &n) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == porta && local.sin_addr.s_addr == htonl(INADDR_LOOPBACK) &&
+            getpeername(copia, reinterpret_cast<sockaddr*>(&par), &m) == 0)
+            shutdown(copia, SHUT_RD);
+        close(copia);
+    }
+}
 
 }  // namespace
 
@@ -145,7 +178,9 @@ void FakeServer::start(int porta) {
 
 void FakeServer::stop() {
     if (!impl_->thread.joinable()) return;
+    // The listener closes here: a later request finds no peer.
     impl_->server->stop();
+    encerraConexoesOciosas(port_);
     impl_->thread.join();
 }
 
