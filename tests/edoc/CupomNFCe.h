@@ -14,7 +14,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QTemporaryDir>

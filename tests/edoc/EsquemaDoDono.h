@@ -4,7 +4,7 @@
 // gives the clerks their rights on what it creates, as the set-up does.
 #include "platform/db/PostgresDriver.h"
 #include "server/PgSchema.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/PgCluster.h"
 
 namespace testing_edoc {

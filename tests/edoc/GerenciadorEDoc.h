@@ -9,7 +9,7 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "TestPaths.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QDate>

@@ -11,7 +11,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "TestPaths.h"
 #include "tests/support/Screen.h"
 

@@ -4,7 +4,7 @@
 #include "edoc/U_ExportacaoProdutosExpedidos.h"
 #include "frame/forms/NumEdit.h"
 #include "tests/edoc/ExpedicaoLeitor.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include "platform/core/Exceptions.h"

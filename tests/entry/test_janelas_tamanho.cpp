@@ -13,7 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "test_nota_entrada_lista_fixture.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"

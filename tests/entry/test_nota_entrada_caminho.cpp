@@ -1,7 +1,7 @@
 // A clerk's road through the invoice detail on the demo data: the save-and-close of a blank
 // invoice, the list after a save that closed one, leaving an unchanged invoice, and the access
 // key typed on a new and on a reopened invoice.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "frame/Rotinas.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"

@@ -1,6 +1,6 @@
 // The conference tab: its pages by whether the company works with the divergence console, and
 // sending an invoice's divergences to analysis and taking them back.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridLevel.h"

@@ -1,6 +1,6 @@
 // The invoice detail shown from the list: Novo and Altera, the editing state by situation,
 // the header lookups, the tab change, save and new, and the close question.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"

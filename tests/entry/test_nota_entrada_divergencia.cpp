@@ -1,6 +1,6 @@
 // Writing an invoice's warnings off from the conference tab: by hand with a justification,
 // through the approval workflow, and with the user's confirmation log-in.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Consulta_Divergencia_Baixar.h"
 #include "items/U_Login_Confirmacao.h"

@@ -1,7 +1,7 @@
 // The documents an invoice refers to, added from its "Documentos Relacionados" tab through the
 // reference dialog as a clerk does: outgoing invoices one by one or by loading list, purchase
 // invoices with a manual apportionment, cattle receipts, producer invoices and CT-e documents.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "frame/Rotinas.h"

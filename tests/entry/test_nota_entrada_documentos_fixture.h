@@ -13,7 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
-#include "tests/xmlimport/ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Closing and reopening an invoice from its detail: the situation the server's validation
 // gives, the divergence dialog, the refusals of a reopening, the fiscal authority's answer and
 // the header save and Novo that close the invoice first.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"

@@ -1,7 +1,7 @@
 // The invoice header's commission closings: the agent's sales-commission closing and the entity's
 // purchase-commission or purchase-freight closing, searched and typed as a clerk does, with the
 // closings of other suppliers, not yet calculated or of the other type refused and cleared.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/Field.h"

@@ -1,7 +1,7 @@
 // The invoice's financial tab driven as a user does: due dates added by the carrier's rules or
 // through the payable-title screens, changed and deleted by origin, advances and offsets, the cost
 // lines with their dialog, the header's account and the payment protocol.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Protocolo.h"

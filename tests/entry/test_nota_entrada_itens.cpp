@@ -1,7 +1,7 @@
 // Items of an invoice through the item screen: the entry-tax rules fill and lock the item, the
 // save goes through the item screen's frame, and the automatic tax lines follow the items
 // while the manual ones stay.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"

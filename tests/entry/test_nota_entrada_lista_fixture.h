@@ -5,7 +5,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 

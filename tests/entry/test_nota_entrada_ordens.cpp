@@ -1,6 +1,6 @@
 // The purchase orders delivered with an invoice, its occurrence bulletins, cattle purchase
 // orders and supply orders, driven from the list as a clerk does.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"

@@ -1,7 +1,7 @@
 // The fiscal authority's status of an invoice's access key: the panel of a new NF-e asking the
 // XML status service and synchronising through the document manager, and the authority's
 // answer a close asks the database for.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "fakes/ManagerEDocPeer.h"
 #include "fakes/QtwPeer.h"

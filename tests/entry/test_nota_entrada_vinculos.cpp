@@ -1,6 +1,6 @@
 // The invoice detail's freight apportionment, invoices, equipment history and attachments,
 // driven from the list as a clerk does.
-#include "test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"

@@ -2,7 +2,7 @@
 // (the search dialogs, BuscaCampo, BuscaRegistro and BuscaConfiguracao) opens on the demo
 // database: a column or table the stand-in lacks shows here, not on a user's screen.
 #include "platform/db/Query.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include "TestPaths.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The library on a fresh database with a few more suppliers, for driving the shared
 // search dialogs as a user would.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
 #include "platform/db/Query.h"

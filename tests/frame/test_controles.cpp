@@ -1,6 +1,6 @@
 // Switching a screen between editable and locked, ordering tool-bar buttons, focusing
 // a control on a hidden tab, the deferral field of an ICMS line.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/Bars.h"

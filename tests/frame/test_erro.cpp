@@ -1,5 +1,5 @@
 // The error window: translation, the accounting-inconsistency flow and the clipboard copy.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/Exports.h"
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"

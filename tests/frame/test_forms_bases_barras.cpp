@@ -1,7 +1,7 @@
 // The tool-bar frame of the single-record and parameter-dialog bases: the buttons each base
 // puts on it, once and in order, the frame's parts by generation, Esc on the form, and the
 // result that OK leaves.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/forms/C_Consult_Form5.h"
 #include "frame/forms/C_Filter.h"
 #include "frame/forms/C_Filter5.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A list of materials and its detail built on the base forms, as a screen of the system would be.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/C_DetailGrid5.h"

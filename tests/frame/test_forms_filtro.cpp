@@ -1,6 +1,6 @@
 // The filter dialogs of the browse lists: the wrapped first-generation statement with its
 // free criterion checked, and the second generation's criteria rows as bound values.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/forms/U_FiltroGlobal.h"
 #include "frame/forms/U_FiltroGlobal2.h"
 #include "platform/ui/CtrlGrid.h"

@@ -1,5 +1,5 @@
 // The shared database routines on a real embedded session.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "RecordingConnection.h"
 #include "ScriptedDialogsScope.h"
 #include "frame/U_Global_Library.h"

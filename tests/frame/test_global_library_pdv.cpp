@@ -2,7 +2,7 @@
 // connection of its own that the host's open write never holds up, refused to other threads,
 // and gone with the library.
 #include "frame/U_Global_Library_PDV.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 
 #include "platform/core/Exceptions.h"
 

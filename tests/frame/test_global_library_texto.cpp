@@ -1,5 +1,5 @@
 // SQL text helpers, small value helpers and the text scrambler.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "frame/Exports.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"

@@ -1,6 +1,6 @@
 // Report screens: the guard against a second click, the export dialog (spreadsheet and PDF,
 // opening the file through the desktop) and the print of the accounting inconsistencies.
-#include "LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 
 #include "frame/U_Erro.h"
 #include "frame/U_Global_Library_Servicos.h"

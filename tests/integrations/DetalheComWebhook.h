@@ -2,7 +2,7 @@
 // The invoice detail on a session whose side connections can log in, with the integration
 // platform's webhooks at a fake peer.
 #include "fakes/WebhooksPeer.h"
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 namespace testing_integracao {
 

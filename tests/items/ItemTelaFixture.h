@@ -3,7 +3,7 @@
 // does (type, leave, click), with entry taxes typed by hand.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/StdControls.h"
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // whose category distributes its items' cost: lines added through the line window with their
 // rules in both charts of accounts, fuel and service-order data, and lines made from CT-e trip
 // expenses.
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"

@@ -5,7 +5,7 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/StdControls.h"
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 #include "tests/items/ItemTelaFixture.h"
 
 #include <QApplication>

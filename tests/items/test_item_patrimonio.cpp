@@ -1,6 +1,6 @@
 // The asset, CIAP, batch and import tabs of the item screen, driven as a clerk does on a stored
 // item of an invoice whose category asks for them.
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/forms/U_PesquisaGlobal.h"

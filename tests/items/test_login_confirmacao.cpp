@@ -11,7 +11,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/ui/StdControls.h"
 #include "server/Accounts.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The staging of an invoice's own NF-e for the company's emitter: the records of the NF-e tables,
 // the text file and its database copy for an outside emitter, the notes left without text, the
 // conference print and the offer to open the own emitter, and the list's print button that starts it.
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_Preview.h"

@@ -1,6 +1,6 @@
 // The print options of an invoice on the list's row: the three shapes of the billing method, the
 // customer that must exist, and the row saved on OK.
-#include "tests/entry/test_nota_entrada_detalhe_fixture.h"
+#include "tests/support/entry/NotaEntradaDetalheFixture.h"
 
 #include "frame/forms/U_Preview.h"
 #include "items/U_Nota_Entrada_Impressao.h"

@@ -2,7 +2,7 @@
 // entry taxes.
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/core/Exceptions.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <gtest/gtest.h>

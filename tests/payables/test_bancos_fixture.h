@@ -6,7 +6,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <memory>

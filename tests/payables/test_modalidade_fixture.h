@@ -16,7 +16,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
 

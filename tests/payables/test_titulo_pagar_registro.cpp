@@ -10,7 +10,7 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
 #include "tests/payables/test_titulo_pagar_tela.h"

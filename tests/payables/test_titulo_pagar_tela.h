@@ -8,7 +8,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/LocalClock.h"
 #include "platform/db/Query.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TitulosPagar.h"
 

@@ -2,7 +2,7 @@
 // The slip form on the demo database with one Bradesco account (9701, agency 1234-5, post 07)
 // and its selection opened on one literal row: each test changes only the columns it is about.
 #include "printing/slips/U_EdocImpressaoBoleto.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <map>

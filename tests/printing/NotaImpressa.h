@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/dotmatrix/Despejo.h"
 #include "platform/dotmatrix/Saidas.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 

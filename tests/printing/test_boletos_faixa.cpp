@@ -2,7 +2,7 @@
 // per bank or per account, and the warning dialog it shows.
 #include "printing/slips/U_MensagemNossoNumero.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 // which titles each returns, through which invoice, and the columns worked out on the server.
 #include "frame/U_Global_Library.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_eDocImpressaoDocumentos.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_LayoutNotaFiscal.h"
 #include "printing/documents/U_LayoutNotaFiscalDetalhe.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "platform/report/TextComponents.h"
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_ImprimeDocumento.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/office/ProgramasSubstitutos.h"
 #include "tests/office/ZipTeste.h"
 #include "tests/support/Screen.h"

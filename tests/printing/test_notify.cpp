@@ -6,7 +6,7 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // manager's not-found advice, the layout routing, a key already entered, the recipient in
 // production, a CT-e found in a folder and moved afterwards; and the DANFE preview of the
 // import form through the purchase list's client.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "edoc/ManagerEDoc.h"
 #include "entry/U_Nota_Entrada_Novo.h"

@@ -1,7 +1,7 @@
 // The import forms of the older layouts (NF-e 3.10 / CT-e 2.00 and NF-e 2.00 / CT-e 1.04) on
 // the real documents of the shared fixtures: created as their creators do it, shown, the entry
 // category typed and left; the tax readers, the line checks and the DANFE preview.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"

@@ -1,7 +1,7 @@
 // Pressing "&Importar" on the older import forms: the NF-e 3.10 of the shared fixtures becomes one
 // invoice with its items, learned mappings and title in one transaction, or nothing is left with
 // the failure's text; the oldest form saves a CT-e 1.04; the unattended run reports its refusal.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"

@@ -1,6 +1,6 @@
 // Loading real NF-e 4.00 and CT-e 3.00 documents into the import form, headless: the header,
 // the sender, the transport, the titles of the document and the referenced documents.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 

@@ -1,6 +1,6 @@
 // Pressing "&Importar" on the import form: the invoice with its items, learned mappings and
 // titles in one transaction, or the database untouched with the check's message.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "tests/support/NotasEntrada.h"
 

@@ -1,6 +1,6 @@
 // The supplier's tax values of every line of every real NF-e and CT-e, as the mapped lines of its form show
 // them, against the document itself.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "platform/db/MemTable.h"
 #include "platform/xml/XmlDocument.h"

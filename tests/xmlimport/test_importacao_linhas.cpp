@@ -1,6 +1,6 @@
 // The checks and handlers of a mapped line: the own CFOP against the operation, the factor,
 // "% Redução", the own material, the warehouse, the search buttons and F3, and the CT-e line.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/forms/U_PesquisaGlobal5.h"

@@ -1,7 +1,7 @@
 // Confirming the entry category on the import form, as a clerk does it: the supplier's lines
 // mapped through the category's DE-PARA tables, or through the entry-tax rules, and the checks
 // of the own codes on a line.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"

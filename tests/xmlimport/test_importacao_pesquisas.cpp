@@ -1,6 +1,6 @@
 // The search lists of the import form, kind by kind, over the current line's codes; the
 // remittance note of a line; the category search; the divergence report.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "frame/forms/U_Preview.h"

@@ -1,5 +1,5 @@
 // A long document tells on the waiting panel how far its lines went.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "platform/db/MemTable.h"
 #include "platform/ui/StdControls.h"

@@ -1,7 +1,7 @@
 // What every import route refuses before anything is written: a document that cannot be a valid
 // one (its envelope, decimals, dates and access key), a file too large; and what none refuses:
 // every real document of every layout.
-#include "ImportacaoFixture.h"
+#include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "frame/Rotinas.h"
 #include "platform/core/Exceptions.h"

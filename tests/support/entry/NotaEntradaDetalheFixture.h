@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
-#include "tests/frame/LibraryOnDatabase.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/Screen.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
