@@ -10,6 +10,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screen.h"
 #include "TestPaths.h"
 
@@ -48,19 +49,9 @@ inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
     return {};
 }
 
-// A TX2 text against its golden file in tests/edoc/golden; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+// A TX2 text against its golden file in tests/edoc/golden.
 inline void confereGoldenTX2(const QStringList& linhas, const QString& nome) {
-    const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-    const QString atual = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(atual.toUtf8());
-        return;
-    }
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-    EXPECT_EQ(atual, QString::fromUtf8(f.readAll()));
+    testing_support::confereGolden(QStringLiteral("/tests/edoc/golden/") + nome, linhas.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 class GerenciadorEDoc : public screen::ScreenTest {

@@ -8,6 +8,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/StdControls.h"
 #include "tests/edoc/GerenciadorEDoc.h"
+#include "tests/support/Golden.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -66,8 +67,7 @@ protected:
     QStringList arquivosTemporarios() {
         return QDir(PastaTemporariaPrivada()).entryList({QStringLiteral("EXPEDICAO_NF*")}, QDir::Files);
     }
-    // The attachment of the invoice's first notification against its golden file;
-    // PALUN_UPDATE_GOLDEN=1 writes the file instead.
+    // The attachment of the invoice's first notification against its golden file.
     void confere(int id_nota, const QString& nome) {
         const QByteArray anexo = db::selectValue(banco->conn(),
                                                  QStringLiteral("SELECT a.anexo FROM palun.notificacao_anexo a JOIN palun.notificacao n "
@@ -75,15 +75,9 @@ protected:
                                                                 "ORDER BY a.id_notificacao_anexo"),
                                                  {QString::number(id_nota)})
                                      .toByteArray();
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        QFile f(caminho);
-        if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(anexo);
-            return;
+        if (const auto esperado = testing_support::golden(QStringLiteral("/tests/edoc/golden/") + nome, anexo)) {
+            EXPECT_EQ(QString::fromUtf8(anexo).toStdString(), QString::fromUtf8(*esperado).toStdString()) << nome.toStdString();
         }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(QString::fromUtf8(anexo).toStdString(), QString::fromUtf8(f.readAll()).toStdString());
     }
 };
 

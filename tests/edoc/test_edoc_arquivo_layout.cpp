@@ -4,6 +4,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/db/Connection.h"
 #include "tests/edoc/GerenciadorEDoc.h"
+#include "tests/support/Golden.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -86,15 +87,9 @@ TEST_F(ArquivoLayout, EachTextFormOfOneFixtureMatchesItsGoldenFile) {
         SCOPED_TRACE(forma.letra);
         layoutFixture(id, forma.letra);
         const QString texto = escreve(id++, todas());
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + QLatin1String(forma.golden));
-        QFile g(caminho);
-        if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            g.write(texto.toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(texto.toStdString(), QString::fromUtf8(g.readAll()).toStdString());
+        const auto esperado = testing_support::golden(QStringLiteral("/tests/edoc/golden/") + QLatin1String(forma.golden), texto.toUtf8());
+        if (!esperado) continue;
+        EXPECT_EQ(texto.toStdString(), QString::fromUtf8(*esperado).toStdString());
         // Two lines, each ended by CR LF, with no line break of a value in between.
         EXPECT_EQ(texto.count(QStringLiteral("\r\n")), 2);
         EXPECT_EQ(texto.count(QLatin1Char('\n')), 2);

@@ -12,6 +12,7 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
+#include "tests/support/Golden.h"
 #include "TestPaths.h"
 #include "tests/support/Screen.h"
 
@@ -124,18 +125,9 @@ protected:
         }
         return {};
     }
-    // The text against its golden file; PALUN_UPDATE_GOLDEN=1 writes the file instead.
+    // The text against its golden file.
     void confere(const TNFe& r, const QString& nome) {
-        const QString caminho = testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome);
-        const QString texto = r.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        QFile f(caminho);
-        if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(texto.toUtf8());
-            return;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(texto.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+        testing_support::confereGolden(QStringLiteral("/tests/edoc/golden/") + nome, r.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
     static bool tem(const TNFe& r, const QString& linha) { return r.NFe.contains(linha); }
     static bool temChave(const QStringList& linhas, const QString& chave) {

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
 #include "tests/edoc/PlugBoleto.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Screen.h"
 
 namespace {
@@ -46,14 +47,10 @@ TEST(PlugBoletoMapa, ATitleRowBecomesTheServicesObjectMemberByMember) {
     net::Json objeto;
     DadosParaJSON(t, MapaBoletoPlugBoleto(), objeto);
 
-    QFile f(testpaths::source(QStringLiteral("/tests/edoc/golden/plugboleto_titulo.json")));
-    if (qEnvironmentVariableIntValue("PALUN_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray::fromStdString(objeto.dump(2)) + "\n");
-        return;
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const net::Json esperado = net::Json::parse(f.readAll().toStdString());
+    const auto arquivo =
+        testing_support::golden(QStringLiteral("/tests/edoc/golden/plugboleto_titulo.json"), QByteArray::fromStdString(objeto.dump(2)) + "\n");
+    if (!arquivo) return;
+    const net::Json esperado = net::Json::parse(arquivo->toStdString());
     ASSERT_EQ(objeto.size(), 58u);
     ASSERT_EQ(esperado.size(), 58u);
     auto e = esperado.begin();

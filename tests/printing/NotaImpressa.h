@@ -7,6 +7,7 @@
 #include "platform/dotmatrix/Despejo.h"
 #include "platform/dotmatrix/Saidas.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
+#include "tests/support/Golden.h"
 #include "tests/support/NotasEntrada.h"
 #include "tests/support/Screen.h"
 
@@ -20,17 +21,9 @@ namespace testing_printing {
 
 constexpr double kNota = 9300;
 
-// Each page's dump against tests/printing/golden/<nome>.txt; PALUN_UPDATE_GOLDEN=1 rewrites it.
+// Each page's dump against tests/printing/golden/<nome>.txt.
 inline void confereGolden(const QString& nome, const QString& texto) {
-    const QString caminho = testpaths::source(QStringLiteral("/tests/printing/golden/")) + nome + QStringLiteral(".txt");
-    QFile f(caminho);
-    if (qEnvironmentVariableIsSet("PALUN_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-    EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), texto.toStdString()) << nome.toStdString();
+    testing_support::confereGolden(QStringLiteral("/tests/printing/golden/") + nome + QStringLiteral(".txt"), texto);
 }
 
 class ImpressaoNota : public screen::ScreenTest {
