@@ -18,10 +18,13 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -38,22 +41,47 @@ struct Janela {
     std::function<void(ui::Form&)> prepara = {};
 };
 
+void PrintTo(const Janela& janela, std::ostream* os) { *os << janela.nome; }
+
+// The screen is chosen when a process starts its application. A case that needs the small
+// screen in a process an earlier case started on another runs again in a process of its own.
+void rodaNumProcessoProprio() {
+    const ::testing::TestInfo* caso = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(caso->test_suite_name()), QLatin1String(caso->name()))});
+    ASSERT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
+    const bool terminou = p.waitForFinished(120000);
+    if (!terminou) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QString saida = QString::fromLocal8Bit(p.readAll());
+    EXPECT_TRUE(terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test."))) << saida.toStdString();
+}
+
 class JanelasNaTela : public screen::ScreenTest, public ::testing::WithParamInterface<Janela> {
 protected:
     void SetUp() override {
         telaPequena = screen::useScreenSize(1366, 768);
         screen::ScreenTest::SetUp();
-        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        if (telaPequena) banco = std::make_unique<testing_frame::LibraryOnDatabase>();
     }
     void TearDown() override {
         banco.reset();
         screen::ScreenTest::TearDown();
     }
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
-    bool telaPequena = false;  // run alone: the screen is the small one itself
+    bool telaPequena = false;  // the process's screen is the small one
 };
 
 TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
+    if (!telaPequena) {
+        rodaNumProcessoProprio();
+        return;
+    }
     const Janela& janela = GetParam();
     ui::Form* dono = nullptr;
     ui::Form* f = janela.cria(dono);
@@ -71,9 +99,7 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
     const QRect area = f->screen()->availableGeometry();
     EXPECT_GE(f->frameGeometry().left(), area.left()) << janela.nome;
     EXPECT_GE(f->frameGeometry().top(), area.top()) << janela.nome;
-    if (telaPequena) {
-        EXPECT_TRUE(area.contains(f->frameGeometry())) << janela.nome;
-    }
+    EXPECT_TRUE(area.contains(f->frameGeometry())) << janela.nome;
     screen::snapshot(f, QStringLiteral("janela-") + QLatin1String(janela.nome));
     f->hide();
     ui::Free(dono ? dono : f);
