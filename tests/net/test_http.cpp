@@ -90,6 +90,31 @@ TEST(FakeServer, OneOffRepliesComeBeforeTheStandingOneAndUnknownRoutesAre404) {
     EXPECT_EQ(log[1].query, QStringLiteral("tentativa=1"));
 }
 
+// The client keeps its connection between requests; a stop ends it, so the stopped fake is a
+// dead peer to that client too, and started again on its port it answers again.
+TEST(FakeServer, AStoppedFakeRefusesAlsoTheClientThatKeptItsConnection) {
+    fakes::FakeServer fake;
+    fake.on("GET", QStringLiteral("/estado"), Reply::json(200, "{}"));
+    fake.start();
+    const int porta = fake.port();
+    const QString url = fake.baseUrl() + QStringLiteral("/estado");
+    net::HttpClient client;
+    EXPECT_EQ(client.get(url).status, 200);
+    EXPECT_EQ(client.get(url).status, 200);
+    fake.stop();
+    EXPECT_FALSE(fake.running());
+    try {
+        client.get(url);
+        ADD_FAILURE() << "a stopped fake answered";
+    } catch (const net::EHttpConnection& e) {
+        EXPECT_EQ(e.kind(), net::EHttpConnection::Kind::Refused) << e.what();
+    }
+    EXPECT_EQ(fake.requests().size(), 2u);
+    fake.start(porta);
+    EXPECT_EQ(client.get(url).status, 200);
+    EXPECT_EQ(fake.requests().size(), 3u);
+}
+
 TEST(HttpClient, BasicCredentialsGoWithTheFirstRequestAndAreMaskedInEveryLog) {
     fakes::WebhooksPeer peer(QStringLiteral("integrador"), QStringLiteral("s3nh@ forte"));
     peer.accept(QStringLiteral("/hook"));
