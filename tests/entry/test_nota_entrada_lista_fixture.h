@@ -30,6 +30,9 @@ class ListaNotasEntrada : public screen::ScreenTest {
 protected:
     void SetUp() override {
         screen::ScreenTest::SetUp();
+        // As the library's load leaves it: an import an earlier case of this process ran through
+        // the older form keeps the flag on, which passes over the save's counterpart check.
+        vNotaImportadaXML = false;
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
     }

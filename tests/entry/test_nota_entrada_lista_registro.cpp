@@ -6,6 +6,7 @@
 #include "platform/ui/DbControls.h"
 
 #include <functional>
+#include <ostream>
 
 namespace testing_entry {
 namespace {
@@ -63,6 +64,8 @@ struct Recusa {
     ui::ScriptedDialogs::Kind tipoDialogo;
     ui::TMsgDlgType tipo;
 };
+
+void PrintTo(const Recusa& r, std::ostream* os) { *os << r.nome; }
 
 class RecusasAoGravar : public ListaNotasEntrada, public ::testing::WithParamInterface<Recusa> {};
 
