@@ -6,6 +6,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/RegraContaContabil.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 [[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning, ui::Control* foco = nullptr) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
