@@ -1,6 +1,7 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include "bindings/cte/procCTe_v200.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -393,9 +394,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         liberaDePara();
         core::Abort();
     }
-    db::Query fornecedor(QStringLiteral("Q_Fornecedor"));
-    fornecedor.setDatabaseName(QStringLiteral("Data_Base"));
-    fornecedor.SQL().setLines({
+    consultas::Consulta fornecedor(QStringLiteral("Q_Fornecedor"), QStringList{
         QStringLiteral("SELECT f.codigo_fornecedor, f.razao_social, f.uf"),
         QStringLiteral("  FROM palun_mat.fornecedor f, palun_ven.entidade e"),
         QStringLiteral(" WHERE f.id_entidade = e.id_entidade AND e.cpf_cnpj = :cnpj"),
