@@ -587,7 +587,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::preparaTituloManual(double Restante,
                                                      QStringLiteral("Codigo_Fornecedor"), {}, c("CODIGO_FORNECEDOR").Value()));
     F_Titulo_Pagar_Detalhe->Novo1->setShortCut({});
 
-    if (numero(BuscaConfiguracao(QStringLiteral("insere_titulo_automatico_nf"))) == 1) {
+    if (consultas::ConfiguracaoLigada(QStringLiteral("insere_titulo_automatico_nf"))) {
         if (c("VALOR").AsFloat() <= 0) {
             t.Cancel();
         } else {
