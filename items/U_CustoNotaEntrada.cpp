@@ -1,6 +1,5 @@
 #include "items/U_CustoNotaEntrada.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/CalculoItemEntrada.h"
