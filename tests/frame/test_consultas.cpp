@@ -1,9 +1,9 @@
 // The queries on the session's database: made, bound by name, opened or run, their first value.
-#include "LibraryOnDatabase.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
+#include "tests/support/frame/LibraryOnDatabase.h"
 
 #include <gtest/gtest.h>
 
