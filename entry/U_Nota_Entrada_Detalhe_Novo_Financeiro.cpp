@@ -2,7 +2,7 @@
 // orders; the payment protocol; the expense contract's instalment.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "payables/RegraContaContabil.h"
+#include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Protocolo.h"
 
