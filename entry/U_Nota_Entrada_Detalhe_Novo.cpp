@@ -37,6 +37,7 @@ namespace {
     return true;
 }();
 }  // namespace
+
 // vNotaImportadaXML is defined with the list for now (both units declare it).
 const QString MensagemFuncaoIndisponivel =
     QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");
