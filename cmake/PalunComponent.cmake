@@ -1,8 +1,11 @@
 # One object library per folder. A folder sees only the headers of the folders it
-# declares: each component publishes its headers under build/layers/<name>/, on
+# declares and, through them, of the folders they declare (a header compiles wherever
+# it is included): each component publishes its headers under build/layers/<name>/, on
 # their path from the source root ("platform/db/Query.h"), and the source root
-# itself is on no include path. A file that includes a folder it did not declare
-# fails to compile ("No such file or directory").
+# itself is on no include path. A file that includes a folder no component on its
+# path declares fails to compile ("No such file or directory"); the layer check
+# (tools/check_layers.py, ctest -R '^Layers\.') holds each file to its own folders and
+# the components its own DEPENDS name, and each DEPENDS to what is included.
 #
 #   palun_component(<name> DIR <folder>... [SOURCES <file>...] [DEPENDS <component>...]
 #                   [LIBS <target>...] [PRIVATE_LIBS <target>...] [PCH <header>...])
@@ -106,9 +109,46 @@ function(palun_unity_batches out name)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
+# Adds the component to the declared graph that palun_write_component_graph writes: its
+# folders (the DIRs and the folders of its listed headers, generated ones by their path under
+# generated/), its DEPENDS and its listed sources.
+function(palun_declare_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 C "" "" "DIR;SOURCES;DEPENDS")
+  set(folders ${C_DIR})
+  foreach(f ${C_SOURCES})
+    if(NOT f MATCHES "\\.h$")
+      continue()
+    endif()
+    set(in_generated -1)
+    if(PALUN_GENERATED_ROOT)
+      string(FIND "${f}" "${PALUN_GENERATED_ROOT}/" in_generated)
+    endif()
+    if(in_generated EQUAL 0)
+      file(RELATIVE_PATH rel ${PALUN_GENERATED_ROOT} ${f})
+    else()
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    endif()
+    get_filename_component(folder ${rel} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  string(REPLACE ";" " " folders "${folders}")
+  string(REPLACE ";" " " depends "${C_DEPENDS}")
+  string(REPLACE ";" " " sources "${C_SOURCES}")
+  set_property(GLOBAL APPEND_STRING PROPERTY PALUN_COMPONENT_GRAPH "${name}\t${folders}\t${depends}\t${sources}\n")
+endfunction()
+
+# Writes the declared graph of every component to <file>, one line per component:
+# name, folders, DEPENDS, sources, separated by tabs (lists by blanks). Read by tools/check_layers.py.
+function(palun_write_component_graph file)
+  get_property(graph GLOBAL PROPERTY PALUN_COMPONENT_GRAPH)
+  file(WRITE ${file} "${graph}")
+endfunction()
+
 function(palun_component name)
   cmake_parse_arguments(PARSE_ARGV 1 C "NO_UNITY" "" "DIR;SOURCES;DEPENDS;LIBS;PRIVATE_LIBS;PCH")
   palun_headers_only(${name} DIR ${C_DIR} DEPENDS ${C_DEPENDS} LIBS ${C_LIBS})
+  palun_declare_component(${name} DIR ${C_DIR} SOURCES ${C_SOURCES} DEPENDS ${C_DEPENDS})
   set(src ${C_SOURCES})
   foreach(dir ${C_DIR})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)

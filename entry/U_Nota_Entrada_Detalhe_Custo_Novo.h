@@ -2,9 +2,9 @@
 // One cost-distribution line of an invoice: its value, budget line (or account code in the unified
 // chart), cost object and account, edited on the invoice detail's cost lines through the record
 // calls; the totals of the invoice beside it.
+#include "accounts/RegraContaContabil.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/PesquisaForm.h"
-#include "payables/RegraContaContabil.h"
 #include "platform/core/Variant.h"
 
 #include <memory>

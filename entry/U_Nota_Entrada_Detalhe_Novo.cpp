@@ -28,6 +28,17 @@
 #include <QSplitter>
 
 TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
+
+namespace {
+// The item screens and the payable titles find the open detail and list through these, at load.
+[[maybe_unused]] const bool localizadoresDaNotaDefinidos = [] {
+    nota_do_item::DefineLocalizadores([]() -> nota_do_item::DetalheDaNota* { return F_Nota_Entrada_Detalhe_Novo; },
+                                      []() -> nota_do_item::ListaDeNotas* { return F_Nota_Entrada_Novo; });
+    nota_do_titulo::DefineLocalizador([]() -> nota_do_titulo::DetalheDaNota* { return F_Nota_Entrada_Detalhe_Novo; });
+    return true;
+}();
+}  // namespace
+
 // vNotaImportadaXML is defined with the list for now (both units declare it).
 const QString MensagemFuncaoIndisponivel =
     QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");

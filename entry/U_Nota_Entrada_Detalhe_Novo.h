@@ -4,6 +4,8 @@
 // its tabs. One instance lives as long as the list; each Novo or Altera shows it modally.
 #include "frame/forms/PesquisaForm.h"
 #include "frame/forms/C_DetailGrid2.h"
+#include "items/NotaDoItem.h"
+#include "payables/NotaDoTitulo.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -44,10 +46,22 @@ class Timer;
 // modify buttons clear it.
 extern bool vNotaImportadaXML;
 
-class TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2 {
+// The item screens and the payable titles read the detail through their own interfaces.
+class TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2, public nota_do_item::DetalheDaNota, public nota_do_titulo::DetalheDaNota {
 public:
     explicit TF_Nota_Entrada_Detalhe_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Detalhe_Novo() override;
+
+    db::Query& itensDaNota() override { return *Q_Item_Entrada; }
+    db::Query* cabecalhoDaNota() override { return MainTable; }
+    db::Query& notasReferenciadas() override { return *Q_VerificaNotasReferenciadas; }
+    ui::DBEdit* campoDescontos() override { return DBEdit8; }
+    int movimentaEstoque() const override { return Estoque; }
+    int solicitaBoletimOcorrencia() const override { return solicita_boletim_ocorrencia; }
+    int solicitarBoletimOcorrencia() const override { return FsolicitarBoletimOcorrencia; }
+    int apontaRetornoNotaRemessa() const override { return vRealizaApontamentoRetornoNotaRemessa; }
+    QString operacaoDoTitulo() const override { return flag; }
+    QString insereDataVencimentoTitulo() const override { return InsereDataVencimentoTitulo; }
 
     // Binds every header control to the list's data source (the list calls it at creation;
     // an owner that is the list does it by itself).
@@ -445,9 +459,9 @@ public:
     void Q_Item_EntradaAfterDelete(db::DataSet& DataSet);
     void Q_Item_EntradaAfterScroll(db::DataSet& DataSet);
     void Q_Item_EntradaAfterOpen(db::DataSet& DataSet);
-    void BeforePostItemEntrada();
-    bool Verifica_RateioItem();
-    QString ValidaAlmoxarifado(double codigo_almoxarifado, double codigo_empresa, double codigo_material);
+    void BeforePostItemEntrada() override;
+    bool Verifica_RateioItem() override;
+    QString ValidaAlmoxarifado(double codigo_almoxarifado, double codigo_empresa, double codigo_material) override;
     bool existemItensCompostos();
     void RecalculaImpostoItens();
     void AjustaArredondamentoRateio(double SequencialNotaEntrada, double DespesasAcessorias, double Descontos);

@@ -3,7 +3,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "payables/RegraContaContabil.h"
+#include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Protocolo.h"
 

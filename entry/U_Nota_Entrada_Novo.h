@@ -4,6 +4,7 @@
 // rules on insert, post and delete of an invoice header live here.
 #include "edoc/ManagerEDoc.h"
 #include "frame/forms/C_EntryGrid2.h"
+#include "items/NotaDoItem.h"
 #include "platform/core/Variant.h"
 #include "platform/xml/XmlDocument.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
@@ -58,10 +59,14 @@ struct TRetornoNFOrigem {
 
 class TF_Dados_XML_Novo;
 
-class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota {
+class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota, public nota_do_item::ListaDeNotas {
 public:
     explicit TF_Nota_Entrada_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Novo() override;
+
+    // What the item screens read of the list.
+    db::Query& notaDaLista() override { return *Q_Nota_Entrada; }
+    db::Query* configuracaoDaLista() override { return Q_ConfigPalun; }
 
     // Tool bar additions.
     ui::SpeedButton* btnLocaliza;

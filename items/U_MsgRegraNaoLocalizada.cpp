@@ -1,8 +1,7 @@
 // The no-rule message.
 #include "items/U_MsgRegraNaoLocalizada.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "items/NotaDoItem.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -69,9 +68,9 @@ void TF_MsgRegraNaoLocalizada::ChamaTela(bool FaltaICMS, bool FaltaIPI, bool Fal
     GroupBoxICMS->setVisible(FaltaICMS);
     GroupBoxIPI->setVisible(FaltaIPI);
     GroupBoxPISCOFINS->setVisible(FaltaPISCOFINS);
-    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Detalhe_Novo) {
-        db::Query& n = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
-        db::Query& i = *F_Nota_Entrada_Detalhe_Novo->Q_Item_Entrada;
+    if (nota_do_item::Lista() && nota_do_item::Detalhe()) {
+        db::Query& n = nota_do_item::Lista()->notaDaLista();
+        db::Query& i = nota_do_item::Detalhe()->itensDaNota();
         auto t = [](db::Query& q, const char* c) { return q.FieldByName(QLatin1String(c)).AsString(); };
         LabelProduto->setCaption(t(i, "CODIGO_MATERIAL") + QStringLiteral(" - ") + t(i, "NOME_MATERIAL"));
         LabelCategoria->setCaption(t(n, "SEQUENCIAL_CATEGORIA_ENTRADA") + QStringLiteral(" - ") + t(n, "NOME_CATEGORIA"));

@@ -2,11 +2,10 @@
 // tab changes and the close checks.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "items/NotaDoItem.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
@@ -32,6 +31,24 @@
 using namespace apoio_nota_entrada;
 
 TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+
+namespace nota_do_item {
+
+namespace {
+DetalheDaNota* (*localizaDetalheDoItem)() = nullptr;
+ListaDeNotas* (*localizaListaDoItem)() = nullptr;
+}  // namespace
+
+void DefineLocalizadores(DetalheDaNota* (*detalhe)(), ListaDeNotas* (*lista)()) {
+    localizaDetalheDoItem = detalhe;
+    localizaListaDoItem = lista;
+}
+
+DetalheDaNota* Detalhe() { return localizaDetalheDoItem ? localizaDetalheDoItem() : nullptr; }
+
+ListaDeNotas* Lista() { return localizaListaDoItem ? localizaListaDoItem() : nullptr; }
+
+}  // namespace nota_do_item
 
 namespace {
 
@@ -122,7 +139,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventos() {
 
 db::Query& TF_Nota_Entrada_Detalhe_Item_Novo::item() const {
     if (MainTable) return *MainTable;
-    if (F_Nota_Entrada_Detalhe_Novo) return *F_Nota_Entrada_Detalhe_Novo->Q_Item_Entrada;
+    if (auto* detalhe = nota_do_item::Detalhe()) return detalhe->itensDaNota();
     throw core::Exception(QStringLiteral("Nenhum item de nota de entrada selecionado."));
 }
 
@@ -134,15 +151,16 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::itemEmEdicao() const {
 }
 
 db::Query& TF_Nota_Entrada_Detalhe_Item_Novo::nota() const {
-    if (F_Nota_Entrada_Novo) return *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+    if (auto* lista = nota_do_item::Lista()) return lista->notaDaLista();
     throw core::Exception(QStringLiteral("Nenhuma nota de entrada selecionada."));
 }
 
 db::Field& TF_Nota_Entrada_Detalhe_Item_Novo::campoNota(const QString& nome) const { return nota().FieldByName(nome); }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::paisEmpresa() const {
-    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_ConfigPalun && F_Nota_Entrada_Novo->Q_ConfigPalun->Active())
-        return static_cast<int>(Numero(F_Nota_Entrada_Novo->Q_ConfigPalun->FieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA"))));
+    nota_do_item::ListaDeNotas* lista = nota_do_item::Lista();
+    db::Query* config = lista ? lista->configuracaoDaLista() : nullptr;
+    if (config && config->Active()) return static_cast<int>(Numero(config->FieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA"))));
     return core::VarToStr(BuscaConfiguracao(QStringLiteral("codigo_pais_empresa"))).toInt();
 }
 
@@ -179,7 +197,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormDestroy(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
-    TF_Nota_Entrada_Detalhe_Novo& detalhe = *F_Nota_Entrada_Detalhe_Novo;
+    nota_do_item::DetalheDaNota& detalhe = *nota_do_item::Detalhe();
     db::Query& it = item();
     const QString sit = campoNota(QStringLiteral("SITUACAO")).AsString();
     const bool novoItem = it.State() == db::DataSetState::Insert;
@@ -241,12 +259,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     // 12-13. material and warehouse fields
     if (it.State() != db::DataSetState::Edit) cbTipoAplicacao->setEnabled(true);
     DBEdit1->setEnabled(true);
-    if (detalhe.solicita_boletim_ocorrencia == 0) {
+    if (detalhe.solicitaBoletimOcorrencia() == 0) {
         HabilitaComCor(DBEdit11, novoItem);
         b_almoxarifado->setEnabled(novoItem);
     }
     // 14. categories without stock
-    const bool semEstoque = detalhe.Estoque == 0;
+    const bool semEstoque = detalhe.movimentaEstoque() == 0;
     for (ui::DBEdit* e : {DBEdit19, DBEdit13, DBEdit3, DBEdit12, DBEdit17}) HabilitaComCor(e, !semEstoque);
     if (semEstoque && itemEmEdicao())
         for (const char* c : {"QUANTIDADE_CAIXA", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND", "VALOR_UNITARIO_ITEM",
@@ -312,7 +330,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     if (!novoItem) ReabreSeriePlaca();
     AjustaForm();
     validaBaseCiap = true;
-    const bool descontoItem = !detalhe.DBEdit8->isEnabled() || Numero(campoNota(QStringLiteral("DESCONTOS"))) == 0;
+    const bool descontoItem = !detalhe.campoDescontos()->isEnabled() || Numero(campoNota(QStringLiteral("DESCONTOS"))) == 0;
     HabilitaComCor(DBEdit12, descontoItem && !semEstoque);
     HabilitaComCor(DBEdit17, descontoItem && !semEstoque);
     old_total_item = new_total_item = novoItem ? 0 : Numero(campo(QStringLiteral("VALOR_MERCADORIA")));
@@ -326,7 +344,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int TipoTributacao) {
-    const QString sit = F_Nota_Entrada_Novo ? campoNota(QStringLiteral("SITUACAO")).AsString() : QString();
+    const QString sit = nota_do_item::Lista() ? campoNota(QStringLiteral("SITUACAO")).AsString() : QString();
     const bool habilita = !situacaoEm(sit, "CFOR") && TipoTributacao >= 0 && TipoTributacao != 1;
     Edt_ValorIcmsDestacadoNfe->setEnabled(habilita);
     Edt_ValorIcmsDestacadoNfe->setReadOnly(!habilita);
@@ -342,7 +360,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LiberaSomenteValidadeLote(bool Liberar) 
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PosicionaPaineisCodigo() {
-    pnlNotaSaida->setVisible(F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->vRealizaApontamentoRetornoNotaRemessa == 1);
+    pnlNotaSaida->setVisible(nota_do_item::Detalhe() && nota_do_item::Detalhe()->apontaRetornoNotaRemessa() == 1);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm() {
@@ -452,7 +470,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::TCloseAction& Ac
         case ui::mrNo:
             if (it.State() == db::DataSetState::Edit &&
                 (categoriaLigada("objeto_custo_item_nota_entrada") || Numero(campo(QStringLiteral("APLICACAO_DIRETA"))) == 1) &&
-                !F_Nota_Entrada_Detalhe_Novo->Verifica_RateioItem()) {
+                !nota_do_item::Detalhe()->Verifica_RateioItem()) {
                 Action = ui::caNone;
                 return;
             }

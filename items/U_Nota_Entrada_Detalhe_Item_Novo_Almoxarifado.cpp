@@ -1,12 +1,11 @@
 // The item's warehouse, its direct application and the shipment note it returns.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "items/NotaDoItem.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
@@ -51,7 +50,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit11Exit(QObject*) {
                                                                              : campo(QStringLiteral("CODIGO_EMPRESA")).Value();
     QString nome;
     if (Numero(campo(QStringLiteral("CODIGO_ALMOXARIFADO"))) > 0) {
-        nome = F_Nota_Entrada_Detalhe_Novo->ValidaAlmoxarifado(Numero(campo(QStringLiteral("CODIGO_ALMOXARIFADO"))),
+        nome = nota_do_item::Detalhe()->ValidaAlmoxarifado(Numero(campo(QStringLiteral("CODIGO_ALMOXARIFADO"))),
                                                                 core::VarToStr(empresa).toDouble(),
                                                                 Numero(campo(QStringLiteral("CODIGO_MATERIAL"))));
         if (nome.isEmpty()) {
@@ -161,7 +160,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
-    if (F_Nota_Entrada_Detalhe_Novo->FsolicitarBoletimOcorrencia != 1) return;
+    if (nota_do_item::Detalhe()->solicitarBoletimOcorrencia() != 1) return;
     const bool temBoletim =
         !consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
               {{QStringLiteral("NOTA"), campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}})

@@ -7,9 +7,7 @@
 #include "items/U_CustoNotaEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"

@@ -2,9 +2,7 @@
 // instalments the server writes, and the check that they match the credit.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"

@@ -3,15 +3,14 @@
 // filling from an apportionment table and the lines made from CT-e trip expenses.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "items/NotaDoItem.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
-#include "payables/RegraContaContabil.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -246,8 +245,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoAfterInsert(db::Da
 }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::Referenciada() {
-    if (!F_Nota_Entrada_Detalhe_Novo) return 0;
-    db::Query& q = *F_Nota_Entrada_Detalhe_Novo->Q_VerificaNotasReferenciadas;
+    if (!nota_do_item::Detalhe()) return 0;
+    db::Query& q = nota_do_item::Detalhe()->notasReferenciadas();
     q.Close();
     q.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
     q.Open();
@@ -379,7 +378,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::preGravaItem(bool poeEmEdicao) {
         if (!itemEmEdicao()) it.Edit();
     };
     try {
-        F_Nota_Entrada_Detalhe_Novo->BeforePostItemEntrada();
+        nota_do_item::Detalhe()->BeforePostItemEntrada();
         Grava();
     } catch (...) {
         devolve();
@@ -404,7 +403,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::habilitaMaterialPelasLinhas() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick(QObject*) {
     if (!b_add_obj_custo_empenho->isEnabled()) return;
     if (Numero(campo(QStringLiteral("CODIGO_ALMOXARIFADO"))) > 0 &&
-        F_Nota_Entrada_Detalhe_Novo
+        nota_do_item::Detalhe()
             ->ValidaAlmoxarifado(Numero(campo(QStringLiteral("CODIGO_ALMOXARIFADO"))), Numero(campo(QStringLiteral("CODIGO_EMPRESA"))),
                                  Numero(campo(QStringLiteral("CODIGO_MATERIAL"))))
             .isEmpty()) {

@@ -6,13 +6,12 @@
 #include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "items/NotaDoItem.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -164,9 +163,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
     if (Numero(cab.FieldByName(QStringLiteral("CREDITO_CIAP"))) == 0) {
         double aliquota = n("ICMS"), reducao = n("REDUCAO_ICMS"), base = n("BASE_CALCULO_ICMS"), valor = n("VALOR_ICMS_NFE");
         const double ipiNaBase = n("DESTACA_IPI_BASE_CALCULO_ICMS") == 1 ? n("VALOR_IPI") : 0;
-        TF_Nota_Entrada_Detalhe_Novo& detalhe = *F_Nota_Entrada_Detalhe_Novo;
+        nota_do_item::DetalheDaNota& detalhe = *nota_do_item::Detalhe();
         const double descontoNota =
-            detalhe.DBEdit8->isEnabled() && Numero(cab.FieldByName(QStringLiteral("DESCONTOS"))) != 0
+            detalhe.campoDescontos()->isEnabled() && Numero(cab.FieldByName(QStringLiteral("DESCONTOS"))) != 0
                 ? Numero(cab.FieldByName(QStringLiteral("DESCONTOS")))
                 : 0;
         const double pauta = !campo(QStringLiteral("VALOR_UNITARIO_PAUTA")).IsNull() && n("VALOR_UNITARIO_PAUTA") > 0
@@ -309,7 +308,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaObservacaoImposto(double 
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* Aliquota, ui::DBEdit* Valor, double RegimeEspecial,
                                                                  ui::DBCheckBox* Libera) {
-    const int boletim = F_Nota_Entrada_Detalhe_Novo->solicita_boletim_ocorrencia;
+    const int boletim = nota_do_item::Detalhe()->solicitaBoletimOcorrencia();
     const bool motivo = !texto(campo(QStringLiteral("MOTIVO_DESONERACAO_ICMS"))).isEmpty();
     const bool aliquota =
         boletim == 1 && (motivo || ExigeBeneficioFiscalIcms(Numero(campoNota(QStringLiteral("CODIGO_EMPRESA")))) == 1)
@@ -515,7 +514,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(QObject*) {
 namespace itens_impostos {
 
 void recalcula(TF_Nota_Entrada_Detalhe_Item_Novo& t, const Atualiza& a) {
-    db::Query& it = *F_Nota_Entrada_Detalhe_Novo->Q_Item_Entrada;
+    db::Query& it = nota_do_item::Detalhe()->itensDaNota();
     db::Query& item = t.MainTable ? *t.MainTable : it;
     t.verifica_situacao(item.FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString(),
                         item.FieldByName(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).AsString(),
@@ -681,7 +680,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(QObj
 
 namespace {
 void credito(TF_Nota_Entrada_Detalhe_Item_Novo& t, ui::DBCheckBox* caixa, const char* coluna) {
-    db::Query& item = t.MainTable ? *t.MainTable : *F_Nota_Entrada_Detalhe_Novo->Q_Item_Entrada;
+    db::Query& item = t.MainTable ? *t.MainTable : nota_do_item::Detalhe()->itensDaNota();
     const auto s = item.State();
     if (s != db::DataSetState::Edit && s != db::DataSetState::Insert) return;
     item.FieldByName(QLatin1String(coluna)).setValue(caixa->Checked() ? 1 : 0);
@@ -848,7 +847,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalItem() {
     db::Query& cab = nota();
     auto n = [&](const char* c) { return Numero(campo(QLatin1String(c))); };
     QString forma = texto(campo(QStringLiteral("FORMA_CALCULO_DIFAL")));
-    if (F_Nota_Entrada_Detalhe_Novo->solicita_boletim_ocorrencia != 1) {
+    if (nota_do_item::Detalhe()->solicitaBoletimOcorrencia() != 1) {
         forma = BuscaFormaCalculoDifal(texto(campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"))),
                                        cab.FieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR")).AsString(),
                                        cab.FieldByName(QStringLiteral("UF_EMPRESA")).AsString(),

@@ -5,13 +5,12 @@
 #include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "items/NotaDoItem.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -328,7 +327,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
             }
         }
     } grava{campo(QStringLiteral("FORMA_CALCULO_DIFAL")), forma};
-    if (F_Nota_Entrada_Detalhe_Novo->solicita_boletim_ocorrencia != 1)
+    if (nota_do_item::Detalhe()->solicitaBoletimOcorrencia() != 1)
         forma = BuscaFormaCalculoDifal(texto(campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"))),
                                        cab.FieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR")).AsString(),
                                        cab.FieldByName(QStringLiteral("UF_EMPRESA")).AsString(),

@@ -5,13 +5,12 @@
 #include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "items/NotaDoItem.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -246,7 +245,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosPrevidencia(int tipo, const
     auto regra = std::move(it.BeforePost);
     it.BeforePost = nullptr;
     try {
-        F_Nota_Entrada_Detalhe_Novo->BeforePostItemEntrada();
+        nota_do_item::Detalhe()->BeforePostItemEntrada();
         Grava();
     } catch (...) {
         it.BeforePost = std::move(regra);

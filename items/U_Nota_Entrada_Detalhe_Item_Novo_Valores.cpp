@@ -3,13 +3,12 @@
 // fields' enter and exit handlers; the CFOP and the purchase quantity.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "items/NotaDoItem.h"
 #include "platform/db/ReadScope.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -285,17 +284,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
                                                                 const QString& gravar_valor) {
-    TF_Nota_Entrada_Detalhe_Novo& detalhe = *F_Nota_Entrada_Detalhe_Novo;
-    const core::Variant sequencialNota = detalhe.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    nota_do_item::DetalheDaNota& detalhe = *nota_do_item::Detalhe();
+    const core::Variant sequencialNota = detalhe.cabecalhoDaNota()->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
     auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ SUM(COALESCE(i.valor_desconto_item, 0)) S FROM PALUN_MAT.ITEM_ENTRADA i "
                                  "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada "
                                  "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))"),
                   {{QStringLiteral("sequencial_nota_entrada"), sequencialNota},
                    {QStringLiteral("sequencial_item_entrada"), sequencial_item_entrada}});
     const double total = (q->IsEmpty() ? 0 : Numero(q->Fields(0))) + desconto_item;
-    HabilitaComCor(detalhe.DBEdit8, total == 0);
+    HabilitaComCor(detalhe.campoDescontos(), total == 0);
     if (gravar_valor == QLatin1String("S")) {
-        db::Query& cabecalho = *detalhe.MainTable;
+        db::Query& cabecalho = *detalhe.cabecalhoDaNota();
         if (cabecalho.State() != db::DataSetState::Edit && cabecalho.State() != db::DataSetState::Insert) cabecalho.Edit();
         cabecalho.FieldByName(QStringLiteral("DESCONTOS")).setValue(total);
     }
@@ -319,7 +318,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemImediato() {
     it.BeforePost = nullptr;
     it.AfterPost = nullptr;
     try {
-        F_Nota_Entrada_Detalhe_Novo->BeforePostItemEntrada();
+        nota_do_item::Detalhe()->BeforePostItemEntrada();
         it.Post();
         it.ApplyUpdates();
         it.CommitUpdates();
@@ -406,7 +405,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit14Enter(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit14Exit(QObject*) {
     if (!editavel(DBEdit14)) return;
     Valor_Total(DBEdit14);
-    if (F_Nota_Entrada_Detalhe_Novo->Estoque == 1) {
+    if (nota_do_item::Detalhe()->movimentaEstoque() == 1) {
         Valor_Unitario(DBEdit14);
         Valor_Unitario_Item(DBEdit14);
     }

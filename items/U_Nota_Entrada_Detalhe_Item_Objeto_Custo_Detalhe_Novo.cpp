@@ -1,13 +1,12 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
+#include "items/NotaDoItem.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
-#include "payables/RegraContaContabil.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
@@ -38,7 +37,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo& tela() {
 db::Query& linha() { return *tela().Q_Objeto_Custo_Empenho; }
 db::Field& campo(const char* nome) { return linha().FieldByName(QLatin1String(nome)); }
 db::Field& campoItem(const char* nome) { return tela().ItemEntrada().FieldByName(QLatin1String(nome)); }
-db::Field& campoNota(const char* nome) { return F_Nota_Entrada_Novo->Q_Nota_Entrada->FieldByName(QLatin1String(nome)); }
+db::Field& campoNota(const char* nome) { return nota_do_item::Lista()->notaDaLista().FieldByName(QLatin1String(nome)); }
 core::Variant empresa() { return campoNota("CODIGO_EMPRESA").Value(); }
 
 bool podeFocar(ui::DBEdit* e) { return e->isEnabled() && e->isVisibleTo(e->window()) && e->CanFocus(); }

@@ -3,13 +3,13 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
+#include "payables/NotaDoTitulo.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
@@ -274,7 +274,7 @@ void habilita(std::initializer_list<QWidget*> controles, bool sim) {
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {
-    const bool semNota = F_Nota_Entrada_Detalhe_Novo == nullptr;
+    const bool semNota = nota_do_titulo::Detalhe() == nullptr;
     std::initializer_list<QWidget*> encargos = {DBEdit4, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8, DBEdit9, DBEdit16, DBEdit10,
                                                 DBEdit11, DBEdit14, b_indice, b_Banco, dbEdtTaxaBoleto};
     if (AtivaOuDesativa) {
@@ -321,7 +321,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
     const double chave = temLinha || (q && q->State() == db::DataSetState::Insert)
                              ? q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat()
                              : 0;
-    const bool semNota = F_Nota_Entrada_Detalhe_Novo == nullptr;
+    const bool semNota = nota_do_titulo::Detalhe() == nullptr;
     const auto estado = q ? q->State() : db::DataSetState::Inactive;
     const bool emEdicaoAgora = estado == db::DataSetState::Edit || estado == db::DataSetState::Insert;
     Q_Total->Close();
@@ -416,9 +416,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
         }
     }
     gerou_parcela = 0;
-    if (F_Nota_Entrada_Detalhe_Novo) {
-        const QString flag = F_Nota_Entrada_Detalhe_Novo->flag;
-        if (flag == QLatin1String("Adiciona") && F_Nota_Entrada_Detalhe_Novo->InsereDataVencimentoTitulo.isEmpty() && emEdicaoAgora) {
+    if (nota_do_titulo::DetalheDaNota* nota = nota_do_titulo::Detalhe()) {
+        const QString flag = nota->operacaoDoTitulo();
+        if (flag == QLatin1String("Adiciona") && nota->insereDataVencimentoTitulo().isEmpty() && emEdicaoAgora) {
             campo("DATA_VENCIMENTO_ORIGINAL").Clear();
             campo("DATA_VENCIMENTO").Clear();
         }
@@ -547,7 +547,7 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action) {
         }
     }
     if (AtivaOuDesativa && q) {
-        if (!F_Nota_Entrada_Detalhe_Novo) {
+        if (!nota_do_titulo::Detalhe()) {
             try {
                 Verifica_Rateio();
             } catch (const core::EAbort&) {

@@ -1,10 +1,10 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
+#include "accounts/DestinoCusto.h"
+#include "accounts/RegraContaContabil.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "payables/DestinoCusto.h"
-#include "payables/RegraContaContabil.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"

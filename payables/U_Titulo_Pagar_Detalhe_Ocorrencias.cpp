@@ -4,10 +4,10 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "payables/NotaDoTitulo.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "payables/U_Titulo_Pagar_Ocorrencia.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
@@ -273,7 +273,7 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTituloPagar() {
         if (editando) t.Edit();
     }
     reabreCustos();
-    if (!F_Nota_Entrada_Detalhe_Novo) {
+    if (!nota_do_titulo::Detalhe()) {
         for (QWidget* w : std::initializer_list<QWidget*>{RG_Origem, DBEdit20, b_Empresa, DBEdit15, B_Especie, DBEdit1, DBDateEdit2,
                                                           DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit2, b_Fornecedor})
             w->setEnabled(false);

@@ -2,9 +2,9 @@
 // and completions of a post, whoever edits the row.
 #include "payables/U_Titulo_Pagar.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "payables/NotaDoTitulo.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -94,8 +94,9 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::DataSet& d) {
 }
 
 void TF_Titulo_Pagar::dadosDaNota(db::DataSet& d) {
-    if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->MainTable) return;
-    db::DataSet& nota = *F_Nota_Entrada_Detalhe_Novo->MainTable;
+    nota_do_titulo::DetalheDaNota* detalhe = nota_do_titulo::Detalhe();
+    if (!detalhe || !detalhe->cabecalhoDaNota()) return;
+    db::DataSet& nota = *detalhe->cabecalhoDaNota();
     if (!nota.Active() || nota.IsEmpty()) return;
     auto daNota = [&nota](const char* nome) -> db::Field& { return nota.FieldByName(QLatin1String(nome)); };
     campo(d, "SEQUENCIAL_NOTA_ENTRADA").setValue(daNota("SEQUENCIAL_NOTA_ENTRADA").Value());

@@ -1,4 +1,4 @@
-#include "payables/RegraContaContabil.h"
+#include "accounts/RegraContaContabil.h"
 
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "payables/DestinoCusto.h"
+#include "accounts/DestinoCusto.h"
 
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
