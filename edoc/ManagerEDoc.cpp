@@ -3,11 +3,14 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/core/Settings.h"
+#include "platform/net/TransportPolicy.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
 #include <QUrl>
+
+#include <mutex>
 
 #include <unistd.h>
 
@@ -50,6 +53,24 @@ QString enderecoManager(const QString& host, const QString& porta) {
     return (comEsquema(h) ? QString() : QStringLiteral("http://")) + h + QLatin1Char(':') + porta.trimmed();
 }
 
+QString verificaTransporteManager(const QString& serverUrl, const QString& servico) {
+    switch (net::secretTransport(serverUrl, true)) {
+    case net::SecretTransport::Tls:
+    case net::SecretTransport::Loopback: return {};
+    case net::SecretTransport::Refused: throw core::Exception(net::refusedAddressMessage(serverUrl, servico, true));
+    case net::SecretTransport::ClearAllowed: break;
+    }
+    const QString aviso = net::clearTextWarning(serverUrl, servico);
+    static std::mutex trava;
+    static QSet<QString> avisados;
+    std::lock_guard<std::mutex> guarda(trava);
+    if (!avisados.contains(aviso)) {
+        avisados.insert(aviso);
+        qWarning("%s", qPrintable(aviso));
+    }
+    return aviso;
+}
+
 QString senhaManager(const QString& daEmpresa) {
     const QString configurada = core::Settings().value(QStringLiteral("EDoc/Senha")).toString();
     return configurada.isEmpty() ? daEmpresa : configurada;
@@ -68,19 +89,29 @@ ClienteManager::ClienteManager() {
 void ClienteManager::configurarCookie(const QString& serverUrl, const QString& cnpj, const QString& grupo,
                                       const QString& usuario, const QString& senha) {
     limpar();
-    serverUrl_ = serverUrl;
+    defineEndereco(serverUrl);
     cabecalhos_ = {{"Cookie", cookieManager(cnpj, grupo, usuario, senha)}};
 }
 
 void ClienteManager::configurarBasica(const QString& serverUrl, const QString& cnpj, const QString& grupo,
                                       const QString& usuario, const QString& senha) {
     limpar();
-    serverUrl_ = serverUrl;
+    defineEndereco(serverUrl);
     cabecalhos_ = {{"encode", "true"}, {"cnpj", cnpj.toUtf8()}, {"grupo", net::percentEncode(grupo)}};
     http_.setBasicAuth(usuario, senha);
 }
 
+void ClienteManager::defineEndereco(const QString& serverUrl) {
+    serverUrl_ = serverUrl;
+    try {
+        avisoTransporte_ = verificaTransporteManager(serverUrl, servico_);
+    } catch (const core::Exception&) {
+        avisoTransporte_.clear();  // refused at the first request
+    }
+}
+
 void ClienteManager::limpar() {
+    avisoTransporte_.clear();
     serverUrl_.clear();
     cabecalhos_.clear();
     http_.clearCredentials();
@@ -88,6 +119,7 @@ void ClienteManager::limpar() {
 
 net::HttpReply ClienteManager::envia(net::HttpRequest pedido) {
     if (serverUrl_.isEmpty()) throw core::Exception(QStringLiteral("Conexão com o Manager eDoc não configurada."));
+    verificaTransporteManager(pedido.url, servico_);
     pedido.headers += cabecalhos_;
     pedido.raiseForStatus = true;
     return http_.send(pedido);
@@ -160,9 +192,7 @@ void ClienteManager::baixarArquivo(const QString& endereco, const QString& arqui
         throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um PDF."));
     if (tipo == TipoArquivo::XML && !(conteudo.startsWith("\xEF\xBB\xBF") ? conteudo.mid(3) : conteudo).startsWith('<'))
         throw core::Exception(QStringLiteral("O documento recebido do Manager eDoc não é um XML."));
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit())
-        throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + saida.errorString());
+    core::writePrivateFile(arquivo, conteudo);
 }
 
 bool contemExcecao(const QString& retorno) { return retorno.toUpper().contains(QLatin1String("EXCEPTION")); }
@@ -237,7 +267,7 @@ QString nomeModoManager(const QString& descricao) {
 
 QString GetNomeDiretorioTemp() {
     const QString pasta = QDir::tempPath() + QStringLiteral("/palun_compras-") + QString::number(getuid());
-    core::makePrivateFolder(pasta);
+    core::makePrivateTempFolder(pasta);
     return pasta + QLatin1Char('/');
 }
 

@@ -15,6 +15,13 @@ namespace edoc {
 // "http://" + host + ":" + port; a host that names its scheme (http or https) is kept as it is.
 QString enderecoManager(const QString& host, const QString& porta);
 
+// The manager's password travels in every request: https anywhere, plain http to this machine,
+// and plain http to another host only when the installation names it (setting Http/HostsSemTls).
+// Raises core::Exception for any other address; for an allowed clear one, answers the warning
+// (also written once to the process log) that the password crosses the network in clear, else
+// an empty text. `servico` reads after "a senha" ("do Manager eDoc").
+QString verificaTransporteManager(const QString& serverUrl, const QString& servico = QStringLiteral("do Manager eDoc"));
+
 // The manager's password: the installation's setting EDoc/Senha when there is one, else the
 // company's own column.
 QString senhaManager(const QString& daEmpresa);
@@ -36,6 +43,11 @@ public:
                           const QString& senha);
     void limpar();
     bool configurado() const { return !serverUrl_.isEmpty(); }
+    // How the service is named in the transport messages ("do Manager eDoc" by default).
+    void setServico(const QString& servico) { servico_ = servico; }
+    // The warning of a plain http address the installation allowed; empty otherwise. An address
+    // the transport rule refuses is refused at the first request, before anything is sent.
+    const QString& avisoTransporte() const { return avisoTransporte_; }
     const QString& ServerURL() const { return serverUrl_; }
 
     // The replies read in the charset they declare (Latin-1 when they declare none and are
@@ -62,8 +74,9 @@ public:
 private:
     net::HttpReply envia(net::HttpRequest pedido);
     net::HttpClient http_;
+    void defineEndereco(const QString& serverUrl);
     net::HttpHeaders cabecalhos_;
-    QString serverUrl_;
+    QString serverUrl_, servico_ = QStringLiteral("do Manager eDoc"), avisoTransporte_;
 };
 
 // ---- replies ----

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
+#include "platform/net/TransportPolicy.h"
 
 #include <QUrl>
 
@@ -25,8 +26,7 @@ std::unique_ptr<TServicoAverbacaoATM> CriaServicoAverbacaoATM(bool UseWSDL, cons
     }
     // The credentials travel in the envelope: only https leaves this machine.
     const QUrl url(endereco);
-    const bool local = url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost");
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && !(local && url.scheme() == QLatin1String("http"))))
+    if (!url.isValid() || net::secretTransport(endereco, false) == net::SecretTransport::Refused)
         throw core::Exception(QStringLiteral("Endereço do serviço de averbação inválido (use https): ") + url.toDisplayString(QUrl::RemoveUserInfo));
     auto servico = std::make_unique<TServicoAverbacaoATM>(rio);
     if (UseWSDL) {

@@ -167,7 +167,11 @@ TSAT::~TSAT() { F_SAT->fechar(); }
 void TSAT::configurarHTTP() {
     const core::Settings s;
     auto v = [&s](const char* chave) { return s.value(QLatin1String(chave)).toString(); };
-    F_SAT->IdHTTP1.configurarCookie(QStringLiteral("http://") + FIpSat + QLatin1Char(':') + FPortaSat, v("SAT/Cnpj"), v("SAT/Grupo"),
+    // https when the installation says the service speaks it (setting SAT/Https); plain http
+    // goes only to this machine or to a host the installation allows (Http/HostsSemTls).
+    const QString esquema = s.value(QStringLiteral("SAT/Https")).toBool() ? QStringLiteral("https://") : QStringLiteral("http://");
+    F_SAT->IdHTTP1.setServico(QStringLiteral("do serviço SAT"));
+    F_SAT->IdHTTP1.configurarCookie(esquema + FIpSat + QLatin1Char(':') + FPortaSat, v("SAT/Cnpj"), v("SAT/Grupo"),
                                     v("SAT/Usuario"), v("SAT/Senha"));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The client of the manager service that runs beside a point of sale's SAT device, for one coupon
 // (or one point of sale): the coupon's CF-e TX2, the send, the consult, the cancel, the print and
-// the outcome stored in the coupon. It reaches the service at "http://" + the point of sale's
-// SAT address + ":" + its port, with the cookie of the installation's secret settings SAT/Cnpj,
+// the outcome stored in the coupon. It reaches the service at "http://" (or "https://" with the
+// setting SAT/Https) + the point of sale's SAT address + ":" + its port (plain http only to this
+// machine or a host named in Http/HostsSemTls), with the cookie of the installation's secret settings SAT/Cnpj,
 // SAT/Grupo, SAT/Usuario and SAT/Senha. Replies are split at the parameters' SAT delimiter.
 //
 // Each TSAT owns its own TF_SAT (datasets and HTTP connection): two clients live side by side and

@@ -68,6 +68,7 @@ void TF_eDoc::configurarParametrosEDoc(const core::Variant& cnpj) {
         const QString numero = core::VarIsNull(cnpj) ? valorParametro("CNPJ") : cnpj.toString();
         ServerURL = edoc::enderecoManager(valorParametro("EDOC_HOST"), valorParametro("EDOC_PORTA"));
         IdHTTP1.configurarCookie(ServerURL, numero, valorParametro("EDOC_GRUPO"), valorParametro("EDOC_USUARIO"), senhaManager());
+        if (!IdHTTP1.avisoTransporte().isEmpty()) RichProgresso->addLine(IdHTTP1.avisoTransporte(), ui::clRed, true);
         delimitador = valorParametro("EDOC_DELIMITADOR");
     } catch (const core::EAbort&) {
         throw;

@@ -10,6 +10,7 @@
 #include "frame/U_FilaNotificacoes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/db/Field.h"
 #include "platform/db/OracleDate.h"
 #include "platform/db/OracleNumber.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextDocument>
 
@@ -395,9 +395,10 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
             falhaCampo(e.posicao, e.titulo, QString::fromUtf8(e.what()));
             return;
         }
-        QSaveFile saida(arquivo);
-        if (!saida.open(QIODevice::WriteOnly) || saida.write(conteudo) != conteudo.size() || !saida.commit()) {
-            exibirLog(QStringLiteral("Arquivo Layout Da Expedição não pôde ser gravado: ") + saida.errorString(), ui::clRed);
+        try {
+            core::writePrivateFile(arquivo, conteudo);
+        } catch (const core::Exception& e) {
+            exibirLog(QStringLiteral("Arquivo Layout Da Expedição não pôde ser gravado: ") + e.Message(), ui::clRed);
             FcontrolaExibicaoMSGExpedicao = 0;
             return;
         }

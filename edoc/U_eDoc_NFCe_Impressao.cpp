@@ -4,12 +4,12 @@
 
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -152,10 +152,7 @@ void TF_eDoc::RecuperarXMLNFCe(const QString& chave_acesso, ui::RichLog* mmFita,
         RegistrarLogNFCe(QStringLiteral("  Não foi possível recuperar o xml."), mmFita, 0);
     } else {
         const QString arquivo = GetNomeDiretorioTemp() + NomeArquivoSeguro(chave + QStringLiteral(".xml"));
-        QSaveFile saida(arquivo);
-        const QByteArray bytes = xml.toUtf8();
-        if (!saida.open(QIODevice::WriteOnly) || saida.write(bytes) != bytes.size() || !saida.commit())
-            throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + saida.errorString());
+        core::writePrivateFile(arquivo, xml.toUtf8());
         RegistrarLogNFCe(QStringLiteral("   Arquivo xml gerado em: ") + arquivo, mmFita, 0);
         if (ui::MessageDlg(QStringLiteral("Deseja visualizar o arquivo XML referente ao cupom nº ") + QString::number(id_Cupom, 'f', 0) +
                                QStringLiteral("?"),

@@ -2,6 +2,7 @@
 // situation of the NF-e the company issued for the invoice.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "edoc/ManagerEDoc.h"
 
 #include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
@@ -150,6 +151,12 @@ void TF_Nota_Entrada_Detalhe_Novo::sincronizaSefaz() {
     net::HttpRequest pedido;
     pedido.method = "POST";
     pedido.url = ServerURL + QStringLiteral("/ManagerAPIWeb/nfe/envia");
+    try {
+        edoc::verificaTransporteManager(pedido.url);
+    } catch (...) {
+        cookieEDoc_.clear();
+        throw;
+    }
     pedido.headers = {{"Cookie", cookieEDoc_}};
     pedido.contentType = "application/x-www-form-urlencoded";
     pedido.body = net::formBody({{QStringLiteral("arquivo"), QStringLiteral("Documento=dfe")}});

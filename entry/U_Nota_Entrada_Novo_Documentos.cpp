@@ -334,6 +334,7 @@ void TF_Nota_Entrada_Novo::ConectaEDoc() {
     // The password is the company's setting: it goes to the client only, never to the log.
     IdHTTP1.configurarBasica(ServerURL, cnpj, valor("xml_grupo"), valor("xml_usuario"), p.FieldByName(QStringLiteral("xml_senha")).AsString());
     EscreveResultado(QStringLiteral("Conectado no e-Doc (") + ServerURL + QStringLiteral("). CNPJ: ") + cnpj, ui::clBlack);
+    if (!IdHTTP1.avisoTransporte().isEmpty()) EscreveResultado(IdHTTP1.avisoTransporte(), ui::clRed);
 }
 
 // ---- search, ticks and painting ----

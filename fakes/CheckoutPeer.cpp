@@ -5,7 +5,8 @@
 namespace fakes {
 
 namespace {
-const QString kId = QStringLiteral("([A-Za-z0-9-]+)");
+// One path segment, as the client percent-encodes it (the path arrives decoded).
+const QString kId = QStringLiteral("([^/]+)");
 
 QString segmento(const Request& r, int n) { return r.path.section(QLatin1Char('/'), n, n); }
 }  // namespace

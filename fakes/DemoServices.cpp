@@ -133,8 +133,10 @@ std::unique_ptr<PlugBoletoPeer> servicoBoletos() {
 }
 
 std::unique_ptr<TrafegusPeer> trafegus() {
-    const QByteArray app = core::Settings().value(QStringLiteral("Monitoramento/AppTrafegus")).toString().trimmed().toLatin1();
-    auto peer = std::make_unique<TrafegusPeer>(app);
+    const core::Settings s;
+    const QByteArray app = s.value(QStringLiteral("Monitoramento/AppTrafegus")).toString().trimmed().toLatin1();
+    auto peer = std::make_unique<TrafegusPeer>(app, s.value(QStringLiteral("Trafegus/Usuario")).toString(),
+                                               s.value(QStringLiteral("Trafegus/Senha")).toString());
     peer->conhece(QStringLiteral("veiculo"), QStringLiteral("HRT4B21"), 39501);
     peer->registra(QStringLiteral("motorista"), 39601);
     peer->registra(QStringLiteral("ajudante"), 39602);

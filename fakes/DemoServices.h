@@ -66,8 +66,9 @@ std::unique_ptr<PlugBoletoPeer> servicoBoletos();
 // The SAT service with the cookie the host's demo settings carry and `senha`, not started.
 std::unique_ptr<SatPeer> servicoSat(const QString& senha);
 
-// Trafegus with the application code the host sends (setting Monitoramento/AppTrafegus), not
-// started; it knows the demo's vehicle of loading list 39500 and registers the rest.
+// Trafegus with the application code, user and password the host sends (settings
+// Monitoramento/AppTrafegus, Trafegus/Usuario and Trafegus/Senha, or their environment
+// variables), not started; it knows the demo's vehicle of loading list 39500 and registers the rest.
 std::unique_ptr<TrafegusPeer> trafegus();
 
 // Ravex over REST for the demo's user "palun-demo" with any password, not started; it knows the

@@ -44,6 +44,21 @@ void RavexSoapPeer::falha(const QString& texto) {
     for (const char* op : {"ImportarViagem", "CancelarViagem"}) responde(op, 500, fault("soap:Server", escapaRavex(texto)));
 }
 
+bool RavexSoapPeer::admit(const RawRequest& request, Reply& refusal) {
+    const QByteArray acao = request.logged.header("SOAPAction");
+    const QByteArray prefixo = "\"" + ns_.toUtf8() + "/";
+    if (acao == "\"senha-invalida\"") return true;  // answered with the service's refusal
+    const QByteArray operacao = acao.startsWith(prefixo) && acao.endsWith('"') ? acao.mid(prefixo.size(), acao.size() - prefixo.size() - 1)
+                                                                                : QByteArray();
+    const QByteArray& corpo = request.logged.body;
+    const int elemento = operacao.isEmpty() ? -1 : corpo.indexOf(":" + operacao + " ") >= 0 ? corpo.indexOf(":" + operacao + " ")
+                                                                                                : corpo.indexOf("<" + operacao + " ");
+    const int fim = elemento < 0 ? -1 : corpo.indexOf('>', elemento);
+    if (fim > elemento && corpo.mid(elemento, fim - elemento).contains("=\"" + ns_.toUtf8() + "\"")) return true;
+    refusal = Reply{500, fault("soap:Client", "Server did not recognize the value of HTTP Header SOAPAction: " + acao), "text/xml; charset=utf-8", {}};
+    return false;
+}
+
 void RavexSoapPeer::maskBody(Request& request) const {
     // The password sits near the start; the trip behind it may be large.
     const int inicio = request.body.indexOf("<Senha");

@@ -1,8 +1,9 @@
 #pragma once
 // The trip-monitoring service over SOAP 1.1 (document/literal) at "/SiviraFullWebService.asmx":
 // ImportarViagem and CancelarViagem answered with the scripted trip id and message, or a fault.
-// A call whose password is not the peer's is answered with a fault; the request log keeps the
-// password masked ("***").
+// A call whose password is not the peer's, whose SOAPAction is not the peer's namespace + "/" +
+// the operation, or whose operation element is not in that namespace is answered with a client
+// fault; the request log keeps the password masked ("***").
 #include "fakes/SoapPeer.h"
 
 namespace fakes {
@@ -23,6 +24,7 @@ public:
 
 protected:
     void maskBody(Request& request) const override;
+    bool admit(const RawRequest& request, Reply& refusal) override;
 
 private:
     void responde(const char* operacao, int status, const QByteArray& envelope);

@@ -10,7 +10,8 @@ const QStringList& TrafegusPeer::tipos() {
     return t;
 }
 
-TrafegusPeer::TrafegusPeer(QByteArray appCode) : appCode_(std::move(appCode)) {
+TrafegusPeer::TrafegusPeer(QByteArray appCode, QString usuario, QString senha) : appCode_(std::move(appCode)) {
+    if (!usuario.isEmpty()) autorizacao_ = "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64();
     for (const QString& tipo : tipos()) {
         on("GET", QStringLiteral("/%1/(.*)").arg(tipo), [this, tipo](const Request& r) {
             const QString chave = r.path.mid(tipo.size() + 2);
@@ -72,8 +73,14 @@ void TrafegusPeer::statusViagem(int status) {
 }
 
 bool TrafegusPeer::admit(const RawRequest& request, Reply& refusal) {
-    if (!appCode_.isEmpty() && request.logged.header("X-App-Trafegus") == appCode_) return true;
-    refusal = Reply::json(401, R"({"mensagem":["Aplicação não autorizada"]})");
+    if (appCode_.isEmpty() || request.logged.header("X-App-Trafegus") != appCode_) {
+        refusal = Reply::json(401, R"({"mensagem":["Aplicação não autorizada"]})");
+        return false;
+    }
+    if (autorizacao_.isEmpty()) return true;
+    for (const auto& [nome, valor] : request.headers)
+        if (nome.compare("Authorization", Qt::CaseInsensitive) == 0 && valor == autorizacao_) return true;
+    refusal = Reply::json(401, R"({"mensagem":["Usuário ou senha inválidos"]})");
     return false;
 }
 

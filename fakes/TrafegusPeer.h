@@ -2,7 +2,8 @@
 // The Trafegus trip-monitoring service as the trip-monitoring screen speaks to it: registry
 // look-ups by key (GET /<kind>/<key>), registrations (POST /<kind>), the trip (POST /viagem)
 // and its status (PUT /viagem/<id>/status); a known record's update (PUT /<kind>/<key or code>).
-// Every request must carry the application header "X-App-Trafegus"; the log masks credentials.
+// Every request must carry the application header "X-App-Trafegus" and, when the peer was given
+// a user, basic authentication with that user and password; the log masks credentials.
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -13,7 +14,7 @@ namespace fakes {
 
 class TrafegusPeer : public FakeServer {
 public:
-    explicit TrafegusPeer(QByteArray appCode);
+    explicit TrafegusPeer(QByteArray appCode, QString usuario = {}, QString senha = {});
 
     // A record Trafegus already knows: its look-up answers {"codigo": code}.
     void conhece(const QString& tipo, const QString& chave, int codigo);
@@ -32,6 +33,7 @@ protected:
 
 private:
     QByteArray appCode_;
+    QByteArray autorizacao_;  // the expected Authorization header; empty: not checked
     std::mutex mutex_;
     QMap<QString, int> conhecidos_;  // "tipo/chave"
     QMap<QString, int> proximos_;

@@ -69,11 +69,11 @@ bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiter
 QString PastaTemporariaPrivada() {
     static const QString pasta = [] {
         const QString p = QDir::tempPath() + QStringLiteral("/palun-%1-%2").arg(::getuid()).arg(QCoreApplication::applicationPid());
-        core::makePrivateFolder(p);
+        core::makePrivateTempFolder(p);
         return p;
     }();
     // Made again when someone removed it while the session runs.
-    core::makePrivateFolder(pasta);
+    core::makePrivateTempFolder(pasta);
     return pasta;
 }
 

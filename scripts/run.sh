@@ -21,6 +21,12 @@ if [ "$fakes" = 1 ]; then
   # through the environment only.
   PALUN_EDOC_SENHA=$(head -c 24 /dev/urandom | base64 | tr -d '/+=\n')
   export PALUN_EDOC_SENHA
+  # Trafegus' application code, user and password of the demo's company, the same way (the
+  # demo's API row holds none).
+  PALUN_MONITORAMENTO_APPTRAFEGUS=$(( $(od -An -N2 -tu2 /dev/urandom) % 900 + 100 ))
+  PALUN_TRAFEGUS_USUARIO=palun-demo
+  PALUN_TRAFEGUS_SENHA=$(head -c 24 /dev/urandom | base64 | tr -d '/+=\n')
+  export PALUN_MONITORAMENTO_APPTRAFEGUS PALUN_TRAFEGUS_USUARIO PALUN_TRAFEGUS_SENHA
   build/bin/palun-fake-services &
   fake_pid=$!
   trap 'kill "$fake_pid" 2>/dev/null || true; wait "$fake_pid" 2>/dev/null || true' EXIT

@@ -45,11 +45,25 @@ bool elementoData(const QString& nome) {
     return nome.size() > 2 && nome.at(1) == QLatin1Char('h') && nome.at(2).isUpper();
 }
 
+// The integer digits a decimal element may have: a value (v…, the layouts' TDec_1302, kept in
+// columns of 15 digits with 2 places) 13; any other 15.
+int digitosInteiros(const QString& nome) {
+    return nome.size() >= 2 && nome.at(0) == QLatin1Char('v') && nome.at(1).isUpper() && !nome.startsWith(QLatin1String("vUn")) &&
+                   !nome.startsWith(QLatin1String("vAliq"))
+               ? 13
+               : 15;
+}
+
 bool decimalValido(const QString& texto, int casas) {
     static const QRegularExpression forma(QStringLiteral("^[0-9]{1,15}(\\.[0-9]+)?$"));
     if (!forma.match(texto).hasMatch()) return false;
     const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
     return ponto < 0 || texto.size() - ponto - 1 <= casas;
+}
+
+qsizetype digitosAntesDoPonto(const QString& texto) {
+    const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
+    return ponto < 0 ? texto.size() : ponto;
 }
 
 // "2018-02-28", "2018-02-28T10:00:00", with or without a zone ("-03:00", "Z").
@@ -97,8 +111,14 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
         }
         if (casas < 0 && !data) continue;
         const QString valor = f->HasChildNodes() ? f->Text().trimmed() : QString();
-        if (casas >= 0 ? decimalValido(valor, casas) : dataValida(valor)) continue;
         const QString onde = item.isEmpty() ? QString() : QStringLiteral(" do item ") + item;
+        if (casas >= 0 ? decimalValido(valor, casas) : dataValida(valor)) {
+            // A well-formed value too large for its column would fail only at the save.
+            if (casas < 0 || digitosAntesDoPonto(valor) <= digitosInteiros(nome)) continue;
+            throw core::Exception(kInvalido + QStringLiteral("o valor \"%1\" de %2%3 tem mais de %4 dígitos antes do ponto decimal.")
+                                                  .arg(valor.left(40), nome, onde)
+                                                  .arg(digitosInteiros(nome)));
+        }
         throw core::Exception(kInvalido + QStringLiteral("o valor \"%1\" de %2%3 não é %4.")
                                               .arg(valor.left(40), nome, onde,
                                                    data ? QStringLiteral("uma data válida")

@@ -5,6 +5,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
+#include "platform/net/TransportPolicy.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Control.h"
 #include "proxies/monitoramento/MonitoramentoProxies.h"
@@ -511,6 +512,9 @@ bool leParametros(double codigoEmpresa, Parametros& p, QString& mensagem) {
     if (p.url.isEmpty()) mensagem = QStringLiteral("URL do webservice não está parametrizado!");
     else if (p.usuario.isEmpty()) mensagem = QStringLiteral("O Usuário do webservice não está parametrizado!");
     else if (p.senha.isEmpty()) mensagem = QStringLiteral("A Senha do webservice não está parametrizado!");
+    // The password travels in the envelope: plain http only to this machine.
+    else if (net::secretTransport(p.url, false) == net::SecretTransport::Refused)
+        mensagem = net::refusedAddressMessage(p.url, QStringLiteral("do webservice de monitoramento"), false);
     return mensagem.isEmpty();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Field.h"
+#include "platform/net/TransportPolicy.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/StdControls.h"
@@ -414,7 +415,7 @@ void TF_IntegracaoMonitoramentoViagens::buscaRecurso(double AIdAPI, const QStrin
     Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
     Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdAPI);
     Q_ParametrosIntegracao.Open();
-    if (nulo(Q_ParametrosIntegracao, "usuario") || nulo(Q_ParametrosIntegracao, "senha")) {
+    if (credencialApi("usuario").isEmpty() || credencialApi("senha").isEmpty()) {
         registraFalha(integracao::kStatusFalhaSemResposta, operacao, QString(), QStringLiteral("Autenticação Pendente"));
         exibirLog(QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração"), ui::clRed);
         core::Abort();
@@ -429,12 +430,29 @@ void TF_IntegracaoMonitoramentoViagens::buscaRecurso(double AIdAPI, const QStrin
     }
 }
 
+QString TF_IntegracaoMonitoramentoViagens::credencialApi(const char* coluna) const {
+    auto& q = const_cast<db::Query&>(Q_ParametrosIntegracao);
+    // Trafegus' user and password may come from the installation (settings Trafegus/Usuario and
+    // Trafegus/Senha, or their environment variables) instead of the API row.
+    if (layout() == QLatin1String("T")) {
+        const QString chave = QLatin1String(coluna) == QLatin1String("usuario") ? QStringLiteral("Trafegus/Usuario") : QStringLiteral("Trafegus/Senha");
+        const QString configurada = core::Settings().value(chave).toString();
+        if (!configurada.isEmpty()) return configurada;
+    }
+    return nulo(q, coluna) ? QString() : campo(q, coluna);
+}
+
 QString TF_IntegracaoMonitoramentoViagens::enderecoRecurso(const QString& chave) const {
     auto& q = const_cast<db::Query&>(Q_ParametrosIntegracao);
     return campo(q, "recurso") + QString::fromLatin1(net::percentEncode(chave));
 }
 
 net::HttpReply TF_IntegracaoMonitoramentoViagens::envia(net::HttpRequest pedido) {
+    // Every request carries a credential: plain http only to this machine.
+    if (net::secretTransport(pedido.url, false) == net::SecretTransport::Refused) {
+        exibirLog(net::refusedAddressMessage(pedido.url, QStringLiteral("do serviço de monitoramento"), false), ui::clRed);
+        core::Abort();
+    }
     restClient.clearCredentials();
     if (autenticadorAtual->tipo == Autenticador::Tipo::Bearer) {
         if (!autenticadorAtual->accessToken.isEmpty()) restClient.setBearerToken(autenticadorAtual->accessToken);
@@ -456,7 +474,7 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
     Q_ParametrosIntegracao.ParamByName(QStringLiteral("nome_recurso")).setAsString(ARecurso);
     Q_ParametrosIntegracao.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(AIdAPI);
     Q_ParametrosIntegracao.Open();
-    if (nulo(Q_ParametrosIntegracao, "usuario") || nulo(Q_ParametrosIntegracao, "senha")) {
+    if (credencialApi("usuario").isEmpty() || credencialApi("senha").isEmpty()) {
         registraFalha(integracao::kStatusFalhaSemResposta, QStringLiteral("Authenticate"), QString(),
                       QStringLiteral("Autenticação Pendente"));
         exibirLog(QStringLiteral("Atenção, recurso login não parametrizado no Console de Integração"), ui::clRed);
@@ -477,8 +495,8 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
     const QString letra = layout();
     if (letra == QLatin1String("T")) {
         HTTPBasicAuthenticator = Autenticador{};
-        HTTPBasicAuthenticator.usuario = campo(Q_ParametrosIntegracao, "usuario");
-        HTTPBasicAuthenticator.senha = campo(Q_ParametrosIntegracao, "senha");
+        HTTPBasicAuthenticator.usuario = credencialApi("usuario");
+        HTTPBasicAuthenticator.senha = credencialApi("senha");
         autenticadorAtual = &HTTPBasicAuthenticator;
         return resultado;
     }
@@ -535,6 +553,8 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
             grava.ExecSQL();
             GravaLogIntegracao(ARecurso, 0, AIdAPI, status, numeroRomaneio(), jsonEnvio,
                                monitoramento::mascaraSegredos(textoResposta, {membroToken}), QStringLiteral("Atualização Token"));
+        } catch (const core::EAbort&) {
+            throw;
         } catch (const std::exception&) {
             const QString respostaMascarada = monitoramento::mascaraSegredos(textoResposta, {membroToken});
             registraFalha(status, QStringLiteral("Authenticate"), jsonEnvio, QStringLiteral("Validação Token Pendente"));
@@ -676,10 +696,25 @@ QString membroComoJson(const QString& texto, const char* membro) {
 
 net::HttpReply TF_IntegracaoMonitoramentoViagens::pedidoTrafegus(const QByteArray& metodo, const QString& url,
                                                                  const QByteArray& corpo) {
+    const QByteArray app = appTrafegus();
+    // Without its application code Trafegus refuses the call as an authentication failure: say
+    // which setting is missing instead, before anything is sent.
+    if (app.isEmpty()) {
+        exibirLog(QStringLiteral("Atenção, código de aplicação Trafegus não configurado ou inválido: informe os três dígitos "
+                                 "na configuração Monitoramento/AppTrafegus."),
+                  ui::clRed);
+        vErro = true;
+        core::Abort();
+    }
+    // Basic authentication with the API row's user and password (checked by the resource lookup).
+    HTTPBasicAuthenticator = Autenticador{};
+    HTTPBasicAuthenticator.usuario = credencialApi("usuario");
+    HTTPBasicAuthenticator.senha = credencialApi("senha");
+    autenticadorAtual = &HTTPBasicAuthenticator;
     net::HttpRequest pedido;
     pedido.method = metodo;
     pedido.url = url;
-    pedido.headers.append({"X-App-Trafegus", appTrafegus()});
+    pedido.headers.append({"X-App-Trafegus", app});
     if (metodo != "GET") {
         pedido.body = corpo;
         pedido.contentType = "application/json";
@@ -734,6 +769,9 @@ bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c,
         const net::HttpReply resposta = pedidoTrafegus("GET", endereco);
         status = resposta.status;
         texto = resposta.text();
+        // A server failure says nothing of the record: taken for "not found", it would be
+        // registered a second time.
+        if (status >= 500) throw core::Exception(QStringLiteral("Falha de Comunicação"));
         net::parseObject(resposta.body);
         VerificaStatusHTTP(status);
         const QString codigo = getCamposJsonString(texto, QStringLiteral("codigo"));

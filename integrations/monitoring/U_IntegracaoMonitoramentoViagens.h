@@ -122,6 +122,8 @@ public:
 
     // The company's layout letter ("" without a parameter row).
     QString layout() const;
+    // The API row's "usuario" or "senha" (for Trafegus the installation's settings first); empty when none.
+    QString credencialApi(const char* coluna) const;
     // The loading-list number as the screen writes it (no decimals for whole numbers).
     QString numeroRomaneio() const;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
+#include "platform/net/TransportPolicy.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/StdControls.h"
 #include "proxies/monitoramento/MonitoramentoProxies.h"
@@ -108,11 +109,15 @@ int tokenDe(db::Query& parametros) {
     return token;
 }
 
-// False, after the red line and the row of status 999, when the service has no address.
+// False, after the red line and the row of status 999, when the service has no address or one
+// that would carry the token in clear.
 template <class Log>
 bool comEndereco(TF_IntegracaoMonitoramentoViagens& t, const Log& log) {
-    if (!ApisulLog::EnderecoPadrao(false).isEmpty()) return true;
-    const QString linha = QStringLiteral("Endereço do serviço Apisul não configurado.");
+    const QString endereco = ApisulLog::EnderecoPadrao(false);
+    const bool vazio = endereco.isEmpty();
+    if (!vazio && net::secretTransport(endereco, false) != net::SecretTransport::Refused) return true;
+    const QString linha = vazio ? QStringLiteral("Endereço do serviço Apisul não configurado.")
+                                : net::refusedAddressMessage(endereco, QStringLiteral("do serviço Apisul"), false);
     t.exibirLog(linha, ui::clRed);
     log(999, linha);
     return false;
@@ -347,8 +352,9 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(QObject*) {
             exibirLog(QStringLiteral("Código: %1 - %2").arg(retorno->FMensagensAviso[i]->FCodigo).arg(retorno->FMensagensAviso[i]->FMensagem),
                       ui::clBlue);
         exibirLog(QStringLiteral("SMP Inserido"), ui::clGreen);
-        // The manager reads this flag as "the trip was accepted".
-        vViagemFaturada = true;
+        // The manager reads this flag as "the trip was accepted": only an SMP that was issued
+        // (a success message stored its status) counts.
+        if (retorno->FMensagensSucesso.size() > 0) vViagemFaturada = true;
         log(200, memoRetorno->toPlainText());
     } catch (const core::EAbort&) {
         throw;

@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/net/Http.h"
 #include "platform/net/Json.h"
 
 #include <QDateTime>
@@ -352,7 +353,6 @@ void TCieloCheckout::GravaRetornoPagamentoPedido(const QString& retorno, double 
     const qint64 unitario = itens.front().is_object() && itens.front().contains("unitPrice") ? centavos(itens.front(), "unitPrice") : 0;
     const net::Json& pagamento = membro(j, "payment", net::Json::value_t::object);
     const QString criado = dataIso(texto(pagamento, "createdDate"), "createdDate");
-    const QString finalizado = dataIso(texto(pagamento, "finishedDate"), "finishedDate");
     const int status = RetornaStatusTransacao(texto(pagamento, "status"));
     const QString autorizacao = opcional(pagamento, "authorizationCode");
     const QString bandeira = opcional(pagamento, "brand");
@@ -363,6 +363,8 @@ void TCieloCheckout::GravaRetornoPagamentoPedido(const QString& retorno, double 
     case 2: case 7: cartao = QStringLiteral("A"), operacao = QStringLiteral("F"); break;
     default: return;
     }
+    // Only a finished payment has its finishing date: a pending one records nothing and needs none.
+    const QString finalizado = dataIso(texto(pagamento, "finishedDate"), "finishedDate");
     // An order with no card situation yet changes too.
     executaBloco(QStringLiteral(
                      "BEGIN "
@@ -458,9 +460,11 @@ QString TCieloCheckout::executa(const Operacao& op, const QString& AIdPedido, QS
                 corpo["SoftDescriptor"] = net::utf8(QStringLiteral("Pedido") + numero);
             }
             QString parametro;
-            if (op.exige == Operacao::Exige::Link) parametro = idLink + op.sufixo;
-            else if (op.exige == Operacao::Exige::OrderNumber) parametro = orderNumber + op.sufixo;
-            if (transacao && inteiro(enviado) != inteiro(valorNota)) parametro += QStringLiteral("?amount=") + valorNota;
+            // The ids are the service's own texts: each goes into the path as one segment.
+            const auto segmento = [](const QString& t) { return QString::fromLatin1(net::percentEncode(t)); };
+            if (op.exige == Operacao::Exige::Link) parametro = segmento(idLink) + op.sufixo;
+            else if (op.exige == Operacao::Exige::OrderNumber) parametro = segmento(orderNumber) + op.sufixo;
+            if (transacao && inteiro(enviado) != inteiro(valorNota)) parametro += QStringLiteral("?amount=") + segmento(valorNota);
             int status = 0;
             resultado = conn.RequestJson(idApi, op.codigo, servico, op.recurso, AIdPedido, corpo, parametro, status, AJsonRetorno,
                                          op.codigo, TAutenticacao::OAUTH2, op.tipo == Operacao::Tipo::PagamentoLink, vigente);

@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/net/TransportPolicy.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -23,11 +24,7 @@ QString nomeUnicoCheckout() {
 const QString kSemConexao = QStringLiteral("Não foi possível conectar ao banco de dados.");
 
 // Plain http only for the local fakes; anything else must be TLS (verified by the client).
-bool enderecoPermitido(const QString& url) {
-    const QUrl u(url);
-    if (u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) return !u.host().isEmpty();
-    return u.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && u.host() == QLatin1String("127.0.0.1");
-}
+bool enderecoPermitido(const QString& url) { return net::secretTransport(url, false) != net::SecretTransport::Refused; }
 
 QString erroCalculado(const std::exception& e) {
     if (const auto* nosso = dynamic_cast<const core::Exception*>(&e)) return nosso->Message();

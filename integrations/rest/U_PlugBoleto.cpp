@@ -11,6 +11,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/net/TransportPolicy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,10 +46,7 @@ QString enderecoServicoPlugBoleto(const core::Settings& s, const char* chave) {
     QString e = s.value(QLatin1String(chave)).toString().trimmed();
     if (e.isEmpty()) throw core::Exception(QStringLiteral("Serviço de boletos não configurado (endereço)."));
     const QUrl url(e, QUrl::StrictMode);
-    const QString esquema = url.scheme().toLower(), host = url.host().toLower();
-    const bool local = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
-    if (!url.isValid() || host.isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
-        !(esquema == QLatin1String("https") || (esquema == QLatin1String("http") && local)))
+    if (!url.isValid() || url.hasQuery() || url.hasFragment() || net::secretTransport(e, false) == net::SecretTransport::Refused)
         configuracaoInvalidaPlugBoleto(chave);
     while (e.endsWith(QLatin1Char('/'))) e.chop(1);
     return e;

@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
+#include "platform/net/TransportPolicy.h"
 
 #include <atomic>
 
@@ -233,6 +234,10 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     if (TDadosAPI.IsEmpty() || TDadosAPI.FieldByName(QStringLiteral("url")).IsNull())
         return QString::fromUtf8(net::dump(integracao::RetornaJsonErro(QStringLiteral("URL API não informado."))));
     const double idApi = TDadosAPI.FieldByName(QStringLiteral("id_integracao_api")).AsFloat();
+    const QString url = TDadosAPI.FieldByName(QStringLiteral("url")).AsString() + QLatin1Char('/') + AServico;
+    // The call carries the API's user and password: plain http only to this machine.
+    if (net::secretTransport(url, false) == net::SecretTransport::Refused)
+        return QString::fromUtf8(net::dump(integracao::RetornaJsonErro(net::refusedAddressMessage(url, QStringLiteral("do webhook"), false))));
 
     idHTTP.setBasicAuth(TDadosAPI.FieldByName(QStringLiteral("usuario")).AsString(),
                         TDadosAPI.FieldByName(QStringLiteral("senha")).AsString());
@@ -242,7 +247,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
 
     net::HttpRequest pedido;
     pedido.method = integracao::VerboOperacao(verbo);
-    pedido.url = TDadosAPI.FieldByName(QStringLiteral("url")).AsString() + QLatin1Char('/') + AServico;
+    pedido.url = url;
     pedido.body = corpo;
     pedido.contentType = "application/json; charset=UTF-8";
     pedido.raiseForStatus = true;

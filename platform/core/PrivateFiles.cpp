@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +43,43 @@ void makePrivateFolder(const QString& path) {
         if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) fail(errno, "Não foi possível criar a pasta", absolute);
     }
     checkOwn(absolute, true);
+}
+
+void makePrivateTempFolder(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray p = QFile::encodeName(absolute);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) {
+        if (errno != ENOENT) fail(errno, "Não foi possível ler a pasta", absolute);
+        if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) fail(errno, "Não foi possível criar a pasta", absolute);
+        if (::lstat(p.constData(), &st) != 0) fail(errno, "Não foi possível ler a pasta", absolute);
+    }
+    if (S_ISLNK(st.st_mode))
+        throw Exception(QStringLiteral("A pasta %1 é um link simbólico; por segurança não foi usada.").arg(absolute));
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+        throw Exception(QStringLiteral("A pasta %1 pertence a outro usuário ou pode ser aberta por outros; por segurança não foi usada.")
+                            .arg(absolute));
+}
+
+void writePrivateFile(const QString& path, const QByteArray& content) {
+    // mkstemp makes the temporary name 0600 and never follows a link; rename then replaces
+    // whatever stands at the path (a link itself, not its target).
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) fail(errno, "Não foi possível gravar o arquivo", path);
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += n;
+    }
+    const int error = written == content.size() ? 0 : errno ? errno : EIO;
+    if (::close(fd) != 0 || error != 0 || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int e = error ? error : errno;
+        ::unlink(temporary.constData());
+        fail(e, "Não foi possível gravar o arquivo", path);
+    }
 }
 
 void createPrivateFile(const QString& path) {

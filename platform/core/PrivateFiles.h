@@ -15,4 +15,13 @@ void makePrivateFolder(const QString& path);
 // link, another user's, or writable by others.
 void createPrivateFile(const QString& path);
 
+// The private temporary folder of this user or session, created 0700 when missing. Raises
+// core::Exception naming the folder when it is a symbolic link (whoever made it chose where it
+// points), not a folder, another user's, or open to anyone else in any way (mode other than 0700).
+void makePrivateTempFolder(const QString& path);
+
+// Writes the file with mode 0600 through a temporary name in the same folder, so that a failure
+// leaves no file and a link found at `path` is replaced, never followed. Raises core::Exception.
+void writePrivateFile(const QString& path, const QByteArray& content);
+
 }  // namespace core

@@ -344,7 +344,21 @@ QString elementName(const xmlNode* n) { return QString::fromUtf8(reinterpret_cas
 
 class Reader {
 public:
-    explicit Reader(const UnitRegistry& unit, xmlNode* body) : unit_(unit), body_(body) {}
+    // `replySize`: the bytes of the reply; what its references may expand to is bounded by it.
+    Reader(const UnitRegistry& unit, xmlNode* body, qsizetype replySize)
+        : unit_(unit), body_(body), referenceBudget_(std::max<qint64>(replySize, kMinReferenceBudget)) {}
+
+    // A referenced value other than a text is built again at every reference: each one counts
+    // its target's size against the budget, so that a few bytes of references cannot hold
+    // gigabytes of copies.
+    xmlNode* derefCounted(xmlNode* n) {
+        xmlNode* target = deref(n);
+        if (target == n) return target;
+        referenceBytes_ += sizeOf(target);
+        if (referenceBytes_ > referenceBudget_)
+            throw ESOAPDecode(QStringLiteral("As referências da resposta se expandem além de %1 bytes").arg(referenceBudget_));
+        return target;
+    }
 
     // The node itself, or the one its href names (RPC/encoded multi-reference).
     xmlNode* deref(xmlNode* n) {
@@ -443,7 +457,8 @@ public:
                xmlNode* c, const ClassInfo* owner) {
         xmlNode* const given = c;
         const bool referenced = attr(c, "href", nullptr);
-        c = deref(c);
+        // Texts are shared and records have one owner: neither is copied per reference.
+        c = kind == Kind::String || kind == Kind::Record ? deref(c) : derefCounted(c);
         const bool nil = isNil(c);
         switch (kind) {
         case Kind::String: *static_cast<QString*>(f) = nil ? QString() : string(c, referenced); return;
@@ -504,19 +519,19 @@ public:
         case Kind::Int: {
             auto& v = *static_cast<std::vector<int32_t>*>(f);
             v.clear();
-            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(int32_t(integer(deref(i), INT32_MIN, INT32_MAX)));
+            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(int32_t(integer(derefCounted(i), INT32_MIN, INT32_MAX)));
             return;
         }
         case Kind::AnyType: {
             auto& v = *static_cast<std::vector<QVariant>*>(f);
             v.clear();
-            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(variant(deref(i)));
+            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(variant(derefCounted(i)));
             return;
         }
         case Kind::Enumeration: {
             auto& v = static_cast<EnumArrayBase*>(f)->ordinals;
             v.clear();
-            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(ordinal(*a.itemEnum, deref(i)));
+            for (xmlNode* i = c ? firstElement(c) : nullptr; i; i = nextElement(i)) v.push_back(ordinal(*a.itemEnum, derefCounted(i)));
             return;
         }
         default: throw ESOAPDecode(QStringLiteral("Matriz %1 de tipo não suportado").arg(QLatin1String(a.name)));
@@ -576,8 +591,21 @@ public:
     }
 
 private:
+    // The bytes of a node's text and of its descendants', once per node.
+    qint64 sizeOf(const xmlNode* n) {
+        if (auto it = sizes_.constFind(n); it != sizes_.constEnd()) return *it;
+        qint64 size = 0;
+        for (const xmlNode* c = n->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE) size += sizeOf(c) + 2 * qint64(std::strlen(reinterpret_cast<const char*>(c->name)));
+            else if (c->content) size += qint64(std::strlen(reinterpret_cast<const char*>(c->content)));
+        }
+        sizes_.insert(n, size);
+        return size;
+    }
+
     static constexpr int kMaxDepth = 200;
     static constexpr int kMaxRecords = 100000;  // per reply
+    static constexpr qint64 kMinReferenceBudget = 1 << 20;
     const UnitRegistry& unit_;
     xmlNode* body_;
     QHash<QByteArray, xmlNode*> ids_;
@@ -585,6 +613,9 @@ private:
     QHash<const xmlNode*, QString> texts_;
     int depth_ = 0;
     int records_ = 0;
+    qint64 referenceBudget_;
+    qint64 referenceBytes_ = 0;
+    QHash<const xmlNode*, qint64> sizes_;
 };
 
 QString dump(xmlNode* n) {
@@ -697,7 +728,7 @@ void readResponse(const UnitRegistry& unit, const InterfaceEntry& iface, const M
     const QByteArray expected = QByteArray(m.name) + "Response";
     if (std::strcmp(reinterpret_cast<const char*>(response->name), expected.constData()) != 0)
         throw ESOAPDecode(QStringLiteral("Esperava %1 e veio %2").arg(QString::fromUtf8(expected), elementName(response)));
-    Reader r(unit, body);
+    Reader r(unit, body, reply.size());
     const bool document = iface.options & ioDocument;
     const MethodEntry* info = iface.method(QLatin1String(m.name));
     const QByteArray returnName = info && !info->returnName.isEmpty() ? info->returnName.toUtf8() : QByteArray(m.name) + "Result";
@@ -741,7 +772,7 @@ QByteArray writeRecord(const UnitRegistry& unit, const TRemotable& record, const
 std::unique_ptr<TRemotable> readRecord(const UnitRegistry& unit, const ClassInfo& cls, const QByteArray& xml) {
     Doc doc = parse(xml);
     xmlNode* root = xmlDocGetRootElement(doc.get());
-    Reader r(unit, root);
+    Reader r(unit, root, xml.size());
     return r.record(root, cls);
 }
 

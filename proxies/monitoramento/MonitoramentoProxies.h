@@ -53,7 +53,8 @@ namespace WSIntegracaoRavex {
 
 using SiviraFullWebServiceSoapConexao = proxies::ConexaoSoap<SiviraFullWebServiceSoap>;
 
-// The service's default address (setting "Ravex/Endereco"; the same text as its namespace).
+// The service's default address (setting "Ravex/Endereco"; the same text as its namespace and the
+// prefix of its SOAP actions, both taken from the setting when the unit registers).
 QString EnderecoPadrao(bool UseWSDL);
 
 // The port at Addr, or at the default address when Addr is empty; with UseWSDL the description's

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -117,6 +118,52 @@ TEST_F(SettingsTest, APrivatePlaceThatOthersCanWriteIsRefused) {
     EXPECT_FALSE(refused([&] { core::makePrivateFolder(arquivo); }).isEmpty()) << "a file is no folder";
     EXPECT_TRUE(refused([&] { core::makePrivateFolder(dir_.filePath("nova/de/novo")); }).isEmpty());
     EXPECT_EQ(modeOf(dir_.filePath("nova/de/novo")), 0700u);
+}
+
+
+// The private temporary folder: its own owner and mode are what count, and a link is never
+// taken, wherever it points.
+TEST_F(SettingsTest, APrivateTemporaryFolderIsOursOnly0700AndNeverALink) {
+    const auto refused = [](const QString& pasta) {
+        try {
+            core::makePrivateTempFolder(pasta);
+        } catch (const core::Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const QString nova = dir_.filePath("palun-nova");
+    EXPECT_TRUE(refused(nova).isEmpty());
+    EXPECT_EQ(modeOf(nova), 0700u);
+    EXPECT_TRUE(refused(nova).isEmpty()) << "found again as it was made";
+
+    // Another user's link to a folder of ours (0700) is refused; so is ours.
+    const QString link = dir_.filePath("palun-link");
+    ASSERT_TRUE(QFile::link(nova, link));
+    EXPECT_EQ(refused(link), "A pasta " + link + " é um link simbólico; por segurança não foi usada.");
+    const QString legivel = dir_.filePath("palun-legivel");
+    QDir().mkpath(legivel);
+    for (auto modo : {QFileDevice::ReadOther | QFileDevice::ExeOther, QFileDevice::ReadGroup | QFileDevice::ExeGroup}) {
+        QFile::setPermissions(legivel, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | modo);
+        EXPECT_EQ(refused(legivel), "A pasta " + legivel + " pertence a outro usuário ou pode ser aberta por outros; por segurança não foi usada.");
+    }
+    const QString arquivo = dir_.filePath("palun-arquivo");
+    core::writePrivateFile(arquivo, "x");
+    EXPECT_FALSE(refused(arquivo).isEmpty()) << "a file is no folder";
+}
+
+TEST_F(SettingsTest, APrivateFileIsWritten0600AndALinkInItsPlaceIsReplacedNotFollowed) {
+    const QString alvo = dir_.filePath("alvo.txt");
+    core::writePrivateFile(alvo, "de outro");
+    const QString arquivo = dir_.filePath("danfe.pdf");
+    ASSERT_TRUE(QFile::link(alvo, arquivo));
+    core::writePrivateFile(arquivo, "%PDF-1.4");
+    EXPECT_FALSE(QFileInfo(arquivo).isSymLink());
+    EXPECT_EQ(modeOf(arquivo), 0600u);
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("de outro"));
+    EXPECT_THROW(core::writePrivateFile(dir_.filePath("nao/existe/x.pdf"), "x"), core::Exception);
 }
 
 }  // namespace

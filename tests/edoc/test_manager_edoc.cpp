@@ -6,13 +6,18 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +180,9 @@ TEST_F(ClienteManagerTest, OnlyAPdfOfTheManagersOwnAddressIsDownloaded) {
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the DANFE is the user's only";
     for (const QString& recusado : {QStringLiteral("EXCEPTION|EspdManNFeHandleNotFoundException|x"),
                                     QStringLiteral("http://outro.host:%1/pdf/%2.pdf").arg(fake.port()).arg(chave),
                                     QStringLiteral("file:///etc/passwd"), fake.baseUrl() + QStringLiteral("/texto.pdf")}) {
@@ -261,6 +269,67 @@ TEST_F(ClienteManagerTest, AListPostEncodesTheWholeTextSoNoValueAddsAFieldOrALin
     // On the wire no byte of the text is left unencoded.
     const QByteArray corpo = fake.requests().back().body;
     EXPECT_FALSE(corpo.contains('&') || corpo.contains('=') || corpo.contains('\n') || corpo.contains(' ')) << corpo.constData();
+}
+
+
+// The password rides in every request: plain http reaches only this machine, or a host the
+// installation names, with a warning; any other address sends nothing.
+TEST_F(ClienteManagerTest, ThePasswordGoesInClearOnlyToThisMachineOrAHostTheInstallationNames) {
+    const auto configura = [](edoc::ClienteManager& c, const QString& url) {
+        c.configurarCookie(url, QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), QStringLiteral("s&nh@ 1;"));
+    };
+    const QString lan = QStringLiteral("http://manager.invalid:8095");
+    edoc::ClienteManager c;
+    configura(c, lan);
+    EXPECT_TRUE(c.avisoTransporte().isEmpty());
+    try {
+        c.get(QStringLiteral("/ManagerAPIWeb/nfe/status"));
+        ADD_FAILURE() << "a plain http host the installation did not name must be refused";
+    } catch (const net::EHttpConnection& e) {
+        ADD_FAILURE() << "the request was tried: " << e.Message().toStdString();
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O endereço \"http://manager.invalid:8095/ManagerAPIWeb/nfe/status\" do Manager eDoc não usa "
+                                              "https: a senha não é enviada sem criptografia. Configure o endereço com https:// ou, numa "
+                                              "rede local, autorize o host na configuração Http/HostsSemTls."));
+    }
+    EXPECT_THROW(c.postLista(QStringLiteral("/ManagerAPIWeb/nfe/envia"), QStringList{QStringLiteral("Formato=tx2")}), core::Exception);
+
+    // Named by the installation: allowed, with the warning (the name itself never resolves).
+    core::Settings().setValue(QStringLiteral("Http/HostsSemTls"), QStringLiteral("manager.invalid"));
+    configura(c, lan);
+    EXPECT_EQ(c.avisoTransporte(), QStringLiteral("Atenção: a senha do Manager eDoc trafega sem criptografia (http) até manager.invalid, "
+                                                  "autorizado em Http/HostsSemTls."));
+    EXPECT_THROW(c.get(QStringLiteral("/ManagerAPIWeb/nfe/status")), net::EHttpConnection);
+    EXPECT_EQ(edoc::verificaTransporteManager(QStringLiteral("https://manager.invalid:8095")), QString());
+
+    // This machine: no warning, the fake answers.
+    configura(c, fake.baseUrl());
+    EXPECT_TRUE(c.avisoTransporte().isEmpty());
+    fake.modo(QStringLiteral("Normal"));
+    EXPECT_NO_THROW(c.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")));
+    EXPECT_EQ(fake.requests().size(), 1u) << "only the request to this machine arrived";
+}
+
+
+// The folder of downloaded files, under the user's TMPDIR: a link planted in its place (to a
+// folder of ours, 0700) is refused and nothing is written through it.
+TEST(ManagerEDocPasta, ALinkPlantedAsThePrivateFolderIsRefused) {
+    QTemporaryDir tmp, nossa;
+    const QByteArray anterior = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString nome = QDir(tmp.path()).filePath(QStringLiteral("palun_compras-") + QString::number(::getuid()));
+    ASSERT_TRUE(QFile::setPermissions(nossa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::link(nossa.path(), nome));
+    EXPECT_THROW(edoc::GetNomeDiretorioTemp(), core::Exception);
+    QFile::remove(nome);
+    const QString pasta = edoc::GetNomeDiretorioTemp();
+    EXPECT_EQ(pasta, nome + QLatin1Char('/'));
+    EXPECT_FALSE(QFileInfo(nome).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(nome).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    if (anterior.isEmpty()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", anterior);
 }
 
 }  // namespace

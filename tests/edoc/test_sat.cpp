@@ -193,4 +193,22 @@ TEST_F(CupomSAT, TheCookieCarriesTheSettingsWithThePasswordMasked) {
     EXPECT_THROW(TSAT(28001, tcDBE).ImprimirCFE(QStringLiteral("1")), core::Exception);
 }
 
+
+TEST_F(CupomSAT, TheServiceIsReachedOverHttpsWhenTheSettingSaysSoAndAnotherHostInClearOnlyWhenNamed) {
+    EXPECT_TRUE(TSAT(28001, tcDBE).formulario().IdHTTP1.ServerURL().startsWith(QStringLiteral("http://127.0.0.1:")));
+    core::Settings().setValue(QStringLiteral("SAT/Https"), true);
+    EXPECT_TRUE(TSAT(28001, tcDBE).formulario().IdHTTP1.ServerURL().startsWith(QStringLiteral("https://127.0.0.1:")));
+    core::Settings().remove(QStringLiteral("SAT/Https"));
+
+    // The SAT beside another point of sale on the network: refused until the installation names it.
+    sql(QStringLiteral("UPDATE palun_pdv.pdv SET sat_ip = 'sat-loja.invalid' WHERE sequencial_pdv = 1"));
+    sat.clearRequests();
+    const QString recusa = mensagemDe([] { TSAT(28001, tcDBE).ImprimirCFE(QStringLiteral("35261211222333000181590000000000000000280010")); });
+    EXPECT_TRUE(recusa.contains(QStringLiteral("do serviço SAT não usa https"))) << recusa.toStdString();
+    core::Settings().setValue(QStringLiteral("Http/HostsSemTls"), QStringLiteral("sat-loja.invalid"));
+    TSAT nomeado(28001, tcDBE);
+    EXPECT_TRUE(nomeado.formulario().IdHTTP1.avisoTransporte().contains(QStringLiteral("a senha do serviço SAT trafega sem criptografia")));
+    EXPECT_TRUE(sat.requests().empty());
+}
+
 }  // namespace

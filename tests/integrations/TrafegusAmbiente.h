@@ -120,7 +120,7 @@ protected:
     QString status() { return texto("select status_monitoramento from palun_ven.romaneio where sequencial_romaneio = 39100"); }
 
     QTemporaryDir configuracao;
-    fakes::TrafegusPeer trafegus{"123"};
+    fakes::TrafegusPeer trafegus{"123", QStringLiteral("usuario-39"), QStringLiteral("segredo-39")};
 };
 
 }  // namespace testing_integracao

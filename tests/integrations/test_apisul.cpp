@@ -148,6 +148,27 @@ TEST_F(Apisul, TheSendBuildsTheSMPStoresTheReferenceAndTheLastSuccessCode) {
     EXPECT_EQ(log[0].jsonRetorno, tela->memoRetorno->toPlainText());
 }
 
+// TransacaoOk without a success message: the list shows "SMP Inserido" but stays without an
+// SMP, so the manager must not take the trip as registered.
+TEST_F(Apisul, AnAcceptedSendWithoutSuccessMessageLeavesTheTripUnregistered) {
+    apisul.insereAceita(56, 2026, {}, {{3, QStringLiteral("Em análise")}});
+    tela->btnApisulEnviaClick(nullptr);
+    EXPECT_EQ(linhas(), (QStringList{"Enviando Romaneio:39100|preto", "Código: 3 - Em análise|azul", "SMP Inserido|verde"}));
+    EXPECT_TRUE(referencia().isEmpty());
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_FALSE(tela->vViagemFaturada);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("InsereSMP INCLUSÃO|") + kOk});
+}
+
+TEST_F(Apisul, AnAddressThatWouldCarryTheTokenInClearSendsNothing) {
+    core::Settings().setValue(QStringLiteral("Apisul/Endereco"), QStringLiteral("http://apisul.invalid/ApisulLog.Integracao.SMP.svc"));
+    tela->btnApisulEnviaClick(nullptr);
+    EXPECT_TRUE(apisul.requests().empty());
+    EXPECT_EQ(linhas().last(), QStringLiteral("O endereço \"http://apisul.invalid/ApisulLog.Integracao.SMP.svc\" do serviço Apisul não usa https: "
+                                              "a senha não é enviada sem criptografia. Configure o endereço com https://.|vermelho"));
+    EXPECT_TRUE(referencia().isEmpty());
+}
+
 TEST_F(Apisul, ALoadingListWithoutVehicleDriverOrDeliveriesSendsNoneOfThoseLists) {
     sql("UPDATE palun_ven.romaneio SET codigo_veiculo = NULL, codigo_motorista = NULL WHERE sequencial_romaneio = 39100");
     sql("UPDATE palun_ven.pedido SET sequencial_romaneio = NULL WHERE sequencial_romaneio = 39100");

@@ -453,6 +453,12 @@ TEST(CheckoutPagamento, ThePaymentOfAnOrderNumberIsRecordedOnlyWhenItIsFinished)
          "Pagamento sem itens no retorno da API.", "", "P"},
         {"not JSON", "pagamento recebido", "Retorno da API inválido: JSON", "", "P"},
         {"status of another type", R"({"cart":{"items":[{}]},"payment":{"createdDate":"2026-12-18T09:00:00Z","status":2}})",
+         "Retorno da API inválido: status", "", "P"},
+        // A pending payment has no finishing date yet; a finished one must carry it.
+        {"pending without a finishing date",
+         R"({"cart":{"items":[{"unitPrice":"89513"}]},"payment":{"createdDate":"2026-12-18T09:00:00Z","status":"Pending"}})", "OK", "", "P"},
+        {"paid without a finishing date",
+         R"({"cart":{"items":[{"unitPrice":"89513"}]},"payment":{"createdDate":"2026-12-18T09:00:00Z","status":"Paid"}})",
          "Retorno da API inválido: finishedDate", "", "P"},
     };
     for (const CasoPedido& caso : casos) {
@@ -469,6 +475,22 @@ TEST(CheckoutPagamento, ThePaymentOfAnOrderNumberIsRecordedOnlyWhenItIsFinished)
                   caso.registro);
         EXPECT_EQ(a.valor(QStringLiteral("SELECT cartao_situacao FROM palun_ven.pedido WHERE sequencial_pedido = 38501")).toString(), caso.cartao);
     }
+}
+
+// The link id and the order number are the service's texts: each reaches it as one path segment.
+TEST(CheckoutPagamento, TheLinkIdAndTheOrderNumberArePercentEncodedInThePath) {
+    AmbienteCheckout a;
+    tokenValido(a);
+    a.exec(QStringLiteral("UPDATE palun_ven.pedido SET id_link = 'lnk 1#2', order_number_link = 'ord 3?x#y', cartao_situacao = 'P' "
+                          "WHERE sequencial_pedido = 38501"));
+    a.cielo.pagamentoPedido(QStringLiteral("ord 3?x#y"),
+                            R"({"cart":{"items":[{"unitPrice":"89513"}]},"payment":{"createdDate":"2026-12-18T09:00:00Z","status":"Pending"}})");
+    TCieloCheckout checkout;
+    QString json;
+    EXPECT_EQ(checkout.ConsultarPagamentoCheckoutOrderNumber(kPedido, json), QStringLiteral("OK"));
+    EXPECT_EQ(a.cielo.requests().back().path, QStringLiteral("/orders/ord 3?x#y"));
+    checkout.ConsultarPagamentoIDLink(kPedido, json);
+    EXPECT_EQ(a.cielo.requests().back().path, QStringLiteral("/links/lnk 1#2/payments"));
 }
 
 TEST(CheckoutSegredos, NoTokenSecretOrPasswordReachesTheLogTheMessagesOrTheServicesLog) {

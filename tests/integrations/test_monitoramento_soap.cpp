@@ -177,6 +177,9 @@ TEST(MonitoramentoSoap, NothingHappensOffLayoutOrWithoutSettings) {
         {"web_service_url = NULL", "URL do webservice não está parametrizado!"},
         {"web_service_usuario = NULL", "O Usuário do webservice não está parametrizado!"},
         {"web_service_senha = NULL", "A Senha do webservice não está parametrizado!"},
+        {"web_service_url = 'http://ravex.invalid/SiviraFullWebService.asmx'",
+         "O endereço \"http://ravex.invalid/SiviraFullWebService.asmx\" do webservice de monitoramento não usa https: a senha não "
+         "é enviada sem criptografia. Configure o endereço com https://."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ajuste);

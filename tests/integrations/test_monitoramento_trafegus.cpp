@@ -1,5 +1,6 @@
 // The Trafegus registry of a loading list's vehicle, driver, helper and carrier, the trip, its
 // effect and cancel, and the updates of known records, against the fake Trafegus.
+#include "fakes/DemoServices.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "tests/integrations/TrafegusAmbiente.h"
@@ -273,6 +274,108 @@ TEST_F(Trafegus, TheUpdatesStoreTheCodeOnlyOn200) {
     EXPECT_EQ(tela->vRecurso, QStringLiteral("AtualizarMotorista"));
     EXPECT_EQ(tela->vIdentificador, QStringLiteral("39100"));
     EXPECT_TRUE(tela->vJsonEnvio.contains(QStringLiteral("\"cpf_motorista\":\"11122233396\"")));
+}
+
+
+TEST_F(Trafegus, AMissingOrMalformedAppCodeStopsBeforeAnythingIsSentAndNamesTheSetting) {
+    for (const char* codigo : {"", "12", "12a", "1234", " 9 9"}) {
+        SCOPED_TRACE(codigo);
+        if (*codigo) core::Settings().setValue(QStringLiteral("Monitoramento/AppTrafegus"), QString::fromUtf8(codigo));
+        else core::Settings().remove(QStringLiteral("Monitoramento/AppTrafegus"));
+        trafegus.clearRequests();
+        tela->memoRetorno->Clear();
+        tela->vErro = false;
+        trafegus.conhece(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), 501);
+        EXPECT_THROW(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")), core::EAbort);
+        EXPECT_TRUE(trafegus.requests().empty()) << "nothing goes out without the application code";
+        EXPECT_TRUE(tela->vErro);
+        EXPECT_TRUE(linhasMemo().last().contains(QStringLiteral("Monitoramento/AppTrafegus"))) << linhasMemo().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(db::selectValue(ambiente->conn(), QStringLiteral("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301")).isNull());
+    }
+}
+
+TEST_F(Trafegus, AServerFailureOfALookUpStopsItInsteadOfRegisteringTheRecordAgain) {
+    for (int falha : {500, 502, 503}) {
+        SCOPED_TRACE(falha);
+        trafegus.clearRequests();
+        tela->memoRetorno->Clear();
+        tela->vErro = false;
+        trafegus.registra(QStringLiteral("veiculo"), 502);
+        // The body reads as "not found": only the status says the server failed.
+        trafegus.queue("GET", QStringLiteral("/veiculo/(.*)"), fakes::Reply::json(falha, R"({"codigo":"","mensagem":["Erro interno"]})"));
+        EXPECT_THROW(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")), core::Exception);
+        ASSERT_EQ(trafegus.requests().size(), 1u) << "no registration follows a failed look-up";
+        EXPECT_EQ(trafegus.requests()[0].method, QByteArray("GET"));
+        EXPECT_EQ(tela->vStatusCode, falha);
+        EXPECT_EQ(tela->vMsgRetorno, QStringLiteral("Falha"));
+        EXPECT_TRUE(linhasMemo().last().startsWith(QStringLiteral("Atenção! Falha na Busca de Veículo - ")))
+            << linhasMemo().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(db::selectValue(ambiente->conn(), QStringLiteral("select id_integracao_trafegus from palun_fro.equipamento where codigo_equipamento = 39301")).isNull());
+    }
+}
+
+TEST_F(Trafegus, AnAddressThatWouldCarryTheCredentialsInClearIsRefusedBeforeSending) {
+    sql("UPDATE palun_mat.integracao_api SET url = 'http://trafegus.invalid:8139' WHERE id_integracao_api = 39901");
+    tela->Q_ParametrosIntegracao.Close();
+    trafegus.clearRequests();
+    tela->memoRetorno->Clear();
+    EXPECT_THROW(tela->BuscarVeiculoTrafegus(39901, QStringLiteral("BuscarVeiculo")), core::EAbort);
+    EXPECT_TRUE(trafegus.requests().empty());
+    EXPECT_TRUE(linhasMemo().contains(QStringLiteral("O endereço \"http://trafegus.invalid:8139/veiculo/ABC1D23\" do serviço de monitoramento "
+                                                     "não usa https: a senha não é enviada sem criptografia. Configure o endereço com https://.")))
+        << linhasMemo().join(QLatin1Char('\n')).toStdString();
+}
+
+
+// The demo's API row holds no credentials: the application code, user and password reach the
+// host and the demo's fake through the environment, as scripts/run.sh hands them over.
+TEST(TrafegusDemo, TheDemosTripGoesToTheFakeWithTheCredentialsOfTheEnvironment) {
+    testing_integracao::Ambiente ambiente;
+    QTemporaryDir configuracao;
+    core::Settings::setFileForTests(configuracao.filePath(QStringLiteral("palun.ini")));
+    const QList<QPair<const char*, QByteArray>> variaveis = {
+        {"PALUN_MONITORAMENTO_APPTRAFEGUS", "417"}, {"PALUN_TRAFEGUS_USUARIO", "palun-demo"}, {"PALUN_TRAFEGUS_SENHA", "s3nh4-desta-execucao"}};
+    for (const auto& [nome, valor] : variaveis) qputenv(nome, valor);
+    EXPECT_TRUE(db::selectValue(ambiente.conn(), QStringLiteral("select senha from palun_mat.integracao_api where id_integracao_api = 39001")).isNull())
+        << "no secret in the demo's rows";
+    auto trafegus = fakes::demo::trafegus();
+    trafegus->start();
+    db::execSql(ambiente.conn(), QStringLiteral("update palun_mat.integracao_api set url = :1 where id_integracao_api = 39001"), {trafegus->baseUrl()});
+    {
+        TF_IntegracaoMonitoramentoViagens tela(nullptr);
+        tela.vCodigoEmpresa = 42;
+        tela.vSequencialRomaneio = 39500;
+        tela.FormShow(nullptr);
+        tela.OperacaoEnvia(tela.vIdApi, QStringLiteral("T"));
+        EXPECT_TRUE(tela.vViagemFaturada) << tela.memoRetorno->toPlainText().toStdString();
+        ASSERT_FALSE(trafegus->requests().empty());
+        for (const auto& p : trafegus->requests()) {
+            EXPECT_EQ(p.header("X-App-Trafegus"), QByteArray("417"));
+            EXPECT_EQ(p.header("Authorization"), QByteArray("Basic ***"));
+        }
+    }
+    // The same send with another password is refused by the fake.
+    trafegus->stop();
+    qputenv("PALUN_TRAFEGUS_SENHA", "outra");
+    auto recusa = fakes::demo::trafegus();
+    qputenv("PALUN_TRAFEGUS_SENHA", "s3nh4-desta-execucao");
+    recusa->start();
+    db::execSql(ambiente.conn(), QStringLiteral("update palun_mat.integracao_api set url = :1 where id_integracao_api = 39001"), {recusa->baseUrl()});
+    db::execSql(ambiente.conn(), QStringLiteral("update palun_ven.romaneio set status_monitoramento = null, id_viagem_trafegus = null where sequencial_romaneio = 39500"));
+    {
+        TF_IntegracaoMonitoramentoViagens tela(nullptr);
+        tela.vCodigoEmpresa = 42;
+        tela.vSequencialRomaneio = 39500;
+        tela.FormShow(nullptr);
+        try {
+            tela.OperacaoEnvia(tela.vIdApi, QStringLiteral("T"));
+        } catch (const core::Exception&) {
+        }
+        EXPECT_FALSE(tela.vViagemFaturada);
+    }
+    recusa->stop();
+    for (const auto& v : variaveis) qunsetenv(v.first);
+    core::Settings::setFileForTests({});
 }
 
 }  // namespace

@@ -126,6 +126,11 @@ TEST(WebhooksConexao, EveryOutcomeGivesItsResultExceptionAndLogRows) {
          erro(QStringLiteral("URL API não informado.")), {}, 0, {}, QString()},
         {"API without address", [&](Ambiente& a) { a.configura(QString()); }, kApi, QStringLiteral("N"),
          erro(QStringLiteral("URL API não informado.")), {}, 0, {}, QString()},
+        {"API at plain http off this machine", [&](Ambiente& a) { a.configura(QStringLiteral("http://webhooks.invalid:9000")); }, kApi,
+         QStringLiteral("N"),
+         erro(QStringLiteral("O endereço \\\"http://webhooks.invalid:9000/reclassificacao\\\" do webhook não usa https: a senha não é "
+                             "enviada sem criptografia. Configure o endereço com https://.")),
+         {}, 0, {}, QString()},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

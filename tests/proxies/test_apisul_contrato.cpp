@@ -241,4 +241,46 @@ TEST_F(ApisulChamadas, TheThreeCallsReadTheirRepliesAndAFaultOrAWrongTokenRaises
     EXPECT_THROW(porta()->porta().BuscaSMP(424242, &busca), soap::ESOAPDecode);
 }
 
+// References that fan out: each record of the reply points at one huge decimal. Texts are
+// shared, but a decimal is built again per reference, so the reply is refused before its
+// copies outgrow the reply itself.
+TEST_F(ApisulChamadas, ASearchWhoseReferencesFanOutBeyondTheReplyIsRefused) {
+    unidade();
+    const QByteArray m = peer.contrato("ApisulLog.Integracao.Modelo");
+    const auto resposta = [&](int registros, int digitos) {
+        QByteArray cargas;
+        for (int i = 0; i < registros; ++i)
+            cargas += "<SMPPontoCargaModeloIntegracao><ValorCarga href=\"#v\"/></SMPPontoCargaModeloIntegracao>";
+        return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><BuscaSMPResponse xmlns=\"" +
+               peer.ns().toUtf8() + "\"><BuscaSMPResult>" + "<TransacaoOk xmlns=\"" + peer.contrato("ApisulLog.Modelo.Retorno") +
+               "\">true</TransacaoOk><SMP xmlns=\"" + peer.contrato("ApisulLog.Integracao.Modelo.Retorno") + "\"><Pontos xmlns=\"" + m +
+               "\"><SMPPontoModeloIntegracao><Cargas>" + cargas +
+               "</Cargas></SMPPontoModeloIntegracao></Pontos></SMP></BuscaSMPResult></BuscaSMPResponse>"
+               "<ValorCarga id=\"v\">" + QByteArray(digitos, '7') + ".5</ValorCarga></s:Body></s:Envelope>";
+    };
+    const QByteArray acao = "\"" + peer.ns().toUtf8() + "ISMP/BuscaSMP\"";
+    ApisulLog::BuscaSMPModeloIntegracao busca;
+    busca.SetNumeroSMP(55);
+
+    // A few references to a small value read as usual.
+    peer.answer(acao, 200, resposta(3, 10));
+    auto lido = porta()->porta().BuscaSMP(424242, &busca);
+    ASSERT_TRUE(lido && lido->FSMP);
+    ASSERT_EQ(lido->FSMP->FPontos.size(), 1u);
+    ASSERT_EQ(lido->FSMP->FPontos[0]->FCargas.size(), 3u);
+    ASSERT_TRUE(lido->FSMP->FPontos[0]->FCargas[2]->FValorCarga);
+    EXPECT_EQ(lido->FSMP->FPontos[0]->FCargas[2]->FValorCarga->text(), "7777777777.5");
+
+    // 960 KB of reply, 10 000 references to a 100 000-digit decimal: 1 GB if each were built.
+    const QByteArray grande = resposta(10000, 100000);
+    ASSERT_LT(grande.size(), 1000 * 1000);
+    peer.answer(acao, 200, grande);
+    try {
+        porta()->porta().BuscaSMP(424242, &busca);
+        ADD_FAILURE() << "a reply whose references fan out must be refused";
+    } catch (const soap::ESOAPDecode& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("referências"))) << e.Message().toStdString();
+    }
+}
+
 }  // namespace apisul_contrato

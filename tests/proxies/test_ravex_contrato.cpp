@@ -2,7 +2,13 @@
 // call's envelope and reply through the fake SOAP peer.
 #include "proxies/monitoramento/MonitoramentoProxies.h"
 
+#include "fakes/RavexSoapPeer.h"
 #include "fakes/SoapPeer.h"
+#include "platform/core/Settings.h"
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +206,53 @@ TEST(RavexContrato, AFaultReachesTheCallerAsAnException) {
     peer.start();
     auto porta = WSIntegracaoRavex::GetSiviraFullWebServiceSoap(false, peer.url());
     EXPECT_THROW(porta->porta().CancelarViagem("u", "s", 0, "1", "", "X"), std::exception);
+}
+
+
+// The service's address is also its namespace and the prefix of its actions. The registry
+// reads the setting once, when the unit registers: the check runs in a fresh process.
+TEST(RavexContrato, TheNamespaceAndTheActionsComeFromTheServicesAddress) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
+            const QString endereco = QStringLiteral("https://ravex.frigovale.com.br/ws/SiviraFullWebService.asmx");
+            core::Settings().setValue(QStringLiteral("Ravex/Endereco"), endereco);
+            const soap::UnitRegistry& reg = unidade("WSIntegracaoRavex");
+            const soap::InterfaceEntry* e = reg.inv.find(WSIntegracaoRavex::SiviraFullWebServiceSoap_info);
+            bool ok = e && e->ns == endereco && e->actionOf(QStringLiteral("ImportarViagem")) == endereco + "/ImportarViagem";
+            // The peer answers in that namespace and takes only that action.
+            fakes::RavexSoapPeer peer(QStringLiteral("segredo"), endereco);
+            peer.start();
+            WSIntegracaoRavex::Viagem viagem;
+            auto r = WSIntegracaoRavex::GetSiviraFullWebServiceSoap(false, peer.url())->porta().ImportarViagem("palun", "segredo", &viagem);
+            ok = ok && r && r->FId == 57 && peer.requests().size() == 1 &&
+                 peer.requests()[0].header("SOAPAction") == "\"" + endereco.toUtf8() + "/ImportarViagem\"";
+            peer.stop();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RavexContrato, AnActionOrANamespaceThatIsNotThePeersIsRefused) {
+    unidade("WSIntegracaoRavex");
+    const soap::InterfaceEntry* e = soap::findUnitRegistry(QStringLiteral("WSIntegracaoRavex"))->inv.find(WSIntegracaoRavex::SiviraFullWebServiceSoap_info);
+    ASSERT_NE(e, nullptr);
+    fakes::RavexSoapPeer outro(QStringLiteral("segredo"), QStringLiteral("https://outro.servico/ws"));
+    outro.start();
+    WSIntegracaoRavex::Viagem viagem;
+    try {
+        WSIntegracaoRavex::GetSiviraFullWebServiceSoap(false, outro.url())->porta().ImportarViagem("palun", "segredo", &viagem);
+        ADD_FAILURE() << "a call in another namespace must be refused";
+    } catch (const soap::ESOAPFault& f) {
+        EXPECT_TRUE(f.faultString().contains(QStringLiteral("SOAPAction"))) << f.faultString().toStdString();
+    }
+    fakes::RavexSoapPeer mesmo(QStringLiteral("segredo"), e->ns);
+    mesmo.start();
+    auto r = WSIntegracaoRavex::GetSiviraFullWebServiceSoap(false, mesmo.url())->porta().ImportarViagem("palun", "segredo", &viagem);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->FId, 57);
 }
 
 }  // namespace

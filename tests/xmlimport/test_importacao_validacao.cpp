@@ -67,6 +67,11 @@ TEST_F(DocumentoRecusado, EachVariantThatCannotBeValidIsRefusedWithItsMessageAnd
          invalido + QStringLiteral("o valor \"3.4728E2\" de vNF não é um número decimal válido (até 2 casas, ponto decimal).")},
         {"a decimal comma", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF>347,28</vNF>"),
          invalido + QStringLiteral("o valor \"347,28\" de vNF não é um número decimal válido (até 2 casas, ponto decimal).")},
+        // 14 digits before the point: well formed, but beyond the total's column.
+        {"a total of 14 integer digits", QByteArray(real).replace("<vNF>347.28</vNF>", "<vNF>12345678901234.28</vNF>"),
+         invalido + QStringLiteral("o valor \"12345678901234.28\" de vNF tem mais de 13 dígitos antes do ponto decimal.")},
+        {"an item's value of 14 integer digits", QByteArray(real).replace("<vProd>42.93</vProd>", "<vProd>12345678901234</vProd>"),
+         invalido + QStringLiteral("o valor \"12345678901234\" de vProd do item 1 tem mais de 13 dígitos antes do ponto decimal.")},
         {"an impossible due date", QByteArray(real).replace("<dVenc>2018-08-24</dVenc>", "<dVenc>2018-02-30</dVenc>"),
          invalido + QStringLiteral("o valor \"2018-02-30\" de dVenc não é uma data válida.")},
         {"a wrong check digit", comChave(kChaveQuinoa.left(43) + "9"),
