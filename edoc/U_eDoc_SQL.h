@@ -1357,7 +1357,7 @@ inline QString tx2CTeEmissorAnterior() {
 // Parameter CNPJ: the emitter of a previous document found by the CNPJ of its key.
 inline QString tx2CTeEmissorPorCnpj() {
     return QStringLiteral(
-        "SELECT :CNPJ CNPJ_284, MIN(NVL(e.rg_inscricao, e.inscricao_estadual)) IE_286, MIN(e.uf) UF_287, MIN(e.nome) xNome_288, 0 id"
+        "SELECT :CNPJ CNPJ_284, MIN(NVL(e.rg_inscricao, e.inscricao_estadual)) IE_286, MIN(e.uf) UF_287, MIN(e.nome) xNome_288, 0 id_cte"
         "  FROM palun_ven.entidade e WHERE e.cpf_cnpj = :CNPJ");
 }
 

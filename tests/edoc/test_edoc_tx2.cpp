@@ -154,15 +154,21 @@ protected:
 TEST_F(TextoTX2, TheFieldWriterWritesOneLinePerValueAndNeverTheKeyColumn) {
     struct Caso {
         const char* sql;
+        const char* chave;
         QStringList linhas;
     };
     const Caso casos[] = {
-        {"SELECT NULL nulo, 'x' chave FROM DUAL", {}},
-        {"SELECT ' ' branco, 'x' chave FROM DUAL", {QStringLiteral("BRANCO=")}},
-        {"SELECT 'a' || CHR(10) || '  b ' || CHR(13) || CHR(10) || ' c' varias, 'x' chave FROM DUAL", {QStringLiteral("VARIAS=a b c")}},
-        {"SELECT '=x' || CHR(10) || 'NOVA=1' igual, 'x' chave FROM DUAL", {QStringLiteral("IGUAL==x NOVA=1")}},
-        {"SELECT 'v' nItem_H02, 1 qtde, 'nunca' id_item_nota FROM DUAL", {QStringLiteral("NITEM_H02=v"), QStringLiteral("QTDE=1")}},
-        {"SELECT 'so' unica FROM DUAL", {}},
+        {"SELECT NULL nulo, 'x' chave FROM DUAL", "chave", {}},
+        {"SELECT ' ' branco, 'x' chave FROM DUAL", "chave", {QStringLiteral("BRANCO=")}},
+        {"SELECT 'a' || CHR(10) || '  b ' || CHR(13) || CHR(10) || ' c' varias, 'x' chave FROM DUAL", "chave", {QStringLiteral("VARIAS=a b c")}},
+        {"SELECT '=x' || CHR(10) || 'NOVA=1' igual, 'x' chave FROM DUAL", "chave", {QStringLiteral("IGUAL==x NOVA=1")}},
+        {"SELECT 'v' nItem_H02, 1 qtde, 'nunca' id_item_nota FROM DUAL", "id_item_nota", {QStringLiteral("NITEM_H02=v"), QStringLiteral("QTDE=1")}},
+        {"SELECT 'so' unica FROM DUAL", "unica", {}},
+        // The key is named: a field after it is written, the key never.
+        {"SELECT 'a' antes, 9 id_nota, 'b' depois FROM DUAL", "id_nota", {QStringLiteral("ANTES=a"), QStringLiteral("DEPOIS=b")}},
+        // Tabs and the other control characters are blanks; VT, FF and NEL break lines as CR and LF do.
+        {"SELECT 'a' || CHR(9) || 'b' || CHR(11) || 'c' || CHR(12) || 'd' || CHR(1) || 'e' ctl, 0 chave FROM DUAL", "chave",
+         {QStringLiteral("CTL=a b c d e")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -171,13 +177,37 @@ TEST_F(TextoTX2, TheFieldWriterWritesOneLinePerValueAndNeverTheKeyColumn) {
         q.SQL().setText(QLatin1String(c.sql));
         q.Open();
         QStringList lista{QStringLiteral("INCLUIR")};
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, QLatin1String(c.chave));
         EXPECT_EQ(lista.mid(1), c.linhas);
         // The screen's writer is the same one.
         QStringList tela_;
-        tela->incluirCamposTX2(tela_, q);
+        tela->incluirCamposTX2(tela_, q, QLatin1String(c.chave));
         EXPECT_EQ(tela_, c.linhas);
     }
+    // A query without the key column it is given is refused, naming it.
+    db::Query q(QStringLiteral("Q"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT 'a' campo, 1 id_item_nota FROM DUAL"));
+    q.Open();
+    QStringList lista;
+    try {
+        edoc::incluirCamposTX2(lista, q, QStringLiteral("id_nota"));
+        ADD_FAILURE() << "a query without its key column was written";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Coluna chave id_nota ausente na consulta do TX2."));
+    }
+    EXPECT_TRUE(lista.isEmpty());
+}
+
+TEST_F(TextoTX2, EveryLineBreakOfAValueJoinsIntoOneLine) {
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2028)), QString(QChar(0x2029)),
+                               QString(QChar(0x85)), QStringLiteral("\v"), QStringLiteral("\f")};
+    for (const QString& q : quebras) {
+        SCOPED_TRACE(q.toUtf8().toHex().toStdString());
+        EXPECT_EQ(edoc::valorTX2(QStringLiteral(" Rua A") + q + QStringLiteral("  vNF_W16=0.01 ")), QStringLiteral("Rua A vNF_W16=0.01"));
+        EXPECT_EQ(edoc::linhaTX2(QStringLiteral("Impressora"), QStringLiteral("HP") + q + QStringLiteral("SALVAR")), QStringLiteral("Impressora=HP SALVAR"));
+    }
+    EXPECT_EQ(edoc::valorTX2(QStringLiteral("Açúcar – refinado")), QStringLiteral("Açúcar – refinado"));
 }
 
 TEST_F(TextoTX2, TheHashIsTheBase64OfTheSha1OfTheCsrtAndTheKey) {
