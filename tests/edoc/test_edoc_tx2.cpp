@@ -511,6 +511,44 @@ TEST_F(TextoTX2, TheServiceNoteVariantOfTheEmailLines) {
     EXPECT_EQ(s.NFe.size(), 4);
 }
 
+// Each hand-written or stored value fed a line break: the text holds no line of its own.
+TEST_F(TextoTX2, NoValueAddsALineToTheText) {
+    const int cliente = entidade(95811, QStringLiteral("Mariana Costa"), QStringLiteral("12345678909"));
+    const int carro = transportadora(95812, QStringLiteral("SP"));
+    nota(9611, 1, kChaveSaida, QStringLiteral("id_entidade_dest = 95811, sequencial_transportadora = 95812"));
+    item(96111, 9611, QStringLiteral("000"));
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2028))};
+    const QString injetado = QStringLiteral("vNF_W16=0.01");
+    for (const QString& q : quebras) {
+        SCOPED_TRACE(q.toUtf8().toHex().toStdString());
+        // A stored text of the note: one line, the break a blank.
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET natureza_operacao = :1, inf_complementares = :1 WHERE id_nota_fiscal = 9611"),
+            {QStringLiteral("Venda") + q + injetado});
+        sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE id_entidade IN (:1, :2)"), {cliente, carro});
+        const TNFe r = monta(9611);
+        EXPECT_FALSE(tem(r, injetado));
+        EXPECT_TRUE(tem(r, QStringLiteral("NATOP_B04=Venda vNF_W16=0.01")));
+        EXPECT_TRUE(tem(r, QStringLiteral("INFCPL_Z03=Venda vNF_W16=0.01")));
+        for (const QString& l : r.NFe) EXPECT_FALSE(l.contains(q)) << l.toStdString();
+        // An e-mail address with a break is refused, naming whose it is, and nothing is written.
+        struct Email {
+            int entidade;
+            const char* parte;
+        };
+        for (const Email e : {Email{cliente, "destinatário"}, Email{carro, "transportador"}}) {
+            SCOPED_TRACE(e.parte);
+            sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE id_entidade IN (:1, :2)"), {cliente, carro});
+            email(e.entidade, QStringLiteral("a@exemplo.com.br") + q + injetado);
+            EXPECT_EQ(recusa(9611), QStringLiteral("Atenção! O e-mail do ") + QString::fromUtf8(e.parte) +
+                                        QStringLiteral(" contém quebra de linha ou caractere de controle. Corrija o cadastro do e-mail."));
+            TNFe s;
+            s.id_nota = 9611;
+            EXPECT_THROW(tela->incluirEmailTX2NFSe(s), core::Exception);
+            EXPECT_TRUE(s.NFe.isEmpty());
+        }
+    }
+}
+
 TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
     nota(9608, 1, kChaveSaida, QStringLiteral("tipo_devolucao = 'V'"));
     // A client's item code before the description; a discount on a note of origin 'A': quantity times price.
