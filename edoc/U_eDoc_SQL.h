@@ -290,7 +290,8 @@ inline QString tx2Cabecalho() {
                {"versao_A02", QStringLiteral("pv.versao_xml_nfe")},
                {"ID_A03", QStringLiteral("'NFe' || nf.chave_acesso")},
                {"cUF_B02", QStringLiteral("nf.uf")},
-               {"cNF_B03", QStringLiteral("LPAD(NVL(nf.codigo_chave, nf.id_nota_fiscal), 8, '0')")},
+               // The code the key was built with; the key's own digits 36 to 43 when the note kept none.
+               {"cNF_B03", QStringLiteral("NVL(LPAD(TO_CHAR(nf.codigo_chave), 8, '0'), SUBSTR(nf.chave_acesso, 36, 8))")},
                {"natOp_B04", QStringLiteral("nf.natureza_operacao")},
                {"indPag_B05", QStringLiteral("NULL")},
                {"mod_B06", modelo},
@@ -462,7 +463,8 @@ inline const CampoIcms kCamposIcms[] = {
     {"adRemICMS_N38", "TO_CHAR(NVL(x.aliquota_ad_rem, 0), 'FM9999999999990.0000')", {"02", "15", "53"}},
     {"vICMSMono_N39", "TO_CHAR(NVL(x.valor_icms_mono, 0), 'FM9999999999990.00')", {"02", "15", "53"}},
     {"modBCST_N18", "x.modalidade_icms_st", {"10", "30", "70", "90", "201", "202", "900"}},
-    {"pMVAST_N19", "TO_CHAR(x.reducao_base_calculo_st, 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    // The staged item keeps no ST value-added margin (the ST base reduction is pRedBCST_N20).
+    {"pMVAST_N19", "NULL", {"10", "30", "70", "90", "201", "202", "900"}},
     {"vBCST_N21", "TO_CHAR(NVL(x.base_calculo_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
     {"pICMSST_N22", "TO_CHAR(NVL(x.aliquota_icms_st, 0), 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
     {"vICMSST_N23", "TO_CHAR(NVL(x.valor_icms_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
@@ -567,7 +569,8 @@ inline QString tx2Itens() {
                           "pCredSN_N29", "vCredICMSSN_N30"})
         resto << icmsDe(k);
     const QString depois = campos({
-        {"cEnq_O06", QStringLiteral("LPAD(x.codigo_enquadramento_ipi, 3, '0')")},
+        // 999 (no other framing applies) where the item has none and its IPI group goes.
+        {"cEnq_O06", QStringLiteral("NVL(LPAD(x.codigo_enquadramento_ipi, 3, '0'), CASE WHEN x.cst_ipi IS NOT NULL THEN '999' END)")},
         {"CST_O09", QStringLiteral("x.cst_ipi")},
         {"vBC_O10", quando(QStringLiteral("x.tag_ipi = '07'"), d2(QStringLiteral("NVL(x.base_calculo_ipi, 0)")))},
         {"pIPI_O13", quando(QStringLiteral("x.tag_ipi = '07'"), d4(QStringLiteral("NVL(x.aliquota_ipi, 0)")))},
@@ -880,16 +883,13 @@ inline QString tx2DrawBack() {
         " WHERE i.id_item_nota = :ID_ITEM");
 }
 
-// Parameter ID_ITEM: the origin of the item's fuel, for the layouts of version 3.
+// Parameter ID_ITEM: the origin of the item's fuel.
 inline QString tx2OrigemCombustivel() {
     return QStringLiteral(
         "SELECT o.indicador_importacao indImport_LA19, o.codigo_uf_origem cUFOrig_LA20,"
         " TO_CHAR(NVL(o.percentual_origem, 0), 'FM9999999999990.0000') pOrig_LA21, o.id_item_nota_origem_comb chave"
-        "  FROM palun_nfe.item_nota i"
-        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
-        "  JOIN palun_nfe.item_nota_origem_combustivel o ON o.id_item_nota = i.id_item_nota"
-        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
-        " WHERE i.id_item_nota = :ID_ITEM AND NVL(pv.versao_xml_nfe, '4.00') LIKE '3%'"
+        "  FROM palun_nfe.item_nota_origem_combustivel o"
+        " WHERE o.id_item_nota = :ID_ITEM"
         " ORDER BY o.id_item_nota_origem_comb");
 }
 

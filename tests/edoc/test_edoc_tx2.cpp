@@ -787,10 +787,13 @@ TEST_F(TextoTX2Cartao, ExportsByCategoryAndLayoutAndTheFuelOrigin) {
                        "codigo_uf_origem, percentual_origem) VALUES (37041, 37012, 0, 35, 70)"));
     sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_origem_combustivel (id_item_nota_origem_comb, id_item_nota, indicador_importacao, "
                        "codigo_uf_origem, percentual_origem) VALUES (37042, 37012, 1, 41, 30)"));
+    // The fuel's origin goes in every layout, 4.00 as 3.10.
     sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '4.00' WHERE codigo_empresa = 1"));
     l.clear();
-    EXPECT_FALSE(tela->incluirOrigemCombustivelTX2(l, 37012));
-    EXPECT_TRUE(l.isEmpty());
+    EXPECT_TRUE(tela->incluirOrigemCombustivelTX2(l, 37012));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=LA18")), 2);
+    EXPECT_EQ(l.mid(0, 5), (QStringList{QStringLiteral("INCLUIRPARTE=LA18"), QStringLiteral("INDIMPORT_LA19=0"), QStringLiteral("CUFORIG_LA20=35"),
+                                        QStringLiteral("PORIG_LA21=70.0000"), QStringLiteral("SALVARPARTE=LA18")}));
     sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '3.10' WHERE codigo_empresa = 1"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
                        "VALUES (37050, 1, 37050, '1', 'NFE')"));
