@@ -111,7 +111,8 @@ void registerPalunNfe(Registry& r) {
                         {a[1], justificativa, forma, agora, a[0]});
             return;
         }
-        const QString nova = chaveComFormaEmissao(chave, forma);
+        // A key already of that type stays as it is.
+        const QString nova = chave.mid(34, 1) == QString::number(forma) ? chave : chaveComFormaEmissao(chave, forma);
         db::execSql(cc.connection,
                     QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = :1, justificativa_contingencia = :2, chave_acesso = :3,"
                                    " data_hora_contingencia = :4 WHERE id_nota_fiscal = :5"),
