@@ -210,6 +210,17 @@ TEST_F(TextoTX2, EveryLineBreakOfAValueJoinsIntoOneLine) {
     EXPECT_EQ(edoc::valorTX2(QStringLiteral("Açúcar – refinado")), QStringLiteral("Açúcar – refinado"));
 }
 
+// The header's view names every column of the note, so a column the note gains reads alike on both engines.
+TEST_F(TextoTX2, TheNoteViewNamesEveryColumnOfTheNote) {
+    auto st = banco->conn().prepare(QStringLiteral("SELECT column_name FROM all_tab_columns WHERE owner = 'PALUN_NFE' AND table_name = 'NOTA_FISCAL'"));
+    st->execute();
+    QStringList colunas;
+    while (st->fetch()) colunas << st->value(0).toString().toLower();
+    ASSERT_GT(colunas.size(), 100);
+    EXPECT_NO_THROW(valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + colunas.join(QStringLiteral(", ")) +
+                          QStringLiteral(", visualizar FROM palun_nfe.vw_nfe2 WHERE id_nota_fiscal = 9001) x")));
+}
+
 TEST_F(TextoTX2, TheHashIsTheBase64OfTheSha1OfTheCsrtAndTheKey) {
     EXPECT_EQ(edoc::hashCSRT(QStringLiteral("a"), QStringLiteral("bc")), QStringLiteral("qZk+NkcGgWq6PiVxeFDCbJzQ2J0="));
     const QByteArray esperado = QCryptographicHash::hash((kCsrt + kChaveSaida).toLatin1(), QCryptographicHash::Sha1).toBase64();
