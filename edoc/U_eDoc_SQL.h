@@ -649,6 +649,26 @@ inline QString tx2FaturaTotal() {
         " GROUP BY nf.numero_documento, nf.id_nota_fiscal");
 }
 
+// Parameter ID_NOTA: the purchase invoices whose goods an outgoing note exports indirectly (or in a
+// batch), each by its key once; none for layout 2.
+inline QString tx2RefExportacaoIndireta() {
+    return QStringLiteral(
+        "SELECT ne.chave_acesso_nfe refNFe_BA02, MIN(x.id_item_nota_exportacao) chave"
+        "  FROM palun_nfe.item_nota i"
+        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
+        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
+        "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota"
+        "  JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
+        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
+        " WHERE i.id_nota_fiscal = :ID_NOTA AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
+        "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'"
+        "   AND LENGTH(ne.chave_acesso_nfe) = 44"
+        " GROUP BY ne.chave_acesso_nfe"
+        " ORDER BY MIN(x.id_item_nota_exportacao)");
+}
+
 // Parameter ID_NOTA: the note that an entry note returns, by key, as a paper note of model 1 or
 // as a producer note of model 4.
 inline QString tx2RefDevolucao() {

@@ -91,9 +91,10 @@ double TF_eDoc::gerarNumeroLote(QStringList& lista) {
 // ---- header groups ----
 
 void TF_eDoc::incluirReferenciadasTX2(QStringList& lista, int id_nota) {
-    // In the manager's order; the sources of indirect exports, sales documents and receipts are not kept here.
-    for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefDevolucao(), edoc_sql::tx2RefEntradaDocumentos(),
-                               edoc_sql::tx2RefNotasProdutor()}) {
+    // In the manager's order; the sources of the exit notes' documents, the receipts and the returns of
+    // an indirect export are not kept here.
+    for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefExportacaoIndireta(), edoc_sql::tx2RefDevolucao(),
+                               edoc_sql::tx2RefEntradaDocumentos(), edoc_sql::tx2RefNotasProdutor()}) {
         auto q = edoc::consulta("Q_TagsNFeRef", sql);
         abre(*q, "ID_NOTA", id_nota);
         incluirPartes(lista, *q, QStringLiteral("Nref"));

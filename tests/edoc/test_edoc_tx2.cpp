@@ -732,6 +732,13 @@ TEST_F(TextoTX2Cartao, AnExitNotePaidByCardWithIndirectExports) {
     EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport"), 2),
               (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20260000001"), QStringLiteral("SALVARPARTE=detExport")}));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=detExport")), 3);
+    // The purchase invoices whose goods leave are referenced once each, by key; a direct export refers to none.
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("Nref")), (QStringList{QStringLiteral("INCLUIRPARTE=Nref"),
+                                                                QStringLiteral("REFNFE_BA02=35261220304050000170550010000000000000037021"),
+                                                                QStringLiteral("SALVARPARTE=Nref")}));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 2);
+    sql(QStringLiteral("UPDATE palun_ven.categoria_pedido SET tipo_exportacao = 'D' WHERE sequencial_categoria_pedido = 37001"));
+    EXPECT_EQ(monta(37001).NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 0);
 }
 
 // Before version 1.10 of the note the acquirer's CNPJ goes; an incoming-note order or a charge kind
