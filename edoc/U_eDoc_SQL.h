@@ -254,6 +254,24 @@ inline QString vigente(const char* nota, const char* versao, const QString& empr
     return QStringLiteral("palun_pdv.DataVigenciaNotaTecnica('%1', %2, %3, %4, %5) <= SYSDATE")
         .arg(QLatin1String(nota), empresa, modelo, QLatin1String(versao), ambiente);
 }
+// The goods of an outgoing note's items exported indirectly (or in a batch) with the purchase
+// invoice that brought them (`todas`: also those without one), and the condition of such an export.
+inline QString exportacaoIndireta(bool todas) {
+    return QStringLiteral(
+               "  FROM palun_nfe.item_nota i"
+               "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
+               "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+               "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+               "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
+               "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota") +
+           (todas ? QStringLiteral("  LEFT JOIN") : QStringLiteral("  JOIN")) +
+           QStringLiteral(" palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
+                          "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa");
+}
+inline QString exportacaoIndiretaCondicao() {
+    return QStringLiteral(" AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
+                          "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'");
+}
 inline QString campos(std::initializer_list<std::pair<const char*, QString>> colunas) {
     QStringList l;
     for (const auto& [alias, expr] : colunas) l << expr + QLatin1Char(' ') + QLatin1String(alias);
@@ -652,21 +670,9 @@ inline QString tx2FaturaTotal() {
 // Parameter ID_NOTA: the purchase invoices whose goods an outgoing note exports indirectly (or in a
 // batch), each by its key once; none for layout 2.
 inline QString tx2RefExportacaoIndireta() {
-    return QStringLiteral(
-        "SELECT ne.chave_acesso_nfe refNFe_BA02, MIN(x.id_item_nota_exportacao) chave"
-        "  FROM palun_nfe.item_nota i"
-        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
-        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
-        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
-        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
-        "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota"
-        "  JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
-        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
-        " WHERE i.id_nota_fiscal = :ID_NOTA AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
-        "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'"
-        "   AND LENGTH(ne.chave_acesso_nfe) = 44"
-        " GROUP BY ne.chave_acesso_nfe"
-        " ORDER BY MIN(x.id_item_nota_exportacao)");
+    return QStringLiteral("SELECT ne.chave_acesso_nfe refNFe_BA02, MIN(x.id_item_nota_exportacao) chave") + tx2::exportacaoIndireta(false) +
+           QStringLiteral(" WHERE i.id_nota_fiscal = :ID_NOTA") + tx2::exportacaoIndiretaCondicao() +
+           QStringLiteral("   AND LENGTH(ne.chave_acesso_nfe) = 44 GROUP BY ne.chave_acesso_nfe ORDER BY MIN(x.id_item_nota_exportacao)");
 }
 
 // Parameter ID_NOTA: the note that an entry note returns, by key, as a paper note of model 1 or
@@ -880,19 +886,10 @@ inline QString tx2PagamentoCartao() {
 // the purchase invoice that brought them; none for layout 2.
 inline QString tx2DetExportIndireta() {
     return QStringLiteral(
-        "SELECT SUBSTR(TRIM(x.numero_registro_exportacao), 1, 12) nRE_I53, ne.chave_acesso_nfe chNFe_I54,"
-        " TO_CHAR(NVL(x.quantidade_exportada, 0), 'FM9999999999990.0000') qExport_I55, x.id_item_nota_exportacao chave"
-        "  FROM palun_nfe.item_nota i"
-        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
-        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
-        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
-        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
-        "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota"
-        "  LEFT JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
-        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
-        " WHERE i.id_item_nota = :ID_ITEM AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
-        "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'"
-        " ORDER BY x.id_item_nota_exportacao");
+               "SELECT SUBSTR(TRIM(x.numero_registro_exportacao), 1, 12) nRE_I53, ne.chave_acesso_nfe chNFe_I54,"
+               " TO_CHAR(NVL(x.quantidade_exportada, 0), 'FM9999999999990.0000') qExport_I55, x.id_item_nota_exportacao chave") +
+           tx2::exportacaoIndireta(true) + QStringLiteral(" WHERE i.id_item_nota = :ID_ITEM") + tx2::exportacaoIndiretaCondicao() +
+           QStringLiteral(" ORDER BY x.id_item_nota_exportacao");
 }
 
 // Parameter ID_ITEM: the drawback act of the order item behind the note's item.
