@@ -11,15 +11,48 @@
 
 namespace edoc {
 
-void incluirCamposTX2(QStringList& lista, db::DataSet& query) {
+namespace {
+
+bool quebraLinha(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+
+}  // namespace
+
+QString valorTX2(const QString& valor) {
+    QString t;
+    t.reserve(valor.size());
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t c = valor.at(i).unicode();
+        if (c == u'\r' && i + 1 < valor.size() && valor.at(i + 1) == QLatin1Char('\n')) continue;
+        t += quebraLinha(c) ? QChar(u'\n') : controle(c) ? QChar(u' ') : valor.at(i);
+    }
+    return JuntaLinhas(t).trimmed();
+}
+
+QString linhaTX2(const QString& nome, const QString& valor) { return nome + QLatin1Char('=') + valorTX2(valor); }
+
+QString emailTX2(const QString& email, const QString& parte) {
+    for (const QChar c : email)
+        if (controle(c.unicode()))
+            throw core::Exception(QStringLiteral("Atenção! O e-mail do ") + parte +
+                                  QStringLiteral(" contém quebra de linha ou caractere de controle. Corrija o cadastro do e-mail."));
+    return email.trimmed();
+}
+
+void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave) {
     const int colunas = query.FieldCount();
-    if (colunas < 2) return;
-    for (int i = 0; i < colunas - 1; ++i) {
+    int posicaoChave = -1;
+    for (int i = 0; i < colunas && posicaoChave < 0; ++i)
+        if (query.Fields(i).FieldName().compare(chave, Qt::CaseInsensitive) == 0) posicaoChave = i;
+    if (posicaoChave < 0) throw core::Exception(QStringLiteral("Coluna chave ") + chave + QStringLiteral(" ausente na consulta do TX2."));
+    for (int i = 0; i < colunas; ++i) {
+        if (i == posicaoChave) continue;
         const db::Field& f = query.Fields(i);
         if (f.IsNull()) continue;
-        const QString valor = JuntaLinhas(f.AsString()).trimmed();
-        if (valor.contains(QLatin1Char('\n')) || valor.contains(QLatin1Char('\r')))
-            throw core::Exception(QStringLiteral("Valor com quebra de linha no campo ") + f.FieldName() + QStringLiteral(" do TX2."));
+        const QString valor = valorTX2(f.AsString());
+        for (const QChar c : valor)
+            if (controle(c.unicode()))
+                throw core::Exception(QStringLiteral("Valor com quebra de linha no campo ") + f.FieldName() + QStringLiteral(" do TX2."));
         lista << f.FieldName() + QLatin1Char('=') + valor;
     }
 }

@@ -10,11 +10,20 @@ class DataSet;
 
 namespace edoc {
 
-// Appends the current row as "NAME=value" lines, in select order; the last column is the row's
-// key and is never written, a query of fewer than two columns writes nothing, a null writes no
-// line. Each value becomes one line (its lines trimmed and joined by one blank, the whole
-// trimmed); a value that still breaks a line is refused naming its key.
-void incluirCamposTX2(QStringList& lista, db::DataSet& query);
+// Appends the current row as "NAME=value" lines, in select order, every column but the row's key
+// column `chave` (named, so a column after it is still written; a query without it is refused
+// naming it); a null writes no line. Each value goes through valorTX2.
+void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave);
+
+// A value as one TX2 line takes it: every line break (CR, LF, CR LF, VT, FF, NEL, U+2028,
+// U+2029) ends a line, the lines are trimmed and joined by one blank, any other control
+// character becomes a blank, and the whole is trimmed.
+QString valorTX2(const QString& valor);
+// "nome=" + the value through valorTX2.
+QString linhaTX2(const QString& nome, const QString& valor);
+// An e-mail address (or a list of them) for a TX2 line, trimmed; one that holds a line break or
+// any other control character is refused with a message naming the party it belongs to.
+QString emailTX2(const QString& email, const QString& parte);
 
 // Base64 of the SHA-1 digest of the CSRT followed by the access key.
 QString hashCSRT(const QString& csrt, const QString& chave);

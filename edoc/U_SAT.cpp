@@ -1,5 +1,6 @@
 // The SAT client: constructors and their refusals, the CF-e TX2, the send, consult, cancel and
 // print calls, the reply readers and the stores in the coupon.
+#include "edoc/TX2.h"
 #include "edoc/U_SAT.h"
 #include "edoc/U_SAT_SQL.h"
 
@@ -70,17 +71,8 @@ void TF_SAT::GerarTags(QStringList& arquivo, db::DataSet& Q_Tags) {
         db::Field& campo = Q_Tags.Fields(i);
         if (campo.FieldName().compare(QLatin1String("FIM"), Qt::CaseInsensitive) == 0) break;
         if (campo.IsNull()) continue;
-        const QString v = ReplaceCaracteres(campo.AsString());
-        // JuntaLinhas only where there are lines to join: a one-line value is trimmed the same way.
-        QString linha;
-        if (v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) {
-            linha = JuntaLinhas(v).trimmed();
-        } else {
-            int a = 0, b = int(v.size());
-            while (a < b && v[a].unicode() <= ' ') ++a;
-            while (b > a && v[b - 1].unicode() <= ' ') --b;
-            linha = a == 0 && b == int(v.size()) ? v.trimmed() : v.mid(a, b - a).trimmed();
-        }
+        // One line whatever the value holds: line breaks joined, control characters blanked.
+        const QString linha = edoc::valorTX2(ReplaceCaracteres(campo.AsString()));
         QString texto;
         texto.reserve(campo.FieldName().size() + 1 + linha.size());
         texto.append(campo.FieldName()).append(QLatin1Char('=')).append(linha);
@@ -204,7 +196,7 @@ void TSAT::GerarTX2Sat(int, TNFCe& rCFe, db::DataSet* q_Parametros, ui::RichLog*
         grupos(F_SAT->Q_TagsRecebCupom, QStringLiteral("INCLUIRPARTE=PAGAMENTO"), QStringLiteral("SALVARPARTE=PAGAMENTO"));
         if (q_Parametros && q_Parametros->Active() && !q_Parametros->IsEmpty() && sat_detalhe::valor(*q_Parametros, "FORMA_IMPRESSAO") == QLatin1String("E") &&
             !sat_detalhe::valor(*q_Parametros, "NFCE_IMPRESSORA").isEmpty())
-            rCFe.NFCe << QStringLiteral("Impressora=") + sat_detalhe::valor(*q_Parametros, "NFCE_IMPRESSORA");
+            rCFe.NFCe << edoc::linhaTX2(QStringLiteral("Impressora"), sat_detalhe::valor(*q_Parametros, "NFCE_IMPRESSORA"));
         rCFe.NFCe << QStringLiteral("SALVAR");
         cabecalho.Close();
     } catch (const core::EAbort&) {

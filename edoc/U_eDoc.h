@@ -294,7 +294,7 @@ public:
     void Q_NFeAfterOpen(db::DataSet& DataSet);
 
     // ---- the NF-e TX2 text ----
-    void incluirCamposTX2(QStringList& lista, db::DataSet& query);
+    void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave);
     // The note of nfe.id_nota into nfe.NFe, its key into nfe.chave_acesso; raises on the checks.
     void montarTX2NFe(TNFe& nfe);
     void incluirReferenciadasTX2(QStringList& lista, int id_nota);

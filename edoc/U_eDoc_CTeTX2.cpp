@@ -23,10 +23,10 @@
 namespace {
 
 // Every row of the query as one group framed by "incluir" and "salvar" with the group's name.
-void incluirGrupos(QStringList& lista, db::Query& q, const QString& grupo) {
+void incluirGrupos(QStringList& lista, db::Query& q, const QString& grupo, const char* chave) {
     for (q.First(); !q.Eof(); q.Next()) {
         lista << QStringLiteral("incluir") + grupo;
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, QLatin1String(chave));
         lista << QStringLiteral("salvar") + grupo;
     }
 }
@@ -76,7 +76,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     const QString id = tags->IsEmpty() ? QString() : tags->FieldByName(QStringLiteral("ID_3")).AsString();
     CTe.chave_acesso = id.mid(3, 44);
     if (CTe.chave_acesso.trimmed().isEmpty()) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
-    edoc::incluirCamposTX2(CTe.CTe, *tags);
+    edoc::incluirCamposTX2(CTe.CTe, *tags, QStringLiteral("id_cte"));
     tags->Close();
     CTe.CTe << QStringLiteral("salvarCTe");
 
@@ -101,34 +101,34 @@ void TF_eDoc::montarTX2CTeDocumentos(TCTe& CTe) {
     for (q->First(); !q->Eof(); q->Next()) {
         const QString grupo = q->FieldByName(QStringLiteral("MOD_605")).IsNull() ? QStringLiteral("InfNFe") : QStringLiteral("InfNF");
         CTe.CTe << QStringLiteral("incluir") + grupo;
-        edoc::incluirCamposTX2(CTe.CTe, *q);
+        edoc::incluirCamposTX2(CTe.CTe, *q, QStringLiteral("id_cte_documento"));
         CTe.CTe << QStringLiteral("salvar") + grupo;
     }
     auto outros = consultas::Nova("Q_TagsCTeOutros", edoc_sql::tx2CTeOutros());
     outros->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     outros->Open();
-    incluirGrupos(CTe.CTe, *outros, QStringLiteral("InfOutros"));
+    incluirGrupos(CTe.CTe, *outros, QStringLiteral("InfOutros"), "id_cte_documento");
 }
 
 void TF_eDoc::montarTX2CTeComponentes(TCTe& CTe) {
     auto q = consultas::Nova("Q_TagsCTeComponentes", edoc_sql::tx2CTeComponentes());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
-    incluirGrupos(CTe.CTe, *q, QStringLiteral("Comp"));
+    incluirGrupos(CTe.CTe, *q, QStringLiteral("Comp"), "id_cte_servico_componente");
 }
 
 void TF_eDoc::montarTX2CTeCarga(TCTe& CTe) {
     auto q = consultas::Nova("Q_TagsCTeCarga", edoc_sql::tx2CTeCarga());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
-    incluirGrupos(CTe.CTe, *q, QStringLiteral("infQ"));
+    incluirGrupos(CTe.CTe, *q, QStringLiteral("infQ"), "id_cte_carga");
 }
 
 void TF_eDoc::montarTX2CTeSeguro(TCTe& CTe) {
     auto q = consultas::Nova("Q_TagsCTeSeguro", edoc_sql::tx2CTeSeguro());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
-    incluirGrupos(CTe.CTe, *q, QStringLiteral("seg"));
+    incluirGrupos(CTe.CTe, *q, QStringLiteral("seg"), "id_cte_seguro");
 }
 
 void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
@@ -156,7 +156,7 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
         emissor->ParamByName(QStringLiteral("PAPEL")).setValue(papel);
     } else if (temPapel) {
         // A role outside the five: only the CNPJ the key holds.
-        emissor = consultas::Nova("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id FROM dual"));
+        emissor = consultas::Nova("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id_cte FROM dual"));
         emissor->ParamByName(QStringLiteral("CNPJ")).setAsString(chaves->Fields(0).AsString().mid(6, 14));
     } else {
         emissor = consultas::Nova("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorPorCnpj());
@@ -165,7 +165,7 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
     emissor->Open();
     if (emissor->IsEmpty()) return;
     CTe.CTe << QStringLiteral("incluiremiDocAnt");
-    edoc::incluirCamposTX2(CTe.CTe, *emissor);
+    edoc::incluirCamposTX2(CTe.CTe, *emissor, QStringLiteral("id_cte"));
     for (chaves->First(); !chaves->Eof(); chaves->Next())
         CTe.CTe << QStringLiteral("incluiridDocAntEle") << QStringLiteral("chCTe_1410=") + chaves->Fields(0).AsString().trimmed()
                 << QStringLiteral("salvaridDocAntEle");
@@ -191,7 +191,7 @@ void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
         CTe.CTe << QStringLiteral("incluirinfCTeComp");
-        edoc::incluirCamposTX2(CTe.CTe, *q);
+        edoc::incluirCamposTX2(CTe.CTe, *q, QStringLiteral("id"));
         CTe.CTe << QStringLiteral("salvarinfCTeComp");
         const double id = q->FieldByName(QStringLiteral("ID")).AsFloat();
         if (id > 0) montarTX2CTeComplementoComponentes(id, CTe);
@@ -202,20 +202,20 @@ void TF_eDoc::montarTX2CTeComplementoComponentes(double id_cte_complemento, TCTe
     auto q = consultas::Nova("Q_TagsCTeCompComp", edoc_sql::tx2CTeComplementoComponentes());
     q->ParamByName(QStringLiteral("ID_COMPLEMENTO")).setValue(id_cte_complemento);
     q->Open();
-    incluirGrupos(CTe.CTe, *q, QStringLiteral("compComp"));
+    incluirGrupos(CTe.CTe, *q, QStringLiteral("compComp"), "id_cte_complemento_componente");
 }
 
 void TF_eDoc::montarTX2CTeValePedagio(TCTe& CTe) {
     auto q = consultas::Nova("Q_TagsCTeValePedagio", edoc_sql::tx2CTeValePedagio());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
-    incluirGrupos(CTe.CTe, *q, QStringLiteral("valePed"));
+    incluirGrupos(CTe.CTe, *q, QStringLiteral("valePed"), "id_cte_vale_pedagio");
 }
 
 namespace {
 
 // The vehicles or drivers: groups of their own in the oldest layout, observations in the others.
-void gruposVeiculoMotorista(TCTe& CTe, const char* nome, const QString& sql, const char* grupoAntigo) {
+void gruposVeiculoMotorista(TCTe& CTe, const char* nome, const QString& sql, const char* grupoAntigo, const char* chave) {
     auto versao = consultas::Nova("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     versao->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     versao->Open();
@@ -227,16 +227,16 @@ void gruposVeiculoMotorista(TCTe& CTe, const char* nome, const QString& sql, con
     for (q->First(); !q->Eof(); q->Next()) {
         const QString grupo = q->FieldByName(QStringLiteral("XCAMPO_89")).IsNull() ? QLatin1String(grupoAntigo) : QStringLiteral("ObsCont");
         CTe.CTe << QStringLiteral("incluir") + grupo;
-        edoc::incluirCamposTX2(CTe.CTe, *q);
+        edoc::incluirCamposTX2(CTe.CTe, *q, QLatin1String(chave));
         CTe.CTe << QStringLiteral("salvar") + grupo;
     }
 }
 
 }  // namespace
 
-void TF_eDoc::montarTX2CTeVeiculos(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos(), "veic"); }
+void TF_eDoc::montarTX2CTeVeiculos(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos(), "veic", "id_cte_veiculo"); }
 
-void TF_eDoc::montarTX2CTeMotoristas(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeMotoristas", edoc_sql::tx2CTeMotoristas(), "moto"); }
+void TF_eDoc::montarTX2CTeMotoristas(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeMotoristas", edoc_sql::tx2CTeMotoristas(), "moto", "id_cte_motorista"); }
 
 void TF_eDoc::incluirEmailTX2CTe(TCTe& rCTe) {
     auto q = consultas::Nova("Q_EnvEmail", edoc_sql::cteEmails());
@@ -246,7 +246,7 @@ void TF_eDoc::incluirEmailTX2CTe(TCTe& rCTe) {
     for (q->First(); !q->Eof(); q->Next()) {
         const QString email = q->FieldByName(QStringLiteral("EMAIL")).AsString().trimmed();
         if (!email.isEmpty()) {
-            enderecos << email;
+            enderecos << edoc::emailTX2(email, q->FieldByName(QStringLiteral("PARTE")).AsString().trimmed().toLower());
             continue;
         }
         const QString parte = q->FieldByName(QStringLiteral("PARTE")).AsString();

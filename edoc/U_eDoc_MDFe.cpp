@@ -1,6 +1,7 @@
 // The MDF-e tab of the manager screen: the manifests of key 16, their ticks and selection, the
 // observations, the XML export, the e-mail to the parties and the merged DAMDFE preview, and the
 // shared buttons' MDF-e branch.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -344,8 +345,8 @@ void TF_eDoc::enviarEmailMDFe(const QString& chave, double id_mdfe, const QStrin
             const QString endereco = Q_MDFeEmail.FieldByName(QStringLiteral("EMAIL")).AsString().trimmed();
             if (endereco.isEmpty()) continue;
             const QStringList linhas = {
-                QStringLiteral("EmailDestinatario=") + endereco,
-                QStringLiteral("ChaveNota=") + chave,
+                QStringLiteral("EmailDestinatario=") + edoc::emailTX2(endereco, QStringLiteral("destinatário do MDF-e ") + numero),
+                edoc::linhaTX2(QStringLiteral("ChaveNota"), chave),
                 QStringLiteral("EmailCCo="),
                 QStringLiteral("EmailCC="),
                 QStringLiteral("Assunto=Envio de Manifesto Eletrônico de Documentos Fiscais"),

@@ -46,11 +46,11 @@ void abreTags(db::Query& q, double id_mdfe, const Notas& notas) {
 }
 
 // One block per row, opened and closed by the group's keywords; `dentro` adds nested blocks of the row.
-void incluirBlocos(QStringList& lista, db::Query& q, const QString& abre, const QString& fecha,
+void incluirBlocos(QStringList& lista, db::Query& q, const char* chave, const QString& abre, const QString& fecha,
                    const std::function<void(db::Query&)>& dentro = {}) {
     for (q.First(); !q.Eof(); q.Next()) {
         lista << abre;
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, QLatin1String(chave));
         if (dentro) dentro(q);
         lista << fecha;
     }
@@ -261,18 +261,18 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
 
     QStringList& l = mdfe.MDFe;
     l = QStringList{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=") + QString::number(qRound64(lote)), QStringLiteral("versao=3.00")};
-    edoc::incluirCamposTX2(l, *cabecalho);
+    edoc::incluirCamposTX2(l, *cabecalho, QStringLiteral("id_mdfe"));
     l << QStringLiteral("salvarenviMDFe");
 
-    const auto grupo = [&](const char* nome, const QString& sql, const QString& abre, const QString& fecha,
+    const auto grupo = [&](const char* nome, const QString& sql, const char* chave, const QString& abre, const QString& fecha,
                            const std::function<void(db::Query&)>& dentro = {}) {
         auto q = consultas::Nova(nome, sql);
         abreTags(*q, mdfe.id_mdfe, notas);
-        incluirBlocos(l, *q, abre, fecha, dentro);
+        incluirBlocos(l, *q, chave, abre, fecha, dentro);
     };
-    grupo("Q_TagsMDFeMunicipioCarregamento", edoc_sql::mdfeTagsMunicipioCarregamento(), QStringLiteral("incluirinfMunCarrega"),
+    grupo("Q_TagsMDFeMunicipioCarregamento", edoc_sql::mdfeTagsMunicipioCarregamento(), "id_mdfe", QStringLiteral("incluirinfMunCarrega"),
           QStringLiteral("salvarinfMunCarrega"));
-    grupo("Q_TagsMDFePercurso", edoc_sql::mdfeTagsPercurso(), QStringLiteral("incluirinfPercurso"), QStringLiteral("salvarinfPercurso"));
+    grupo("Q_TagsMDFePercurso", edoc_sql::mdfeTagsPercurso(), "id_mdfe_uf_percurso", QStringLiteral("incluirinfPercurso"), QStringLiteral("salvarinfPercurso"));
     struct Documentos {
         const char* nome;
         QString sql;
@@ -282,32 +282,32 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
                                      {"Q_TagsMDFeCT", edoc_sql::mdfeTagsCT(), "infCT"},
                                      {"Q_TagsMDFeNFe", edoc_sql::mdfeTagsNFe(), "infNFe"},
                                      {"Q_TagsMDFeNF", edoc_sql::mdfeTagsNF(), "infNF"}};
-    grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), QStringLiteral("incluirinfMunDescarga"),
+    grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), "id_mdfe", QStringLiteral("incluirinfMunDescarga"),
           QStringLiteral("salvarinfMunDescarga"), [&](db::Query& municipio) {
               for (const Documentos& d : documentos) {
                   auto q = consultas::Nova(d.nome, d.sql);
                   q->ParamByName(QStringLiteral("CODIGO_MUNICIPIO_IBGE")).setValue(municipio.FieldByName(QStringLiteral("CMUNDESCARGA_46")).Value());
                   abreTags(*q, mdfe.id_mdfe, notas);
-                  incluirBlocos(l, *q, QStringLiteral("incluir") + QLatin1String(d.grupo), QStringLiteral("salvar") + QLatin1String(d.grupo));
+                  incluirBlocos(l, *q, "id_mdfe_documento", QStringLiteral("incluir") + QLatin1String(d.grupo), QStringLiteral("salvar") + QLatin1String(d.grupo));
               }
           });
-    grupo("Q_TagsMDFeLacre", edoc_sql::mdfeTagsLacre(), QStringLiteral("incluirlacres"), QStringLiteral("salvarlacres"));
-    grupo("Q_TagsMDFeModalRodoviario", edoc_sql::mdfeTagsModalRodoviario(), QStringLiteral("incluirRodo"), QStringLiteral("salvarRodo"));
-    grupo("Q_TagsMDFeCiotRodoviario", edoc_sql::mdfeTagsCiotRodoviario(), QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("SALVARINFCIOT"));
-    grupo("Q_TagsMDFeCondutor", edoc_sql::mdfeTagsCondutor(), QStringLiteral("incluircondutor"), QStringLiteral("salvarcondutor"));
-    grupo("Q_TagsMDFeReboque", edoc_sql::mdfeTagsReboque(), QStringLiteral("incluirveicReboque"), QStringLiteral("salvarveicReboque"));
-    grupo("Q_TagsMDFeValePedagio", edoc_sql::mdfeTagsValePedagio(), QStringLiteral("incluirdisp"), QStringLiteral("salvardisp"));
-    grupo("Q_TagsMDFeContratante", edoc_sql::mdfeTagsContratante(), QStringLiteral("INCLUIRINFCONTRATANTE"),
+    grupo("Q_TagsMDFeLacre", edoc_sql::mdfeTagsLacre(), "id_mdfe_lacre", QStringLiteral("incluirlacres"), QStringLiteral("salvarlacres"));
+    grupo("Q_TagsMDFeModalRodoviario", edoc_sql::mdfeTagsModalRodoviario(), "id_mdfe", QStringLiteral("incluirRodo"), QStringLiteral("salvarRodo"));
+    grupo("Q_TagsMDFeCiotRodoviario", edoc_sql::mdfeTagsCiotRodoviario(), "id_mdfe_ciot", QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("SALVARINFCIOT"));
+    grupo("Q_TagsMDFeCondutor", edoc_sql::mdfeTagsCondutor(), "id_mdfe_motorista", QStringLiteral("incluircondutor"), QStringLiteral("salvarcondutor"));
+    grupo("Q_TagsMDFeReboque", edoc_sql::mdfeTagsReboque(), "ordem", QStringLiteral("incluirveicReboque"), QStringLiteral("salvarveicReboque"));
+    grupo("Q_TagsMDFeValePedagio", edoc_sql::mdfeTagsValePedagio(), "id_mdfe_vale_pedagio", QStringLiteral("incluirdisp"), QStringLiteral("salvardisp"));
+    grupo("Q_TagsMDFeContratante", edoc_sql::mdfeTagsContratante(), "id_mdfe_contratante", QStringLiteral("INCLUIRINFCONTRATANTE"),
           QStringLiteral("SALVARINFCONTRATANTE"));
-    grupo("Q_TagsMDFeSeguro", edoc_sql::mdfeTagsSeguro(), QStringLiteral("incluirseg"), QStringLiteral("salvarseg"), [&](db::Query& seguro) {
+    grupo("Q_TagsMDFeSeguro", edoc_sql::mdfeTagsSeguro(), "id_mdfe_seguro", QStringLiteral("incluirseg"), QStringLiteral("salvarseg"), [&](db::Query& seguro) {
         auto q = consultas::Nova("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
         q->ParamByName(QStringLiteral("ID_MDFE_SEGURO")).setValue(seguro.FieldByName(QStringLiteral("ID_MDFE_SEGURO")).Value());
         q->Open();
-        incluirBlocos(l, *q, QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));
+        incluirBlocos(l, *q, "id_mdfe_seguro_averbacao", QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));
     });
-    grupo("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag(), QStringLiteral("incluirinfPag"), QStringLiteral("salvarinfPag"));
-    grupo("Q_TagsMDFeComp", edoc_sql::mdfeTagsComp(), QStringLiteral("incluirComp"), QStringLiteral("salvarComp"));
-    grupo("Q_TagsMDFeInfPrazo", edoc_sql::mdfeTagsInfPrazo(), QStringLiteral("incluirinfPrazo"), QStringLiteral("salvarinfPrazo"));
+    grupo("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag(), "id_mdfe_pagamento_frete", QStringLiteral("incluirinfPag"), QStringLiteral("salvarinfPag"));
+    grupo("Q_TagsMDFeComp", edoc_sql::mdfeTagsComp(), "id_mdfe_componentes_pag_frete", QStringLiteral("incluirComp"), QStringLiteral("salvarComp"));
+    grupo("Q_TagsMDFeInfPrazo", edoc_sql::mdfeTagsInfPrazo(), "id_mdfe_pagamento_prazo", QStringLiteral("incluirinfPrazo"), QStringLiteral("salvarinfPrazo"));
     gravarTX2MDFe(mdfe);
 }
 

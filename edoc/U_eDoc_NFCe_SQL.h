@@ -110,7 +110,8 @@ inline QString tagsCabecalho() {
                {"ID_A03", QStringLiteral(":PTIPO_ENVIO || c.chave_acesso")},
                {"VERSAO_A02", QStringLiteral("CASE WHEN :PTIPO_ENVIO = 'NFE' THEN pn.versao_xml ELSE pn.versao_xml_nfce END")},
                {"CUF_B02", QStringLiteral("SUBSTR(cide.codigo_ibge, 1, 2)")},
-               {"CNF_B03", QStringLiteral("NVL(c.senha_chave_acesso, TO_CHAR(c.id_cupom))")},
+               // The code inside the key (its digits 36 to 43), so the two never differ.
+               {"CNF_B03", QStringLiteral("CASE WHEN LENGTH(c.chave_acesso) = 44 THEN SUBSTR(c.chave_acesso, 36, 8) ELSE LPAD(c.senha_chave_acesso, 8, '0') END")},
                {"NATOP_B04", QStringLiteral("(SELECT SUBSTR(n.codigo_natureza_operacao || ' ' || n.descricao, 1, 60)"
                                             " FROM palun_pdv.cupom_item ci JOIN palun_pdv.natureza_operacao n"
                                             " ON n.codigo_natureza_operacao = ci.codigo_natureza_operacao WHERE ci.id_cupom = :P_ID_CUPOM"
@@ -217,7 +218,8 @@ inline QString tagsTotais() {
                {"VFCPST_W06A", semFcp},
                {"VFCPSTRET_W06B", semFcp},
                {"VPROD_W07", f(QStringLiteral("SUM(%1)").arg(n0("valor_bruto")))},
-               {"VII_W11", f(QStringLiteral("SUM(%1)").arg(n0("ipi_valor")))},
+               // A coupon carries no import tax: its IPI is in vIPI only.
+               {"VII_W11", f(QStringLiteral("0"))},
                {"VIPI_W12", f(QStringLiteral("SUM(%1)").arg(n0("ipi_valor")))},
                {"VIPIDEVOL_W12A", QStringLiteral("CASE WHEN NVL(:PVERSAO_XML_NFE, ' ') = '3.10' THEN NULL ELSE %1 END").arg(f(QStringLiteral("0")))},
                {"VPIS_W13", f(QStringLiteral("SUM(%1)").arg(n0("pis_valor")))},
@@ -263,7 +265,7 @@ inline QString tagsItens() {
     return QStringLiteral("SELECT ") +
            campos({
                {"NITEM_H02", QStringLiteral("ROW_NUMBER() OVER (ORDER BY i.sequencial_ins, i.id_cupom_item)")},
-               {"CEAN_I03", QStringLiteral("CASE WHEN %1 THEN ' ' ELSE i.codigo_barra END").arg(l3)},
+               {"CEAN_I03", QStringLiteral("CASE WHEN %1 THEN ' ' ELSE NVL(TRIM(i.codigo_barra), 'SEM GTIN') END").arg(l3)},
                {"CPROD_I02", QStringLiteral("p.codigo_produto")},
                {"XPROD_I04", QStringLiteral("CASE WHEN pn.identificacao_ambiente_nfce = 2 AND i.sequencial_ins ="
                                             " (SELECT MIN(x.sequencial_ins) FROM palun_pdv.cupom_item x WHERE x.id_cupom = i.id_cupom)"
@@ -282,10 +284,11 @@ inline QString tagsItens() {
                {"VUNCOM_I10A", f(QStringLiteral("i.valor_unitario"))},
                {"VUNTRIB_I14A", f(QStringLiteral("i.valor_unitario"))},
                {"VPROD_I11", f(QStringLiteral("i.valor_bruto"))},
-               {"cEANTrib_I12", seL3(QStringLiteral("i.codigo_barra"))},
+               {"cEANTrib_I12", seL3(QStringLiteral("NVL(TRIM(i.codigo_barra), 'SEM GTIN')"))},
                {"ORIG_N11", quando(origem, QStringLiteral("CASE WHEN i.origem = 9 THEN 0 ELSE i.origem END"))},
                {"CST_N12", quando(cst, QStringLiteral("SUBSTR(i.icms_cst, 2, 2)"))},
-               {"MODBC_N13", quando(base, QStringLiteral("i.origem"))},
+               // The base method (0 to 3); the value of the operation when the item gives none.
+               {"MODBC_N13", quando(base, QStringLiteral("CASE WHEN i.icms_modalidade IN (0, 1, 2, 3) THEN i.icms_modalidade ELSE 3 END"))},
                {"VBC_N15", quando(base, f(QStringLiteral("i.icms_base_calculo")))},
                {"PICMS_N16", quando(base, f(QStringLiteral("i.icms_aliquota")))},
                {"VICMS_N17", quando(base, f(QStringLiteral("i.icms_valor")))},

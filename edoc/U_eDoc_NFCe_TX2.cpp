@@ -30,10 +30,10 @@ std::unique_ptr<db::Query> consulta(const char* nome, const QString& sql, bool p
 
 void parametro(db::Query& q, const char* nome, const core::Variant& valor) { q.ParamByName(QLatin1String(nome)).setValue(valor); }
 
-void partes(QStringList& lista, db::Query& q, const QString& grupo) {
+void partes(QStringList& lista, db::Query& q, const QString& grupo, const QString& chave) {
     for (q.First(); !q.Eof(); q.Next()) {
         lista << QStringLiteral("INCLUIRPARTE=") + grupo;
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, chave);
         lista << QStringLiteral("SALVARPARTE=") + grupo;
     }
 }
@@ -95,16 +95,17 @@ void TF_eDoc::montarTX2NFCe(TNFCe& nfce, ui::RichLog* mmFita) {
         parametro(*extra, "P_ID_CUPOM", nfce.id_NFCe);
         extra->Open();
     }
-    edoc::incluirCamposTX2(nfce.NFCe, *cabecalho);
-    if (!totais->IsEmpty()) edoc::incluirCamposTX2(nfce.NFCe, *totais);
+    const QString cupom = QStringLiteral("id_cupom");
+    edoc::incluirCamposTX2(nfce.NFCe, *cabecalho, cupom);
+    if (!totais->IsEmpty()) edoc::incluirCamposTX2(nfce.NFCe, *totais, cupom);
     incluirItensTX2NFCe(nfce.NFCe, mmFita, nfce.id_NFCe);
     if (nfce.TipoEnvio == teNFCE || versaoNFe == QLatin1String("4.00")) incluirPagamentosTX2NFCe(nfce.NFCe, nfce.id_NFCe, mmFita);
     const QString impressora = parametroNFCe("NFCE_IMPRESSORA");
     if (nfce.TipoEnvio == teNFCE && parametroNFCe("FORMA_IMPRESSAO") == QLatin1String("E") && !impressora.isEmpty())
-        nfce.NFCe << QStringLiteral("Impressora=") + impressora;
+        nfce.NFCe << edoc::linhaTX2(QStringLiteral("Impressora"), impressora);
     incluirEmailTX2NFCe(nfce.NFCe, mmFita, nfce.TipoEnvio, nfce.id_NFCe);
     nfce.NFCe << QStringLiteral("SALVAR");
-    if (extra && !extra->IsEmpty()) edoc::incluirCamposTX2(nfce.NFCe, *extra);
+    if (extra && !extra->IsEmpty()) edoc::incluirCamposTX2(nfce.NFCe, *extra, cupom);
 }
 
 void TF_eDoc::incluirItensTX2NFCe(QStringList& lista, ui::RichLog*, double idCupom) {
@@ -113,7 +114,7 @@ void TF_eDoc::incluirItensTX2NFCe(QStringList& lista, ui::RichLog*, double idCup
     itens->Open();
     for (itens->First(); !itens->Eof(); itens->Next()) {
         lista << QStringLiteral("INCLUIRITEM");
-        edoc::incluirCamposTX2(lista, *itens);
+        edoc::incluirCamposTX2(lista, *itens, QStringLiteral("id_cupom"));
         lista << QStringLiteral("SALVARITEM");
     }
 }
@@ -167,15 +168,15 @@ void TF_eDoc::incluirPagamentosTX2NFCe(QStringList& lista, double idCupom, ui::R
     parametro(*intermediador, "CNPJ_INTERMED", cnpjIntermediador);
     parametro(*intermediador, "ID_PERFIL", identificacaoPerfilCupom(categoria));
     intermediador->Open();
-    partes(lista, *pagamentos, QStringLiteral("YA"));
-    if (enviou == QLatin1String("1") && !intermediador->IsEmpty()) partes(lista, *intermediador, QStringLiteral("YB"));
+    partes(lista, *pagamentos, QStringLiteral("YA"), QStringLiteral("id_cupom"));
+    if (enviou == QLatin1String("1") && !intermediador->IsEmpty()) partes(lista, *intermediador, QStringLiteral("YB"), QStringLiteral("chave"));
 }
 
 void TF_eDoc::incluirEmailTX2NFCe(QStringList& lista, ui::RichLog*, TTipoEnvioNFCe TipoEnvio, double idCupom) {
     const QString email =
         core::VarToStr(db::selectValue(Global_Library().conexao(), QStringLiteral("SELECT email FROM palun_pdv.cupom WHERE id_cupom = :1"), {idCupom}));
     if (email.trimmed().isEmpty()) return;
-    lista << QStringLiteral("EmailDestinatario=") + email;
+    lista << QStringLiteral("EmailDestinatario=") + edoc::emailTX2(email, QStringLiteral("consumidor do cupom ") + QString::number(qRound64(idCupom)));
     if (TipoEnvio == TeNFE)
         lista << QStringLiteral("Assunto= Você recebeu uma NF-e!") << QStringLiteral("Texto=Segue em anexo o XML e o PDF da NF-e");
     else

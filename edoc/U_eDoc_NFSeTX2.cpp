@@ -185,7 +185,7 @@ bool TF_eDoc::empresaBirigui() const { return valorParametro("CIDADE").trimmed()
 QStringList TF_eDoc::cabecalhoLoteNFSe() const {
     QStringList lote{QStringLiteral("formato=tx2")};
     if (!empresaBirigui()) lote << QStringLiteral("padrao=TecnoNFSe");
-    lote << QStringLiteral("nomecidade=") + valorParametro("CIDADE");
+    lote << edoc::linhaTX2(QStringLiteral("nomecidade"), valorParametro("CIDADE"));
     return lote;
 }
 
@@ -207,7 +207,7 @@ void TF_eDoc::gerarNFSe(TNFe& rNFe) {
     } fecha{*tags};
     tags->Open();
     if (tags->IsEmpty()) throw core::Exception(QStringLiteral("NFSe ") + numeroNota(rNFe.id_nota) + QStringLiteral(" não encontrada para o RPS."));
-    edoc::incluirCamposTX2(rNFe.NFe, *tags);
+    edoc::incluirCamposTX2(rNFe.NFe, *tags, QStringLiteral("chave"));
     adicionarImpressoraTX2(rNFe);
     if (!birigui) {
         incluirEmailTX2NFSe(rNFe);
@@ -227,7 +227,7 @@ void TF_eDoc::gerarNFSe(TNFe& rNFe) {
         itens->Open();
         for (itens->First(); !itens->Eof(); itens->Next()) {
             rNFe.NFe << QStringLiteral("INCLUIRSERVICO");
-            edoc::incluirCamposTX2(rNFe.NFe, *itens);
+            edoc::incluirCamposTX2(rNFe.NFe, *itens, QStringLiteral("chave"));
             rNFe.NFe << QStringLiteral("SALVARSERVICO");
         }
         incluirEmailTX2NFSe(rNFe);
@@ -244,7 +244,7 @@ QString TF_eDoc::impressoraEDoc() {
 
 void TF_eDoc::adicionarImpressoraTX2(TNFe& rNFe) {
     const QString impressora = impressoraEDoc();
-    if (!impressora.isEmpty()) rNFe.NFe << QStringLiteral("impressora=") + impressora;
+    if (!impressora.isEmpty()) rNFe.NFe << edoc::linhaTX2(QStringLiteral("impressora"), impressora);
 }
 
 void TF_eDoc::gravarTX2NotaFiscal(const TNFe& rNFe, const QString& documento) {

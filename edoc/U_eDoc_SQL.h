@@ -254,6 +254,24 @@ inline QString vigente(const char* nota, const char* versao, const QString& empr
     return QStringLiteral("palun_pdv.DataVigenciaNotaTecnica('%1', %2, %3, %4, %5) <= SYSDATE")
         .arg(QLatin1String(nota), empresa, modelo, QLatin1String(versao), ambiente);
 }
+// The goods of an outgoing note's items exported indirectly (or in a batch) with the purchase
+// invoice that brought them (`todas`: also those without one), and the condition of such an export.
+inline QString exportacaoIndireta(bool todas) {
+    return QStringLiteral(
+               "  FROM palun_nfe.item_nota i"
+               "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
+               "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
+               "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
+               "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
+               "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota") +
+           (todas ? QStringLiteral("  LEFT JOIN") : QStringLiteral("  JOIN")) +
+           QStringLiteral(" palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
+                          "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa");
+}
+inline QString exportacaoIndiretaCondicao() {
+    return QStringLiteral(" AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
+                          "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'");
+}
 inline QString campos(std::initializer_list<std::pair<const char*, QString>> colunas) {
     QStringList l;
     for (const auto& [alias, expr] : colunas) l << expr + QLatin1Char(' ') + QLatin1String(alias);
@@ -290,7 +308,8 @@ inline QString tx2Cabecalho() {
                {"versao_A02", QStringLiteral("pv.versao_xml_nfe")},
                {"ID_A03", QStringLiteral("'NFe' || nf.chave_acesso")},
                {"cUF_B02", QStringLiteral("nf.uf")},
-               {"cNF_B03", QStringLiteral("LPAD(NVL(nf.codigo_chave, nf.id_nota_fiscal), 8, '0')")},
+               // The code the key was built with; the key's own digits 36 to 43 when the note kept none.
+               {"cNF_B03", QStringLiteral("NVL(LPAD(TO_CHAR(nf.codigo_chave), 8, '0'), SUBSTR(nf.chave_acesso, 36, 8))")},
                {"natOp_B04", QStringLiteral("nf.natureza_operacao")},
                {"indPag_B05", QStringLiteral("NULL")},
                {"mod_B06", modelo},
@@ -462,7 +481,8 @@ inline const CampoIcms kCamposIcms[] = {
     {"adRemICMS_N38", "TO_CHAR(NVL(x.aliquota_ad_rem, 0), 'FM9999999999990.0000')", {"02", "15", "53"}},
     {"vICMSMono_N39", "TO_CHAR(NVL(x.valor_icms_mono, 0), 'FM9999999999990.00')", {"02", "15", "53"}},
     {"modBCST_N18", "x.modalidade_icms_st", {"10", "30", "70", "90", "201", "202", "900"}},
-    {"pMVAST_N19", "TO_CHAR(x.reducao_base_calculo_st, 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
+    // The staged item keeps no ST value-added margin (the ST base reduction is pRedBCST_N20).
+    {"pMVAST_N19", "NULL", {"10", "30", "70", "90", "201", "202", "900"}},
     {"vBCST_N21", "TO_CHAR(NVL(x.base_calculo_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
     {"pICMSST_N22", "TO_CHAR(NVL(x.aliquota_icms_st, 0), 'FM9999999999990.0000')", {"10", "30", "70", "90", "201", "202", "900"}},
     {"vICMSST_N23", "TO_CHAR(NVL(x.valor_icms_st, 0), 'FM9999999999990.00')", {"10", "30", "70", "90", "201", "202", "900"}},
@@ -567,7 +587,8 @@ inline QString tx2Itens() {
                           "pCredSN_N29", "vCredICMSSN_N30"})
         resto << icmsDe(k);
     const QString depois = campos({
-        {"cEnq_O06", QStringLiteral("LPAD(x.codigo_enquadramento_ipi, 3, '0')")},
+        // 999 (no other framing applies) where the item has none and its IPI group goes.
+        {"cEnq_O06", QStringLiteral("NVL(LPAD(x.codigo_enquadramento_ipi, 3, '0'), CASE WHEN x.cst_ipi IS NOT NULL THEN '999' END)")},
         {"CST_O09", QStringLiteral("x.cst_ipi")},
         {"vBC_O10", quando(QStringLiteral("x.tag_ipi = '07'"), d2(QStringLiteral("NVL(x.base_calculo_ipi, 0)")))},
         {"pIPI_O13", quando(QStringLiteral("x.tag_ipi = '07'"), d4(QStringLiteral("NVL(x.aliquota_ipi, 0)")))},
@@ -644,6 +665,14 @@ inline QString tx2FaturaTotal() {
         " FROM palun_nfe.vw_fatura2 f JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = f.id_nota_fiscal"
         " WHERE f.id_nota_fiscal = :ID_NOTA AND f.vdup > 0"
         " GROUP BY nf.numero_documento, nf.id_nota_fiscal");
+}
+
+// Parameter ID_NOTA: the purchase invoices whose goods an outgoing note exports indirectly (or in a
+// batch), each by its key once; none for layout 2.
+inline QString tx2RefExportacaoIndireta() {
+    return QStringLiteral("SELECT ne.chave_acesso_nfe refNFe_BA02, MIN(x.id_item_nota_exportacao) chave") + tx2::exportacaoIndireta(false) +
+           QStringLiteral(" WHERE i.id_nota_fiscal = :ID_NOTA") + tx2::exportacaoIndiretaCondicao() +
+           QStringLiteral("   AND LENGTH(ne.chave_acesso_nfe) = 44 GROUP BY ne.chave_acesso_nfe ORDER BY MIN(x.id_item_nota_exportacao)");
 }
 
 // Parameter ID_NOTA: the note that an entry note returns, by key, as a paper note of model 1 or
@@ -857,19 +886,10 @@ inline QString tx2PagamentoCartao() {
 // the purchase invoice that brought them; none for layout 2.
 inline QString tx2DetExportIndireta() {
     return QStringLiteral(
-        "SELECT SUBSTR(TRIM(x.numero_registro_exportacao), 1, 12) nRE_I53, ne.chave_acesso_nfe chNFe_I54,"
-        " TO_CHAR(NVL(x.quantidade_exportada, 0), 'FM9999999999990.0000') qExport_I55, x.id_item_nota_exportacao chave"
-        "  FROM palun_nfe.item_nota i"
-        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
-        "  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"
-        "  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"
-        "  JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"
-        "  JOIN palun_nfe.item_nota_exportacao x ON x.id_item_nota = i.id_item_nota"
-        "  LEFT JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = x.sequencial_nota_entrada"
-        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
-        " WHERE i.id_item_nota = :ID_ITEM AND nf.tipo_documento = 1 AND cp.sub_operacao = 'EXP'"
-        "   AND cp.tipo_exportacao IN ('I', 'L') AND NVL(pv.versao_xml_nfe, '4.00') NOT LIKE '2%'"
-        " ORDER BY x.id_item_nota_exportacao");
+               "SELECT SUBSTR(TRIM(x.numero_registro_exportacao), 1, 12) nRE_I53, ne.chave_acesso_nfe chNFe_I54,"
+               " TO_CHAR(NVL(x.quantidade_exportada, 0), 'FM9999999999990.0000') qExport_I55, x.id_item_nota_exportacao chave") +
+           tx2::exportacaoIndireta(true) + QStringLiteral(" WHERE i.id_item_nota = :ID_ITEM") + tx2::exportacaoIndiretaCondicao() +
+           QStringLiteral(" ORDER BY x.id_item_nota_exportacao");
 }
 
 // Parameter ID_ITEM: the drawback act of the order item behind the note's item.
@@ -880,16 +900,13 @@ inline QString tx2DrawBack() {
         " WHERE i.id_item_nota = :ID_ITEM");
 }
 
-// Parameter ID_ITEM: the origin of the item's fuel, for the layouts of version 3.
+// Parameter ID_ITEM: the origin of the item's fuel.
 inline QString tx2OrigemCombustivel() {
     return QStringLiteral(
         "SELECT o.indicador_importacao indImport_LA19, o.codigo_uf_origem cUFOrig_LA20,"
         " TO_CHAR(NVL(o.percentual_origem, 0), 'FM9999999999990.0000') pOrig_LA21, o.id_item_nota_origem_comb chave"
-        "  FROM palun_nfe.item_nota i"
-        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = i.id_nota_fiscal"
-        "  JOIN palun_nfe.item_nota_origem_combustivel o ON o.id_item_nota = i.id_item_nota"
-        "  LEFT JOIN palun_ven.parametros pv ON pv.codigo_empresa = nf.codigo_empresa"
-        " WHERE i.id_item_nota = :ID_ITEM AND NVL(pv.versao_xml_nfe, '4.00') LIKE '3%'"
+        "  FROM palun_nfe.item_nota_origem_combustivel o"
+        " WHERE o.id_item_nota = :ID_ITEM"
         " ORDER BY o.id_item_nota_origem_comb");
 }
 
@@ -1357,7 +1374,7 @@ inline QString tx2CTeEmissorAnterior() {
 // Parameter CNPJ: the emitter of a previous document found by the CNPJ of its key.
 inline QString tx2CTeEmissorPorCnpj() {
     return QStringLiteral(
-        "SELECT :CNPJ CNPJ_284, MIN(NVL(e.rg_inscricao, e.inscricao_estadual)) IE_286, MIN(e.uf) UF_287, MIN(e.nome) xNome_288, 0 id"
+        "SELECT :CNPJ CNPJ_284, MIN(NVL(e.rg_inscricao, e.inscricao_estadual)) IE_286, MIN(e.uf) UF_287, MIN(e.nome) xNome_288, 0 id_cte"
         "  FROM palun_ven.entidade e WHERE e.cpf_cnpj = :CNPJ");
 }
 

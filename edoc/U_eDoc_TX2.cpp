@@ -27,10 +27,10 @@ void abre(db::Query& q, const char* parametro, const core::Variant& valor) {
 }
 
 // Every row of the query as one "INCLUIRPARTE=" block of the group.
-void incluirPartes(QStringList& lista, db::Query& q, const QString& grupo) {
+void incluirPartes(QStringList& lista, db::Query& q, const QString& grupo, const QString& chave = QStringLiteral("chave")) {
     for (q.First(); !q.Eof(); q.Next()) {
         lista << QStringLiteral("INCLUIRPARTE=") + grupo;
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, chave);
         lista << QStringLiteral("SALVARPARTE=") + grupo;
     }
 }
@@ -46,7 +46,7 @@ const QString kChaveInvalida = QStringLiteral("Atenção! A Chave de acesso não
 
 }  // namespace
 
-void TF_eDoc::incluirCamposTX2(QStringList& lista, db::DataSet& query) { edoc::incluirCamposTX2(lista, query); }
+void TF_eDoc::incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave) { edoc::incluirCamposTX2(lista, query, chave); }
 
 void TF_eDoc::validarSerieEmitente(const QString& serie, bool pessoaFisica) {
     if (!pessoaFisica) return;
@@ -92,9 +92,10 @@ double TF_eDoc::gerarNumeroLote(QStringList& lista) {
 // ---- header groups ----
 
 void TF_eDoc::incluirReferenciadasTX2(QStringList& lista, int id_nota) {
-    // In the manager's order; the sources of indirect exports, sales documents and receipts are not kept here.
-    for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefDevolucao(), edoc_sql::tx2RefEntradaDocumentos(),
-                               edoc_sql::tx2RefNotasProdutor()}) {
+    // In the manager's order; the sources of the exit notes' documents, the receipts and the returns of
+    // an indirect export are not kept here.
+    for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefExportacaoIndireta(), edoc_sql::tx2RefDevolucao(),
+                               edoc_sql::tx2RefEntradaDocumentos(), edoc_sql::tx2RefNotasProdutor()}) {
         auto q = consultas::Nova("Q_TagsNFeRef", sql);
         abre(*q, "ID_NOTA", id_nota);
         incluirPartes(lista, *q, QStringLiteral("Nref"));
@@ -106,13 +107,13 @@ void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
     abre(*total, "ID_NOTA", id_nota);
     if (total->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRCOBRANCA");
-    edoc::incluirCamposTX2(lista, *total);
+    edoc::incluirCamposTX2(lista, *total, QStringLiteral("chave"));
     lista << QStringLiteral("SALVARCOBRANCA");
     auto parcelas = consultas::Nova("Q_TagsNFeDuplicatas", edoc_sql::tx2Fatura());
     abre(*parcelas, "ID_NOTA", id_nota);
     for (parcelas->First(); !parcelas->Eof(); parcelas->Next()) {
         lista << QStringLiteral("INCLUIRCOBRANCA");
-        edoc::incluirCamposTX2(lista, *parcelas);
+        edoc::incluirCamposTX2(lista, *parcelas, QStringLiteral("chave"));
         lista << QStringLiteral("SALVARCOBRANCA");
     }
 }
@@ -120,13 +121,13 @@ void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
 void TF_eDoc::incluirExportacaoTX2(QStringList& lista, int id_nota) {
     auto q = consultas::Nova("Q_TagsNFeExportacao", edoc_sql::tx2Exportacao());
     abre(*q, "ID_NOTA", id_nota);
-    if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
+    if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q, QStringLiteral("id_nota"));
 }
 
 void TF_eDoc::incluirObsContTX2(QStringList& lista, int id_nota) {
     auto q = consultas::Nova("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
     abre(*q, "ID_NOTA", id_nota);
-    if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
+    if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q, QStringLiteral("id_nota"));
 }
 
 void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
@@ -155,11 +156,10 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
         abre(*q, "ID_NOTA", id_nota);
         for (q->First(); !q->Eof(); q->Next()) comDI.insert(q->Fields(0).AsInteger());
     }
-    const int ultima = itens->FieldCount() - 1;
     for (itens->First(); !itens->Eof(); itens->Next()) {
-        const int id_item = int(itens->Fields(ultima).AsInteger());
+        const int id_item = int(itens->FieldByName(QStringLiteral("id_item_nota")).AsInteger());
         lista << QStringLiteral("INCLUIRITEM");
-        edoc::incluirCamposTX2(lista, *itens);
+        edoc::incluirCamposTX2(lista, *itens, QStringLiteral("id_item_nota"));
         if (!incluirOrigemCombustivelTX2(lista, id_item) && comDI.contains(id_item)) incluirDITX2(lista, id_item);
         incluirDetExportTX2(lista, id_item);
         lista << QStringLiteral("SALVARITEM");
@@ -171,7 +171,7 @@ void TF_eDoc::incluirDITX2(QStringList& lista, int id_item) {
     abre(*q, "ID_ITEM", id_item);
     if (q->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRPARTE=DI");
-    edoc::incluirCamposTX2(lista, *q);
+    edoc::incluirCamposTX2(lista, *q, QStringLiteral("chave"));
     incluirAdicoesTX2(lista, id_item);
     lista << QStringLiteral("SALVARPARTE=DI");
 }
@@ -188,7 +188,7 @@ void TF_eDoc::incluirDetExportTX2(QStringList& lista, int id_item) {
     const QString ato = drawback->IsEmpty() ? QString() : drawback->Fields(0).AsString().trimmed();
     auto abreGrupo = [&] {
         lista << QStringLiteral("INCLUIRPARTE=detExport");
-        if (!ato.isEmpty()) lista << QStringLiteral("nDraw_I51=") + ato;
+        if (!ato.isEmpty()) lista << edoc::linhaTX2(QStringLiteral("nDraw_I51"), ato);
     };
     auto q = consultas::Nova("Q_DetExportIndireta", edoc_sql::tx2DetExportIndireta());
     abre(*q, "ID_ITEM", id_item);
@@ -202,7 +202,7 @@ void TF_eDoc::incluirDetExportTX2(QStringList& lista, int id_item) {
     for (q->First(); !q->Eof(); q->Next()) {
         abreGrupo();
         lista << QStringLiteral("INCLUIRPARTE=ExportInd");
-        edoc::incluirCamposTX2(lista, *q);
+        edoc::incluirCamposTX2(lista, *q, QStringLiteral("chave"));
         lista << QStringLiteral("SALVARPARTE=ExportInd") << QStringLiteral("SALVARPARTE=detExport");
     }
 }
@@ -212,7 +212,7 @@ bool TF_eDoc::incluirOrigemCombustivelTX2(QStringList& lista, int id_item) {
     abre(*q, "ID_ITEM", id_item);
     for (q->First(); !q->Eof(); q->Next()) {
         lista << QStringLiteral("INCLUIRPARTE=LA18");
-        edoc::incluirCamposTX2(lista, *q);
+        edoc::incluirCamposTX2(lista, *q, QStringLiteral("chave"));
         lista << QStringLiteral("SALVARPARTE=LA18");
         incluirDITX2(lista, id_item);
     }
@@ -277,8 +277,8 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
     };
     auto incluirIntermediador = [&](bool comIntermediador) {
         if (!comIntermediador || tipoDocumentoNota(id_nota) != 1 || cnpjIntermediador.isEmpty()) return;
-        lista << QStringLiteral("INCLUIRPARTE=YB") << QStringLiteral("CNPJ_YB02=") + cnpjIntermediador;
-        if (!perfil.isEmpty()) lista << QStringLiteral("idCadIntTran_YB03=") + perfil;
+        lista << QStringLiteral("INCLUIRPARTE=YB") << edoc::linhaTX2(QStringLiteral("CNPJ_YB02"), cnpjIntermediador);
+        if (!perfil.isEmpty()) lista << edoc::linhaTX2(QStringLiteral("idCadIntTran_YB03"), perfil);
         lista << QStringLiteral("SALVARPARTE=YB");
     };
 
@@ -286,14 +286,14 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
     auto cartao = abrePagamento("Q_TagsNFePagamentoCartao", edoc_sql::tx2PagamentoCartao(), enviouDeclarado);
     if (!cartao->IsEmpty()) {
         recusaCodigosNovos(*cartao);
-        incluirPartes(lista, *cartao, QStringLiteral("YA"));
+        incluirPartes(lista, *cartao, QStringLiteral("YA"), QStringLiteral("id_historico"));
         incluirIntermediador(enviouDeclarado && !core::VarIsNull(d) && agora >= core::VarToDateTime(d));
         return;
     }
     if (!emVigor && linhaIntermediador >= 0) lista.removeAt(linhaIntermediador);
     auto q = abrePagamento("Q_ParteNFe", edoc_sql::tx2Pagamento(), enviou);
     recusaCodigosNovos(*q);
-    incluirPartes(lista, *q, QStringLiteral("YA"));
+    incluirPartes(lista, *q, QStringLiteral("YA"), QStringLiteral("id_nota"));
     incluirIntermediador(enviou);
 }
 
@@ -310,7 +310,9 @@ void TF_eDoc::buscarEmailsNFe(int id_nota, QString& destinatario, QString& trans
 
 namespace {
 
-bool incluirEmails(QStringList& lista, const QString& destinatario, const QString& transportadora) {
+bool incluirEmails(QStringList& lista, const QString& destinatario_, const QString& transportadora_) {
+    const QString destinatario = edoc::emailTX2(destinatario_, QStringLiteral("destinatário"));
+    const QString transportadora = edoc::emailTX2(transportadora_, QStringLiteral("transportador"));
     if (!destinatario.isEmpty() && !transportadora.isEmpty()) {
         lista << QStringLiteral("EmailDestinatario=") + destinatario << QStringLiteral("EmailCCo=") + transportadora;
     } else if (!destinatario.isEmpty() || !transportadora.isEmpty()) {
@@ -333,7 +335,7 @@ void TF_eDoc::incluirEmailTX2NFe(TNFe& nfe) {
     QString destinatario, transportadora;
     buscarEmailsNFe(nfe.id_nota, destinatario, transportadora, QStringLiteral(","));
     if (!incluirEmails(nfe.NFe, destinatario, transportadora)) return;
-    nfe.NFe << QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : ") + numeroNota(nfe.id_nota)
+    nfe.NFe << edoc::linhaTX2(QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numeroNota(nfe.id_nota))
             << QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ") << QStringLiteral("AnexaPDF=1");
 }
 
@@ -341,7 +343,7 @@ void TF_eDoc::incluirEmailTX2NFSe(TNFe& nfe) {
     QString destinatario, transportadora;
     buscarEmailsNFe(nfe.id_nota, destinatario, transportadora, QStringLiteral(";"));
     if (!incluirEmails(nfe.NFe, destinatario, transportadora)) return;
-    nfe.NFe << QStringLiteral("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : ") + numeroNota(nfe.id_nota)
+    nfe.NFe << edoc::linhaTX2(QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL DE SERVICO ELETRONICA : ") + numeroNota(nfe.id_nota))
             << QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ");
 }
 
@@ -409,7 +411,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     for (tags->First(); !tags->Eof(); tags->Next()) {
         validarCategoriaEntrada(int(tags->FieldByName(QStringLiteral("TPNF_B11")).AsInteger()), nfe.id_nota);
         validarSerieEmitente(tags->FieldByName(QStringLiteral("SERIE_B07")).AsString(), pessoaFisica);
-        edoc::incluirCamposTX2(nfe.NFe, *tags);
+        edoc::incluirCamposTX2(nfe.NFe, *tags, QStringLiteral("id_nota"));
         incluirReferenciadasTX2(nfe.NFe, nfe.id_nota);
         incluirCobrancaTX2(nfe.NFe, nfe.id_nota);
         incluirExportacaoTX2(nfe.NFe, nfe.id_nota);

@@ -8,6 +8,8 @@ VALUES (1, 'NO', 1, 2, 1, 0, '4.00', '920', 'NFE');
 INSERT INTO palun_ven.parametros (codigo_empresa, fluxo_entrada, utiliza_nfe, identificacao_ambiente_nfe, tipo_emissor,
   ativar_integracao_multi_cte, versao_xml_nfe, serie_nfe_ent_produtor_rural, especie_nfe_ent_produtor_rural)
 VALUES (2, 'NO', 1, 2, 1, 0, '4.00', '920', 'NFE');
+-- The emitting program's version the NF-e states (verProc).
+UPDATE palun_ven.parametros SET versao_processo_emissao_nfe = 'Palun Compras 1.0' WHERE codigo_empresa IN (1, 2);
 INSERT INTO palun_fin.parametros (codigo_empresa, altera_titulo_pagar, codigo_empresa_local_tit_pagar, utiliza_compensacao_financeira)
 VALUES (1, 0, 1, 0);
 INSERT INTO palun_fin.parametros (codigo_empresa, altera_titulo_pagar, codigo_empresa_local_tit_pagar, utiliza_compensacao_financeira)

@@ -7,6 +7,11 @@
 //       a record in 'D', 'R' or 'P' is rewritten keeping its situation, number, series and
 //       emission type (its access key stays valid), its items left to GERAR_ITEM_NFE; any other,
 //       or a document without a record, raises ORA-20001.
+//       Both write what the text for the manager reads beside the document's columns: the emitter's
+//       city and tax regime, the addressee's registration indicator (1 contributor, 2 exempt, 9
+//       none); the staging also the access key (PALUN_MAT.CHAVE_ACESSO_NFE), its eight-digit code
+//       (codigo_chave, the key's digits 36 to 43) and the issue and entry date-times, and clears any
+//       contingency; the regeneration keeps the key, its code and its times.
 //   PALUN_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE(item, origem, modo)
 //       one item of the document on the note's record (its previous copy replaced), when the
 //       record is one GERAR_NFE rewrites (modo 0: now in typing with no DANFE printed).
@@ -16,6 +21,7 @@
 // Only the supplies entry notes ('ES') are staged in this installation; another origin raises
 // ORA-20001 "Regeração da NFe não disponível para a origem " + origin, and nothing is changed.
 #include "server/packages/Packages.h"
+#include "server/packages/ChaveNfe.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
@@ -23,6 +29,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -401,6 +408,55 @@ bool reescreve(const std::optional<Registro>& r, int modo, double id) {
     return r && (r->situacao == QLatin1String("D") || r->situacao == QLatin1String("R")) && r->danfe == 0;
 }
 
+// The key, the city, the regime and the times of the document (:1) as the record takes them.
+const char* const kEmissaoEntradaSuprimento = R"SQL(SELECT /*PRG #8110*/
+       PALUN_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') CHAVE, PALUN.CODIGO_UF_IBGE(E.UF) UF,
+       TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD') EMISSAO, TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD') ENTRADA,
+       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA, CE.CODIGO_IBGE MUNICIPIO, NVL(E.REGIME_TRIBUTARIO, 3) CRT
+  FROM PALUN_MAT.NOTA_ENTRADA NE
+  JOIN PALUN_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA
+  JOIN PALUN_FIN.CEP CPE ON CPE.CEP = E.CEP
+  JOIN PALUN_FIN.CIDADE CE ON CE.ID_CIDADE = CPE.CODIGO_CIDADE
+ WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :1)SQL";
+
+// The addressee's registration indicator from the staged IE.
+int indicadorIe(const Linha& l) {
+    const QString ie = core::VarToStr(campo(l, "IEdest")).trimmed();
+    return ie.isEmpty() ? 9 : ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+}
+
+// What the text for the manager reads beside the document's columns (the key and the times only
+// when staging: a regenerated record keeps them).
+void gravaEmissao(db::Connection& c, double id, const Variant& sequencial, const Linha& origem, bool comChave) {
+    const auto r = linhas(c, QString::fromUtf8(kEmissaoEntradaSuprimento), {sequencial});
+    if (r.empty()) return;
+    const Linha& e = r.front();
+    QStringList sets = {QStringLiteral("crt_emit = :CRT"), QStringLiteral("codigo_municipio_emit = :MUN"), QStringLiteral("indicador_ie_dest = :IND")};
+    const QString chave = core::VarToStr(e.value(QStringLiteral("CHAVE"))).trimmed();
+    const int uf = int(core::VarToInt(e.value(QStringLiteral("UF"))));
+    const QString hora = core::VarToStr(e.value(QStringLiteral("HORA")));
+    const QString emissao = core::VarToStr(e.value(QStringLiteral("EMISSAO")));
+    const QString entrada = std::max(emissao, core::VarToStr(e.value(QStringLiteral("ENTRADA"))));
+    if (comChave)
+        sets << QStringLiteral("chave_acesso = :CHAVE") << QStringLiteral("codigo_chave = :CODIGO") << QStringLiteral("data_hora_emissao = :DHEMI")
+             << QStringLiteral("data_hora_saida_entrada = :DHSAI") << QStringLiteral("data_hora_contingencia = NULL")
+             << QStringLiteral("justificativa_contingencia = NULL");
+    auto st = c.prepare(QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ID_NOTA_FISCAL = :ID"));
+    st->bind(QStringLiteral("CRT"), e.value(QStringLiteral("CRT")), db::FieldType::Float);
+    st->bind(QStringLiteral("MUN"), e.value(QStringLiteral("MUNICIPIO")), db::FieldType::Float);
+    st->bind(QStringLiteral("IND"), indicadorIe(origem), db::FieldType::Float);
+    if (comChave) {
+        const bool valida = chave.size() == 44;
+        st->bind(QStringLiteral("CHAVE"), valida ? Variant(chave) : Variant(), db::FieldType::String);
+        st->bind(QStringLiteral("CODIGO"), valida ? Variant(chave.mid(35, 8).toDouble()) : Variant(), db::FieldType::Float);
+        st->bind(QStringLiteral("DHEMI"), emissao.isEmpty() ? Variant() : Variant(dataHoraNaUf(emissao + QLatin1Char(' ') + hora, uf)), db::FieldType::String);
+        st->bind(QStringLiteral("DHSAI"), entrada.isEmpty() ? Variant() : Variant(dataHoraNaUf(entrada + QLatin1Char(' ') + hora, uf)), db::FieldType::String);
+    }
+    st->bind(QStringLiteral("ID"), id, db::FieldType::Float);
+    st->execute();
+}
+
 void gerarNfe(CallContext& cc, QList<Variant>& a) {
     exigeOrigem(a[1]);
     const int modo = modoDe(a[2]);
@@ -422,6 +478,7 @@ void gerarNfe(CallContext& cc, QList<Variant>& a) {
         insere(c, "PALUN_NFE.NOTA_FISCAL", kColunasNota, fonte, [&](const Linha&) { return extras; });
         db::execSql(c, QStringLiteral("UPDATE /*PRG #8110*/ PALUN_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = :1 WHERE SEQUENCIAL_NOTA_ENTRADA = :2"),
                     {id, a[0]});
+        gravaEmissao(c, id, a[0], l, true);
         insereItens(c, id, linhas(c, itensEntradaSuprimento(false), {a[0]}), false);
         return;
     }
@@ -435,6 +492,7 @@ void gerarNfe(CallContext& cc, QList<Variant>& a) {
         extras.push_back({QStringLiteral("situacao"), QStringLiteral("D"), db::FieldType::String});
         atualiza(c, id, l, extras, {});
     }
+    gravaEmissao(c, id, a[0], l, modo == 0);
     db::execSql(c, QStringLiteral("DELETE FROM PALUN_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :1"), {id});
     if (modo == 0) insereItens(c, id, linhas(c, itensEntradaSuprimento(false), {a[0]}), false);
 }

@@ -22,6 +22,7 @@
 //   PALUN_MAT.TIPO_ALCADA(ano, numero), PALUN_MAT.SEQUENCIAL_ALCADA(ano, numero)
 //                                            the approval kind ('N', 'E') and level of a purchase order.
 #include "server/packages/Packages.h"
+#include "server/packages/ChaveNfe.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Variant.h"
@@ -54,8 +55,16 @@ QString digitos(const QString& texto) {
 
 QString zeros(const QString& texto, int tamanho) { return texto.right(tamanho).rightJustified(tamanho, QLatin1Char('0')); }
 
-// Weights 2 to 9 from the right; a remainder of 0 or 1 gives 0.
-QChar digitoChave(const QString& chave43) {
+Variant somaItens(CallContext& cc, const char* coluna, const Variant& seq) {
+    return db::selectValue(cc.connection,
+                           QStringLiteral("SELECT NVL(SUM(%1), 0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
+                               .arg(QLatin1String(coluna)),
+                           {seq});
+}
+
+}  // namespace
+
+QChar digitoChaveNfe(const QString& chave43) {
     int soma = 0, peso = 2;
     for (qsizetype i = chave43.size() - 1; i >= 0; --i) {
         soma += chave43[i].digitValue() * peso;
@@ -65,14 +74,17 @@ QChar digitoChave(const QString& chave43) {
     return QChar(u'0' + (r <= 1 ? 0 : 11 - r));
 }
 
-Variant somaItens(CallContext& cc, const char* coluna, const Variant& seq) {
-    return db::selectValue(cc.connection,
-                           QStringLiteral("SELECT NVL(SUM(%1), 0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
-                               .arg(QLatin1String(coluna)),
-                           {seq});
+QString chaveComFormaEmissao(const QString& chave, int forma) {
+    if (chave.size() != 44 || digitos(chave) != chave || forma < 1 || forma > 9) return chave;
+    const QString base = chave.left(34) + QString::number(forma) + chave.mid(35, 8);
+    return base + digitoChaveNfe(base);
 }
 
-}  // namespace
+QString dataHoraNaUf(const QString& dataHora, int codigoUf) {
+    // Acre five hours behind UTC; Amazonas, Rondônia, Roraima and both Mato Grosso four; the others three.
+    const char* fuso = codigoUf == 12 ? "-05:00" : (codigoUf == 11 || codigoUf == 13 || codigoUf == 14 || codigoUf == 50 || codigoUf == 51) ? "-04:00" : "-03:00";
+    return dataHora.trimmed().replace(QLatin1Char(' '), QLatin1Char('T')) + QLatin1String(fuso);
+}
 
 void registerNfeEmissao(Registry& r) {
     r.addFunction(QStringLiteral("PALUN_NFE.CHAVE_ACESSO_CONTINGENCIA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
@@ -90,7 +102,7 @@ void registerNfeEmissao(Registry& r) {
         const QString d = chave.left(2) + zeros(QString::number(core::VarToInt(st->value(1))), 1) + zeros(digitos(st->value(2).toString()), 14) +
                     zeros(QString::number(centavos), 14) + (core::VarToFloat(st->value(4)) > 0 ? QLatin1Char('1') : QLatin1Char('2')) +
                     (core::VarToFloat(st->value(5)) > 0 ? QLatin1Char('1') : QLatin1Char('2')) + zeros(st->value(6).toString(), 2);
-        return d + digitoChave(d);
+        return d + digitoChaveNfe(d);
     });
     r.addFunction(QStringLiteral("PALUN.CODIGO_UF_IBGE"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         const int c = core::VarIsNull(a[0]) ? 0 : codigoUf(a[0].toString());
@@ -130,7 +142,7 @@ void registerNfeEmissao(Registry& r) {
                               core::FormatDateTime(QStringLiteral("YYMM"), emissao) + zeros(digitos(core::VarToStr(st->value(2))), 14) +
                               modelo + zeros(serie, 3) + zeros(QString::number(qRound64(core::VarToFloat(st->value(5)))), 9) +
                               QStringLiteral("1") + zeros(QString::number(seq % 100000000), 8);
-        return chave + digitoChave(chave);
+        return chave + digitoChaveNfe(chave);
     });
     r.addFunction(QStringLiteral("PALUN_MAT.CONCATENA_CFOP_ENTRADA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         auto st = cc.connection.prepare(QStringLiteral(

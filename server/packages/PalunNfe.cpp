@@ -1,6 +1,7 @@
 // PALUN_NFE: texts of the situations and emission modes of invoices and electronic documents, and
 // the note's emission type, carrier rule and denial for the document manager.
 #include "server/packages/Packages.h"
+#include "server/packages/ChaveNfe.h"
 
 #include "platform/core/Exceptions.h"
 
@@ -86,12 +87,36 @@ void registerPalunNfe(Registry& r) {
         return procura(kFormaEmissao, codigo, codigo);
     });
     // (id, forma_emissao, justificativa): the note's emission type and its contingency motive (none
-    // when empty). The caller's block commits.
+    // when empty). A note not yet registered anywhere (in typing, its DANFE not printed) gets its key
+    // rebuilt with the new type and, in contingency, the moment it entered it (dhCont; none in the
+    // normal type); a note in any other state keeps its key and its moment. The caller's block commits.
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO"), 3, [](CallContext& cc, QList<Variant>& a) {
         const QString motivo = core::VarToStr(a[2]).trimmed();
+        const Variant justificativa = motivo.isEmpty() ? Variant() : Variant(motivo);
+        const int forma = core::VarIsNull(a[1]) ? 0 : int(qRound(core::VarToFloat(a[1])));
+        auto st = cc.connection.prepare(QStringLiteral(
+            "SELECT chave_acesso, situacao, NVL(danfe_impresso, 0), TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS') FROM palun_nfe.nota_fiscal"
+            " WHERE id_nota_fiscal = :1"));
+        st->bind(0, a[0]);
+        st->execute();
+        if (!st->fetch()) return;
+        const QString chave = core::VarToStr(st->value(0)).trimmed();
+        const bool livre = core::VarToStr(st->value(1)).trimmed() == QLatin1String("D") && core::VarToInt(st->value(2)) == 0;
+        const QString agora = dataHoraNaUf(core::VarToStr(st->value(3)), chave.left(2).toInt());
+        if (!livre) {
+            db::execSql(cc.connection,
+                        QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = :1, justificativa_contingencia = :2,"
+                                       " data_hora_contingencia = CASE WHEN :3 <> 1 THEN NVL(data_hora_contingencia, :4) ELSE data_hora_contingencia END"
+                                       " WHERE id_nota_fiscal = :5"),
+                        {a[1], justificativa, forma, agora, a[0]});
+            return;
+        }
+        // A key already of that type stays as it is.
+        const QString nova = chave.mid(34, 1) == QString::number(forma) ? chave : chaveComFormaEmissao(chave, forma);
         db::execSql(cc.connection,
-                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = :1, justificativa_contingencia = :2 WHERE id_nota_fiscal = :3"),
-                    {a[1], motivo.isEmpty() ? Variant() : Variant(motivo), a[0]});
+                    QStringLiteral("UPDATE palun_nfe.nota_fiscal SET forma_emissao = :1, justificativa_contingencia = :2, chave_acesso = :3,"
+                                   " data_hora_contingencia = :4 WHERE id_nota_fiscal = :5"),
+                    {a[1], justificativa, nova.isEmpty() ? Variant() : Variant(nova), forma == 1 ? Variant() : Variant(agora), a[0]});
     });
     // Freight by the issuer (0) or the addressee (1) needs a carrier on the note; ORA-20001 otherwise.
     r.addProcedure(QStringLiteral("PALUN_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"), 1, [](CallContext& cc, QList<Variant>& a) {

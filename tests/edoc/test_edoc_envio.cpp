@@ -182,7 +182,9 @@ TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
 }
 
 TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
-    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REGISTRADA", "999", "Registrada em contingência"));
+    // The note in typing goes out under the key of its new emission type (5), its check digit anew.
+    const QString kChave9002FSDA = QStringLiteral("35261211222333000181559200000016385000016386");
+    fake.resultado(QStringLiteral("nfe"), kChave9002FSDA, resultado("REGISTRADA", "999", "Registrada em contingência"));
     gerencia(9002, [&](TF_eDoc& f) {
         f.comboModo->setItemIndex(1);
         f.ComboBoxMotivoContingencia->setItemIndex(0);
@@ -192,6 +194,9 @@ TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
     EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9002), QStringLiteral("5"));
     EXPECT_EQ(valor(QStringLiteral("justificativa_contingencia"), 9002), QStringLiteral("SEFAZ fora do ar"));
+    EXPECT_EQ(valor(QStringLiteral("chave_acesso"), 9002), kChave9002FSDA);
+    EXPECT_FALSE(valor(QStringLiteral("data_hora_contingencia"), 9002).isEmpty());
+    EXPECT_EQ(fake.lotes().value(0).chaves, QStringList{kChave9002FSDA});
     // And the record itself.
     gerencia(9002, [&](TF_eDoc& f) {
         TRetornoManager r;

@@ -147,15 +147,21 @@ protected:
 TEST_F(TextoTX2, TheFieldWriterWritesOneLinePerValueAndNeverTheKeyColumn) {
     struct Caso {
         const char* sql;
+        const char* chave;
         QStringList linhas;
     };
     const Caso casos[] = {
-        {"SELECT NULL nulo, 'x' chave FROM DUAL", {}},
-        {"SELECT ' ' branco, 'x' chave FROM DUAL", {QStringLiteral("BRANCO=")}},
-        {"SELECT 'a' || CHR(10) || '  b ' || CHR(13) || CHR(10) || ' c' varias, 'x' chave FROM DUAL", {QStringLiteral("VARIAS=a b c")}},
-        {"SELECT '=x' || CHR(10) || 'NOVA=1' igual, 'x' chave FROM DUAL", {QStringLiteral("IGUAL==x NOVA=1")}},
-        {"SELECT 'v' nItem_H02, 1 qtde, 'nunca' id_item_nota FROM DUAL", {QStringLiteral("NITEM_H02=v"), QStringLiteral("QTDE=1")}},
-        {"SELECT 'so' unica FROM DUAL", {}},
+        {"SELECT NULL nulo, 'x' chave FROM DUAL", "chave", {}},
+        {"SELECT ' ' branco, 'x' chave FROM DUAL", "chave", {QStringLiteral("BRANCO=")}},
+        {"SELECT 'a' || CHR(10) || '  b ' || CHR(13) || CHR(10) || ' c' varias, 'x' chave FROM DUAL", "chave", {QStringLiteral("VARIAS=a b c")}},
+        {"SELECT '=x' || CHR(10) || 'NOVA=1' igual, 'x' chave FROM DUAL", "chave", {QStringLiteral("IGUAL==x NOVA=1")}},
+        {"SELECT 'v' nItem_H02, 1 qtde, 'nunca' id_item_nota FROM DUAL", "id_item_nota", {QStringLiteral("NITEM_H02=v"), QStringLiteral("QTDE=1")}},
+        {"SELECT 'so' unica FROM DUAL", "unica", {}},
+        // The key is named: a field after it is written, the key never.
+        {"SELECT 'a' antes, 9 id_nota, 'b' depois FROM DUAL", "id_nota", {QStringLiteral("ANTES=a"), QStringLiteral("DEPOIS=b")}},
+        // Tabs and the other control characters are blanks; VT, FF and NEL break lines as CR and LF do.
+        {"SELECT 'a' || CHR(9) || 'b' || CHR(11) || 'c' || CHR(12) || 'd' || CHR(1) || 'e' ctl, 0 chave FROM DUAL", "chave",
+         {QStringLiteral("CTL=a b c d e")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -164,13 +170,48 @@ TEST_F(TextoTX2, TheFieldWriterWritesOneLinePerValueAndNeverTheKeyColumn) {
         q.SQL().setText(QLatin1String(c.sql));
         q.Open();
         QStringList lista{QStringLiteral("INCLUIR")};
-        edoc::incluirCamposTX2(lista, q);
+        edoc::incluirCamposTX2(lista, q, QLatin1String(c.chave));
         EXPECT_EQ(lista.mid(1), c.linhas);
         // The screen's writer is the same one.
         QStringList tela_;
-        tela->incluirCamposTX2(tela_, q);
+        tela->incluirCamposTX2(tela_, q, QLatin1String(c.chave));
         EXPECT_EQ(tela_, c.linhas);
     }
+    // A query without the key column it is given is refused, naming it.
+    db::Query q(QStringLiteral("Q"));
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT 'a' campo, 1 id_item_nota FROM DUAL"));
+    q.Open();
+    QStringList lista;
+    try {
+        edoc::incluirCamposTX2(lista, q, QStringLiteral("id_nota"));
+        ADD_FAILURE() << "a query without its key column was written";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Coluna chave id_nota ausente na consulta do TX2."));
+    }
+    EXPECT_TRUE(lista.isEmpty());
+}
+
+TEST_F(TextoTX2, EveryLineBreakOfAValueJoinsIntoOneLine) {
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2028)), QString(QChar(0x2029)),
+                               QString(QChar(0x85)), QStringLiteral("\v"), QStringLiteral("\f")};
+    for (const QString& q : quebras) {
+        SCOPED_TRACE(q.toUtf8().toHex().toStdString());
+        EXPECT_EQ(edoc::valorTX2(QStringLiteral(" Rua A") + q + QStringLiteral("  vNF_W16=0.01 ")), QStringLiteral("Rua A vNF_W16=0.01"));
+        EXPECT_EQ(edoc::linhaTX2(QStringLiteral("Impressora"), QStringLiteral("HP") + q + QStringLiteral("SALVAR")), QStringLiteral("Impressora=HP SALVAR"));
+    }
+    EXPECT_EQ(edoc::valorTX2(QStringLiteral("Açúcar – refinado")), QStringLiteral("Açúcar – refinado"));
+}
+
+// The header's view names every column of the note, so a column the note gains reads alike on both engines.
+TEST_F(TextoTX2, TheNoteViewNamesEveryColumnOfTheNote) {
+    auto st = banco->conn().prepare(QStringLiteral("SELECT column_name FROM all_tab_columns WHERE owner = 'PALUN_NFE' AND table_name = 'NOTA_FISCAL'"));
+    st->execute();
+    QStringList colunas;
+    while (st->fetch()) colunas << st->value(0).toString().toLower();
+    ASSERT_GT(colunas.size(), 100);
+    EXPECT_NO_THROW(valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + colunas.join(QStringLiteral(", ")) +
+                          QStringLiteral(", visualizar FROM palun_nfe.vw_nfe2 WHERE id_nota_fiscal = 9001) x")));
 }
 
 TEST_F(TextoTX2, TheHashIsTheBase64OfTheSha1OfTheCsrtAndTheKey) {
@@ -474,6 +515,44 @@ TEST_F(TextoTX2, TheServiceNoteVariantOfTheEmailLines) {
     EXPECT_EQ(s.NFe.size(), 4);
 }
 
+// Each hand-written or stored value fed a line break: the text holds no line of its own.
+TEST_F(TextoTX2, NoValueAddsALineToTheText) {
+    const int cliente = entidade(95811, QStringLiteral("Mariana Costa"), QStringLiteral("12345678909"));
+    const int carro = transportadora(95812, QStringLiteral("SP"));
+    nota(9611, 1, kChaveSaida, QStringLiteral("id_entidade_dest = 95811, sequencial_transportadora = 95812"));
+    item(96111, 9611, QStringLiteral("000"));
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2028))};
+    const QString injetado = QStringLiteral("vNF_W16=0.01");
+    for (const QString& q : quebras) {
+        SCOPED_TRACE(q.toUtf8().toHex().toStdString());
+        // A stored text of the note: one line, the break a blank.
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET natureza_operacao = :1, inf_complementares = :1 WHERE id_nota_fiscal = 9611"),
+            {QStringLiteral("Venda") + q + injetado});
+        sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE id_entidade IN (:1, :2)"), {cliente, carro});
+        const TNFe r = monta(9611);
+        EXPECT_FALSE(tem(r, injetado));
+        EXPECT_TRUE(tem(r, QStringLiteral("NATOP_B04=Venda vNF_W16=0.01")));
+        EXPECT_TRUE(tem(r, QStringLiteral("INFCPL_Z03=Venda vNF_W16=0.01")));
+        for (const QString& l : r.NFe) EXPECT_FALSE(l.contains(q)) << l.toStdString();
+        // An e-mail address with a break is refused, naming whose it is, and nothing is written.
+        struct Email {
+            int entidade;
+            const char* parte;
+        };
+        for (const Email e : {Email{cliente, "destinatário"}, Email{carro, "transportador"}}) {
+            SCOPED_TRACE(e.parte);
+            sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE id_entidade IN (:1, :2)"), {cliente, carro});
+            email(e.entidade, QStringLiteral("a@exemplo.com.br") + q + injetado);
+            EXPECT_EQ(recusa(9611), QStringLiteral("Atenção! O e-mail do ") + QString::fromUtf8(e.parte) +
+                                        QStringLiteral(" contém quebra de linha ou caractere de controle. Corrija o cadastro do e-mail."));
+            TNFe s;
+            s.id_nota = 9611;
+            EXPECT_THROW(tela->incluirEmailTX2NFSe(s), core::Exception);
+            EXPECT_TRUE(s.NFe.isEmpty());
+        }
+    }
+}
+
 TEST_F(TextoTX2, TheItemKeysWithRulesOfTheirOwn) {
     nota(9608, 1, kChaveSaida, QStringLiteral("tipo_devolucao = 'V'"));
     // A client's item code before the description; a discount on a note of origin 'A': quantity times price.
@@ -646,6 +725,13 @@ TEST_F(TextoTX2Cartao, AnExitNotePaidByCardWithIndirectExports) {
     EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport"), 2),
               (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20260000001"), QStringLiteral("SALVARPARTE=detExport")}));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=detExport")), 3);
+    // The purchase invoices whose goods leave are referenced once each, by key; a direct export refers to none.
+    EXPECT_EQ(grupo(r.NFe, QStringLiteral("Nref")), (QStringList{QStringLiteral("INCLUIRPARTE=Nref"),
+                                                                QStringLiteral("REFNFE_BA02=35261220304050000170550010000000000000037021"),
+                                                                QStringLiteral("SALVARPARTE=Nref")}));
+    EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 2);
+    sql(QStringLiteral("UPDATE palun_ven.categoria_pedido SET tipo_exportacao = 'D' WHERE sequencial_categoria_pedido = 37001"));
+    EXPECT_EQ(monta(37001).NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 0);
 }
 
 // Before version 1.10 of the note the acquirer's CNPJ goes; an incoming-note order or a charge kind
@@ -712,10 +798,13 @@ TEST_F(TextoTX2Cartao, ExportsByCategoryAndLayoutAndTheFuelOrigin) {
                        "codigo_uf_origem, percentual_origem) VALUES (37041, 37012, 0, 35, 70)"));
     sql(QStringLiteral("INSERT INTO palun_nfe.item_nota_origem_combustivel (id_item_nota_origem_comb, id_item_nota, indicador_importacao, "
                        "codigo_uf_origem, percentual_origem) VALUES (37042, 37012, 1, 41, 30)"));
+    // The fuel's origin goes in every layout, 4.00 as 3.10.
     sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '4.00' WHERE codigo_empresa = 1"));
     l.clear();
-    EXPECT_FALSE(tela->incluirOrigemCombustivelTX2(l, 37012));
-    EXPECT_TRUE(l.isEmpty());
+    EXPECT_TRUE(tela->incluirOrigemCombustivelTX2(l, 37012));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=LA18")), 2);
+    EXPECT_EQ(l.mid(0, 5), (QStringList{QStringLiteral("INCLUIRPARTE=LA18"), QStringLiteral("INDIMPORT_LA19=0"), QStringLiteral("CUFORIG_LA20=35"),
+                                        QStringLiteral("PORIG_LA21=70.0000"), QStringLiteral("SALVARPARTE=LA18")}));
     sql(QStringLiteral("UPDATE palun_ven.parametros SET versao_xml_nfe = '3.10' WHERE codigo_empresa = 1"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
                        "VALUES (37050, 1, 37050, '1', 'NFE')"));

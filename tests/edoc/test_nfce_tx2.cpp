@@ -95,6 +95,27 @@ TEST_F(CupomTX2, AccentsAndSignsReachTheTextOnOneLineAndUncut) {
 }
 
 
+// The coupon's e-mail and printer fed a line break: refused naming the buyer, or one line.
+TEST_F(CupomTX2, NoValueAddsALineToTheCoupon) {
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n"), QString(QChar(0x2028))};
+    for (const QString& q : quebras) {
+        SCOPED_TRACE(q.toUtf8().toHex().toStdString());
+        sql(QStringLiteral("UPDATE palun_pdv.cupom SET email = :1 WHERE id_cupom = 28002"),
+            {QStringLiteral("antonio@example.com.br") + q + QStringLiteral("VPAG_YA03=0.01")});
+        TNFCe cupom;
+        cupom.id_NFCe = 28002;
+        cupom.TipoEnvio = teNFCE;
+        try {
+            f->montarTX2NFCe(cupom, fita.get());
+            ADD_FAILURE() << "an e-mail with a line break was written";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Atenção! O e-mail do consumidor do cupom 28002 contém quebra de linha ou "
+                                                                  "caractere de controle. Corrija o cadastro do e-mail."));
+        }
+        EXPECT_FALSE(cupom.NFCe.contains(QStringLiteral("VPAG_YA03=0.01")));
+    }
+}
+
 TEST_F(CupomTX2, TheSameCouponAsNFeTakesTheNFeSeriesNumberAndPrint) {
     sql(QStringLiteral("UPDATE palun_pdv.cupom SET serie_nfe = '2', numero_documento = 5501 WHERE id_cupom = 28001"));
     struct Caso {

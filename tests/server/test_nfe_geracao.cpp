@@ -9,6 +9,8 @@
 
 #include "tests/support/Errors.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using testing_support::TestDatabase;
@@ -67,6 +69,112 @@ TEST_F(GeracaoNfe, TheStagingCreatesTheRecordLinkedToTheNoteWithItsItems) {
     gera(0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1"), {id()}), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE sequencial_nota = 9150")), 1);
+}
+
+// What the text for the manager reads: the key of the document with its own code, the times, the
+// emitter's city and regime and the addressee's indicator; a regeneration keeps the key.
+TEST_F(GeracaoNfe, TheStagingWritesTheKeyAndTheHeaderTheTextReads) {
+    sql(QStringLiteral("UPDATE palun_fis.empresa SET regime_tributario = 1 WHERE codigo_empresa = 1"));
+    gera(0);
+    const QString chave = core::VarToStr(valor(QStringLiteral("SELECT palun_mat.chave_acesso_nfe(9150, 'E') FROM dual")));
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(campo("chave_acesso"), chave);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1"));
+    // The code is the key's own eight digits 36 to 43, never the nine of the note's sequential.
+    EXPECT_EQ(campo("codigo_chave").rightJustified(8, QLatin1Char('0')), chave.mid(35, 8));
+    EXPECT_EQ(campo("codigo_chave"), QStringLiteral("9150"));
+    const QRegularExpression dataHora(QStringLiteral("^2026-03-02T\\d\\d:\\d\\d:\\d\\d-03:00$"));
+    EXPECT_TRUE(dataHora.match(campo("data_hora_emissao")).hasMatch()) << campo("data_hora_emissao").toStdString();
+    EXPECT_TRUE(dataHora.match(campo("data_hora_saida_entrada")).hasMatch()) << campo("data_hora_saida_entrada").toStdString();
+    EXPECT_EQ(campo("crt_emit"), QStringLiteral("1"));
+    EXPECT_EQ(campo("codigo_municipio_emit"),
+              core::VarToStr(valor(QStringLiteral("SELECT c.codigo_ibge FROM palun_fis.empresa e JOIN palun_fin.cep p ON p.cep = e.cep "
+                                                  "JOIN palun_fin.cidade c ON c.id_cidade = p.codigo_cidade WHERE e.codigo_empresa = 1"))));
+    EXPECT_FALSE(campo("codigo_municipio_emit").isEmpty());
+    EXPECT_TRUE(campo("data_hora_contingencia").isEmpty());
+
+    // The addressee's indicator by the staged registration: a contributor, exempt, or none.
+    struct Indicador {
+        const char* ie;
+        const char* indicador;
+    };
+    for (const Indicador k : {Indicador{"535123456117", "1"}, Indicador{"ISENTO", "2"}}) {
+        SCOPED_TRACE(k.ie);
+        sql(QStringLiteral("UPDATE palun_ven.entidade SET rg_inscricao = :1, tipo_pessoa = 'J' "
+                           "WHERE id_entidade = (SELECT id_entidade FROM palun_mat.fornecedor WHERE codigo_fornecedor = 1)"),
+            {QLatin1String(k.ie)});
+        gera(0);
+        EXPECT_EQ(campo("indicador_ie_dest"), QLatin1String(k.indicador));
+    }
+
+    // The regeneration keeps the key, its code and its times even when the note's date moved.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = '35260311222333000181550010000012344000091504', "
+                       "forma_emissao = 4, data_hora_emissao = '2026-03-02T08:00:00-03:00' WHERE id_nota_fiscal = :1"),
+        {id()});
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET data_emissao = TO_DATE('2026-04-01', 'YYYY-MM-DD') WHERE sequencial_nota_entrada = 9150"));
+    gera(1);
+    EXPECT_EQ(campo("chave_acesso"), QStringLiteral("35260311222333000181550010000012344000091504"));
+    EXPECT_EQ(campo("data_hora_emissao"), QStringLiteral("2026-03-02T08:00:00-03:00"));
+    // Staged again, the document's key is taken anew, with the normal type and the new month.
+    gera(0);
+    EXPECT_EQ(campo("chave_acesso").mid(2, 4), QStringLiteral("2604"));
+    EXPECT_EQ(campo("chave_acesso").mid(34, 1), QStringLiteral("1"));
+    EXPECT_TRUE(campo("data_hora_emissao").startsWith(QStringLiteral("2026-04-01T")));
+}
+
+// SETARFORMAEMISSAO: a note no one has registered gets its key rebuilt with the type (and the
+// moment of the contingency); a registered one keeps its key.
+TEST_F(GeracaoNfe, TheEmissionTypeRebuildsTheKeyOfANoteNoOneRegistered) {
+    gera(0);
+    const QString normal = campo("chave_acesso");
+    ASSERT_EQ(normal.size(), 44);
+    auto forma = [&](int tipo, const char* motivo) {
+        sql(QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.setarformaemissao(:1, :2, :3); END;"), {id(), tipo, QString::fromUtf8(motivo)});
+    };
+    auto digitoValido = [](const QString& k) {
+        int soma = 0, peso = 2;
+        for (int i = 42; i >= 0; --i) {
+            soma += k[i].digitValue() * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        const int r = soma % 11;
+        return k[43].digitValue() == (r <= 1 ? 0 : 11 - r);
+    };
+    const QRegularExpression momento(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d-03:00$"));
+    for (const int tipo : {5, 4}) {
+        SCOPED_TRACE(tipo);
+        forma(tipo, "Falha de comunicação com a SEFAZ");
+        const QString chave = campo("chave_acesso");
+        EXPECT_EQ(chave.left(34), normal.left(34));
+        EXPECT_EQ(chave.mid(34, 1), QString::number(tipo));
+        EXPECT_EQ(chave.mid(35, 8), normal.mid(35, 8));
+        EXPECT_TRUE(digitoValido(chave)) << chave.toStdString();
+        EXPECT_EQ(campo("forma_emissao"), QString::number(tipo));
+        EXPECT_TRUE(momento.match(campo("data_hora_contingencia")).hasMatch()) << campo("data_hora_contingencia").toStdString();
+        EXPECT_EQ(campo("justificativa_contingencia"), QStringLiteral("Falha de comunicação com a SEFAZ"));
+    }
+    // Back to normal: the key of the normal type again, no moment, no motive.
+    forma(1, "");
+    EXPECT_EQ(campo("chave_acesso"), normal);
+    EXPECT_TRUE(campo("data_hora_contingencia").isEmpty());
+    EXPECT_TRUE(campo("justificativa_contingencia").isEmpty());
+
+    // Registered in contingency (in processing, or its DANFE printed): the key and its moment stay.
+    forma(4, "Falha de comunicação com a SEFAZ");
+    const QString epec = campo("chave_acesso");
+    const QString desde = campo("data_hora_contingencia");
+    struct Registrada {
+        const char* situacao;
+        int danfe;
+    };
+    for (const Registrada k : {Registrada{"P", 0}, Registrada{"D", 1}, Registrada{"A", 0}}) {
+        SCOPED_TRACE(k.situacao);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = :1, danfe_impresso = :2 WHERE id_nota_fiscal = :3"),
+            {QLatin1String(k.situacao), k.danfe, id()});
+        forma(5, "Outra justificativa de contingência");
+        EXPECT_EQ(campo("chave_acesso"), epec);
+        EXPECT_EQ(campo("data_hora_contingencia"), desde);
+    }
 }
 
 struct CasoGeracao {
