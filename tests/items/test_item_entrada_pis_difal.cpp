@@ -427,6 +427,30 @@ TEST_F(PrevidenciaItem, TheWithholdingIsProposedComputedByTheServerAndTotalled) 
     });
 }
 
+TEST_F(PrevidenciaItem, SubcontractorsAboveThePrincipalWithholdingAreATypingError) {
+    const double nf = grava(9411, servico(7411));
+    naTela(nf, 7411, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        clica(t.chkPossuiContribuicao);
+        digita(t.edtTipoImposto, QStringLiteral("30"));
+        ASSERT_DOUBLE_EQ(v(it, "PREV_RETENCAO_PRINCIPAL"), 11);  // 11 % of 100
+        dialogs().expect(QStringLiteral("O valor de Ret. Subcontratados (15,00) não pode ser maior que a retenção principal (11,00): o "
+                                        "total retido ficaria negativo. Por favor verifique!"));
+        digita(t.edtPrincipalSub, QStringLiteral("15"));
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_TRUE(t.edtPrincipalSub->hasFocus()) << "the field keeps the focus";
+        digita(t.edtPrincipalSub, QStringLiteral("11"));
+        EXPECT_FALSE(t.edtPrincipalSub->hasFocus());
+        EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 0);
+        // A withholding typed below the subcontractors is refused the same way.
+        clica(t.chkLiberaRetencaoPrincipal);
+        dialogs().expect(QStringLiteral("O valor de Ret. Subcontratados (11,00) não pode ser maior que a retenção principal (7,00)"));
+        digita(t.edtPrincipalRetApurada, QStringLiteral("7"));
+        EXPECT_TRUE(t.edtPrincipalRetApurada->hasFocus());
+        digita(t.edtPrincipalRetApurada, QStringLiteral("20"));
+        EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 9);
+    });
+}
+
 TEST_F(PrevidenciaItem, TheSaveWantsTheTaxAndServiceTypes) {
     const double nf = grava(9410, servico(7410));
     naTela(nf, 7410, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query&) {
