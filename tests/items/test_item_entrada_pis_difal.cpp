@@ -202,6 +202,8 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
             {"destination 100 is refused and nothing is written", "100", "12", "2", "deve ser menor que 100", 88000, 0, 86980, 20},
             {"no destination rate: the warning and zeros", "0", "12", "2", "A Alíquota UF Término não foi informada.", 0, 0, 0, 0},
             {"no interstate rate: zeros without a word", "18", "0", "2", nullptr, 0, 0, 0, 0},
+            {"destination under the interstate rate: no difference, and why", "7", "12", "2",
+             "A Alíquota UF Término, depois da sua redução, é menor que a Alíquota Interestadual", 0, 0, 0, 0},
         };
         for (const auto& c : casos) {
             SCOPED_TRACE(c.nome);
@@ -218,6 +220,13 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
         }
         digita(t.edtDifalAliquotaDestino, QStringLiteral("18"));
         digita(t.edtDifalAliquotaInterestadual, QStringLiteral("12"));
+        // A share over 100 would take the origin below zero: refused, nothing written.
+        digita(t.edtDifalPercentualPartilha, QStringLiteral("130"));
+        dialogs().expect(QStringLiteral("O Percentual de Partilha do DIFAL deve estar entre 0 e 100."));
+        clica(t.btnCalcularDifal);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_NEAR(v(it, "DIFAL_VALOR_ICMS_INICIO"), 0, 1e-9);
+        digita(t.edtDifalPercentualPartilha, QString());
         clica(t.btnCalcularDifal);
         foto(t, t.tbDifal, "item_difal");
         // An invoice that is closed, cancelled, denied or in analysis keeps the rate difference.
