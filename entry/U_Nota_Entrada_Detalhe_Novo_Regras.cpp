@@ -1,5 +1,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
+#include "platform/core/Rateio.h"
+
 #include "frame/Rotinas.h"
 #include "platform/core/Format.h"
 
@@ -89,19 +91,16 @@ QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParc
 
 std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas) {
     const double base = ArredondaCasas(2, Restante - Retido);
-    std::vector<double> valores;
-    double acumulado = 0;
+    QList<double> partes;
+    qsizetype resto = -1;
     for (const TParcelaFrete& p : Parcelas) {
-        double parte;
-        if (!p.Ultima) {
-            parte = ArredondaCasas(2, p.Percentual * base / 100);
-            acumulado += parte;
-        } else {
-            parte = ArredondaCasas(2, base - acumulado);
-        }
-        valores.push_back(parte);
+        if (p.Ultima && resto < 0) resto = partes.size();
+        partes << ArredondaCasas(2, p.Percentual * base / 100);
     }
-    return valores;
+    // Without an instalment marked last the shares stay as they are.
+    if (resto < 0) return {partes.begin(), partes.end()};
+    const QList<double> valores = core::RateiaComResto(base, partes, resto);
+    return {valores.begin(), valores.end()};
 }
 
 }  // namespace regras_nota_entrada

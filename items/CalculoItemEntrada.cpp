@@ -139,6 +139,10 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
     const double Pp = !e.percentualPobreza || *e.percentualPobreza <= 0 ? 0 : *e.percentualPobreza;
     const double Ad = e.aliquotaDestino, Ai = e.aliquotaInterestadual, Rd = e.reducaoDestino, B0 = e.baseIcms;
     ResultadoPartilha r;
+    if (e.percentualPartilha && (*e.percentualPartilha < 0 || *e.percentualPartilha > 100)) {
+        r.situacao = S::PartilhaInvalida;
+        return r;
+    }
     if (!(Ad > 0 && Ai > 0 && P > 0)) {
         r.situacao = Ad <= 0 ? S::FaltaAliquotaDestino : S::Zerado;
         return r;
@@ -147,6 +151,13 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
         r.situacao = S::SemValorMercadoria;
         return r;
     }
+    // The destination's rate after its reduction below the interstate rate: nothing to pay.
+    auto semDiferenca = [&r]() -> ResultadoPartilha& {
+        r = ResultadoPartilha{};
+        r.situacao = S::AliquotaDestinoMenor;
+        return r;
+    };
+    if (Ad * (100 - std::max(0.0, Rd)) / 100 < Ai - 1e-9) return semDiferenca();
     const double W = R2(Ai * B0 / 100);
     const bool dupla = e.forma != 'U';  // an empty form too
     const bool porDentro = dupla && (Rd > 0 || Pp > 0);
@@ -168,6 +179,7 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
             X = Redonda(SB - Rd * SB / 100, 2);
             V = R2(Ad / 100 * X) - W;
         }
+        if (V < 0) return semDiferenca();
         // The origin takes what the destination leaves, so the two halves add up to V.
         r.valorDestino = R2(P / 100 * V);
         r.valorInicio = R2(V - r.valorDestino);
@@ -185,6 +197,7 @@ ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServ
         r.baseDestino = R2(G / (1 - J));
         V = R2(r.baseDestino * J) - W;
     }
+    if (V < 0) return semDiferenca();
     r.valorPobreza = Pp <= 0 ? 0 : R2(Pp / 100 * B0);
     r.valorDestino = R2((V - r.valorPobreza) * P / 100);
     r.valorInicio = R2(V - r.valorPobreza - r.valorDestino);

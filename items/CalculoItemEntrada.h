@@ -176,7 +176,10 @@ struct ResultadoPartilha {
         SemValorMercadoria,      // no goods value: nothing is written
         Zerado,                  // a rate or the share is not positive: the four values are 0
         FaltaAliquotaDestino,    // the same, and the clerk is told the destination rate is missing
-        AliquotaDestinoInvalida  // double base with a destination rate of 100 or more: refused, nothing written
+        AliquotaDestinoInvalida,  // double base with a destination rate of 100 or more: refused, nothing written
+        PartilhaInvalida,         // a share below 0 or above 100: refused, nothing written
+        AliquotaDestinoMenor      // the destination's rate (after its reduction) below the interstate rate:
+                                  // no difference, the four values are 0 and the clerk is told why
     };
     Situacao situacao = Situacao::Calculado;
     double baseDestino = 0, valorInicio = 0, valorDestino = 0, valorPobreza = 0;
@@ -194,6 +197,8 @@ using DifalServidor = std::function<std::pair<double, double>(char forma, double
 // otherwise G := R2(B0 − W), reduced by Rd; J := (Ad + Pp) / 100 (Ad / 100 when that reaches 1);
 // base := R2(G / (1 − J)); V := R2(base × J) − W; poverty := R2(Pp / 100 × B0); destination :=
 // R2((V − poverty) × P / 100); origin := R2(V − poverty − destination). W = R2(Ai × B0 / 100).
+// A share outside 0–100 is refused; a destination rate that its reduction takes below the
+// interstate rate (or a value V below 0) leaves no difference to pay: every value 0.
 ResultadoPartilha CalculaPartilhaDifal(const EntradaPartilha& e, const DifalServidor& servidor, const Arredonda& Redonda);
 
 // ---- ICMS relief by billing method ----

@@ -580,6 +580,8 @@ public:
     void HabilitaCamposPrevidencia(bool Habilita);
     void CalculaPrevidencia();
     void TotalizaPrevidencia();
+    // Subcontractors above what the principal withholding leaves: a typing error, refused.
+    void ConfereSubcontratados(ui::DBEdit* Campo);
     void AbreProcessosPrevidencia(int tipo, const QString& Campo, double CodigoEmpresa, double SequencialItemEntrada);
     void MostraPrevidencia();  // the page's part of the show
     void tbPrevidenciaShow();

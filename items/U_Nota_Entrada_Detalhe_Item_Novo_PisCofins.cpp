@@ -359,10 +359,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
         if (edtDifalAliquotaDestino->CanFocus()) FocaSePuder(edtDifalAliquotaDestino);
         return;
     }
+    if (r.situacao == S::PartilhaInvalida) {
+        ui::MessageDlg(QStringLiteral("O Percentual de Partilha do DIFAL deve estar entre 0 e 100.\nPor Favor Verifique!"), ui::mtWarning,
+                       ui::mbOK);
+        if (edtDifalPercentualPartilha->CanFocus()) FocaSePuder(edtDifalPercentualPartilha);
+        return;
+    }
     campo(QStringLiteral("DIFAL_BASE_ICMS_DESTINO")).setValue(r.baseDestino);
     campo(QStringLiteral("DIFAL_VALOR_ICMS_INICIO")).setValue(r.valorInicio);
     campo(QStringLiteral("DIFAL_VALOR_ICMS_DESTINO")).setValue(r.valorDestino);
     campo(QStringLiteral("DIFAL_VALOR_COMBATE_POBREZA")).setValue(r.valorPobreza);
+    if (r.situacao == S::AliquotaDestinoMenor)
+        ui::MessageDlg(QStringLiteral("A Alíquota UF Término, depois da sua redução, é menor que a Alíquota Interestadual: não há "
+                                      "diferencial de alíquota a recolher e os valores do DIFAL ficam zerados."),
+                       ui::mtInformation, ui::mbOK);
     if (r.situacao == S::FaltaAliquotaDestino) {
         ui::MessageDlg(QStringLiteral("A Alíquota UF Término não foi informada.\nPor Favor Verifique!"), ui::mtWarning, ui::mbOK);
         if (edtDifalAliquotaDestino->CanFocus()) FocaSePuder(edtDifalAliquotaDestino);

@@ -13,6 +13,7 @@
 #include "items/NotaDoItem.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
@@ -85,6 +86,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaPrevidencia() {
     poe("PREV_TOTAL_PRINCIPAL", t.principal);
     poe("PREV_TOTAL_ADICIONAL", t.adicional);
     poe("PREV_TOTAL_GERAL", t.geral);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::ConfereSubcontratados(ui::DBEdit* Campo) {
+    auto n = [&](const char* c) { return Numero(campo(QLatin1String(c))); };
+    const double disponivel = n("PREV_RETENCAO_PRINCIPAL") - n("PREV_VALOR_PROCESSO_PRINCIPAL");
+    if (n("PREV_RETENCAO_SUBCONTRATADO") <= disponivel + 0.004) return;
+    ui::MessageDlg(QStringLiteral("O valor de Ret. Subcontratados (%1) não pode ser maior que a retenção principal (%2): o total "
+                                  "retido ficaria negativo. Por favor verifique!")
+                       .arg(core::FormatFloat(QStringLiteral("#,##0.00"), n("PREV_RETENCAO_SUBCONTRATADO")),
+                            core::FormatFloat(QStringLiteral("#,##0.00"), disponivel)),
+                   ui::mtWarning, ui::mbOK);
+    FocaSePuder(Campo);
+    core::Abort();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaPrevidencia() {
@@ -284,12 +298,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventosPrevidencia() {
     // Leaving a base or a rate recomputes the withholding; leaving a withheld value only the totals.
     for (ui::DBEdit* e : {edtPrevBaseCalculo, edtPrincipalSub, edt15Anos, edt20anos, edt25Anos, edtPrincipalAliq, edtAliq15Anos,
                           edtAliq20Anos, edtAliq25Anos})
-        e->OnExit = [this](QObject*) {
-            if (itemEmEdicao()) CalculaPrevidencia();
+        e->OnExit = [this, e](QObject*) {
+            if (!itemEmEdicao()) return;
+            CalculaPrevidencia();
+            if (e == edtPrincipalSub) ConfereSubcontratados(e);
         };
     for (ui::DBEdit* e : {edtPrincipalRetApurada, edtAdicionalApurada})
-        e->OnExit = [this](QObject*) {
-            if (itemEmEdicao()) TotalizaPrevidencia();
+        e->OnExit = [this, e](QObject*) {
+            if (!itemEmEdicao()) return;
+            TotalizaPrevidencia();
+            if (e == edtPrincipalRetApurada) ConfereSubcontratados(e);
         };
     HabilitaCamposPrevidencia(false);
 }

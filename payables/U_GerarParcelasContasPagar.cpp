@@ -47,6 +47,10 @@ QString NumeroParcela(const NumeroPartido& partes, int i) {
 
 QList<double> CopiaCustos(const QList<double>& custos, double valor) {
     if (custos.isEmpty()) return {};
+    // Rows without any share give no proportion: the last one takes the whole value.
+    bool algum = false;
+    for (double v : custos) algum = algum || std::llround(v * 100) > 0;
+    if (!algum) return core::RateiaComResto(valor, QList<double>(custos.size(), 0.0));
     // In whole cents: a row or a value with a fraction of a cent cannot be copied as it is.
     auto centavos = [](double v, qint64& c) {
         c = std::llround(core::RoundHalfAway(v, 2) * 100);

@@ -27,7 +27,8 @@ QString NumeroParcela(const NumeroPartido& partes, int i);
 // The cost rows of an instalment of the value: copied as they are, the last one taking the
 // difference; when that would leave a row that had a share at 0 or less, give a row of 0 a
 // share, or a row or the value is not in whole cents, the value split in proportion to the rows
-// (core::RateiaCentavos). Either way the rows add up to the value in cents and none is negative.
+// (core::RateiaCentavos); when no row has a share, the last one takes the whole value. Either way
+// the rows add up to the value in cents and none is negative.
 QList<double> CopiaCustos(const QList<double>& custos, double valor);
 
 }  // namespace titulo_pagar

@@ -356,6 +356,8 @@ private:
     db::Query& titulo() const;
     db::Field& campo(const char* nome) const;
     bool emEdicao() const;
+    // A fee or discount typed below zero: refused, the field keeps the focus.
+    void recusaNegativo(const char* coluna, const QString& nome);
     // The discount date is not after the due date; a later one is cleared.
     void verificaDataDesconto();
     // The reopened totals: what is still to distribute (the title's value without stored rows).

@@ -318,6 +318,8 @@ bool TF_Titulo_Pagar_Detalhe::distribuicaoDaNota() {
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
+    if (d.FieldByName(QStringLiteral("VALOR")).AsFloat() < 0)
+        recusa(QStringLiteral("O valor do rateio de custo não pode ser negativo!"), ui::mtWarning);
     db::Connection& c = titulo().database().connection();
     const db::Variant empresa = campo("CODIGO_EMPRESA").Value();
     const db::Variant empenho = d.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
@@ -513,6 +515,19 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
     if (!AtivaOuDesativa || !MainTable) return;
     if (campo("VALOR").AsFloat() == 0) return;
+    const QString mascara = QStringLiteral("##,###,###,##0.00");
+    // Rows that add up to the value may still hide a negative one (-10 and 110 of 100).
+    const db::Variant menor = valor(titulo().database().connection(),
+                                    QStringLiteral("SELECT /*PRG #4044*/ MIN(VALOR) FROM PALUN_FIN.CUSTO_TITULO_PAGAR "
+                                                   "WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
+                                    {campo("SEQUENCIAL_TITULO_PAGAR").Value()});
+    if (!core::VarIsNull(menor) && core::VarToFloat(menor) < -0.004) {
+        if (F_GerarParcelasContasPagar) F_GerarParcelasContasPagar->v_new_sequencial = 0;
+        if (!emEdicao()) titulo().Edit();
+        recusa(QStringLiteral("O rateio custo tem linha de valor negativo ( ") + core::FormatFloat(mascara, core::VarToFloat(menor)) +
+                   QStringLiteral(" ) ! Corrija o rateio do título."),
+               ui::mtError);
+    }
     const db::Variant obrigatorio = BuscaCampo(QStringLiteral("PALUN_FIN.ESPECIE_TITULO"), QStringLiteral("obrigatorio_rateio_custo_pagar"),
                                                QStringLiteral("Codigo_especie"), {}, campo("CODIGO_ESPECIE").AsString());
     if (core::VarIsNull(obrigatorio) || core::VarToFloat(obrigatorio) != 1) return;
@@ -520,7 +535,6 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
                                     QStringLiteral("SELECT /*PRG #4044*/ SUM(VALOR) TOTAL FROM PALUN_FIN.CUSTO_TITULO_PAGAR "
                                                    "WHERE SEQUENCIAL_TITULO_PAGAR = :1"),
                                     {campo("SEQUENCIAL_TITULO_PAGAR").Value()});
-    const QString mascara = QStringLiteral("##,###,###,##0.00");
     const QString textoTotal = core::FormatFloat(mascara, core::VarIsNull(total) ? 0 : core::VarToFloat(total));
     const QString textoValor = core::FormatFloat(mascara, campo("VALOR").AsFloat());
     if (textoTotal == textoValor) return;

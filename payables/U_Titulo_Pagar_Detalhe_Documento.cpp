@@ -56,7 +56,7 @@ double ValorLiquido(const ValoresLiquido& v, core::TDateTime hoje) {
     if (v.abatimento <= 0) resultado = soma - desconto - descontoDiario;
     else resultado = desconto <= 0 ? soma - descontoDiario : soma - desconto;
     // In cents, and never below zero however large the discount or abatement.
-    return std::max(0.0, core::RoundHalfAway(v.taxaBoleto + resultado, 2));
+    return std::max(0.0, core::RoundHalfAway(std::max(0.0, v.taxaBoleto) + resultado, 2));
 }
 
 }  // namespace titulo_pagar
@@ -327,8 +327,16 @@ void TF_Titulo_Pagar_Detalhe::DBEdit12Exit(QObject*) {
     Calcula_Valor_Liquido();
 }
 
+void TF_Titulo_Pagar_Detalhe::recusaNegativo(const char* coluna, const QString& nome) {
+    if (!emEdicao() || campo(coluna).AsFloat() >= 0) return;
+    ui::MessageDlg(QStringLiteral("Atenção! %1 não pode ser negativo(a). Informe zero ou um valor positivo.").arg(nome), ui::mtWarning,
+                   ui::mbOK);
+    core::Abort();
+}
+
 void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*) {
     if (!emEdicao()) return;
+    recusaNegativo("DESCONTO_DIARIO", QStringLiteral("O desconto diário"));
     if (campo("DESCONTO_DIARIO").AsFloat() > 0 && campo("DESCONTO").AsFloat() > 0) {
         campo("DESCONTO").setAsFloat(0);
         campo("DATA_DESCONTO").Clear();
@@ -338,6 +346,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit(QObject*) {
     if (!emEdicao()) return;
+    recusaNegativo("DESCONTO", QStringLiteral("O desconto"));
     // The net value stops at zero; the clerk is told that the discount covers the whole title.
     const bool percentual = campo("DESC_TIPO_DESCONTO").AsString() == QLatin1String("%");
     const double desconto = campo("DESCONTO").AsFloat();
@@ -375,6 +384,7 @@ void TF_Titulo_Pagar_Detalhe::DBComboBox1Exit(QObject*) {
 }
 
 void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit(QObject*) {
+    recusaNegativo("TAXA_BOLETO", QStringLiteral("A taxa do boleto"));
     if (emEdicao() && campo("TAXA_BOLETO").AsFloat() != 0) Calcula_Valor_Liquido();
 }
 

@@ -37,9 +37,13 @@ void TF_DE_PARA_Produtos_Anterior::geraDistribuicaoCustoMaterial(double CodigoMa
     const QStringList ordens = ordensDigitadas();
     if (ordens.isEmpty()) return;
     auto rateio = importacao::rateioOrdens(ordens, CodigoMaterial, ordemCompraDireta != 0);
-    for (rateio->First(); !rateio->Eof(); rateio->Next()) {
-        const double r = rateio->FieldByName(QStringLiteral("RATEIO")).AsFloat();
-        const auto parte = [&](const char* c) { return R(r * linha(QLatin1String(c)).AsFloat()); };
+    const auto parte = [&](const char* c) { return R(linha(QLatin1String(c)).AsFloat()); };
+    // The line's value split in whole cents: the rows add up to it.
+    const QList<double> valores =
+        importacao::valoresPorRateio(*rateio, parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") + parte("ValorFrete"));
+    qsizetype i = 0;
+    for (rateio->First(); !rateio->Eof(); rateio->Next(), ++i) {
+        if (valores.value(i) == 0) continue;  // a share of no cent proposes no row
         d.Append();
         try {
             d.FieldByName(QStringLiteral("Valor")).setAsFloat(0);
@@ -51,8 +55,7 @@ void TF_DE_PARA_Produtos_Anterior::geraDistribuicaoCustoMaterial(double CodigoMa
             const double objeto = rateio->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsFloat();
             if (objeto > 0) d.FieldByName(QStringLiteral("CodigoObjetoCusto")).setAsString(QString::number(objeto, 'f', 0));
             d.FieldByName(QStringLiteral("ObjetoCusto")).setAsString(rateio->FieldByName(QStringLiteral("desc_objeto_custo")).AsString());
-            d.FieldByName(QStringLiteral("Valor")).setAsFloat(parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") +
-                                                              parte("ValorFrete"));
+            d.FieldByName(QStringLiteral("Valor")).setAsFloat(valores.value(i));
             d.Post();
         } catch (...) {
             if (d.State() == db::DataSetState::Insert) d.Cancel();

@@ -679,13 +679,16 @@ void TF_DE_PARA_Produtos_Anterior::gravaCustosAntiga(db::MemTable& g) {
     const auto a = [&](const char* c) { return g.FieldByName(QLatin1String(c)).AsFloat(); };
     auto rateio = importacao::rateioOrdens(ordensDigitadas(), g.FieldByName(QStringLiteral("ProdutoPara")).AsString().toDouble(),
                                            ordemCompraDireta != 0);
-    for (rateio->First(); !rateio->Eof(); rateio->Next()) {
-        const double r = rateio->FieldByName(QStringLiteral("RATEIO")).AsFloat();
-        const auto parte = [&](const char* c) { return core::RoundHalfEven(r * a(c), 2); };
+    const auto parte = [&](const char* c) { return core::RoundHalfEven(a(c), 2); };
+    // The line's value split in whole cents: the rows add up to it.
+    const QList<double> valores =
+        importacao::valoresPorRateio(*rateio, parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") + parte("ValorFrete"));
+    qsizetype i = 0;
+    for (rateio->First(); !rateio->Eof(); rateio->Next(), ++i) {
         const double objeto = rateio->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsFloat();
         importacao::gravaCustoItem(rateio->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value(), a("CodigoAlmoxarifado"), SQ_NotaEntrada,
                                    objeto == 0 ? V() : V(objeto), rateio->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value(),
-                                   parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") + parte("ValorFrete"));
+                                   valores.value(i));
     }
 }
 

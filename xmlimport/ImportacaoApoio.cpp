@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Field.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
@@ -107,20 +108,17 @@ std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, d
     return resto;
 }
 
-std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
-                                           int ultima) {
-    std::vector<double> valores;
-    double soma = 0;
+std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString&, int ultima) {
+    QList<double> partes;
+    qsizetype resto = -1;
     for (const RegraParcela& r : regras) {
-        if (criterio == QLatin1String("S") && r.numero == ultima) {
-            valores.push_back(core::RoundHalfEven(base - soma, 2));
-            continue;
-        }
-        const double v = core::RoundHalfAway(r.percentual * base / 100.0, 2);
-        soma += v;
-        valores.push_back(v);
+        if (r.numero == ultima && resto < 0) resto = partes.size();
+        partes << core::RoundHalfAway(r.percentual * base / 100.0, 2);
     }
-    return valores;
+    // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
+    // the document.
+    const QList<double> valores = core::RateiaComResto(base, partes, resto);
+    return {valores.begin(), valores.end()};
 }
 
 // The index factor of an order at the entry date; 1 when the index has no value there.

@@ -79,8 +79,10 @@ struct RegraParcela {
     double percentual = 0;
     int diasVencimento = 0;
 };
-// The instalments over the base: each its percentage rounded half away from zero; with
-// criterion "S" the last rule (numero == ultima) takes what is left.
+// The instalments over the base: each its percentage rounded half away from zero, the last rule
+// (numero == ultima; else the last one) taking what is left, whatever the approval criterion, so
+// they add up to the base; a rest that would be below zero splits the base in proportion
+// instead (core::RateiaComResto).
 std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
                                            int ultima);
 

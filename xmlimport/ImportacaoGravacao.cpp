@@ -5,6 +5,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Rateio.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
@@ -151,6 +152,13 @@ void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& e
                  {QStringLiteral("ANO"), q->Fields(1).Value()},
                  {QStringLiteral("NUMERO"), q->Fields(2).Value()},
                  {QStringLiteral("p_data_entrada"), core::VarFromDateTime(core::TDateTime::fromDate(entrada))}}, QStringLiteral("Q_Gravacao"));
+}
+
+QList<double> valoresPorRateio(db::Query& rateio, double valorLinha, const QString& coluna) {
+    QList<double> pesos;
+    for (rateio.First(); !rateio.Eof(); rateio.Next()) pesos << rateio.FieldByName(coluna).AsFloat();
+    rateio.First();
+    return core::RateiaCentavos(valorLinha, pesos);
 }
 
 std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double material, bool direta) {

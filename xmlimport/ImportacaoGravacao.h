@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,10 @@ void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& e
 // otherwise the items' purchase requests. Columns CODIGO_MATERIAL, CODIGO_EMPENHO,
 // desc_empenho, CODIGO_OBJETO_CUSTO, desc_objeto_custo, VALOR_TOTAL, RATEIO.
 std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double material, bool direta = false);
+// A line's value split over the rows of a share query (its column `coluna`, RATEIO or a
+// percentage), one value per row in the query's order: in whole cents by the largest remainder,
+// so the rows add up to the line's value and none is below zero.
+QList<double> valoresPorRateio(db::Query& rateio, double valorLinha, const QString& coluna = QStringLiteral("RATEIO"));
 
 // The flag DIRETA of the first typed order that exists.
 bool ordemCompraDireta(const QStringList& ordens);

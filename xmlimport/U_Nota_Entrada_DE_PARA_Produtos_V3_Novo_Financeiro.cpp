@@ -76,16 +76,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoOrdemCompra(
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::distribuiPelasOrdens(db::Query& Rateio, bool Gerada) {
-    for (Rateio.First(); !Rateio.Eof(); Rateio.Next()) {
-        const double r = Rateio.FieldByName(QStringLiteral("RATEIO")).AsFloat();
-        const auto parte = [&](const char* campo) { return R(r * linha(QLatin1String(campo)).AsFloat()); };
-        adicionaDistribuicao(Rateio.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value(), Rateio.FieldByName(QStringLiteral("desc_empenho")).AsString(),
-                             Rateio.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(),
-                             Rateio.FieldByName(QStringLiteral("desc_objeto_custo")).AsString(),
-                             parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") + parte("ValorFrete") + parte("ValorIPI") +
-                                 parte("VALOR_ICMS_ST_RETIDO"),
-                             Gerada);
-    }
+    const auto parte = [&](const char* campo) { return R(linha(QLatin1String(campo)).AsFloat()); };
+    // The line's value split in whole cents: the rows add up to it.
+    const QList<double> valores = importacao::valoresPorRateio(
+        Rateio, parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") + parte("ValorFrete") + parte("ValorIPI") +
+                    parte("VALOR_ICMS_ST_RETIDO"));
+    qsizetype i = 0;
+    // A share of no cent proposes no row.
+    for (Rateio.First(); !Rateio.Eof(); Rateio.Next(), ++i)
+        if (valores.value(i) != 0)
+            adicionaDistribuicao(Rateio.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value(), Rateio.FieldByName(QStringLiteral("desc_empenho")).AsString(),
+                                 Rateio.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(),
+                                 Rateio.FieldByName(QStringLiteral("desc_objeto_custo")).AsString(), valores.value(i), Gerada);
 }
 
 std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rateioOrdens(double Material) {
@@ -119,8 +121,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraDistribuicaoCustoFrete() {
                            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND N.CODIGO_EMPRESA = :EMPRESA ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
             {{QStringLiteral("NOTA"), RxMemoryDocRelacionados->FieldByName(QStringLiteral("sequencial_nota_enbtrada")).Value()},
              {QStringLiteral("EMPRESA"), CodigoEmpresa}});
-        for (itens->First(); !itens->Eof(); itens->Next())
-            adicionaDistribuicao(itens->Fields(0).Value(), {}, objeto, {}, R(itens->Fields(1).AsFloat() * total / 100));
+        const QList<double> valores = importacao::valoresPorRateio(*itens, R(total), QStringLiteral("PERC"));
+        qsizetype i = 0;
+        for (itens->First(); !itens->Eof(); itens->Next(), ++i)
+            if (valores.value(i) != 0) adicionaDistribuicao(itens->Fields(0).Value(), {}, objeto, {}, valores.value(i));
         return;
     }
     adicionaDistribuicao(q_CategoriaEntrada->FieldByName(QStringLiteral("EMPENHO_FRETE")).Value(), {}, objeto, {}, R(total));

@@ -44,4 +44,28 @@ QList<double> RateiaCentavos(double total, const QList<double>& pesos) {
     return partes;
 }
 
+QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetype resto) {
+    if (partes.isEmpty()) return {};
+    if (resto < 0 || resto >= partes.size()) resto = partes.size() - 1;
+    const long long centavos = std::llround(RoundHalfAway(total, 2) * 100);
+    QList<double> saida(partes.size(), 0.0);
+    long long outros = 0;
+    bool sinal = true;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i == resto) continue;
+        const long long c = std::llround(RoundHalfAway(partes[i], 2) * 100);
+        sinal = sinal && (centavos < 0 ? c <= 0 : c >= 0);
+        saida[i] = double(c) / 100.0;
+        outros += c;
+    }
+    const long long r = centavos - outros;
+    if (sinal && (centavos < 0 ? r <= 0 : r >= 0)) {
+        saida[resto] = double(r) / 100.0;
+        return saida;
+    }
+    QList<double> pesos;
+    for (double p : partes) pesos << (centavos < 0 ? -p : p);
+    return RateiaCentavos(total, pesos);
+}
+
 }  // namespace core

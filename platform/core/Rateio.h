@@ -10,4 +10,11 @@ namespace core {
 
 QList<double> RateiaCentavos(double total, const QList<double>& pesos);
 
+// A split in which one share takes the rest: the shares as given (each made by its own rule),
+// the one at `resto` (the last one when -1) replaced by the total less the others, in cents.
+// When that rest would have the opposite sign of the total (the others already pass it), the
+// total is split by RateiaCentavos in proportion to the given shares instead, so the shares
+// still add up to the total and none has the opposite sign.
+QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetype resto = -1);
+
 }  // namespace core

@@ -1,5 +1,5 @@
-// Store pass: every value an INSERT ... VALUES or an UPDATE ... SET writes
-// goes through ORA_STORE(value, 'TABLE', column), which converts it to the
+// Store pass: every value an INSERT ... VALUES, an INSERT ... SELECT or an UPDATE ... SET
+// writes goes through ORA_STORE(value, 'TABLE', column), which converts it to the
 // column's declared type as the server does when it stores a value.
 #include "platform/db/DialectTree.h"
 
@@ -66,7 +66,33 @@ bool startsQuery(const Nodes& kids) {
     return kids[0].isWord("SELECT") || kids[0].isWord("WITH");
 }
 
-// INSERT INTO t [AS x] [(cols)] VALUES (...)[, (...)]; INSERT ... SELECT is left as it is.
+// INSERT INTO t (cols) query -> INSERT INTO t (cols) WITH ORA_LINHAS(C1, ...) AS (query)
+// SELECT ORA_STORE(C1, 't', 'col1'), ... FROM ORA_LINHAS: the query's columns by position,
+// whatever their names, aliases or the query's shape (UNION, DISTINCT, *).
+void insertQuery(Nodes& top, size_t i, const QString& table, const QStringList& columns) {
+    size_t end = i;
+    while (end < top.size() && !top[end].isWord("RETURNING") && !top[end].isOp(";")) ++end;
+    if (end == i) return;
+    Nodes query(std::make_move_iterator(top.begin() + i), std::make_move_iterator(top.begin() + end));
+    const QString pre = query.front().pre;
+    query.front().pre.clear();
+    // A query already in parentheses is the group itself.
+    if (query.size() == 1 && query.front().isGroup()) query = std::move(query.front().kids);
+    QStringList names, stored;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        names << QStringLiteral("C%1").arg(k + 1);
+        stored << QStringLiteral("ORA_STORE(C%1, %2, %3)").arg(k + 1).arg(sqlString(table), sqlString(columns[k]));
+    }
+    Nodes repl;
+    repl.push_back(raw(QStringLiteral("WITH ORA_LINHAS (%1) AS").arg(names.join(QStringLiteral(", "))), pre));
+    repl.push_back(group(std::move(query), QStringLiteral(" ")));
+    repl.push_back(raw(QStringLiteral("SELECT %1 FROM ORA_LINHAS").arg(stored.join(QStringLiteral(", ")))));
+    top.erase(top.begin() + i, top.begin() + end);
+    top.insert(top.begin() + i, std::make_move_iterator(repl.begin()), std::make_move_iterator(repl.end()));
+}
+
+// INSERT INTO t [AS x] [(cols)] VALUES (...)[, (...)]; INSERT INTO t (cols) query. An
+// INSERT ... SELECT without a column list is left as it is.
 void insertValues(Nodes& top, size_t i) {
     if (i + 1 >= top.size() || !nameNode(top[i])) return;
     const QString table = identifier(top[i]);
@@ -82,6 +108,11 @@ void insertValues(Nodes& top, size_t i) {
             columns << identifier(k).section(QLatin1Char('.'), -1);
         }
         ++i;
+    }
+    if (i < top.size() && !columns.isEmpty() && (top[i].isWord("SELECT") || top[i].isWord("WITH") ||
+                                                 (top[i].isGroup() && startsQuery(top[i].kids)))) {
+        insertQuery(top, i, table, columns);
+        return;
     }
     if (i >= top.size() || !top[i].isWord("VALUES")) return;
     for (++i; i < top.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "server/packages/Packages.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
@@ -16,8 +17,10 @@ namespace server::packages {
 
 namespace {
 
-// The change spread over the item's lines in proportion to their values, rounded to cents, the
-// remainder on the line with the highest id. No lines, or a change of 0: nothing changes.
+// The change spread over the item's lines: the lines' new total (their sum plus the change) split
+// in whole cents by the largest remainder in proportion to their values (in equal parts when none
+// has a value), so they add up to it and a line of 0 stays 0. No lines, or a change of 0: nothing
+// changes. A change that would take the lines below zero raises ORA-20001.
 void espalhaNasLinhas(CallContext& cc, const Variant& item, double mudanca) {
     if (std::fabs(mudanca) < 0.005) return;
     auto st = cc.connection.prepare(QStringLiteral(
@@ -27,25 +30,29 @@ void espalhaNasLinhas(CallContext& cc, const Variant& item, double mudanca) {
         "AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA"));
     st->bind(0, item);
     st->execute();
-    std::vector<std::pair<Variant, double>> linhas;
+    QList<Variant> ids;
+    QList<double> valores;
     double total = 0;
+    bool algum = false;
     while (st->fetch()) {
-        linhas.emplace_back(st->value(0), st->value(1).toDouble());
-        total += linhas.back().second;
+        ids << st->value(0);
+        valores << core::RoundHalfAway(st->value(1).toDouble(), 2);
+        total += valores.back();
+        algum = algum || valores.back() > 0;
     }
-    if (linhas.empty()) return;
-    double distribuido = 0;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        const bool ultima = i + 1 == linhas.size();
-        const double parte =
-            ultima ? mudanca - distribuido
-                   : core::RoundTo(total != 0 ? mudanca * linhas[i].second / total : mudanca / linhas.size(), -2);
-        distribuido += parte;
-        db::execSql(cc.connection,
-                    QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR,0) + :1 "
-                                   "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
-                    {core::RoundTo(parte, -2), linhas[i].first});
-    }
+    st.reset();
+    if (ids.isEmpty()) return;
+    const double novo = core::RoundHalfAway(total + mudanca, 2);
+    if (novo < 0)
+        throw core::EDatabaseError(20001, QStringLiteral("ORA-20001: A distribuição financeira do item %1 ficaria negativa: as linhas "
+                                                         "somam %2 e o item mudou %3.")
+                                              .arg(core::VarToStr(item), QString::number(total, 'f', 2), QString::number(mudanca, 'f', 2)));
+    const QList<double> partes = core::RateiaCentavos(novo, algum ? valores : QList<double>(valores.size(), 1.0));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (std::llround(partes[i] * 100) != std::llround(valores[i] * 100))
+            db::execSql(cc.connection,
+                        QStringLiteral("UPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = :1 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2"),
+                        {partes[i], ids[i]});
 }
 
 // One item per approved order item of the rows that Origem (its FROM and first conditions, the
@@ -86,8 +93,8 @@ void registerPkgItemEntrada(Registry& r) {
     // ATUALIZAR_DISTRIBUICAO_FINANC(item, old discount share, old expense share, new discount share,
     // new expense share): the item's cost-distribution lines follow the change of its net value
     // ((new expenses - new discount) - (old expenses - old discount)), spread in proportion to the
-    // lines' values, rounded to cents, the remainder on the line with the highest id. An item
-    // without lines, or a change of 0, leaves everything as it is. No commit of its own.
+    // lines' values in whole cents (espalhaNasLinhas). An item without lines, or a change of 0,
+    // leaves everything as it is. No commit of its own.
     r.addProcedure(QStringLiteral("PALUN_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), 5,
                    [](CallContext& cc, QList<Variant>& a) {
                        auto num = [](const Variant& v) { return core::VarIsNull(v) ? 0.0 : v.toDouble(); };

@@ -5,8 +5,13 @@
 // PALUN_MAT.NOTA_ENTRADA_OCORR_ITEM points at them) are kept as they are; every other row is
 // deleted and the checks below write what they find now, each under its TIPO_DIVERGENCIA,
 // unless a kept row of that kind already stands for it:
-//   'NI' (mandatory 'O'): the invoice has items and the sum of their VALOR_TOTAL differs from
-//        the header's TOTAL_PRODUTOS (an invoice without items yet has nothing to compare);
+//   'NI' (mandatory 'O'): the invoice has items and their gross goods value (VALOR_MERCADORIA
+//        plus the item's own discount VALOR_DESCONTO_ITEM; IPI, ST, freight and shares of the
+//        invoice's discount and expenses are not part of it; a row without a goods value counts
+//        its VALOR_TOTAL) differs from the header's
+//        TOTAL_PRODUTOS; an invoice with a services total compares its items of services
+//        (materials of TIPO_MATERIAL 'S') with VALOR_SERVICO and the others with TOTAL_PRODUTOS.
+//        An invoice without items yet has nothing to compare;
 //   'NO' (mandatory 'O'): the category makes a purchase order mandatory and the invoice has none;
 //   'NT' (warning 'A'):   the category makes payable titles mandatory and their values do not
 //        add up to the invoice's VALOR_TOTAL;
@@ -152,7 +157,7 @@ void registerPkgNotaEntradaValidacao(Registry& r) {
 
         auto st = c.prepare(QStringLiteral(
             "SELECT N.TOTAL_PRODUTOS, N.VALOR_TOTAL, NVL(C.OBRIGATORIO_ORDEM_COMPRA,0), NVL(C.OBRIGATORIO_TITULO_PAGAR,0), "
-            "N.NOTA_ENTRADA, N.SERIE, N.CODIGO_FORNECEDOR FROM PALUN_MAT.NOTA_ENTRADA N "
+            "N.NOTA_ENTRADA, N.SERIE, N.CODIGO_FORNECEDOR, NVL(N.VALOR_SERVICO,0) FROM PALUN_MAT.NOTA_ENTRADA N "
             "LEFT JOIN PALUN_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
             "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1"));
         st->bind(0, nota);
@@ -161,6 +166,7 @@ void registerPkgNotaEntradaValidacao(Registry& r) {
         const double totalProdutos = st->value(0).toDouble(), valorTotal = st->value(1).toDouble();
         const bool exigeOrdem = st->value(2).toInt() == 1, exigeTitulos = st->value(3).toInt() == 1;
         const Variant numero = st->value(4), serie = st->value(5), fornecedor = st->value(6);
+        const double totalServicos = st->value(7).toDouble();
         st.reset();
 
         std::vector<Achado> achados;
@@ -168,13 +174,25 @@ void registerPkgNotaEntradaValidacao(Registry& r) {
                                           {nota})
                               .toInt();
         if (itens > 0) {
-            const double somaItens =
-                db::selectValue(c, QStringLiteral("SELECT NVL(SUM(VALOR_TOTAL),0) FROM PALUN_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
-                                {nota})
-                    .toDouble();
-            if (difere(somaItens, totalProdutos))
+            auto soma = c.prepare(QStringLiteral(
+                "SELECT NVL(SUM(CASE WHEN X.TIPO_MATERIAL = 'S' THEN 0 ELSE X.BRUTO END),0), "
+                "NVL(SUM(CASE WHEN X.TIPO_MATERIAL = 'S' THEN X.BRUTO ELSE 0 END),0) "
+                "FROM (SELECT M.TIPO_MATERIAL, NVL(I.VALOR_MERCADORIA, NVL(I.VALOR_TOTAL,0)) + NVL(I.VALOR_DESCONTO_ITEM,0) BRUTO "
+                "FROM PALUN_MAT.ITEM_ENTRADA I LEFT JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :1) X"));
+            soma->bind(0, nota);
+            soma->execute();
+            soma->fetch();
+            double produtos = soma->value(0).toDouble(), servicos = soma->value(1).toDouble();
+            soma.reset();
+            // Without a services total every item counts for the products.
+            if (!difere(totalServicos, 0)) produtos += servicos;
+            if (difere(produtos, totalProdutos))
                 achados.push_back({"NI", "O", QStringLiteral("Valor total dos itens diferente do valor dos produtos da nota"),
-                                   totalProdutos, somaItens});
+                                   totalProdutos, produtos});
+            else if (difere(totalServicos, 0) && difere(servicos, totalServicos))
+                achados.push_back({"NI", "O", QStringLiteral("Valor total dos itens de serviço diferente do valor dos serviços da nota"),
+                                   totalServicos, servicos});
         }
         if (exigeOrdem && db::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
                                           {nota})

@@ -5,6 +5,7 @@
 #include <cmath>
 
 using core::RateiaCentavos;
+using core::RateiaComResto;
 
 namespace {
 
@@ -68,6 +69,40 @@ TEST(Rateio, NoventaENoveLinhasIguaisDiferemDeUmCentavoNoMaximo) {
     for (double p : partes) menor = std::min(menor, centavos(p)), maior = std::max(maior, centavos(p));
     EXPECT_EQ(menor, 101);
     EXPECT_EQ(maior, 102);
+}
+
+
+TEST(Rateio, UmaParteComORestoNuncaPassaParaOOutroSinal) {
+    const struct {
+        const char* nome;
+        double total;
+        QList<double> partes;
+        qsizetype resto;
+        QList<double> esperado;
+    } casos[] = {
+        {"a última com o resto", 1000.00, {333.30, 333.30, 333.30}, -1, {333.30, 333.30, 333.40}},
+        {"o resto em outra posição", 100.01, {30.00, 30.00, 40.00}, 0, {30.01, 30.00, 40.00}},
+        {"a última de 0 % ficaria negativa", 100.03, {50.02, 50.02, 0}, -1, {50.02, 50.01, 0}},
+        {"partes todas 0: a última leva tudo", 100.00, {0, 0, 0}, -1, {0, 0, 100.00}},
+        {"partes com frações de centavo", 10.00, {3.333, 3.333, 3.333}, -1, {3.33, 3.33, 3.34}},
+        {"uma parte só", 7.77, {1}, -1, {7.77}},
+        {"total negativo", -10.00, {-3.33, -3.33, -3.33}, -1, {-3.33, -3.33, -3.34}},
+        {"total negativo que passaria", -0.01, {-0.01, -0.01}, -1, {-0.01, 0}},
+        {"parte negativa entre positivas", 10.00, {-1, 5, 5}, -1, {0, 5.00, 5.00}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QList<double> partes = RateiaComResto(c.total, c.partes, c.resto);
+        ASSERT_EQ(partes.size(), c.esperado.size());
+        long long soma = 0;
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            soma += centavos(partes[i]);
+            EXPECT_EQ(centavos(partes[i]), centavos(c.esperado[i])) << "share " << i;
+            EXPECT_FALSE(c.total >= 0 ? partes[i] < 0 : partes[i] > 0) << "share " << i;
+        }
+        EXPECT_EQ(soma, centavos(c.total));
+    }
+    EXPECT_TRUE(RateiaComResto(10, {}).isEmpty());
 }
 
 }  // namespace

@@ -167,6 +167,35 @@ TEST_F(ImplicitConversion, NumbersAreRoundedToTheScaleAndCheckedAgainstThePrecis
     EXPECT_EQ(value(QStringLiteral("SELECT FOTO FROM PALUN.TESTE_CONVERSAO")).toByteArray(), QByteArray("\x01\x02", 2));
 }
 
+// Rows an INSERT ... SELECT writes are rounded as the rows of an INSERT ... VALUES, whatever the
+// query's shape: aliases, expressions, a union, a query in parentheses, a CTE of its own.
+TEST_F(ImplicitConversion, RowsOfAnInsertSelectAreRoundedToTheScale) {
+    exec(QStringLiteral("CREATE TABLE PALUN.TESTE_CONVERSAO (ID NUMBER(10), VALOR NUMBER(15,2), TEXTO VARCHAR2(10))"));
+    const struct {
+        const char* sql;
+        double id, valor;
+    } casos[] = {
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) SELECT 1, 11.246565 FROM DUAL", 1, 11.25},
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) SELECT 2 X, :V * 3 VALOR FROM DUAL", 2, 11.25},
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (VALOR, ID) (SELECT 0.005, 3 FROM DUAL)", 3, 0.01},
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) SELECT 4, 1.004 FROM DUAL UNION ALL SELECT 5, 1.005 FROM DUAL", 5, 1.01},
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) WITH A AS (SELECT 6 I, -2.675 V FROM DUAL) SELECT I, V FROM A", 6, -2.68},
+        {"INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) SELECT T.ID + 10, T.VALOR / 3 FROM PALUN.TESTE_CONVERSAO T WHERE T.ID = 1",
+         11, 3.75},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        exec(QString::fromUtf8(c.sql), QString::fromUtf8(c.sql).contains(QLatin1String(":V")) ? QList<Variant>{3.748855}
+                                                                                               : QList<Variant>{});
+        expectStored(value(QStringLiteral("SELECT VALOR FROM PALUN.TESTE_CONVERSAO WHERE ID = :1"), {c.id}), c.valor);
+    }
+    expectStored(value(QStringLiteral("SELECT VALOR FROM PALUN.TESTE_CONVERSAO WHERE ID = 4")), 1.00);
+    // Text and precision follow the column as well.
+    exec(QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO (ID, TEXTO) SELECT 7, 12 FROM DUAL"));
+    expectStored(value(QStringLiteral("SELECT TEXTO FROM PALUN.TESTE_CONVERSAO WHERE ID = 7")), QStringLiteral("12"));
+    EXPECT_EQ(errorOf(QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO (ID, VALOR) SELECT 8, 1E14 FROM DUAL")).ErrorCode(), 1438);
+}
+
 TEST_F(ImplicitConversion, TablesCreatedOrAlteredAreSeenAtOnce) {
     const QString insert = QStringLiteral("INSERT INTO PALUN.TESTE_CONVERSAO VALUES (:A, :B)");
     exec(QStringLiteral("CREATE TABLE PALUN.TESTE_CONVERSAO (A NUMBER, B NUMBER)"));
@@ -194,13 +223,16 @@ TEST_F(ImplicitConversion, StatementsInsideBlocksConvertToo) {
     expectStored(value(QStringLiteral("SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = 9")), 2.5);
 }
 
-TEST(StoreTranslation, PositionsWithoutAColumnListAndSelectsLeftAsTheyAre) {
+TEST(StoreTranslation, PositionsWithoutAColumnListAndSelectsByTheirColumns) {
     db::dialect::clearCache();
     EXPECT_EQ(db::dialect::translate(QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN VALUES (1, NULL, :D, 'a' || 'b')"))->sql,
               "INSERT INTO \"PALUN.CLAUSULA_IN\" VALUES (ORA_STORE(1, 'PALUN.CLAUSULA_IN', 0), NULL, "
               "ORA_STORE(?1, 'PALUN.CLAUSULA_IN', 2), ORA_STORE(ORA_CONCAT('a', 'b'), 'PALUN.CLAUSULA_IN', 3))");
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN SELECT 1, '2' FROM DUAL"))->sql,
+              "INSERT INTO \"PALUN.CLAUSULA_IN\" SELECT 1, '2' FROM DUAL");
     EXPECT_EQ(db::dialect::translate(QStringLiteral("INSERT INTO PALUN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, '2' FROM DUAL"))->sql,
-              "INSERT INTO \"PALUN.CLAUSULA_IN\" (CHAVE, NUMERO) SELECT 1, '2' FROM DUAL");
+              "INSERT INTO \"PALUN.CLAUSULA_IN\" (CHAVE, NUMERO) WITH ORA_LINHAS (C1, C2) AS (SELECT 1, '2' FROM DUAL) "
+              "SELECT ORA_STORE(C1, 'PALUN.CLAUSULA_IN', 'CHAVE'), ORA_STORE(C2, 'PALUN.CLAUSULA_IN', 'NUMERO') FROM ORA_LINHAS");
     EXPECT_EQ(db::dialect::translate(QStringLiteral("UPDATE T SET \"Nome\" = 'a', B = (SELECT 1 FROM DUAL) WHERE X = 1"))->sql,
               "UPDATE T SET \"Nome\" = ORA_STORE('a', 'T', 'Nome'), B = ORA_STORE((SELECT 1 FROM DUAL), 'T', 'B') "
               "WHERE X = 1");

@@ -99,6 +99,68 @@ INSTANTIATE_TEST_SUITE_P(
                        "F", "FECHADA", {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// The products check compares the items' goods before their own discount with the header's
+// products total: IPI, ST and item discounts are not differences; services go with the services
+// total when the invoice has one.
+void itemComValores(db::Connection& c, double seq, double item, double material, double mercadoria, double total,
+                    const char* ajuste = nullptr) {
+    testing_support::grava(c, seq, testing_support::ItemEntrada{.sequencial = item, .material = material, .valorTotal = total,
+                                                                .valorMercadoria = mercadoria});
+    if (ajuste)
+        db::execSql(c, QStringLiteral("UPDATE palun_mat.item_entrada SET %1 WHERE sequencial_item_entrada = :1").arg(QLatin1String(ajuste)),
+                    {item});
+}
+
+void servico(db::Connection& c) {
+    db::execSql(c, QStringLiteral("INSERT INTO palun_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida) "
+                                  "VALUES (9701, 'Frete de retorno de caixas', 'S', 'UN')"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProductsCheck, FechamentoPelaTela,
+    ::testing::Values(
+        CasoFechamento{"sem_impostos", [](db::Connection& c, double seq) { itemComValores(c, seq, 91001, 9002, 100, 100); }, "F",
+                       "FECHADA", {}},
+        CasoFechamento{"com_ipi",
+                       [](db::Connection& c, double seq) { itemComValores(c, seq, 91001, 9002, 100, 110, "valor_ipi = 10, ipi = 10"); },
+                       "F", "FECHADA", {}},
+        CasoFechamento{"com_st",
+                       [](db::Connection& c, double seq) {
+                           itemComValores(c, seq, 91001, 9002, 60, 64.8, "valor_icms_st = 4.8");
+                           itemComValores(c, seq, 91002, 9002, 40, 40);
+                       },
+                       "F", "FECHADA", {}},
+        CasoFechamento{"com_desconto_item",
+                       [](db::Connection& c, double seq) {
+                           itemComValores(c, seq, 91001, 9002, 68.5, 68.5, "valor_desconto_item = 1.5");
+                           itemComValores(c, seq, 91002, 9002, 29.1, 31.43, "valor_desconto_item = 0.9, valor_ipi = 2.33");
+                       },
+                       "F", "FECHADA", {}},
+        CasoFechamento{"produtos_divergentes", [](db::Connection& c, double seq) { itemComValores(c, seq, 91001, 9002, 99.99, 109.99); },
+                       "D", "DIVERGÊNCIAS", {QStringLiteral("O Valor total dos itens diferente do valor dos produtos da nota")}},
+        CasoFechamento{"com_servicos",
+                       [](db::Connection& c, double seq) {
+                           servico(c);
+                           db::execSql(c, QStringLiteral("UPDATE palun_mat.nota_entrada SET valor_servico = 25, valor_total = 125 "
+                                                         "WHERE sequencial_nota_entrada = :1"),
+                                       {seq});
+                           itemComValores(c, seq, 91001, 9002, 100, 112, "valor_ipi = 12");
+                           itemComValores(c, seq, 91002, 9701, 25, 25);
+                       },
+                       "F", "FECHADA", {}},
+        CasoFechamento{"servicos_divergentes",
+                       [](db::Connection& c, double seq) {
+                           servico(c);
+                           db::execSql(c, QStringLiteral("UPDATE palun_mat.nota_entrada SET valor_servico = 25, valor_total = 125 "
+                                                         "WHERE sequencial_nota_entrada = :1"),
+                                       {seq});
+                           itemComValores(c, seq, 91001, 9002, 100, 100);
+                           itemComValores(c, seq, 91002, 9701, 20, 20);
+                       },
+                       "D", "DIVERGÊNCIAS",
+                       {QStringLiteral("O Valor total dos itens de serviço diferente do valor dos serviços da nota")}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 }  // namespace
 
 namespace {

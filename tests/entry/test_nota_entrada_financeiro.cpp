@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
+#include "tests/support/CasosRateio.h"
 #include "tests/support/TitulosPagar.h"
 
 #include <QFile>
@@ -42,6 +43,10 @@ TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRe
         {1000, 0, {{false, 33.333}, {false, 33.333}, {true, 33.334}}, {333.33, 333.33, 333.34}},
         {100, 0, {{false, 33.333}, {false, 33.333}, {true, 33.334}}, {33.33, 33.33, 33.34}},
         {250.5, 0.5, {{true, 100}}, {250.00}},
+        // A last instalment of 0 % keeps 0: the rest is never below zero.
+        {100.03, 0, {{false, 50}, {false, 50}, {true, 0}}, {50.02, 50.01, 0}},
+        {0.01, 0, {{false, 50}, {false, 50}, {true, 0}}, {0, 0, 0.01}},
+        {100.00, 0, {{false, 50}, {true, 50}, {false, 0}}, {50.00, 50.00, 0}},
     };
     for (const CasoParcelas& c : casos) {
         const std::vector<double> v = regras_nota_entrada::ValoresParcelasFrete(c.restante, c.retido, c.parcelas);
@@ -49,9 +54,20 @@ TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRe
         double soma = 0;
         for (size_t i = 0; i < v.size(); ++i) {
             EXPECT_DOUBLE_EQ(v[i], c.valores[i]) << c.restante << " #" << i;
+            EXPECT_GE(v[i], 0) << c.restante << " #" << i;
             soma += v[i];
         }
         EXPECT_NEAR(soma, c.restante - c.retido, 1e-9);
+    }
+}
+
+TEST(ParcelasFrete, TheAwkwardSplitsAddUpWithNoInstalmentBelowZero) {
+    for (const testing_support::CasoRateio& caso : testing_support::casosRateio()) {
+        std::vector<regras_nota_entrada::TParcelaFrete> parcelas;
+        for (qsizetype i = 0; i < caso.pesos.size(); ++i)
+            parcelas.push_back({i + 1 == caso.pesos.size(), caso.pesos[i], int(i + 1), 0});
+        const std::vector<double> v = regras_nota_entrada::ValoresParcelasFrete(caso.total, 0, parcelas);
+        testing_support::confereRateio(caso, QList<double>(v.begin(), v.end()));
     }
 }
 

@@ -197,6 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Items whose totals carry IPI (or ST) still compare their goods with the products total, so the
+// remainder of the split lands on one item and the shares add up to the discount.
+TEST_F(ItensNotaEntrada, TheRemainderOfAHeaderDiscountAlsoLandsWhenTheItemsCarryIpi) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9105, .numero = 4806, .valorTotal = 109.99, .totalProdutos = 99.99},
+                                              {suprimento(7111, 33.33, 1), suprimento(7112, 33.33, 1), suprimento(7113, 33.33, 1)});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.item_entrada SET valor_ipi = 3.33, valor_total = valor_total + 3.33 "
+                                              "WHERE sequencial_nota_entrada = :1 AND sequencial_item_entrada <> 7113"),
+                {seq});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.item_entrada SET valor_icms_st = 3.34, valor_total = valor_total + 3.34 "
+                                              "WHERE sequencial_item_entrada = 7113"));
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        screen::typeAndLeave(d.DBEdit8, QStringLiteral("10"));
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    QList<double> partes;
+    auto st = banco->conn().prepare(QStringLiteral("SELECT desconto_nota FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1 "
+                                                   "ORDER BY sequencial_item_entrada"));
+    st->bind(0, seq);
+    st->execute();
+    while (st->fetch()) partes << st->value(0).toDouble();
+    ASSERT_EQ(partes.size(), 3);
+    EXPECT_DOUBLE_EQ(partes[0] + partes[1] + partes[2], 10.00);
+    for (double p : partes) EXPECT_GE(p, 3.33);
+}
+
 TEST_F(ItensNotaEntrada, AHeaderDiscountSpreadsOverTheItemsWithTheRemainderOnOneAndTheManualLinesStay) {
     using testing_support::TributacaoEntrada;
     const double seq = testing_support::grava(

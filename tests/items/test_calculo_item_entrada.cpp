@@ -276,6 +276,35 @@ TEST(DifalSplit, BasesValuesAndRefusalsByForm) {
         {"no interstate rate: zeros, no warning",
          {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 0},
          S::Zerado, 0, 0, 0, 0},
+        // Never below zero: a share outside 0-100 is refused, a destination rate under the
+        // interstate one (by its reduction or as it is) leaves no difference.
+        {"a share over 100 is refused",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPartilha = 130.0},
+         S::PartilhaInvalida, 0, 0, 0, 0},
+        {"a negative share is refused",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPartilha = -10.0},
+         S::PartilhaInvalida, 0, 0, 0, 0},
+        {"a share of 100 is the whole value to the destination",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPartilha = 100.0},
+         S::Calculado, 1000, 0, 60, 0},
+        {"single base reduced by 50 % below the interstate rate: no difference",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .reducaoDestino = 50},
+         S::AliquotaDestinoMenor, 0, 0, 0, 0},
+        {"double base reduced below the interstate rate: no difference",
+         {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .percentualPobreza = 2.0, .reducaoDestino = 50},
+         S::AliquotaDestinoMenor, 0, 0, 0, 0},
+        {"a destination rate under the interstate one: no difference",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 7, .aliquotaInterestadual = 12},
+         S::AliquotaDestinoMenor, 0, 0, 0, 0},
+        {"reduced to exactly the interstate rate: a difference of 0",
+         {.forma = 'U', .baseIcms = 1000, .valorMercadoria = 1000, .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+          .reducaoDestino = 100.0 / 3},
+         S::Calculado, 1000, 0, 0, 0},
         {"no goods: nothing at all",
          {.forma = 'D', .baseIcms = 1000, .valorMercadoria = 0, .aliquotaDestino = 18, .aliquotaInterestadual = 12},
          S::SemValorMercadoria, 0, 0, 0, 0},
@@ -288,6 +317,7 @@ TEST(DifalSplit, BasesValuesAndRefusalsByForm) {
         EXPECT_NEAR(r.valorInicio, c.inicio, 1e-9);
         EXPECT_NEAR(r.valorDestino, c.destino, 1e-9);
         EXPECT_NEAR(r.valorPobreza, c.pobreza, 1e-9);
+        for (double v : {r.baseDestino, r.valorInicio, r.valorDestino, r.valorPobreza}) EXPECT_GE(v, 0);
     }
     perguntas = 0;
     CalculaPartilhaDifal(casos[0].e, porFora, servidor);

@@ -3,6 +3,7 @@
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Rounding.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
 #include "tests/items/ItemTelaFixture.h"
@@ -253,6 +254,69 @@ TEST_F(ImpostosItem, ServerConversionFactorAndRateDifference) {
     EXPECT_NEAR(CalculaBaseDifal(QStringLiteral("U"), 1000, 11, 7, 18, 1, 800), 800, 1e-9) << "a typed base is kept";
     EXPECT_THROW(CalculaBaseDifal(QStringLiteral("X"), 1000, 11, 7, 18, 0, 0), core::EDatabaseError);
     EXPECT_NEAR(BuscaDiferencialAliquota(7, 18), 11, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+using DescontoItemGravado = testing_item::TelaItem;
+
+// The header's discount typed before the items: each item saved through the item screen stores
+// its share as the screen shows it, so the largest item, saved last and then reopened, keeps only
+// its own share and the remainder of the rounding.
+TEST_F(DescontoItemGravado, EachItemStoresItsShareOfTheHeaderDiscountAndTheLargestKeepsItsOwn) {
+    auto item = [](double sequencial, double valor) {
+        testing_support::ItemEntrada i = tributado(sequencial);
+        i.quantidade = i.quantidadeConversao = i.quantidadeUnd = 1;
+        i.valorUnitario = i.valorUnitarioItem = i.valorTotal = i.valorMercadoria = i.baseIcms = valor;
+        i.icms = 18;
+        i.situacaoIpi = QStringLiteral("003");
+        i.situacaoPis = QStringLiteral("70");
+        i.valorIcms = core::RoundHalfAway(valor * 0.18, 2);
+        return i;
+    };
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9301, .numero = 5301, .valorTotal = 734.52,
+                                                              .totalProdutos = 786.41},
+                                               {item(7301, 600.00), item(7302, 100.00), item(7303, 86.41)});
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET descontos = 51.89 WHERE sequencial_nota_entrada = :1"), {nota});
+    auto gravado = [&](double sequencial, const char* coluna) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT %1 FROM palun_mat.item_entrada WHERE sequencial_item_entrada = :1").arg(QLatin1String(coluna)),
+                               {sequencial})
+            .toDouble();
+    };
+    const struct {
+        double sequencial;
+        const char* unitario;
+        double desconto, base, icms;
+    } passos[] = {
+        {7302, "100", 6.60, 93.40, 16.81},
+        {7303, "86,41", 5.70, 80.71, 14.53},
+        {7301, "600", 39.59, 560.41, 100.87},
+        {7301, "600", 39.59, 560.41, 100.87},  // reopened: the others' shares are stored now
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.sequencial);
+        double mostrado = -1;
+        naTela(nota, p.sequencial, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+            digita(t.DBEdit3, QString::fromUtf8(p.unitario));
+            mostrado = v(it, "DESCONTO_NOTA");
+            EXPECT_DOUBLE_EQ(mostrado, p.desconto);
+            EXPECT_DOUBLE_EQ(v(it, "BASE_CALCULO_ICMS"), p.base);
+            EXPECT_DOUBLE_EQ(v(it, "VALOR_ICMS_NFE"), p.icms);
+            screen::click(t.B_Grava);
+            EXPECT_FALSE(t.isVisible());
+        });
+        EXPECT_DOUBLE_EQ(gravado(p.sequencial, "desconto_nota"), mostrado) << "the stored share is the one shown";
+        EXPECT_DOUBLE_EQ(gravado(p.sequencial, "base_calculo_icms"), p.base);
+        EXPECT_DOUBLE_EQ(gravado(p.sequencial, "valor_icms_nfe"), p.icms);
+    }
+    EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(),
+                                     QStringLiteral("SELECT SUM(desconto_nota) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"),
+                                     {nota})
+                         .toDouble(),
+                     51.89);
 }
 
 }  // namespace

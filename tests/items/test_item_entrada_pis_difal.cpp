@@ -202,6 +202,8 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
             {"destination 100 is refused and nothing is written", "100", "12", "2", "deve ser menor que 100", 88000, 0, 86980, 20},
             {"no destination rate: the warning and zeros", "0", "12", "2", "A Alíquota UF Término não foi informada.", 0, 0, 0, 0},
             {"no interstate rate: zeros without a word", "18", "0", "2", nullptr, 0, 0, 0, 0},
+            {"destination under the interstate rate: no difference, and why", "7", "12", "2",
+             "A Alíquota UF Término, depois da sua redução, é menor que a Alíquota Interestadual", 0, 0, 0, 0},
         };
         for (const auto& c : casos) {
             SCOPED_TRACE(c.nome);
@@ -218,6 +220,13 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
         }
         digita(t.edtDifalAliquotaDestino, QStringLiteral("18"));
         digita(t.edtDifalAliquotaInterestadual, QStringLiteral("12"));
+        // A share over 100 would take the origin below zero: refused, nothing written.
+        digita(t.edtDifalPercentualPartilha, QStringLiteral("130"));
+        dialogs().expect(QStringLiteral("O Percentual de Partilha do DIFAL deve estar entre 0 e 100."));
+        clica(t.btnCalcularDifal);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_NEAR(v(it, "DIFAL_VALOR_ICMS_INICIO"), 0, 1e-9);
+        digita(t.edtDifalPercentualPartilha, QString());
         clica(t.btnCalcularDifal);
         foto(t, t.tbDifal, "item_difal");
         // An invoice that is closed, cancelled, denied or in analysis keeps the rate difference.
@@ -424,6 +433,30 @@ TEST_F(PrevidenciaItem, TheWithholdingIsProposedComputedByTheServerAndTotalled) 
         digita(t.edtTipoServico, QStringLiteral("100000001"));
         EXPECT_FALSE(it.FieldByName(QStringLiteral("DESCRICAO_TIPO_SERVICO")).IsNull());
         foto(t, t.tbPrevidencia, "item_previdencia");
+    });
+}
+
+TEST_F(PrevidenciaItem, SubcontractorsAboveThePrincipalWithholdingAreATypingError) {
+    const double nf = grava(9411, servico(7411));
+    naTela(nf, 7411, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        clica(t.chkPossuiContribuicao);
+        digita(t.edtTipoImposto, QStringLiteral("30"));
+        ASSERT_DOUBLE_EQ(v(it, "PREV_RETENCAO_PRINCIPAL"), 11);  // 11 % of 100
+        dialogs().expect(QStringLiteral("O valor de Ret. Subcontratados (15,00) não pode ser maior que a retenção principal (11,00): o "
+                                        "total retido ficaria negativo. Por favor verifique!"));
+        digita(t.edtPrincipalSub, QStringLiteral("15"));
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_TRUE(t.edtPrincipalSub->hasFocus()) << "the field keeps the focus";
+        digita(t.edtPrincipalSub, QStringLiteral("11"));
+        EXPECT_FALSE(t.edtPrincipalSub->hasFocus());
+        EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 0);
+        // A withholding typed below the subcontractors is refused the same way.
+        clica(t.chkLiberaRetencaoPrincipal);
+        dialogs().expect(QStringLiteral("O valor de Ret. Subcontratados (11,00) não pode ser maior que a retenção principal (7,00)"));
+        digita(t.edtPrincipalRetApurada, QStringLiteral("7"));
+        EXPECT_TRUE(t.edtPrincipalRetApurada->hasFocus());
+        digita(t.edtPrincipalRetApurada, QStringLiteral("20"));
+        EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 9);
     });
 }
 

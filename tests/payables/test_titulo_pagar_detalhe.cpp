@@ -152,6 +152,37 @@ TEST_F(DetalheTituloPagar, TheDocumentoTabKeepsChargesAndDiscountsConsistent) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(DetalheTituloPagar, AFeeOrDiscountTypedBelowZeroIsRefusedAndKeepsTheFocus) {
+    core::setLocalClock([] { return TDateTime::fromParts(2026, 3, 10, 9, 0, 0); });
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100, .vencimento = TDateTime::fromParts(2026, 3, 20)});
+    altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.AdrockDBCalcEdit4->setEnabled(true);
+        const struct {
+            QWidget* campo;
+            const char* coluna;
+            const char* nome;
+        } casos[] = {
+            {d.dbEdtTaxaBoleto, "TAXA_BOLETO", "A taxa do boleto"},
+            {d.AdrockDBCalcEdit4, "DESCONTO", "O desconto"},
+            {d.DBEdit16, "DESCONTO_DIARIO", "O desconto diário"},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.coluna);
+            dialogs().expect(QStringLiteral("Atenção! %1 não pode ser negativo(a). Informe zero ou um valor positivo.")
+                                 .arg(QString::fromUtf8(c.nome)));
+            digita(c.campo, QStringLiteral("-10"));
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(c.campo->hasFocus()) << "the field keeps the focus";
+            EXPECT_DOUBLE_EQ(campo("VALOR_LIQUIDO").AsFloat(), 100) << "the net value takes nothing below zero";
+            digita(c.campo, QStringLiteral("0"));
+            EXPECT_FALSE(c.campo->hasFocus());
+        }
+        descarta(d);
+    });
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DetalheTituloPagar, ANewTitleCannotLeaveItsDueDateEmpty) {
     criaPelaNota(1);
     novoTitulo();

@@ -105,6 +105,36 @@ TEST_F(DistribuicaoTituloPagar, ARowAddedProposesTheRestAndTheRowsMustAddUpToClo
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(DistribuicaoTituloPagar, ANegativeRowIsRefusedWhereTypedAndWhenTheRowsAddUp) {
+    testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
+    custo(1, 9001, 777, {}, -10);
+    custo(2, 9001, 777, 10, 110);
+    altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->setActivePage(d.TabSheet2);
+        // -10 and 110 add up to 100 and still do not close the title.
+        dialogs().expect(QStringLiteral("O rateio custo tem linha de valor negativo ( -10,00 ) ! Corrija o rateio do título."));
+        screen::click(d.B_Sair);
+        EXPECT_TRUE(d.isVisible());
+        // A row typed below zero is refused in the cost dialog and nothing is stored.
+        sql(QStringLiteral("UPDATE PALUN_FIN.CUSTO_TITULO_PAGAR SET VALOR = 50"));
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](ui::Form& f) {
+            auto& c = static_cast<TF_Titulo_Pagar_Detalhe_Custo&>(f);
+            digita(c.DBEdit3, QStringLiteral("777"));
+            digita(c.DBEdit1, QStringLiteral("-5"));
+            dialogs().expect(QStringLiteral("O valor do rateio de custo não pode ser negativo!"));
+            screen::click(c.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            d.Q_Custo_Titulo_Pagar->Cancel();
+            screen::click(c.B_Sair);
+        });
+        screen::click(d.b_adiciona);
+        EXPECT_EQ(custos(9001), QStringLiteral("777:-=50.00 777:10=50.00"));
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DistribuicaoTituloPagar, TheLookupsBindTheCompanyAndTheAccountAndOfferOnlyWhatTheRowMayTake) {
     testing_support::grava(banco->conn(), {.sequencial = 9001, .valor = 100});
     altera(9001, [&](TF_Titulo_Pagar_Detalhe& d) {

@@ -3,6 +3,7 @@
 #include "tests/payables/test_titulo_pagar_tela.h"
 
 #include "payables/U_GerarParcelasContasPagar.h"
+#include "tests/support/CasosRateio.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
@@ -180,6 +181,11 @@ TEST_F(ParcelasTituloPagar, ACountOrANumberThatCannotBeWrittenIsRefusedFirst) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR")), titulos);
 }
 
+TEST(CopiaCustosParcela, TheAwkwardSplitsAddUpWithNoRowBelowZero) {
+    for (const testing_support::CasoRateio& caso : testing_support::casosRateio())
+        testing_support::confereRateio(caso, titulo_pagar::CopiaCustos(caso.pesos, caso.total));
+}
+
 TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositive) {
     const struct {
         const char* nome;
@@ -202,6 +208,9 @@ TEST(CopiaCustosParcela, TheLastRowTakesTheDifferenceUnlessItWouldNotStayPositiv
         {"a value of a fraction of a cent", {60, 40}, 100.004, {60, 40}},
         {"a tiny row to a smaller value", {99.99, 0.01}, 30, {30, 0}},
         {"a negative row gets nothing", {120, -20}, 100, {100, 0}},
+        // No row has a share: the last one takes the difference, the whole value.
+        {"rows all 0", {0, 0, 0}, 100, {0, 0, 100}},
+        {"one row of 0", {0}, 0.01, {0.01}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -34,6 +34,7 @@ TEST(ValorLiquidoTitulo, ChargesDiscountsAndTheWeekendRule) {
                                        .vencimentoOriginal = dia(20)};
     ValoresLiquido abatimentoMaior = semVencimento;
     abatimentoMaior.abatimento = 300;
+    const ValoresLiquido taxaNegativa{.valor = 100, .taxaBoleto = -10, .vencimentoOriginal = dia(20)};
     const ValoresLiquido fracoes{.valor = 100, .moraDiaria = 0.3333, .vencimentoOriginal = dia(6)};
     const struct {
         const char* nome;
@@ -58,6 +59,7 @@ TEST(ValorLiquidoTitulo, ChargesDiscountsAndTheWeekendRule) {
         {"a discount larger than the value stops at zero", descontoMaior, dia(9), 0},
         {"an abatement larger than the value stops at zero", abatimentoMaior, dia(9), 0},
         {"interest in fractions of a cent: rounded to cents", fracoes, dia(9), 101.00},
+        {"a slip fee below zero takes nothing off", taxaNegativa, dia(9), 100},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

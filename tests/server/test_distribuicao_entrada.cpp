@@ -1,5 +1,7 @@
 // The server routines of an invoice item's financial distribution: the lines an apportionment
 // table makes, the lines brought to the stored item, and the ledger account of a commitment.
+#include "platform/core/Exceptions.h"
+#include "tests/support/CasosRateio.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,44 @@ TEST_F(DistribuicaoEntrada, TheLinesFollowTheStoredItemInProportion) {
     EXPECT_EQ(linhas(), QStringLiteral("700:-=75.00 701:-=25.00"));
     sql(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(880); COMMIT; END;"));
     EXPECT_EQ(linhas(), QStringLiteral("700:-=75.00 701:-=25.00")) << "nothing left to follow";
+}
+
+// The stored lines of the item, by id.
+QList<double> linhasGravadas(db::Connection& c, double nota) {
+    QList<double> v;
+    auto st = c.prepare(QStringLiteral("SELECT valor FROM palun_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = :1 "
+                                       "ORDER BY id_objeto_custo_item_entrada"));
+    st->bind(0, nota);
+    st->execute();
+    while (st->fetch()) v << st->value(0).toDouble();
+    return v;
+}
+
+TEST_F(DistribuicaoEntrada, TheLinesBroughtToTheItemAddUpToItInCentsAndNoneGoesBelowZero) {
+    for (const testing_support::CasoRateio& caso : testing_support::casosRateio()) {
+        sql(QStringLiteral("DELETE FROM palun_mat.objeto_custo_item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
+        sql(QStringLiteral("UPDATE palun_mat.item_entrada SET valor_total = :1, valor_frete = 0 WHERE sequencial_item_entrada = 880"),
+            {caso.total});
+        for (qsizetype i = 0; i < caso.pesos.size(); ++i) linha(int(900001 + i), int(700 + i), caso.pesos[i]);
+        sql(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(880); COMMIT; END;"));
+        testing_support::confereRateio(caso, linhasGravadas(*c, nota));
+    }
+}
+
+TEST_F(DistribuicaoEntrada, AChangedShareMovesTheLinesInCentsWithoutALineBelowZero) {
+    const QString bloco = QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(880, :1, :2, :3, :4); COMMIT; END;");
+    linha(900001, 700, 50.02);
+    linha(900002, 701, 50.02);
+    linha(900003, 702, 0);
+    // The discount share up by 0.01: one cent off a line that has one, none off the line of 0.
+    sql(bloco, {1.00, 0, 1.01, 0});
+    EXPECT_EQ(linhas(), QStringLiteral("700:-=50.02 701:-=50.01 702:-=0.00"));
+    // Expenses of 0.03 more go in proportion.
+    sql(bloco, {0, 0, 0, 0.03});
+    EXPECT_EQ(linhas(), QStringLiteral("700:-=50.04 701:-=50.02 702:-=0.00"));
+    // More discount than the lines hold is refused and changes nothing.
+    EXPECT_THROW(sql(bloco, {0, 0, 100.07, 0}), core::EDatabaseError);
+    EXPECT_EQ(linhas(), QStringLiteral("700:-=50.04 701:-=50.02 702:-=0.00"));
 }
 
 TEST_F(DistribuicaoEntrada, ACommitmentPostsToItsOwnAccountElseToTheLedgerAccountOfItsNumber) {

@@ -500,7 +500,7 @@ TEST_F(GravacaoAnterior, ASupplierCodeStoredByItsDigitsMapsTheDocumentsCode) {
 TEST_F(GravacaoAnterior, TheDistributionFollowsTheSharesOfTheOrdersRequests) {
     auto& f = abreV2();
     // A proposed line passes the grid's account check: each empenho is also an account of the company.
-    for (int conta : {3101, 3102, 3103}) {
+    for (int conta = 3101; conta <= 3107; ++conta) {
         sql(QStringLiteral("INSERT INTO palun_ger.empenho (codigo_empenho, descricao) VALUES (:1, :2)"), {conta, QStringLiteral("Conta %1").arg(conta)});
         sql(QStringLiteral("INSERT INTO palun_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES (:1, 1, :1, :2)"),
             {conta, QStringLiteral("Conta %1").arg(conta)});
@@ -524,7 +524,11 @@ TEST_F(GravacaoAnterior, TheDistributionFollowsTheSharesOfTheOrdersRequests) {
         QStringList esperado;
     } casos[] = {
         {"0.75 and 0.25", {{1, 300}, {2, 100}}, 1000, 10, 20, {QStringLiteral("757.5"), QStringLiteral("252.5")}},
-        {"thirds", {{1, 100}, {2, 100}, {3, 100}}, 100, 0, 0, QStringList(3, QStringLiteral("33.33"))},
+        // In whole cents by the largest remainder: the rows add up to the line.
+        {"thirds", {{1, 100}, {2, 100}, {3, 100}}, 100, 0, 0, {QStringLiteral("33.34"), QStringLiteral("33.33"), QStringLiteral("33.33")}},
+        // A share of no cent proposes no row.
+        {"50/50/0", {{1, 50}, {2, 50}, {3, 0}}, 100.03, 0, 0, {QStringLiteral("50.02"), QStringLiteral("50.01")}},
+        {"a cent in 7", {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}, 0.01, 0, 0, {QStringLiteral("0.01")}},
     };
     int seq = 900;
     for (const auto& c : casos) {
