@@ -954,6 +954,8 @@ TEST_F(Estrada, AClerkSendsTheDemoLoadingListAndItsCustomersFilesAreQueued) {
                              "compras@pantaneira.com.br EXPEDICAO_NF4602.json"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 // The second company's loading list 41001 sent from the host's menu: its note authorised, and
