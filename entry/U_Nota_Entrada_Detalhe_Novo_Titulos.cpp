@@ -12,6 +12,7 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Recusa.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 double numero(const core::Variant& v) { return core::VarIsNull(v) ? 0.0 : core::VarToFloat(v); }
 
@@ -582,7 +583,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::preparaTituloManual(double Restante,
                                                      QStringLiteral("Codigo_Fornecedor"), {}, c("CODIGO_FORNECEDOR").Value()));
     F_Titulo_Pagar_Detalhe->Novo1->setShortCut({});
 
-    if (numero(BuscaConfiguracao(QStringLiteral("insere_titulo_automatico_nf"))) == 1) {
+    if (consultas::ConfiguracaoLigada(QStringLiteral("insere_titulo_automatico_nf"))) {
         if (c("VALOR").AsFloat() <= 0) {
             t.Cancel();
         } else {
