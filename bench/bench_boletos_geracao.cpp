@@ -7,6 +7,7 @@
 #include "frame/U_Library.h"
 #include "platform/cobranca/Titulo.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
+#include "tests/support/Programas.h"
 
 #include "DemoDatabase.h"
 #include "MainBiblioteca.h"
@@ -44,8 +45,8 @@ struct Fixture : DemoDatabase {
         sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (9, 9001)"));
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn.get());
-        DefineIniciaPrograma([](const QString&, const QStringList&) { return true; });
     }
+    testing_support::ProgramasGravados programas;  // no slip reaches a real printer
     QTemporaryDir pdfs;
 };
 

@@ -9,11 +9,14 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PageControl.h"
+#include "tests/support/Programas.h"
 
 #include "EdocNotas.h"
 #include "MainBiblioteca.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -25,7 +28,7 @@ QString chave(int id) { return QStringLiteral("352612112223330001815500100") + Q
 struct Impressao {
     fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenha};
     TF_eDoc* tela = nullptr;
-    IniciaProgramaFn inicia;
+    std::optional<testing_support::ProgramasGravados> gravador;
     Impressao() {
         Fixture& f = fixture();
         auto sql = [&](const QString& s) { db::execSql(*f.conn, s); };
@@ -44,7 +47,7 @@ struct Impressao {
                 .arg(kPrimeira + kNotas));
         for (int n = 0; n < kNotas; ++n) fake.documento(chave(kPrimeira + n), {});
         fake.start();
-        inicia = DefineIniciaPrograma([](const QString&, const QStringList&) { return true; });
+        gravador.emplace([](const QString&, const QStringList&) { return true; });
         tela = ui::CreateForm<TF_eDoc>(nullptr);
         tela->IdHTTP1.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenha);
         tela->delimitador = QStringLiteral("|");
@@ -63,7 +66,7 @@ struct Impressao {
     }
     ~Impressao() {
         ui::Free(tela);
-        DefineIniciaPrograma(std::move(inicia));
+        gravador.reset();
         fake.stop();
     }
 };

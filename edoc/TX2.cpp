@@ -2,12 +2,12 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DataSet.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 
 namespace edoc {
 
@@ -68,8 +68,7 @@ QString hashCSRT(const QString& csrt, const QString& chave) {
 }
 
 QString hashCSRTConfigurado(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
     const QString csrt = core::Settings().value(QStringLiteral("EDoc/CSRT")).toString();
     if (csrt.isEmpty()) throw core::Exception(QStringLiteral("Atenção! CSRT do responsável técnico não configurado."));
     return hashCSRT(csrt, chave);

@@ -1,5 +1,6 @@
 #include "edoc/U_eDoc.h"
 #include "frame/U_Consultas.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/report/Report.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 
@@ -439,10 +440,7 @@ bool TF_eDoc::formaReduzida() const { return reduzida_; }
 
 TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     TNFe resultado;
-    struct Limpa {
-        TF_eDoc* f;
-        ~Limpa() { f->V_ExistGuiaRecolhimento = false; }
-    } limpa{this};
+    const auto limpa = core::onScopeExit([f = this] { f->V_ExistGuiaRecolhimento = false; });
     for (ui::TabSheet* t : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetRomaneio})
         t->setTabVisible(false);
     btnPlanilhaRomaneio->setVisible(false);
@@ -542,10 +540,9 @@ bool TF_eDoc::existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_
 }
 
 void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
-    struct Limpa {
-        TF_eDoc* f;
-        ~Limpa() { f->V_ExistGuiaRecolhimento = f->V_ValidaSigSifApuracaoFechamentoAbate = false; }
-    } limpa{this};
+    const auto limpa = core::onScopeExit([f = this] {
+        f->V_ExistGuiaRecolhimento = f->V_ValidaSigSifApuracaoFechamentoAbate = false;
+    });
     for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Pages(i)->setTabVisible(false);
     TabSheetOrdemCompra->setTabVisible(true);
     PageControl1->setActivePage(TabSheetOrdemCompra);
@@ -569,14 +566,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
 }
 
 void TF_eDoc::gerenciarRomaneio() {
-    struct Limpa {
-        ~Limpa() {
-            try {
-                LimpaClausulaIn(14);
-            } catch (...) {
-            }
-        }
-    } limpa;
+    const auto limpa = core::onScopeExit([] { LimpaClausulaIn(14); });
     for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Pages(i)->setTabVisible(false);
     TabSheetRomaneio->setTabVisible(true);
     PageControl1->setActivePage(TabSheetRomaneio);
@@ -725,9 +715,6 @@ void TF_eDoc::abreContingenciaEPEC() {
         return;
     }
     auto* dialogo = ui::CreateForm<TF_eDocContingenciaEPEC>(this);
-    struct Libera {
-        TF_eDocContingenciaEPEC* d;
-        ~Libera() { ui::Free(d); }
-    } libera{dialogo};
+    const auto libera = core::onScopeExit([d = dialogo] { ui::Free(d); });
     dialogo->ShowModal();
 }

@@ -2,9 +2,11 @@
 
 #include "edoc/U_ExportacaoProdutosExpedidos.h"
 #include "edoc/U_eDoc.h"
+#include "frame/Recusa.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -30,11 +32,6 @@ const QString kComposicaoSimilar = QStringLiteral(
     "O Pedido de Destino informado possui itens de Composição ou Similares e será obrigado a fazer a transferência de produtos Expedidos manualmente!");
 
 void aviso(const QString& texto, ui::TMsgDlgType tipo = ui::mtWarning) { ui::MessageDlg(texto, tipo, ui::mbOK); }
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo = ui::mtWarning) {
-    aviso(texto, tipo);
-    throw core::EAbort();
-}
 
 // What the cancellation asks of a destination order, in the database that holds it.
 struct PedidoDestino {
@@ -213,7 +210,7 @@ double TF_eDocCancelamento::campo(const char* nome) const {
 
 double TF_eDocCancelamento::numeroDigitado(const QString& texto, const QString& mensagem) const {
     double v = 0;
-    if (!numeroValido(texto, v)) recusa(mensagem, ui::mtError);
+    if (!numeroValido(texto, v)) Recusa(mensagem, ui::mtError, nullptr);
     return v;
 }
 
@@ -224,7 +221,7 @@ void TF_eDocCancelamento::validaCelula(const char* nome, const QString& mensagem
     if (f.IsNull() || numeroValido(f.AsString(), v)) return;
     if (q.State() == db::DataSetState::Browse) q.Edit();
     f.Clear();
-    recusa(mensagem, ui::mtError);
+    Recusa(mensagem, ui::mtError, nullptr);
 }
 
 void TF_eDocCancelamento::validaReimpressao(const QString&) {}
@@ -265,10 +262,7 @@ void TF_eDocCancelamento::ContaDocumentosComLeitor() {
     vQtdNfeSelecComLeitor = 0;
     if (!q.Active()) return;
     lendoGrade_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{lendoGrade_};
+    const auto fim = core::onScopeExit([&f = lendoGrade_] { f = false; });
     for (q.First(); !q.Eof(); q.Next()) {
         q.Edit();
         q.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).Clear();
@@ -375,10 +369,7 @@ void TF_eDocCancelamento::edtRecepcaoFisicaExit(QObject*) {
 void TF_eDocCancelamento::dtsDocumentosComLeitorDataChange() {
     if (lendoGrade_ || !rdbDesistenciaVenda->Checked()) return;
     lendoGrade_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{lendoGrade_};
+    const auto fim = core::onScopeExit([&f = lendoGrade_] { f = false; });
     validaCelula("ID_RECEPCAO_PRODUTO", QStringLiteral("Número de recepção física inválido!"));
     ValidarRecepcaoFisica();
 }
@@ -395,9 +386,9 @@ void TF_eDocCancelamento::ValidarRecepcaoFisica() {
     st->execute();
     if (st->fetch() && st->value(0).toInt() > 0) return;
     if (vVariosDocumentosComLeitor)
-        recusa(QStringLiteral("Documento Nº ") + notas().FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
-               QStringLiteral(", não será possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! Por favor, verifique!"));
-    recusa(QStringLiteral("Não é possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! Por favor, verifique!"));
+        Recusa(QStringLiteral("Documento Nº ") + notas().FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+               QStringLiteral(", não será possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! Por favor, verifique!"), ui::mtWarning, nullptr);
+    Recusa(QStringLiteral("Não é possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! Por favor, verifique!"), ui::mtWarning, nullptr);
 }
 
 // ---- destination order ----
@@ -411,8 +402,8 @@ void TF_eDocCancelamento::ValidaPedidoDestino() {
     if (novo && pnlDocumentosItensLeitor->Visible() && campo("FINALIZADA_TRANFERENCIA_PEDIDO") > 0) return;
     const PedidoDestino d = lePedidoDestino(pedido, campo("CODIGO_EMPRESA"));
     if (!d.achado)
-        recusa(QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado não é valido, não possui Romaneio ou não está na situação de "
-                              "Aprovado! Por favor, verifique!"));
+        Recusa(QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado não é valido, não possui Romaneio ou não está na situação de "
+                              "Aprovado! Por favor, verifique!"), ui::mtWarning, nullptr);
     if (d.expedido == 1 && (d.outros > 0 || d.atual > 0)) {
         aviso(d.outros > 0 ? QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui Romaneio Expedido! Por favor, verifique!")
                            : QStringLiteral("Não é possível cancelar a Nota porque o Pedido informado possui expedição! Por favor, verifique!"));
@@ -427,8 +418,8 @@ void TF_eDocCancelamento::ValidaPedidoDestino() {
         throw core::EAbort();
     }
     const QString link = localDoPedido(conexao(), pedido);
-    if (possuiItemSimilar(conexao(), pedido, link)) recusa(kComposicaoSimilar + QLatin1Char(' '));
-    if (primeiroItemComposto(conexao(), pedido, link)) recusa(kComposicaoSimilar);
+    if (possuiItemSimilar(conexao(), pedido, link)) Recusa(kComposicaoSimilar + QLatin1Char(' '), ui::mtWarning, nullptr);
+    if (primeiroItemComposto(conexao(), pedido, link)) Recusa(kComposicaoSimilar, ui::mtWarning, nullptr);
 }
 
 bool TF_eDocCancelamento::ValidaPedido(double vOrigem, double vDestino, double vOldDestino) {
@@ -651,7 +642,7 @@ void TF_eDocCancelamento::spBtnPesquisaPedidoDestinoClick(QObject*) {
 // ---- confirmation and leaving ----
 
 void TF_eDocCancelamento::validaJustificativa(const QString& justificativa) {
-    if (justificativa.size() < 15) recusa(QStringLiteral("A justificativa deve conter mais de 15 caracteres!"), ui::mtError);
+    if (justificativa.size() < 15) Recusa(QStringLiteral("A justificativa deve conter mais de 15 caracteres!"), ui::mtError, nullptr);
 }
 
 void TF_eDocCancelamento::SetarDadosCancelamento() {
@@ -668,7 +659,7 @@ void TF_eDocCancelamento::SpeedButton3Click(QObject*) {
     db::Query& q = notas();
     if (vNotaFaturamento) {
         const bool desistencia = rdbDesistenciaVenda->Checked(), novo = rdbNovoFaturamento->Checked();
-        if (!desistencia && !novo) recusa(QStringLiteral("ATENÇÃO! Informe o Motivo do Cancelamento. Por favor verifique!"));
+        if (!desistencia && !novo) Recusa(QStringLiteral("ATENÇÃO! Informe o Motivo do Cancelamento. Por favor verifique!"), ui::mtWarning, nullptr);
         if (pnlDocumentosItensLeitor->Visible()) {
             for (q.First(); !q.Eof(); q.Next()) {
                 const QString documento = q.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();

@@ -6,6 +6,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -258,14 +259,11 @@ void TF_eDocContingenciaEPEC::regerarNFe(double id_nota) {
 void TF_eDocContingenciaEPEC::transmitirSelecionadas(bool regerar) {
     habilitarControles(false);
     vEnviandoSefaz = true;
-    struct Fim {
-        TF_eDocContingenciaEPEC* f;
-        ~Fim() {
-            f->habilitarControles(true);
-            f->vEnviandoSefaz = false;
-            f->RichProgresso->setFocus();
-        }
-    } fim{this};
+    const auto fim = core::onScopeExit([f = this] {
+        f->habilitarControles(true);
+        f->vEnviandoSefaz = false;
+        f->RichProgresso->setFocus();
+    });
     if (!Q_Nota->Active()) Q_Nota->Open();
     Q_Nota->First();
     LimpaClausulaIn(1);

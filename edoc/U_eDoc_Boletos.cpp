@@ -7,6 +7,7 @@
 #include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/StdControls.h"
 
 void TF_eDoc::tipoRemessaContaPadrao(QString& tipo) {
@@ -38,15 +39,10 @@ void TF_eDoc::gerarBoletosAposEnvio(db::DataSet& Selecao) {
 }
 
 void TF_eDoc::gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar) {
-    struct Limpa {
-        ~Limpa() {
-            try {
-                LimpaClausulaIn(7);
-                LimpaClausulaIn(9);
-            } catch (...) {
-            }
-        }
-    } limpa;
+    const auto limpa = core::onScopeExit([] {
+        LimpaClausulaIn(7);
+        LimpaClausulaIn(9);
+    });
     try {
         LimpaClausulaIn(7);
         for (Selecao.First(); !Selecao.Eof(); Selecao.Next())

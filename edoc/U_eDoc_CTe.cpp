@@ -31,12 +31,6 @@ bool semResposta(const std::exception& e) {
 const QString kCamposChaveCTe =
     QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie");
 
-// A key that reaches a path, a file name or a request: exactly 44 digits.
-void exigeChaveCTe(const QString& chave) {
-    static const QRegularExpression formato(QStringLiteral("^[0-9]{44}$"));
-    if (!formato.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
-}
-
 QString codificado(const QString& texto) { return QString::fromLatin1(net::percentEncode(texto)); }
 
 }  // namespace
@@ -223,7 +217,7 @@ QString TF_eDoc::validaRetornoCancelamentoCTe(const QString& retorno, double id_
 // ---- consult and replies ----
 
 TRetornoManager TF_eDoc::consultarCTe(const QString& chave, double id_cte) {
-    exigeChaveCTe(chave);
+    edoc::exigeChaveAcesso(chave);
     const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/cte/consulta?limite=1&Campos=") + kCamposChaveCTe +
                                         QStringLiteral("&Filtro=") + codificado(QStringLiteral("chave=") + chave));
     const QStringList linhas = retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
@@ -255,7 +249,7 @@ void TF_eDoc::extrairXMLCancelamentoCTe(const QString& retorno, QString& xml) {
 
 void TF_eDoc::buscarXMLCancelamentoCTe(const QString& chave, QString& xml) {
     try {
-        exigeChaveCTe(chave);
+        edoc::exigeChaveAcesso(chave);
         const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/cte/consulta?limite=1&Campos=xmlctecancelamento&Visao=TspdCTe&Filtro=") +
                                             codificado(QStringLiteral("chave=") + chave));
         validaException(retorno);
@@ -275,7 +269,7 @@ void TF_eDoc::gravarXMLCTe(const TRetornoManager& retorno) {
     QString xml = retorno.xmlDestinatario;
     if (xml.isEmpty()) {
         try {
-            exigeChaveCTe(retorno.chaveAcesso);
+            edoc::exigeChaveAcesso(retorno.chaveAcesso);
             xml = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/cte/xml?ChaveNota=") + codificado(retorno.chaveAcesso));
         } catch (const core::EAbort&) {
             throw;
@@ -305,7 +299,7 @@ void TF_eDoc::gravarXMLCTe(const TRetornoManager& retorno) {
 
 void TF_eDoc::descartarCTe(const QString& chave, double) {
     try {
-        exigeChaveCTe(chave);
+        edoc::exigeChaveAcesso(chave);
         validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/cte/descarta"), {{QStringLiteral("chaveNota"), chave}}));
     } catch (const core::EAbort&) {
         throw;
@@ -634,7 +628,7 @@ void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::DataSet& query) {
 void TF_eDoc::exportarXMLCTe(const QString& chave, const QString& pasta) {
     try {
         exibirLog(QStringLiteral("Recuperando XML"), ui::clBlack);
-        exigeChaveCTe(chave);
+        edoc::exigeChaveAcesso(chave);
         if (!Q_Parametros.Active()) abreParametros();
         const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/cte/xml?Grupo=") + codificado(valorParametro("EDOC_GRUPO")) +
                                             QStringLiteral("&CNPJ=") + codificado(valorParametro("CNPJ")) + QStringLiteral("&chavenota=") +
@@ -683,7 +677,7 @@ QStringList TF_eDoc::emailsFaturamento(double id_entidade) {
 
 void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade) {
     try {
-        exigeChaveCTe(chave);
+        edoc::exigeChaveAcesso(chave);
         const QString assunto = QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero;
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
         exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);

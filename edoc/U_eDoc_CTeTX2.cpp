@@ -7,6 +7,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
@@ -29,11 +30,6 @@ void incluirGrupos(QStringList& lista, db::Query& q, const QString& grupo, const
         edoc::incluirCamposTX2(lista, q, QLatin1String(chave));
         lista << QStringLiteral("salvar") + grupo;
     }
-}
-
-bool chave44(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    return digitos.match(chave).hasMatch();
 }
 
 // The layouts before 4.00 write vehicles and drivers as groups of their own.
@@ -396,7 +392,7 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             for (const QString& linha : retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
                 const QStringList campos = linha.split(sep);
                 const QString chave = campos.value(1).trimmed();
-                if (campos.size() < 11 || !chave44(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
+                if (campos.size() < 11 || !core::FormatoChaveAcesso(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
                     exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
                     continue;
                 }

@@ -2,6 +2,7 @@
 // cancellation dialog and the run over the selected documents.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocCancelamento.h"
+#include "frame/Recusa.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -55,21 +56,17 @@ void TF_eDoc::verificaSelecaoCancelamento(db::DataSet& notas) {
         if (notas.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 3) ++scan;
     }
     notas.First();
-    const auto recusa = [](const QString& aviso) {
-        ui::MessageDlg(aviso, ui::mtWarning, ui::mbOK);
-        core::Abort();
-    };
     if (!recusadas.isEmpty())
-        recusa(QStringLiteral("Não é permitido o cancelamento da(s) nota(s) %1 pois somente é permitido o cancelamento de notas fiscais Autorizadas! ")
-                   .arg(recusadas.join(QLatin1Char(','))));
-    if (contadas == 0) recusa(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "));
+        Recusa(QStringLiteral("Não é permitido o cancelamento da(s) nota(s) %1 pois somente é permitido o cancelamento de notas fiscais Autorizadas! ")
+                   .arg(recusadas.join(QLatin1Char(','))), ui::mtWarning, nullptr);
+    if (contadas == 0) Recusa(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning, nullptr);
     if (retornaFormaEmissao().codigo != 3 && scan > 0)
-        recusa(QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe NFe selecionada transmitida em Contigência SCAN "));
+        Recusa(QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe NFe selecionada transmitida em Contigência SCAN "), ui::mtWarning, nullptr);
     if (V_ValidaSigSifApuracaoFechamentoAbate)
-        recusa(QStringLiteral("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja necessário reabra a apuração.!"));
+        Recusa(QStringLiteral("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja necessário reabra a apuração.!"), ui::mtWarning, nullptr);
     if (V_ExistGuiaRecolhimento)
-        recusa(QStringLiteral("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de Recolhimento de ICMS "
-                              "vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o cancelamento."));
+        Recusa(QStringLiteral("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de Recolhimento de ICMS "
+                              "vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o cancelamento."), ui::mtWarning, nullptr);
 }
 
 void TF_eDoc::verificaSelecaoCancelamentoCTe(db::DataSet& query) {
@@ -82,16 +79,12 @@ void TF_eDoc::verificaSelecaoCancelamentoCTe(db::DataSet& query) {
         if (query.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 3) ++scan;
     }
     query.First();
-    const auto recusa = [](const QString& aviso) {
-        ui::MessageDlg(aviso, ui::mtWarning, ui::mbOK);
-        core::Abort();
-    };
     if (!recusadas.isEmpty())
-        recusa(QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) %1 pois somente é permitido o cancelamento de CTe Autorizadas! ")
-                   .arg(recusadas.join(QLatin1Char(','))));
-    if (contadas == 0) recusa(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
+        Recusa(QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) %1 pois somente é permitido o cancelamento de CTe Autorizadas! ")
+                   .arg(recusadas.join(QLatin1Char(','))), ui::mtWarning, nullptr);
+    if (contadas == 0) Recusa(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "), ui::mtWarning, nullptr);
     if (retornaFormaEmissao().codigo != 3 && scan > 0)
-        recusa(QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe selecionada transmitida em Contigência SCAN "));
+        Recusa(QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe selecionada transmitida em Contigência SCAN "), ui::mtWarning, nullptr);
 }
 
 void TF_eDoc::btnCancelaClick(QObject*) {

@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -53,8 +54,7 @@ db::Query& reabre(db::Query& q, const QStringList& linhas, const char* parametro
 using namespace edoc_cancelamento;
 
 void edoc::exigeChaveAcesso(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
+    if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
 }
 
 // ---- datasets ----

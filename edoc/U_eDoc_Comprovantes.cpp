@@ -8,6 +8,7 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/SubReport.h"
@@ -118,10 +119,7 @@ void TF_eDoc::btnComprovanteClick(QObject*) {
         }
         LimpaClausulaIn(13);
         auto* dialogo = ui::CreateForm<TF_eDoc_Impressao_Comprovantes>(this);
-        struct Libera {
-            TF_eDoc_Impressao_Comprovantes* d;
-            ~Libera() { ui::Free(d); }
-        } libera{dialogo};
+        const auto libera = core::onScopeExit([d = dialogo] { ui::Free(d); });
         if (dialogo->ShowModal() != ui::mrOk) return;
         if (dialogo->cbxComprovanteEntrega->Checked()) imprimeComprovante(13, dialogo->vVisualiza);
         if (dialogo->cbxRelacaoCanhotos->Checked()) imprimirCanhotos(dialogo->vVisualiza);

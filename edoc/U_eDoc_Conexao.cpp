@@ -7,6 +7,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Bars.h"
@@ -255,15 +256,7 @@ void TF_eDoc::comboModoCloseUp(QObject*) {
     }
     if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
-    struct Controle {
-        TF_eDoc* f;
-        ~Controle() {
-            try {
-                f->HabilitarControleContingenciaEPEC(true);
-            } catch (...) {
-            }
-        }
-    } controle{this};
+    const auto controle = core::onScopeExit([f = this] { f->HabilitarControleContingenciaEPEC(true); });
     if (abaCTeAtiva()) {
         alterarModoCTe(retornaFormaEmissaoCTe().descricao);
         return;

@@ -11,6 +11,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Variant.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -151,18 +152,12 @@ void TF_eDoc::btnDocumentosClick(QObject*) {
     }
     if (tipo != QLatin1String("SM")) return;
     // The print panel of a company of country 5860, the action buttons otherwise; back on whatever happens.
-    struct Controles {
-        TF_eDoc* f;
-        bool painel;
-        void liga(bool ligado) { painel ? f->habilitaControlesImpressao(ligado, false) : f->habilitarBotoes(ligado, false); }
-        ~Controles() {
-            try {
-                liga(true);
-            } catch (...) {
-            }
-        }
-    } controles{this, core::VarToFloat(BuscaConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860};
-    controles.liga(false);
+    const bool painel = core::VarToFloat(BuscaConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA"))) == 5860;
+    const auto liga = [this, painel](bool ligado) {
+        painel ? habilitaControlesImpressao(ligado, false) : habilitarBotoes(ligado, false);
+    };
+    const auto controles = core::onScopeExit([&liga] { liga(true); });
+    liga(false);
     if (abaCTeAtiva() || abaMDFeAtiva()) {
         documentosCTe();
         return;
@@ -180,14 +175,7 @@ void TF_eDoc::documentosNFe() {
     LimpaClausulaIn(8);
     LimpaClausulaIn(9);
     // The keys go whatever happens.
-    struct Limpa {
-        ~Limpa() {
-            try {
-                for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-            } catch (...) {
-            }
-        }
-    } limpa;
+    const auto limpa = core::onScopeExit([] { for (int chave : {7, 8, 9}) LimpaClausulaIn(chave); });
     bool duplicatas = false, boletos = false;
     for (Q_Documentos_Financeiros.First(); !Q_Documentos_Financeiros.Eof(); Q_Documentos_Financeiros.Next()) {
         const double saida = Q_Documentos_Financeiros.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat();

@@ -4,6 +4,8 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DigitosModulo.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/StdControls.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -27,17 +28,10 @@ const QString kCamposChave =
 // nprotenvio … nprotcanc: a line with fewer is not read.
 constexpr int kCamposMinimos = 12;
 
-bool chaveNumerica(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    return digitos.match(chave).hasMatch();
-}
-
 // Refuses a key with anything but digits before it reaches a request.
 void exigeChave(const QString& chave) {
-    if (!chaveNumerica(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
+    if (!core::SoDigitos(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
 }
-
-bool chaveDeNFe(const QString& chave) { return chave.size() == 44 && chaveNumerica(chave); }
 
 // The next field up to the delimiter; the rest of the line when no delimiter follows.
 QString proximoCampo(QString& resto, const QString& delimitador) {
@@ -464,7 +458,7 @@ void TF_eDoc::enviarLoteNFe(db::DataSet& notas, TRetornoManager& retorno) {
         const int b = a < 0 ? -1 : linha.indexOf(QLatin1Char('|'), a + 1);
         const QString chave = b < 0 ? QString() : linha.mid(a + 1, b - a - 1);
         const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
-        if (!chaveDeNFe(chave) || !enviadas.contains(chave) || linha.split(sep).size() < kCamposMinimos) {
+        if (!core::FormatoChaveAcesso(chave) || !enviadas.contains(chave) || linha.split(sep).size() < kCamposMinimos) {
             exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
             continue;
         }

@@ -4,6 +4,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Library.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
@@ -14,14 +15,12 @@ namespace {
 // The manager in the unit's global for the life of the entry, freed on every way out.
 void abreGerenciador(const std::function<void(TF_eDoc&)>& entrada) {
     F_eDoc = ui::CreateForm<TF_eDoc>(nullptr);
-    struct Libera {
-        ~Libera() {
-            if (TF_eDoc* f = F_eDoc) {
-                F_eDoc = nullptr;
-                ui::Free(f);
-            }
+    const auto libera = core::onScopeExit([] {
+        if (TF_eDoc* f = F_eDoc) {
+            F_eDoc = nullptr;
+            ui::Free(f);
         }
-    } libera;
+    });
     entrada(*F_eDoc);
 }
 
@@ -48,10 +47,7 @@ void Ex_F_eDoc_CTe(void*, bool viagem) {
 void Ex_F_eDoc_MDFe(void*) {
     InicializaBiblioteca();
     auto* gerenciador = ui::CreateForm<TF_eDoc>();
-    struct Libera {
-        TF_eDoc* f;
-        ~Libera() { ui::Free(f); }
-    } libera{gerenciador};
+    const auto libera = core::onScopeExit([f = gerenciador] { ui::Free(f); });
     gerenciador->gerenciarMDFe();
 }
 
@@ -67,10 +63,7 @@ void Ex_F_eDoc_NFSe(void*) {
     ids.Open();
     for (ids.First(); !ids.Eof(); ids.Next()) InsereClausulaIn(chave, ids.Fields(0).AsFloat());
     auto* gerenciador = ui::CreateForm<TF_eDoc>();
-    struct Libera {
-        TF_eDoc* f;
-        ~Libera() { ui::Free(f); }
-    } libera{gerenciador};
+    const auto libera = core::onScopeExit([f = gerenciador] { ui::Free(f); });
     gerenciador->gerenciarNFSe(chave);
 }
 

@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/PaperList.h"
@@ -134,10 +135,7 @@ void TF_eDoc::imprimirNotasLayout(db::DataSet& Notas) {
     if (!validarSelecaoImpressao()) core::Abort();
     AtribuiPropriedadesImpressora();
     auto* dialogo = ui::CreateForm<TF_eDocValidaNumeroNota>(this);
-    struct Libera {
-        TF_eDocValidaNumeroNota* d;
-        ~Libera() { ui::Free(d); }
-    } libera{dialogo};
+    const auto libera = core::onScopeExit([d = dialogo] { ui::Free(d); });
     Notas.First();
     dialogo->v_numero_nota = Notas.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsFloat();
     if (dialogo->ShowModal() != ui::mrOk) return;
@@ -195,23 +193,17 @@ void TF_eDoc::BtnCancelaIntegralClick(QObject*) { cancelarImpressao(0); }
 void TF_eDoc::BtnCancelaFormularioClick(QObject*) { cancelarImpressao(1); }
 
 void TF_eDoc::cancelarImpressao(int pImprime) {
-    struct Reabilita {
-        TF_eDoc* f;
-        ~Reabilita() { f->habilitaControlesImpressao(true, false); }
-    } reabilita{this};
+    const auto reabilita = core::onScopeExit([f = this] { f->habilitaControlesImpressao(true, false); });
     db::Query& selecao = selecionarNFe();
     try {
         verificaSelecaoCancelamento(selecao);
         if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
             auto* dialogo = ui::CreateForm<TF_eDocCancelamento>(this);
             F_eDocCancelamento = dialogo;
-            struct Libera {
-                TF_eDocCancelamento* d;
-                ~Libera() {
-                    if (F_eDocCancelamento == d) F_eDocCancelamento = nullptr;
-                    ui::Free(d);
-                }
-            } libera{dialogo};
+            const auto libera = core::onScopeExit([d = dialogo] {
+                if (F_eDocCancelamento == d) F_eDocCancelamento = nullptr;
+                ui::Free(d);
+            });
             dialogo->imprime = pImprime;
             dialogo->MemoJustificativaCancelamento->Clear();
             dialogo->vConfirma = false;

@@ -13,6 +13,7 @@
 #include "integrations/rest/U_PlugBoleto.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Control.h"
@@ -348,16 +349,10 @@ void TF_eDoc::fecharConsultasPlugBoleto() {
 }
 
 void TF_eDoc::enviarBoletosPlugBoleto() {
-    struct Limpa {
-        TF_eDoc* f;
-        ~Limpa() {
-            try {
-                for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
-                f->fecharConsultasPlugBoleto();
-            } catch (...) {
-            }
-        }
-    } limpa{this};
+    const auto limpa = core::onScopeExit([f = this] {
+        for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
+        f->fecharConsultasPlugBoleto();
+    });
     // The service's settings first: nothing is numbered for a run that cannot post.
     ConfiguraCabecalhoPlugBoleto();
     reabrirNotasPlugBoleto();

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QHash>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
@@ -301,8 +300,7 @@ void TF_eDoc::verificaSelecaoExportaXMLMDFe(db::DataSet& query) {
 void TF_eDoc::exportarXmlMDFe(const QString& chave, const QString& pasta) {
     try {
         // The key names the file: only an access key of 44 digits is taken.
-        static const QRegularExpression kChave(QStringLiteral("^[0-9]{44}$"));
-        if (!kChave.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
+        edoc::exigeChaveAcesso(chave);
         exibirLog(QStringLiteral("Recuperando XML"), ui::clBlack);
         const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/xml?ChaveNota=") + QString::fromLatin1(net::percentEncode(chave)));
         validaException(retorno);
@@ -380,7 +378,6 @@ void TF_eDoc::previewMDFe() {
     }
     const QString pasta = GetNomeDiretorioTemp();
     QStringList arquivos, pulados;
-    static const QRegularExpression kChave(QStringLiteral("^[0-9]{44}$"));
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         const QString situacao = selecao.FieldByName(QStringLiteral("SITUACAO_MDFE")).AsString();
         // A manifest in contingency prints whatever its situation.
@@ -390,7 +387,7 @@ void TF_eDoc::previewMDFe() {
             continue;
         }
         const QString chave = selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
-        if (!kChave.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
+        edoc::exigeChaveAcesso(chave);
         const QString retorno =
             IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/imprime?ChaveNota=") + QString::fromLatin1(net::percentEncode(chave)) +
                         QStringLiteral("&Url=1"));

@@ -8,6 +8,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -72,11 +73,6 @@ QString chaveDaLinha(const QString& linha, const QString& sep, bool manterPrimei
     }
     const int j = resto.indexOf(sep);
     return (j < 0 ? resto : resto.left(j)).trimmed();
-}
-
-bool chaveMDFe(const QString& chave) {
-    static const QRegularExpression formato(QStringLiteral("^[0-9]{44}$"));
-    return formato.match(chave).hasMatch();
 }
 
 }  // namespace
@@ -176,7 +172,7 @@ void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
             const bool contingencia = linha.contains(QLatin1String("999")) || linha.toUpper().contains(QStringLiteral("CONTINGÊNCIA"));
             const QString chave = chaveDaLinha(linha, sep, contingencia);
             if (chave.isEmpty()) continue;
-            if (!chaveMDFe(chave)) {
+            if (!core::FormatoChaveAcesso(chave)) {
                 exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
                 continue;
             }
@@ -190,7 +186,7 @@ void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
 
         for (const QString& linha : consultas) {
             const QString chave = chaveDaLinha(linha, sep, false);
-            if (linha.split(sep).size() < kCamposConsultaMinimos || !chaveMDFe(chave) ||
+            if (linha.split(sep).size() < kCamposConsultaMinimos || !core::FormatoChaveAcesso(chave) ||
                 !selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
                 exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
                 continue;
@@ -257,7 +253,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     abreTags(*cabecalho, mdfe.id_mdfe, notas);
     const QString id = cabecalho->IsEmpty() ? QString() : cabecalho->FieldByName(QStringLiteral("ID_3")).AsString();
     mdfe.chave_acesso = id.startsWith(QLatin1String("MDFe")) ? id.mid(4) : QString();
-    if (!chaveMDFe(mdfe.chave_acesso)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    if (!core::FormatoChaveAcesso(mdfe.chave_acesso)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
 
     QStringList& l = mdfe.MDFe;
     l = QStringList{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=") + QString::number(qRound64(lote)), QStringLiteral("versao=3.00")};

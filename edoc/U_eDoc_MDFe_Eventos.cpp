@@ -8,6 +8,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -21,12 +22,6 @@ QString textoErroMDFe(const std::exception& e) { return QString::fromUtf8(e.what
 
 const QString kCamposConsultaMDFe =
     QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc");
-
-// A key reaches a request only as 44 digits.
-void exigeChaveMDFe(const QString& chave) {
-    static const QRegularExpression formato(QStringLiteral("^[0-9]{44}$"));
-    if (!formato.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida: ") + chave);
-}
 
 bool falhaDeTransporteMDFe(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);
@@ -88,7 +83,7 @@ void TF_eDoc::gravarXMLMDFe(const TRetornoManager& retorno) {
     QString xml = retorno.xmlDestinatario;
     if (xml.isEmpty()) {
         try {
-            exigeChaveMDFe(retorno.chaveAcesso);
+            edoc::exigeChaveAcesso(retorno.chaveAcesso);
             xml = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=xml&Visao=TspdMDFe&Filtro=") +
                               filtroChave(retorno.chaveAcesso));
         } catch (const core::EAbort&) {
@@ -107,7 +102,7 @@ void TF_eDoc::gravarXMLMDFe(const TRetornoManager& retorno) {
 
 TRetornoManager TF_eDoc::consultarMDFe(const QString& chave, double id_mdfe) {
     configurarParametrosEDoc(core::Variant());
-    exigeChaveMDFe(chave);
+    edoc::exigeChaveAcesso(chave);
     const QString resposta =
         IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=") + kCamposConsultaMDFe + QStringLiteral("&Filtro=") + filtroChave(chave));
     validaException(resposta);
@@ -117,7 +112,7 @@ TRetornoManager TF_eDoc::consultarMDFe(const QString& chave, double id_mdfe) {
 
 void TF_eDoc::descartarMDFe(const QString& chave) {
     try {
-        exigeChaveMDFe(chave);
+        edoc::exigeChaveAcesso(chave);
         validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/mdfe/descarta"), {{QStringLiteral("chaveNota"), chave}}));
     } catch (const core::EAbort&) {
         throw;
@@ -128,7 +123,7 @@ void TF_eDoc::descartarMDFe(const QString& chave) {
 
 QString TF_eDoc::obterXMLCancelamentoMDFe(const QString& chave) {
     try {
-        exigeChaveMDFe(chave);
+        edoc::exigeChaveAcesso(chave);
         const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdMDFe&Filtro=") +
                                              filtroChave(chave));
         validaException(resposta);
@@ -277,10 +272,7 @@ void TF_eDoc::cancelarFacadeMDFe() {
     db::Query& selecao = selecionarMDFe();
     auto* dialogo = ui::CreateForm<TF_eDocCancelamento>(this);
     F_eDocCancelamento = dialogo;
-    struct Libera {
-        TF_eDocCancelamento* f;
-        ~Libera() { ui::Free(f); }
-    } libera{dialogo};
+    const auto libera = core::onScopeExit([f = dialogo] { ui::Free(f); });
     verificaSelecaoCancelamentoMDFe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     const BotoesDesligados desligados(this);

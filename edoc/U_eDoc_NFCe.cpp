@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc_NFCe_SQL.h"
 
 #include "frame/U_Global_Library_PDV.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -11,18 +12,12 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QRegularExpression>
 
 namespace {
 
 const QString kSeparador = QString(40, QLatin1Char('-'));
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-bool chaveDeCupom(const QString& chave) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    return digitos.match(chave).hasMatch();
-}
 
 }  // namespace
 
@@ -185,7 +180,7 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
             throw core::Exception(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento ") + (nfe ? QStringLiteral("NF-e") : QStringLiteral("NFC-e")) +
                                   QStringLiteral(" está com numeração\r      automática ativa no ManagerEdoc."));
         const QString chave = Q_NFCe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
-        if (!chave.isEmpty() && !chaveDeCupom(chave))
+        if (!chave.isEmpty() && !core::FormatoChaveAcesso(chave))
             throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
         QStringList lista{QStringLiteral("Formato=tx2"), QStringLiteral("NumLote=") + QString::number(GerarNFCeNumeroLote(TipoEnvio), 'f', 0)};
         RegistrarLogNFCe(QString(), mmFita, idCupom);

@@ -5,6 +5,7 @@
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_PDV.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -42,8 +42,7 @@ void executa(const QString& bloco, const QList<core::Variant>& valores, const QS
 // ---- consult ----
 
 void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, TRetornoManager& retorno, double idCupom) {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
+    if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
     const QString visao = TipoEnvio == TeNFE ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe");
     const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) +
                                          QStringLiteral("/consulta?limite=1&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"

@@ -3,6 +3,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library_Servicos.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
 #include "platform/ui/Bars.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -141,8 +143,7 @@ void TF_eDoc::RecuperarXMLNFCe(const QString& chave_acesso, ui::RichLog* mmFita,
         RegistrarLogNFCe(QStringLiteral("Não existe chave gerada para recuperar o xml."), nullptr, 0);
         return;
     }
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch()) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(id_Cupom, 0, 'f', 0));
+    if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(id_Cupom, 0, 'f', 0));
     RegistrarLogNFCe(kSeparadorImpressao, mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("Recuperando o xml..."), mmFita, 0);
     const QString resposta = consultarXMLNFCe(chave, TipoEnvio);

@@ -6,6 +6,7 @@
 #include "edoc/U_eDocSetaChaveNFSe.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
@@ -195,10 +196,7 @@ QString TF_eDoc::municipioDescarteNFSe() const { return empresaBirigui() ? QStri
 // The city hall's reply may lack the invoice's key: the clerk types it, and the dialog writes it.
 void TF_eDoc::informarChaveNFSe(const QString& numero) {
     auto* dialogo = ui::CreateForm<TF_eDocSetaChaveNFSe>(this);
-    struct Libera {
-        TF_eDocSetaChaveNFSe* d;
-        ~Libera() { ui::Free(d); }
-    } libera{dialogo};
+    const auto libera = core::onScopeExit([d = dialogo] { ui::Free(d); });
     dialogo->edNFSe->setText(numero);
     dialogo->ShowModal();
 }

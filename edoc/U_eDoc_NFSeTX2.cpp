@@ -7,6 +7,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Bars.h"
@@ -201,10 +202,7 @@ void TF_eDoc::gerarNFSe(TNFe& rNFe) {
         tags->ParamByName(QStringLiteral("DADOS")).setAsString(birigui ? QString() : QStringLiteral(" "));
     else
         tags->ParamByName(QStringLiteral("DADOS")).setValue(impressao);
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{*tags};
+    const auto fecha = core::onScopeExit([&q = *tags] { q.Close(); });
     tags->Open();
     if (tags->IsEmpty()) throw core::Exception(QStringLiteral("NFSe ") + numeroNota(rNFe.id_nota) + QStringLiteral(" não encontrada para o RPS."));
     edoc::incluirCamposTX2(rNFe.NFe, *tags, QStringLiteral("chave"));

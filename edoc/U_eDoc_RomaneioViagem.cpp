@@ -7,6 +7,7 @@
 #include "frame/U_Consultas.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
@@ -110,10 +111,7 @@ void TF_eDoc::iniciarMonitoramentoViagem() {
                 continue;
             exibirLog(QStringLiteral(" "), ui::clBlack);
             auto* monitoramento = ui::CreateForm<TF_IntegracaoMonitoramentoViagens>(this);
-            struct Libera {
-                TF_IntegracaoMonitoramentoViagens* f;
-                ~Libera() { ui::Free(f); }
-            } libera{monitoramento};
+            const auto libera = core::onScopeExit([f = monitoramento] { ui::Free(f); });
             monitoramento->vCodigoEmpresa = empresa;
             monitoramento->vSequencialRomaneio = romaneios->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
             monitoramento->FormShow(nullptr);

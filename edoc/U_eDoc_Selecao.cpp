@@ -6,6 +6,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -132,10 +133,7 @@ void TF_eDoc::marcarRomaneio(int sel) {
     Q_Romaneio.Close();
     Q_Romaneio.Open();
     Q_Romaneio.DisableControls();
-    struct Reativa {
-        db::Query& q;
-        ~Reativa() { q.EnableControls(); }
-    } reativa{Q_Romaneio};
+    const auto reativa = core::onScopeExit([&q = Q_Romaneio] { q.EnableControls(); });
     int limite = -1;
     if (sel == 1 && edoc::chavesNaOrdem(*DBTVRomaneio, Q_Romaneio, "ID_NOTA_FISCAL").size() > 50 &&
         ui::MessageBox(QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?"), QStringLiteral("Atenção"), ui::MB_YESNO) == ui::IDYES) {
@@ -273,10 +271,7 @@ void TF_eDoc::abreObservacoes(const QString& parametro, const core::Variant& id)
         Q_Observacoes.ParamByName(QLatin1String(p)).setValue(parametro == QLatin1String(p) ? id : core::Variant());
     Q_Observacoes.Open();
     auto* dialogo = ui::CreateForm<TF_eDocObservacao>(this);
-    struct Libera {
-        TF_eDocObservacao* d;
-        ~Libera() { ui::Free(d); }
-    } libera{dialogo};
+    const auto libera = core::onScopeExit([d = dialogo] { ui::Free(d); });
     dialogo->ShowModal();
 }
 

@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Settings.h"
@@ -33,13 +34,6 @@ void incluirPartes(QStringList& lista, db::Query& q, const QString& grupo, const
         edoc::incluirCamposTX2(lista, q, chave);
         lista << QStringLiteral("SALVARPARTE=") + grupo;
     }
-}
-
-bool chaveValida(const QString& chave) {
-    if (chave.size() != 44) return false;
-    for (const QChar c : chave)
-        if (!c.isDigit()) return false;
-    return true;
 }
 
 const QString kChaveInvalida = QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!");
@@ -406,7 +400,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     tags->Open();
     const QString id = tags->IsEmpty() ? QString() : tags->FieldByName(QStringLiteral("ID_A03")).AsString();
     nfe.chave_acesso = id.mid(3, 44);
-    if (!chaveValida(nfe.chave_acesso)) throw core::Exception(kChaveInvalida);
+    if (!core::FormatoChaveAcesso(nfe.chave_acesso)) throw core::Exception(kChaveInvalida);
 
     for (tags->First(); !tags->Eof(); tags->Next()) {
         validarCategoriaEntrada(int(tags->FieldByName(QStringLiteral("TPNF_B11")).AsInteger()), nfe.id_nota);

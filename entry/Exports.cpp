@@ -5,6 +5,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/U_Library.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cmath>
@@ -17,13 +18,11 @@ void Ex_F_Nota_Entrada_Novo(void*, bool modal) {
         return;
     }
     // The modal list is freed on the way out, also when reading the server's clock fails.
-    struct Libera {
-        ~Libera() {
-            TF_Nota_Entrada_Novo* lista = F_Nota_Entrada_Novo;
-            F_Nota_Entrada_Novo = nullptr;
-            if (lista) ui::Free(lista);
-        }
-    } libera;
+    const auto libera = core::onScopeExit([] {
+        TF_Nota_Entrada_Novo* lista = F_Nota_Entrada_Novo;
+        F_Nota_Entrada_Novo = nullptr;
+        if (lista) ui::Free(lista);
+    });
     // Three hours apart at most. The two clocks are read one after the other, so a second of
     // tolerance keeps a difference of exactly 0.125 day opening the list.
     const double diferenca = DataHoraServidor() - core::Now();

@@ -1,5 +1,6 @@
 #include "entry/MarcacaoLinhas.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Grid.h"
@@ -15,14 +16,10 @@ void percorre(db::DataSet& q, const std::function<void()>& passo) {
     if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert) q.Post();
     const int atual = q.RecNo();
     q.DisableControls();
-    struct Volta {
-        db::DataSet& q;
-        int atual;
-        ~Volta() {
-            q.setRecNo(atual);
-            q.EnableControls();
-        }
-    } volta{q, atual};
+    const auto volta = core::onScopeExit([&q, atual]() mutable {
+        q.setRecNo(atual);
+        q.EnableControls();
+    });
     for (q.First(); !q.Eof(); q.Next()) passo();
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -24,12 +25,6 @@ TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
 namespace {
 
 using consultas::Abre;
-
-[[noreturn]] void recusa(const QString& mensagem, ui::Control* foco, ui::TMsgDlgType tipo = ui::mtWarning) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    apoio_nota_entrada::FocaSePuder(foco);
-    core::Abort();
-}
 
 const QString kPrograma = QStringLiteral("/*PRG# 7093*/");
 
@@ -277,8 +272,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(QObject*) {
         // One the user may take but switched off says so.
         auto ativo = Abre(QStringLiteral("SELECT ativo FROM palun_ger.objeto_custo WHERE codigo_objeto_custo = :objeto"),
                           {{QStringLiteral("objeto"), objeto.Value()}});
-        if (!ativo->IsEmpty() && ativo->Fields(0).AsInteger() == 0) recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), DBEdit1);
-        recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), DBEdit1);
+        if (!ativo->IsEmpty() && ativo->Fields(0).AsInteger() == 0) Recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), ui::mtWarning, DBEdit1);
+        Recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), ui::mtWarning, DBEdit1);
     }
     l.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(q->Fields(0).Value());
     if (!unificado) buscaConta();
@@ -294,7 +289,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit(QObject*) {
     auto q = regra_conta::Abre(regra_conta::SqlContasContabeis(f),
                                {{QStringLiteral("conta"), conta.Value()},
                                 {QStringLiteral("codigo_empresa"), nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}});
-    if (q->IsEmpty()) recusa(QStringLiteral("Conta contábil não cadastrada ou inativa!"), DBEdit3);
+    if (q->IsEmpty()) Recusa(QStringLiteral("Conta contábil não cadastrada ou inativa!"), ui::mtWarning, DBEdit3);
     l.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).setValue(q->Fields(0).Value());
     l.FieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).setValue(q->Fields(1).Value());
 }

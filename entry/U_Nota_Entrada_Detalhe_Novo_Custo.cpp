@@ -7,6 +7,7 @@
 #include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -22,12 +23,6 @@ namespace {
 
 using consultas::Abre;
 using consultas::Executa;
-
-[[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning, ui::Control* foco = nullptr) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    apoio_nota_entrada::FocaSePuder(foco);
-    core::Abort();
-}
 
 const QString kContaDaEmpresa = QStringLiteral(
     "(CC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F "
@@ -52,7 +47,7 @@ namespace {
 void verificaDataCusto(db::Field& entrada) {
     const core::Variant inicio = BuscaConfiguracao(QStringLiteral("Data_Sistema_Custo_NE"));
     if (!core::VarIsNull(inicio) && !entrada.IsNull() && core::VarToDateTime(inicio).datePart() > entrada.AsDateTime().datePart())
-        recusa(QStringLiteral("Data de Entrada menor que a Data do Sistema de Custo!!!"));
+        Recusa(QStringLiteral("Data de Entrada menor que a Data do Sistema de Custo!!!"), ui::mtWarning, nullptr);
 }
 
 }  // namespace
@@ -69,7 +64,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_AdicionaCustoClick(QObject*) {
     reabreCusto();
     if (Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat() == 0 &&
         Q_Total_Custo->FieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).AsFloat() > 0)
-        recusa(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
+        Recusa(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"), ui::mtWarning, nullptr);
     F_Nota_Entrada_Detalhe_Custo_Novo->vchecaFormShow = false;
     F_Nota_Entrada_Detalhe_Custo_Novo->NovoRegistro(*Q_DistribuicaoCusto);
     reabre(*Q_Total_Custo);
@@ -94,18 +89,18 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ModificaCustoClick(QObject*) {
     Q_validaAlteracaoDistribuicao->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(nota);
     Q_validaAlteracaoDistribuicao->Open();
     if (!Q_validaAlteracaoDistribuicao->IsEmpty())
-        recusa(QStringLiteral("Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item. Por "
+        Recusa(QStringLiteral("Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item. Por "
                               "favor, altere a distribuição pelo item !"),
-               ui::mtInformation);
+               ui::mtInformation, nullptr);
     if (l.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A"))
-        recusa(QStringLiteral("Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item.\r"
+        Recusa(QStringLiteral("Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item.\r"
                               "Caso deseje alterá-lo, verifique as configurações de Conta Contábil e Objeto de Custo do Material!"),
-               ui::mtInformation);
+               ui::mtInformation, nullptr);
     if (!b_ModificaCusto->isEnabled()) return;
     vNotaImportadaXML = false;
     auto permissao = Abre(QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
     if (permissao->IsEmpty() || permissao->Fields(0).AsInteger() == 0)
-        recusa(QStringLiteral("Usuário não possui permissão para alterar a Distribuição Financeira !"), ui::mtInformation);
+        Recusa(QStringLiteral("Usuário não possui permissão para alterar a Distribuição Financeira !"), ui::mtInformation, nullptr);
     if (consultas::ConfiguracaoLigada(QStringLiteral("APROVACAO_PAGAMENTO"))) {
         // Every title of the invoice, not only those after the current one.
         db::Query& t = *Q_Titulo_Pagar;
@@ -121,8 +116,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ModificaCustoClick(QObject*) {
         if (aprovado) {
             auto altera = Abre(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
             if (!altera->IsEmpty() && altera->Fields(0).AsInteger() == 0)
-                recusa(QStringLiteral("Usuário não possui permissão para alterar a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
-                       ui::mtInformation);
+                Recusa(QStringLiteral("Usuário não possui permissão para alterar a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
+                       ui::mtInformation, nullptr);
         }
     }
     try {
@@ -152,15 +147,15 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ExcluiCustoClick(QObject*) {
     if (!b_ExcluiCusto->isEnabled() || !l.Active() || l.IsEmpty()) return;
     auto permissao = Abre(QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
     if (permissao->IsEmpty() || permissao->Fields(0).AsInteger() == 0)
-        recusa(QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira !"), ui::mtInformation);
+        Recusa(QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira !"), ui::mtInformation, nullptr);
     if (consultas::ConfiguracaoLigada(QStringLiteral("APROVACAO_PAGAMENTO")) && Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty()) {
         const QString s = Q_Titulo_Pagar->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
         if ((s == QLatin1String("A") || s == QLatin1String("V")) &&
             Q_Titulo_Pagar->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("P")) {
             auto altera = Abre(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
             if (!altera->IsEmpty() && altera->Fields(0).AsInteger() == 0)
-                recusa(QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
-                       ui::mtInformation);
+                Recusa(QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
+                       ui::mtInformation, nullptr);
         }
     }
     F_Nota_Entrada_Detalhe_Custo_Novo->ExcluiRegistro(l);
@@ -224,7 +219,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton3Click(QObject*) {
     if (Edit2->text().trimmed().isEmpty()) return;
     bool ok = false;
     const qint64 id = Edit2->text().trimmed().toLongLong(&ok);
-    if (!ok) recusa(QStringLiteral("Informe o código da Tabela de Rateio!"));
+    if (!ok) Recusa(QStringLiteral("Informe o código da Tabela de Rateio!"), ui::mtWarning, nullptr);
     if (ui::MessageDlg(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ") + Label39->Caption() + QStringLiteral("?"),
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
@@ -263,7 +258,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
                       {QStringLiteral("EMPENHO"), c("CODIGO_EMPENHO").Value()},
                       {QStringLiteral("CODIGO_EMPRESA"), empresa}});
             if (q->IsEmpty())
-                recusa(QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o usuário!"), ui::mtWarning,
+                Recusa(QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o usuário!"), ui::mtWarning,
                        dialogo ? dialogo->DBEdit1 : nullptr);
         } else {
             q = regra_conta::Abre(
@@ -279,7 +274,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
             if (q->IsEmpty()) {
                 verifica_conta_contabil(c("CODIGO_EMPENHO").Value());
                 if (!Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger() > 1)
-                    recusa(QStringLiteral("Objeto Custo e Conta Contábil não cadastrados ou não permitido para o usuário!"), ui::mtWarning,
+                    Recusa(QStringLiteral("Objeto Custo e Conta Contábil não cadastrados ou não permitido para o usuário!"), ui::mtWarning,
                            dialogo ? dialogo->DBEdit1 : nullptr);
             }
         }
@@ -289,15 +284,15 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
                             "e.codigo_grupo_empenho and e.codigo_empenho = :codigo_empenho and g.tipo in ('D','I') "),
              {{QStringLiteral("codigo_empenho"), c("CODIGO_EMPENHO").Value()}})
             ->IsEmpty())
-        recusa(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), ui::mtError);
+        Recusa(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), ui::mtError, nullptr);
     if (!c("CONTA").IsNull()) {
         auto conta = Abre(QStringLiteral("SELECT CC.CODIGO_CONTA_CONTABIL, PALUN_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) FILHOS "
                                          "FROM PALUN_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :CONTA AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR "
                                          "CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :CODIGO_EMPRESA))"),
                           {{QStringLiteral("CONTA"), c("CONTA").Value()}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
-        ui::Control* foco = dialogo ? dialogo->DBEdit3 : nullptr;
-        if (conta->IsEmpty()) recusa(QStringLiteral("Conta Contábil inválida !"), ui::mtError, foco);
-        if (conta->FieldByName(QStringLiteral("FILHOS")).AsInteger() == 1) recusa(QStringLiteral("Conta Contábil não é do último nível !"), ui::mtError, foco);
+        QWidget* foco = dialogo ? dialogo->DBEdit3 : nullptr;
+        if (conta->IsEmpty()) Recusa(QStringLiteral("Conta Contábil inválida !"), ui::mtError, foco);
+        if (conta->FieldByName(QStringLiteral("FILHOS")).AsInteger() == 1) Recusa(QStringLiteral("Conta Contábil não é do último nível !"), ui::mtError, foco);
         c("CODIGO_CONTA_CONTABIL").setValue(conta->Fields(0).Value());
     }
     if (unificado) {
@@ -310,11 +305,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
                  {{QStringLiteral("OBJETO"), c("CODIGO_OBJETO_CUSTO").Value()},
                   {QStringLiteral("CONTA"), cc.FieldByName(QStringLiteral("codigo_conta_contabil")).Value()}})
                 ->IsEmpty())
-            recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError);
+            Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError, nullptr);
         if (!cc.IsEmpty() && cc.FieldByName(QStringLiteral("possui_centro_custo")).AsInteger() == 0 && !c("CODIGO_OBJETO_CUSTO").IsNull())
-            recusa(QStringLiteral("Objeto de Custo não Permitido! A Conta Contábil ") + c("CODIGO_EMPENHO").AsString() +
+            Recusa(QStringLiteral("Objeto de Custo não Permitido! A Conta Contábil ") + c("CODIGO_EMPENHO").AsString() +
                        QStringLiteral(" não requer Objeto de Custo! Verifique o Cadastro de Plano de Contas !"),
-                   ui::mtError);
+                   ui::mtError, nullptr);
         regra_conta::Filtro conta = referenciadas;
         conta.regime = regra_conta::Regime::PlanoUnificado;
         conta.busca = regra_conta::Busca::Codigo;
@@ -324,9 +319,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_DistribuicaoCustoBeforePost(db::DataSet& d)
                                                               {QStringLiteral("codigo_empresa"), empresa},
                                                               {QStringLiteral("sequencial_nota_entrada"), nota}})
                 ->IsEmpty())
-            recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+            Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
                                   "configurá-la no cadastro de Plano de Contas! "),
-                   ui::mtError);
+                   ui::mtError, nullptr);
     }
 }
 
@@ -387,9 +382,9 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit23Exit(QObject*) {
                   {{QStringLiteral("codigo_empenho"), empenho.Value()}});
     if (q->IsEmpty()) return;
     if (q->Fields(0).AsInteger() != 1)
-        recusa(unificado ? QStringLiteral("Conta Contábil Desativada!!") : QStringLiteral("Empenho Desativado!!"), ui::mtWarning, DBEdit23);
+        Recusa(unificado ? QStringLiteral("Conta Contábil Desativada!!") : QStringLiteral("Empenho Desativado!!"), ui::mtWarning, DBEdit23);
     if (q->Fields(1).AsInteger() != 1)
-        recusa(unificado ? QStringLiteral("Conta Contábil não ativada para Financeiro!!") : QStringLiteral("Empenho não ativado para Financeiro!!"),
+        Recusa(unificado ? QStringLiteral("Conta Contábil não ativada para Financeiro!!") : QStringLiteral("Empenho não ativado para Financeiro!!"),
                ui::mtWarning, DBEdit23);
 }
 
@@ -403,5 +398,5 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit24Exit(QObject*) {
     if (objeto.IsNull()) return;
     auto q = Abre(QStringLiteral("SELECT ativo from PALUN_ger.objeto_custo where codigo_objeto_custo = :codigo_objeto_custo "),
                   {{QStringLiteral("codigo_objeto_custo"), objeto.Value()}});
-    if (!q->IsEmpty() && q->Fields(0).AsInteger() == 0) recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), ui::mtWarning, DBEdit24);
+    if (!q->IsEmpty() && q->Fields(0).AsInteger() == 0) Recusa(QStringLiteral("Objeto de Custo não esta Ativo!!"), ui::mtWarning, DBEdit24);
 }

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -151,11 +152,6 @@ ui::TabSheet* paginaDoDialogo() {
 QString textoDe(ui::DBEdit* e) { return e && e->Field() ? e->Field()->DisplayText().trimmed() : QString(); }
 
 void informa(const QString& texto) { ui::MessageDlg(texto, ui::mtInformation, ui::mbOK); }
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo = ui::mtInformation) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 }  // namespace
 
@@ -377,9 +373,9 @@ void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(QObject*) {
     if (!B_modificaRef->isEnabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
     if (q_DocumentosRelacionados->FieldByName(QStringLiteral("TIPO")).AsString() == QStringLiteral("Inconsistência") &&
         lista().State() == db::DataSetState::Edit)
-        recusa(QStringLiteral("Operação Não Permitida! Não é possível alterar este registro pois não foi encontrado no sistema após a "
+        Recusa(QStringLiteral("Operação Não Permitida! Não é possível alterar este registro pois não foi encontrado no sistema após a "
                               "importação!Por favor, exclua e lance-o novamente!"),
-               ui::mtWarning);
+               ui::mtWarning, nullptr);
     gravaCabecalho();
     mostraReferencia(*this, true);
 }
@@ -434,10 +430,10 @@ void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel() {
     const double outros = q->IsEmpty() ? 0 : q->Fields(0).AsFloat();
     const double total = campo(QStringLiteral("VALOR_TOTAL")).AsFloat();
     if (centavos(outros + q_DocumentosRelacionados->FieldByName(QStringLiteral("VALOR_RATEIO")).AsFloat()) > centavos(total))
-        recusa(QStringLiteral("Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ ") + core::FloatToStr(outros) +
+        Recusa(QStringLiteral("Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ ") + core::FloatToStr(outros) +
                    QStringLiteral(" ultrapassou o valor da nota Fiscal R$ ") + campo(QStringLiteral("VALOR_TOTAL")).AsString() +
                    QStringLiteral("! Por Favor Verifique!"),
-               ui::mtError);
+               ui::mtError, nullptr);
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::verificaNotaRelacionada(const core::Variant& nota_relacionada) {
@@ -529,11 +525,11 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
     f("SEQUENCIAL_NOTA_ENTRADA").setValue(nota);
     const bool insercao = d.State() == db::DataSetState::Insert;
 
-    if (dlg && pagina == dlg->TabCTe && textoDe(dlg->edtNumeroCTe).isEmpty()) recusa(QStringLiteral("Operação não permitida! CTe não informado!"));
+    if (dlg && pagina == dlg->TabCTe && textoDe(dlg->edtNumeroCTe).isEmpty()) Recusa(QStringLiteral("Operação não permitida! CTe não informado!"), ui::mtInformation, nullptr);
 
     if (dlg && pagina == dlg->ts_nota_entrada) {
         if (textoDe(dlg->edt_numero_nota_ne).isEmpty() && core::VarIsNull(dlg->nota_entrada_relacionada))
-            recusa(QStringLiteral("Operação não permitida! Uma nota de entrada deve ser informada!"));
+            Recusa(QStringLiteral("Operação não permitida! Uma nota de entrada deve ser informada!"), ui::mtInformation, nullptr);
         if (core::VarIsNull(dlg->nota_entrada_relacionada)) {
             const double v = sequencial_nota(tn_Entrada);
             if (v == -1) core::Abort();
@@ -546,7 +542,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
     } else if (dlg && pagina == dlg->ts_nota_saida) {
         const QString romaneio = textoDe(dlg->edt_romaneio_ns), numero = textoDe(dlg->edt_numero_nota_ns);
         if (romaneio.isEmpty() && numero.isEmpty())
-            recusa(QStringLiteral("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!"));
+            Recusa(QStringLiteral("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!"), ui::mtInformation, nullptr);
         if (!romaneio.isEmpty() && numero.isEmpty()) {
             // Every outgoing invoice of the loading list; the row posted stays a placeholder.
             bool ok = false;
@@ -567,7 +563,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
                     "1 and nd.sequencial_nota_entrada <> :sequencial_nota_entrada and nd.tipo = 'S')");
             sql += QStringLiteral(" and n.situacao not in ('C', 'R') order by n.sequencial_nota_saida");
             auto q = consultas::Abre(sql, {{QStringLiteral("sequencial_romaneio"), rom}, {QStringLiteral("sequencial_nota_entrada"), nota}});
-            if (q->IsEmpty()) recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
+            if (q->IsEmpty()) Recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"), ui::mtInformation, nullptr);
             for (q->First(); !q->Eof(); q->Next()) {
                 const db::Field& mestre = q->FieldByName(QStringLiteral("sequencial_romaneio_mestre"));
                 const bool transbordo = !mestre.IsNull() && q->FieldByName(QStringLiteral("transbordo_carga")).AsInteger() == 1;
@@ -604,12 +600,12 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
                           {{QStringLiteral("sequencial_nota_entrada"), nota},
                            {QStringLiteral("nota_saida_relacionada"), f("NOTA_SAIDA_RELACIONADA").Value()}});
             if (!q->IsEmpty())
-                recusa(QStringLiteral("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo "
+                Recusa(QStringLiteral("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo "
                                       "referenciada no documento ") +
                        q->FieldByName(QStringLiteral("ESPECIE")).AsString() + QStringLiteral("-") +
                        q->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString() + QStringLiteral("-") +
                        q->FieldByName(QStringLiteral("SERIE")).AsString() + QStringLiteral(" do dia ") +
-                       q->FieldByName(QStringLiteral("DATA_ENTRADA")).AsString() + QStringLiteral("!"));
+                       q->FieldByName(QStringLiteral("DATA_ENTRADA")).AsString() + QStringLiteral("!"), ui::mtInformation, nullptr);
         }
     } else if (!f("ID_NOTA_FISCAL_PRODUTOR").IsNull()) {
         f("TIPO").setAsString(QStringLiteral("R"));
@@ -619,12 +615,12 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
 
     const bool rateioManual = campo(QStringLiteral("RATEIO_MANUAL")).AsInteger() == 1;
     if (rateioManual && centavos(f("VALOR_RATEIO").AsFloat()) == 0)
-        recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
+        Recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
                               "preencher o Valor de Rateio!"),
-               ui::mtError);
+               ui::mtError, nullptr);
     // A share below zero would let the others add up to more than the invoice.
     if (rateioManual && centavos(f("VALOR_RATEIO").AsFloat()) < 0)
-        recusa(QStringLiteral("Atenção! O Valor de Rateio não pode ser negativo!"), ui::mtError);
+        Recusa(QStringLiteral("Atenção! O Valor de Rateio não pode ser negativo!"), ui::mtError, nullptr);
     if (rateioManual) validaValorRateioDocRel();
 
     if (campo(QStringLiteral("TIPO_DOCUMENTOS_RELACIONADOS")).AsString() != QLatin1String("NP")) {
@@ -641,15 +637,15 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
                    {QStringLiteral("id_propriedade_rural"), f("NP_ID_PROPRIEDADE_RURAL").Value()}});
     if (p->IsEmpty()) {
         f("NP_ID_PROPRIEDADE_RURAL").Clear();
-        recusa(QStringLiteral("Propriedade Rural inválida para o Pecuarista informado ! "));
+        Recusa(QStringLiteral("Propriedade Rural inválida para o Pecuarista informado ! "), ui::mtInformation, nullptr);
     }
-    if (f("NP_MODELO_DOCUMENTO_FISCAL").IsNull()) recusa(QStringLiteral("O modelo do documento fiscal deve ser informado ! "));
-    if (f("ESPECIE").AsString().isEmpty()) recusa(QStringLiteral("A Espécie deve ser informada ! "));
-    if (f("NUMERO_DOCUMENTO").IsNull()) recusa(QStringLiteral("O número do documento fiscal deve ser informado ! "));
-    if (f("SERIE").AsString().isEmpty()) recusa(QStringLiteral("A Série deve ser informada ! "));
-    if (f("DATA_EMISSAO").IsNull()) recusa(QStringLiteral("A Data de Emissão deve ser informada ! "));
+    if (f("NP_MODELO_DOCUMENTO_FISCAL").IsNull()) Recusa(QStringLiteral("O modelo do documento fiscal deve ser informado ! "), ui::mtInformation, nullptr);
+    if (f("ESPECIE").AsString().isEmpty()) Recusa(QStringLiteral("A Espécie deve ser informada ! "), ui::mtInformation, nullptr);
+    if (f("NUMERO_DOCUMENTO").IsNull()) Recusa(QStringLiteral("O número do documento fiscal deve ser informado ! "), ui::mtInformation, nullptr);
+    if (f("SERIE").AsString().isEmpty()) Recusa(QStringLiteral("A Série deve ser informada ! "), ui::mtInformation, nullptr);
+    if (f("DATA_EMISSAO").IsNull()) Recusa(QStringLiteral("A Data de Emissão deve ser informada ! "), ui::mtInformation, nullptr);
     if (f("ESPECIE").AsString() != QLatin1String("NFe")) return;
-    if (f("CHAVE_ACESSO").IsNull()) recusa(QStringLiteral("A chave de acesso deve ser informada quando espécie for NFe! "));
+    if (f("CHAVE_ACESSO").IsNull()) Recusa(QStringLiteral("A chave de acesso deve ser informada quando espécie for NFe! "), ui::mtInformation, nullptr);
     auto e = consultas::Abre(QStringLiteral("SELECT est.codigo_orgao_sefaz, nvl(p.cnpj_propriedade, nvl(decode(pec.possui_cnpj,0,pec.cpf_cnpj, pec.cnpj), "
                                  "palun.so_numero(en.cpf_cnpj))) cpf_cnpj FROM palun_pec.propriedade_rural p, palun_fin.cep, palun_fin.cidade "
                                  "cid, palun_mat.estado est, palun_pec.pecuarista pec, palun_ven.entidade en WHERE p.cep = cep.cep AND "
@@ -661,12 +657,12 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
     const QString cnpj = e->IsEmpty() ? QString() : ZerosEsquerda(SomenteNumeros(e->FieldByName(QStringLiteral("cpf_cnpj")).AsString()), 14);
     const int uf = e->IsEmpty() ? 0 : int(e->FieldByName(QStringLiteral("codigo_orgao_sefaz")).AsInteger());
     if (chave.mid(6, 14) != cnpj)
-        recusa(QStringLiteral("O CNPJ ") + chave.mid(6, 14) +
+        Recusa(QStringLiteral("O CNPJ ") + chave.mid(6, 14) +
                    QStringLiteral(" informado na chave de acesso diverge do CNPJ cadastrado na Propriedade rural ou Entidade ") + cnpj +
                    QStringLiteral(" !"),
-               ui::mtError);
+               ui::mtError, nullptr);
     const QDate emissao = dlg ? dlg->AdrockDBDateTimeEdit2->Date() : f("DATA_EMISSAO").AsDateTime().toDate();
     const QString erro = ValidaChaveAcesso(chave, uf, cnpj, core::TDateTime::fromDate(emissao), 55, int(f("SERIE").AsString().toInt()),
                                            int(f("NUMERO_DOCUMENTO").AsInteger()), QString());
-    if (!erro.trimmed().isEmpty()) recusa(erro, ui::mtError);
+    if (!erro.trimmed().isEmpty()) Recusa(erro, ui::mtError, nullptr);
 }

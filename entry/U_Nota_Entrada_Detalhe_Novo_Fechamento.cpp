@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "integrations/rest/Webhooks_API_Reclassificacao.h"
@@ -25,11 +26,6 @@ using consultas::Abre;
 using consultas::Executa;
 
 const QString kFecharNota = QStringLiteral("&Fechar Nota");
-
-[[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtError) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    core::Abort();
-}
 
 bool configuracaoIgualA1(const QString& coluna) {
     const core::Variant v = BuscaConfiguracao(coluna);
@@ -138,7 +134,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
                                      QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: ") +
                                      situacaoSefaz + QStringLiteral("!");
             if (vNotaImportadaXML) throw core::Exception(mensagem);
-            recusa(mensagem);
+            Recusa(mensagem, ui::mtError, nullptr);
         }
         auto h = Abre(QStringLiteral("select historico_manifesto.* from palun_nfe.historico_manifesto  where evento = 1 and "
                                      "chave_acesso = :chave"),
@@ -159,20 +155,20 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
 
     // D. Refusals of both.
     if (!campo(QStringLiteral("IMPORTACAO_KALVETOR_API")).IsNull())
-        recusa(QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
-                              "cadastro de Manutenção Nota Entrada! "));
+        Recusa(QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
+                              "cadastro de Manutenção Nota Entrada! "), ui::mtError, nullptr);
     verificaRegraFinanceira();
     if (!vNotaImportadaXML && campo(QStringLiteral("DATA_EMISSAO")).IsNull())
-        recusa(QStringLiteral("Data de Emissão deve ser preenchida! "));
+        Recusa(QStringLiteral("Data de Emissão deve ser preenchida! "), ui::mtError, nullptr);
     if (emEdicao()) {
         Grava();
         lista().Edit();
     }
     if (campo(QStringLiteral("IMPORTADA")).AsInteger() == 1) b_gera_tributacao->Click();
     if (campo(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A"))
-        recusa(QStringLiteral("Essa Nota de Entrada foi gerada automaticamente pelo sistema e não poderá ser reaberta. Por favor "
+        Recusa(QStringLiteral("Essa Nota de Entrada foi gerada automaticamente pelo sistema e não poderá ser reaberta. Por favor "
                               "Verifique."),
-               ui::mtWarning);
+               ui::mtWarning, nullptr);
     {
         auto d = Abre(QStringLiteral("SELECT nfe.situacao situacao_devolucao\nFROM palun_mat.entrada_nota_devolucao e,\n"
                                      "palun_mat.nota_devolucao ne,\npalun_mat.nota_saida ns,\npalun_nfe.nota_fiscal nfe\n"
@@ -184,8 +180,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick(QObject*) {
         for (d->First(); !d->Eof(); d->Next()) {
             const bool cancelada = d->Fields(0).AsString() == QLatin1String("C");
             if (!cancelada && situacao() == QLatin1String("F"))
-                recusa(QStringLiteral("Atenção! Não é possivel reabrir a Nota, pois a mesma esta vinculada a uma Nota de Devolução. "
-                                      "\r\nPor favor, verifique!"));
+                Recusa(QStringLiteral("Atenção! Não é possivel reabrir a Nota, pois a mesma esta vinculada a uma Nota de Devolução. "
+                                      "\r\nPor favor, verifique!"), ui::mtError, nullptr);
             if (cancelada) {
                 if (!emEdicao()) lista().Edit();
                 campo(QStringLiteral("IMPORTADA")).setAsInteger(0);
@@ -373,7 +369,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaQuebraPesoDevolucao(const core::Varia
         encontrouDivergencia = true;
         return;
     }
-    recusa(QStringLiteral("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"));
+    Recusa(QStringLiteral("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"), ui::mtError, nullptr);
 }
 
 // ---- J. a finalized inventory that already counted the invoice's materials ----
@@ -456,7 +452,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::verificaApuracaoFechada(const core::Variant& 
 void TF_Nota_Entrada_Detalhe_Novo::verificaRegraFinanceira() {
     if (!possuiBoletimOcorrencia() || !GRB_RegraFinanceira->isVisibleTo(this)) return;
     if (campo(QStringLiteral("REGRA_FINANCEIRA_DEVOLUCAO")).IsNull())
-        recusa(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"), ui::mtWarning);
+        Recusa(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"), ui::mtWarning, nullptr);
 }
 
 // ---- F.7 payment approval of the invoice's titles ----
@@ -499,7 +495,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaAprovacaoTitulos(const core::Variant&
     const bool vazio = p.IsEmpty();
     const int aprovaFechamento = vazio ? 0 : int(p.FieldByName(QStringLiteral("aprova_titulo_fechamento_nota")).AsInteger());
     const int criador = vazio ? 0 : int(p.FieldByName(QStringLiteral("Permite_Aprovacao_Criador")).AsInteger());
-    if (aprovaFechamento == 0 && criador == 0 && !necessita && aprovado) recusa(mensagem);
+    if (aprovaFechamento == 0 && criador == 0 && !necessita && aprovado) Recusa(mensagem, ui::mtError, nullptr);
     if (aprovaFechamento == 0 && criador == 1 && necessita && aprovado) {
         auto h = Abre(QStringLiteral(" SELECT /*DB#376*/ h.tipo\n"
                                      "FROM palun_fin.titulo_pagar t, palun_fin.especie_titulo e, palun_ger.tipo_alcada ta,\n"
@@ -513,7 +509,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaAprovacaoTitulos(const core::Variant&
                                      "AND h.tipo IN ('V','A')\n"
                                      "AND EXISTS (SELECT 1 FROM PALUN.CLAUSULA_IN WHERE CHAVE = 10 AND NUMERO = T.SEQUENCIAL_TITULO_PAGAR)"),
                       {});
-        if (h->IsEmpty()) recusa(mensagem);
+        if (h->IsEmpty()) Recusa(mensagem, ui::mtError, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // The financial tab's queries, controls and handlers; the automatic advances of the purchase
 // orders; the payment protocol; the expense contract's instalment.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "accounts/RegraContaContabil.h"
@@ -14,6 +15,7 @@
 #include "frame/forms/U_Relatorio_Default.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -33,11 +35,6 @@ namespace {
 
 using consultas::Abre;
 using consultas::Nova;
-
-[[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    core::Abort();
-}
 
 const QString kDistribuicaoCusto = QStringLiteral(
     "SELECT /*PRG #1754*/ N.*, E.DESCRICAO DESCRICAO_EMPENHO, O.DESCRICAO DESCRICAO_OBJETO_CUSTO, C.DESCRICAO DESCRICAO_CONTA_CONTABIL, C.CONTA "
@@ -476,12 +473,9 @@ void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick(QObject*) {
     q.First();
     if (q.IsEmpty()) {
         q.Close();
-        recusa(QStringLiteral("Não existe Protocolo a ser impresso!"));
+        Recusa(QStringLiteral("Não existe Protocolo a ser impresso!"), ui::mtWarning, nullptr);
     }
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{q};
+    const auto fecha = core::onScopeExit([&q] { q.Close(); });
     RelatorioProtocolo relatorio(q);
     relatorio.device = report::Device::Screen;
     ExecutaPreview(relatorio);
@@ -502,7 +496,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnContratoClick(QObject*) {
     const char* const limpos[] = {"ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA"};
     if (campo(QStringLiteral("CODIGO_FORNECEDOR")).IsNull()) {
         for (const char* c : limpos) campo(QLatin1String(c)).Clear();
-        recusa(QStringLiteral("É necessário informar o fornecedor!"));
+        Recusa(QStringLiteral("É necessário informar o fornecedor!"), ui::mtWarning, nullptr);
     }
     const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral("select tmp.id_contrato \"Contrato\", tmp.descricao_contrato \"Descrição\", tmp.id_tipo_contrato \"Tipo\", "
@@ -531,7 +525,7 @@ void TF_Nota_Entrada_Detalhe_Novo::edtContratoExit(QObject*) {
     if (campo(QStringLiteral("CODIGO_FORNECEDOR")).IsNull()) {
         for (const char* c : {"ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA"})
             campo(QLatin1String(c)).Clear();
-        recusa(QStringLiteral("É necessário informar o fornecedor!"));
+        Recusa(QStringLiteral("É necessário informar o fornecedor!"), ui::mtWarning, nullptr);
     }
     auto q = Abre(QStringLiteral("select tmp.descricao_contrato from( select c.id_contrato, c.descricao descricao_contrato, "
                                  "(select nvl(sum(p.valor),0) from palun_fin.titulo_pagar p where p.id_contrato = c.id_contrato and p.data_baixa is null and ") +
@@ -550,7 +544,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnParcelaClick(QObject*) {
     if (!emEdicao()) lista().Edit();
     if (campo(QStringLiteral("ID_CONTRATO")).IsNull()) {
         campo(QStringLiteral("NUMERO_TITULO")).Clear();
-        recusa(QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"));
+        Recusa(QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"), ui::mtWarning, nullptr);
     }
     const core::Variant v = F_PesquisaGlobal5->Open(
         QStringLiteral("select p.sequencial_titulo_pagar \"Sequencial\", p.numero_titulo \"Número Título\", p.data_vencimento \"Data Vencimento\", "
@@ -578,7 +572,7 @@ void TF_Nota_Entrada_Detalhe_Novo::edtParcelaExit(QObject*) {
     }
     if (campo(QStringLiteral("ID_CONTRATO")).IsNull()) {
         for (const char* c : {"NUMERO_TITULO", "SEQUENCIAL_TITULO_PAGAR", "VALOR_TITULO"}) campo(QLatin1String(c)).Clear();
-        recusa(QStringLiteral("É necessário informar o contrato!"));
+        Recusa(QStringLiteral("É necessário informar o contrato!"), ui::mtWarning, nullptr);
     }
     const bool porChave = !campo(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).IsNull();
     QString sql = QStringLiteral("select p.sequencial_titulo_pagar \"Sequencial\", p.numero_titulo \"Número Título\", p.data_vencimento "
@@ -605,8 +599,8 @@ void TF_Nota_Entrada_Detalhe_Novo::edtDataVencimentoExit(QObject*) {
     const db::Field& vencimento = campo(QStringLiteral("VENCIMENTO_PARCELA"));
     const db::Field& entrada = campo(QStringLiteral("DATA_ENTRADA"));
     if (!vencimento.IsNull() && !entrada.IsNull() && vencimento.AsDateTime().datePart() < entrada.AsDateTime().datePart())
-        recusa(QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"),
-               ui::mtError);
+        Recusa(QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"),
+               ui::mtError, nullptr);
 }
 
 // ---- F. the agent's sales-commission closing ----

@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -24,11 +25,9 @@ const QString kMultiCTe = QStringLiteral("Multi CTe importado com inconsistênci
 
 // A refusal: under the unattended feed the fixed exception, otherwise the message, the focus on
 // the control (when given) and the silent abort.
-[[noreturn]] void recusa(bool desacompanhada, const QString& texto, ui::TMsgDlgType tipo, ui::Control* foco = nullptr) {
+[[noreturn]] void recusa(bool desacompanhada, const QString& texto, ui::TMsgDlgType tipo, QWidget* foco = nullptr) {
     if (desacompanhada && vImportacaoMultiCTe) throw core::Exception(kMultiCTe);
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    if (foco) FocaSePuder(foco);
-    core::Abort();
+    Recusa(texto, tipo, foco);
 }
 
 QString numeroGeral(double v) { return core::FloatToStr(v); }

@@ -7,6 +7,7 @@
 #include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/net/Http.h"
@@ -134,10 +135,7 @@ void TF_Nota_Entrada_Detalhe_Novo::limpaResultadoSefaz() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::sincronizaSefaz() {
-    struct ReiniciaTimer {
-        ui::Timer* t;
-        ~ReiniciaTimer() { t->setEnabled(true); }
-    } reinicia{TimerSefaz};
+    const auto reinicia = core::onScopeExit([t = TimerSefaz] { t->setEnabled(true); });
     imgChaveValidaSefaz->setVisible(false);
     imgChaveInvalidaSefaz->setVisible(false);
     TimerSefaz->setEnabled(false);
@@ -206,13 +204,10 @@ void TF_Nota_Entrada_Detalhe_Novo::sincronizaSefaz() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::consultaSituacaoSefaz() {
-    struct Restaura {
-        ui::Timer* t;
-        ~Restaura() {
-            QApplication::restoreOverrideCursor();
-            t->setEnabled(true);
-        }
-    } restaura{TimerSefaz};
+    const auto restaura = core::onScopeExit([t = TimerSefaz] {
+        QApplication::restoreOverrideCursor();
+        t->setEnabled(true);
+    });
     TimerSefaz->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString chave = campo(QStringLiteral("CHAVE_ACESSO_NFE")).AsString().trimmed();

@@ -10,6 +10,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -31,11 +32,6 @@ namespace {
 
 using consultas::Abre;
 using consultas::Executa;
-
-[[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    core::Abort();
-}
 
 double numero(const core::Variant& v) { return core::VarIsNull(v) ? 0.0 : core::VarToFloat(v); }
 
@@ -286,9 +282,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(QObject*) {
                        "AND VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
         nota);
     if (coberto == 0 && total == 0)
-        recusa(QStringLiteral("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!"));
+        Recusa(QStringLiteral("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!"), ui::mtWarning, nullptr);
     if (coberto > total)
-        recusa(QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!"));
+        Recusa(QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!"), ui::mtWarning, nullptr);
     const double restante = total - coberto;
 
     // Offsets: the client's open receivables.
@@ -351,7 +347,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(QObject*) {
                                          "palun_ven.tipo_entidade t where e.codigo_entidade = :entidade and e.id_entidade = r.id_entidade "
                                          "and r.id_tipo_entidade = t.id_tipo_entidade and t.codigo_tipo_entidade = 3"),
                           {{QStringLiteral("entidade"), campo(QStringLiteral("CODIGO_CLIENTE")).Value()}});
-            if (e->IsEmpty()) recusa(QStringLiteral("Atenção! Este cliente não é um fornecedor!"));
+            if (e->IsEmpty()) Recusa(QStringLiteral("Atenção! Este cliente não é um fornecedor!"), ui::mtWarning, nullptr);
             favorecido = campo(QStringLiteral("CODIGO_CLIENTE")).Value();
         }
         Q_VerificaTransportadora->Close();
@@ -393,7 +389,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
                                        "AND CN.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"),
                         {{QStringLiteral("USUARIO"), UsuarioBanco().trimmed().toUpper()},
                          {QStringLiteral("CATEGORIA"), qint64(campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat())}});
-    if (especie->IsEmpty()) recusa(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"));
+    if (especie->IsEmpty()) Recusa(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), ui::mtWarning, nullptr);
 
     std::vector<regras_nota_entrada::TParcelaFrete> parcelas;
     for (regras.First(); !regras.Eof(); regras.Next())
@@ -408,7 +404,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
             ->Fields(0)
             .AsString();
     const QString erroRegra = regras_nota_entrada::ErroParcelasFrete(transportadora, parcelas);
-    if (!erroRegra.isEmpty()) recusa(erroRegra, ui::mtError);
+    if (!erroRegra.isEmpty()) Recusa(erroRegra, ui::mtError, nullptr);
     const std::vector<double> valores = regras_nota_entrada::ValoresParcelasFrete(Restante, Retido, parcelas);
 
     const core::Variant especiePadrao = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("SEQUENCIAL_ESPECIE_DEFAULT"),
@@ -495,7 +491,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::preparaTituloManual(double Restante,
                             "AND u.usuario = :usuario"),
              {{QStringLiteral("codigo_empresa"), empresa}, {QStringLiteral("usuario"), usuario}})
             ->IsEmpty())
-        recusa(QStringLiteral("Espécie de Título não permitida para o usuário! Verifique!"), ui::mtError);
+        Recusa(QStringLiteral("Espécie de Título não permitida para o usuário! Verifique!"), ui::mtError, nullptr);
 
     // The date a payment condition proposes: the occurrence bulletins' sales orders, else the
     // purchase orders.
@@ -734,7 +730,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(QObject*) {
                                            ->Fields(0)
                                            .Value());
             if (pagos > 0)
-                recusa(QStringLiteral("Atenção! Existem títulos liquidados nesta nota. Os vencimentos de frete não podem ser excluídos!"));
+                Recusa(QStringLiteral("Atenção! Existem títulos liquidados nesta nota. Os vencimentos de frete não podem ser excluídos!"), ui::mtWarning, nullptr);
             if (ui::MessageDlg(QStringLiteral("Os vencimentos de frete são excluídos todos juntos: serão excluídos todos os títulos "
                                               "desta nota e desvinculados os adiantamentos e contratos. Deseja continuar?"),
                                ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)

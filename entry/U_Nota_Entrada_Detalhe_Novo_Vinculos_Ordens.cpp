@@ -11,6 +11,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -384,10 +385,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_Historico_OCClick(QObject*) {
     if (itens.IsEmpty()) return;
     auto* f = ui::CreateForm<TF_Nota_Entrada_Detalhe_OC_Novo>(nullptr);
     F_Nota_Entrada_Detalhe_OC_Novo = f;
-    struct Libera {
-        TF_Nota_Entrada_Detalhe_OC_Novo* f;
-        ~Libera() { ui::Free(f); }
-    } libera{f};
+    const auto libera = core::onScopeExit([f] { ui::Free(f); });
     f->AbreNotas(itens.FieldByName(QStringLiteral("ANO_ORDEM_COMPRA")).Value(), itens.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).Value(),
                  itens.FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value());
     for (const char* c : {"VALOR_UNITARIO", "FRETE", "VALOR_IMPOSTOS", "ACRESCIMO_VALOR", "DESCONTO_VALOR", "VALOR_TOTAL"})

@@ -11,6 +11,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -454,10 +455,7 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(QObject*) {
     if (!q.Active() || q.IsEmpty()) return;
     const QString chave = q.FieldByName(QStringLiteral("CHAVE")).AsString();
     q.DisableControls();
-    struct Volta {
-        db::Query& q;
-        ~Volta() { q.EnableControls(); }
-    } volta{q};
+    const auto volta = core::onScopeExit([&q] { q.EnableControls(); });
     consultas::Consulta b(QStringLiteral("Begin palun_fis.pkg_mde.pr_exporta_xml(:pn_codigo_empresa, :pv_tipo_consulta, :pv_dhemi, :pv_nnf, "
                                    ":pv_chave, :pv_nsu, :pv_handle); commit; End;"));
     const std::pair<const char*, const char*> valores[] = {{"pn_codigo_empresa", "CODIGO_EMPRESA"}, {"pv_tipo_consulta", "ESPECIE"},
@@ -556,10 +554,7 @@ void TF_Nota_Entrada_Novo::ManifestaChaves(const QString& Especie, int, const QS
     ProgressBar1->setMax(int(linhas.size()) - 1);
     ProgressBar1->setPosition(0);
     ProgressBar1->show();
-    struct Esconde {
-        ui::ProgressBar* p;
-        ~Esconde() { p->hide(); }
-    } esconde{ProgressBar1};
+    const auto esconde = core::onScopeExit([p = ProgressBar1] { p->hide(); });
     // The event's position in the full list: NF-e keys see the list without "Desacordo".
     const int evento = Especie == QLatin1String("CTE") ? 4 : f.ComboBox1->ItemIndex();
     static const char* const tipos[] = {"2", "1", "3", "4", "1"};
@@ -644,14 +639,12 @@ bool TF_Nota_Entrada_Novo::ImportaXMLChave(const core::Variant& Empresa, const Q
         EscreveResultado(QStringLiteral("Erro ao importar XML: ") + motivo + QStringLiteral(" - Chave de Acesso: ") + Chave, ui::clRed);
     };
     // The importer a refusal leaves behind is released with it.
-    struct Importador {
-        ~Importador() {
-            if (TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* f = F_Nota_Entrada_DE_PARA_Produtos_V3_Novo) {
-                F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
-                ui::Free(f);
-            }
+    const auto importador = core::onScopeExit([] {
+        if (TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* f = F_Nota_Entrada_DE_PARA_Produtos_V3_Novo) {
+            F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+            ui::Free(f);
         }
-    } importador;
+    });
     QStringList linhas;
     {
         std::unique_ptr<db::Query> x = consultaAvulsa(QStringLiteral(
@@ -802,10 +795,6 @@ void TF_Nota_Entrada_Novo::b_importa_notaClick(QObject* Sender) {
     }
     const bool antes = vLimpaMemo;
     vLimpaMemo = !falhou;
-    struct Volta {
-        bool& v;
-        bool antes;
-        ~Volta() { v = antes; }
-    } volta{vLimpaMemo, antes};
+    const auto volta = core::onScopeExit([&v = vLimpaMemo, antes]() mutable { v = antes; });
     pesquisaImportacaoXML(Sender);
 }

@@ -5,6 +5,7 @@
 
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -101,10 +102,7 @@ void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(QObject*) {
         pnlGerandoNota->show();
         pnlGerandoNota->raise();
         pnlGerandoNota->repaint();
-        struct Esconde {
-            ui::Panel* p;
-            ~Esconde() { p->hide(); }
-        } esconde{pnlGerandoNota};
+        const auto esconde = core::onScopeExit([p = pnlGerandoNota] { p->hide(); });
         ImportaMultiCTe(EmpresaSelecionada(), q.FieldByName(QStringLiteral("CTE_CHAVE_ACESSO")).AsString(),
                         q.FieldByName(QStringLiteral("NNF")).AsString());
     } catch (const std::exception& e) {
@@ -142,14 +140,10 @@ void TF_Nota_Entrada_Novo::ImportaMultiCTe(const core::Variant& Empresa, const Q
     ui::Application& app = ui::Application::instance();
     ui::Application::ExceptionHandler anterior =
         app.swapExceptionHandler([this](const std::exception& e) { NotificarErroMultiCTE(this, e); });
-    struct Volta {
-        ui::Application& app;
-        ui::Application::ExceptionHandler anterior;
-        ~Volta() {
-            app.setExceptionHandler(std::move(anterior));
-            vImportacaoMultiCTe = false;
-        }
-    } volta{app, std::move(anterior)};
+    const auto volta = core::onScopeExit([&app, anterior = ui::Application::ExceptionHandler(std::move(anterior))]() mutable {
+        app.setExceptionHandler(std::move(anterior));
+        vImportacaoMultiCTe = false;
+    });
     vImportacaoMultiCTe = true;
     TImportacaoMultiCTe dados;
     dados.CodigoEmpresa = empresa;
@@ -175,16 +169,12 @@ void TF_Nota_Entrada_Novo::ImportaMultiCTe(const core::Variant& Empresa, const Q
 void TF_Nota_Entrada_Novo::btnPosicinarInconcistenciaClick(QObject* Sender) {
     db::Query& q = *Q_MultiCTE;
     if (!q.Active() || q.IsEmpty()) return;
-    struct Volta {
-        TF_Nota_Entrada_Novo& l;
-        int campo, operador;
-        QString texto;
-        ~Volta() {
+    const auto volta = core::onScopeExit(
+        [&l = *this, campo = ComboCampo->ItemIndex(), operador = ComboOperador->ItemIndex(), texto = Word_Search->Text()] {
             l.ComboCampo->setItemIndex(campo);
             l.ComboOperador->setItemIndex(operador);
             l.Word_Search->setText(texto);
-        }
-    } volta{*this, ComboCampo->ItemIndex(), ComboOperador->ItemIndex(), Word_Search->Text()};
+        });
     const bool semNota = q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).IsNull();
     const QString situacao = q.FieldByName(QStringLiteral("SITUACAO_NOTA_ENTRADA")).AsString();
     ComboCampo->setItemIndex(1);

@@ -3,8 +3,10 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 
 #include "entry/U_Nota_Entrada_Novo_Detalhe.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
@@ -21,11 +23,6 @@ namespace {
 
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 
-[[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtError) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    core::Abort();
-}
-
 [[noreturn]] void recusaAdvertencia(const QString& mensagem) {
     ui::MessageBox(mensagem, kAdvertencia, ui::MB_ICONWARNING);
     core::Abort();
@@ -38,13 +35,6 @@ void focaDetalhe(const char* nome) {
 }
 
 bool vazio(const db::Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
-
-bool somenteDigitos(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (!c.isDigit()) return false;
-    return true;
-}
 
 int inteiro(const db::Field& f) {
     bool ok = false;
@@ -166,23 +156,23 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
 
     // 1. Documents of the accounting API are kept by their own maintenance screen.
     if (!campo("IMPORTACAO_KALVETOR_API").IsNull())
-        recusa(QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção "
-                              "utilizar o cadastro de Manutenção Nota Entrada! "));
+        Recusa(QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção "
+                              "utilizar o cadastro de Manutenção Nota Entrada! "), ui::mtError, nullptr);
 
     // 2. A key the fiscal authority reported as cancelled or unknown.
     const QString erroSefaz = detalhe_nota_entrada::ErroChaveAcessoSefaz().trimmed();
     const QString chave = campo("CHAVE_ACESSO_NFE").AsString().trimmed();
     if ((erroSefaz == QLatin1String("CANCELADA") || erroSefaz == QStringLiteral("NÃO LOCALIZADA")) && !chave.isEmpty())
-        recusa(QStringLiteral("Não é permitido gravar essa Nota com a Chave de acesso %1 pois ela se encontra com a "
+        Recusa(QStringLiteral("Não é permitido gravar essa Nota com a Chave de acesso %1 pois ela se encontra com a "
                               "situação %2, na SEFAZ! Por favor,verifique! ")
-                   .arg(chave, detalhe_nota_entrada::ErroChaveAcessoSefaz()));
+                   .arg(chave, detalhe_nota_entrada::ErroChaveAcessoSefaz()), ui::mtError, nullptr);
 
     // 3. Producer NF-e series.
     if (detalhe_nota_entrada::NfeProdutorRural() == 1 && !vazio(campo("SERIE"))) {
         const int serie = inteiro(campo("SERIE"));
         if (serie < 920 || serie > 969)
-            recusa(QStringLiteral("Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, "
-                                  "verifique configuração nos Parametros Comerciais, aba Faturamento!"));
+            Recusa(QStringLiteral("Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, "
+                                  "verifique configuração nos Parametros Comerciais, aba Faturamento!"), ui::mtError, nullptr);
     }
 
     // 4. The counterpart, as the detail binds it (supplier, or client on returns).
@@ -197,7 +187,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
             coluna = e->DataField();
         if (auto* l = qobject_cast<ui::Label*>(detalhe_nota_entrada::Controle(QStringLiteral("Label1")))) rotulo = l->Caption();
         if (vazio(q.FieldByName(coluna)))
-            recusa(QStringLiteral("Informe o %1 para prosseguir com o cadastro da Nota de Entrada").arg(rotulo));
+            Recusa(QStringLiteral("Informe o %1 para prosseguir com o cadastro da Nota de Entrada").arg(rotulo), ui::mtError, nullptr);
     }
 
     // What every invoice needs before the checks that read it: its category, its number (unless
@@ -281,7 +271,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
         const core::Variant entidade =
             BuscaCampo(QLatin1String(p.tabela), QStringLiteral("id_entidade"), QLatin1String(p.chave), {}, codigo.Value());
         if (EntidadeAtiva(core::VarIsNull(entidade) ? 0 : core::VarToFloat(entidade)) == 0)
-            recusa(QString::fromUtf8(p.mensagem));
+            Recusa(QString::fromUtf8(p.mensagem), ui::mtError, nullptr);
     }
 
     // 7. The document model, while the invoice is open.
@@ -313,7 +303,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                 if (!difal.trimmed().isEmpty()) campo("FORMA_CALCULO_DIFAL").setAsString(difal);
             }
             if (c->FieldByName(QStringLiteral("ATIVA")).AsInteger() == 0 && novo)
-                recusa(QStringLiteral("Categoria informada não está ativa!"));
+                Recusa(QStringLiteral("Categoria informada não está ativa!"), ui::mtError, nullptr);
         }
     }
 
@@ -358,7 +348,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                                      ":sequencial_nota and o.data_emissao > :emissao_nota "),
                       {{"sequencial_nota", campo("SEQUENCIAL_NOTA_ENTRADA").Value()},
                        {"emissao_nota", campo("DATA_EMISSAO").Value()}});
-        if (!o->IsEmpty()) recusa(QStringLiteral("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"));
+        if (!o->IsEmpty()) Recusa(QStringLiteral("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"), ui::mtError, nullptr);
     }
 
     // 13. Origin of a new return invoice.
@@ -427,15 +417,15 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                                      "G.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL"),
                       {{"SEQUENCIAL", campo("SEQUENCIAL_NOTA_ENTRADA").Value()}});
         if (o->IsEmpty())
-            recusa(QStringLiteral("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!"));
+            Recusa(QStringLiteral("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!"), ui::mtError, nullptr);
     }
 
     // 21. Total.
     if (campo("VALOR_TOTAL").AsFloat() < 0)
-        recusa(QStringLiteral("O valor total não pode ser negativo! Por favor, verifique se já foi informado o valor total "
+        Recusa(QStringLiteral("O valor total não pode ser negativo! Por favor, verifique se já foi informado o valor total "
                               "dos Produtos ou dos Serviços ou se o valor do desconto não está deixando o total da nota com "
                               "valor Negativo!"),
-               ui::mtWarning);
+               ui::mtWarning, nullptr);
 
     // 22. Stamp number (Paraguay).
     if (!Q_ConfigPalun->Active()) Q_ConfigPalun->Open();
@@ -452,7 +442,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                       {{"codigo_fornecedor", campo("CODIGO_FORNECEDOR").Value()},
                        {"codigo_cliente", campo("CODIGO_CLIENTE").Value()},
                        {"numero_timbrado", campo("NUMERO_TIMBRADO").Value()}});
-        if (t->IsEmpty()) recusa(QStringLiteral("Número Timbrado inválido ou não cadastrado! Por favor, verifique!"));
+        if (t->IsEmpty()) Recusa(QStringLiteral("Número Timbrado inválido ou não cadastrado! Por favor, verifique!"), ui::mtError, nullptr);
         campo("ID_CONTROLE_TIMBRADO").setValue(t->FieldByName(QStringLiteral("id_controle_timbrado")).Value());
         campo("DATA_VALIDADE").setValue(t->FieldByName(QStringLiteral("data_validade")).Value());
     }
@@ -460,8 +450,8 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     // 23. Expense contract instalment.
     if (detalhe_nota_entrada::ContratoDespesa() == 1 && !campo("ID_CONTRATO").IsNull() && !campo("VENCIMENTO_PARCELA").IsNull()
         && campo("VENCIMENTO_PARCELA").AsDateTime() < campo("DATA_ENTRADA").AsDateTime())
-        recusa(QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do "
-                              "título do contrato!"));
+        Recusa(QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do "
+                              "título do contrato!"), ui::mtError, nullptr);
 
     // 24. The user's right to the category.
     auto direito = consultas::Abre(QStringLiteral(
@@ -471,7 +461,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                             "EXISTS(SELECT 1 FROM PALUN_MAT.CATEGORIA_ENTRADA_USUARIO Z WHERE Z.SEQUENCIAL_CATEGORIA_ENTRADA = "
                             "T.SEQUENCIAL_CATEGORIA_ENTRADA AND Z.USUARIO = USER)))"),
                         {{"Sequencial_Categoria_Entrada", campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
-    if (direito->IsEmpty()) recusa(QStringLiteral("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"));
+    if (direito->IsEmpty()) Recusa(QStringLiteral("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"), ui::mtError, nullptr);
     recepcaoFisica_ = direito->FieldByName(QStringLiteral("possui_recepcao_fisica")).AsInteger() == 1;
 
     // 25. Physical reception and freight cities, while the invoice is open.
@@ -497,7 +487,7 @@ void TF_Nota_Entrada_Novo::regraChaveAcesso(db::DataSet& q, const QString& cnpjP
         focaDetalhe("DBEdit_ChaveAcessoNFe");
         core::Abort();
     }
-    if (!somenteDigitos(campo("SERIE").AsString().trimmed())) {
+    if (!core::SoDigitos(campo("SERIE").AsString().trimmed())) {
         ui::MessageDlg(QStringLiteral("Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"),
                        ui::mtWarning, ui::mbOK);
         focaDetalhe("DBEdit3");
@@ -506,16 +496,16 @@ void TF_Nota_Entrada_Novo::regraChaveAcesso(db::DataSet& q, const QString& cnpjP
     const QString uf = campo("UF_CLIENTE_FORNECEDOR").AsString();
     auto e = consultas::Abre(QStringLiteral("SELECT codigo_orgao_sefaz FROM palun_mat.estado WHERE UF = :uf "), {{"uf", uf}});
     if (e->IsEmpty())
-        recusa(QStringLiteral("Estado (%1) Informado no Cadastro do fornecedor, Não Informado no Cadastro de Estado, Por Favor "
+        Recusa(QStringLiteral("Estado (%1) Informado no Cadastro do fornecedor, Não Informado no Cadastro de Estado, Por Favor "
                               "Verifique o Cadastro!")
                    .arg(uf),
-               ui::mtWarning);
+               ui::mtWarning, nullptr);
     const db::Field& orgao = e->FieldByName(QStringLiteral("codigo_orgao_sefaz"));
     if (orgao.IsNull() || orgao.AsInteger() == 0)
-        recusa(QStringLiteral("É Necessário informar o Código do Orgão Sefaz para o Estado %1, Esse Código deve ser informado no "
+        Recusa(QStringLiteral("É Necessário informar o Código do Orgão Sefaz para o Estado %1, Esse Código deve ser informado no "
                               "Cadastro de estado!")
                    .arg(uf),
-               ui::mtWarning);
+               ui::mtWarning, nullptr);
     const QString resposta = ValidaChaveAcesso(campo("CHAVE_ACESSO_NFE").AsString(), int(orgao.AsInteger()), cnpjParte,
                                                campo("DATA_EMISSAO").AsDateTime(), inteiro(campo("CODIGO_MODELO_DOCUMENTO")),
                                                inteiro(campo("SERIE")), inteiro(campo("NOTA_ENTRADA")), cnpjEmpresa);
@@ -555,15 +545,15 @@ void TF_Nota_Entrada_Novo::regraRecepcao(db::DataSet& q) {
                       {{"nota_entrada", nf.Nota_Entrada}, {"serie", nf.Serie}, {"id_entidade", entidade}});
         if (c->FieldByName(QStringLiteral("atualiza_estoque_entrada")).AsString() == QLatin1String("S")) {
             if (!r->IsEmpty() && pedeRecepcao && semRecepcao)
-                recusa(QStringLiteral("Não existe recepção para esta nota. É necessário recepcionar a mercadoria."));
+                Recusa(QStringLiteral("Não existe recepção para esta nota. É necessário recepcionar a mercadoria."), ui::mtError, nullptr);
         } else if (!r->IsEmpty()) {
-            recusa(QStringLiteral("A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta "
-                                  "nota.\rNão é possível gravar a nota."));
+            Recusa(QStringLiteral("A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta "
+                                  "nota.\rNão é possível gravar a nota."), ui::mtError, nullptr);
         }
     }
     if (pedeRecepcao && semRecepcao)
-        recusa(QStringLiteral("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta "
-                              "nota.\rInforme uma Recepção!"));
+        Recusa(QStringLiteral("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta "
+                              "nota.\rInforme uma Recepção!"), ui::mtError, nullptr);
 }
 
 void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
@@ -578,7 +568,7 @@ void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
                                          "X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND X.CODIGO_CONTA_CONTABIL = :CONTA)"),
                           {{"OBJETO", campo("CODIGO_OBJETO_CUSTO").Value()}, {"CONTA", conta.CodigoContaContabil}});
             if (o->IsEmpty())
-                recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+                Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError, nullptr);
         }
         if (conta.PossuiCentroCusto == 0 && !campo("CODIGO_OBJETO_CUSTO").IsNull()) campo("CODIGO_OBJETO_CUSTO").Clear();
     }
@@ -591,8 +581,8 @@ void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
                       "E.CODIGO_EMPENHO = :CODIGO_EMPENHO "),
                   {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA").Value()}, {"CODIGO_EMPENHO", campo("CODIGO_EMPENHO").Value()}});
     if (e->IsEmpty())
-        recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
-                              "necessário configurá-la no cadastro de Plano de Contas! "));
+        Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+                              "necessário configurá-la no cadastro de Plano de Contas! "), ui::mtError, nullptr);
 }
 
 void TF_Nota_Entrada_Novo::regraRecepcaoFisicaEFrete(db::DataSet& q) {
@@ -612,11 +602,11 @@ void TF_Nota_Entrada_Novo::regraRecepcaoFisicaEFrete(db::DataSet& q) {
             const QString data = core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), recepcao);
             if (recepcao.datePart() != campo("DATA_ENTRADA").AsDateTime().datePart()) {
                 if (campo("DATA_EMISSAO").AsDateTime() > recepcao)
-                    recusa(QStringLiteral("Atenção! Existem problemas com a Data Emissão e Entrada da Nota. A Data Emissão da "
+                    Recusa(QStringLiteral("Atenção! Existem problemas com a Data Emissão e Entrada da Nota. A Data Emissão da "
                                           "Nota está maior que a Data da Recepção Física das mercadorias! Recepção Física no. "
                                           "%1 feita na data: %2! Verifique!")
                                .arg(id, data),
-                           ui::mtWarning);
+                           ui::mtWarning, nullptr);
                 if (ui::MessageDlg(QStringLiteral("Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das "
                                                   "mercadorias! Recepção Física no. %1 feita na data: %2! Deseja atualizar a "
                                                   "Data Entrada da Nota? (S/N)")
@@ -633,11 +623,11 @@ void TF_Nota_Entrada_Novo::regraRecepcaoFisicaEFrete(db::DataSet& q) {
     const bool emAberto = q.State() == db::DataSetState::Insert || campo("SITUACAO").OldValue().toString() != QLatin1String("F");
     if (!transporte || !emAberto) return;
     if (campo("ORIGEM_FRETE").IsNull())
-        recusa(QStringLiteral("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Origem. "
-                              "Por favor, verifique!"));
+        Recusa(QStringLiteral("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Origem. "
+                              "Por favor, verifique!"), ui::mtError, nullptr);
     if (campo("DESTINO_FRETE").IsNull())
-        recusa(QStringLiteral("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Destino. "
-                              "Por favor, verifique!"));
+        Recusa(QStringLiteral("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Destino. "
+                              "Por favor, verifique!"), ui::mtError, nullptr);
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::DataSet& q) {
@@ -658,15 +648,15 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforeDelete(db::DataSet& q) {
     // An invoice the detail no longer lets anyone change is not deleted either.
     const QString situacao = q.FieldByName(QStringLiteral("SITUACAO")).AsString().trimmed();
     if (QStringList{QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("O")}.contains(situacao))
-        recusa(QStringLiteral("Não é possível excluir uma Nota de Entrada na situação %1. Somente notas em aberto podem ser "
+        Recusa(QStringLiteral("Não é possível excluir uma Nota de Entrada na situação %1. Somente notas em aberto podem ser "
                               "excluídas.")
-                   .arg(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString()));
+                   .arg(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString()), ui::mtError, nullptr);
     auto o = consultas::Abre(QStringLiteral("SELECT * FROM palun_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = "
                                  ":p_sequencial_nota_entrada"),
                   {{"p_sequencial_nota_entrada", q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     if (!o->IsEmpty())
-        recusa(QStringLiteral("NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE "
-                              "EXCLUIR A NOTA"));
+        Recusa(QStringLiteral("NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE "
+                              "EXCLUIR A NOTA"), ui::mtError, nullptr);
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterScroll(db::DataSet& q) {

@@ -96,13 +96,8 @@ QString MesclaPDF(const QStringList& Arquivos, const QString& Nome);
 
 // ---- desktop ----
 
-// Starts a program with its arguments, without a shell and without waiting; false when it
-// could not be started. Replaceable for tests; returns the previous one.
-using IniciaProgramaFn = std::function<bool(const QString& Programa, const QStringList& Argumentos)>;
-IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia);
-
-// When the file exists, hands it to the desktop ("xdg-open") / the print spooler ("lp");
-// true when the program was started.
+// When the file exists, hands it to the desktop ("xdg-open") / the print spooler ("lp"), through
+// the process's program launcher without waiting; true when the program was started.
 bool AbreArquivo(const QString& Arquivo);
 // Hands an http or https address to the desktop's browser ("xdg-open"); false for any other text.
 bool AbreEndereco(const QString& Endereco);

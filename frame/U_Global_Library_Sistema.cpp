@@ -5,6 +5,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
+#include "platform/core/Programs.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -16,7 +18,6 @@
 #include <QUrl>
 #include <QLibrary>
 #include <QPointer>
-#include <QProcess>
 #include <QWidget>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -27,19 +28,14 @@
 namespace {
 
 bool iniciaDesanexado(const QString& programa, const QStringList& argumentos) {
-    return QProcess::startDetached(programa, argumentos);
-}
-
-IniciaProgramaFn& iniciaPrograma() {
-    static IniciaProgramaFn inicia = iniciaDesanexado;
-    return inicia;
+    return core::runProgram({programa, argumentos, core::ProgramWait::Detached}).started;
 }
 
 // The file as an absolute path, so that no name is ever read as an option of the program.
 bool entregaArquivo(const QString& programa, const QString& arquivo) {
     const QFileInfo info(arquivo);
     if (arquivo.isEmpty() || !info.isFile()) return false;
-    return iniciaPrograma()(programa, {info.absoluteFilePath()});
+    return iniciaDesanexado(programa, {info.absoluteFilePath()});
 }
 
 QString primeiraPasta(QStandardPaths::StandardLocation local) {
@@ -49,19 +45,13 @@ QString primeiraPasta(QStandardPaths::StandardLocation local) {
 
 }  // namespace
 
-IniciaProgramaFn DefineIniciaPrograma(IniciaProgramaFn Inicia) {
-    IniciaProgramaFn anterior = std::move(iniciaPrograma());
-    iniciaPrograma() = Inicia ? std::move(Inicia) : IniciaProgramaFn(iniciaDesanexado);
-    return anterior;
-}
-
 bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo); }
 
 bool AbreEndereco(const QString& Endereco) {
     const QUrl url(Endereco, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || url.host().isEmpty())
         return false;
-    return iniciaPrograma()(QStringLiteral("xdg-open"), {url.toString()});
+    return iniciaDesanexado(QStringLiteral("xdg-open"), {url.toString()});
 }
 
 bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
@@ -97,12 +87,7 @@ qint64 TamanhoMaximoAnexo() {
 
 QByteArray LeArquivoAnexo(const QString& Caminho, QWidget* Tela) {
     // The screen that asked takes no input while the file is read, and takes it again on any end.
-    struct Segura {
-        QPointer<QWidget> tela;
-        ~Segura() {
-            if (tela) tela->setEnabled(true);
-        }
-    } segura{Tela};
+    const auto segura = core::onScopeExit([tela = QPointer<QWidget>(Tela)]() mutable { if (tela) tela->setEnabled(true); });
     if (Tela) Tela->setEnabled(false);
     QFile arquivo(Caminho);
     const qint64 limite = TamanhoMaximoAnexo();

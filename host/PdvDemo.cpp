@@ -3,6 +3,7 @@
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Dialogs.h"
 
@@ -282,13 +283,10 @@ void PdvDemo::executa(const std::function<void()>& chamada) {
     try {
         if (!conecta()) return;
         for (QPushButton* b : botoes()) b->setEnabled(false);
-        struct Religa {
-            PdvDemo* d;
-            ~Religa() {
-                for (QPushButton* b : d->botoes()) b->setEnabled(true);
-                d->atualizaBotoes();
-            }
-        } religa{this};
+        const auto religa = core::onScopeExit([d = this] {
+            for (QPushButton* b : d->botoes()) b->setEnabled(true);
+            d->atualizaBotoes();
+        });
         chamada();
     } catch (const core::EAbort&) {
     } catch (const std::exception& e) {

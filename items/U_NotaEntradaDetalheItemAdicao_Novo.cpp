@@ -2,6 +2,7 @@
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -429,13 +430,8 @@ void TF_NotaEntradaDetalheItemAdicao_Novo::B_CodFabricanteClick(QObject*) {
 }
 
 void TF_NotaEntradaDetalheItemAdicao_Novo::Q_AdicaoBeforePost(db::DataSet& d) {
-    auto recusa = [&](const QString& texto) {
-        ui::MessageDlg(texto, ui::mtWarning, ui::mbOK);
-        if (isVisible()) setFocus();
-        core::Abort();
-    };
     if (d.FieldByName(QStringLiteral("NUMERO_ADICAO")).AsString().trimmed().isEmpty())
-        recusa(QStringLiteral("O campo número adição deve ser informado!"));
+        Recusa(QStringLiteral("O campo número adição deve ser informado!"), ui::mtWarning, this);
     if (d.FieldByName(QStringLiteral("CODIGO_FABRICANTE")).AsString().trimmed().isEmpty())
-        recusa(QStringLiteral("Código do Fabricante inválido ou não informado!"));
+        Recusa(QStringLiteral("Código do Fabricante inválido ou não informado!"), ui::mtWarning, this);
 }

@@ -5,6 +5,7 @@
 
 #include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -90,11 +91,6 @@ const QString kOrdensIndustriais = QStringLiteral(
 enum { ColQtdeComb = 6, ColKmAtual = 7, ColOs = 8, ColQtdeOs = 9, ColEmpenho = 2 };
 
 double centavos(double v) { return core::RoundTo(v, -2); }
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo& janela() {
     if (!F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo)
@@ -269,7 +265,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     const double saldo = Numero(campo(QStringLiteral("VALOR_MERCADORIA"))) + Numero(campo(QStringLiteral("DESPESAS_ACESSORIAS"))) +
                          Numero(campo(QStringLiteral("VALOR_IPI"))) + Numero(campo(QStringLiteral("VALOR_FRETE"))) - Numero(outras->Fields(0)) +
                          Numero(campo(QStringLiteral("VALOR_ICMS_ST")));
-    if (centavos(saldo) < centavos(Numero(f("VALOR")))) recusa(QStringLiteral("Valor maior que saldo a ser Distribuído!!!"), ui::mtWarning);
+    if (centavos(saldo) < centavos(Numero(f("VALOR")))) Recusa(QStringLiteral("Valor maior que saldo a ser Distribuído!!!"), ui::mtWarning, nullptr);
     // 2. The asset, when the category asks for equipment.
     if (visivel(j.DBEdit4)) {
         if (f("CODIGO_BEM").IsNull())
@@ -285,15 +281,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         auto baixa = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE ID_BEM = :id"),
                           {{QStringLiteral("id"), f("ID_BEM").Value()}});
         if (!baixa->IsEmpty() && !baixa->Fields(0).IsNull())
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por favor verifique."), ui::mtError);
+            Recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por favor verifique."), ui::mtError, nullptr);
         if (!f("CODIGO_OBJETO_CUSTO").IsNull()) {
             auto doObjeto = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE CODIGO_OBJETO_CUSTO = :o "
                                                 "FETCH FIRST 1 ROWS ONLY"),
                                  {{QStringLiteral("o"), f("CODIGO_OBJETO_CUSTO").Value()}});
             if (!doObjeto->IsEmpty() && !doObjeto->Fields(0).IsNull())
-                recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Objeto de Custo informado está vinculado a um Bem que já foi baixado. "
+                Recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Objeto de Custo informado está vinculado a um Bem que já foi baixado. "
                                       "Por favor verifique."),
-                       ui::mtError);
+                       ui::mtError, nullptr);
         }
     }
     // 3. The account, under the unified chart.
@@ -308,7 +304,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                                               " WHERE O.ATIVO = 1 AND CO.CODIGO_CONTA_CONTABIL = :c AND O.CODIGO_OBJETO_CUSTO = :o"),
                                {{QStringLiteral("c"), contaContabil}, {QStringLiteral("o"), f("CODIGO_OBJETO_CUSTO").Value()}});
             if (ligado->IsEmpty())
-                recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError);
+                Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError, nullptr);
         }
         if (regra_conta::PossuiCentroCusto(conta) == 0) f("CODIGO_OBJETO_CUSTO").Clear();
         if (!f("CODIGO_EMPENHO").IsNull()) {
@@ -323,24 +319,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                                              {QStringLiteral("codigo_material"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()},
                                              {QStringLiteral("sequencial_nota_entrada"), f("SEQUENCIAL_NOTA_ENTRADA").Value()}});
             if (valida->IsEmpty())
-                recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+                Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
                                       "configurá-la no cadastro de Plano de Contas! "),
-                       ui::mtError);
+                       ui::mtError, nullptr);
         }
     }
     // 4. Fuel.
     if (visivel(j.gpbFrotas) && (Numero(f("QUANTIDADE_COMBUSTIVEL")) <= 0 || Numero(f("KM_ATUAL")) < 1))
-        recusa(QStringLiteral("O Material pertence a um Grupo da Família combustível. \rOs campos Quantidade e KM Atual são obrigatórios!"),
-               ui::mtWarning);
+        Recusa(QStringLiteral("O Material pertence a um Grupo da Família combustível. \rOs campos Quantidade e KM Atual são obrigatórios!"),
+               ui::mtWarning, nullptr);
     // 5. Industrial maintenance, while the invoice is open.
     if (visivel(j.grpManutencaoIndustrial) && campoNota(QStringLiteral("SITUACAO")).AsString() != QLatin1String("F")) {
         if (Numero(f("NUM_OS_MANUTENCAO_INDUSTRIAL")) == 0)
-            recusa(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item!"),
-                   ui::mtWarning);
+            Recusa(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item!"),
+                   ui::mtWarning, nullptr);
         if (Numero(f("QUANTIDADE_OS_MANUTENCAO")) == 0)
-            recusa(QStringLiteral("Atenção! A categoria exige que seja informada a quantidade executada da ordem de serviço na distribuição "
+            Recusa(QStringLiteral("Atenção! A categoria exige que seja informada a quantidade executada da ordem de serviço na distribuição "
                                   "financeira do item!"),
-                   ui::mtWarning);
+                   ui::mtWarning, nullptr);
         db::Query& os = *Q_VerificaOrdemServicoIndustrial;
         os.Close();
         os.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
@@ -350,9 +346,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         for (os.First(); !achou && !os.Eof(); os.Next())
             achou = Numero(os.Fields(0)) == Numero(f("NUM_OS_MANUTENCAO_INDUSTRIAL"));
         if (!achou)
-            recusa(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item que "
+            Recusa(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item que "
                                   "esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!"),
-                   ui::mtWarning);
+                   ui::mtWarning, nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "items/U_MsgRegraNaoLocalizada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -124,14 +125,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::digitaPelaRegra(ui::DBEdit* controle, st
     const bool habilitado = controle->isEnabled(), soLeitura = controle->ReadOnly();
     controle->setEnabled(true);
     controle->setReadOnly(false);
-    struct Volta {
-        ui::DBEdit* c;
-        bool habilitado, soLeitura;
-        ~Volta() {
-            c->setEnabled(habilitado);
-            c->setReadOnly(soLeitura);
-        }
-    } volta{controle, habilitado, soLeitura};
+    const auto volta = core::onScopeExit([c = controle, habilitado, soLeitura] {
+        c->setEnabled(habilitado);
+        c->setReadOnly(soLeitura);
+    });
     if (controle->OnEnter) controle->OnEnter(controle);
     for (const char* c : colunas) campo(QLatin1String(c)).setValue(valor);
     if (controle->OnExit) controle->OnExit(controle);

@@ -13,6 +13,7 @@
 #include "items/NotaDoItem.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
@@ -317,16 +318,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
     };
     // 1. the calculation form, written at the end whatever happens
     QString forma = texto(campo(QStringLiteral("FORMA_CALCULO_DIFAL")));
-    struct Grava {
-        db::Field& f;
-        const QString& forma;
-        ~Grava() {
-            try {
-                if (f.AsString() != forma) f.setValue(forma);
-            } catch (...) {
-            }
-        }
-    } grava{campo(QStringLiteral("FORMA_CALCULO_DIFAL")), forma};
+    const auto grava = core::onScopeExit([&f = campo(QStringLiteral("FORMA_CALCULO_DIFAL")), &forma] {
+        if (f.AsString() != forma) f.setValue(forma);
+    });
     if (nota_do_item::Detalhe()->solicitaBoletimOcorrencia() != 1)
         forma = BuscaFormaCalculoDifal(texto(campo(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"))),
                                        cab.FieldByName(QStringLiteral("UF_CLIENTE_FORNECEDOR")).AsString(),

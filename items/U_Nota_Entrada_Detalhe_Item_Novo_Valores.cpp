@@ -4,11 +4,13 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
 #include "items/NotaDoItem.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/ReadScope.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -525,28 +527,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Enter(QObject*) { Cfop_Old = Num
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
     // The DIFAL tab follows the CFOP whatever happens below.
-    struct Fim {
-        TF_Nota_Entrada_Detalhe_Item_Novo* t;
-        ~Fim() {
-            try {
-                t->HabilitaAbaDifal();
-            } catch (...) {
-            }
-        }
-    } fim{this};
+    const auto fim = core::onScopeExit([t = this] { t->HabilitaAbaDifal(); });
     db::Field& cfop = campo(QStringLiteral("CODIGO_NATUREZA_OPERACAO"));
     CFOP_new = Numero(cfop);
-    auto recusa = [this](const QString& mensagem) {
-        if (!mensagem.isEmpty()) ui::MessageDlg(mensagem, ui::mtError, ui::mbOK);
-        FocaSePuder(DBEdit18);
-        core::Abort();
-    };
     if (cfop.AsString().trimmed().isEmpty()) {
         if (!cfop.IsNull()) cfop.Clear();
         core::Abort();
     }
     if (paisEmpresa() != 5860) {
-        if (!validaCFOPEntrada(CFOP_new)) recusa({});
+        if (!validaCFOPEntrada(CFOP_new)) {  // the check has shown its own message
+            FocaSePuder(DBEdit18);
+            core::Abort();
+        }
         if (!Q_BaseCreditoCFOP)
             Q_BaseCreditoCFOP = consultas::Nova(
                 QStringLiteral("Q_BaseCreditoCFOP"),
@@ -570,9 +562,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
             if (!itemEmEdicao()) item().Edit();
             for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO", "DESCRICAO_TIPO_CREDITO"})
                 campo(QLatin1String(c)).Clear();
-            recusa(QStringLiteral("É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de Operação, "
+            Recusa(QStringLiteral("É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de Operação, "
                                   "para o CFOP ") +
-                   core::FloatToStr(CFOP_new) + QStringLiteral("! Por favor, verifique!"));
+                   core::FloatToStr(CFOP_new) + QStringLiteral("! Por favor, verifique!"), ui::mtError, DBEdit18);
         }
         if (!itemEmEdicao()) item().Edit();
         const bool outro = Cfop_Old != CFOP_new;
@@ -590,7 +582,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
         auto n = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM PALUN_MAT.NATUREZA_OPERACAO "
                                      "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"),
                       {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CFOP_new}});
-        if (n->IsEmpty()) recusa(QStringLiteral("CFOP inexistente !"));
+        if (n->IsEmpty()) Recusa(QStringLiteral("CFOP inexistente !"), ui::mtError, DBEdit18);
         db::Query& cab = nota();
         if (Numero(cab.FieldByName(QStringLiteral("EH_FRETE"))) == 0) {
             const QString tipo = n->FieldByName(QStringLiteral("TIPO_NATUREZA")).AsString();
@@ -599,11 +591,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
             const bool semGeografia = core::VarToStr(BuscaConfiguracao(QStringLiteral("codigo_pais_empresa"))).toInt() == 5860;
             if (!semGeografia) {
                 if (ufEmpresa == ufParceiro && tipo != QLatin1String("DE"))
-                    recusa(QStringLiteral("Não pode utilizar este CFOP, pois não é de Dentro do Estado!"));
+                    Recusa(QStringLiteral("Não pode utilizar este CFOP, pois não é de Dentro do Estado!"), ui::mtError, DBEdit18);
                 if (ufParceiro == QLatin1String("EX") && tipo != QLatin1String("EI"))
-                    recusa(QStringLiteral("Não pode utilizar esta CFOP, pois não é Exportação/Importação !"));
+                    Recusa(QStringLiteral("Não pode utilizar esta CFOP, pois não é Exportação/Importação !"), ui::mtError, DBEdit18);
                 if (ufEmpresa != ufParceiro && ufParceiro != QLatin1String("EX") && tipo != QLatin1String("FE"))
-                    recusa(QStringLiteral("Não pode utilizar este CFOP, pois não é Fora do Estado!"));
+                    Recusa(QStringLiteral("Não pode utilizar este CFOP, pois não é Fora do Estado!"), ui::mtError, DBEdit18);
             }
             campo(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).setValue(n->FieldByName(QStringLiteral("NOME")).Value());
         }

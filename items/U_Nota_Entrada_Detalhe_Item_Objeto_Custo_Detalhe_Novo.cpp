@@ -2,6 +2,7 @@
 
 #include "accounts/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -57,12 +58,6 @@ core::Variant pesquisaLinha(const QString& sql, int resultado, regra_conta::Valo
     F_PesquisaGlobal->ResultField = resultado;
     F_PesquisaGlobal->WordSearch = true;
     return F_PesquisaGlobal->Open();
-}
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo, ui::DBEdit* foco) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    if (foco) FocaSePuder(foco);
-    core::Abort();
 }
 
 // The assets of a company's group: its own, its branches', its head company's and the head's
@@ -341,7 +336,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(QObject
                                      {QStringLiteral("sequencial_nota_entrada"), campoItem("SEQUENCIAL_NOTA_ENTRADA").Value()}});
     if (aceita->IsEmpty()) {
         const bool direta = Numero(campoItem("APLICACAO_DIRETA")) == 1;
-        recusa(direta ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo famila "
+        Recusa(direta ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo famila "
                                        "deste material! Verifique o cadastro de Conta Contábil!")
                : plano_contas_unificado != 0
                    ? QStringLiteral("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível para "
@@ -390,7 +385,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(QObject
                                                         ? Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()
                                                         : core::Variant()}});
     if (aceito->IsEmpty())
-        recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"), ui::mtWarning,
+        Recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"), ui::mtWarning,
                DBEdit1->isReadOnly() ? DBEdit4 : DBEdit1);
     emEdicao();
     campo("DESCRICAO_OBJETO_CUSTO").setValue(aceito->Fields(0).Value());
@@ -424,9 +419,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(QObject
                                " INNER JOIN PALUN_MAN.OBJETO_INDUSTRIA O ON O.ID_BEM = B.ID_BEM WHERE B.CODIGO_BEM = :codigo_bem AND ") +
                 kEmpresasDoGrupo,
             {{QStringLiteral("codigo_bem"), campo("CODIGO_BEM").Value()}, {QStringLiteral("codigo_empresa"), empresa()}});
-        if (bem->IsEmpty()) recusa(QStringLiteral("ATENÇÃO: O Bem não foi localizado !"), ui::mtError, DBEdit4);
+        if (bem->IsEmpty()) Recusa(QStringLiteral("ATENÇÃO: O Bem não foi localizado !"), ui::mtError, DBEdit4);
         if (bem->Fields(2).AsString() != QLatin1String("A"))
-            recusa(QStringLiteral("ATENÇÃO: O Bem encontra-se Inativo no sistema. Verifique!"), ui::mtError, DBEdit4);
+            Recusa(QStringLiteral("ATENÇÃO: O Bem encontra-se Inativo no sistema. Verifique!"), ui::mtError, DBEdit4);
         emEdicao();
         campo("DESCRICAO_BEM").setValue(bem->Fields(1).Value());
         idBem = bem->Fields(0).Value();
@@ -484,7 +479,7 @@ const QString kOrdensFrotas = QStringLiteral(
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_OrdemServicoFrotasClick(QObject*) {
-    if (campo("CODIGO_BEM").IsNull()) recusa(QStringLiteral("É Necessário Infromar o Bem!"), ui::mtWarning, nullptr);
+    if (campo("CODIGO_BEM").IsNull()) Recusa(QStringLiteral("É Necessário Infromar o Bem!"), ui::mtWarning, nullptr);
     const core::Variant v =
         pesquisaLinha(kOrdensFrotas + QStringLiteral(" AND TO_CHAR(OS.SEQUENCIAL_ORDEM_SERVICO) LIKE :wordsearch ORDER BY OS.DATA_ABERTURA DESC"), 1,
                  {{QStringLiteral("codigo_bem"), campo("CODIGO_BEM").Value()}});
@@ -497,13 +492,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_OrdemServicoFrota
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit6Exit(QObject*) {
     if (Numero(campo("NUM_OS_FROTAS")) == 0) return;
-    if (campo("CODIGO_BEM").IsNull()) recusa(QStringLiteral("É Necessário Infromar o Bem!"), ui::mtWarning, nullptr);
+    if (campo("CODIGO_BEM").IsNull()) Recusa(QStringLiteral("É Necessário Infromar o Bem!"), ui::mtWarning, nullptr);
     auto achou = regra_conta::Abre(kOrdensFrotas + QStringLiteral(" AND OS.SEQUENCIAL_ORDEM_SERVICO = :os"),
                                    {{QStringLiteral("codigo_bem"), campo("CODIGO_BEM").Value()}, {QStringLiteral("os"), campo("NUM_OS_FROTAS").Value()}});
     emEdicao();
     if (achou->IsEmpty()) {
         campo("NUM_OS_FROTAS").Clear();
-        recusa(QStringLiteral("ATENÇÃO! Ordem de Serviço não localizado. Por favor verifique."), ui::mtWarning, nullptr);
+        Recusa(QStringLiteral("ATENÇÃO! Ordem de Serviço não localizado. Por favor verifique."), ui::mtWarning, nullptr);
     }
     campo("DESC_ORDEM_SERVICO").setAsString(achou->Fields(1).AsString());
 }
@@ -526,7 +521,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(QObject
     db::Query& total = *tela().Q_Total_Custo;
     if (total.Active() && !total.IsEmpty() && Numero(total.FieldByName(QStringLiteral("A_DISTRIBUIR"))) == 0 &&
         Numero(total.FieldByName(QStringLiteral("VALOR_DISTRIBUIDO"))) > 0)
-        recusa(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"), ui::mtWarning, nullptr);
+        Recusa(QStringLiteral("Não há mais Saldo a ser Distribuído!!!"), ui::mtWarning, nullptr);
     TF_DetailGrid2::B_NovoClick(Sender);
 }
 

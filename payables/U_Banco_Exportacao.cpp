@@ -2,6 +2,7 @@
 
 #include "frame/U_Library.h"
 #include "payables/U_Banco.h"
+#include "platform/core/ScopeGuard.h"
 
 void Ex_F_Banco(void*, bool modal) {
     InicializaBiblioteca();
@@ -10,9 +11,6 @@ void Ex_F_Banco(void*, bool modal) {
         lista->Show();
         return;
     }
-    struct Libera {
-        TF_Banco* lista;
-        ~Libera() { ui::Free(lista); }
-    } libera{lista};
+    const auto libera = core::onScopeExit([lista] { ui::Free(lista); });
     lista->ShowModal();
 }

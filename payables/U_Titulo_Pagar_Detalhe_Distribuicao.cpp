@@ -4,6 +4,7 @@
 // that the stored rows add up to the title's value.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -62,11 +63,6 @@ const QString kTotalCusto = QStringLiteral(
     " INNER JOIN PALUN_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR\n"
     " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " GROUP BY T.VALOR");
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 bool valorMudou(const db::Field& f) {
     const db::Variant antigo = f.OldValue();
@@ -218,8 +214,8 @@ bool TF_Titulo_Pagar_Detalhe::PermiteAlterarDistribuicao(int Acao) {
     const db::Variant permite =
         valor(c, QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
     if (core::VarIsNull(permite) || core::VarToFloat(permite) == 0)
-        recusa(QStringLiteral("Usuário não possui permissão para ") + acao + QStringLiteral(" a Distribuição Financeira !"),
-               ui::mtInformation);
+        Recusa(QStringLiteral("Usuário não possui permissão para ") + acao + QStringLiteral(" a Distribuição Financeira !"),
+               ui::mtInformation, nullptr);
     if (!consultas::ConfiguracaoLigada("APROVACAO_PAGAMENTO")) return true;
     const QString situacao = campo("SITUACAO_APROVACAO").AsString();
     if (situacao != QLatin1String("A") && situacao != QLatin1String("V")) return true;
@@ -227,9 +223,9 @@ bool TF_Titulo_Pagar_Detalhe::PermiteAlterarDistribuicao(int Acao) {
         const db::Variant altera =
             valor(c, QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
         if (!core::VarIsNull(altera) && core::VarToFloat(altera) == 0)
-            recusa(QStringLiteral("Usuário não possui permissão para ") + acao
+            Recusa(QStringLiteral("Usuário não possui permissão para ") + acao
                        + QStringLiteral(" a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
-                   ui::mtInformation);
+                   ui::mtInformation, nullptr);
     }
     return true;
 }
@@ -319,7 +315,7 @@ bool TF_Titulo_Pagar_Detalhe::distribuicaoDaNota() {
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
     if (d.FieldByName(QStringLiteral("VALOR")).AsFloat() < 0)
-        recusa(QStringLiteral("O valor do rateio de custo não pode ser negativo!"), ui::mtWarning);
+        Recusa(QStringLiteral("O valor do rateio de custo não pode ser negativo!"), ui::mtWarning, nullptr);
     db::Connection& c = titulo().database().connection();
     const db::Variant empresa = campo("CODIGO_EMPRESA").Value();
     const db::Variant empenho = d.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
@@ -355,7 +351,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                      " WHERE E.CODIGO_EMPRESA = :1 AND F.USERNAME = USER AND E.CODIGO_EMPENHO = :2"),
                       {empresa, empenho})
                 == 0)
-                recusa(QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"), ui::mtWarning);
+                Recusa(QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"), ui::mtWarning, nullptr);
             if (temObjeto
                 && conta(QStringLiteral("SELECT /*PRG #4044*/ COUNT(1) FROM PALUN_GER.OBJETO_CUSTO O\n"
                                         " INNER JOIN PALUN_GER.OBJETO_CUSTO_FUNCIONARIO C ON C.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
@@ -365,15 +361,15 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                         "   AND E.CODIGO_EMPRESA = :3"),
                          {objeto, empenho, empresa})
                        == 0)
-                recusa(QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"), ui::mtWarning);
+                Recusa(QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"), ui::mtWarning, nullptr);
         } else {
             if (conta(objetosDoUsuarioUnificado, {empenho}) == 0 && muitosObjetos)
-                recusa(QStringLiteral("Conta Contábil Inexistente ou não permitida para o usuário!"), ui::mtWarning);
+                Recusa(QStringLiteral("Conta Contábil Inexistente ou não permitida para o usuário!"), ui::mtWarning, nullptr);
             if (temObjeto && conta(objetosDoUsuarioUnificado + QStringLiteral(" AND O.CODIGO_OBJETO_CUSTO = :2"), {empenho, objeto}) == 0
                 && muitosObjetos)
-                recusa(QStringLiteral("Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, "
+                Recusa(QStringLiteral("Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, "
                                       "verifique no Plano de Contas Unificado, aba Objeto Custo!"),
-                       ui::mtWarning);
+                       ui::mtWarning, nullptr);
         }
     }
     if (!unificado) {
@@ -382,14 +378,14 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                                      " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND EC.CODIGO_EMPENHO = :1\n"
                                                      "   AND EC.CODIGO_EMPRESA = :2 AND EC.CODIGO_OBJETO_CUSTO = :3"),
                                   {empenho, empresa, objeto})))
-            recusa(QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"), ui::mtWarning);
+            Recusa(QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"), ui::mtWarning, nullptr);
     } else if (muitosObjetos
                && core::VarIsNull(valor(c, QStringLiteral("SELECT /*PRG #4044*/ 1 FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO E\n"
                                                            " INNER JOIN PALUN_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = E.CODIGO_CONTA_CONTABIL\n"
                                                            " INNER JOIN PALUN_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = CC.CONTA\n"
                                                            " WHERE E.CODIGO_OBJETO_CUSTO = :1 AND EM.CODIGO_EMPENHO = :2"),
                                         {objeto, empenho}))) {
-        recusa(QStringLiteral("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"), ui::mtWarning);
+        Recusa(QStringLiteral("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"), ui::mtWarning, nullptr);
     }
     if (temObjeto) {
         const bool existe =
@@ -401,13 +397,13 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                                                   "   AND C.CODIGO_OBJETO_CUSTO = :3 AND F.USERNAME = USER"),
                                                 {empenho, empresa, objeto}))
                        : (!muitosObjetos || conta(objetosDoUsuarioUnificado + QStringLiteral(" AND O.CODIGO_OBJETO_CUSTO = :2"), {empenho, objeto}) > 0);
-        if (!existe) recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), ui::mtWarning);
+        if (!existe) Recusa(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), ui::mtWarning, nullptr);
     }
     if (core::VarIsNull(valor(c, QStringLiteral("select /*PRG #4044*/ g.tipo from palun_ger.empenho e, palun_ger.grupo_empenho g\n"
                                                  " where e.codigo_grupo_empenho = g.codigo_grupo_empenho and e.codigo_empenho = :1\n"
                                                  "   and g.tipo in ('D','I') "),
                               {empenho})))
-        recusa(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), ui::mtError);
+        Recusa(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), ui::mtError, nullptr);
 
     {
         consultas::Consulta p(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento, trunc(:data_vencimento) - trunc(:data_emissao) dias\n"
@@ -431,8 +427,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                      core::VarIsNull(empresa) ? 0 : core::VarToFloat(empresa), campo("CODIGO_FORNECEDOR").AsFloat(),
                                      campo("DATA_VENCIMENTO").AsDateTime())
                    == 0)
-            recusa(QStringLiteral("O prazo de vencimento deve ser maior que ") + core::FloatToStr(limite) + QStringLiteral(" dias!"),
-                   ui::mtInformation);
+            Recusa(QStringLiteral("O prazo de vencimento deve ser maior que ") + core::FloatToStr(limite) + QStringLiteral(" dias!"),
+                   ui::mtInformation, nullptr);
     }
     if (F_Titulo_Pagar_Detalhe_Custo && F_Titulo_Pagar_Detalhe_Custo->plano_contas_unificado == 1) {
         F_Titulo_Pagar_Detalhe_Custo->verifica_conta_contabil(core::VarIsNull(empenho) ? 0 : core::VarToFloat(empenho));
@@ -447,7 +443,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                      {d.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).IsNull() ? db::Variant(0)
                                                                                                      : d.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(),
                                       contaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value()})))
-            recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError);
+            Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), ui::mtError, nullptr);
         if (temConta && contaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).AsFloat() == 0
             && !d.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).IsNull())
             d.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
@@ -461,16 +457,16 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
                                                         "        (SELECT F.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :2))\n"
                                                         "   AND PALUN_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"),
                                      {empenho, empresa})))
-            recusa(QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de "
+            Recusa(QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de "
                                   "Plano de Contas! "),
-                   ui::mtError);
+                   ui::mtError, nullptr);
     }
     if (distribuicaoDaNota()) {
         const bool novo = d.State() == db::DataSetState::Insert;
         if (novo || valorMudou(d.FieldByName(QStringLiteral("CODIGO_EMPENHO"))) || valorMudou(d.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))))
-            recusa(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, "
+            Recusa(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, "
                                   "é necessário ajustar a Distribuição Financeira da Nota!"),
-                   ui::mtError);
+                   ui::mtError, nullptr);
     }
     const db::Field& historico = d.FieldByName(QStringLiteral("CODIGO_HISTORICO"));
     d.FieldByName(QStringLiteral("ID_HISTORICO"))
@@ -480,9 +476,9 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforeDelete(db::DataSet&) {
     if (distribuicaoDaNota())
-        recusa(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, "
+        Recusa(QStringLiteral("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, "
                               "é necessário ajustar a Distribuição Financeira da Nota!"),
-               ui::mtError);
+               ui::mtError, nullptr);
 }
 
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
@@ -524,9 +520,9 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
     if (!core::VarIsNull(menor) && core::VarToFloat(menor) < -0.004) {
         if (F_GerarParcelasContasPagar) F_GerarParcelasContasPagar->v_new_sequencial = 0;
         if (!emEdicao()) titulo().Edit();
-        recusa(QStringLiteral("O rateio custo tem linha de valor negativo ( ") + core::FormatFloat(mascara, core::VarToFloat(menor)) +
+        Recusa(QStringLiteral("O rateio custo tem linha de valor negativo ( ") + core::FormatFloat(mascara, core::VarToFloat(menor)) +
                    QStringLiteral(" ) ! Corrija o rateio do título."),
-               ui::mtError);
+               ui::mtError, nullptr);
     }
     const db::Variant obrigatorio = BuscaCampo(QStringLiteral("PALUN_FIN.ESPECIE_TITULO"), QStringLiteral("obrigatorio_rateio_custo_pagar"),
                                                QStringLiteral("Codigo_especie"), {}, campo("CODIGO_ESPECIE").AsString());
@@ -540,9 +536,9 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
     if (textoTotal == textoValor) return;
     if (F_GerarParcelasContasPagar) F_GerarParcelasContasPagar->v_new_sequencial = 0;
     if (!emEdicao()) titulo().Edit();
-    recusa(QStringLiteral("O total do rateio custo ( ") + textoTotal + QStringLiteral(" ) não confere com o \r\nvalor do título ( ")
+    Recusa(QStringLiteral("O total do rateio custo ( ") + textoTotal + QStringLiteral(" ) não confere com o \r\nvalor do título ( ")
                + textoValor + QStringLiteral(" ) !"),
-           ui::mtError);
+           ui::mtError, nullptr);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton4Click(QObject*) {

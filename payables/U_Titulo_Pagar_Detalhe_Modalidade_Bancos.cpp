@@ -10,6 +10,7 @@
 #include "payables/U_Banco.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Query.h"
 #include "platform/serial/ComLed.h"
 #include "platform/ui/Application.h"
@@ -610,10 +611,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorBoletoExit(QObject* Send
     if (!MainTable) return;
     const bool antes = saindoDoBanco;
     saindoDoBanco = true;
-    struct Volta {
-        bool v;
-        ~Volta() { saindoDoBanco = v; }
-    } volta{antes};
+    const auto volta = core::onScopeExit([v = antes]() mutable { saindoDoBanco = v; });
     for (const BancoBoleto& b : kBancosBoleto) {
         auto* edit = static_cast<ui::DBEdit*>(Controle(QLatin1String(b.edit)));
         if (edit != Sender) continue;

@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/MemTable.h"
@@ -29,16 +30,10 @@ namespace {
 
 const QString kCR = QStringLiteral("\r");
 
-bool soDigitos(const QString& s) {
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 // A piece of the code cut into a numeric column: digits only (no sign, no exponent).
 qlonglong numeroDaPeca(const QString& peca) {
     const QString t = peca.trimmed();
-    if (t.isEmpty() || t.size() > 18 || !soDigitos(t))
+    if (t.size() > 18 || !core::SoDigitos(t))
         throw core::EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(peca));
     return t.toLongLong();
 }
@@ -520,7 +515,7 @@ core::TDateTime TF_Titulo_Pagar_Detalhe_Modalidade::VencimentoCodBar(const QStri
 
 QString ConfereCodigoArrecadacao(const QString& Codigo) {
     // Only the 44 digits are read: a shorter code would be read past its end.
-    if (Codigo.size() != 44 || !soDigitos(Codigo)) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+    if (Codigo.size() != 44 || !core::SoDigitos(Codigo)) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
     if (DigitoArrecadacao(Codigo.left(3) + Codigo.mid(4), moduloArrecadacao(Codigo.at(2))) != Codigo.mid(3, 1).toInt())
         return QStringLiteral("Atenção! Dígito Verificador não confere!");
     return {};

@@ -2,6 +2,7 @@
 // locks, and the reload of the title's stored values after an occurrence changed it on the server.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/NotaDoTitulo.h"
@@ -10,6 +11,7 @@
 #include "payables/U_Titulo_Pagar_Ocorrencia.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
@@ -24,6 +26,8 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -58,11 +62,6 @@ const QString kRecarrega = QStringLiteral(
     "  FROM PALUN_FIN.TITULO_PAGAR T\n"
     "  LEFT JOIN PALUN_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar");
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 void focaOcorrencia() {
     if (F_Titulo_Pagar_Detalhe_Ocorrencia && F_Titulo_Pagar_Detalhe_Ocorrencia->DBEdit1->CanFocus())
@@ -150,11 +149,11 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(QObject*) {
     direitos.ParamByName(QStringLiteral("ID_OCORRENCIA_PAGAR")).setValue(h.FieldByName(QStringLiteral("ID_OCORRENCIA_PAGAR")).Value());
     direitos.Open();
     if (direitos.IsEmpty() || direitos.FieldByName(QStringLiteral("PERMITE_EXCLUIR_OCORRENCIA")).AsFloat() == 0)
-        recusa(QStringLiteral("Usuário não possui permissão para excluir a Ocorrência !"), ui::mtInformation);
+        Recusa(QStringLiteral("Usuário não possui permissão para excluir a Ocorrência !"), ui::mtInformation, nullptr);
     if (direitos.FieldByName(QStringLiteral("PERMISSAO_USUARIO")).AsFloat() == 0)
-        recusa(QStringLiteral("Operação não permitida! Usuário: \"") + UsuarioBanco()
+        Recusa(QStringLiteral("Operação não permitida! Usuário: \"") + UsuarioBanco()
                    + QStringLiteral("\", não tem permissão na Ocorrência à pagar.  Por favor, verifique!"),
-               ui::mtError);
+               ui::mtError, nullptr);
     db::Query& t = titulo();
     if (campo("DATA_BAIXA").IsNull() && t.State() == db::DataSetState::Edit) {
         Grava();
@@ -162,9 +161,9 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(QObject*) {
     }
     const db::Field& logistica = h.FieldByName(QStringLiteral("ID_OCORRENCIA_LOGISTICA"));
     if (!logistica.IsNull() && logistica.AsFloat() > 0)
-        recusa(QStringLiteral("Operação não permitida! A Ocorrência pertence a Ocorrência de Logística (") + logistica.AsString()
+        Recusa(QStringLiteral("Operação não permitida! A Ocorrência pertence a Ocorrência de Logística (") + logistica.AsString()
                    + QStringLiteral("). Por favor, efetue a exclusão pela tela de Ocorrência de Logística."),
-               ui::mtInformation);
+               ui::mtInformation, nullptr);
     F_Titulo_Pagar_Detalhe_Ocorrencia->ExcluiRegistro(h);
     RecarregaTituloPagar();
     if (!emEdicao()) t.Edit();
@@ -217,9 +216,9 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforeDelete(db::DataSet& d) 
     if (!d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).IsNull()
         && d.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A")
         && d.FieldByName(QStringLiteral("OBSERVACAO")).AsString().left(5) == QLatin1String("(CVF)"))
-        recusa(QStringLiteral("Operação não Permitida. A Ocorrência foi gerada automaticamente conforme Regra de Vencimento em dias Fixo. "
+        Recusa(QStringLiteral("Operação não Permitida. A Ocorrência foi gerada automaticamente conforme Regra de Vencimento em dias Fixo. "
                               "Por favor verifique."),
-               ui::mtError);
+               ui::mtError, nullptr);
     db::Connection& c = titulo().database().connection();
     const db::Variant atualiza =
         db::selectValue(c, QStringLiteral("SELECT /*PRG #4044*/ atualiza_titulo FROM palun_fin.ocorrencia_pagar WHERE id_ocorrencia_pagar = :1"),
@@ -234,24 +233,18 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforeDelete(db::DataSet& d) 
         {campo("SEQUENCIAL_TITULO_PAGAR").Value()});
     const db::Field& criacao = d.FieldByName(QStringLiteral("DATA_CRIACAO"));
     if (!core::VarIsNull(ultima) && (criacao.IsNull() || core::VarToDateTime(ultima).value != criacao.AsDateTime().value))
-        recusa(QStringLiteral("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem ser "
+        Recusa(QStringLiteral("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem ser "
                               "excluídas de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a ser "
                               "excluída."),
-               ui::mtError);
+               ui::mtError, nullptr);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(int Column) {
     if (Column != 4 || !Q_HistoricoOcorrencia->Active() || Q_HistoricoOcorrencia->IsEmpty()) return;
     const QString texto = Q_HistoricoOcorrencia->FieldByName(QStringLiteral("OBSERVACAO_MOSTRAR")).AsString();
     if (texto.isEmpty()) return;
-    struct Janela {
-        Janela() { F_Titulo_Pagar_Ocorrencia = ui::CreateForm<TF_Titulo_Pagar_Ocorrencia>(); }
-        ~Janela() {
-            TF_Titulo_Pagar_Ocorrencia* f = F_Titulo_Pagar_Ocorrencia;
-            F_Titulo_Pagar_Ocorrencia = nullptr;
-            ui::Free(f);
-        }
-    } janela;
+    F_Titulo_Pagar_Ocorrencia = ui::CreateForm<TF_Titulo_Pagar_Ocorrencia>();
+    const auto janela = core::onScopeExit([] { ui::Free(std::exchange(F_Titulo_Pagar_Ocorrencia, nullptr)); });
     F_Titulo_Pagar_Ocorrencia->mObservacao->addLine(texto);
     F_Titulo_Pagar_Ocorrencia->ShowModal();
     if (Q_HistoricoOcorrencia->State() == db::DataSetState::Browse) Q_HistoricoOcorrencia->Edit();

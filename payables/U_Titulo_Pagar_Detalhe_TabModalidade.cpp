@@ -3,6 +3,7 @@
 // before it is stored. Each row is edited by the modality form, which this detail creates.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -30,11 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 bool vazio(const db::Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
 
@@ -200,10 +196,10 @@ void TF_Titulo_Pagar_Detalhe::ValidaFavorecido() {
     if (nome.isEmpty() && numero.isEmpty()) return;
     if (m.FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).AsString() == QLatin1String("J")) {
         const TCheckCGC cgc{numero};
-        if (numero.isEmpty() || !cgc.Valid()) recusa(QStringLiteral("CNPJ do Favorecido inválido !"), ui::mtError);
+        if (numero.isEmpty() || !cgc.Valid()) Recusa(QStringLiteral("CNPJ do Favorecido inválido !"), ui::mtError, nullptr);
     } else {
         const TCheckCPF cpf{numero};
-        if (numero.isEmpty() || !cpf.Valid()) recusa(QStringLiteral("CPF do Favorecido inválido !"), ui::mtError);
+        if (numero.isEmpty() || !cpf.Valid()) Recusa(QStringLiteral("CPF do Favorecido inválido !"), ui::mtError, nullptr);
     }
 }
 
@@ -219,7 +215,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
     // Section 1: payee and PIX by paying bank.
     auto chaveMarcada = [&] {
         if (!f("TIPO_CHAVE").IsNull() && vazio(f("CHAVE_PIX")))
-            recusa(QStringLiteral("O tipo de chave está marcado, necessário informar a chave pix."), ui::mtWarning);
+            Recusa(QStringLiteral("O tipo de chave está marcado, necessário informar a chave pix."), ui::mtWarning, nullptr);
     };
     auto tipoConta = [&] {
         const QString t = f("TIPO_CONTA").AsString();
@@ -229,24 +225,24 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         const QString tipo = f("TIPO_CHAVE").AsString();
         const QString chave = f("CHAVE_PIX").AsString();
         if (tipo == QLatin1String("02") && !chave.contains(QLatin1Char('@')))
-            recusa(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto") + linha + QStringLiteral("Favor verificar."), ui::mtError);
+            Recusa(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto") + linha + QStringLiteral("Favor verificar."), ui::mtError, nullptr);
         const qsizetype n = chave.trimmed().size();
         if (tipo == QLatin1String("03") && n != 14 && n != 11)
-            recusa(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!") + linha + QStringLiteral("Favor verificar."),
-                   ui::mtError);
-        if (tipo == QLatin1String("03") && !ChavePixCpfCnpjValida(chave)) recusa(kChaveCpfCnpjInvalida, ui::mtError);
+            Recusa(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!") + linha + QStringLiteral("Favor verificar."),
+                   ui::mtError, nullptr);
+        if (tipo == QLatin1String("03") && !ChavePixCpfCnpjValida(chave)) Recusa(kChaveCpfCnpjInvalida, ui::mtError, nullptr);
     };
     // A copy-paste code that cannot be paid: cut, mistyped or not PIX.
     auto qrCode = [&] {
         const QString qr = f("PIX_QRCODE").AsString();
         if (!qr.isEmpty() && !PixQrCodeValido(qr))
-            recusa(QStringLiteral("O Pix QR-CODE informado não é um código PIX válido (estrutura ou CRC não conferem).") + linha +
+            Recusa(QStringLiteral("O Pix QR-CODE informado não é um código PIX válido (estrutura ou CRC não conferem).") + linha +
                        QStringLiteral("Favor verificar."),
-                   ui::mtError);
+                   ui::mtError, nullptr);
     };
     auto obrigatorios = [&](std::initializer_list<const char*> colunas, const QString& texto) {
         for (const char* c : colunas)
-            if (vazio(f(c))) recusa(texto + linha + QStringLiteral("Favor Verificar!"), ui::mtWarning);
+            if (vazio(f(c))) Recusa(texto + linha + QStringLiteral("Favor Verificar!"), ui::mtWarning, nullptr);
     };
     if (banco == 237) {
         if (modalidadeNumero == 45) {
@@ -300,7 +296,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         core::Abort();
     }
     if (duasCasas(f("VALOR_DOCUMENTO").AsFloat()) < 0)
-        recusa(QStringLiteral("Atenção! O valor do boleto não pode ser negativo. Verifique!"), ui::mtWarning);
+        Recusa(QStringLiteral("Atenção! O valor do boleto não pode ser negativo. Verifique!"), ui::mtWarning, nullptr);
     double total = pendenteModalidades();
     if (d.State() == db::DataSetState::Edit) total += f("VALOR").AsFloat() - core::VarToFloat(f("VALOR").OldValue());
     else total += f("VALOR").AsFloat();
@@ -328,33 +324,33 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
     if (bancoFornecedor == 237 && modalidade == QLatin1String("31")) {
         const QString conta = f("CONTA_CORRENTE_FORNECEDOR").AsString();
         if (conta.contains(QLatin1Char('.')) || conta.contains(QLatin1Char('-')))
-            recusa(QStringLiteral("Atenção! A Conta Corrente informada(") + conta +
+            Recusa(QStringLiteral("Atenção! A Conta Corrente informada(") + conta +
                        QStringLiteral(") possui caracteres especiais. Verifique o cadastro de Entidades!"),
-                   ui::mtWarning);
+                   ui::mtWarning, nullptr);
         f("DIGITO_AGENCIA_FORNECEDOR").setAsString(DigitoContaBancaria(f("CODIGO_AGENCIA_FORNECEDOR").AsString()));
         f("DIGITO_CONTA_FORNECEDOR").setAsString(DigitoContaBancaria(conta));
     }
 
     // Section 5: the paying bank.
-    if (f("CODIGO_BANCO_MODALIDADE").IsNull()) recusa(QStringLiteral("É necessário informar o Banco! "), ui::mtError);
+    if (f("CODIGO_BANCO_MODALIDADE").IsNull()) Recusa(QStringLiteral("É necessário informar o Banco! "), ui::mtError, nullptr);
     if (banco == 399) {
         if (em(modalidade, {"01", "02", "05", "07", "34", "30"}) && bancoFornecedor != banco)
-            recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do mesmo banco"), ui::mtWarning);
+            Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do mesmo banco"), ui::mtWarning, nullptr);
         if (em(modalidade, {"03", "31"}) && bancoFornecedor == banco)
-            recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"), ui::mtWarning);
+            Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"), ui::mtWarning, nullptr);
     }
     if (banco == 409 && em(modalidade, {"02", "03", "04"}) && bancoFornecedor != 409)
-        recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do banco 409-Unibanco!."), ui::mtWarning);
+        Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do banco 409-Unibanco!."), ui::mtWarning, nullptr);
 
     // Section 6: slips by paying bank.
     auto triplaBoleto = [&] {
         if (vazio(f("CODIGO_BARRA_BOLETO")))
-            recusa(QStringLiteral("Atenção! É obrigatório o preenchimento do código de barras. Por favor verique."), ui::mtError);
+            Recusa(QStringLiteral("Atenção! É obrigatório o preenchimento do código de barras. Por favor verique."), ui::mtError, nullptr);
         auto semData = [&](const char* c) { return f(c).IsNull() || f(c).AsFloat() == 0; };
         if (semData("DATA_VENCIMENTO_BOLETO"))
-            recusa(QStringLiteral("Atenção! É obrigatório o preenchimento da data vencimento Por favor verique."), ui::mtError);
+            Recusa(QStringLiteral("Atenção! É obrigatório o preenchimento da data vencimento Por favor verique."), ui::mtError, nullptr);
         if (semData("DATA_PAGAMENTO_BOLETO"))
-            recusa(QStringLiteral("Atenção! É obrigatório o preenchimento da data pagamento Por favor verique."), ui::mtError);
+            Recusa(QStringLiteral("Atenção! É obrigatório o preenchimento da data pagamento Por favor verique."), ui::mtError, nullptr);
     };
     if (banco == 33 && !em(modalidade, {"11", "30", "31"})) f("CODIGO_BARRA_BOLETO").Clear();
     if (banco == 237 && form && form->leiaute_pagfor == QLatin1String("CNAB 240")) {
@@ -373,7 +369,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
 
     // Section 7: a bar code left in the row by an edit whose check refused it is not stored.
     if (const QString codigo = f("CODIGO_BARRA_BOLETO").AsString(); !codigo.isEmpty())
-        if (const QString erro = ConfereCodigoBarraGuardado(codigo); !erro.isEmpty()) recusa(erro, ui::mtError);
+        if (const QString erro = ConfereCodigoBarraGuardado(codigo); !erro.isEmpty()) Recusa(erro, ui::mtError, nullptr);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(QObject*) {
@@ -466,7 +462,7 @@ void TF_Titulo_Pagar_Detalhe::criaFavorecido(QWidget* aba) {
 }
 
 void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(QObject*) {
-    if (campo("CODIGO_FORNECEDOR").IsNull()) recusa(QStringLiteral("Informe o Fornecedor!"), ui::mtError);
+    if (campo("CODIGO_FORNECEDOR").IsNull()) Recusa(QStringLiteral("Informe o Fornecedor!"), ui::mtError, nullptr);
     edtFavorecido->SetFocus();
     const core::Variant v = F_PesquisaGlobal5->Open(favorecidos(campo("CODIGO_FORNECEDOR").AsFloat()), 1, 2, 3, pgWordSearch, {});
     if (core::VarIsNull(v)) return;
@@ -484,7 +480,7 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*) {
     if (!emEdicao()) titulo().Edit();
     if (q.IsEmpty()) {
         for (const char* c : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"}) campo(c).Clear();
-        recusa(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"), ui::mtWarning);
+        Recusa(QStringLiteral("Favorecido inválido, ou não ativo no Sistema!"), ui::mtWarning, nullptr);
     }
     auto c = [&q](const char* n) { return q.FieldByName(QLatin1String(n)).AsString(); };
     campo("RAZAO_FAVORECIDO").setAsString(c("RAZAO_SOCIAL"));

@@ -2,6 +2,7 @@
 
 #include "frame/U_Library.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "platform/core/ScopeGuard.h"
 
 void Ex_F_Titulo_Pagar(void*, bool modal) {
     InicializaBiblioteca();
@@ -15,12 +16,10 @@ void Ex_F_Titulo_Pagar(void*, bool modal) {
         F_Titulo_Pagar->Show();
         return;
     }
-    struct Libera {
-        ~Libera() {
-            TF_Titulo_Pagar* lista = F_Titulo_Pagar;
-            F_Titulo_Pagar = nullptr;
-            if (lista) ui::Free(lista);
-        }
-    } libera;
+    const auto libera = core::onScopeExit([] {
+        TF_Titulo_Pagar* lista = F_Titulo_Pagar;
+        F_Titulo_Pagar = nullptr;
+        if (lista) ui::Free(lista);
+    });
     F_Titulo_Pagar->ShowModal();
 }

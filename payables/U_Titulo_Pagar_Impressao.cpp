@@ -2,6 +2,7 @@
 // payment receipt of the selected ones in the configured layout, and their cheque request.
 #include "payables/U_Titulo_Pagar.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "frame/forms/U_Relatorio_Default.h"
@@ -10,6 +11,7 @@
 #include "payables/U_Titulo_Pagar_Relatorio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,11 +33,6 @@ using namespace titulo_pagar_relatorio;
 constexpr int kListaCheque = 1;
 
 const char* const kValores[] = {"VALOR", "VALOR_ABERTO", "VALOR_ATUALIZADO", "VALOR_PAGO"};
-
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    core::Abort();
-}
 
 }  // namespace
 
@@ -174,16 +172,16 @@ void TF_Titulo_Pagar::B_ReciboClick(QObject*) {
                                "  INNER JOIN PALUN_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA\n"
                                "  WHERE F.SEQUENCIAL_TITULO_PAGAR = :1 AND TB.PAGAR = 1 AND TB.TIPO IN ('B', 'C', 'D'))"),
                 {q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value()});
-            if (core::VarIsNull(ultima)) recusa(QStringLiteral("Não existe Pagamento nesta data!"), ui::mtWarning);
+            if (core::VarIsNull(ultima)) Recusa(QStringLiteral("Não existe Pagamento nesta data!"), ui::mtWarning, nullptr);
             p.data_pagamento->setDate(core::VarToDateTime(ultima).toDate());
             if (p.ShowModal() != ui::mrOk) core::Abort();
         }
         p.AbreRecibo();
         p.AbrePagamento();
         if (p.Q_Pagamento->FieldByName(QStringLiteral("VALOR_PAGO")).AsFloat() <= 0)
-            recusa(QStringLiteral("Não existe pagamento para o título ") + q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString()
+            Recusa(QStringLiteral("Não existe pagamento para o título ") + q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString()
                        + QStringLiteral("!"),
-                   ui::mtWarning);
+                   ui::mtWarning, nullptr);
     }
     relatorio->device = report::Device::Screen;
     ExecutaPreview(*relatorio, 0, true);
@@ -208,13 +206,8 @@ void TF_Titulo_Pagar::B_SolicitacaoChequeClick(QObject*) {
     for (double c : chaves) InsereClausulaIn(kListaCheque, c);
     bool impresso = false;
     {
-        struct Relatorio {
-            Relatorio() { F_Relatorio_Solicitacao_Cheque = new TF_Relatorio_Solicitacao_Cheque; }
-            ~Relatorio() {
-                delete F_Relatorio_Solicitacao_Cheque;
-                F_Relatorio_Solicitacao_Cheque = nullptr;
-            }
-        } relatorio;
+        F_Relatorio_Solicitacao_Cheque = new TF_Relatorio_Solicitacao_Cheque;
+        const auto relatorio = core::onScopeExit([] { delete std::exchange(F_Relatorio_Solicitacao_Cheque, nullptr); });
         TF_Relatorio_Solicitacao_Cheque& r = *F_Relatorio_Solicitacao_Cheque;
         r.Q_Relatorio->SQL().setText(TF_Relatorio_Solicitacao_Cheque::SqlTitulos(kListaCheque));
         r.Q_Relatorio->Open();

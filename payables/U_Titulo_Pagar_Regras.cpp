@@ -2,6 +2,7 @@
 // and completions of a post, whoever edits the row.
 #include "payables/U_Titulo_Pagar.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/NotaDoTitulo.h"
@@ -25,13 +26,6 @@ bool valorMudou(const db::Field& f) {
     const db::Variant antigo = f.OldValue();
     if (core::VarIsNull(antigo) != f.IsNull()) return true;
     return !f.IsNull() && core::VarToStr(antigo) != f.AsString();
-}
-
-// The message, then the post stops without a further word.
-[[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo, QWidget* foco = nullptr) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    if (foco && foco->isVisible() && foco->isEnabled()) FocaControle(foco);
-    core::Abort();
 }
 
 }  // namespace
@@ -176,13 +170,13 @@ bool TF_Titulo_Pagar::ValidaDataEmissao(db::DataSet& d) {
 void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
     TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
     if (campo(d, "MODALIDADE_PAGAMENTO").IsNull()) campo(d, "MODALIDADE_PAGAMENTO").setAsString(QStringLiteral("00"));
-    if (campo(d, "RAZAO_SOCIAL_FORNECEDOR").IsNull()) recusa(QStringLiteral("Fornecedor inexistente ou inativo!"), ui::mtError);
+    if (campo(d, "RAZAO_SOCIAL_FORNECEDOR").IsNull()) Recusa(QStringLiteral("Fornecedor inexistente ou inativo!"), ui::mtError, nullptr);
 
     const QString especieNaoPermitida = QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!");
     // A species code with no row is refused as a species not allowed, not left to a bare conversion error.
     const db::Variant especie = BuscaCampo(QStringLiteral("PALUN_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"),
                                            QStringLiteral("CODIGO_ESPECIE"), {}, campo(d, "CODIGO_ESPECIE").AsString());
-    if (core::VarIsNull(especie)) recusa(especieNaoPermitida, ui::mtError, detalhe ? detalhe->DBEdit15 : nullptr);
+    if (core::VarIsNull(especie)) Recusa(especieNaoPermitida, ui::mtError, detalhe ? detalhe->DBEdit15 : nullptr);
     campo(d, "SEQUENCIAL_ESPECIE_TITULO").setValue(especie);
 
     const QString descricao = db::selectValue(Q_TituloPagar->database().connection(),
@@ -197,7 +191,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
                                          " WHERE M.Id_Serie = S.Id_Serie AND S.ID_CURSO = C.Id_Curso AND C.Codigo_Empresa = :EMPRESA\n"
                                          "   AND M.id_matricula = :MATRICULA AND M.id_pessoa_contratante IS NOT NULL"),
                           {{QStringLiteral("EMPRESA"), campo(d, "CODIGO_EMPRESA").Value()}, {QStringLiteral("MATRICULA"), matricula}});
-        if (m->IsEmpty()) recusa(QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"), ui::mtError);
+        if (m->IsEmpty()) Recusa(QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"), ui::mtError, nullptr);
     }
 
     if (detalhe && detalhe->Q_Custo_Titulo_Pagar->Active() && !detalhe->Q_Custo_Titulo_Pagar->IsEmpty()) {
@@ -206,28 +200,28 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
         const double n = numero(dias);
         if (n > 0 && !campo(d, "DATA_VENCIMENTO").IsNull() && !campo(d, "DATA_EMISSAO").IsNull()
             && campo(d, "DATA_VENCIMENTO").AsDateTime().datePart() - campo(d, "DATA_EMISSAO").AsDateTime().datePart() > n)
-            recusa(QStringLiteral("Data vencimento maior que ") + core::FloatToStr(n) + QStringLiteral(" dias!"), ui::mtInformation);
+            Recusa(QStringLiteral("Data vencimento maior que ") + core::FloatToStr(n) + QStringLiteral(" dias!"), ui::mtInformation, nullptr);
     }
 
     auto fornecedor = consultas::Abre(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :C"),
                                {{QStringLiteral("C"), campo(d, "CODIGO_FORNECEDOR").Value()}});
     if (!fornecedor->IsEmpty()) {
         if (fornecedor->Fields(0).AsString() == QLatin1String("I"))
-            recusa(QStringLiteral("ATENÇÃO: Este fornecedor está inativo !"), ui::mtError);
+            Recusa(QStringLiteral("ATENÇÃO: Este fornecedor está inativo !"), ui::mtError, nullptr);
         if (!fornecedor->Fields(1).IsNull() && EntidadeAtiva(fornecedor->Fields(1).AsFloat()) == 0)
-            recusa(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
-                   ui::mtError);
+            Recusa(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+                   ui::mtError, nullptr);
     }
 
     if (campo(d, "ORIGEM").AsString() == QLatin1String("T") && campo(d, "CONTRATO_CAMBIO").AsFloat() == 0
         && numero(campo(d, "ID_CONTRATO_CAMBIO").Value()) == 0) {
-        if (numero(campo(d, "ID_CONTRATO").Value()) == 0) recusa(QStringLiteral("É necessário informar o contrato !"), ui::mtWarning);
+        if (numero(campo(d, "ID_CONTRATO").Value()) == 0) Recusa(QStringLiteral("É necessário informar o contrato !"), ui::mtWarning, nullptr);
         auto contrato = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_FIN.contrato C, PALUN_FIN.tipo_contrato T\n"
                                                 " WHERE C.id_tipo_contrato = T.id_tipo_contrato AND T.tipo IN ('FO','DP','CG')\n"
                                                 "   AND C.id_contrato = :CONTRATO AND NVL(C.codigo_fornecedor, :FORNECEDOR) = :FORNECEDOR"),
                                  {{QStringLiteral("CONTRATO"), campo(d, "ID_CONTRATO").Value()},
                                   {QStringLiteral("FORNECEDOR"), campo(d, "CODIGO_FORNECEDOR").Value()}});
-        if (contrato->IsEmpty()) recusa(QStringLiteral("Este contrato não pertence a este fornecedor !"), ui::mtWarning);
+        if (contrato->IsEmpty()) Recusa(QStringLiteral("Este contrato não pertence a este fornecedor !"), ui::mtWarning, nullptr);
     }
 
     Q_Ocorrencias->Close();
@@ -243,19 +237,19 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
         return !Q_ValidaEmpresa->IsEmpty();
     };
     if (!permitida(campo(d, "CODIGO_EMPRESA").Value()))
-        recusa(QStringLiteral("Empresa não permitida para este usuário! "), ui::mtError);
+        Recusa(QStringLiteral("Empresa não permitida para este usuário! "), ui::mtError, nullptr);
     if (!permitida(campo(d, "CODIGO_EMPRESA_LOCAL").Value()))
-        recusa(QStringLiteral("Local de Cobrança não permitido para este usuário! "), ui::mtError);
+        Recusa(QStringLiteral("Local de Cobrança não permitido para este usuário! "), ui::mtError, nullptr);
 
     if (campo(d, "DESCONTO").AsFloat() != 0 && campo(d, "DATA_DESCONTO").IsNull())
-        recusa(QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
+        Recusa(QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
                               "Por favor, verifique!"),
                ui::mtError, detalhe ? detalhe->DBDateEdit4 : nullptr);
 
     auto direito = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_FIN.ESPECIE_TITULO_USUARIO WHERE SEQUENCIAL_ESPECIE_TITULO = :E "
                                            "AND USUARIO = :U"),
                             {{QStringLiteral("E"), especie}, {QStringLiteral("U"), UsuarioBanco().trimmed().toUpper()}});
-    if (direito->IsEmpty()) recusa(especieNaoPermitida, ui::mtError, detalhe ? detalhe->DBEdit15 : nullptr);
+    if (direito->IsEmpty()) Recusa(especieNaoPermitida, ui::mtError, detalhe ? detalhe->DBEdit15 : nullptr);
 
     AjustaTipoDesconto();
     if (!ValidaDataEmissao(d)) core::Abort();
@@ -272,9 +266,9 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
             const db::Variant situacao = BuscaCampo(QStringLiteral("PALUN_FIN.TITULO_PAGAR"), QStringLiteral("situacao_aprovacao"),
                                                     QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), {}, campo(d, "SEQUENCIAL_TITULO_PAGAR").Value());
             if (core::VarToStr(situacao) == QLatin1String("A"))
-                recusa(QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o "
+                Recusa(QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o "
                                       "processo de aprovação!"),
-                       ui::mtError);
+                       ui::mtError, nullptr);
         }
     }
 }
@@ -324,17 +318,17 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(db::DataSet& d) {
 void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete(db::DataSet& d) {
     const QString origem = campo(d, "ORIGEM").AsString();
     if (v_origem != QLatin1String("O") && QStringLiteral("MTAO").contains(origem) && !origem.isEmpty())
-        recusa(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão "
+        Recusa(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão "
                               "por suas respectivas Telas!"),
-               ui::mtInformation);
+               ui::mtInformation, nullptr);
     if (!consultas::ConfiguracaoLigada("APROVACAO_PAGAMENTO")) return;
     auto tipos = consultas::Abre(QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'A' THEN 1 ELSE 0 END), SUM(CASE WHEN TIPO = 'V' THEN 1 ELSE 0 END),\n"
                                          "       SUM(CASE WHEN TIPO = 'R' THEN 1 ELSE 0 END)\n"
                                          "  FROM PALUN_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
                           {{QStringLiteral("CHAVE"), campo(d, "SEQUENCIAL_TITULO_PAGAR").Value()}});
-    if (tipos->Fields(0).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título já aprovado!"), ui::mtInformation);
-    if (tipos->Fields(1).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título já vistado!"), ui::mtInformation);
-    if (tipos->Fields(2).AsFloat() > 0) recusa(QStringLiteral("Atenção! Não é permitido excluir um título reprovado!"), ui::mtInformation);
+    if (tipos->Fields(0).AsFloat() > 0) Recusa(QStringLiteral("Atenção! Não é permitido excluir um título já aprovado!"), ui::mtInformation, nullptr);
+    if (tipos->Fields(1).AsFloat() > 0) Recusa(QStringLiteral("Atenção! Não é permitido excluir um título já vistado!"), ui::mtInformation, nullptr);
+    if (tipos->Fields(2).AsFloat() > 0) Recusa(QStringLiteral("Atenção! Não é permitido excluir um título reprovado!"), ui::mtInformation, nullptr);
 }
 
 void TF_Titulo_Pagar::Registra_Log_Palun(QString& Log, const QString& Acao, const QString& Form) {

@@ -10,6 +10,7 @@
 #include "frame/forms/NumEdit.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadScope.h"
@@ -100,10 +101,7 @@ void TF_DE_PARA_Produtos_Anterior::HabilitaDesabilitaColunasImpostoAuto() {
 void TF_DE_PARA_Produtos_Anterior::buscaDeParaCategoria() {
     if (!Antiga && edt_CategoriaEntrada->Value() <= 0) return;
     mapeando_ = true;
-    struct Fim {
-        bool& m;
-        ~Fim() { m = false; }
-    } fim{mapeando_};
+    const auto fim = core::onScopeExit([&m = mapeando_] { m = false; });
     if (TipoDocumentoXML == QLatin1String("NFe")) mapeiaItensNFe();
     else mapeiaItensCTe();
 }

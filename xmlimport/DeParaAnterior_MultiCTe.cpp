@@ -7,19 +7,17 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/forms/NumEdit.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UnattendedDialogs.h"
 
 void ImportaMultiCTeAnterior(const TImportacaoMultiCTe& Dados, const QString& Versao, QWidget* Owner) {
     ui::UnattendedScope semDialogos;
     TF_DE_PARA_Produtos_Anterior* form = nullptr;
-    struct Fim {
-        TF_DE_PARA_Produtos_Anterior*& form;
-        ~Fim() {
-            ImportacaoAutomatica = false;
-            if (form) ui::Free(form);
-        }
-    } fim{form};
+    const auto fim = core::onScopeExit([&form] {
+        ImportacaoAutomatica = false;
+        if (form) ui::Free(form);
+    });
     ImportacaoAutomatica = true;
     if (Versao == QLatin1String("1.04") || Versao == QLatin1String("2.0")) {
         auto* f = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos>(Owner);

@@ -8,6 +8,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
@@ -149,9 +150,6 @@ void TF_DE_PARA_Produtos_Anterior::B_NovoClick(QObject*) {
     Q_Divergencia->Close();
     Q_Divergencia->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa());
     Q_Divergencia->Open();
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{*Q_Divergencia};
+    const auto fecha = core::onScopeExit([&q = *Q_Divergencia] { q.Close(); });
     importacao::visualizaDivergencias(*Q_Divergencia, true);
 }

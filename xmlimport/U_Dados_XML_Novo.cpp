@@ -4,6 +4,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -493,10 +494,7 @@ void TF_Dados_XML_Novo::mostraDePara(const QString& especie, const QString& chav
         }
         form = DeParaAnterior;
     }
-    struct Libera {
-        TF_Dados_XML_Novo* d;
-        ~Libera() { d->liberaDePara(); }
-    } libera{this};
+    const auto libera = core::onScopeExit([d = this] { d->liberaDePara(); });
     form->ShowModal();
 }
 

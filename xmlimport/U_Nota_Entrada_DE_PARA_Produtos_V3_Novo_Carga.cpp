@@ -10,6 +10,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadScope.h"
@@ -282,10 +283,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaAdiantamentos() {
             auto* d = ui::CreateForm<TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3>(nullptr);
             F_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3 = d;
             d->rVALOR_TOTAL = nValotTotalNF;
-            struct Libera {
-                ui::Form* f;
-                ~Libera() { ui::Free(f); }
-            } libera{d};
+            const auto libera = core::onScopeExit([f = d] { ui::Free(f); });
             d->ShowModal();
         }
         return;

@@ -10,6 +10,7 @@
 #include "frame/forms/NumEdit.h"
 #include "items/U_RegraImpostoEntrada.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadScope.h"
@@ -160,10 +161,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("lendo"), dets->Count(), !ImportacaoAutomatica && isVisible());
     // The grid is told once, when every line is in.
     RxMemoryData->DisableControls();
-    struct Religa {
-        db::DataSet& linhas;
-        ~Religa() { linhas.EnableControls(); }
-    } religa{*RxMemoryData};
+    const auto religa = core::onScopeExit([&linhas = *RxMemoryData] { linhas.EnableControls(); });
     for (int i = 0; i < dets->Count(); ++i) {
         progresso.passo(i + 1);
         auto* det = dets->Get_Item(i);

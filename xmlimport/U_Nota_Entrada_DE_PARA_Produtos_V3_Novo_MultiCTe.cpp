@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/forms/NumEdit.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/UnattendedDialogs.h"
 
@@ -10,13 +11,10 @@ void ImportaMultiCTe(const TImportacaoMultiCTe& Dados) {
     ui::UnattendedScope semDialogos;
     auto* form = ui::CreateForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(nullptr);
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form;
-    struct Fim {
-        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* form;
-        ~Fim() {
-            ImportacaoAutomatica = false;
-            ui::Free(form);
-        }
-    } fim{form};
+    const auto fim = core::onScopeExit([form] {
+        ImportacaoAutomatica = false;
+        ui::Free(form);
+    });
     ImportacaoAutomatica = true;
     form->CodigoEmpresa = Dados.CodigoEmpresa;
     form->UfEmpresa = Dados.UfEmpresa;

@@ -9,6 +9,7 @@
 #include "frame/forms/C_TeclaEnter.h"
 #include "frame/forms/U_Listagem5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -152,10 +153,7 @@ void CopiaRegistrosQuery(db::DataSet& Origem, db::DataSet& Destino) {
 void TF_EntryGrid5::B_FiltroClick(QObject*) {
     if (!CriaFiltroGlobal2) throw core::Exception(QStringLiteral("O diálogo de filtro não está disponível."));
     std::unique_ptr<FiltroGlobal2Lista> dialogo = CriaFiltroGlobal2(this);
-    struct Solta {
-        FiltroGlobal2Lista*& aberto;
-        ~Solta() { aberto = nullptr; }
-    } solta{F_FiltroGlobal2};
+    const auto solta = core::onScopeExit([&aberto = F_FiltroGlobal2] { aberto = nullptr; });
     F_FiltroGlobal2 = dialogo.get();
     if (!Q_Criterio_Filtro2->Active()) Q_Criterio_Filtro2->Open();
     CopiaRegistrosQuery(*Q_Criterio_Filtro2, dialogo->Q_Criterio());

@@ -1,6 +1,7 @@
 #include "frame/forms/PesquisaForm.h"
 
 #include "frame/forms/PesquisaComum.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
@@ -60,10 +61,7 @@ void TPesquisaForm::Reabre() {
 
 core::Variant TPesquisaForm::Abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QStringList& depoisDosMarcadores, const ValoresPesquisa& valores) {
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{*Query};
+    const auto fecha = core::onScopeExit([&q = *Query] { q.Close(); });
     Query->Close();
     QStringList linhas{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), pesquisa::MarcadorWhere,
                        pesquisa::MarcadorOrderBy};

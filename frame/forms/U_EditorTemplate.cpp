@@ -1,6 +1,7 @@
 #include "frame/forms/U_EditorTemplate.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
 #include "platform/ui/Dialogs.h"
@@ -90,16 +91,7 @@ void TF_EditorTemplate::B_VisualizarClick(QObject*) {
     // The preview shows the text as typed; the saved template stays as it was until saved.
     const QString guardado = report_->saveToText();
     report_->loadFromText(MemoTemplate->Text());
-    struct Volta {
-        report::Report* r;
-        QString texto;
-        ~Volta() {
-            try {
-                r->loadFromText(texto);
-            } catch (...) {
-            }
-        }
-    } volta{report_, guardado};
+    const auto volta = core::onScopeExit([r = report_, texto = QString(guardado)]() mutable { r->loadFromText(texto); });
     report_->PrintTo(report::Device::Screen);
 }
 

@@ -5,6 +5,7 @@
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -271,14 +272,10 @@ void TF_FiltroGlobal2::B_OKClick(QObject*) {
     int n = 0;
     const db::Bookmark atual = Q_Criterio->GetBookmark();
     Q_Criterio->DisableControls();
-    struct Volta {
-        db::DataSet& d;
-        db::Bookmark b;
-        ~Volta() {
-            if (d.BookmarkValid(b)) d.GotoBookmark(b);
-            d.EnableControls();
-        }
-    } volta{*Q_Criterio, atual};
+    const auto volta = core::onScopeExit([&d = *Q_Criterio, b = db::Bookmark(atual)]() mutable {
+        if (d.BookmarkValid(b)) d.GotoBookmark(b);
+        d.EnableControls();
+    });
     for (Q_Criterio->First(); !Q_Criterio->Eof(); Q_Criterio->Next(), ++n) {
         if (n == 0) linhas << pesquisa::MarcadorWhere << QStringLiteral("WHERE ");
         const QString conector = n == 0 ? QString()

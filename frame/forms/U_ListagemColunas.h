@@ -4,6 +4,8 @@
 // the columns that do not fit even then are left out.
 #include "frame/forms/U_Relatorio_Default.h"
 
+#include "platform/core/ScopeGuard.h"
+
 #include <utility>
 #include <vector>
 
@@ -41,10 +43,7 @@ QString TituloColunaGrade(const ui::GridColumn& Coluna);
 // previewed and freed (also on failure).
 template <class Listagem, class Grade>
 void MostraListagemDe(Listagem*& Global, Grade&& Grid, const QString& Titulo) {
-    struct Libera {
-        Listagem*& global;
-        ~Libera() { delete std::exchange(global, nullptr); }
-    } libera{Global};
+    const auto libera = core::onScopeExit([&global = Global] { delete std::exchange(global, nullptr); });
     delete std::exchange(Global, new Listagem);
     Global->CriaRelatorio(std::forward<Grade>(Grid));
     Global->QRLabel1->caption = Titulo;

@@ -2,6 +2,7 @@
 
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
@@ -79,10 +80,7 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
 }
 
 core::Variant TF_PesquisaGlobal::Open() {
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{*Query};
+    const auto fecha = core::onScopeExit([&q = *Query] { q.Close(); });
     core::Variant resultado;
     if (ShowModal() == ui::mrOk && Query->Active() && !Query->IsEmpty()) {
         resultado = Query->Fields(ResultField - 1).Value();

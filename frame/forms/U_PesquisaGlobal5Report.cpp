@@ -2,6 +2,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/forms/PesquisaComum.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -160,14 +161,11 @@ void TF_PesquisaGlobal5Report::AbreConsultaPesquisa() {
 }
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
-    struct Fecha {
-        TF_PesquisaGlobal5Report& f;
-        ~Fecha() {
-            f.Query->Close();
-            f.cxGrid1DBTableView1->SortBy(nullptr);  // the next call starts in the statement's order
-            f.LimpaParametrosPesquisa();
-        }
-    } fecha{*this};
+    const auto fecha = core::onScopeExit([&f = *this] {
+        f.Query->Close();
+        f.cxGrid1DBTableView1->SortBy(nullptr);  // the next call starts in the statement's order
+        f.LimpaParametrosPesquisa();
+    });
     try {
         TParametrosPesquisa& p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;

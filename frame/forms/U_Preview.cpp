@@ -1,6 +1,7 @@
 #include "frame/forms/U_Preview.h"
 
 #include "frame/forms/NumEdit.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/report/Devices.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
@@ -16,6 +17,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TF_Preview* F_Preview = nullptr;
 
@@ -211,10 +214,7 @@ TF_Preview::TF_Preview(QWidget* owner) : ui::Form(owner, QStringLiteral("F_Previ
 
 void TF_Preview::Execute(report::Report& Report) {
     report_ = &Report;
-    struct Solta {
-        report::Report*& r;
-        ~Solta() { r = nullptr; }
-    } solta{report_};
+    const auto solta = core::onScopeExit([&r = report_] { r = nullptr; });
     ShowModal();
 }
 
@@ -385,14 +385,8 @@ bool ImprimeRelatorio(report::Report& Relatorio, bool ComDialogo) {
 
 void ExecutaPreview(report::Report& Relatorio, int ZoomInicial, bool OfereceArquivo) {
     // Released also when the report fails.
-    struct Janela {
-        Janela() { F_Preview = ui::CreateForm<TF_Preview>(); }
-        ~Janela() {
-            TF_Preview* f = F_Preview;
-            F_Preview = nullptr;
-            ui::Free(f);
-        }
-    } janela;
+    F_Preview = ui::CreateForm<TF_Preview>();
+    const auto janela = core::onScopeExit([] { ui::Free(std::exchange(F_Preview, nullptr)); });
     F_Preview->ZoomInicial = ZoomInicial;
     F_Preview->B_Salvar->setVisible(OfereceArquivo);
     F_Preview->Execute(Relatorio);

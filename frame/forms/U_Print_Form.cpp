@@ -7,6 +7,7 @@
 #include "frame/forms/U_Preview.h"
 #include "frame/forms/U_RelatorioExportar.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
@@ -107,10 +108,7 @@ void PrintFormBase::protegido(const ui::NotifyEvent& evento, QObject* Sender) {
     setActiveControl(nullptr);
     if (BotaoClicado) return;
     BotaoClicado = true;
-    struct Libera {
-        bool& clicado;
-        ~Libera() { clicado = false; }
-    } libera{BotaoClicado};
+    const auto libera = core::onScopeExit([&clicado = BotaoClicado] { clicado = false; });
     if (evento) evento(Sender);
 }
 
@@ -170,10 +168,8 @@ TF_Print_Form5::TF_Print_Form5(QWidget* owner, const QString& name)
 void TF_Print_Form5::Preview(QObject*, report::Report& Report) { ExecutaPreview(Report); }
 
 void TF_Print_Form5::exportar_relatorio(db::DataSet* Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas) {
-    struct Janela {
-        Janela() { F_RelatorioExportar = ui::CreateForm<TF_RelatorioExportar>(); }
-        ~Janela() { ui::Free(std::exchange(F_RelatorioExportar, nullptr)); }
-    } janela;
+    F_RelatorioExportar = ui::CreateForm<TF_RelatorioExportar>();
+    const auto janela = core::onScopeExit([] { ui::Free(std::exchange(F_RelatorioExportar, nullptr)); });
     F_RelatorioExportar->Q_Registro = Q_Registro;
     F_RelatorioExportar->ppRelatorio = ppRelatorio;
     F_RelatorioExportar->NumeroTotalColunas = NumeroTotalColunas;

@@ -7,6 +7,7 @@
 #include "platform/core/Codecs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -715,10 +716,7 @@ QString SafeTraceBiblioteca::envioXML(const QString& endereco, const QString& xm
         throw core::Exception(QStringLiteral("DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique."));
     QLibrary biblioteca(arquivo);
     if (!biblioteca.load()) throw core::Exception(biblioteca.errorString());
-    struct Libera {
-        QLibrary& b;
-        ~Libera() { b.unload(); }
-    } libera{biblioteca};
+    const auto libera = core::onScopeExit([&b = biblioteca] { b.unload(); });
     using EnvioXML = const char* (*)(const char*, const char*, const char*, const char*);
     const auto funcao = reinterpret_cast<EnvioXML>(biblioteca.resolve("envioXML"));
     if (!funcao) throw core::Exception(rastreabilidade::kFalhaComunicacao + biblioteca.errorString());

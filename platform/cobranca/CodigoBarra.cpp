@@ -11,13 +11,6 @@ namespace {
 const QDate kBaseFator(1997, 10, 7);
 const QDate kReinicioFator(2025, 2, 22);
 
-bool soDigitos(const QString& t) {
-    if (t.isEmpty()) return false;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 int somaPesos(const QString& numero, int pesoMaximo) { return core::SomaPesosModulo11(numero, pesoMaximo); }
 
 [[noreturn]] void nossoNumeroInvalido(const QString& banco, const QString& valor) {
@@ -31,23 +24,23 @@ int somaPesos(const QString& numero, int pesoMaximo) { return core::SomaPesosMod
 // A numeric field of the account, zero-filled to its width; refused when it does not fit.
 QString campoConta(const QString& banco, const QString& valor, int largura) {
     const QString v = valor.trimmed();
-    if (!soDigitos(v) || v.size() > largura) contaInvalida(banco);
+    if (!core::SoDigitos(v) || v.size() > largura) contaInvalida(banco);
     return v.rightJustified(largura, QLatin1Char('0'));
 }
 
 QString nossoNumero(const QString& banco, const QString& valor, int largura) {
     const QString v = valor.trimmed();
-    if (!soDigitos(v) || v.size() > largura) nossoNumeroInvalido(banco, valor);
+    if (!core::SoDigitos(v) || v.size() > largura) nossoNumeroInvalido(banco, valor);
     return v.rightJustified(largura, QLatin1Char('0'));
 }
 
 // Banco do Brasil, 7-digit agreement: the 17-digit number is agreement + 10-digit sequence.
 QString nossoNumeroBB(const TgbTitulo& t) {
     const QString nn = t.NossoNumero.trimmed();
-    if (soDigitos(nn) && nn.size() == 17) return nn;
+    if (core::SoDigitos(nn) && nn.size() == 17) return nn;
     const QString sequencia = nossoNumero(QStringLiteral("001"), nn, 10);
     const QString convenio = t.Cedente.CodigoConvenio.trimmed();
-    if (!soDigitos(convenio) || convenio.size() != 7) nossoNumeroInvalido(QStringLiteral("001"), t.NossoNumero);
+    if (!core::SoDigitos(convenio) || convenio.size() != 7) nossoNumeroInvalido(QStringLiteral("001"), t.NossoNumero);
     return convenio + sequencia;
 }
 

@@ -8,6 +8,13 @@ bool digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 }  // namespace
 
+bool SoDigitos(QStringView texto) {
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (!digito(c)) return false;
+    return true;
+}
+
 int SomaPesosModulo11(QStringView numero, int pesoMaximo) {
     int soma = 0, peso = 2;
     for (qsizetype i = numero.size() - 1; i >= 0; --i) {

@@ -1,5 +1,7 @@
 #include "platform/core/DocumentoFiscal.h"
 
+#include "platform/core/DigitosModulo.h"
+
 #include <vector>
 
 namespace core {
@@ -45,5 +47,7 @@ bool CnpjValido(const QString& cnpj) {
     const std::vector<int> p2{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     return digito(d, 12, p1) == d[12] && digito(d, 13, p2) == d[13];
 }
+
+bool FormatoChaveAcesso(const QString& chave) { return chave.size() == 44 && SoDigitos(chave); }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 //
 // The last document parsed on the thread is kept with its text: every call of a row on the same
 // document (XMLTYPE and each EXTRACTVALUE) reuses it, so a row's XML is parsed once.
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/OracleXml.h"
 
 #include "platform/core/Exceptions.h"
@@ -160,10 +161,7 @@ void extractvalue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     xmlXPathObjectPtr resultado = xmlXPathEvalExpression(BAD_CAST xpath.c_str(), contexto);
     xmlXPathFreeContext(contexto);
     if (!resultado) return erro(ctx, "ORA-31013: Invalid XPATH expression");
-    struct Libera {
-        xmlXPathObjectPtr r;
-        ~Libera() { xmlXPathFreeObject(r); }
-    } libera{resultado};
+    const auto libera = core::onScopeExit([r = xmlXPathObjectPtr(resultado)]() mutable { xmlXPathFreeObject(r); });
     if (resultado->type != XPATH_NODESET) {
         xmlChar* s = xmlXPathCastToString(resultado);
         if (s && *s) sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), -1, SQLITE_TRANSIENT);

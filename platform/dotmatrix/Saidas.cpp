@@ -1,10 +1,10 @@
 #include "platform/dotmatrix/Saidas.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Programs.h"
 #include "platform/core/Settings.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace dotmatrix {
@@ -17,21 +17,14 @@ int tempoLimiteMs() {
 }
 
 void spool(const TRDprint& origem, const Job& job, const QByteArray& bytes) {
-    QProcess lp;
-    lp.start(QStringLiteral("lp"), argumentosLp(origem, job));
-    if (!lp.waitForStarted(tempoLimiteMs()))
+    const core::ProgramResult lp = core::runProgram(
+        {QStringLiteral("lp"), argumentosLp(origem, job), core::ProgramWait::Timeout, tempoLimiteMs(), bytes});
+    if (!lp.started)
         throw core::Exception(QStringLiteral("Não foi possível iniciar o envio para a fila de impressão (lp)."));
-    lp.write(bytes);
-    lp.closeWriteChannel();
-    if (!lp.waitForFinished(tempoLimiteMs())) {
-        lp.kill();
-        lp.waitForFinished(1000);
-        throw core::Exception(QStringLiteral("A fila de impressão não respondeu a tempo."));
-    }
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-        const QString erro = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-        throw core::Exception(QStringLiteral("A fila de impressão recusou o trabalho: %1").arg(erro));
-    }
+    if (!lp.finished) throw core::Exception(QStringLiteral("A fila de impressão não respondeu a tempo."));
+    if (lp.exitCode != 0)
+        throw core::Exception(
+            QStringLiteral("A fila de impressão recusou o trabalho: %1").arg(QString::fromLocal8Bit(lp.errors).trimmed()));
 }
 
 void escreveNaPorta(const TRDprint& origem, const Job& job, const QByteArray& bytes) {

@@ -1,4 +1,5 @@
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/report/Archive.h"
 #include "platform/report/Devices.h"
 #include "platform/report/Report.h"
@@ -19,15 +20,10 @@ void setScreenDevice(ScreenDevice device) { screenSlot() = std::move(device); }
 const ScreenDevice& screenDevice() { return screenSlot(); }
 
 void Report::PrintTo(Device other, const QString& otherFile) {
-    struct Keep {
-        Report& r;
-        Device device;
-        QString file;
-        ~Keep() {
-            r.device = device;
-            r.fileName = file;
-        }
-    } keep{*this, device, fileName};
+    const auto keep = core::onScopeExit([&r = *this, device = Device(device), file = QString(fileName)]() mutable {
+        r.device = device;
+        r.fileName = file;
+    });
     device = other;
     if (!otherFile.isEmpty()) fileName = otherFile;
     Print();

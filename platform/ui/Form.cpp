@@ -1,3 +1,4 @@
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Form.h"
 
 #include "platform/core/Exceptions.h"
@@ -112,13 +113,10 @@ TModalResult Form::ShowModal() {
     closePending_ = false;
     freeAfterModal_ = false;
     modalResult_ = mrNone;
-    struct Reset {
-        Form* f;
-        ~Reset() {
-            f->modal_ = false;
-            if (f->isVisible()) f->hide();
-        }
-    } reset{this};
+    const auto reset = core::onScopeExit([f = this] {
+        f->modal_ = false;
+        if (f->isVisible()) f->hide();
+    });
     const TModalResult result = modalRunner().run(*this);
     if (freeAfterModal_) Release();
     return result;

@@ -1,3 +1,4 @@
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/ModalRunner.h"
 
 #include "platform/ui/Form.h"
@@ -46,18 +47,14 @@ TModalResult ScriptedModalRunner::run(Form& form) {
     queue_.pop_front();
 
     QPointer<QWidget> previous = QApplication::activeWindow();
-    struct Restore {
-        Form& form;
-        QPointer<QWidget>& previous;
-        ~Restore() {
-            form.abandonModal(form.ModalResult() == mrNone ? mrCancel : form.ModalResult());
-            if (previous) {
-                if (auto* f = qobject_cast<Form*>(previous.data())) f->activate();
-                else previous->activateWindow();
-                QCoreApplication::processEvents();
-            }
+    const auto restore = core::onScopeExit([&form, &previous] {
+        form.abandonModal(form.ModalResult() == mrNone ? mrCancel : form.ModalResult());
+        if (previous) {
+            if (auto* f = qobject_cast<Form*>(previous.data())) f->activate();
+            else previous->activateWindow();
+            QCoreApplication::processEvents();
         }
-    } restore{form, previous};
+    });
 
     form.Show();
     QCoreApplication::processEvents();  // activation, pending layout

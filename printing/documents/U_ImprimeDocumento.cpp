@@ -7,6 +7,7 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Param.h"
@@ -696,11 +697,7 @@ void TF_ImprimeDocumento::executa(QObject* Sender, bool imprimir) {
         caixa(QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"), kAdvertencia, ui::MB_ICONERROR);
         return;
     }
-    struct Remove {
-        TF_ImprimeDocumento* f;
-        int m;
-        ~Remove() { f->RemoveFontesDados(m); }
-    } remove{this, int(modelo)};
+    const auto remove = core::onScopeExit([f = this, m = int(modelo)]() mutable { f->RemoveFontesDados(m); });
     if (!imprimir) {
         if (tipo == QStringLiteral("R")) VisualizaRelatorio(modelo);
         else VisualizaEditorTexto(Sender, modelo);

@@ -1,6 +1,7 @@
 #include "printing/documents/U_ImprimeDocumento_Exportacao.h"
 
 #include "frame/U_Library.h"
+#include "platform/core/ScopeGuard.h"
 #include "printing/documents/U_ImprimeDocumento.h"
 
 void Ex_F_ImprimeDocumento(void*, bool modal) {
@@ -15,12 +16,10 @@ void Ex_F_ImprimeDocumento(void*, bool modal) {
         F_ImprimeDocumento->Show();
         return;
     }
-    struct Libera {
-        ~Libera() {
-            TF_ImprimeDocumento* f = F_ImprimeDocumento;
-            F_ImprimeDocumento = nullptr;
-            if (f) ui::Free(f);
-        }
-    } libera;
+    const auto libera = core::onScopeExit([] {
+        TF_ImprimeDocumento* f = F_ImprimeDocumento;
+        F_ImprimeDocumento = nullptr;
+        if (f) ui::Free(f);
+    });
     F_ImprimeDocumento->ShowModal();
 }

@@ -4,6 +4,7 @@
 #include "frame/U_ConsultasNotaLayout.h"
 #include "frame/forms/U_EditorTemplate.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
@@ -107,14 +108,10 @@ void TF_LayoutNotaFiscalDetalhe::DesignReport() {
     LoadReport();
     // No transaction is held while the user designs: each save is one short transaction.
     auto* editor = ui::CreateForm<TF_EditorTemplate>(this);
-    struct Libera {
-        TF_LayoutNotaFiscalDetalhe* f;
-        TF_EditorTemplate* e;
-        ~Libera() {
-            f->RB_Designer = nullptr;
-            ui::Free(e);
-        }
-    } libera{this, editor};
+    const auto libera = core::onScopeExit([f = this, e = editor] {
+        f->RB_Designer = nullptr;
+        ui::Free(e);
+    });
     RB_Designer = editor;
     editor->centre();
     editor->setReport(CurrentReport.get());

@@ -6,6 +6,7 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerHooks.h"
@@ -575,13 +576,10 @@ namespace {
 const bool kCertificadoDoGerenciador = (DefineMostraCertificado([](const TNotaCertificado& nota) {
                                             auto* f = ui::CreateForm<TF_Rel_Nota_Avulsa_Certificado_Inspecao>();
                                             F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
-                                            struct Libera {
-                                                TF_Rel_Nota_Avulsa_Certificado_Inspecao* f;
-                                                ~Libera() {
-                                                    if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
-                                                    ui::Free(f);
-                                                }
-                                            } libera{f};
+                                            const auto libera = core::onScopeExit([f] {
+                                                if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
+                                                ui::Free(f);
+                                            });
                                             f->SequencialNotaSaida = nota.SequencialNotaSaida;
                                             f->NotaSaida = nota.NotaSaida;
                                             f->EmpresaNota = nota.EmpresaNota;

@@ -4,6 +4,7 @@
 #include "frame/U_DocumentosCTe.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
@@ -69,13 +70,11 @@ void liberaModelos(TF_ImprimeDocumento* f) {
 const bool kInstalado = [] {
     ServicosDocumentosCTe().MostraDocumentos = [] {
         F_eDocImpressaoDocumentos = ui::CreateForm<TF_eDocImpressaoDocumentos>(nullptr);
-        struct Libera {
-            ~Libera() {
-                TF_eDocImpressaoDocumentos* f = F_eDocImpressaoDocumentos;
-                F_eDocImpressaoDocumentos = nullptr;
-                if (f) ui::Free(f);
-            }
-        } libera;
+        const auto libera = core::onScopeExit([] {
+            TF_eDocImpressaoDocumentos* f = F_eDocImpressaoDocumentos;
+            F_eDocImpressaoDocumentos = nullptr;
+            if (f) ui::Free(f);
+        });
         F_eDocImpressaoDocumentos->ShowModal();
     };
     return true;

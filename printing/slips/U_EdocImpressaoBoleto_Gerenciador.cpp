@@ -1,5 +1,7 @@
 // The slip run behind the one the document manager starts after a send, and its trade bills.
 #include "frame/U_GeracaoBoletos.h"
+
+#include "platform/core/ScopeGuard.h"
 #include "frame/forms/U_Preview.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 
@@ -7,10 +9,7 @@ namespace {
 
 bool gerarPeloGerenciador(const TGeracaoBoletos& g) {
     auto* form = ui::CreateForm<TF_eDocImpressaoBoleto>(nullptr);
-    struct Libera {
-        TF_eDocImpressaoBoleto* f;
-        ~Libera() { ui::Free(f); }
-    } libera{form};
+    const auto libera = core::onScopeExit([f = form] { ui::Free(f); });
     form->Empresa = g.Empresa;
     form->setEnviaBoletoApenasSeNaoExistir(g.EnviaBoletoApenasSeNaoExistir);
     const TOperacaoBoleto operacao = g.Visualizar ? TOperacaoBoleto::opVisualizar
@@ -22,10 +21,7 @@ bool gerarPeloGerenciador(const TGeracaoBoletos& g) {
 
 bool imprimirDuplicatasPeloGerenciador(double Empresa, const QString& sql) {
     auto* form = ui::CreateForm<TF_eDocImpressaoBoleto>(nullptr);
-    struct Libera {
-        TF_eDocImpressaoBoleto* f;
-        ~Libera() { ui::Free(f); }
-    } libera{form};
+    const auto libera = core::onScopeExit([f = form] { ui::Free(f); });
     form->Empresa = Empresa;
     form->setEnviaBoletoApenasSeNaoExistir(0);
     form->Q_Duplicata.Close();

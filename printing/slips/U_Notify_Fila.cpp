@@ -1,5 +1,7 @@
 // The notification form's writer behind the queue that the document manager uses.
 #include "frame/U_FilaNotificacoes.h"
+
+#include "platform/core/ScopeGuard.h"
 #include "printing/slips/U_Notify.h"
 
 #include <QFileInfo>
@@ -23,10 +25,7 @@ bool notificarPelaFila(const TNotificacaoFila& f) {
         n->ListaAnexos.push_back(a);
     }
     TF_Notify* form = ui::CreateForm<TF_Notify>(nullptr);
-    struct Libera {
-        TF_Notify* f;
-        ~Libera() { ui::Free(f); }
-    } libera{form};
+    const auto libera = core::onScopeExit([f = form] { ui::Free(f); });
     form->exibeFalhas = f.exibirFalhas;
     return form->notificar({n});
 }

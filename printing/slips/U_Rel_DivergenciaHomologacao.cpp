@@ -3,6 +3,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/TextComponents.h"
@@ -367,10 +368,7 @@ void TF_Rel_DivergenciaHomologacao::ppR_DivergenciaHomologacaoBeforePrint() {
 }
 
 void TF_Rel_DivergenciaHomologacao::Pr_ImprimeDivergenciaHomologacao() {
-    struct Fecha {
-        db::Query& q;
-        ~Fecha() { q.Close(); }
-    } fecha{Q_DivergenciaHomologacaoBoleto};
+    const auto fecha = core::onScopeExit([&q = Q_DivergenciaHomologacaoBoleto] { q.Close(); });
     Q_DivergenciaHomologacaoBoleto.Close();
     Q_DivergenciaHomologacaoBoleto.Open();
     ppabl_USUARIO->caption = UsuarioBanco();

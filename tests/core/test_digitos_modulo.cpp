@@ -31,3 +31,15 @@ TEST(DigitosModulo, SomaModulo11) {
     };
     for (const auto& c : casos) EXPECT_EQ(core::SomaPesosModulo11(QString::fromLatin1(c.numero), c.peso), c.soma) << c.numero;
 }
+
+TEST(DigitosModulo, SoDigitos) {
+    const struct {
+        const char16_t* texto;
+        bool so;
+    } casos[] = {
+        {u"0123456789", true}, {u"7", true},    {u"", false},       {u" 1", false},      {u"1 ", false},
+        {u"12-3", false},      {u"1.0", false}, {u"+1", false},     {u"\u0661\u0662", false},  // Arabic-Indic digits
+        {u"\uFF11", false},                                                                // a full-width one
+    };
+    for (const auto& c : casos) EXPECT_EQ(core::SoDigitos(QString::fromUtf16(c.texto)), c.so) << QString::fromUtf16(c.texto).toStdString();
+}

@@ -30,4 +30,25 @@ TEST(DocumentoFiscal, CnpjCheckDigits) {
     for (const Caso& c : casos) EXPECT_EQ(core::CnpjValido(QLatin1String(c.numero)), c.valido) << c.numero;
 }
 
+// Only the shape: a key with a wrong check digit still has it.
+TEST(DocumentoFiscal, AccessKeyShapeIsFortyFourDigits) {
+    const QString chave = QStringLiteral("35261211222333000181550010000001031000007218");
+    struct Caso {
+        QString chave;
+        bool valida;
+    };
+    const Caso casos[] = {
+        {chave, true},
+        {chave.left(43) + QLatin1Char('9'), true},
+        {chave.left(43), false},
+        {chave + QLatin1Char('0'), false},
+        {chave.left(43) + QLatin1Char('\n'), false},
+        {chave + QLatin1Char('\n'), false},  // a trailing line break is not part of a key
+        {QLatin1Char(' ') + chave.mid(1), false},
+        {chave.left(20) + QChar(0x0663) + chave.mid(21), false},  // an Arabic-Indic digit
+        {QString(), false},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(core::FormatoChaveAcesso(c.chave), c.valida) << c.chave.toStdString();
+}
+
 }  // namespace

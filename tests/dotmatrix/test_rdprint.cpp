@@ -214,6 +214,58 @@ TEST_F(DotMatrix, PortsMapToTheirDevicesAndOtherNamesAreRefused) {
     EXPECT_EQ(argumentosLp(rd, j), (QStringList{"-o", "raw", "-d", "fila-1", "-n", "3", "-t", "Nota 12"}));
 }
 
+// The spooler gets the raw bytes on its standard input, bounded by the setting; each way it can
+// fail is its own report, and nothing is sent when it could not start.
+TEST_F(DotMatrix, TheDefaultOutputSpoolsThroughLpAndReportsEachFailure) {
+    core::Settings().setValue(QStringLiteral("Impressao/TempoLimite"), 7);
+    defineSaida(nullptr);
+    rd.UsaGerenciadorImpr = true;
+    rd.NomeImpressora = QStringLiteral("fila-1");
+    struct Caso {
+        const char* nome;
+        core::ProgramResult resposta;
+        const char* erro;  // empty: accepted
+    };
+    const auto resposta = [](bool iniciou, bool terminou, int codigo, QByteArray erros = {}) {
+        core::ProgramResult r;
+        r.started = iniciou;
+        r.finished = terminou;
+        r.exitCode = codigo;
+        r.errors = std::move(erros);
+        return r;
+    };
+    const Caso casos[] = {
+        {"aceito", resposta(true, true, 0), ""},
+        {"sem lp", resposta(false, false, -1), "Não foi possível iniciar o envio para a fila de impressão (lp)."},
+        {"nao responde", resposta(true, false, -1), "A fila de impressão não respondeu a tempo."},
+        {"recusado", resposta(true, true, 1, "lp: The printer or class does not exist.\n"),
+         "A fila de impressão recusou o trabalho: lp: The printer or class does not exist."},
+        {"morto", resposta(true, true, -1), "A fila de impressão recusou o trabalho: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        programs().pedidos.clear();
+        programs().espera = [&](const core::ProgramRun&) { return c.resposta; };
+        rd.Abrir();
+        rd.Imp(1, 1, QStringLiteral("OLA"), 0);
+        const QByteArray bytes = escp(rd.job());
+        QString erro;
+        try {
+            rd.Fechar();
+        } catch (const core::Exception& e) {
+            erro = e.Message();
+        }
+        EXPECT_EQ(erro, QString::fromUtf8(c.erro));
+        ASSERT_EQ(programs().pedidos.size(), 1);
+        const core::ProgramRun& lp = programs().pedidos[0];
+        EXPECT_EQ(lp.program, QStringLiteral("lp"));
+        EXPECT_EQ(lp.arguments, (QStringList{"-o", "raw", "-d", "fila-1"}));
+        EXPECT_EQ(lp.wait, core::ProgramWait::Timeout);
+        EXPECT_EQ(lp.timeoutMs, 7000);
+        EXPECT_EQ(lp.input, bytes);
+    }
+}
+
 TEST_F(DotMatrix, TheDefaultOutputWritesEveryCopyToThePortsDevice) {
     const QString dispositivo = dir.filePath(QStringLiteral("lp0"));
     {

@@ -21,6 +21,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,13 +58,13 @@ protected:
         f->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
         fita = std::make_unique<ui::RichLog>(nullptr);
         // What the coupon's print hands the desktop, recorded.
-        anteriorPrograma = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(anteriorPrograma);
+        gravador.reset();
         fita.reset();
         f.reset();
         fake.stop();
@@ -90,7 +91,7 @@ protected:
     fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), kSenhaPDV};
     std::unique_ptr<TF_eDoc, screen::Liberador> f;
     std::unique_ptr<ui::RichLog> fita;
-    IniciaProgramaFn anteriorPrograma;
+    std::optional<testing_support::ProgramasGravados> gravador;
     QStringList iniciados;
 };
 

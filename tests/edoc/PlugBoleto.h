@@ -5,6 +5,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Settings.h"
 #include "tests/edoc/GerenciadorEDoc.h"
+#include "tests/support/Programas.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ protected:
         GerenciadorEDoc::SetUp();
         peer.start();
         configura(peer.baseUrl());
-        anterior = DefineIniciaPrograma([this](const QString& p, const QStringList& a) {
+        gravador.emplace([this](const QString& p, const QStringList& a) {
             programas << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
             return true;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(std::move(anterior));
+        gravador.reset();
         peer.stop();
         GerenciadorEDoc::TearDown();
     }
@@ -45,7 +46,7 @@ protected:
     }
 
     fakes::PlugBoletoPeer peer{kCnpjSH, kTokenPlugBoleto, kCnpjCedente};
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
     QStringList programas;
 };
 

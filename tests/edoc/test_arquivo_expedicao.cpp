@@ -108,6 +108,8 @@ TEST_F(ArquivoExpedicao, SendingTheLoadingListQueuesEachCustomersFileToEachBilli
     confere(23201, QStringLiteral("expedicao_bompreco.csv"));
     confere(23202, QStringLiteral("expedicao_pantaneira.json"));
     EXPECT_TRUE(arquivosTemporarios().isEmpty());
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 TEST_F(ArquivoExpedicao, ReenviaEmailMailsTheAuthorisedNotesAndQueuesTheirCustomersFilesAgain) {

@@ -2,11 +2,14 @@
 // and its commits, the SAT's refusals, the resend of a coupon whose first send did not finish and
 // the cancellation in one transaction with the SAT's confirmation.
 #include "tests/edoc/CupomSAT.h"
+#include "tests/support/Programas.h"
 
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace {
 
@@ -16,13 +19,13 @@ class CupomCFe : public CupomSAT {
 protected:
     void SetUp() override {
         CupomSAT::SetUp();
-        anterior = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(std::move(anterior));
+        gravador.reset();
         CupomSAT::TearDown();
     }
     TRetornoManager envia(int id, ui::RichLog* log) { return f->EnviarCFeSAT(id, log, forma(1, "Normal"), TeCFE); }
@@ -31,7 +34,7 @@ protected:
         ASSERT_EQ(envia(id, nullptr).situacao, QStringLiteral("A"));
         fita->Clear();
     }
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
     QStringList iniciados;
 };
 

@@ -5,6 +5,7 @@
 
 #include "fakes/CheckoutPeer.h"
 #include "fakes/DemoServices.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "integrations/rest/Cielo_API_Checkout.h"
 #include "tests/support/TestDatabase.h"
 
@@ -212,6 +213,8 @@ TEST_F(VendasCartao, WhenTheCheckoutCannotLogInTheSendOfTheLoadingListSaysSoInRe
     // Both notes went to the manager; the card-sold one waits in processing for its capture.
     EXPECT_EQ(situacao(23202), QStringLiteral("A"));
     EXPECT_EQ(situacao(23201), QStringLiteral("P"));
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 // The demo's loading list 47001 bills the checkout demo's card orders; its send through the

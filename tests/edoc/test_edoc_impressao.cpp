@@ -5,10 +5,12 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextComponents.h"
+#include "tests/support/Programas.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -29,7 +31,7 @@ class Impressao : public GerenciadorEDoc {
 protected:
     void SetUp() override {
         GerenciadorEDoc::SetUp();
-        iniciaAntes = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
@@ -49,7 +51,7 @@ protected:
                            "VALUES (32900, 32900, 1, 'Sala 2 & Térreo')"));
     }
     void TearDown() override {
-        DefineIniciaPrograma(std::move(iniciaAntes));
+        gravador.reset();
         DefineImpressora(std::move(impressoraAntes));
         GerenciadorEDoc::TearDown();
     }
@@ -110,7 +112,7 @@ protected:
 
     QStringList iniciados, relatorios, marcas;
     QList<QStringList> paginas;
-    IniciaProgramaFn iniciaAntes;
+    std::optional<testing_support::ProgramasGravados> gravador;
     ImpressoraFn impressoraAntes;
 };
 

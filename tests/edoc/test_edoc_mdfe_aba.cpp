@@ -11,11 +11,14 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "tests/edoc/GerenciadorEDoc.h"
+#include "tests/support/Programas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace {
 
@@ -28,13 +31,13 @@ class AbaMDFe : public GerenciadorEDoc {
 protected:
     void SetUp() override {
         GerenciadorEDoc::SetUp();
-        anterior = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
             abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(anterior);
+        gravador.reset();
         GerenciadorEDoc::TearDown();
     }
     // Key 16 with the demo's manifests, as the host fills it; the tab is driven by `passo`, then closed.
@@ -91,7 +94,7 @@ protected:
     }
 
     QStringList abertos;
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
 };
 
 TEST_F(AbaMDFe, TheTabListsTheFinishedManifestsOfKey16WithTheManagersModeAndStatus) {

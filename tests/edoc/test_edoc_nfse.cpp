@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Exportacao.h"
 #include "edoc/U_eDocSetaChaveNFSe.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Bars.h"
@@ -323,6 +324,8 @@ TEST_F(AbaNFSe, EachReplyLineOfTheLotIsHandledByItsKind) {
         EXPECT_TRUE(peer.lotesNFSe().first().startsWith(QStringLiteral("formato=tx2\r\npadrao=TecnoNFSe\r\nnomecidade=Presidente Prudente\r\nINCLUIRRPS")));
         peer.stop();
     }
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 TEST_F(AbaNFSe, AnExceptionLineIsRedAndTheNextLineIsHandled) {

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc_Exportacao.h"
 #include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
+#include "frame/U_Global_Library_Servicos.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -249,6 +250,8 @@ TEST_F(BoletosAposEnvio, ARunThatFailsIsARedLineAndTheSlipFormMakesTheDemoListsS
         EXPECT_EQ(cor(f, QStringLiteral("Geração dos Boletos Concluída...")), ui::clGreen);
         EXPECT_FALSE(log(f).contains(QStringLiteral("Falha no Envio dos Boletos!")));
     });
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 TEST_F(BoletosAposEnvio, TheSlipsWaitForEveryTitleGroupsApproval) {

@@ -1,6 +1,7 @@
 // The invoice detail's freight apportionment, invoices, equipment history and attachments,
 // driven from the list as a clerk does.
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
+#include "tests/support/Programas.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -57,7 +60,7 @@ TEST_F(VinculosNotaEntrada, AnAttachmentIsStoredByteForByteAndOpensFromTheSessio
         f.write(bytes);
     }
     QStringList iniciados;
-    auto anterior = DefineIniciaPrograma([&](const QString& p, const QStringList& a) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& p, const QStringList& a) {
         iniciados << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
         return true;
     });
@@ -91,7 +94,7 @@ TEST_F(VinculosNotaEntrada, AnAttachmentIsStoredByteForByteAndOpensFromTheSessio
         screen::clickAt(g->viewport(), celula.center());
         screen::click(d.B_Sair);
     });
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
 
     auto st = banco->conn().prepare(QStringLiteral("SELECT nome_arquivo, descricao, arquivo FROM palun_mat.nota_entrada_anexos "
                                                    "WHERE sequencial_nota_entrada = :1"));

@@ -1,6 +1,7 @@
 // Switching a screen between editable and locked, ordering tool-bar buttons, focusing
-// a control on a hidden tab, the deferral field of an ICMS line.
+// a control on a hidden tab, a refusal's message and focus, the deferral field of an ICMS line.
 #include "tests/support/frame/LibraryOnDatabase.h"
+#include "frame/Recusa.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/Bars.h"
@@ -13,7 +14,11 @@
 #include "platform/ui/ValueEdits.h"
 #include "tests/support/Screen.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -257,6 +262,41 @@ TEST_F(Controles, FocusingAControlOnAHiddenTabShowsTheTab) {
     screen::settle();
     EXPECT_EQ(tela->Paginas->ActivePage(), tela->Aba2);
     EXPECT_TRUE(tela->M_Obs->hasFocus());
+}
+
+// The message, then the focus where the rule says when that control can take it, then the
+// silent abort; the focus stays put when the control cannot take it or leaving refuses.
+TEST_F(Controles, ARefusalShowsItsMessageFocusesTheNamedControlAndAborts) {
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> foco;
+        std::function<QWidget*()> esperado;  // where the focus ends
+    };
+    const std::vector<Caso> casos{
+        {"sem controle", [] { return nullptr; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
+        {"editavel", [&] { return tela->E_Valor; }, [&] { return static_cast<QWidget*>(tela->E_Valor); }},
+        {"desabilitado", [&] { tela->E_Data->setEnabled(false); return tela->E_Data; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
+        {"em aba oculta", [&] { return tela->M_Obs; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
+        {"a propria tela", [&] { return tela.get(); }, [&] { return static_cast<QWidget*>(tela.get()); }},
+        {"saida recusada", [&] {
+             tela->E_Nome->OnExit = [](QObject*) { core::Abort(); };
+             return tela->E_Sozinho;
+         },
+         [&] { return static_cast<QWidget*>(tela->E_Nome); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela->Paginas->setActivePage(tela->Aba1);
+        ASSERT_TRUE(screen::focus(tela->E_Nome));
+        QWidget* foco = c.foco();
+        dialogs().expect(QStringLiteral("Informe o valor!"));
+        EXPECT_THROW(Recusa(QStringLiteral("Informe o valor!"), ui::mtWarning, foco), core::EAbort);
+        screen::settle();
+        EXPECT_EQ(QApplication::focusWidget(), c.esperado());
+        EXPECT_EQ(tela->Paginas->ActivePage(), tela->Aba1);
+        tela->E_Nome->OnExit = nullptr;
+        tela->E_Data->setEnabled(true);
+    }
 }
 
 TEST_F(Controles, DeferralFieldFollowsTheTaxSituation) {

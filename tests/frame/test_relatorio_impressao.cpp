@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 struct FormDeleter {
@@ -124,13 +126,13 @@ protected:
         relatorio.band(report::BandKind::Title).add<report::Label>(QStringLiteral("T"), QStringLiteral("Notas do mês"));
         relatorio.band(report::BandKind::Detail).add<report::DBText>(QStringLiteral("F"), QStringLiteral("FORNECEDOR"));
         iniciados.clear();
-        anterior = DefineIniciaPrograma([this](const QString& p, const QStringList& a) {
+        gravador.emplace([this](const QString& p, const QStringList& a) {
             iniciados << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
             return abre;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(std::move(anterior));
+        gravador.reset();
         screen::ScreenTest::TearDown();
     }
     void insere(int numero, const QString& fornecedor, double valor) {
@@ -165,7 +167,7 @@ protected:
     report::Report relatorio{QStringLiteral("ppRelatorio")};
     QStringList iniciados;
     bool abre = true;
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
 };
 
 TEST_F(ExportacaoRelatorio, WithoutAPathItWarnsAndStaysOpen) {

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using testing_frame::ScriptedDialogsScope;
@@ -363,7 +365,7 @@ TEST(Desktop, OpenAndPrintPassTheAbsolutePathAsOneArgument) {
 
     QList<Chamada> chamadas;
     bool inicia = true;
-    auto anterior = DefineIniciaPrograma([&](const QString& p, const QStringList& a) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& p, const QStringList& a) {
         chamadas << Chamada{p, a};
         return inicia;
     });
@@ -374,7 +376,7 @@ TEST(Desktop, OpenAndPrintPassTheAbsolutePathAsOneArgument) {
     EXPECT_FALSE(AbreArquivo(QString()));
     inicia = false;
     EXPECT_FALSE(AbreArquivo(arquivo));  // the opener could not be started
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
 
     ASSERT_EQ(chamadas.size(), 3);
     EXPECT_EQ(chamadas[0].programa, QStringLiteral("xdg-open"));

@@ -2,6 +2,7 @@
 // the text file and its database copy for an outside emitter, the notes left without text, the
 // conference print and the offer to open the own emitter, and the list's print button that starts it.
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
+#include "tests/support/Programas.h"
 
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_Preview.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "TestPaths.h"
+
+#include <optional>
 
 namespace {
 
@@ -36,13 +39,13 @@ protected:
                            "pasta_destino_nfe = :1, ip_nfe = ' 10.0.0.5 ', porta_nfe = '8080' WHERE codigo_empresa = 1"),
             {pasta.path()});
         inicial = conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal"));
-        anterior = DefineIniciaPrograma([this](const QString& p, const QStringList& a) {
+        gravador.emplace([this](const QString& p, const QStringList& a) {
             iniciados << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
             return true;
         });
     }
     void TearDown() override {
-        DefineIniciaPrograma(anterior);
+        gravador.reset();
         DetalheNotaEntrada::TearDown();
     }
     void sql(const QString& s, const QList<db::Variant>& v = {}) { db::execSql(banco->conn(), s, v); }
@@ -83,7 +86,7 @@ protected:
 
     QTemporaryDir pasta;
     QStringList iniciados;
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
     QString arquivo;
     int inicial = 0;  // the demo's own records
     int registros() { return conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal")) - inicial; }

@@ -3,6 +3,7 @@
 // needs a file and a description, and a stored file opens from the session's private folder
 // under its own name only.
 #include "tests/payables/test_titulo_pagar_tela.h"
+#include "tests/support/Programas.h"
 
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -99,12 +102,12 @@ TEST_F(Anexos, TheFirstAttachmentOfANewTitleStoresTheTitleAndADescriptionChangeK
         sql(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR_ANEXOS SET NOME_ARQUIVO = '../../etc/passwd' WHERE ID_TITULO_PAGAR_ANEXOS = :1"),
             {id});
         QStringList abertos;
-        const IniciaProgramaFn anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& args) {
+        std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& programa, const QStringList& args) {
             abertos << programa + QLatin1Char(' ') + args.join(QLatin1Char(' '));
             return true;
         });
         d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.cxGridAnexosDBTV);
-        DefineIniciaPrograma(anterior);
+        gravador.reset();
         ASSERT_EQ(abertos.size(), 1);
         const QString caminho = abertos[0].section(QLatin1Char(' '), 1);
         EXPECT_EQ(QFileInfo(caminho).fileName(), QStringLiteral("passwd"));

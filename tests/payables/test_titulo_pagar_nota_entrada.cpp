@@ -3,6 +3,7 @@
 // of; the due-date list and the attachments of one invoice; the titles settled with an advance and
 // what is left of the advance.
 #include "tests/payables/test_titulo_pagar_tela.h"
+#include "tests/support/Programas.h"
 
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
@@ -16,6 +17,8 @@
 
 #include <QFile>
 #include <QTabBar>
+
+#include <optional>
 
 namespace {
 
@@ -148,12 +151,12 @@ TEST_F(NotaEntradaTitulo, OpensTheDueDatesAndTheAttachmentsOfTheCurrentInvoice) 
             EXPECT_EQ(linhas(*a.Q_NotaEntradaAnexos, {"ORIGEM", "DESCRICAO", "NOME_ARQUIVO"}),
                       QStringLiteral("Título - T-9205|Recibo do adiantamento|recibo.pdf"));
             QStringList abertos;
-            const IniciaProgramaFn anterior = DefineIniciaPrograma([&](const QString&, const QStringList& args) {
+            std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString&, const QStringList& args) {
                 abertos << args.join(QLatin1Char(' '));
                 return true;
             });
             a.NOME_ARQUIVOPropertiesStartClick();
-            DefineIniciaPrograma(anterior);
+            gravador.reset();
             ASSERT_EQ(abertos.size(), 1);
             EXPECT_TRUE(abertos[0].endsWith(QStringLiteral("/recibo.pdf")));
             QFile aberto(abertos[0]);

@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,14 +36,14 @@ protected:
         sql(QStringLiteral("DELETE FROM palun.clausula_in WHERE chave IN (9, 10)"));
         for (int nota : {9001, 9002}) sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (9, :1)"), {nota});
         chamadas.clear();
-        anterior = DefineIniciaPrograma([this](const QString& p, const QStringList& a) {
+        gravador.emplace([this](const QString& p, const QStringList& a) {
             chamadas.push_back({p, a});
             return true;
         });
         form.reset(ui::CreateForm<TF_eDocImpressaoBoleto>());
     }
     void TearDown() override {
-        DefineIniciaPrograma(std::move(anterior));
+        gravador.reset();
         form.reset();
         banco.reset();
         screen::ScreenTest::TearDown();
@@ -72,7 +73,7 @@ protected:
 
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
     std::unique_ptr<TF_eDocImpressaoBoleto, screen::Liberador> form;
-    IniciaProgramaFn anterior;
+    std::optional<testing_support::ProgramasGravados> gravador;
     std::vector<Chamada> chamadas;
 };
 

@@ -2,15 +2,17 @@
 // bank number and goes to the printer (or the preview) filled the older way; nothing is stored,
 // mailed or merged. The filling's differences from the generation are a table of banks.
 #include "frame/U_Global_Library_Servicos.h"
-#include "platform/cobranca/CobreBemX.h"
 #include "frame/forms/U_Preview.h"
+#include "platform/cobranca/CobreBemX.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/report/Report.h"
 #include "tests/printing/BoletoFormulario.h"
 #include "tests/printing/NotaImpressa.h"
+#include "tests/support/Programas.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -56,7 +58,7 @@ protected:
         sql(QStringLiteral("DELETE FROM palun.clausula_in WHERE chave IN (9, 10)"));
         for (int nota : {9001, 9002}) sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (9, :1)"), {nota});
         iniciados = 0;
-        programa = DefineIniciaPrograma([this](const QString&, const QStringList&) {
+        gravador.emplace([this](const QString&, const QStringList&) {
             ++iniciados;
             return true;
         });
@@ -68,7 +70,7 @@ protected:
     }
     void TearDown() override {
         DefineImpressora(std::move(impressora));
-        DefineIniciaPrograma(std::move(programa));
+        gravador.reset();
         form.reset();
         banco.reset();
         screen::ScreenTest::TearDown();
@@ -84,7 +86,7 @@ protected:
 
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
     std::unique_ptr<TF_eDocImpressaoBoleto, screen::Liberador> form;
-    IniciaProgramaFn programa;
+    std::optional<testing_support::ProgramasGravados> gravador;
     ImpressoraFn impressora;
     int iniciados = 0;
     std::map<double, QString> impressos;

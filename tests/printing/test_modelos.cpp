@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 constexpr int kRelatorio = 501, kContrato = 502, kSemMestre = 503, kLegado = 504;
@@ -82,16 +84,17 @@ protected:
         modelo(kLegado, "Modelo antigo", "D", "antigo.doc", QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(64, '\0'));
         modelo(505, "Modelo de outro grupo", "D", "outro.docx", contrato, 72);
 
-        anteriorInicia = DefineIniciaPrograma([this](const QString& programa, const QStringList& argumentos) {
+        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
+        gravador->esperaNoSistema();  // LibreOffice, lp and lpstat: the stand-ins each case puts first on PATH
         form.reset(ui::CreateForm<TF_ImprimeDocumento>());
         screen::show(*form);
     }
     void TearDown() override {
         form.reset();
-        DefineIniciaPrograma(std::move(anteriorInicia));
+        gravador.reset();
         banco.reset();
         screen::ScreenTest::TearDown();
     }
@@ -140,7 +143,7 @@ protected:
 
     std::unique_ptr<testing_frame::LibraryOnDatabase> banco;
     std::unique_ptr<TF_ImprimeDocumento, screen::Liberador> form;
-    IniciaProgramaFn anteriorInicia;
+    std::optional<testing_support::ProgramasGravados> gravador;
     QStringList iniciados;
 };
 

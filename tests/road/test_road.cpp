@@ -68,6 +68,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 #include "TestPaths.h"
@@ -953,6 +954,8 @@ TEST_F(Estrada, AClerkSendsTheDemoLoadingListAndItsCustomersFilesAreQueued) {
                              "compras@pantaneira.com.br EXPEDICAO_NF4602.json"));
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    // The merged documents went to the print queue as one file, through the launcher only.
+    EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
 }
 
 // The second company's loading list 41001 sent from the host's menu: its note authorised, and
@@ -967,7 +970,7 @@ TEST_F(Estrada, TheSecondCompanysClerkSendsALoadingListAndItsSlipIsRegistered) {
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 2"), {servicos.porta});
     QStringList abertos;
-    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& programa, const QStringList& argumentos) {
         abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
         return true;
     });
@@ -987,7 +990,7 @@ TEST_F(Estrada, TheSecondCompanysClerkSendsALoadingListAndItsSlipIsRegistered) {
     });
     dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("41001"));
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     ASSERT_TRUE(mostrou);
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 41201")), QStringLiteral("A"));
     EXPECT_EQ(texto(QStringLiteral("SELECT id_integracao_plugboleto || '/' || tipo_remessa FROM palun_fin.titulo_receber "
@@ -1120,7 +1123,7 @@ TEST_F(Estrada, TheFiscalClerkSendsTheDemoManifestFromTheMenu) {
 TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
     iniciaHost();
     QStringList impressos;
-    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& programa, const QStringList& argumentos) {
         if (programa == QLatin1String("lp") || programa == QLatin1String("xdg-open")) impressos << argumentos.last();
         return true;
     });
@@ -1132,7 +1135,7 @@ TEST_F(Estrada, AClerkGeneratesTheDemoInvoicesSlipsFromTheMenu) {
             f.abandonModal(ui::mrOk);
         });
     menu(QStringLiteral("Impressão"), QStringLiteral("Gerar boletos"));
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     EXPECT_EQ(avisos, 2);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto WHERE sequencial_titulo_receber "
                                     "BETWEEN 9001 AND 9004")),
@@ -1302,13 +1305,13 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
 
     // The typed sale 33004 issued as NF-e: authorised on the NF-e paths, its DANFE opened.
     QStringList abertos;
-    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& programa, const QStringList& argumentos) {
         abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
         return true;
     });
     pdv->gradeCupons->selectRow(linha(33004));
     screen::click(pdv->btnEnviar);
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     EXPECT_EQ(cupom("situacao", 33004), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NFe")));
     ASSERT_EQ(abertos.size(), 1);
@@ -1444,7 +1447,7 @@ TEST_F(Estrada, AClerkPreviewsAndPrintsTheDemoCTeFromTheManager) {
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
     QStringList abertos;
-    auto anterior = DefineIniciaPrograma([&](const QString& programa, const QStringList& argumentos) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& programa, const QStringList& argumentos) {
         abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
         return true;
     });
@@ -1464,7 +1467,7 @@ TEST_F(Estrada, AClerkPreviewsAndPrintsTheDemoCTeFromTheManager) {
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     EXPECT_TRUE(mostrou);
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_TRUE(abertos[0].startsWith(QStringLiteral("xdg-open ")) && abertos[0].contains(QStringLiteral("/Dactes"))) << abertos[0].toStdString();

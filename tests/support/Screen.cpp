@@ -196,6 +196,7 @@ void snapshot(QWidget* form, const QString& name) {
 
 void ScreenTest::SetUp() {
     ensureApplication();
+    programs_ = std::make_unique<testing_support::ProgramasGravados>();
     auto d = std::make_unique<ui::ScriptedDialogs>();
     d->onUnexpected = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
     dialogs_ = d.get();
@@ -216,6 +217,7 @@ void ScreenTest::TearDown() {
     ui::setModalRunner(std::move(previousRunner_));
     ui::setDialogs(std::move(previousDialogs_));
     settle();
+    programs_.reset();
 }
 
 }  // namespace screen

@@ -1,11 +1,13 @@
 #pragma once
 // Screen tests: drive forms as a user would, headless. ScreenTest installs scripted
-// dialogs and a scripted modal runner (both fail the test on anything unexpected) and
+// dialogs and a scripted modal runner (both fail the test on anything unexpected), a program
+// launcher that records and starts nothing (no test reaches a real printer or viewer), and
 // records what reaches the application's exception handler. The helpers type into a
 // control, leave it, click, press keys and read states.
 #include "platform/ui/Form.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/support/Programas.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -67,6 +69,8 @@ protected:
 
     ui::ScriptedDialogs& dialogs() { return *dialogs_; }
     ui::ScriptedModalRunner& modal() { return *modal_; }
+    // The programs the screens asked to start (a print to "lp", a file opened with "xdg-open").
+    testing_support::ProgramasGravados& programs() { return *programs_; }
     // Messages that reached the application's exception handler, in order.
     QStringList errors;
 
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<ui::Dialogs> previousDialogs_;
     std::unique_ptr<ui::ModalRunner> previousRunner_;
     ui::Application::ExceptionHandler previousHandler_;
+    std::unique_ptr<testing_support::ProgramasGravados> programs_;
 };
 
 }  // namespace screen

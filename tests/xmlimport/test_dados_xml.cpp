@@ -3,6 +3,7 @@
 // production, a CT-e found in a folder and moved afterwards; and the DANFE preview of the
 // import form through the purchase list's client.
 #include "tests/support/xmlimport/ImportacaoFixture.h"
+#include "tests/support/Programas.h"
 
 #include "edoc/ManagerEDoc.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -237,7 +240,7 @@ TEST_F(DadosXML, TheDanfePreviewDownloadsThroughTheListsClientAndOpensTheFile) {
     auto* lista = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
     F_Nota_Entrada_Novo = lista;
     QStringList abertos;
-    auto anterior = DefineIniciaPrograma([&](const QString& p, const QStringList& a) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& p, const QStringList& a) {
         abertos << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
         return true;
     });
@@ -247,7 +250,7 @@ TEST_F(DadosXML, TheDanfePreviewDownloadsThroughTheListsClientAndOpensTheFile) {
     ASSERT_TRUE(f.btnPreview->isVisible());
     screen::click(f.btnPreview);
     screen::click(f.btnPreview);
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(abertos.size(), 2);
     const QString arquivo = edoc::GetNomeDiretorioTemp() + kChave + QStringLiteral(".pdf");

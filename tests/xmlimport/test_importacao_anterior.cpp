@@ -2,6 +2,7 @@
 // the real documents of the shared fixtures: created as their creators do it, shown, the entry
 // category typed and left; the tax readers, the line checks and the DANFE preview.
 #include "tests/support/xmlimport/ImportacaoFixture.h"
+#include "tests/support/Programas.h"
 
 #include "bindings/nfe200/procNFe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
@@ -23,6 +24,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -640,7 +643,7 @@ TEST_F(ImportacaoAnterior, TheDanfeComesFromTheManagersPrintPathIntoAFileOfItsOw
     f.DefineContexto(c);
     screen::show(f);
     QStringList abertos;
-    auto anterior = DefineIniciaPrograma([&](const QString& p, const QStringList& a) {
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place, [&](const QString& p, const QStringList& a) {
         abertos << p + QLatin1Char(' ') + a.join(QLatin1Char(' '));
         return true;
     });
@@ -666,7 +669,7 @@ TEST_F(ImportacaoAnterior, TheDanfeComesFromTheManagersPrintPathIntoAFileOfItsOw
     EXPECT_THROW(f.btnPreviewClick(f.btnPreview), core::Exception);
     EXPECT_EQ(abertos.size(), 1);
     EXPECT_EQ(QDir(edoc::GetNomeDiretorioTemp()).entryList(QDir::Files).size(), antes);
-    DefineIniciaPrograma(std::move(anterior));
+    gravador.reset();
     fake.stop();
 }
 

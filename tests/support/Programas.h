@@ -1,0 +1,56 @@
+#pragma once
+// The process's program launcher while an object of this class lives: it records every run and
+// starts nothing. Detached runs answer `inicia` (started when it is not set); runs that wait
+// answer `espera` (started, ended, exit code 0 when it is not set).
+#include "platform/core/Programs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace testing_support {
+
+class ProgramasGravados final : public core::ProgramLauncher {
+public:
+    using Inicia = std::function<bool(const QString& programa, const QStringList& argumentos)>;
+    using Espera = std::function<core::ProgramResult(const core::ProgramRun&)>;
+
+    explicit ProgramasGravados(Inicia inicia = {}) : inicia(std::move(inicia)), anterior_(core::setProgramLauncher(this)) {}
+    ~ProgramasGravados() override { core::setProgramLauncher(anterior_); }
+    ProgramasGravados(const ProgramasGravados&) = delete;
+    ProgramasGravados& operator=(const ProgramasGravados&) = delete;
+
+    core::ProgramResult run(const core::ProgramRun& pedido) override {
+        pedidos << pedido;
+        core::ProgramResult r;
+        if (pedido.wait == core::ProgramWait::Detached) {
+            r.started = inicia ? inicia(pedido.program, pedido.arguments) : true;
+            return r;
+        }
+        if (espera) return espera(pedido);
+        r.started = r.finished = true;
+        r.exitCode = 0;
+        return r;
+    }
+
+    // Each run as "program arg arg", in order.
+    QStringList linhas() const {
+        QStringList l;
+        for (const core::ProgramRun& p : pedidos) l << (QStringList{p.program} + p.arguments).join(QLatin1Char(' '));
+        return l;
+    }
+    // The runs that wait go to the system's launcher (stand-in programs put first on PATH).
+    void esperaNoSistema() {
+        espera = [](const core::ProgramRun& pedido) { return core::systemLauncher().run(pedido); };
+    }
+
+    Inicia inicia;
+    Espera espera;
+    QList<core::ProgramRun> pedidos;
+
+private:
+    core::ProgramLauncher* anterior_;
+};
+
+}  // namespace testing_support
