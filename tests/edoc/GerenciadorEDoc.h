@@ -70,6 +70,7 @@ protected:
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        fake.esquemas(testpaths::fixture(QStringLiteral("/schemas")));
         fake.start();
         sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :1, edoc_senha = :2, "
                            "ativa_controle_epec = 0 WHERE codigo_empresa = 1"),

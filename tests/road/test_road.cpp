@@ -513,7 +513,8 @@ public:
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
-        processo.start(testpaths::fakeServicesPath(), {});
+        // The manager validates every NF-e and NFC-e against the official schemas, as the real one does.
+        processo.start(testpaths::fakeServicesPath(), {QStringLiteral("--esquemas"), testpaths::fixture(QStringLiteral("/schemas"))});
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
         static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
