@@ -650,13 +650,6 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     const QString pasta = pasta_.isEmpty() || !QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("nfe/nfe_v4.00.xsd")))
                               ? QString()
                               : pasta_;
-    QString erro;
-    if (!pasta.isEmpty()) {
-        p.xml = escreve(documento, &erro);
-        if (!erro.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + erro);
-        const QString falha = valida(p.xml);
-        if (!falha.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + falha);
-    }
     // The rules read the fields by their TX2 keys (the same values the XML holds).
     QMultiMap<QString, QString> campos;  // "cnf_b03" → values in order
     QList<QMap<QString, QString>> itens;
@@ -695,6 +688,14 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     p.dhEmi = c("dhemi_b09");
     const QString cnpjEmit = c("cnpj_c02"), cpfEmit = c("cpf_c02a");
     p.emitente = cnpjEmit.isEmpty() ? cpfEmit : cnpjEmit;
+
+    QString erro;
+    if (!pasta.isEmpty()) {
+        p.xml = escreve(documento, &erro);
+        if (!erro.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + erro);
+        const QString falha = valida(p.xml);
+        if (!falha.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + falha);
+    }
 
     // The access key: its check digit, then each of its parts against the document.
     if (!soDigitos(p.chave, 44) || digitoChave(p.chave.left(43)) != p.chave[43].digitValue())

@@ -42,9 +42,12 @@ inline Resultado resultado(const char* situacao, const char* cstat, const char* 
 
 // The colour of the log line that holds `texto`.
 inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
-    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next())
+    QStringList linhas;
+    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next()) {
         if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-    ADD_FAILURE() << "no log line with " << texto.toStdString();
+        linhas << b.text();
+    }
+    ADD_FAILURE() << "no log line with " << texto.toStdString() << "; the log:\n" << linhas.join(QLatin1Char('\n')).toStdString();
     return {};
 }
 
