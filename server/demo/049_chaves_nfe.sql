@@ -14,3 +14,5 @@ WHERE emitente = 1 AND chave_acesso IS NOT NULL AND LENGTH(data_hora_emissao) >=
 UPDATE palun_nfe.nota_fiscal SET data_hora_contingencia = SUBSTR(data_hora_emissao, 1, 11) || '07:45:00-03:00',
   justificativa_contingencia = 'SEFAZ fora do ar'
 WHERE emitente = 1 AND forma_emissao <> 1 AND data_hora_contingencia IS NULL AND data_hora_emissao IS NOT NULL;
+-- The shipping note to Campo Grande (MS) is interstate: its items take the interstate CFOP.
+UPDATE palun_nfe.item_nota SET cfop = 6101 WHERE id_nota_fiscal = 23202 AND cfop = 5101;

@@ -112,7 +112,7 @@ TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
 // the authority's first rules (its key, parties, series, totals).
 TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
     const fakes::AutoridadeNFe autoridade(testpaths::fixture(QStringLiteral("/schemas")));
-    for (int id : {9001, 9002, 9003, 9004, 36201, 36202}) {
+    for (int id : {9001, 9002, 9003, 9004, 23201, 23202, 36201, 36202, 42201, 42202, 45201, 45202, 47201, 47202}) {
         TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
         TNFe r;
         r.id_nota = id;
