@@ -15,7 +15,6 @@ set(PALUN_UNITY_ALONE
   fakes/FakeServer.cpp
   frame/forms/U_PesquisaGlobal5Report.cpp
   payables/U_Copia_Config_Boleto.cpp
-  payables/U_Titulo_Pagar_Detalhe_Distribuicao.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_Formas.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_ListasBanco.cpp
   payables/U_Titulo_Pagar_Detalhe_TabModalidade.cpp
@@ -63,13 +62,9 @@ set(PALUN_UNITY_ALONE
   tests/xmlimport/test_importacao_anterior_gravacao.cpp
   xmlimport/DeParaAnterior_Gravacao.cpp
   xmlimport/DeParaAnterior_Titulos.cpp
-  xmlimport/U_Dados_XML_Novo.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Contrato.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Gravacao.cpp
   xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.cpp
-  edoc/U_eDoc_NFCe.cpp
   edoc/U_eDoc_NFCe_Consulta.cpp
-  edoc/U_eDoc_NFCe_TX2.cpp
-  edoc/U_eDoc_NFCe_Exportacao.cpp
 )

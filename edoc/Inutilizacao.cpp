@@ -1,5 +1,6 @@
 #include "edoc/Inutilizacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSet.h"
@@ -26,18 +27,14 @@ namespace {
 }  // namespace
 
 Consultas::Consultas(const QString& linhaSql, const QString& insereSql, const QString& listaSql) {
-    linha = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizacao"));
-    linha->setDatabaseName(QStringLiteral("Data_Base"));
-    linha->SQL().setLines({linhaSql});
+    linha = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Inutilizacao"), QStringList{linhaSql});
     linha->setCachedUpdates(true);
     insere = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Inutilizacao"));
     insere->InsertSQL().setLines({insereSql});
     linha->setUpdateObject(insere.get());
     declaraCampos(*linha);
     fonteLinha = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizacao"), linha.get());
-    lista = std::make_unique<db::Query>(QStringLiteral("Q_Inutilizadas"));
-    lista->setDatabaseName(QStringLiteral("Data_Base"));
-    lista->SQL().setLines({listaSql});
+    lista = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Inutilizadas"), QStringList{listaSql});
     fonteLista = std::make_unique<db::DataSource>(QStringLiteral("DS_Inutilizadas"), lista.get());
 }
 

@@ -1,5 +1,6 @@
 #include "edoc/U_AverbacaoSeguro.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
@@ -42,9 +43,7 @@ std::unique_ptr<TServicoAverbacaoATM> CriaServicoAverbacaoATM(bool UseWSDL, cons
 // ---- what is sent ----
 
 TEnvioAverbacao BuscaDadosAverbacao(double id_cte) {
-    db::Query q(QStringLiteral("Q_DadosAverbacao"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({
+    consultas::Consulta q(QStringLiteral("Q_DadosAverbacao"), QStringList{
         QStringLiteral("SELECT sg.utiliza_web_service, sg.usuario_web_service, sg.senha_web_service, sg.codigo_atm, c.arquivo_cte, c.xml_cancelamento"),
         QStringLiteral("  FROM palun_fis.cte c"),
         QStringLiteral("  JOIN palun_fis.cte_seguro s ON s.id_cte = c.id_cte"),

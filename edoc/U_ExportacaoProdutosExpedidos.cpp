@@ -1,5 +1,6 @@
 #include "edoc/U_ExportacaoProdutosExpedidos.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -512,9 +513,7 @@ void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui:
             st->execute();
             geraConsistencia = st->fetch() && st->value(0).toInt() == 1;
         }
-        db::Query mover(QStringLiteral("Q_Movimento"));
-        mover.setDatabaseName(QStringLiteral("Data_Base"));
-        mover.SQL().setText(bloco);
+        consultas::Consulta mover(QStringLiteral("Q_Movimento"), bloco);
         // The target item of each product, looked up once per move; each item listed once.
         std::map<double, double> itemDoProduto;
         std::set<double> origens, destinos;

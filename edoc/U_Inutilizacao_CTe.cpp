@@ -2,6 +2,7 @@
 
 #include "edoc/Inutilizacao.h"
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -73,9 +74,7 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* owner) : TF_DetailGrid5(owner,
     Q_Inutilizacao->OnNewRecord = [](db::DataSet& d) {
         d.FieldByName(QStringLiteral("ID_CTE_INUTILIZACAO")).setAsFloat(ProximaSequencia(QStringLiteral("palun_fis.sq_cte_inutilizacao")));
     };
-    q_empresas_ = std::make_unique<db::Query>(QStringLiteral("Q_Empresas"));
-    Q_Empresas = q_empresas_.get();
-    Q_Empresas->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_Empresas = consultas::Cria(q_empresas_, QStringLiteral("Q_Empresas"), QString());
     Q_Empresas->SQL().setLines({kEmpresasCTe});
     ds_empresas_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Empresas"), Q_Empresas);
     DS_Empresas = ds_empresas_.get();
@@ -245,9 +244,7 @@ void TF_Inutilizacao_CTe::inutiliza() {
 void TF_Inutilizacao_CTe::enviaInutilizacao(const QString& inicial, const QString& final_, const QString& serie, double empresa,
                                             const QString& motivo) {
     faixas::mostraFalhas([&] {
-        db::Query parametros(QStringLiteral("Q_ParametrosInutilizacao"));
-        parametros.setDatabaseName(QStringLiteral("Data_Base"));
-        parametros.SQL().setLines({kParametrosCTe});
+        consultas::Consulta parametros(QStringLiteral("Q_ParametrosInutilizacao"), QStringList{kParametrosCTe});
         parametros.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
         parametros.ParamByName(QStringLiteral("emitente")).setValue(Q_Inutilizacao->FieldByName(QStringLiteral("ID_ENTIDADE_EMIT")).Value());
         parametros.Open();

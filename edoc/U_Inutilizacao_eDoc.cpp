@@ -1,6 +1,7 @@
 #include "edoc/U_Inutilizacao_eDoc.h"
 
 #include "edoc/Inutilizacao.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -123,9 +124,7 @@ void TF_Inutilizacao_eDoc::inutiliza() {
 void TF_Inutilizacao_eDoc::enviaInutilizacao(const QString& inicial, const QString& final_, const QString& serie, double empresa,
                                              const QString& motivo) {
     faixas::mostraFalhas([&] {
-        db::Query parametros(QStringLiteral("Q_ParametrosInutilizacao"));
-        parametros.setDatabaseName(QStringLiteral("Data_Base"));
-        parametros.SQL().setLines({kParametrosNFe});
+        consultas::Consulta parametros(QStringLiteral("Q_ParametrosInutilizacao"), QStringList{kParametrosNFe});
         parametros.ParamByName(QStringLiteral("empresa")).setAsFloat(empresa);
         parametros.Open();
         if (!faixas::configuraManager(parametros, empresa, IdHTTP1, ServerURL)) return;

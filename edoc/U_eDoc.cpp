@@ -1,4 +1,5 @@
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "platform/report/Report.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
 
@@ -519,9 +520,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     preparaEmissao(usaNFe, 605);
     V_ExistGuiaRecolhimento = false;
     if (origemNota_ == QLatin1String("FE")) {
-        db::Query ordem(QStringLiteral("Q_OrdemAcerto"));
-        ordem.setDatabaseName(QStringLiteral("Data_Base"));
-        ordem.SQL().setLines({QStringLiteral("SELECT a.id_ordem_compra_gado FROM palun_pec.acerto_nota_fiscal anf, palun_pec.acerto a"),
+        consultas::Consulta ordem(QStringLiteral("Q_OrdemAcerto"), QStringList{QStringLiteral("SELECT a.id_ordem_compra_gado FROM palun_pec.acerto_nota_fiscal anf, palun_pec.acerto a"),
                               QStringLiteral(" WHERE anf.id_acerto = a.id_acerto AND anf.sequencial_nota_entrada = :sequencial")});
         ordem.ParamByName(QStringLiteral("sequencial")).setValue(Q_NFe.FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).Value());
         ordem.Open();
@@ -533,9 +532,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
 }
 
 bool TF_eDoc::existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) {
-    db::Query guia(QStringLiteral("Q_Guia"));
-    guia.setDatabaseName(QStringLiteral("Data_Base"));
-    guia.SQL().setLines({QStringLiteral("SELECT COUNT(g.numero_guia) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
+    consultas::Consulta guia(QStringLiteral("Q_Guia"), QStringList{QStringLiteral("SELECT COUNT(g.numero_guia) n FROM palun_pec.parametro_ordem_compra_gado p, palun_pec.ordem_compra_guia_rec_icms g"),
                          QStringLiteral(" WHERE p.codigo_empresa = :empresa AND COALESCE(p.informar_guia_recolhimento, 0) = 1"),
                          QStringLiteral("   AND g.id_ordem_compra_gado = :ordem")});
     guia.ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);

@@ -46,18 +46,6 @@ class TCieloCheckout;
 
 namespace edoc {
 
-// A query of the manager on the session's database, named for its logs.
-inline std::unique_ptr<db::Query> consulta(const char* nome, const QString& sql, const QString& base = QStringLiteral("Data_Base")) {
-    auto q = std::make_unique<db::Query>(QLatin1String(nome));
-    q->setDatabaseName(base);
-    q->SQL().setText(sql);
-    return q;
-}
-inline std::unique_ptr<db::Query> consulta(const char* nome, const QStringList& linhas) {
-    auto q = consulta(nome, QString());
-    q->SQL().setLines(linhas);
-    return q;
-}
 // The kinds of document the manager's replies are read for.
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
 // The tick column of a list of documents: a check box of 1 and 0, posted at once.

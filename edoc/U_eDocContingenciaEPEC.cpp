@@ -1,6 +1,7 @@
 #include "edoc/U_eDocContingenciaEPEC.h"
 
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/C_ToolBarFrame.h"
@@ -74,9 +75,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget* owner) : TF_DetailGrid
     b_localiza = CriaBotao(ToolBar1, QStringLiteral("b_localiza"), QStringLiteral("&Localiza"), QStringLiteral("Localizar NFe"));
     SpeedButton2 = CriaBotao(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
 
-    q_nota_ = std::make_unique<db::Query>(QStringLiteral("Q_Nota"));
-    Q_Nota = q_nota_.get();
-    Q_Nota->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_Nota = consultas::Cria(q_nota_, QStringLiteral("Q_Nota"), QString());
     Q_Nota->SQL().setLines(kNotasEPEC);
     Q_Nota->setCachedUpdates(true);  // the ticks stay in the cache
     Q_Nota->AfterOpen = [this](db::DataSet&) { Q_NotaAfterOpen(); };

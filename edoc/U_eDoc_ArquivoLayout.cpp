@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Mascaras.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
@@ -34,7 +35,7 @@ struct CampoLayout {
 constexpr qsizetype kLembrados = 4096;  // texts each field keeps formatted
 
 std::vector<CampoLayout> camposLayout(double id_layout) {
-    auto q = edoc::consulta("Q_LocalizaFormatoCampo",
+    auto q = consultas::Nova("Q_LocalizaFormatoCampo",
                             {QStringLiteral("SELECT c.formato, COALESCE(d.descricao, c.campo) descricao"),
                              QStringLiteral("  FROM palun_ven.layout_exp_rec_campos c"),
                              QStringLiteral("  LEFT JOIN palun_ven.v_exp_expedicao_campos_disp d ON d.campo = c.campo"),

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_AverbacaoSeguro.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -79,7 +80,7 @@ void TF_eDoc::averbarSeguroCTe(db::Query& Selecao) {
 }
 
 db::Query& TF_eDoc::selecionarCTeAverbacaoPendente() {
-    auto pendentes = edoc::consulta(
+    auto pendentes = consultas::Nova(
         "Q_CtePendenteAverbacaoSeguro",
         {QStringLiteral("SELECT c.id_cte"),
          QStringLiteral("  FROM palun_fis.cte c"),
@@ -187,7 +188,7 @@ void TF_eDoc::gravarRetornoAverbacao(const TXMLAverbacao& Retorno, bool Cancelam
                                       " WHERE a.id_mdfe_seguro = t.id_mdfe_seguro AND a.numero_averbacao = :2)"),
                 {IdCte, protocolo});
             if (!seguro.isNull()) {
-                auto insere = edoc::consulta("Q_insereAverbacao",
+                auto insere = consultas::Nova("Q_insereAverbacao",
                                              {QStringLiteral("INSERT INTO palun_fis.mdfe_seguro_averbacao (id_mdfe_seguro_averbacao, id_mdfe_seguro,"
                                                              " numero_averbacao) VALUES (palun_fis.sq_mdfe_seguro_averbacao.NEXTVAL,"
                                                              " :ID_MDFE_SEGURO, :NUMERO_AVERBACAO)")});
@@ -205,7 +206,7 @@ void TF_eDoc::gravarRetornoAverbacao(const TXMLAverbacao& Retorno, bool Cancelam
                                   " AND a.id_mdfe_seguro IN (") + seguroMDFe(":2") + QStringLiteral(")"),
                 {protocolo, IdCte});
             if (!averbacao.isNull()) {
-                auto exclui = edoc::consulta("Q_ExcluiAverbacao", {QStringLiteral("DELETE FROM palun_fis.mdfe_seguro_averbacao"
+                auto exclui = consultas::Nova("Q_ExcluiAverbacao", {QStringLiteral("DELETE FROM palun_fis.mdfe_seguro_averbacao"
                                                                                   " WHERE id_mdfe_seguro_averbacao = :ID")});
                 exclui->ParamByName(QStringLiteral("ID")).setValue(averbacao);
                 exclui->ExecSQL();

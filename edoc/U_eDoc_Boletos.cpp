@@ -3,13 +3,14 @@
 // the invoices collected by slip, and only when their accounts may issue slips.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/StdControls.h"
 
 void TF_eDoc::tipoRemessaContaPadrao(QString& tipo) {
-    auto q = edoc::consulta("Q_TipoRemessa", {QStringLiteral("SELECT cc.tipo_remessa FROM palun_ven.parametros p"),
+    auto q = consultas::Nova("Q_TipoRemessa", {QStringLiteral("SELECT cc.tipo_remessa FROM palun_ven.parametros p"),
                                          QStringLiteral("  JOIN palun_fin.conta_corrente cc ON cc.sequencial_conta_corrente = p.seq_conta_corrente_default"),
                                          QStringLiteral(" WHERE p.codigo_empresa = :empresa")});
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(empresaAtiva());
@@ -52,7 +53,7 @@ void TF_eDoc::gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar) {
             if (Selecao.FieldByName(QStringLiteral("SITUACAO")).AsString().startsWith(QLatin1Char('A')))
                 InsereClausulaIn(7, Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
         // The outgoing invoices of those notes; a card-collected one ("CA") gets no slip.
-        auto documentos = edoc::consulta(
+        auto documentos = consultas::Nova(
             "Q_Documentos_Financeiros",
             {QStringLiteral("SELECT ns.codigo_empresa, ns.sequencial_romaneio, ns.sequencial_nota_saida,"),
              QStringLiteral("       CASE WHEN ec.tipo = 'CA' THEN 'S' ELSE 'N' END duplicata"),
@@ -101,7 +102,7 @@ void TF_eDoc::gerarBoletosDocumentos(db::DataSet& Selecao, bool Reenviar) {
 
 bool TF_eDoc::boletosHomologados() {
     // The titles' groups: species, the account they are collected through and the authorisation.
-    auto grupos = edoc::consulta(
+    auto grupos = consultas::Nova(
         "Q_BoletosHomologados",
         {QStringLiteral("SELECT t.id_especie_cobranca, COALESCE(t.seq_conta_correspondente, t.sequencial_conta_corrente) conta,"),
          QStringLiteral("       t.supplier_codigo_autorizacao autorizacao, MAX(cc.numero_conta || '-' || cc.digito_conta) numero_conta"),

@@ -46,7 +46,9 @@ TRetornoManager TF_eDoc::EnviarCFeSAT(double id_Cupom, ui::RichLog* mmFita, cons
         RegistrarLogNFCe(QStringLiteral("Início do Envio da CFe ao SAT"), mmFita, id_Cupom);
         RegistrarLogNFCe(QStringLiteral(" "), mmFita, id_Cupom);
         setarSituacaoNFCeProcessamento(id_Cupom);
-        auto cst900 = edoc::consulta("Q_existeCST900_NFCe", edoc_sql::nfce::existeCST900(), QStringLiteral("DBXConnection"));
+        auto cst900 = std::make_unique<db::Query>(QStringLiteral("Q_existeCST900_NFCe"));
+        cst900->setDatabaseName(QStringLiteral("DBXConnection"));
+        cst900->SQL().setText(edoc_sql::nfce::existeCST900());
         cst900->ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(id_Cupom);
         cst900->Open();
         const int existeCST900 = !cst900->IsEmpty() && !cst900->FieldByName(QStringLiteral("EXISTE")).IsNull() ? 1 : 0;
@@ -126,7 +128,9 @@ void TF_eDoc::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QS
     try {
         RegistrarLogNFCe(kLinhaCFe, mmFita, id_Cupom);
         RegistrarLogNFCe(QStringLiteral("Cancelando CFe..."), mmFita, id_Cupom);
-        auto cupom = edoc::consulta("Q_Cancelamento_NFCe", edoc_sql::sat::cancelamento(), QStringLiteral("DBXConnection"));
+        auto cupom = std::make_unique<db::Query>(QStringLiteral("Q_Cancelamento_NFCe"));
+        cupom->setDatabaseName(QStringLiteral("DBXConnection"));
+        cupom->SQL().setText(edoc_sql::sat::cancelamento());
         cupom->ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(id_Cupom);
         cupom->Open();
         cupom->FetchAll();

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -671,9 +672,7 @@ void TF_eDoc::gerenciaReenvioEmailsCte(db::DataSet& query) {
 }
 
 QStringList TF_eDoc::emailsFaturamento(double id_entidade) {
-    db::Query emails(QStringLiteral("Q_email"));
-    emails.setDatabaseName(QStringLiteral("Data_Base"));
-    emails.SQL().setLines({QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo_mail = 'FA'"
+    consultas::Consulta emails(QStringLiteral("Q_email"), QStringList{QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade AND tipo_mail = 'FA'"
                                           " ORDER BY id_entidade_email")});
     emails.ParamByName(QStringLiteral("id_entidade")).setAsFloat(id_entidade);
     emails.Open();

@@ -5,6 +5,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -58,7 +59,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     CTe.chave_acesso.clear();
     if (!Q_Parametros.Active()) abreParametros();
 
-    auto chave = edoc::consulta("Q_ChaveCTe", QStringLiteral("SELECT chave_acesso, versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto chave = consultas::Nova("Q_ChaveCTe", QStringLiteral("SELECT chave_acesso, versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     chave->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chave->Open();
     const QString versao = chave->IsEmpty() ? QString() : chave->Fields(1).AsString().trimmed();
@@ -68,7 +69,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
         hash = edoc::hashCSRTConfigurado(chave->IsEmpty() ? QString() : chave->Fields(0).AsString().trimmed());
     }
 
-    auto tags = edoc::consulta("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
+    auto tags = consultas::Nova("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
     tags->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(hash);
     tags->Open();
@@ -94,7 +95,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeDocumentos(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeDocumentos", edoc_sql::tx2CTeDocumentos());
+    auto q = consultas::Nova("Q_TagsCTeDocumentos", edoc_sql::tx2CTeDocumentos());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
@@ -103,35 +104,35 @@ void TF_eDoc::montarTX2CTeDocumentos(TCTe& CTe) {
         edoc::incluirCamposTX2(CTe.CTe, *q);
         CTe.CTe << QStringLiteral("salvar") + grupo;
     }
-    auto outros = edoc::consulta("Q_TagsCTeOutros", edoc_sql::tx2CTeOutros());
+    auto outros = consultas::Nova("Q_TagsCTeOutros", edoc_sql::tx2CTeOutros());
     outros->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     outros->Open();
     incluirGrupos(CTe.CTe, *outros, QStringLiteral("InfOutros"));
 }
 
 void TF_eDoc::montarTX2CTeComponentes(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeComponentes", edoc_sql::tx2CTeComponentes());
+    auto q = consultas::Nova("Q_TagsCTeComponentes", edoc_sql::tx2CTeComponentes());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("Comp"));
 }
 
 void TF_eDoc::montarTX2CTeCarga(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeCarga", edoc_sql::tx2CTeCarga());
+    auto q = consultas::Nova("Q_TagsCTeCarga", edoc_sql::tx2CTeCarga());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("infQ"));
 }
 
 void TF_eDoc::montarTX2CTeSeguro(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeSeguro", edoc_sql::tx2CTeSeguro());
+    auto q = consultas::Nova("Q_TagsCTeSeguro", edoc_sql::tx2CTeSeguro());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("seg"));
 }
 
 void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
-    auto cte = edoc::consulta("Q_CTeAnterior",
+    auto cte = consultas::Nova("Q_CTeAnterior",
                         QStringLiteral("SELECT c.tipo_servico, CASE WHEN c.id_cte_viagem_pedido IS NOT NULL AND EXISTS ("
                                        "  SELECT 1 FROM palun_fis.viagem_pedido_docanterior vd WHERE vd.id_cte_viagem_pedido = c.id_cte_viagem_pedido)"
                                        " THEN vp.emissor_doc_anterior_papel ELSE c.emissor_doc_anterior_papel END papel"
@@ -142,7 +143,7 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
     if (cte->IsEmpty()) return;
     const int servico = int(cte->Fields(0).AsInteger());
     if (servico == 3 || servico == 4) return;
-    auto chaves = edoc::consulta("Q_ChavesAnteriores", edoc_sql::tx2CTeChavesAnteriores());
+    auto chaves = consultas::Nova("Q_ChavesAnteriores", edoc_sql::tx2CTeChavesAnteriores());
     chaves->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chaves->Open();
     if (chaves->IsEmpty()) return;
@@ -150,15 +151,15 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
     const int papel = temPapel ? int(cte->Fields(1).AsInteger()) : -1;
     std::unique_ptr<db::Query> emissor;
     if (papel >= 0 && papel <= 4) {
-        emissor = edoc::consulta("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorAnterior());
+        emissor = consultas::Nova("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorAnterior());
         emissor->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
         emissor->ParamByName(QStringLiteral("PAPEL")).setValue(papel);
     } else if (temPapel) {
         // A role outside the five: only the CNPJ the key holds.
-        emissor = edoc::consulta("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id FROM dual"));
+        emissor = consultas::Nova("Q_EmissorAnterior", QStringLiteral("SELECT :CNPJ CNPJ_284, 0 id FROM dual"));
         emissor->ParamByName(QStringLiteral("CNPJ")).setAsString(chaves->Fields(0).AsString().mid(6, 14));
     } else {
-        emissor = edoc::consulta("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorPorCnpj());
+        emissor = consultas::Nova("Q_EmissorAnterior", edoc_sql::tx2CTeEmissorPorCnpj());
         emissor->ParamByName(QStringLiteral("CNPJ")).setAsString(chaves->Fields(0).AsString().mid(6, 14));
     }
     emissor->Open();
@@ -172,11 +173,11 @@ void TF_eDoc::montarTX2CTeDocAnterior(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
-    auto servico = edoc::consulta("Q_ServicoCTe", QStringLiteral("SELECT tipo_servico FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto servico = consultas::Nova("Q_ServicoCTe", QStringLiteral("SELECT tipo_servico FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     servico->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     servico->Open();
     if (servico->IsEmpty() || servico->Fields(0).AsInteger() != 4) return;
-    auto chaves = edoc::consulta("Q_ChavesMultimodal", edoc_sql::tx2CTeChavesAnteriores());
+    auto chaves = consultas::Nova("Q_ChavesMultimodal", edoc_sql::tx2CTeChavesAnteriores());
     chaves->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     chaves->Open();
     for (chaves->First(); !chaves->Eof(); chaves->Next())
@@ -185,7 +186,7 @@ void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
+    auto q = consultas::Nova("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
@@ -198,14 +199,14 @@ void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplementoComponentes(double id_cte_complemento, TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeCompComp", edoc_sql::tx2CTeComplementoComponentes());
+    auto q = consultas::Nova("Q_TagsCTeCompComp", edoc_sql::tx2CTeComplementoComponentes());
     q->ParamByName(QStringLiteral("ID_COMPLEMENTO")).setValue(id_cte_complemento);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("compComp"));
 }
 
 void TF_eDoc::montarTX2CTeValePedagio(TCTe& CTe) {
-    auto q = edoc::consulta("Q_TagsCTeValePedagio", edoc_sql::tx2CTeValePedagio());
+    auto q = consultas::Nova("Q_TagsCTeValePedagio", edoc_sql::tx2CTeValePedagio());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
     incluirGrupos(CTe.CTe, *q, QStringLiteral("valePed"));
@@ -215,11 +216,11 @@ namespace {
 
 // The vehicles or drivers: groups of their own in the oldest layout, observations in the others.
 void gruposVeiculoMotorista(TCTe& CTe, const char* nome, const QString& sql, const char* grupoAntigo) {
-    auto versao = edoc::consulta("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    auto versao = consultas::Nova("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
     versao->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     versao->Open();
     const bool antigo = layoutAntigo(versao->IsEmpty() ? QString() : versao->Fields(0).AsString().trimmed());
-    auto q = edoc::consulta(nome, sql);
+    auto q = consultas::Nova(nome, sql);
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->ParamByName(QStringLiteral("OBS")).setValue(antigo ? 0 : 1);
     q->Open();
@@ -238,7 +239,7 @@ void TF_eDoc::montarTX2CTeVeiculos(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_T
 void TF_eDoc::montarTX2CTeMotoristas(TCTe& CTe) { gruposVeiculoMotorista(CTe, "Q_TagsCTeMotoristas", edoc_sql::tx2CTeMotoristas(), "moto"); }
 
 void TF_eDoc::incluirEmailTX2CTe(TCTe& rCTe) {
-    auto q = edoc::consulta("Q_EnvEmail", edoc_sql::cteEmails());
+    auto q = consultas::Nova("Q_EnvEmail", edoc_sql::cteEmails());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(rCTe.id_cte);
     q->Open();
     QStringList enderecos;
@@ -279,7 +280,7 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
         valido = false;
         exibirLog(QStringLiteral("ERRO TAG CTe ") + texto + motivo, ui::clRed);
     };
-    auto veiculos = edoc::consulta("Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos());
+    auto veiculos = consultas::Nova("Q_TagsCTeVeiculos", edoc_sql::tx2CTeVeiculos());
     veiculos->ParamByName(QStringLiteral("ID_CTE")).setValue(id_cte);
     veiculos->ParamByName(QStringLiteral("OBS")).setValue(0);
     veiculos->Open();
@@ -293,7 +294,7 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
         if (!edoc::ufValida(veiculos->FieldByName(QStringLiteral("UF_349")).AsString()))
             falha(QStringLiteral(".O campo UF do Proprietário do Veículo ") + placa + QStringLiteral(" está incorreto."));
     }
-    auto tags = edoc::consulta("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
+    auto tags = consultas::Nova("Q_TagsCTe", edoc_sql::tx2CabecalhoCTe());
     tags->ParamByName(QStringLiteral("ID_CTE")).setValue(id_cte);
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(QString());
     tags->Open();

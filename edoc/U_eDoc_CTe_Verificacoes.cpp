@@ -2,6 +2,7 @@
 // of the check DACTE, and what the buttons allow when CT-e are ticked in either grid.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Bars.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/GridColumn.h"
 
 double TF_eDoc::documentoEmitidoForaSistema(double IdCte) {
-    auto q = edoc::consulta("Q_DocumentoEmitidoForaSistema",
+    auto q = consultas::Nova("Q_DocumentoEmitidoForaSistema",
                             {QStringLiteral("SELECT COALESCE(cat.documento_emitido_fora_sistema, 0) FROM palun_fis.cte c"),
                              QStringLiteral("  JOIN palun_fis.categoria_cte cat ON cat.id_categoria_cte = c.id_categoria_cte"),
                              QStringLiteral(" WHERE c.id_cte = :ID_CTE")});

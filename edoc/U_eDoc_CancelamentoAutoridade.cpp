@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocCancelamento.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -78,7 +79,7 @@ db::Query& TF_eDoc::abreCancelamentoCTe(double id_cte) {
 // ---- checks the cancellations make ----
 
 bool TF_eDoc::existeMDFeVinculado(double id_cte, double id_nota_fiscal, QString& descricao) {
-    auto q = edoc::consulta("Q_MDFeDocumentos",
+    auto q = consultas::Nova("Q_MDFeDocumentos",
                             QStringList{QStringLiteral("SELECT m.situacao_mdfe, SUBSTR(palun_nfe.descricao_situacao(m.situacao_mdfe), 1, 100) descricao_situacao"),
                                         QStringLiteral("  FROM palun_fis.mdfe_documento d JOIN palun_fis.mdfe m ON m.id_mdfe = d.id_mdfe"),
                                         QStringLiteral(" WHERE ((:id_cte > 0 AND d.id_cte = :id_cte) OR (:id_nota_fiscal > 0 AND d.id_nota_fiscal = :id_nota_fiscal))"),

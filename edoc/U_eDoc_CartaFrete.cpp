@@ -2,6 +2,7 @@
 // right reprint a valid letter; anyone else gets a draft marked "Sem Valor"), the report's texts
 // by CIOT and carrier, and the purchase invoice each letter gives rise to, once per letter.
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_DocumentosCTe.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
@@ -249,9 +250,7 @@ void TF_eDoc::imprimeCartaFrete(bool p_imprimir) {
     }
     LimpaClausulaIn(1);
     for (double id : autorizados) InsereClausulaIn(1, id);
-    db::Query cartas(QStringLiteral("Q_CartasSelecionadas"));
-    cartas.setDatabaseName(QStringLiteral("Data_Base"));
-    cartas.SQL().setText(QStringLiteral(
+    consultas::Consulta cartas(QStringLiteral("Q_CartasSelecionadas"), QStringLiteral(
         "SELECT cf.sequencial_carta_frete, CASE WHEN EXISTS (SELECT 1 FROM palun_fis.cte_carta_frete_emissao ce "
         "WHERE ce.sequencial_carta_frete = cf.sequencial_carta_frete) THEN 1 ELSE 0 END impressa FROM palun_fis.cte_carta_frete cf "
         "WHERE cf.id_cte IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"));

@@ -3,6 +3,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Relatorios.h"
 #include "edoc/U_eDoc_Impressao_Comprovantes.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/core/Exceptions.h"
@@ -132,7 +133,7 @@ void TF_eDoc::btnComprovanteClick(QObject*) {
 
 void TF_eDoc::imprimeComprovante(int linhas, bool Visualiza) {
     // An invoice without items gets no page: said in the log.
-    auto semItens = edoc::consulta("Q_ComprovanteSemItens",
+    auto semItens = consultas::Nova("Q_ComprovanteSemItens",
                                    QStringLiteral("SELECT nf.numero_documento FROM palun_nfe.nota_fiscal nf"
                                                   " WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"
                                                   "   AND NOT EXISTS (SELECT 1 FROM palun_nfe.item_nota i WHERE i.id_nota_fiscal = nf.id_nota_fiscal)"
@@ -257,7 +258,7 @@ report::Report& TF_eDoc::relatorioComprovante() {
 
 void TF_eDoc::imprimirCanhotos(bool Visualiza) {
     LimpaClausulaIn(13);
-    auto selecionadas = edoc::consulta("Q_CanhotosSelecionados", QStringLiteral("SELECT numero FROM palun.clausula_in WHERE chave = 1 ORDER BY numero"));
+    auto selecionadas = consultas::Nova("Q_CanhotosSelecionados", QStringLiteral("SELECT numero FROM palun.clausula_in WHERE chave = 1 ORDER BY numero"));
     selecionadas->Open();
     for (; !selecionadas->Eof(); selecionadas->Next()) InsereClausulaIn(13, selecionadas->Fields(0).Value());
     Q_Canhotos.Close();

@@ -3,6 +3,7 @@
 // screen runs at fixed moments: the billing date, the slaughter tally, the retained ICMS-ST.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -228,9 +229,7 @@ void TF_eDoc::desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabil
 }
 
 bool TF_eDoc::permiteContingenciaFSDA(double codigo_empresa) {
-    db::Query q(QStringLiteral("Q_PermiteFSDA"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT COALESCE(permite_contigencia_fsda, 1) permite FROM palun_ven.parametros WHERE codigo_empresa = :e")});
+    consultas::Consulta q(QStringLiteral("Q_PermiteFSDA"), QStringList{QStringLiteral("SELECT COALESCE(permite_contigencia_fsda, 1) permite FROM palun_ven.parametros WHERE codigo_empresa = :e")});
     q.ParamByName(QStringLiteral("e")).setAsFloat(codigo_empresa);
     q.Open();
     return q.IsEmpty() || q.Fields(0).AsInteger() == 1;
@@ -379,9 +378,7 @@ QString TF_eDoc::GetNomeDiretorioTemp() { return edoc::GetNomeDiretorioTemp(); }
 
 // The manager prints the tax unit when a selected note sells in another unit (and always for one installation).
 void TF_eDoc::configurarUnidadeTributadaImpressao() {
-    db::Query q(QStringLiteral("Q_UnidadeTributada"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT COUNT(1) FROM palun_nfe.item_nota i"),
+    consultas::Consulta q(QStringLiteral("Q_UnidadeTributada"), QStringList{QStringLiteral("SELECT COUNT(1) FROM palun_nfe.item_nota i"),
                       QStringLiteral(" WHERE i.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
                       QStringLiteral("   AND i.unidade_tributavel IS NOT NULL AND COALESCE(i.unidade_medida, ' ') <> i.unidade_tributavel")});
     q.Open();

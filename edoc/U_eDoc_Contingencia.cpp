@@ -2,6 +2,7 @@
 // the emission mode a note about to be sent takes, and the audit row of a manager answer.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
@@ -32,9 +33,7 @@ void TF_eDoc::TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao) {
     if (Forma_Emissao.codigo != 1 || Q_Parametros.IsEmpty() ||
         Q_Parametros.FieldByName(QStringLiteral("ATIVA_CONTROLE_EPEC")).AsInteger() != 1)
         return;
-    db::Query conta(QStringLiteral("Q_ContaEPEC"));
-    conta.setDatabaseName(QStringLiteral("Data_Base"));
-    conta.SQL().setLines({
+    consultas::Consulta conta(QStringLiteral("Q_ContaEPEC"), QStringList{
         QStringLiteral("SELECT COUNT(1) FROM palun_nfe.nota_fiscal"),
         QStringLiteral(" WHERE SUBSTR(chave_acesso, 21, 2) = '55' AND chave_acesso IS NOT NULL AND situacao = 'P'"),
         QStringLiteral("   AND forma_emissao = '4' AND codigo_empresa = :codigo_empresa"),

@@ -5,6 +5,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "frame/ExportList.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_DocumentosNFe.h"
 #include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
@@ -253,7 +254,7 @@ QString TF_eDoc::textoDuplicataEmpresa() {
 }
 
 bool TF_eDoc::titulosReceberBaixados() {
-    auto abertos = edoc::consulta(
+    auto abertos = consultas::Nova(
         "Q_TitulosReceberAbertos",
         {QStringLiteral("SELECT COUNT(*) abertos FROM palun_fin.titulo_receber t"),
          QStringLiteral("  JOIN palun_fin.relacionamento_titulo_receber r ON r.sequencial_titulo_receber = t.sequencial_titulo_receber"),

@@ -2,6 +2,7 @@
 // each document applied to the note.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -140,9 +141,7 @@ void TF_eDoc::aplicarFormaEmissaoNFe(db::DataSet& nota, TNFe& nfe) {
 
 // Number, series and key as the database now holds them, into the shown tab's row and the selection's.
 void TF_eDoc::atualizarNumeracaoNota(double id_nota, db::DataSet& selecao) {
-    db::Query q(QStringLiteral("Q_NumeracaoNota"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT numero_documento, serie, chave_acesso FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id")});
+    consultas::Consulta q(QStringLiteral("Q_NumeracaoNota"), QStringList{QStringLiteral("SELECT numero_documento, serie, chave_acesso FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id")});
     q.ParamByName(QStringLiteral("id")).setAsFloat(id_nota);
     q.Open();
     if (q.IsEmpty()) return;
@@ -561,9 +560,7 @@ void TF_eDoc::enviarNFeFacade(db::DataSet& notas) {
         remarcarSelecionadas(notas);
         if (utilizaSistemaMonitoramento) enviarViagensMonitoramento();
         if (utilizaIntegracaoSafeTrace) enviarRomaneiosSafeTrace();
-        db::Query monitoramento(QStringLiteral("Q_ValidaMonitoramentoInegracao"));
-        monitoramento.setDatabaseName(QStringLiteral("Data_Base"));
-        monitoramento.SQL().setLines({QStringLiteral("SELECT COALESCE(utiliza_monitoramento_viagem, 0) utiliza_monitoramento_viagem, layout_integracao"
+        consultas::Consulta monitoramento(QStringLiteral("Q_ValidaMonitoramentoInegracao"), QStringList{QStringLiteral("SELECT COALESCE(utiliza_monitoramento_viagem, 0) utiliza_monitoramento_viagem, layout_integracao"
                                                      "  FROM palun_ven.parametros WHERE codigo_empresa = :codigo_empresa")});
         db::Query* ativa = queryAtiva();
         monitoramento.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(ativa ? ativa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
@@ -592,9 +589,7 @@ void TF_eDoc::resolverNFeFacade(db::DataSet& notas) {
     if (!validarSelecaoNFe(QStringLiteral("R"))) return;
     try {
         QSet<qint64> selecionadas;
-        db::Query chaves(QStringLiteral("Q_Selecionadas"));
-        chaves.setDatabaseName(QStringLiteral("Data_Base"));
-        chaves.SQL().setLines({QStringLiteral("SELECT numero FROM palun.clausula_in WHERE chave = 1")});
+        consultas::Consulta chaves(QStringLiteral("Q_Selecionadas"), QStringList{QStringLiteral("SELECT numero FROM palun.clausula_in WHERE chave = 1")});
         chaves.Open();
         for (chaves.First(); !chaves.Eof(); chaves.Next()) selecionadas.insert(qRound64(chaves.Fields(0).AsFloat()));
         QList<double> resolvidas;

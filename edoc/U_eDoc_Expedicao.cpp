@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Mascaras.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/U_FilaNotificacoes.h"
@@ -247,7 +248,7 @@ QString TF_eDoc::completarTexto(const QString& mascara, const core::Variant& val
 }
 
 QString TF_eDoc::formatoLayoutArquivo(double id_layout) {
-    auto q = edoc::consulta("Q_FormatoLayout", {QStringLiteral("SELECT formato FROM palun_ven.layout_arquivo_exp_rec WHERE id_layout_arquivo_exp_rec = :id")});
+    auto q = consultas::Nova("Q_FormatoLayout", {QStringLiteral("SELECT formato FROM palun_ven.layout_arquivo_exp_rec WHERE id_layout_arquivo_exp_rec = :id")});
     q->ParamByName(QStringLiteral("id")).setAsFloat(id_layout);
     q->Open();
     return q->IsEmpty() ? QString() : q->Fields(0).AsString();
@@ -256,7 +257,7 @@ QString TF_eDoc::formatoLayoutArquivo(double id_layout) {
 // ---- the run after a send ----
 
 void TF_eDoc::enviarArquivosExpedicao(db::DataSet& Selecao) {
-    auto preferencias = edoc::consulta(
+    auto preferencias = consultas::Nova(
         "Q_PreferenciasExpedicao",
         {QStringLiteral("SELECT COALESCE(c.enviar_arquivo_expedicao_email, 0) enviar, c.id_layout_arquivo_exp_rec id_layout,"),
          QStringLiteral("       l.descricao, COALESCE(l.ativo, 0) ativo, COALESCE(l.expedicao, 0) expedicao, e.nome"),
@@ -325,13 +326,13 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
         FcontrolaExibicaoMSGExpedicao = 0;
     };
 
-    auto emails = edoc::consulta("Q_email", {QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade"
+    auto emails = consultas::Nova("Q_email", {QStringLiteral("SELECT email FROM palun_ven.entidade_email WHERE id_entidade = :id_entidade"
                                                       "   AND tipo_mail = 'FA' ORDER BY id_entidade_email")});
     emails->ParamByName(QStringLiteral("id_entidade")).setAsFloat(id_entidade);
     emails->Open();
 
     // Only columns of the shipping-data view reach the statement, and the titles stay outside it.
-    auto visao = edoc::consulta("Q_ColunasExpedicao", {QStringLiteral("SELECT * FROM palun_ven.v_dados_layout_arquivo_exp_rec WHERE 1 = 0")});
+    auto visao = consultas::Nova("Q_ColunasExpedicao", {QStringLiteral("SELECT * FROM palun_ven.v_dados_layout_arquivo_exp_rec WHERE 1 = 0")});
     visao->Open();
     QSet<QString> colunas;
     for (int i = 0; i < visao->FieldCount(); ++i) colunas.insert(visao->Fields(i).FieldName().toUpper());
@@ -347,7 +348,7 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
         itens << QStringLiteral("TMP.") + c.coluna + QStringLiteral(" C") + QString::number(lista.size() + 1);
         lista << c;
     }
-    auto dados = edoc::consulta("Q_DadosLayout", {QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")),
+    auto dados = consultas::Nova("Q_DadosLayout", {QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")),
                                             QStringLiteral("  FROM (SELECT V.* FROM palun_ven.v_dados_layout_arquivo_exp_rec V"),
                                             QStringLiteral("         WHERE V.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) TMP")});
     dados->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).setAsString(id_nota);
@@ -423,7 +424,7 @@ void TF_eDoc::enviarArquivoLayoutExpedicao(db::DataSet& campos, const QString& n
 
 void TF_eDoc::enviarArquivoExpedicaoEmail(const QString& arquivo, const QString& endereco, double empresa, const QString&,
                                           const QString& id_nota) {
-    auto texto = edoc::consulta("Q_AutoTextoExpedicao",
+    auto texto = consultas::Nova("Q_AutoTextoExpedicao",
                           {QStringLiteral("SELECT a.mensagem, a.assunto, pn.remetente_default"),
                            QStringLiteral("  FROM palun_ven.parametros p"),
                            QStringLiteral("  JOIN palun.auto_texto a ON a.id_auto_texto = p.id_auto_texto_exped_fat_email"),
@@ -439,7 +440,7 @@ void TF_eDoc::enviarArquivoExpedicaoEmail(const QString& arquivo, const QString&
         return;
     }
     // The order of the invoice whose file goes, as plain text in the message.
-    auto pedido = edoc::consulta("Q_PedidoNota", {QStringLiteral("SELECT p.numero_pedido FROM palun_mat.nota_saida ns"),
+    auto pedido = consultas::Nova("Q_PedidoNota", {QStringLiteral("SELECT p.numero_pedido FROM palun_mat.nota_saida ns"),
                                             QStringLiteral("  JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"),
                                             QStringLiteral(" WHERE ns.id_nota_fiscal = :id")});
     pedido->ParamByName(QStringLiteral("id")).setAsString(id_nota);

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocCancelamento.h"
 #include "edoc/U_eDocValidaNumeroNota.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_ConsultasNotaLayout.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
@@ -233,9 +234,7 @@ void TF_eDoc::cancelarImpressao(int pImprime) {
 }
 
 void TF_eDoc::cancelarNotaImpressa(double IdNotaFiscal) {
-    db::Query Q_cancelamento(QStringLiteral("Q_cancelamento"));
-    Q_cancelamento.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_cancelamento.SQL().setText(QStringLiteral(
+    consultas::Consulta Q_cancelamento(QStringLiteral("Q_cancelamento"), QStringLiteral(
         "SELECT chave_acesso, id_nota_fiscal, numero_documento, serie, situacao, data_emissao, "
         "NVL(data_cancelamento, SYSDATE) data_cancelamento_nfe FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id_nota_fiscal"));
     Q_cancelamento.ParamByName(QStringLiteral("id_nota_fiscal")).setAsFloat(IdNotaFiscal);

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_ImpressaoDocumento.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramento.h"
@@ -193,9 +194,7 @@ void TF_eDoc::enviarRomaneiosSafeTrace() {
 // ---- the credit service ----
 
 void TF_eDoc::chamarSupplierPay(const char* rotina, double id_nota) {
-    db::Query bloco(QStringLiteral("Q_SupplierPay"));
-    bloco.setDatabaseName(QStringLiteral("Data_Base"));
-    bloco.SQL().setText(QStringLiteral("begin\n  palun_ven.pkg_supplier_pay.%1(:p_id_nota_fiscal);\nend;").arg(QLatin1String(rotina)));
+    consultas::Consulta bloco(QStringLiteral("Q_SupplierPay"), QStringLiteral("begin\n  palun_ven.pkg_supplier_pay.%1(:p_id_nota_fiscal);\nend;").arg(QLatin1String(rotina)));
     bloco.ParamByName(QStringLiteral("p_id_nota_fiscal")).setAsFloat(id_nota);
     bloco.ExecSQL();
 }
@@ -319,9 +318,7 @@ bool TF_eDoc::gerarNossoNumeroTitulo(int Titulo) {
     db::Database& banco = BaseDeDados();
     try {
         if (!banco.InTransaction()) banco.StartTransaction();
-        db::Query bloco(QStringLiteral("Q_GeraNossoNumero"));
-        bloco.setDatabaseName(QStringLiteral("Data_Base"));
-        bloco.SQL().setText(QStringLiteral("begin\n  palun_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);\nend;"));
+        consultas::Consulta bloco(QStringLiteral("Q_GeraNossoNumero"), QStringLiteral("begin\n  palun_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);\nend;"));
         bloco.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).setAsInteger(Titulo);
         bloco.ExecSQL();
         banco.Commit();
@@ -407,9 +404,7 @@ void TF_eDoc::btnTermoCompromissoClick(QObject*) {
         core::Abort();
     }
     selecionarNFe();
-    db::Query romaneios(QStringLiteral("Q_RomaneiosTermo"));
-    romaneios.setDatabaseName(QStringLiteral("Data_Base"));
-    romaneios.SQL().setLines({QStringLiteral("SELECT DISTINCT sequencial_romaneio FROM palun_mat.nota_saida"),
+    consultas::Consulta romaneios(QStringLiteral("Q_RomaneiosTermo"), QStringList{QStringLiteral("SELECT DISTINCT sequencial_romaneio FROM palun_mat.nota_saida"),
                               QStringLiteral(" WHERE id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
                               QStringLiteral("   AND sequencial_romaneio IS NOT NULL ORDER BY sequencial_romaneio")});
     romaneios.Open();

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/DateTime.h"
@@ -194,9 +195,7 @@ void TF_eDoc::Q_MDFeAfterOpen(db::DataSet& d) {
 }
 
 bool TF_eDoc::empresaModeloMDFe(double& Empresa, QString& Modelo, double IdMDFe) {
-    db::Query q(QStringLiteral("Q_EmpresaModeloMDFe"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT codigo_empresa, NVL(modelo_codigo_documento, '58') modelo FROM palun_fis.mdfe WHERE id_mdfe = :id")});
+    consultas::Consulta q(QStringLiteral("Q_EmpresaModeloMDFe"), QStringList{QStringLiteral("SELECT codigo_empresa, NVL(modelo_codigo_documento, '58') modelo FROM palun_fis.mdfe WHERE id_mdfe = :id")});
     q.ParamByName(QStringLiteral("id")).setAsFloat(IdMDFe);
     q.Open();
     if (q.IsEmpty()) return false;

@@ -6,6 +6,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -84,9 +85,7 @@ bool chaveMDFe(const QString& chave) {
 
 void TF_eDoc::enviarMDFe(db::DataSet& selecao) {
     // Every selected manifest's loading list is checked; the numbers with pending notes go in one warning.
-    db::Query pendentes(QStringLiteral("Q_MDFeNotasPendentes"));
-    pendentes.setDatabaseName(QStringLiteral("Data_Base"));
-    pendentes.SQL().setText(edoc_sql::mdfeNotasPendentes());
+    consultas::Consulta pendentes(QStringLiteral("Q_MDFeNotasPendentes"), edoc_sql::mdfeNotasPendentes());
     pendentes.Open();
     QStringList numeros;
     for (pendentes.First(); !pendentes.Eof(); pendentes.Next()) {
@@ -116,9 +115,7 @@ bool TF_eDoc::validarSelecaoMDFe(const QString& operacao) {
         ui::MessageDlg(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
         valido = false;
     }
-    db::Query q(QStringLiteral("Q_ValidaSelecaoMDFe"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT numero_mdfe, id_mdfe FROM palun_fis.mdfe"
+    consultas::Consulta q(QStringLiteral("Q_ValidaSelecaoMDFe"), QStringLiteral("SELECT numero_mdfe, id_mdfe FROM palun_fis.mdfe"
                                    " WHERE id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"
                                    "   AND ((:OPERACAO = 'E' AND situacao_mdfe <> 'D') OR (:OPERACAO = 'R' AND situacao_mdfe <> 'P'))"));
     q.ParamByName(QStringLiteral("OPERACAO")).setAsString(operacao);
@@ -255,7 +252,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     const Notas notas{notaTecnica2021001Vigente(mdfe.id_mdfe) ? 1 : 0, notaTecnica2021002Vigente(mdfe.id_mdfe) ? 1 : 0,
                       notaTecnica2022001Vigente(mdfe.id_mdfe) ? 1 : 0};
 
-    auto cabecalho = edoc::consulta("Q_TagsMDFe", edoc_sql::mdfeTags());
+    auto cabecalho = consultas::Nova("Q_TagsMDFe", edoc_sql::mdfeTags());
     cabecalho->ParamByName(QStringLiteral("HASHCSRT")).setAsString(hash);
     abreTags(*cabecalho, mdfe.id_mdfe, notas);
     const QString id = cabecalho->IsEmpty() ? QString() : cabecalho->FieldByName(QStringLiteral("ID_3")).AsString();
@@ -269,7 +266,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
 
     const auto grupo = [&](const char* nome, const QString& sql, const QString& abre, const QString& fecha,
                            const std::function<void(db::Query&)>& dentro = {}) {
-        auto q = edoc::consulta(nome, sql);
+        auto q = consultas::Nova(nome, sql);
         abreTags(*q, mdfe.id_mdfe, notas);
         incluirBlocos(l, *q, abre, fecha, dentro);
     };
@@ -288,7 +285,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), QStringLiteral("incluirinfMunDescarga"),
           QStringLiteral("salvarinfMunDescarga"), [&](db::Query& municipio) {
               for (const Documentos& d : documentos) {
-                  auto q = edoc::consulta(d.nome, d.sql);
+                  auto q = consultas::Nova(d.nome, d.sql);
                   q->ParamByName(QStringLiteral("CODIGO_MUNICIPIO_IBGE")).setValue(municipio.FieldByName(QStringLiteral("CMUNDESCARGA_46")).Value());
                   abreTags(*q, mdfe.id_mdfe, notas);
                   incluirBlocos(l, *q, QStringLiteral("incluir") + QLatin1String(d.grupo), QStringLiteral("salvar") + QLatin1String(d.grupo));
@@ -303,7 +300,7 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
     grupo("Q_TagsMDFeContratante", edoc_sql::mdfeTagsContratante(), QStringLiteral("INCLUIRINFCONTRATANTE"),
           QStringLiteral("SALVARINFCONTRATANTE"));
     grupo("Q_TagsMDFeSeguro", edoc_sql::mdfeTagsSeguro(), QStringLiteral("incluirseg"), QStringLiteral("salvarseg"), [&](db::Query& seguro) {
-        auto q = edoc::consulta("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
+        auto q = consultas::Nova("Q_TagsMDFeAverbacao", edoc_sql::mdfeTagsAverbacao());
         q->ParamByName(QStringLiteral("ID_MDFE_SEGURO")).setValue(seguro.FieldByName(QStringLiteral("ID_MDFE_SEGURO")).Value());
         q->Open();
         incluirBlocos(l, *q, QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));

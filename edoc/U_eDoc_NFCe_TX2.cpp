@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_NFCe_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_PDV.h"
 #include "platform/core/Exceptions.h"
@@ -19,8 +20,12 @@ namespace {
 
 // A query on the point of sale's connection, or on Data_Base.
 std::unique_ptr<db::Query> consulta(const char* nome, const QString& sql, bool pdv = true) {
-    if (pdv) Global_Library();
-    return edoc::consulta(nome, sql, pdv ? QStringLiteral("DBXConnection") : QStringLiteral("Data_Base"));
+    if (!pdv) return consultas::Nova(QLatin1String(nome), sql);
+    Global_Library();
+    auto q = std::make_unique<db::Query>(QLatin1String(nome));
+    q->setDatabaseName(QStringLiteral("DBXConnection"));
+    q->SQL().setText(sql);
+    return q;
 }
 
 void parametro(db::Query& q, const char* nome, const core::Variant& valor) { q.ParamByName(QLatin1String(nome)).setValue(valor); }

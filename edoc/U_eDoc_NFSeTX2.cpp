@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
@@ -19,7 +20,7 @@ namespace {
 using edoc_sql::tx2::d2;
 
 std::unique_ptr<db::Query> consultaNFSe(const char* nome, const QString& sql, const core::Variant& id) {
-    auto q = edoc::consulta(nome, sql);
+    auto q = consultas::Nova(nome, sql);
     q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id);
     return q;
 }

@@ -2,6 +2,7 @@
 // message, in the carrier's own text, queued once per address of the carrier.
 #include "edoc/U_eDoc.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_FilaNotificacoes.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -47,9 +48,9 @@ void TF_eDoc::EnviarEmailTransportadora(db::DataSet& query) {
     if (Q_Transportadora.IsEmpty()) return;
     exibirLog(QStringLiteral("Enviando e-mail para Transportadora ..."), ui::clBlack);
 
-    auto texto = edoc::consulta("qryAutoTexto", {QStringLiteral("SELECT assunto, mensagem, id_processo_notificacao FROM palun.auto_texto"),
+    auto texto = consultas::Nova("qryAutoTexto", {QStringLiteral("SELECT assunto, mensagem, id_processo_notificacao FROM palun.auto_texto"),
                                                  QStringLiteral(" WHERE id_auto_texto = :id_auto_texto")});
-    auto enderecos = edoc::consulta(
+    auto enderecos = consultas::Nova(
         "Q_DadosEmailTransp",
         {QStringLiteral("SELECT e.razao_social, p.email_remetente_faturamento remetente, ee.email destino"),
          QStringLiteral("  FROM palun_fis.empresa e"),

@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
+#include "frame/U_Consultas.h"
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -78,7 +79,7 @@ bool TF_eDoc::possuiMDFeAtivo(double id_cte, double id_nota_fiscal) {
 }
 
 void TF_eDoc::iniciarMonitoramentoViagem() {
-    auto romaneios = edoc::consulta(
+    auto romaneios = consultas::Nova(
         "Q_RomaneioEnvioMonitoramentoViagem",
         {QStringLiteral("SELECT p.utiliza_monitoramento_viagem,"),
          QStringLiteral("       CASE WHEN COALESCE(r.transbordo_carga, 0) = 1 AND r.sequencial_romaneio_mestre IS NOT NULL"),

@@ -3,6 +3,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocObservacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
@@ -239,9 +240,7 @@ bool TF_eDoc::validarSelecaoNFe(const QString& operacao) {
         ui::MessageDlg(QStringLiteral("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"), ui::mtWarning, ui::mbOK);
         return false;
     }
-    db::Query situacao(QStringLiteral("Q_SituacaoSelecao"));
-    situacao.setDatabaseName(QStringLiteral("Data_Base"));
-    situacao.SQL().setLines({
+    consultas::Consulta situacao(QStringLiteral("Q_SituacaoSelecao"), QStringList{
         QStringLiteral("SELECT nf.numero_documento FROM palun_nfe.nota_fiscal nf"),
         QStringLiteral(" WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"),
         QStringLiteral("   AND ((:operacao = 'E' AND nf.situacao <> 'D') OR (:operacao = 'R' AND nf.situacao <> 'P'))"),
@@ -317,9 +316,7 @@ void TF_eDoc::buscarXMLCancelamentoNFe(const QString& chave, QString& xml) {
 }
 
 double TF_eDoc::tipoDocumentoNota(double id_nota) {
-    db::Query q(QStringLiteral("Q_TipoDocumento"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines({QStringLiteral("SELECT tipo_documento FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id")});
+    consultas::Consulta q(QStringLiteral("Q_TipoDocumento"), QStringList{QStringLiteral("SELECT tipo_documento FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :id")});
     q.ParamByName(QStringLiteral("id")).setAsFloat(id_nota);
     q.Open();
     return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();

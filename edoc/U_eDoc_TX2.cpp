@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -59,7 +60,7 @@ void TF_eDoc::validarSerieEmitente(const QString& serie, bool pessoaFisica) {
 void TF_eDoc::validarCategoriaEntrada(int tpNF, int id_nota) {
     if (tpNF != 0) return;
     exibirLog(QStringLiteral("Validando Categoria da Nota de Entrada"), ui::clBlack);
-    auto q = edoc::consulta("Q_CategoriaEntrada",
+    auto q = consultas::Nova("Q_CategoriaEntrada",
                       QStringLiteral("SELECT c.sequencial_categoria_entrada, c.descricao FROM palun_nfe.nota_fiscal nf"
                                      "  JOIN palun_mat.categoria_nota_entrada c ON c.sequencial_categoria_entrada = nf.categoria"
                                      " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.origem = 'ES'"
@@ -94,20 +95,20 @@ void TF_eDoc::incluirReferenciadasTX2(QStringList& lista, int id_nota) {
     // In the manager's order; the sources of indirect exports, sales documents and receipts are not kept here.
     for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefDevolucao(), edoc_sql::tx2RefEntradaDocumentos(),
                                edoc_sql::tx2RefNotasProdutor()}) {
-        auto q = edoc::consulta("Q_TagsNFeRef", sql);
+        auto q = consultas::Nova("Q_TagsNFeRef", sql);
         abre(*q, "ID_NOTA", id_nota);
         incluirPartes(lista, *q, QStringLiteral("Nref"));
     }
 }
 
 void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
-    auto total = edoc::consulta("Q_TagsNFeFatura", edoc_sql::tx2FaturaTotal());
+    auto total = consultas::Nova("Q_TagsNFeFatura", edoc_sql::tx2FaturaTotal());
     abre(*total, "ID_NOTA", id_nota);
     if (total->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRCOBRANCA");
     edoc::incluirCamposTX2(lista, *total);
     lista << QStringLiteral("SALVARCOBRANCA");
-    auto parcelas = edoc::consulta("Q_TagsNFeDuplicatas", edoc_sql::tx2Fatura());
+    auto parcelas = consultas::Nova("Q_TagsNFeDuplicatas", edoc_sql::tx2Fatura());
     abre(*parcelas, "ID_NOTA", id_nota);
     for (parcelas->First(); !parcelas->Eof(); parcelas->Next()) {
         lista << QStringLiteral("INCLUIRCOBRANCA");
@@ -117,19 +118,19 @@ void TF_eDoc::incluirCobrancaTX2(QStringList& lista, int id_nota) {
 }
 
 void TF_eDoc::incluirExportacaoTX2(QStringList& lista, int id_nota) {
-    auto q = edoc::consulta("Q_TagsNFeExportacao", edoc_sql::tx2Exportacao());
+    auto q = consultas::Nova("Q_TagsNFeExportacao", edoc_sql::tx2Exportacao());
     abre(*q, "ID_NOTA", id_nota);
     if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
 }
 
 void TF_eDoc::incluirObsContTX2(QStringList& lista, int id_nota) {
-    auto q = edoc::consulta("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
+    auto q = consultas::Nova("Q_TagsNFeObsCont", edoc_sql::tx2ObsCont());
     abre(*q, "ID_NOTA", id_nota);
     if (!q->IsEmpty()) edoc::incluirCamposTX2(lista, *q);
 }
 
 void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
-    auto q = edoc::consulta("Q_TagsNFeAutorizaXML", edoc_sql::tx2AutXML());
+    auto q = consultas::Nova("Q_TagsNFeAutorizaXML", edoc_sql::tx2AutXML());
     abre(*q, "ID_NOTA", id_nota);
     incluirPartes(lista, *q, QStringLiteral("AUTXML"));
 }
@@ -139,7 +140,7 @@ void TF_eDoc::incluirAutXMLTX2(QStringList& lista, int id_nota) {
 void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
     const core::Variant empresa =
         db::selectValue(BaseDeDados().connection(), QStringLiteral("SELECT codigo_empresa FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id_nota});
-    auto itens = edoc::consulta("Q_TagsNFeItem", edoc_sql::tx2Itens());
+    auto itens = consultas::Nova("Q_TagsNFeItem", edoc_sql::tx2Itens());
     itens->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
     itens->ParamByName(QStringLiteral("EMPRESA")).setValue(empresa);
     itens->ParamByName(QStringLiteral("MODELO_DOC")).setAsString(modeloDocumentoNota(id_nota));
@@ -148,7 +149,7 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
     // The items with an import declaration, asked once for the note.
     QSet<qint64> comDI;
     {
-        auto q = edoc::consulta("Q_ItensDI", QStringLiteral("SELECT i.id_item_nota FROM palun_nfe.item_nota i"
+        auto q = consultas::Nova("Q_ItensDI", QStringLiteral("SELECT i.id_item_nota FROM palun_nfe.item_nota i"
                                                       "  JOIN palun_mat.item_entrada ie ON ie.sequencial_item_entrada = i.sequencial_item_entrada"
                                                       " WHERE i.id_nota_fiscal = :ID_NOTA AND ie.numero_di IS NOT NULL"));
         abre(*q, "ID_NOTA", id_nota);
@@ -166,7 +167,7 @@ void TF_eDoc::incluirItensTX2(QStringList& lista, int id_nota) {
 }
 
 void TF_eDoc::incluirDITX2(QStringList& lista, int id_item) {
-    auto q = edoc::consulta("Q_TagsNFeItemDI", edoc_sql::tx2DI());
+    auto q = consultas::Nova("Q_TagsNFeItemDI", edoc_sql::tx2DI());
     abre(*q, "ID_ITEM", id_item);
     if (q->IsEmpty()) return;
     lista << QStringLiteral("INCLUIRPARTE=DI");
@@ -176,20 +177,20 @@ void TF_eDoc::incluirDITX2(QStringList& lista, int id_item) {
 }
 
 void TF_eDoc::incluirAdicoesTX2(QStringList& lista, int id_item) {
-    auto q = edoc::consulta("Q_TagsNFeItemAdicao", edoc_sql::tx2Adicoes());
+    auto q = consultas::Nova("Q_TagsNFeItemAdicao", edoc_sql::tx2Adicoes());
     abre(*q, "ID_ITEM", id_item);
     incluirPartes(lista, *q, QStringLiteral("ADI"));
 }
 
 void TF_eDoc::incluirDetExportTX2(QStringList& lista, int id_item) {
-    auto drawback = edoc::consulta("Q_buscaDrawBack", edoc_sql::tx2DrawBack());
+    auto drawback = consultas::Nova("Q_buscaDrawBack", edoc_sql::tx2DrawBack());
     abre(*drawback, "ID_ITEM", id_item);
     const QString ato = drawback->IsEmpty() ? QString() : drawback->Fields(0).AsString().trimmed();
     auto abreGrupo = [&] {
         lista << QStringLiteral("INCLUIRPARTE=detExport");
         if (!ato.isEmpty()) lista << QStringLiteral("nDraw_I51=") + ato;
     };
-    auto q = edoc::consulta("Q_DetExportIndireta", edoc_sql::tx2DetExportIndireta());
+    auto q = consultas::Nova("Q_DetExportIndireta", edoc_sql::tx2DetExportIndireta());
     abre(*q, "ID_ITEM", id_item);
     if (q->IsEmpty()) {
         if (!ato.isEmpty()) {
@@ -207,7 +208,7 @@ void TF_eDoc::incluirDetExportTX2(QStringList& lista, int id_item) {
 }
 
 bool TF_eDoc::incluirOrigemCombustivelTX2(QStringList& lista, int id_item) {
-    auto q = edoc::consulta("Q_TagsNFeItemIndicadorOrigemCombustivel", edoc_sql::tx2OrigemCombustivel());
+    auto q = consultas::Nova("Q_TagsNFeItemIndicadorOrigemCombustivel", edoc_sql::tx2OrigemCombustivel());
     abre(*q, "ID_ITEM", id_item);
     for (q->First(); !q->Eof(); q->Next()) {
         lista << QStringLiteral("INCLUIRPARTE=LA18");
@@ -249,7 +250,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
     };
     const QString cnpjIntermediador = cnpjIntermediadorNFe(id_nota), perfil = identificacaoPerfilNFe(id_nota);
     auto abrePagamento = [&](const char* nome, const QString& sql, bool comIntermediador) {
-        auto q = edoc::consulta(nome, sql);
+        auto q = consultas::Nova(nome, sql);
         q->ParamByName(QStringLiteral("ID_NOTA")).setValue(id_nota);
         q->ParamByName(QStringLiteral("ENVIOU_B25C")).setValue(comIntermediador ? 1 : 0);
         q->ParamByName(QStringLiteral("CNPJ_INTERMED")).setAsString(cnpjIntermediador);
@@ -299,7 +300,7 @@ void TF_eDoc::incluirPagamentoTX2(QStringList& lista, int id_nota, const QString
 // ---- e-mail lines ----
 
 void TF_eDoc::buscarEmailsNFe(int id_nota, QString& destinatario, QString& transportadora, const QString& separador) {
-    auto q = edoc::consulta("Q_EmailsNFe", edoc_sql::tx2Emails());
+    auto q = consultas::Nova("Q_EmailsNFe", edoc_sql::tx2Emails());
     abre(*q, "ID_NOTA", id_nota);
     QStringList d, t;
     for (q->First(); !q->Eof(); q->Next()) (q->Fields(0).AsString() == QLatin1String("D") ? d : t) << q->Fields(1).AsString().trimmed();
@@ -356,7 +357,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     nfe.chave_acesso.clear();
     const QString ambiente = ambienteNotaTecnica();
 
-    auto prepara = edoc::consulta("Q_PreparaTX2",
+    auto prepara = consultas::Nova("Q_PreparaTX2",
                             QStringLiteral("SELECT pv.versao_xml_nfe, NVL(pv.nao_enviar_transp_op_intermun, 0), NVL(p.envia_hash_resp_tecnico, 0),"
                                            " CASE WHEN ") +
                                 edoc_sql::tx2::vigente("2020.005", "1.20", QStringLiteral("nf.codigo_empresa"), QStringLiteral("NVL(nf.modelo, '55')"),
@@ -382,7 +383,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
         hash = edoc::hashCSRTConfigurado(prepara->Fields(4).AsString().trimmed());
     }
 
-    auto situacoes = edoc::consulta("Q_SituacoesItens",
+    auto situacoes = consultas::Nova("Q_SituacoesItens",
                               QStringLiteral("SELECT MAX(CASE WHEN cst_icms = '900' THEN 1 ELSE 0 END),"
                                              " MAX(CASE WHEN cst_icms IN ('002', '015', '053') THEN 1 ELSE 0 END)"
                                              "  FROM palun_nfe.item_nota WHERE id_nota_fiscal = :ID_NOTA"));
@@ -392,7 +393,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
 
     const QString impressora = impressoraEDoc();
 
-    auto tags = edoc::consulta("Q_TagsNFe", edoc_sql::tx2Cabecalho());
+    auto tags = consultas::Nova("Q_TagsNFe", edoc_sql::tx2Cabecalho());
     tags->ParamByName(QStringLiteral("ID_NOTA")).setValue(nfe.id_nota);
     tags->ParamByName(QStringLiteral("EXISTECST900")).setValue(existeCST900);
     tags->ParamByName(QStringLiteral("EXISTECSTMONOFASICA")).setValue(existeCSTMonofasica);

@@ -1,5 +1,6 @@
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
@@ -36,9 +37,7 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     : TF_Single_Form(owner, QStringLiteral("F_Consulta_Divergencia_Detalhe_Novo")) {
     setCaption(QStringLiteral("Detalhes Divergências"));
     setClientSize(640, 320);
-    Q_Compra = std::make_unique<db::Query>(QStringLiteral("Q_Compra"));
-    Q_Compra->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Compra->SQL().setLines({
+    Q_Compra = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Compra"), QStringList{
         QStringLiteral("SELECT"),
         QStringLiteral("DESCRICAO OCORRENCIA,"),
         QStringLiteral("VALOR_A,"),

@@ -1,6 +1,7 @@
 #include "entry/U_HistoricoManifesto.h"
 
 #include "entry/U_Nota_Entrada_Novo_Documentos_SQL.h"
+#include "frame/U_Consultas.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Bars.h"
@@ -19,10 +20,7 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(QWidget* owner) : TF_DetailGrid5(ow
     B_Grava->setHint(QStringLiteral("Envia Ciencia da Operação para verificar situação da nota"));
     B_Grava->hide();
 
-    q_historico_ = std::make_unique<db::Query>(QStringLiteral("Q_Historico"));
-    Q_Historico = q_historico_.get();
-    Q_Historico->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Historico->SQL().setText(documentos_sql::Historico);
+    Q_Historico = consultas::Cria(q_historico_, QStringLiteral("Q_Historico"), documentos_sql::Historico);
     Q_Historico->setCachedUpdates(true);
     ds_historico_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Historico"), Q_Historico);
     DS_Historico = ds_historico_.get();

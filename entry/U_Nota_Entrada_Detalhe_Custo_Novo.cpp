@@ -2,6 +2,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/DestinoCusto.h"
@@ -22,7 +23,7 @@ TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
 
 namespace {
 
-using apoio_nota_entrada::Abre;
+using consultas::Abre;
 
 [[noreturn]] void recusa(const QString& mensagem, ui::Control* foco, ui::TMsgDlgType tipo = ui::mtWarning) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
@@ -37,16 +38,16 @@ const QString kPrograma = QStringLiteral("/*PRG# 7093*/");
 TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Custo_Novo")) {
     setCaption(QStringLiteral("Detalhes Distribuição Financeira"));
-    Q_ContaContabil = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(kPrograma));
+    Q_ContaContabil = consultas::Nova(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(kPrograma));
     regra_conta::Filtro conta;
     conta.programa = kPrograma;
-    Q_ConsultaConta = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaConta"), regra_conta::SqlConsultaConta(conta));
+    Q_ConsultaConta = consultas::Nova(QStringLiteral("Q_ConsultaConta"), regra_conta::SqlConsultaConta(conta));
     conta.referenciada = 1;
-    Q_ConsultaContaReferenciada1 = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaContaReferenciada"),
+    Q_ConsultaContaReferenciada1 = consultas::Nova(QStringLiteral("Q_ConsultaContaReferenciada"),
                                                                        regra_conta::SqlConsultaConta(conta));
     conta.referenciada = 2;
     conta.doItem = false;
-    Q_ConsultaContaReferenciada2 = apoio_nota_entrada::ConsultaNomeada(QStringLiteral("Q_ConsultaContaReferenciada"),
+    Q_ConsultaContaReferenciada2 = consultas::Nova(QStringLiteral("Q_ConsultaContaReferenciada"),
                                                                        regra_conta::SqlConsultaConta(conta));
 
     auto* corpo = new QWidget(this);

@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -76,7 +77,7 @@ void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::LigaDados(db::DataSourc
 
 void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::DBEdit4Exit(QObject*) {
     if (!MainTable || (MainTable->State() != db::DataSetState::Edit && MainTable->State() != db::DataSetState::Insert)) return;
-    auto q = Abre(QStringLiteral("SELECT B.DESCRICAO Descricao, B.CODIGO_BEM, B.id_BEM FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, "
+    auto q = consultas::Abre(QStringLiteral("SELECT B.DESCRICAO Descricao, B.CODIGO_BEM, B.id_BEM FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, "
                                  "PALUN_FIS.BEM B WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND O.ID_BEM = B.ID_BEM "
                                  "AND B.CODIGO_BEM = :CODIGO_BEM"),
                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), notaDoCabecalho()},

@@ -12,6 +12,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -30,17 +31,6 @@ TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
 // vNotaImportadaXML is defined with the list for now (both units declare it).
 const QString MensagemFuncaoIndisponivel =
     QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");
-
-namespace {
-
-std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
-}  // namespace
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Novo")) {
@@ -115,7 +105,7 @@ TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
-    Q_Parametros = consulta(QStringLiteral("Q_Parametros"),
+    Q_Parametros = consultas::Nova(QStringLiteral("Q_Parametros"),
         QStringLiteral("SELECT p.serie_materia_prima, p.especie_materia_prima, p.controla_numeracao_nota, "
                        "p.especie_devolucao_saida, p.serie_devolucao_saida, p.fechamento_frete_faturamento, "
                        "p.gera_desc_tit_acordo_comercial, p.serie_nfe_ent_produtor_rural, p.serie_nfe_sai_produtor_rural, "
@@ -124,39 +114,39 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
                        "NVL(pf.UTILIZA_COMPENSACAO_FINANCEIRA,0) UTILIZA_COMPENSACAO_FINANCEIRA "
                        "FROM palun_ven.parametros p, palun_fin.parametros pf "
                        "WHERE pf.codigo_empresa = p.codigo_empresa and p.codigo_empresa = :codigo_empresa"));
-    Q_UF = consulta(QStringLiteral("Q_UF"),
+    Q_UF = consultas::Nova(QStringLiteral("Q_UF"),
         QStringLiteral("SELECT * FROM( SELECT UF FROM PALUN_MAT.ESTADO UNION SELECT ''UF FROM DUAL) ORDER BY UF"));
-    Q_EspecieSerie = consulta(QStringLiteral("Q_EspecieSerie"),
+    Q_EspecieSerie = consultas::Nova(QStringLiteral("Q_EspecieSerie"),
         QStringLiteral("SELECT E.ESPECIE_PADRAO, E.SERIE_PADRAO, (SELECT LTRIM(TO_CHAR(TO_NUMBER(EF.SERIE_PADRAO), "
                        "EF.FORMATO_SERIE)) FROM PALUN_FIS.MODELO_DOCUMENTO_EFD EF WHERE EF.CODIGO = E.CODIGO) SERIE_FORMATADA, "
                        "E.FORMATO_SERIE FROM PALUN_FIS.MODELO_DOCUMENTO_EFD E WHERE E.CODIGO = :CODIGO"));
-    Q_NumeroNFe = consulta(QStringLiteral("Q_NumeroNFe"),
+    Q_NumeroNFe = consultas::Nova(QStringLiteral("Q_NumeroNFe"),
         QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) NUMERO_NOTA FROM DUAL"));
-    Q_ModalidadeFrete = consulta(QStringLiteral("Q_ModalidadeFrete"),
+    Q_ModalidadeFrete = consultas::Nova(QStringLiteral("Q_ModalidadeFrete"),
         QStringLiteral("SELECT N.CODIGO_MODALIDADE_FRETE, SUBSTR(N.CODIGO_MODALIDADE_FRETE||' - '||N.DESCRICAO,1,120) DESCRICAO, "
                        "DECODE(N.CODIGO_MODALIDADE_FRETE,0,'C',1,'F',TO_CHAR(N.CODIGO_MODALIDADE_FRETE)) CODIGO "
                        "FROM PALUN_FIS.MODALIDADE_FRETE_NFE N WHERE (CODIGO_MODALIDADE_FRETE IN (0,1,2,3,4,9) or "
                        "TO_NUMBER((SUBSTR(:VERSAO_XML_NFE, 1,1))) > 3)"));
-    Q_ModalidadeTransporte = consulta(QStringLiteral("Q_ModalidadeTransporte"),
+    Q_ModalidadeTransporte = consultas::Nova(QStringLiteral("Q_ModalidadeTransporte"),
         QStringLiteral("select sequencial_categoria_entrada , tipo_frete , id_modalidade_transporte "
                        "from palun_mat.categoria_nota_entrada where ( (tipo_frete is not null) or "
                        "(id_modalidade_transporte is not null) ) and sequencial_categoria_entrada = :sequencial_categoria_entrada"));
-    qryTipoLigacao = consulta(QStringLiteral("qryTipoLigacao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_TIPO_LIGACAO T ORDER BY T.CODIGO"));
-    qryGrupoTensao = consulta(QStringLiteral("qryGrupoTensao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_GRUPO_TENSAO T ORDER BY T.CODIGO"));
-    Q_CartaFrete = consulta(QStringLiteral("Q_CartaFrete"),
+    qryTipoLigacao = consultas::Nova(QStringLiteral("qryTipoLigacao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_TIPO_LIGACAO T ORDER BY T.CODIGO"));
+    qryGrupoTensao = consultas::Nova(QStringLiteral("qryGrupoTensao"), QStringLiteral("SELECT T.* FROM PALUN_FIS.V_GRUPO_TENSAO T ORDER BY T.CODIGO"));
+    Q_CartaFrete = consultas::Nova(QStringLiteral("Q_CartaFrete"),
         QStringLiteral("SELECT cte.id_cte chave_cte, cte.numero_documento numero_cte, cte.valor_prestacao_servico_total valor_cte, "
                        "cf.sequencial_carta_frete chave_carta_frete, (to_number(cte.serie || cte.numero_documento)) numero_carta_frete, "
                        "cf.valor_subcontratacao valor_carta_frete, cte.codigo_empresa || ' - ' || e.razao_social empresa_cte "
                        "FROM palun_fis.cte_carta_frete cf, palun_fis.cte cte, palun_fis.empresa e "
                        "WHERE cte.codigo_empresa = e.codigo_empresa AND cf.id_cte = cte.id_cte "
                        "AND cf.sequencial_carta_frete = :sequencial_carta_frete"));
-    Q_VerificaNotasReferenciadas = consulta(QStringLiteral("Q_VerificaNotasReferenciadas"),
+    Q_VerificaNotasReferenciadas = consultas::Nova(QStringLiteral("Q_VerificaNotasReferenciadas"),
         QStringLiteral("select palun_mat.pkg_nota_entrada.verificanotareferenciada(:sequencial_nota_entrada) referenciada from dual"));
-    Q_Item_Entrada = consulta(QStringLiteral("Q_Item_Entrada"),
+    Q_Item_Entrada = consultas::Nova(QStringLiteral("Q_Item_Entrada"),
         QStringLiteral("/*PRG #1754*/ SELECT i.* FROM palun_mat.item_entrada i "
                        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));
     // Its statement and rules come with the financial tab (criaFinanceiro).
-    Q_Titulo_Pagar = consulta(QStringLiteral("Q_Titulo_Pagar"), QString());
+    Q_Titulo_Pagar = consultas::Nova(QStringLiteral("Q_Titulo_Pagar"), QString());
 
     DS_UF = std::make_unique<db::DataSource>(QStringLiteral("DS_UF"), Q_UF.get());
     DS_ModalidadeFrete = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadeFrete"), Q_ModalidadeFrete.get());

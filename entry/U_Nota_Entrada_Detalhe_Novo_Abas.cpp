@@ -2,6 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Situacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -15,17 +16,13 @@
 namespace {
 
 void executaBloco(const QString& bloco, const core::Variant& sequencial) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(bloco);
+    consultas::Consulta q(bloco);
     q.ParamByName(QStringLiteral("sequencial_nota")).setValue(sequencial);
     q.ExecSQL();
 }
 
 bool temOrdemCompra(const core::Variant& sequencial) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.V_ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQ"));
+    consultas::Consulta q(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.V_ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQ"));
     q.ParamByName(QStringLiteral("SEQ")).setValue(sequencial);
     q.Open();
     return q.Fields(0).AsInteger() > 0;

@@ -9,34 +9,6 @@
 
 namespace apoio_nota_entrada {
 
-std::unique_ptr<db::Query> ConsultaNomeada(const QString& Nome, const QString& SQL) {
-    auto q = std::make_unique<db::Query>(Nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(SQL);
-    return q;
-}
-
-std::unique_ptr<db::Query> Consulta(const QString& SQL) {
-    BaseDeDados();
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().Add(SQL);
-    return q;
-}
-
-std::unique_ptr<db::Query> Abre(const QString& SQL, Valores Parametros) {
-    auto q = Consulta(SQL);
-    for (const auto& [nome, valor] : Parametros) q->ParamByName(nome).setValue(valor);
-    q->Open();
-    return q;
-}
-
-void Executa(const QString& SQL, Valores Parametros) {
-    auto q = Consulta(SQL);
-    for (const auto& [nome, valor] : Parametros) q->ParamByName(nome).setValue(valor);
-    q->ExecSQL();
-}
-
 std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui) {
     auto u = std::make_unique<db::UpdateSql>(Nome);
     u->InsertSQL().setText(Insere);

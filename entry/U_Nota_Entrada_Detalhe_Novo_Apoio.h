@@ -13,18 +13,9 @@
 
 namespace apoio_nota_entrada {
 
-// A statement on Data_Base, not yet opened; the values go in as parameters.
-std::unique_ptr<db::Query> Consulta(const QString& SQL);
-// A query of a form on Data_Base under its name, made with the form (the database need not be
-// attached yet).
-std::unique_ptr<db::Query> ConsultaNomeada(const QString& Nome, const QString& SQL);
 // The update object of a cached query with its insert, modify and delete statements.
 std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui);
 using Valores = std::initializer_list<std::pair<QString, core::Variant>>;
-// The statement with its values bound by name, opened; and the same run for a statement
-// that returns no rows.
-std::unique_ptr<db::Query> Abre(const QString& SQL, Valores Parametros);
-void Executa(const QString& SQL, Valores Parametros);
 // The first-generation search on the statement, its parameters bound by name: the chosen
 // value of column Resultado, or Null.
 core::Variant PesquisaGlobal(const QString& SQL, int Resultado, bool PorPalavra, Valores Parametros = {});

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
@@ -20,13 +21,6 @@ namespace {
 
 using apoio_nota_entrada::Valores;
 using apoio_nota_entrada::PesquisaGlobal;
-
-std::unique_ptr<db::Query> abre(const QString& sql, Valores valores) {
-    auto q = apoio_nota_entrada::Consulta(sql);
-    for (const auto& [nome, valor] : valores) q->ParamByName(nome).setValue(valor);
-    q->Open();
-    return q;
-}
 
 void focaSePuder(ui::Control* c) {
     if (c->CanFocus()) c->SetFocus();
@@ -75,7 +69,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventos() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
-    auto q = abre(QStringLiteral("select c.validar_emissao_ordem_compra from palun_mat.categoria_nota_entrada c "
+    auto q = consultas::Abre(QStringLiteral("select c.validar_emissao_ordem_compra from palun_mat.categoria_nota_entrada c "
                                  "where c.sequencial_categoria_entrada = :sequencial_categoria"),
                   {{QStringLiteral("sequencial_categoria"), campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()}});
     return !q->IsEmpty() && q->Fields(0).AsInteger() == 1;
@@ -99,7 +93,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(QObject*) {
     if (!emEdicao()) return;
     db::Field& codigo = campo(QStringLiteral("CODIGO_EMPRESA"));
-    auto q = abre(QStringLiteral("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM PALUN_FIS.EMPRESA E, PALUN_FIS.PAIS P "
+    auto q = consultas::Abre(QStringLiteral("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM PALUN_FIS.EMPRESA E, PALUN_FIS.PAIS P "
                                  "WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                                  "AND PALUN.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1"),
                   {{QStringLiteral("CODIGO_EMPRESA"), codigo.Value()}});
@@ -217,7 +211,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit16Exit(QObject*) {
                                               campo(QStringLiteral("CODIGO_FORNECEDOR")).Value());
     // A reception the invoice already carried may stay: only a new or changed one must be free.
     const bool nova = emInsercao() || recepcao.Value() != recepcao.OldValue();
-    auto q = abre(QStringLiteral("SELECT r.id_recepcao_produto ") + SqlRecepcaoLivre +
+    auto q = consultas::Abre(QStringLiteral("SELECT r.id_recepcao_produto ") + SqlRecepcaoLivre +
                       (nova ? SqlRecepcaoSemOutraNota : QString()) +
                       QStringLiteral("AND r.id_recepcao_produto = :id_recepcao_produto"),
                   {{QStringLiteral("codigo_empresa"), campo(QStringLiteral("CODIGO_EMPRESA")).Value()},
@@ -239,7 +233,7 @@ namespace {
 bool dataPresaPorBoletim(TF_Nota_Entrada_Detalhe_Novo& f, db::Query& lista) {
     if (f.FsolicitarBoletimOcorrencia != 1) return false;
     if (lista.FieldByName(QStringLiteral("IMPRIME_NOTA")).AsInteger() != 1) return false;
-    auto q = abre(SqlBoletimComData, {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+    auto q = consultas::Abre(SqlBoletimComData, {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
                                        lista.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     return q->Fields(0).AsInteger() > 0;
 }

@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -88,7 +89,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     reabreParametros();
 
     {
-        auto a = Consulta(QStringLiteral(
+        auto a = consultas::Nova(QString(), QStringLiteral(
             "SELECT N.IMPRIME_NOTA_DEVOLUCAO, N.NOTA_TRANSFERENCIA_ICMS, NFE_ESTORNO FROM "
             "PALUN_MAT.CATEGORIA_NOTA_ENTRADA N WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :CODIGO_CATEGORIA"));
         a->ParamByName(QStringLiteral("CODIGO_CATEGORIA")).setValue(categoria);
@@ -106,7 +107,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
 
     const db::Field& campoCategoria = campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
     if (insercao || core::VarToStr(campoCategoria.OldValue()) != core::VarToStr(categoria)) {
-        auto b = Consulta(QStringLiteral("SELECT t.descricao, t.nota_complemento FROM PALUN_MAT.Categoria_Nota_Entrada "
+        auto b = consultas::Nova(QString(), QStringLiteral("SELECT t.descricao, t.nota_complemento FROM PALUN_MAT.Categoria_Nota_Entrada "
                                          "t WHERE t.Sequencial_Categoria_Entrada =:Sequencial_Categoria_Entrada AND") +
                           kCategoriasPermitidas);
         b->ParamByName(QStringLiteral("Sequencial_Categoria_Entrada")).setValue(categoria);
@@ -123,7 +124,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
         }
     }
 
-    auto c = Consulta(kPerfilCategoria);
+    auto c = consultas::Nova(QString(), kPerfilCategoria);
     c->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setValue(categoria);
     c->Open();
     vInformarQtdeAuxMovEstoque = 0;
@@ -133,7 +134,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
     if (!c->IsEmpty()) aplicaPerfilCategoria(*c, insercao);
 
     {
-        auto d = Consulta(QStringLiteral("SELECT CF.OBRIGATORIO_ORDEM_COMPRA FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA CF "
+        auto d = consultas::Nova(QString(), QStringLiteral("SELECT CF.OBRIGATORIO_ORDEM_COMPRA FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA CF "
                                          "WHERE CF.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"));
         d->ParamByName(QStringLiteral("CATEGORIA")).setValue(categoria);
         d->Open();
@@ -141,7 +142,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(QObject* Sender) {
             obriga_ordem_compra = inteiro(*d, QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"));
     }
     {
-        auto e = Consulta(QStringLiteral("SELECT NVL(ATIVO,0) ATIVO FROM PALUN_GER.GRUPO_WORKFLOW W WHERE "
+        auto e = consultas::Nova(QString(), QStringLiteral("SELECT NVL(ATIVO,0) ATIVO FROM PALUN_GER.GRUPO_WORKFLOW W WHERE "
                                          "W.ID_TABELA_BASE = 1"));
         e->Open();
         utiliza_workflow = e->IsEmpty() ? 0 : inteiro(*e, QStringLiteral("ATIVO"));
@@ -350,7 +351,7 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaPartePorCategoria(db::Query& c, bool in
     campo(QStringLiteral("ESPECIE"))
         .setValue(Q_Parametros->FieldByName(QStringLiteral("ESPECIE_MATERIA_PRIMA")).Value());
     if (campo(QStringLiteral("NOTA_ENTRADA")).IsNull()) {
-        auto n = Consulta(kProximoNumeroDevolucao);
+        auto n = consultas::Nova(QString(), kProximoNumeroDevolucao);
         n->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).Value());
         n->ParamByName(QStringLiteral("ESPECIE")).setAsString(campo(QStringLiteral("ESPECIE")).AsString());
         n->ParamByName(QStringLiteral("SERIE")).setAsString(campo(QStringLiteral("SERIE")).AsString());

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 const QString kEnviar = QStringLiteral("Enviar para Análise");
 const QString kDesfazer = QStringLiteral("Desfazer Envio");
@@ -31,7 +32,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConferencia() {
     b_EnviarAnalise->OnClick = [this](QObject* s) { b_EnviarAnaliseClick(s); };
     pgcConferencia->OnChange = [this](QObject* s) { pgcConferenciaChange(s); };
 
-    Q_DivergenciaCompra = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_DivergenciaCompra = consultas::Nova(QString(), QStringLiteral(
         "SELECT dv.DESCRICAO OCORRENCIA, dv.VALOR_A, dv.VALOR_B, dv.TIPO, dv.id_nota_entrada_divergencia,\n"
         "it.ID_NOTA_ENTRADA_OCORRENCIA,\n"
         "DECODE(o.situacao,'P','Pendente','A','Aguardando Aprovação','R','Resolvida','Pendente') situacao_ocorrencia\n"
@@ -42,7 +43,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConferencia() {
         "AND NVL(o.situacao,'P') <> 'R'\n"
         "ORDER BY dv.id_nota_entrada_divergencia"));
     DS_DivergenciaCompra = std::make_unique<db::DataSource>(QStringLiteral("DS_DivergenciaCompra"), Q_DivergenciaCompra.get());
-    Q_ItensOcorencias = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_ItensOcorencias = consultas::Nova(QString(), QStringLiteral(
         "SELECT i.id_nota_entrada_ocorr_item, i.id_nota_entrada_ocorrencia, i.id_ocorrencias_compras, i.justificativa,\n"
         "i.usuario_criacao, i.data_criacao, i.usuario_aprovacao, i.data_aprovacao,\n"
         "dv.descricao descricao_divergencia,\n"

@@ -6,6 +6,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/RegraContaContabil.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 [[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning, ui::Control* foco = nullptr) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
@@ -105,7 +106,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ModificaCustoClick(QObject*) {
     auto permissao = Abre(QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
     if (permissao->IsEmpty() || permissao->Fields(0).AsInteger() == 0)
         recusa(QStringLiteral("Usuário não possui permissão para alterar a Distribuição Financeira !"), ui::mtInformation);
-    if (BuscaConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() == 1) {
+    if (consultas::ConfiguracaoLigada(QStringLiteral("APROVACAO_PAGAMENTO"))) {
         // Every title of the invoice, not only those after the current one.
         db::Query& t = *Q_Titulo_Pagar;
         if (!t.Active()) t.Open();
@@ -152,7 +153,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ExcluiCustoClick(QObject*) {
     auto permissao = Abre(QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = USER"), {});
     if (permissao->IsEmpty() || permissao->Fields(0).AsInteger() == 0)
         recusa(QStringLiteral("Usuário não possui permissão para excluir a Distribuição Financeira !"), ui::mtInformation);
-    if (BuscaConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() == 1 && Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty()) {
+    if (consultas::ConfiguracaoLigada(QStringLiteral("APROVACAO_PAGAMENTO")) && Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty()) {
         const QString s = Q_Titulo_Pagar->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
         if ((s == QLatin1String("A") || s == QLatin1String("V")) &&
             Q_Titulo_Pagar->FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("P")) {

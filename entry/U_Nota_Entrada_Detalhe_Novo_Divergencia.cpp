@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Baixar.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Login_Confirmacao.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 int formaBaixarDivergencia(const core::Variant& empresa) {
     auto q = Abre(QStringLiteral("select FORMA_BAIXAR_DIVERGENCIA \n from PALUN_MAT.NOTA_ENTRADA_PARAMETROS \n"
@@ -98,7 +99,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaDivergencia() {
     b_reabrir->OnClick = [this](QObject* s) { b_reabrirClick(s); };
     ReabrirDivergncias1->OnClick = [this](QObject* s) { b_reabrirClick(s); };
 
-    Q_Divergencias = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_Divergencias = consultas::Nova(QString(), QStringLiteral(
         "SELECT D.SEQUENCIAL_NOTA_ENTRADA\nFROM PALUN_MAT.NOTA_ENTRADA N,\nPALUN_MAT.NOTA_ENTRADA_DIVERGENCIA D\n"
         "WHERE N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA\nAND D.TIPO_DIVERGENCIA = 'RF'\n"
         "AND N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
@@ -106,10 +107,10 @@ void TF_Nota_Entrada_Detalhe_Novo::criaDivergencia() {
         Q_Divergencias->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
             .setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
     };
-    Q_PermissaoBaixarDivergencias = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_PermissaoBaixarDivergencias = consultas::Nova(QString(), QStringLiteral(
         "SELECT *\nFROM PALUN_MAT.PARAMETRO_MATERIAIS_USUARIO_CP\nWHERE CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
         "AND USUARIO = TRIM(UPPER(:USUARIO))"));
-    qryWorkflow = apoio_nota_entrada::Consulta(QStringLiteral(
+    qryWorkflow = consultas::Nova(QString(), QStringLiteral(
         "SELECT W.DATA,\nW.USUARIO,\nDECODE(W.SITUACAO,'R','Reprovado','A','Aprovado','V','Vistado','Pendente') SITUACAO,\n"
         "JUSTIFICATIVA\nFROM PALUN_MAT.APROVACAO_DIVERGENCIA_WORKFLOW W\n"
         "WHERE W.SEQUENCIAL_NOTA_ENTRADA =:SEQUENCIAL_NOTA_ENTRADA"));

@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/DateTime.h"
@@ -182,7 +183,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaDocumentosRelacionados() {
                        "decode(tipo,'P',:np_id_entidade,null), np_data_emissao = decode(tipo,'P',:data_emissao,null), id_cte = :id_cte "
                        "where id_nota_entrada_documentos = :old_id_nota_entrada_documentos"),
         QString());
-    q_DocumentosRelacionados = ConsultaNomeada(QStringLiteral("q_DocumentosRelacionados"), consultaDocumentos());
+    q_DocumentosRelacionados = consultas::Nova(QStringLiteral("q_DocumentosRelacionados"), consultaDocumentos());
     q_DocumentosRelacionados->setCachedUpdates(true);
     q_DocumentosRelacionados->setUpdateObject(UPD_DocumentosRelacionados.get());
     // The union gives no column a declared type: the row's values keep theirs.
@@ -200,13 +201,13 @@ void TF_Nota_Entrada_Detalhe_Novo::criaDocumentosRelacionados() {
     q_DocumentosRelacionados->AfterInsert = [this](db::DataSet& d) { q_DocumentosRelacionadosAfterInsert(d); };
     q_DocumentosRelacionados->BeforePost = [this](db::DataSet& d) { q_DocumentosRelacionadosBeforePost(d); };
 
-    Q_TipoDocRelacionados = ConsultaNomeada(
+    Q_TipoDocRelacionados = consultas::Nova(
         QStringLiteral("Q_TipoDocRelacionados"),
         QStringLiteral("SELECT 'NE' codigo, 'Nota Entrada' descricao FROM dual UNION ALL SELECT 'NS', 'Nota Saída' FROM dual UNION ALL "
                        "SELECT 'RG', 'Recebimento de Gado' FROM dual UNION ALL SELECT 'NP', 'Nota Fiscal Produtor' FROM dual UNION ALL "
                        "SELECT 'CT', 'CT-e' FROM dual"));
     DS_TipoDocRelacionados = std::make_unique<db::DataSource>(QStringLiteral("DS_TipoDocRelacionados"), Q_TipoDocRelacionados.get());
-    Q_InsereNotasRomaneioRef = ConsultaNomeada(
+    Q_InsereNotasRomaneioRef = consultas::Nova(
         QStringLiteral("Q_InsereNotasRomaneioRef"),
         QStringLiteral("begin insert into palun_mat.nota_entrada_documentos( id_nota_entrada_documentos, sequencial_nota_entrada, "
                        "nota_entrada_relacionada, nota_saida_relacionada, tipo, sequencial_romaneio)values "
@@ -386,7 +387,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::b_delDocumentosRelacionadosClick(QObject*) {
     if (!b_delDocumentosRelacionados->isEnabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
     if (ui::MessageDlg(QStringLiteral("Confirma exclusão do registro?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-    Executa(QStringLiteral("begin delete from palun_mat.nota_entrada_documentos where id_nota_entrada_documentos = :id; commit; end;"),
+    consultas::Executa(QStringLiteral("begin delete from palun_mat.nota_entrada_documentos where id_nota_entrada_documentos = :id; commit; end;"),
             {{QStringLiteral("id"), q_DocumentosRelacionados->FieldByName(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).Value()}});
     reabreDocumentosRelacionados();
     atualizaTipoDocumentos();
@@ -414,7 +415,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosAfterInsert(db::DataS
 }
 
 double TF_Nota_Entrada_Detalhe_Novo::retornaValorPendenteRel() {
-    auto q = Abre(QStringLiteral("SELECT ne.valor_total - sum(nvl(t.valor_rateio,0)) valor_Rateio from palun_mat.nota_entrada ne LEFT JOIN "
+    auto q = consultas::Abre(QStringLiteral("SELECT ne.valor_total - sum(nvl(t.valor_rateio,0)) valor_Rateio from palun_mat.nota_entrada ne LEFT JOIN "
                                  "palun_mat.nota_entrada_documentos t ON ne.sequencial_nota_entrada = t.sequencial_nota_entrada WHERE "
                                  "ne.sequencial_nota_entrada = :sequencial_nota_entrada GROUP BY ne.valor_total"),
                   {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
@@ -424,7 +425,7 @@ double TF_Nota_Entrada_Detalhe_Novo::retornaValorPendenteRel() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel() {
-    auto q = Abre(QStringLiteral("SELECT sum(nvl(t.valor_rateio,0)) valor_Rateio from palun_mat.nota_entrada_documentos t WHERE "
+    auto q = consultas::Abre(QStringLiteral("SELECT sum(nvl(t.valor_rateio,0)) valor_Rateio from palun_mat.nota_entrada_documentos t WHERE "
                                  "t.sequencial_nota_entrada = :sequencial_nota_entrada and t.id_nota_entrada_documentos <> "
                                  ":id_nota_entrada_documentos"),
                   {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
@@ -441,7 +442,7 @@ void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel() {
 
 bool TF_Nota_Entrada_Detalhe_Novo::verificaNotaRelacionada(const core::Variant& nota_relacionada) {
     const bool entrada = dialogo() && paginaDoDialogo() == dialogo()->ts_nota_entrada;
-    auto q = Abre(QStringLiteral("select 1 from palun_mat.nota_entrada_documentos where sequencial_nota_entrada = :sequencial_nota_entrada ") +
+    auto q = consultas::Abre(QStringLiteral("select 1 from palun_mat.nota_entrada_documentos where sequencial_nota_entrada = :sequencial_nota_entrada ") +
                       (entrada ? QStringLiteral("and nota_entrada_relacionada = :nota_relacionada")
                                : QStringLiteral("and nota_saida_relacionada = :nota_relacionada")),
                   {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
@@ -458,7 +459,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::verificaRomaneioRelacionado(const core::Varia
                                                QStringLiteral("sequencial_nota_saida"), {}, nota_relacionada)
                                   : romaneio;
     (void)BuscaCampo(QStringLiteral("palun_ven.romaneio"), QStringLiteral("transbordo_carga"), QStringLiteral("sequencial_romaneio"), {}, rom);
-    (void)Abre(QStringLiteral("select permite_relacionar_romaneio from palun_mat.categoria_nota_entrada where sequencial_categoria_entrada = "
+    (void)consultas::Abre(QStringLiteral("select permite_relacionar_romaneio from palun_mat.categoria_nota_entrada where sequencial_categoria_entrada = "
                               ":categoria_entrada"),
                {{QStringLiteral("categoria_entrada"), campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()}});
     return true;
@@ -470,7 +471,7 @@ double TF_Nota_Entrada_Detalhe_Novo::sequencial_nota(TTipo_Nota tipo_nota) {
     std::unique_ptr<db::Query> q;
     if (tipo_nota == tn_Entrada) {
         const QString cgc = f("CODIGO_FORNECEDOR").AsString().trimmed();
-        q = Abre(QStringLiteral("select count(t.sequencial_nota_entrada) over() quantidade, t.sequencial_nota_entrada, t.situacao from ( "
+        q = consultas::Abre(QStringLiteral("select count(t.sequencial_nota_entrada) over() quantidade, t.sequencial_nota_entrada, t.situacao from ( "
                                 "select n.sequencial_nota_entrada, n.situacao from palun_mat.nota_entrada n, palun_fin.cliente c where "
                                 "n.codigo_cliente = c.codigo_cliente and n.nota_entrada = :nota_entrada and n.serie = :serie and n.especie = "
                                 ":especie and (c.cgc = :cgc or :cgc = 'null') union select n.sequencial_nota_entrada, n.situacao from "
@@ -487,7 +488,7 @@ double TF_Nota_Entrada_Detalhe_Novo::sequencial_nota(TTipo_Nota tipo_nota) {
             const QString t = f(c).AsString().trimmed();
             return t.isEmpty() ? core::Variant() : core::Variant(t);
         };
-        q = Abre(QStringLiteral("select count(n.sequencial_nota_saida) over() quantidade, n.sequencial_nota_saida, n.situacao from "
+        q = consultas::Abre(QStringLiteral("select count(n.sequencial_nota_saida) over() quantidade, n.sequencial_nota_saida, n.situacao from "
                                 "palun_mat.nota_saida n where n.nota_saida = :nota_saida and (:romaneio is null or n.sequencial_romaneio = "
                                 ":romaneio) and (:serie is null or n.serie = :serie) and (:especie is null or n.especie = :especie)"),
                  {{QStringLiteral("nota_saida"), f("NUMERO_DOCUMENTO").Value()},
@@ -565,7 +566,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
                     "ne.sequencial_nota_entrada and ne.sequencial_categoria_entrada = cn.sequencial_categoria_entrada and nvl(cn.frete, 0) = "
                     "1 and nd.sequencial_nota_entrada <> :sequencial_nota_entrada and nd.tipo = 'S')");
             sql += QStringLiteral(" and n.situacao not in ('C', 'R') order by n.sequencial_nota_saida");
-            auto q = Abre(sql, {{QStringLiteral("sequencial_romaneio"), rom}, {QStringLiteral("sequencial_nota_entrada"), nota}});
+            auto q = consultas::Abre(sql, {{QStringLiteral("sequencial_romaneio"), rom}, {QStringLiteral("sequencial_nota_entrada"), nota}});
             if (q->IsEmpty()) recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
             for (q->First(); !q->Eof(); q->Next()) {
                 const db::Field& mestre = q->FieldByName(QStringLiteral("sequencial_romaneio_mestre"));
@@ -595,7 +596,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
         }
         if (vNF_Frete == 1) {
             // An outgoing invoice is charged by one freight invoice only.
-            auto q = Abre(QStringLiteral("select ne.especie, ne.nota_entrada, ne.serie, ne.data_entrada from palun_mat.nota_entrada_documentos "
+            auto q = consultas::Abre(QStringLiteral("select ne.especie, ne.nota_entrada, ne.serie, ne.data_entrada from palun_mat.nota_entrada_documentos "
                                          "nd, palun_mat.nota_entrada ne, palun_mat.categoria_nota_entrada cn where nd.sequencial_nota_entrada "
                                          "= ne.sequencial_nota_entrada and ne.sequencial_categoria_entrada = cn.sequencial_categoria_entrada "
                                          "and nvl(cn.frete, 0) = 1 and nd.sequencial_nota_entrada <> :sequencial_nota_entrada and nd.tipo = "
@@ -631,7 +632,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
         f("NP_MODELO_DOCUMENTO_FISCAL").Clear();
         return;
     }
-    auto p = Abre(QStringLiteral("SELECT P.id_propriedade_rural FROM PALUN_VEN.RELACIONAMENTO_ENTIDADE R, PALUN_VEN.ENTIDADE E, "
+    auto p = consultas::Abre(QStringLiteral("SELECT P.id_propriedade_rural FROM PALUN_VEN.RELACIONAMENTO_ENTIDADE R, PALUN_VEN.ENTIDADE E, "
                                  "PALUN_VEN.TIPO_ENTIDADE T, PALUN_PEC.PROPRIEDADE_RURAL P WHERE T.CODIGO_TIPO_ENTIDADE = :codigo_entidade "
                                  "AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE AND R.ID_ENTIDADE = E.ID_ENTIDADE AND E.CODIGO_ENTIDADE = "
                                  ":codigo_pecuarista AND P.ID_ENTIDADE = E.ID_ENTIDADE AND P.ID_PROPRIEDADE_RURAL = :id_propriedade_rural"),
@@ -649,7 +650,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::DataSe
     if (f("DATA_EMISSAO").IsNull()) recusa(QStringLiteral("A Data de Emissão deve ser informada ! "));
     if (f("ESPECIE").AsString() != QLatin1String("NFe")) return;
     if (f("CHAVE_ACESSO").IsNull()) recusa(QStringLiteral("A chave de acesso deve ser informada quando espécie for NFe! "));
-    auto e = Abre(QStringLiteral("SELECT est.codigo_orgao_sefaz, nvl(p.cnpj_propriedade, nvl(decode(pec.possui_cnpj,0,pec.cpf_cnpj, pec.cnpj), "
+    auto e = consultas::Abre(QStringLiteral("SELECT est.codigo_orgao_sefaz, nvl(p.cnpj_propriedade, nvl(decode(pec.possui_cnpj,0,pec.cpf_cnpj, pec.cnpj), "
                                  "palun.so_numero(en.cpf_cnpj))) cpf_cnpj FROM palun_pec.propriedade_rural p, palun_fin.cep, palun_fin.cidade "
                                  "cid, palun_mat.estado est, palun_pec.pecuarista pec, palun_ven.entidade en WHERE p.cep = cep.cep AND "
                                  "cep.codigo_cidade = cid.codigo AND cid.uf = est.uf AND p.id_entidade = pec.id_entidade AND p.id_entidade = "

@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "integrations/rest/Webhooks_API_Reclassificacao.h"
 #include "platform/core/Exceptions.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 const QString kFecharNota = QStringLiteral("&Fechar Nota");
 
@@ -66,7 +67,7 @@ void marcaLotesDevolucao(bool fim) {
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::criaFechamento() {
-    Q_Compra = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_Compra = consultas::Nova(QString(), QStringLiteral(
         "SELECT dv.DESCRICAO OCORRENCIA, dv.VALOR_A, dv.VALOR_B, dv.TIPO, dv.id_nota_entrada_divergencia,\n"
         "CASE WHEN n.situacao IN ('F','C','R') THEN 'R' ELSE 'P' END Situacao, n.situacao Situacao_Nota,\n"
         "it.id_nota_entrada_ocorr_item\n"
@@ -95,7 +96,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFechamento() {
     DS_Compra = std::make_unique<db::DataSource>(QStringLiteral("DS_Compra"), Q_Compra.get());
     MontaGradeDivergencias(*grd_Conferencia, *DS_Compra, *Q_Compra);
 
-    Q_ParametrosFinanceiro = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_ParametrosFinanceiro = consultas::Nova(QString(), QStringLiteral(
         "SELECT /*PRG #1754*/ p.dias_minimo_vencimento,\n"
         ":data_entrada + nvl(p.dias_minimo_vencimento,0) data_vencimento ,\n"
         "p.aprova_titulo_fechamento_nota,\n"

@@ -1,6 +1,7 @@
 // The financial tab's queries, controls and handlers; the automatic advances of the purchase
 // orders; the payment protocol; the expense contract's instalment.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/RegraContaContabil.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
@@ -30,8 +31,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::ConsultaNomeada;
+using consultas::Abre;
+using consultas::Nova;
 
 [[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
@@ -135,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFinanceiro() {
         Q_Titulo_PagarAfterScroll(d);
     };
     Q_Titulo_Pagar->AfterScroll = [this](db::DataSet& d) { Q_Titulo_PagarAfterScroll(d); };
-    Q_VerificaTransportadora = ConsultaNomeada(
+    Q_VerificaTransportadora = Nova(
         QStringLiteral("Q_VerificaTransportadora"),
         QStringLiteral("SELECT CASE WHEN NVL(c.frete, 0) = 1 AND (SELECT COUNT(*) FROM palun_ven.transp_parametros_parcelas x "
                        "WHERE x.sequencial_transportadora = t.sequencial_transportadora) > 0 AND NVL(cs.utiliza_fechamento_fin_frete, 0) = 1 "
@@ -146,18 +147,18 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFinanceiro() {
                        "LEFT JOIN palun_ven.transportadora t ON f.id_entidade = t.id_entidade LEFT JOIN palun_ven.transp_parametros_parcelas p "
                        "ON t.sequencial_transportadora = p.sequencial_transportadora CROSS JOIN palun.config_palun cs "
                        "WHERE n.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY p.numero"));
-    Q_Empenho = ConsultaNomeada(QStringLiteral("Q_Empenho"),
+    Q_Empenho = Nova(QStringLiteral("Q_Empenho"),
                                 QStringLiteral("SELECT /*PRG #1754*/ CODIGO_EMPENHO FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
-    Q_Titulo_Compensacao = ConsultaNomeada(QStringLiteral("Q_Titulo_Compensacao"), kCompensados);
+    Q_Titulo_Compensacao = Nova(QStringLiteral("Q_Titulo_Compensacao"), kCompensados);
     Q_Titulo_Compensacao->AfterOpen = [](db::DataSet& d) {
         for (const char* c : {"VALOR", "VALOR_ABERTO", "MULTA", "MORA_DIARIA", "VALOR_COMPENSADO"})
             d.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral(",0.00"));
     };
     DS_Titulo_Compensacao = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Compensacao"), Q_Titulo_Compensacao.get());
-    Q_Protocolo = ConsultaNomeada(QStringLiteral("Q_Protocolo"), kProtocolo);
+    Q_Protocolo = Nova(QStringLiteral("Q_Protocolo"), kProtocolo);
 
     // ---- the cost lines ----
-    Q_DistribuicaoCusto = ConsultaNomeada(QStringLiteral("Q_DistribuicaoCusto"), kDistribuicaoCusto);
+    Q_DistribuicaoCusto = Nova(QStringLiteral("Q_DistribuicaoCusto"), kDistribuicaoCusto);
     Upd_DistribuicaoCusto = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_DistribuicaoCusto"));
     Upd_DistribuicaoCusto->InsertSQL().setText(QStringLiteral(
         "insert into PALUN_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, "
@@ -176,15 +177,15 @@ void TF_Nota_Entrada_Detalhe_Novo::criaFinanceiro() {
         d.FieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral(",0.00"));
         Q_DistribuicaoCustoAfterScroll(d);
     };
-    Q_Total_Custo = ConsultaNomeada(QStringLiteral("Q_Total_Custo"), kTotalCusto);
+    Q_Total_Custo = Nova(QStringLiteral("Q_Total_Custo"), kTotalCusto);
     for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR"}) Q_Total_Custo->addField(QLatin1String(c), db::FieldType::Float);
     Q_Total_Custo->AfterOpen = [this](db::DataSet& d) { Q_Total_CustoAfterOpen(d); };
-    Q_validaAlteracaoDistribuicao = ConsultaNomeada(
+    Q_validaAlteracaoDistribuicao = Nova(
         QStringLiteral("Q_validaAlteracaoDistribuicao"),
         QStringLiteral("SELECT N.ID_NOTA_ENTRADA_CUSTO FROM PALUN_MAT.NOTA_ENTRADA_CUSTO N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                        "AND N.CODIGO_EMPENHO = :CODIGO_EMPENHO AND EXISTS (SELECT 1 FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE "
                        "O.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_EMPENHO = N.CODIGO_EMPENHO)"));
-    Q_ContaContabil = ConsultaNomeada(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(QStringLiteral("/*PRG #1754*/")));
+    Q_ContaContabil = Nova(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(QStringLiteral("/*PRG #1754*/")));
     DS_DistribuicaoCusto = std::make_unique<db::DataSource>(QStringLiteral("DS_DistribuicaoCusto"), Q_DistribuicaoCusto.get());
     DS_Total_Custo = std::make_unique<db::DataSource>(QStringLiteral("DS_Total_Custo"), Q_Total_Custo.get());
 
@@ -320,7 +321,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VinculaAdiantamentosOrdemCompra(db::Query& Ti
         Titulos.First();
         if (!Titulos.IsEmpty() && !Titulos.FieldByName(QStringLiteral("data_baixa")).IsNull()) {
             const core::Variant titulo = Titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
-            apoio_nota_entrada::Executa(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+            consultas::Executa(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                                                        "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
                                         {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SequencialNota},
                                          {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo}});

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
@@ -106,7 +107,7 @@ void TF_Nota_Entrada_Detalhe_Novo::saidaParte(ui::DBEdit* proprio, ui::DBEdit* o
             BuscaCliente();
 
         if (!VazioOuZero(campo(QStringLiteral("ID_PROPRIEDADE_RURAL")))) {
-            auto p = Consulta(kPropriedadeUF);
+            auto p = consultas::Nova(QString(), kPropriedadeUF);
             p->ParamByName(QStringLiteral("id_propriedade_rural"))
                 .setValue(campo(QStringLiteral("ID_PROPRIEDADE_RURAL")).Value());
             p->Open();
@@ -137,7 +138,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaFornecedor() {
                              "NUMERO_TITULO", "VENCIMENTO_PARCELA"})
         campo(QString::fromLatin1(nome)).Clear();
 
-    auto q = Consulta(kBuscaFornecedor);
+    auto q = consultas::Nova(QString(), kBuscaFornecedor);
     abreBuscaParte(*q, QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("CGC_FORNECEDOR"));
 
     for (const char* nome : {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "NOME_CLIENTE_FORNECEDOR",
@@ -172,7 +173,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaFornecedor() {
         return;
     }
 
-    auto perfil = Consulta(kPerfilFornecedor);
+    auto perfil = consultas::Nova(QString(), kPerfilFornecedor);
     perfil->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(escolhido);
     perfil->Open();
     HabilitaPropriedadeRural(!perfil->IsEmpty() && !perfil->FieldByName(QStringLiteral("PROPRIEDADE_RURAL")).IsNull());
@@ -198,7 +199,7 @@ void TF_Nota_Entrada_Detalhe_Novo::EscolheFornecedorCNPJ(const QString& CNPJ, Va
                        "\"Endereço\", f.uf \"UF\" from palun_mat.fornecedor f where f.cgc = :cgc_fornecedor"),
         QStringLiteral("cgc_fornecedor"), CNPJ, 1, 2, 3);
     if (core::VarIsNull(escolha)) return;
-    auto q = Consulta(QStringLiteral("select f.codigo_fornecedor, f.razao_social, f.uf from palun_mat.fornecedor f "
+    auto q = consultas::Nova(QString(), QStringLiteral("select f.codigo_fornecedor, f.razao_social, f.uf from palun_mat.fornecedor f "
                                      "where f.codigo_fornecedor = :codigo_fornecedor"));
     q->ParamByName(QStringLiteral("codigo_fornecedor")).setValue(escolha);
     q->Open();
@@ -215,7 +216,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaCliente() {
          {"RAZAO_SOCIAL_FORNECEDOR", "NOME_CLIENTE_FORNECEDOR", "CODIGO_CLIENTE_FORNECEDOR", "UF_CLIENTE_FORNECEDOR"})
         campo(QString::fromLatin1(nome)).Clear();
 
-    auto q = Consulta(kBuscaCliente);
+    auto q = consultas::Nova(QString(), kBuscaCliente);
     abreBuscaParte(*q, QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("CGC_CLIENTE"));
     if (!q->IsEmpty()) {
         if (EntidadeAtiva(q->FieldByName(QStringLiteral("id_entidade")).AsFloat()) != 1) {
@@ -304,14 +305,14 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaPropriedadeRural() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::VerificaPropriedadeFornecedor() {
-    auto q = Consulta(kPerfilFornecedor);
+    auto q = consultas::Nova(QString(), kPerfilFornecedor);
     q->ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(campo(QStringLiteral("CODIGO_FORNECEDOR")).Value());
     q->Open();
     HabilitaPropriedadeRural(!q->IsEmpty() && !q->FieldByName(QStringLiteral("PROPRIEDADE_RURAL")).IsNull());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::VerificaPropriedadeCliente() {
-    auto q = Consulta(QStringLiteral("SELECT p.* from palun_ven.v_propriedade_rural p, palun_fin.cliente c WHERE "
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT p.* from palun_ven.v_propriedade_rural p, palun_fin.cliente c WHERE "
                                      "p.id_entidade = c.id_entidade AND c.codigo_cliente = :codigo_cliente"));
     q->ParamByName(QStringLiteral("codigo_cliente")).setValue(campo(QStringLiteral("CODIGO_CLIENTE")).Value());
     q->Open();
@@ -341,7 +342,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit32Exit(QObject*) {
         campo(QStringLiteral("DESC_PROPRIEDADE_RURAL")).Clear();
         return;
     }
-    auto p = Consulta(kPropriedadeUF);
+    auto p = consultas::Nova(QString(), kPropriedadeUF);
     p->ParamByName(QStringLiteral("id_propriedade_rural")).setValue(campo(QStringLiteral("ID_PROPRIEDADE_RURAL")).Value());
     p->Open();
     if (p->IsEmpty()) return;

@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -361,7 +362,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::DataSet& d) {
     tela.b_fornecedor->setEnabled(true);
     tela.DBEdit11->setEnabled(true);
     tela.b_almoxarifado->setEnabled(true);
-    auto cat = Abre(QStringLiteral("SELECT /*PRG #1754*/ credita_ipi, credita_icms FROM palun_mat.categoria_nota_entrada "
+    auto cat = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ credita_ipi, credita_icms FROM palun_mat.categoria_nota_entrada "
                                  "WHERE sequencial_categoria_entrada = :categoria"),
                   {{QStringLiteral("categoria"), categoria}});
     f("CREDITA_ICMS").setValue(cat->IsEmpty() ? 1.0 : Numero(cat->FieldByName(QStringLiteral("credita_icms"))));
@@ -383,7 +384,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::DataSet& d) {
         f("TIPO_DI").setValue(0);
         tela.cxDBRadioGroup2->setItemIndex(0);
     }
-    auto ultimo = Abre(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM PALUN_MAT.ITEM_ENTRADA "
+    auto ultimo = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM PALUN_MAT.ITEM_ENTRADA "
                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = :nota ORDER BY SEQUENCIAL_ITEM_ENTRADA DESC FETCH FIRST 1 ROWS ONLY"),
                      {{QStringLiteral("nota"), nota}});
     if (!ultimo->IsEmpty()) {
@@ -414,7 +415,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterEdit(db::DataSet& d) {
 void TF_Nota_Entrada_Detalhe_Novo::RegeneraTributacao(const core::Variant& SequencialNota) {
     // One block: the delete of the automatic lines and their regeneration commit together, and a
     // failure of either leaves the invoice's lines as they were.
-    Executa(QStringLiteral("BEGIN\n delete /*PRG# 4488*/ palun_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota\n"
+    consultas::Executa(QStringLiteral("BEGIN\n delete /*PRG# 4488*/ palun_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota\n"
                            "  and nvl(origem,'A') = 'A' ;\n palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n"
                            "  COMMIT; \nEND;"),
             {{QStringLiteral("sequencial_nota"), SequencialNota}});
@@ -452,7 +453,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
     TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
     // The questions come first: an item kept by a "No" keeps its additions, series, split and
     // instalments too.
-    if (!Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :item "
+    if (!consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :item "
                            "AND ETIQUETA_IMPRESSA = 1"),
             {{QStringLiteral("item"), item}})
              ->IsEmpty() &&
@@ -460,7 +461,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
                                       "deverão ser substituídas!Deseja continuar?"),
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         core::Abort();
-    if (!Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM palun_mat.conta_corrente_estoque_ajuste WHERE codigo_material = :material "
+    if (!consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM palun_mat.conta_corrente_estoque_ajuste WHERE codigo_material = :material "
                            "AND sequencial_nota_entrada = :nota"),
             {{QStringLiteral("material"), d.FieldByName(QStringLiteral("codigo_material")).Value()},
              {QStringLiteral("nota"), campo(QStringLiteral("sequencial_nota_entrada")).Value()}})
@@ -470,7 +471,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::DataSet& d) {
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         core::Abort();
     for (const char* tabela : {"PALUN_MAT.ITEM_ENTRADA_ADICAO", "PALUN_MAT.ITEM_ENTRADA_BEM", "PALUN_FIS.LOCALIZACAO_BEM"})
-        Executa(QStringLiteral("BEGIN\n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;")
+        consultas::Executa(QStringLiteral("BEGIN\n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;")
                     .arg(QLatin1String(tabela)),
                 {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
     tela.excluirCiapItem(core::VarToFloat(item));

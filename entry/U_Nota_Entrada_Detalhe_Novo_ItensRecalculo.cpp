@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -27,7 +28,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
         return;
     if (new_despesas_acessorias <= 0 && old_despesas_acessorias <= 0 && new_descontos <= 0 && old_descontos <= 0) return;
     const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    auto m = Abre(QStringLiteral(" SELECT /*PRG #1754*/ MAX(nvl(tributacao_alterada_manual,0)) tributacao_alterada_manual, \n"
+    auto m = consultas::Abre(QStringLiteral(" SELECT /*PRG #1754*/ MAX(nvl(tributacao_alterada_manual,0)) tributacao_alterada_manual, \n"
                                     "        COUNT(tributacao_alterada_manual) qtd_itens \n   FROM palun_mat.item_entrada \n"
                                     "  WHERE sequencial_nota_entrada = :sequencial_nota_entrada"),
                      {{QStringLiteral("sequencial_nota_entrada"), nota}});
@@ -52,7 +53,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     try {
         abreItens();
         const double descontoItens =
-            Numero(Abre(QStringLiteral("select nvl(sum(valor_desconto_item),0) desc_item from palun_mat.item_entrada "
+            Numero(consultas::Abre(QStringLiteral("select nvl(sum(valor_desconto_item),0) desc_item from palun_mat.item_entrada "
                                           "where sequencial_nota_entrada = :sequencial_nota_entrada"),
                            {{QStringLiteral("sequencial_nota_entrada"), nota}})
                        ->Fields(0));
@@ -70,7 +71,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                                    Numero(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))), f("SEQUENCIAL_ITEM_ENTRADA"),
                                    static_cast<int>(f("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
             const core::Variant item = Q_Item_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value();
-            Executa(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas_acessorias, "
+            consultas::Executa(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas_acessorias, "
                                         "acrescimo_nota = :despesas_acessorias, icms = :icms, reducao_icms = :reducao_icms, "
                                         "base_calculo_icms = :base_calculo_icms, valor_icms_nfe = :valor_icms_nfe, "
                                         "tributacao_alterada_manual = :tributacao_alterada_manual, desconto_nota = :desconto_nota, "
@@ -85,7 +86,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                           {QStringLiteral("tributacao_alterada_manual"), 0},
                           {QStringLiteral("desconto_nota"), descontoItem},
                           {QStringLiteral("sequencial_item_entrada"), item}});
-            Executa(QStringLiteral("BEGIN\n PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA, "
+            consultas::Executa(QStringLiteral("BEGIN\n PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA, "
                                         ":OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS); \nEND;"),
                          {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
                           {QStringLiteral("OLD_DESCONTO_NOTA"), descontoAntes},
@@ -111,7 +112,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
 
 void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialNotaEntrada, double DespesasAcessorias,
                                                               double Descontos) {
-    auto r = Abre(
+    auto r = consultas::Abre(
         QStringLiteral("SELECT diferenca_desconto, diferenca_despesas_acessorias, sequencial_item_entrada FROM ("
                        "SELECT nvl(descontos,0) - nvl(desconto_nota,0) diferenca_desconto, "
                        "nvl(despesas_acessorias,0) - nvl(acrescimo_nota,0) diferenca_despesas_acessorias, sequencial_item_entrada, "
@@ -128,7 +129,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
     double ajustado = 0;
     if (!r->IsEmpty() && (Numero(r->Fields(0)) != 0 || Numero(r->Fields(1)) != 0)) {
         ajustado = Numero(r->Fields(2));
-        Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = desconto_nota + :diferenca_desconto, \n"
+        consultas::Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = desconto_nota + :diferenca_desconto, \n"
                                     "       acrescimo_nota = acrescimo_nota + :diferenca_acrescimo, \n"
                                     "       despesas_acessorias = despesas_acessorias + :diferenca_acrescimo \n"
                                     " where sequencial_item_entrada = :sequencial_item_entrada \n"
@@ -139,7 +140,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
                       {QStringLiteral("sequencial_nota_entrada"), SequencialNotaEntrada}});
     }
     if (ajustado != 0) {
-        auto o = Abre(QStringLiteral("SELECT (I.VALOR_TOTAL + NVL(I.DESPESAS_ACESSORIAS, 0) - NVL(I.DESCONTO_NOTA, 0) + "
+        auto o = consultas::Abre(QStringLiteral("SELECT (I.VALOR_TOTAL + NVL(I.DESPESAS_ACESSORIAS, 0) - NVL(I.DESCONTO_NOTA, 0) + "
                                         "NVL(I.VALOR_ICMS_ST_RETIDO, 0)) - SUM(O.VALOR) DIFERENCA, MAX(O.ID_OBJETO_CUSTO_ITEM_ENTRADA) ID "
                                         "FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, PALUN_MAT.ITEM_ENTRADA I "
                                         "WHERE O.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
@@ -149,12 +150,12 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
                                         "NVL(I.DESCONTO_NOTA, 0)) <> SUM(O.VALOR)"),
                          {{QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), ajustado}});
         if (!o->IsEmpty() && Numero(o->Fields(0)) != 0)
-            Executa(QStringLiteral("Begin \nUPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA o \n   SET o.valor = o.valor + :diferenca \n"
+            consultas::Executa(QStringLiteral("Begin \nUPDATE PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA o \n   SET o.valor = o.valor + :diferenca \n"
                                         " WHERE o.id_objeto_custo_item_entrada = :id_objeto_custo_item_entrada; \nEND; "),
                          {{QStringLiteral("diferenca"), Numero(o->Fields(0))}, {QStringLiteral("id_objeto_custo_item_entrada"), o->Fields(1).Value()}});
     }
     if (Numero(campo(QStringLiteral("DESCONTOS"))) > 0) {
-        auto itens = Abre(QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,"
+        auto itens = consultas::Abre(QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,"
                                             "I.CODIGO_MATERIAL,:DESCONTO_NOTA, :TOTAL_PRODUTOS) / DECODE(NVL(I.QUANTIDADE_UND,0),0,1,"
                                             "I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
                                             "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
@@ -162,7 +163,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
                               {QStringLiteral("TOTAL_PRODUTOS"), campo(QStringLiteral("TOTAL_PRODUTOS")).Value()},
                               {QStringLiteral("NOTA"), SequencialNotaEntrada}});
         for (; !itens->Eof(); itens->Next())
-            Executa(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
+            consultas::Executa(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
                                         "  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
                          {{QStringLiteral("VALOR_UNITARIO"), itens->Fields(1).Value()},
                           {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), itens->Fields(0).Value()}});
@@ -174,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
     if (Q_Item_Entrada->IsEmpty()) return;
     auto f = [&](const char* c) { return Q_Item_Entrada->FieldByName(QLatin1String(c)).AsString(); };
     auto tipo = [](const QString& tabela, const QString& chave, const QString& codigo, const QString& colunas) {
-        return Abre(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :C").arg(colunas, tabela, chave), {{QStringLiteral("C"), codigo}});
+        return consultas::Abre(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :C").arg(colunas, tabela, chave), {{QStringLiteral("C"), codigo}});
     };
     auto ipi = tipo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("CODIGO_SITUACAO_IPI"), f("SITUACAO_TRIBUTARIA_IPI"),
                     QStringLiteral("CODIGO_TIPO_TRIBUTACAO"));
@@ -208,7 +209,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExcluiTitulosDifal(double CodigoEmpresa, doub
                             .toDouble();
     if (gera != 1) return;
     // A title already paid, even in part, stays: only unpaid DIFAL titles go.
-    Executa(QStringLiteral("DELETE FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :nota AND NVL(valor_pago,0) = 0 "
+    consultas::Executa(QStringLiteral("DELETE FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :nota AND NVL(valor_pago,0) = 0 "
                                 "AND sequencial_tributacao_entrada IN (SELECT t.sequencial_tributacao_entrada FROM "
                                 "palun_mat.tributacao_entrada t WHERE t.sequencial_nota_entrada = :nota AND t.codigo_tipo_tributacao = 4 "
                                 "AND t.diferencial_aliquota IS NOT NULL AND t.codigo_tipo_imposto = 1)"),

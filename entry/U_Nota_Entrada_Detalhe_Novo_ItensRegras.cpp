@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -111,7 +112,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     tela.verifica_situacao(f("CODIGO_SITUACAO_TRIBUTARIA").AsString(), f("SITUACAO_TRIBUTARIA_IPI").AsString(),
                            f("SITUACAO_TRIBUTARIA_PIS").AsString(), false, {});
     // 8. the category's cost distribution
-    auto cat2 = Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(objeto_custo_item_nota_entrada,0) objeto_custo, NVL(importacao,0) importacao, "
+    auto cat2 = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(objeto_custo_item_nota_entrada,0) objeto_custo, NVL(importacao,0) importacao, "
                                   "NVL(ressarcimento_st,0) ressarcimento_st FROM palun_mat.categoria_nota_entrada "
                                   "WHERE sequencial_categoria_entrada = :categoria"),
                    {{QStringLiteral("categoria"), campo(QStringLiteral("sequencial_categoria_entrada")).Value()}});
@@ -150,7 +151,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     // 13. return bulletin
     quebraPeso = 0;
     if (solicita_boletim_ocorrencia == 1) {
-        auto b = Abre(QStringLiteral("SELECT /*PRG #1754*/ M.QUEBRA_PESO FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
+        auto b = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ M.QUEBRA_PESO FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
                                    "PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_VEN.PRODUTO P, PALUN_VEN.MOTIVO_DEVOLUCAO_VENDA M "
                                    "WHERE M.ID_MOTIVO_DEVOLUCAO_VENDA = I.ID_MOTIVO_DEVOLUCAO_VENDA "
                                    "AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
@@ -194,7 +195,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1) {
         bool aplica = true;
         if (vInformarQtdeAuxMovEstoque == 1)
-            aplica = !Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
+            aplica = !consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
                                         "PALUN_VEN.ITEM_PEDIDO IP WHERE I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
                                         "AND IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO AND IP.MODO_EMBARQUE = 'L' "
                                         "AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
@@ -239,7 +240,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
                                                          Numero(f("valor_icms_st")) + Numero(f("valor_icms_st_retido"))));
     // 21. ICMS situation
     if (!f("CODIGO_SITUACAO_TRIBUTARIA").IsNull()) {
-        auto st = Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(CODIGO_TIPO_REDUCAO,0) CODIGO_TIPO_REDUCAO FROM PALUN_FIS.Situacao_Tributaria "
+        auto st = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(CODIGO_TIPO_REDUCAO,0) CODIGO_TIPO_REDUCAO FROM PALUN_FIS.Situacao_Tributaria "
                                     "WHERE CODIGO_SITUACAO_TRIBUTARIA = :CST"),
                      {{QStringLiteral("CST"), f("CODIGO_SITUACAO_TRIBUTARIA").AsString()}});
         if (st->IsEmpty()) recusa(true, QStringLiteral("Código Situação Tributária ICMS inválido!"), ui::mtError);
@@ -269,7 +270,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     auto f = [&](const char* c) -> db::Field& { return d.FieldByName(QLatin1String(c)); };
     TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
     // 1. stock quantity
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) "
                                "QTDE FROM DUAL "),
                 {{QStringLiteral("MATERIAL"), f("CODIGO_MATERIAL").Value()},
                  {QStringLiteral("QUANTIDADE"), f("QUANTIDADE_UND").Value()},
@@ -372,7 +373,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     const core::Variant material = deOc ? oc.FieldByName(QStringLiteral("codigo_material")).Value() : f("codigo_material").Value();
     const core::Variant almox = deOc ? oc.FieldByName(QStringLiteral("codigo_almoxarifado")).Value() : f("codigo_almoxarifado").Value();
     const core::Variant nota = deOc ? oc.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value() : f("SEQUENCIAL_NOTA_ENTRADA").Value();
-    auto soma = Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(SUM(VALOR),0) TOTAL, SUM(nvl(QUANTIDADE_OS_MANUTENCAO,0)) QUANTIDADE_OS_MANUTENCAO "
+    auto soma = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ NVL(SUM(VALOR),0) TOTAL, SUM(nvl(QUANTIDADE_OS_MANUTENCAO,0)) QUANTIDADE_OS_MANUTENCAO "
                                   "FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE CODIGO_MATERIAL = :M AND CODIGO_ALMOXARIFADO = :A "
                                   "AND SEQUENCIAL_NOTA_ENTRADA = :N"),
                    {{QStringLiteral("M"), material}, {QStringLiteral("A"), almox}, {QStringLiteral("N"), nota}});
@@ -409,7 +410,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
 }
 
 QString TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double codigo_almoxarifado, double codigo_empresa, double codigo_material) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo FROM PALUN_MAT.v_Almoxarifado A, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo FROM PALUN_MAT.v_Almoxarifado A, "
                                "palun_mat.estoque E WHERE codigo_empresa = :codigo_empresa AND A.codigo_almoxarifado = E.codigo_almoxarifado "
                                "AND E.codigo_material = :codigo_material AND A.codigo_almoxarifado = :codigo_almoxarifado"),
                 {{QStringLiteral("codigo_empresa"), codigo_empresa},
@@ -433,7 +434,7 @@ QString TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double codigo_almoxarif
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::existemItensCompostos() {
-    return !Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.ITEM_ENTRADA I, PALUN_VEN.PRODUTO P "
+    return !consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.ITEM_ENTRADA I, PALUN_VEN.PRODUTO P "
                               "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :nota AND P.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
                               "AND (NVL(P.ROMANEIO_COMPOSICAO,0) = 1 OR (NVL(P.ROMANEIO_COMPOSICAO,0) = 0 AND EXISTS "
                               "(SELECT 1 FROM PALUN_VEN.COMPOSICAO C WHERE C.SEQUENCIAL_PRODUTO_PAI = P.SEQUENCIAL_PRODUTO)))"),

@@ -3,6 +3,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -30,7 +31,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit(QObject*) {
         campo(QStringLiteral("DESCRICAO_MODELO_DOCUMENTO")).setAsString(QString());
         campo(QStringLiteral("ID_MODELO_DOCUMENTO_EFD")).Clear();
     } else {
-        auto q = Consulta(QStringLiteral(
+        auto q = consultas::Nova(QString(), QStringLiteral(
             "SELECT Descricao, id_modelo_documento_efd FROM PALUN_fis.modelo_documento_efd WHERE codigo = :codigo"));
         q->ParamByName(QStringLiteral("codigo")).setAsString(modelo);
         q->Open();
@@ -122,7 +123,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(QObject*) {
     // A stored series the user only passed through stays as it was stored.
     const db::Field& serie = campo(QStringLiteral("SERIE"));
     if (!emInsercao() && core::VarToStr(serie.OldValue()) == serie.AsString()) return;
-    auto q = Consulta(QStringLiteral("SELECT LTRIM(TO_CHAR(TO_NUMBER(:SERIE), EF.FORMATO_SERIE)) SERIE_FORMATADA "
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT LTRIM(TO_CHAR(TO_NUMBER(:SERIE), EF.FORMATO_SERIE)) SERIE_FORMATADA "
                                      "FROM PALUN_FIS.MODELO_DOCUMENTO_EFD EF WHERE EF.CODIGO = :CODIGO"));
     q->ParamByName(QStringLiteral("SERIE")).setAsString(digitada);
     q->ParamByName(QStringLiteral("CODIGO")).setAsString(campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString());
@@ -145,7 +146,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {
         return;
     }
     tbsEnergia->setTabVisible(true);
-    auto q = Consulta(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS "
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS "
                                      "WHERE CODIGO_EMPRESA =:codigo_empresa"));
     q->ParamByName(QStringLiteral("codigo_empresa")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).Value());
     q->Open();

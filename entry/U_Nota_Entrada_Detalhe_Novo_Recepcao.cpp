@@ -7,6 +7,7 @@
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
+using consultas::Abre;
 
 // Goods material -> the invoice's material it counts for: the material itself, or a component of
 // its product; KG 1 when the invoice's item is in kilos (only then are weights summed).
@@ -120,7 +121,7 @@ void formata(db::Query& q, const QString& formatoPeso, const QString& formatoQtd
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::criaRecepcaoFisica() {
-    Q_DivergenciaRecepcaoFisica = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_DivergenciaRecepcaoFisica = consultas::Nova(QString(), QStringLiteral(
         "SELECT PPL.*,\n"
         "SUBSTR(PPL.CODIGO_MATERIAL || ' - ' || PPL.DESCRICAO_MATERIAL, 1, 255) PRODUTO,\n"
         "REPLACE(TO_CHAR(PPL.TOLERANCIA, 'FM9999990.00'), '.', ',') || '%' TOLERANCIA_PERCENTUAL\n"
@@ -133,7 +134,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaRecepcaoFisica() {
     };
     DS_DivergenciaRecepcaoFisica = std::make_unique<db::DataSource>(QStringLiteral("DS_DivergenciaRecepcaoFisica"),
                                                                     Q_DivergenciaRecepcaoFisica.get());
-    Q_DivergenciaRecepcaoFisicaDet = apoio_nota_entrada::Consulta(consultaDetalhe());
+    Q_DivergenciaRecepcaoFisicaDet = consultas::Nova(QString(), consultaDetalhe());
     Q_DivergenciaRecepcaoFisicaDet->AfterOpen = [this](db::DataSet&) {
         formata(*Q_DivergenciaRecepcaoFisicaDet, QStringLiteral("#,###,###,##0.000"), QStringLiteral("#,###,###,##0.00"),
                 QStringLiteral("#,###,###,##0"));

@@ -3,6 +3,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
@@ -15,7 +16,7 @@
 #include <QApplication>
 #include <QThread>
 
-using apoio_nota_entrada::Abre;
+using consultas::Abre;
 
 bool TF_Nota_Entrada_Detalhe_Novo::consultaChaveAcessoAtiva() {
     if (campo(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString().trimmed() != QLatin1String("55")) return false;
@@ -73,7 +74,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaSefaz() {
     SBSinconizaSEFAZ->OnClick = [this](QObject* s) { SBSinconizaSEFAZClick(s); };
     TimerSefaz->setInterval(6000);
     TimerSefaz->OnTimer = [this](QObject* s) { TimerSefazTimer(s); };
-    Q_ParametrosEDoc = apoio_nota_entrada::Consulta(QStringLiteral(
+    Q_ParametrosEDoc = consultas::Nova(QString(), QStringLiteral(
         "SELECT p.xml_usuario ,p.xml_host ,p.xml_porta ,p.xml_grupo ,p.xml_senha ,p.edoc_serie_scan "
         ",p.edoc_motivos_contingencia ,p.edoc_delimitador ,palun.so_numero(e.cgc) cnpj ,p.identificacao_ambiente_nfe "
         ",uf.fuso_horario FROM palun_nfe.parametros p ,palun_fis.empresa e, palun_mat.estado uf "

@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -20,11 +21,6 @@
 #include <cmath>
 
 namespace {
-
-bool configuracaoLigada(const QString& coluna) {
-    const core::Variant v = BuscaConfiguracao(coluna);
-    return !core::VarIsNull(v) && v.toInt() == 1;
-}
 
 void habilita(std::initializer_list<QWidget*> controles, bool sim) {
     for (QWidget* w : controles) w->setEnabled(sim);
@@ -119,13 +115,13 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
     pgcConferencia->setActivePageIndex(0);
 
     // Document number, complement number and the accounting tab by configuration.
-    const bool numeroComplemento = configuracaoLigada(QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO"));
+    const bool numeroComplemento = consultas::ConfiguracaoLigada(QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO"));
     DBEdit30->setVisible(numeroComplemento);
     Label29->setVisible(numeroComplemento);
     auto* linhaDocumento = static_cast<QHBoxLayout*>(Panel37->layout());
     linhaDocumento->removeWidget(DBEdit25);
     linhaDocumento->removeWidget(DBEdit30);
-    if (!configuracaoLigada(QStringLiteral("Documento_Nota_Entrada"))) {
+    if (!consultas::ConfiguracaoLigada(QStringLiteral("Documento_Nota_Entrada"))) {
         DBEdit25->setVisible(false);
         Label29->setVisible(false);
         linhaDocumento->insertWidget(2, DBEdit30);
@@ -140,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
         setTabOrder(DBEdit4, DBEdit25);
         setTabOrder(DBEdit25, DBEdit30);
     }
-    tbsContabil->setTabVisible(configuracaoLigada(QStringLiteral("Utiliza_Objeto_Custo_Entrada")));
+    tbsContabil->setTabVisible(consultas::ConfiguracaoLigada(QStringLiteral("Utiliza_Objeto_Custo_Entrada")));
 
     // Invoices typed from a reception ("R") take neither due dates, orders nor items here.
     const bool origemRecepcao = campo(QStringLiteral("ORIGEM")).AsString() == QLatin1String("R");
@@ -206,9 +202,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender) {
 
     // The category's switches that the later checks read.
     {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(QStringLiteral(
+        consultas::Consulta q(QStringLiteral(
             "SELECT CF.OBRIGATORIO_ORDEM_COMPRA, CF.SOLICITAR_BOLETIM_OCORRENCIA,CF.VALIDA_COMISSAO, CF.VALIDA_COMISSAO_COMPRA, "
             "CF.VALIDA_FECHAMENTO_FRETE_COMPRA, CF.NOTA_COMPLEMENTO, CF.OBRIGATORIO_TITULO_PAGAR, CF.EFD_REGISTROC100, "
             "CF.EXIGE_ORDEM_ABASTECIMENTO, NVL(CF.CONTRATO_DESPESA,0) CONTRATO_DESPESA, "

@@ -11,6 +11,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Abre;
-using apoio_nota_entrada::Executa;
+using consultas::Abre;
+using consultas::Executa;
 
 [[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtWarning) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
@@ -586,7 +587,7 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::preparaTituloManual(double Restante,
                                                      QStringLiteral("Codigo_Fornecedor"), {}, c("CODIGO_FORNECEDOR").Value()));
     F_Titulo_Pagar_Detalhe->Novo1->setShortCut({});
 
-    if (numero(BuscaConfiguracao(QStringLiteral("insere_titulo_automatico_nf"))) == 1) {
+    if (consultas::ConfiguracaoLigada(QStringLiteral("insere_titulo_automatico_nf"))) {
         if (c("VALOR").AsFloat() <= 0) {
             t.Cancel();
         } else {

@@ -7,6 +7,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -47,7 +48,7 @@ const QString kPesoNota = QStringLiteral(
 }  // namespace
 
 bool TF_Nota_Entrada_Detalhe_Novo::possuiBoletimOcorrencia() {
-    auto q = Consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B WHERE B.OPERACAO <> "
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT COUNT(*) QTDE FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B WHERE B.OPERACAO <> "
                                      "'R' AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
     q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
         .setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
@@ -132,7 +133,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ParteTotalExit(QObject* Sender) {
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit10Enter(QObject* Sender) { Valor_Total(Sender); }
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorNota() {
-    auto q = Consulta(QStringLiteral(
+    auto q = consultas::Nova(QString(), QStringLiteral(
         " SELECT nvl(SUM(t.valor_icms_st),0) valor_total_icms_st, nvl(SUM(t.valor_frete),0) valor_frete, "
         "nvl(SUM(t.valor_imposto_importacao),0) valor_imposto_importacao FROM palun_mat.item_entrada t WHERE "
         "t.sequencial_nota_entrada = :sequencial_nota_entrada "));
@@ -150,7 +151,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorNota() {
 
 double TF_Nota_Entrada_Detalhe_Novo::ValorNotaTransferenciaICMS(double SequencialNotaEntrada) {
     if (SequencialNotaEntrada <= 0) return 0;
-    auto q = Consulta(QStringLiteral(
+    auto q = consultas::Nova(QString(), QStringLiteral(
         "select sum(ne.imposto_creditado) imposto_creditado from palun_mat.tributacao_entrada ne where "
         "ne.sequencial_nota_entrada = :sequencial and ne.codigo_tipo_imposto = 1 and ne.codigo_tipo_tributacao <> 2 "
         "and ne.imposto_creditado > 0 group by ne.sequencial_nota_entrada"));
@@ -160,7 +161,7 @@ double TF_Nota_Entrada_Detalhe_Novo::ValorNotaTransferenciaICMS(double Sequencia
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PesoNota() {
-    auto q = Consulta(kPesoNota);
+    auto q = consultas::Nova(QString(), kPesoNota);
     q->ParamByName(QStringLiteral("sequencial_nota")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
     q->Open();
     if (!emEdicao()) lista().Edit();
@@ -169,7 +170,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PesoNota() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PreencherDados(bool Adiciona, double BO) {
-    auto q = Consulta(kBoletim);
+    auto q = consultas::Nova(QString(), kBoletim);
     q->ParamByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).setAsFloat(BO);
     q->Open();
     const double valor = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("TOTAL_PRODUTOS")).AsFloat();

@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
@@ -129,7 +130,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit13Exit(QObject*) {
     if (Numero(transportadora) <= 0) {
         campo(QStringLiteral("RAZAO_SOCIAL")).Clear();
     } else {
-        auto q = Consulta(QStringLiteral(" SELECT * FROM PALUN_VEN.Transportadora WHERE Sequencial_Transportadora = "
+        auto q = consultas::Nova(QString(), QStringLiteral(" SELECT * FROM PALUN_VEN.Transportadora WHERE Sequencial_Transportadora = "
                                          ":Sequencial_Transportadora "));
         q->ParamByName(QStringLiteral("Sequencial_Transportadora")).setAsFloat(Numero(transportadora));
         q->Open();
@@ -175,7 +176,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit17Exit(QObject*) {
         campo(QStringLiteral("UTILIZA_PLACA")).setAsFloat(0);
         return;
     }
-    auto q = Consulta(QStringLiteral(" SELECT * FROM PALUN_MAT.modalidade_transporte WHERE codigo_modalidade_transporte = "
+    auto q = consultas::Nova(QString(), QStringLiteral(" SELECT * FROM PALUN_MAT.modalidade_transporte WHERE codigo_modalidade_transporte = "
                                      ":codigo_modalidade_transporte "));
     q->ParamByName(QStringLiteral("codigo_modalidade_transporte")).setAsString(codigo);
     q->Open();
@@ -250,7 +251,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaTransportadoraPessoa() {
     }
     // The carrier is registered by entity: the party's entity, read from its own table.
     const bool porCliente = !branco(campo(QStringLiteral("CODIGO_CLIENTE")));
-    auto q = Consulta(QStringLiteral(" select t.sequencial_transportadora , t.razao_social , t.id_entidade from "
+    auto q = consultas::Nova(QString(), QStringLiteral(" select t.sequencial_transportadora , t.razao_social , t.id_entidade from "
                                      "palun_ven.transportadora t where t.id_entidade = (select x.id_entidade from ") +
                       (porCliente ? QStringLiteral("palun_fin.cliente x where x.codigo_cliente = :codigo_parte) ")
                                   : QStringLiteral("palun_mat.fornecedor x where x.codigo_fornecedor = :codigo_parte) ")));

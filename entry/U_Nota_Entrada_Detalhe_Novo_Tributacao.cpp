@@ -4,6 +4,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
@@ -62,9 +63,7 @@ void formataTributacao(db::DataSet& q) {
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::montaTributacao() {
-    Q_Grid_Tributacao = std::make_unique<db::Query>(QStringLiteral("Q_Grid_Tributacao"));
-    Q_Grid_Tributacao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Grid_Tributacao->SQL().setText(QLatin1String(kGridTributacao));
+    Q_Grid_Tributacao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Grid_Tributacao"), QLatin1String(kGridTributacao));
     UpdateSQL1 = std::make_unique<db::UpdateSql>(QStringLiteral("UpdateSQL1"));
     UpdateSQL1->ModifySQL().setText(QStringLiteral(
         "UPDATE PALUN_MAT.TRIBUTACAO_ENTRADA SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO = "
@@ -84,9 +83,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaTributacao() {
     Q_Grid_Tributacao->setUpdateObject(UpdateSQL1.get());
     ds_grid_tributacao = std::make_unique<db::DataSource>(QStringLiteral("ds_grid_tributacao"), Q_Grid_Tributacao.get());
 
-    Q_Outra_Tributacao = std::make_unique<db::Query>(QStringLiteral("Q_Outra_Tributacao"));
-    Q_Outra_Tributacao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Outra_Tributacao->SQL().setText(QLatin1String(kOutraTributacao));
+    Q_Outra_Tributacao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Outra_Tributacao"), QLatin1String(kOutraTributacao));
     Upd_Outra_Tributacao = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Outra_Tributacao"));
     Upd_Outra_Tributacao->ModifySQL().setText(QStringLiteral(
         "UPDATE PALUN_MAT.TRIBUTACAO_ENTRADA SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO = "
@@ -179,12 +176,12 @@ void TF_Nota_Entrada_Detalhe_Novo::mostraTributacao() {
 
 void TF_Nota_Entrada_Detalhe_Novo::entraImpostos() {
     const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    if (Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"),
+    if (consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"),
              {{QStringLiteral("nota"), nota}})
             ->IsEmpty())
-        Executa(QStringLiteral("BEGIN palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota); COMMIT; END;"),
+        consultas::Executa(QStringLiteral("BEGIN palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota); COMMIT; END;"),
                 {{QStringLiteral("sequencial_nota"), nota}});
-    auto cfops = Abre(QStringLiteral("SELECT DISTINCT codigo_natureza_operacao FROM PALUN_MAT.tributacao_entrada WHERE "
+    auto cfops = consultas::Abre(QStringLiteral("SELECT DISTINCT codigo_natureza_operacao FROM PALUN_MAT.tributacao_entrada WHERE "
                                      "(sequencial_nota_entrada = :nota)"),
                       {{QStringLiteral("nota"), nota}});
     QStringList lista;
@@ -202,7 +199,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(QObject*) {
     const QString texto = Edit1->Text().trimmed();
     b_gera_tributacao->setEnabled(!texto.isEmpty() && texto != QLatin1String("0"));
     if (texto.isEmpty()) return;
-    auto q = Consulta(QStringLiteral("SELECT /*PRG #1754*/ TIPO_NATUREZA, NOME \n  FROM PALUN_MAT.NATUREZA_OPERACAO\n"
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT /*PRG #1754*/ TIPO_NATUREZA, NOME \n  FROM PALUN_MAT.NATUREZA_OPERACAO\n"
                                      " WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"));
     q->ParamByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).setAsFloat(core::VarToFloat(texto));
     q->Open();
@@ -305,7 +302,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaTributacao(QObject*) {
 
 core::Variant TF_Nota_Entrada_Detalhe_Novo::Observacao_Imposto(double CFOP, double Tipo_Imposto, double Tipo_Tributacao,
                                                                double Codigo_empresa) {
-    auto q = Consulta(QStringLiteral("SELECT /*PRG #1754*/ OBSERVACAO FROM PALUN_MAT.OBSERVACAO_IMPOSTO\n"
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT /*PRG #1754*/ OBSERVACAO FROM PALUN_MAT.OBSERVACAO_IMPOSTO\n"
                                      "WHERE SEQUENCIAL_NATUREZA_OPERACAO = :SEQUENCIAL_NATUREZA_OPERACAO\n"
                                      "AND CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO\n"
                                      "AND CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO\n"
@@ -388,7 +385,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick(QObject*) {
 // ---- other and withheld taxes ----
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoAfterInsert(db::DataSet& d) {
-    auto q = Consulta(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL "));
+    auto q = consultas::Nova(QString(), QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.SQ_TRIBUTACAO_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL "));
     q->Open();
     d.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")).setValue(q->Fields(0).Value());
     d.FieldByName(QStringLiteral("sequencial_nota_entrada")).setValue(campo(QStringLiteral("sequencial_nota_entrada")).Value());
@@ -411,7 +408,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) 
     if (brasil)
         sql += Numero(campo(QStringLiteral("EH_FRETE"))) != 0 ? QStringLiteral("   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1,2,3,4,8)")
                                                                : QStringLiteral("   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1,2,3,4,8,11)");
-    auto permitido = Consulta(sql);
+    auto permitido = consultas::Nova(QString(), sql);
     permitido->ParamByName(QStringLiteral("CODIGO_PAIS")).setValue(pais);
     permitido->ParamByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setValue(f("CODIGO_TIPO_IMPOSTO").Value());
     permitido->ParamByName(QStringLiteral("CATEGORIA")).setValue(campo(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value());
@@ -420,7 +417,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) 
         ui::MessageDlg(QStringLiteral("Tipo imposto inválido !"), ui::mtError, ui::mbOK);
         core::Abort();
     }
-    auto tipo = Consulta(QStringLiteral(" SELECT T.RETENCAO_FONTE,         T.BASE_CALCULO_CUMULATIVA    FROM PALUN_FIS.TIPO_IMPOSTO T   "
+    auto tipo = consultas::Nova(QString(), QStringLiteral(" SELECT T.RETENCAO_FONTE,         T.BASE_CALCULO_CUMULATIVA    FROM PALUN_FIS.TIPO_IMPOSTO T   "
                                         "WHERE T.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO "));
     tipo->ParamByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setValue(f("CODIGO_TIPO_IMPOSTO").Value());
     tipo->Open();
@@ -435,7 +432,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::DataSet& d) 
     if (f("CODIGO_RETENCAO").IsNull()) {
         f("id_tipo_retencao_irrf").Clear();
     } else {
-        auto r = Consulta(QStringLiteral("SELECT TRI.ID_TIPO_RETENCAO_IRRF FROM PALUN_FIS.TIPO_IMPOSTO_RET_PERMITIDO P, PALUN_FIS.TIPO_RETENCAO_IRRF TRI "
+        auto r = consultas::Nova(QString(), QStringLiteral("SELECT TRI.ID_TIPO_RETENCAO_IRRF FROM PALUN_FIS.TIPO_IMPOSTO_RET_PERMITIDO P, PALUN_FIS.TIPO_RETENCAO_IRRF TRI "
                                          "WHERE TRI.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF AND TRI.CODIGO_RETENCAO = :CODIGO_RETENCAO "
                                          "AND P.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO"));
         r->ParamByName(QStringLiteral("CODIGO_RETENCAO")).setValue(f("CODIGO_RETENCAO").Value());
@@ -468,7 +465,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoAfterPost(db::DataSet&) {
     const db::Field& entrada = campo(QStringLiteral("Data_Entrada"));
     DBDateEdit1->setEnabled(!(!core::VarIsNull(dataCusto) && !entrada.IsNull() &&
                               core::VarToDateTime(dataCusto).value > entrada.AsDateTime().value));
-    auto q = Consulta(QStringLiteral("BEGIN\n palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n  COMMIT; \nEND;"));
+    auto q = consultas::Nova(QString(), QStringLiteral("BEGIN\n palun_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n  COMMIT; \nEND;"));
     q->ParamByName(QStringLiteral("sequencial_nota")).setValue(campo(QStringLiteral("sequencial_nota_entrada")).Value());
     q->ExecSQL();
 }

@@ -7,6 +7,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -40,7 +41,7 @@ void colunas(ui::DBGrid* grade, std::initializer_list<Coluna> lista) {
 }
 
 std::unique_ptr<db::Query> cacheada(const QString& nome, const QString& sql, db::UpdateSql* atualiza) {
-    auto q = ConsultaNomeada(nome, sql);
+    auto q = consultas::Nova(nome, sql);
     q->setCachedUpdates(true);
     q->setUpdateObject(atualiza);
     return q;
@@ -94,7 +95,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaVinculos() {
                        "FROM palun_mat.nota_entrada_invoice n, palun_ven.invoice i, palun_ven.ordem_venda o WHERE n.sequencial_nota_entrada = "
                        ":sequencial_nota_entrada AND n.Id_Invoice = i.Id_Invoice AND i.Id_Ordem_Venda = O.Id_Ordem_Venda )"),
         Upd_NotaEntradaInvoice.get());
-    Q_Invoice = ConsultaNomeada(QStringLiteral("Q_Invoice"),
+    Q_Invoice = consultas::Nova(QStringLiteral("Q_Invoice"),
                                 QStringLiteral(" SELECT /*PRG #1754*/ i.id_invoice, i.numero_invoice, o.id_ordem_venda, o.descricao, o.codigo_empresa "
                                                "FROM palun_ven.invoice i, palun_ven.ordem_venda o WHERE i.Id_Ordem_Venda = O.Id_Ordem_Venda "
                                                "AND i.id_invoice = :id_invoice"));
@@ -227,7 +228,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_Exclui_NotaClick(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Frete_NotaAfterInsert(db::DataSet& d) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.SQ_FRETE_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL "), {});
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.SQ_FRETE_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL "), {});
     d.FieldByName(QStringLiteral("SEQUENCIAL_FRETE_NOTA_ENTRADA")).setValue(q->Fields(0).Value());
     d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_FRETE")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
 }
@@ -243,7 +244,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Frete_NotaBeforePost(db::DataSet& d) {
                        ui::mtError, ui::mbOK);
         core::Abort();
     }
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1754*/ nota_entrada, data_entrada from palun_mat.nota_entrada where sequencial_nota_entrada = "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ nota_entrada, data_entrada from palun_mat.nota_entrada where sequencial_nota_entrada = "
                                  ":sequencial_nota_entrada "),
                   {{QStringLiteral("sequencial_nota_entrada"), d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     const db::Field& entrada = q->FieldByName(QStringLiteral("data_entrada"));
@@ -310,7 +311,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaInvoiceAfterInsert(db::DataSet& 
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaInvoiceBeforePost(db::DataSet& d) {
     if (!TabInvoice->TabVisible()) return;
-    auto q = Abre(QStringLiteral(" select 1 from palun_mat.nota_entrada_invoice nei WHERE nei.sequencial_nota_entrada = :sequencial_nota_entrada "
+    auto q = consultas::Abre(QStringLiteral(" select 1 from palun_mat.nota_entrada_invoice nei WHERE nei.sequencial_nota_entrada = :sequencial_nota_entrada "
                                  "and nei.id_invoice = :id_invoice AND nei.id_nota_entrada_invoice <> :id_nota_entrada_invoice "),
                   {{QStringLiteral("sequencial_nota_entrada"), d.FieldByName(QStringLiteral("sequencial_nota_entrada")).Value()},
                    {QStringLiteral("id_invoice"), d.FieldByName(QStringLiteral("id_invoice")).Value()},
@@ -393,7 +394,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_HistoricoEquipAfterInsert(db::DataSet& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_HistoricoEquipBeforePost(db::DataSet& d) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1754*/ O.ID_BEM FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE O.SEQUENCIAL_NOTA_ENTRADA = "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ O.ID_BEM FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE O.SEQUENCIAL_NOTA_ENTRADA = "
                                  ":SEQUENCIAL_NOTA_ENTRADA AND O.ID_BEM = :ID_BEM"),
                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
                    {QStringLiteral("ID_BEM"), d.FieldByName(QStringLiteral("ID_BEM")).Value()}});
@@ -474,7 +475,7 @@ void TF_Nota_Entrada_Detalhe_Novo::gravaArquivoAnexo() {
     TF_Nota_Entrada_Detalhe_Anexos_Novo& dialogo = *F_Nota_Entrada_Detalhe_Anexos_Novo;
     QString& escolhido = dialogo.arquivoAnexado;
     if (escolhido.isEmpty()) return;
-    auto q = Consulta(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA_ANEXOS SET ARQUIVO = :ARQUIVO WHERE ID_NOTA_ENTRADA_ANEXOS = "
+    auto q = consultas::Nova(QString(), QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA_ANEXOS SET ARQUIVO = :ARQUIVO WHERE ID_NOTA_ENTRADA_ANEXOS = "
                                      ":ID_NOTA_ENTRADA_ANEXOS"));
     q->ParamByName(QStringLiteral("ARQUIVO")).setAsBlob(dialogo.conteudoAnexado);
     q->ParamByName(QStringLiteral("ID_NOTA_ENTRADA_ANEXOS"))

@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
 #include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/core/DateTime.h"
@@ -79,7 +80,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
         QStringLiteral("delete from PALUN_MAT.ORDEM_COMPRA_ENTREGUE where SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA "
                        "and SEQUENCIAL_ORDEM_COMPRA = ") +
             ordem + QStringLiteral(":OLD_ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = :OLD_NUMERO_ORDEM_COMPRA)"));
-    Q_Ordem_Compra_Entregue = ConsultaNomeada(QStringLiteral("Q_Ordem_Compra_Entregue"), ordens_compra::SQLOrdensEntregues());
+    Q_Ordem_Compra_Entregue = consultas::Nova(QStringLiteral("Q_Ordem_Compra_Entregue"), ordens_compra::SQLOrdensEntregues());
     Q_Ordem_Compra_Entregue->setCachedUpdates(true);
     Q_Ordem_Compra_Entregue->setUpdateObject(Upd_Ordem_Compra_Entregue.get());
     DS_Ordem_Compra_Entregue = std::make_unique<db::DataSource>(QStringLiteral("DS_Ordem_Compra_Entregue"), Q_Ordem_Compra_Entregue.get());
@@ -104,7 +105,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
     MenuOCExclui->OnClick = [this](QObject*) { b_exclui_ordem->Click(); };
 
     // ---- the order items of the current invoice item: the item grid's level and the history ----
-    Q_ItensOrdemCompra = ConsultaNomeada(QStringLiteral("Q_ItensOrdemCompra"), ordens_compra::SQLItensOrdemCompra());
+    Q_ItensOrdemCompra = consultas::Nova(QStringLiteral("Q_ItensOrdemCompra"), ordens_compra::SQLItensOrdemCompra());
     Q_ItensOrdemCompra->setCachedUpdates(true);
     Q_ItensOrdemCompra->AfterScroll = [this](db::DataSet&) { atualizaBotaoHistoricoOC(); };
     DS_ItensOrdemCompra = std::make_unique<db::DataSource>(QStringLiteral("DS_ItensOrdemCompra"), Q_ItensOrdemCompra.get());
@@ -130,7 +131,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
         "SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO, DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') "
         "DESC_RECEPCAO_FISICA, NS.NOTA_SAIDA NF, DECODE(B.OPERACAO, 'I', 'Integral', 'P', 'Parcial') TIPO_DEVOLUCAO FROM "
         "PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_MAT.NOTA_SAIDA NS WHERE ");
-    Q_BO = ConsultaNomeada(QStringLiteral("Q_BO"),
+    Q_BO = consultas::Nova(QStringLiteral("Q_BO"),
                            bo + QStringLiteral("NS.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO AND B.OPERACAO <> 'R' AND "
                                                "B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA UNION ") +
                                bo + QStringLiteral("NS.SEQUENCIAL_NOTA_SAIDA = B.SEQUENCIAL_NOTA_SAIDA AND B.OPCAO_DEVOLUCAO IN ('C','N') "
@@ -174,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
         {},
         QStringLiteral("delete from PALUN_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO where ID_NOTA_ENTRADA_ORD_COMP_GADO = "
                        ":OLD_ID_NOTA_ENTRADA_ORD_COMP_GADO"));
-    qryOrdCompAnimais = ConsultaNomeada(
+    qryOrdCompAnimais = consultas::Nova(
         QStringLiteral("qryOrdCompAnimais"),
         QStringLiteral("SELECT /*PRG #1754*/ NOG.ID_NOTA_ENTRADA_ORD_COMP_GADO, NOG.SEQUENCIAL_NOTA_ENTRADA, NOG.ID_ORDEM_COMPRA_ANIMAL "
                        "ID_ORDEM_COMPRA_GADO, ENT.NOME PECUARISTA, PRO.DESCRICAO PROPRIEDADE, OCG.VALOR_TOTAL "
@@ -203,7 +204,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaOrdens() {
     MenuOcaExclui->OnClick = [this](QObject*) { btnExcluiOc->Click(); };
 
     // ---- supply orders ----
-    Q_OrdemAbastecimento = ConsultaNomeada(
+    Q_OrdemAbastecimento = consultas::Nova(
         QStringLiteral("Q_OrdemAbastecimento"),
         QStringLiteral("SELECT /*PRG #1754*/ VA.*, V.DATA_EMISSAO FROM PALUN_FIS.CTE_VIAGEM_ABASTECIMENTO VA JOIN PALUN_FIS.CTE_VIAGEM V "
                        "ON V.ID_CTE_VIAGEM = VA.ID_CTE_VIAGEM WHERE VA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
@@ -272,7 +273,7 @@ void TF_Nota_Entrada_Detalhe_Novo::reabreOrdens() {
 namespace {
 
 int permiteVariasOrdens(const core::Variant& empresa) {
-    auto q = Abre(QStringLiteral("SELECT NVL(PERMITE_VARIAS_ORDENS_COMPRA, 0) FROM PALUN_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = "
+    auto q = consultas::Abre(QStringLiteral("SELECT NVL(PERMITE_VARIAS_ORDENS_COMPRA, 0) FROM PALUN_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = "
                                  ":CODIGO_EMPRESA"),
                   {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
@@ -287,7 +288,7 @@ const QString kUmaOrdem = QStringLiteral(
 void TF_Nota_Entrada_Detalhe_Novo::b_add_ordemClick(QObject*) {
     if (!b_add_ordem->isEnabled()) return;
     const core::Variant nota = campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    auto itens = Abre(QStringLiteral("select * from palun_mat.item_entrada where sequencial_nota_entrada = :sequencial_nota_entrada"),
+    auto itens = consultas::Abre(QStringLiteral("select * from palun_mat.item_entrada where sequencial_nota_entrada = :sequencial_nota_entrada"),
                       {{QStringLiteral("sequencial_nota_entrada"), nota}});
     if (!itens->IsEmpty() && ui::MessageDlg(QStringLiteral("Atencão! Existem itens lançados na Nota de Entrada. Confirmar a Operação ?"),
                                             ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
@@ -318,7 +319,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueAfterInsert(db::DataSe
 void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::DataSet& d) {
     db::Field& numero = d.FieldByName(QStringLiteral("NUMERO_ORDEM"));
     if (permiteVariasOrdens(campo(QStringLiteral("CODIGO_EMPRESA")).Value()) == 0) {
-        auto q = Abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+        auto q = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
                       {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
         if (!q->IsEmpty() && !numero.IsNull()) {
             ui::MessageDlg(kUmaOrdem, ui::mtError, ui::mbOK);
@@ -326,7 +327,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::DataSet
         }
     }
     if (numero.IsNull()) core::Abort();
-    auto o = Abre(ordens_compra::SQLOrdemFamilia(),
+    auto o = consultas::Abre(ordens_compra::SQLOrdemFamilia(),
                   {{QStringLiteral("fornecedor"), fornecedorFamilia()}, {QStringLiteral("numero_ordem"), numero.AsString()}});
     if (o->IsEmpty()) {
         ui::MessageDlg(QStringLiteral("Ordem compra inexistente ou não pertence ao mesmo fornecedor da nota !"), ui::mtError, ui::mbOK);
@@ -355,7 +356,7 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaBotaoHistoricoOC() {
         b_Historico_OC->setVisible(false);
         return;
     }
-    auto q = Abre(ordens_compra::SQLMaterialNasOrdens(),
+    auto q = consultas::Abre(ordens_compra::SQLMaterialNasOrdens(),
                   {{QStringLiteral("codigo_material"), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value()},
                    {QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     b_Historico_OC->setVisible(!q->IsEmpty());
@@ -425,7 +426,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(QObject*) {
     }
     const core::Variant chave = F_PesquisaGlobal5->Open(sql, 5, 1, 1, pgWordSearch, QString());
     if (core::VarIsNull(chave)) return;
-    auto q = Abre(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") T WHERE T.\"Chave NF\" = :chave"),
+    auto q = consultas::Abre(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") T WHERE T.\"Chave NF\" = :chave"),
                   {{QStringLiteral("chave"), chave}});
     if (q->IsEmpty()) return;
     if (!emEdicao()) lista().Edit();
@@ -450,7 +451,7 @@ void TF_Nota_Entrada_Detalhe_Novo::reabreBO() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::ExisteBOPedidoCartao(double SequencialNota) {
-    auto q = Abre(QStringLiteral(" select 1 bo_pedido_venda_cartao from palun_ven.boletim_ocorrencia_dev b ,palun_ven.pedido p "
+    auto q = consultas::Abre(QStringLiteral(" select 1 bo_pedido_venda_cartao from palun_ven.boletim_ocorrencia_dev b ,palun_ven.pedido p "
                                  ",palun_fin.especie_cobranca ec where b.sequencial_pedido = p.sequencial_pedido and p.id_especie_cobranca = "
                                  "ec.id_especie_cobranca and ec.tipo = 'CT' and b.sequencial_nota_entrada = :sequencial_nota_entrada"),
                   {{QStringLiteral("sequencial_nota_entrada"), SequencialNota}});
@@ -458,7 +459,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::ExisteBOPedidoCartao(double SequencialNota) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PesquisaBO(double BO) {
-    auto q = Abre(QStringLiteral(" SELECT /*PRG #1754*/ n.nota_entrada FROM palun_ven.boletim_ocorrencia_dev b, palun_mat.nota_entrada n "
+    auto q = consultas::Abre(QStringLiteral(" SELECT /*PRG #1754*/ n.nota_entrada FROM palun_ven.boletim_ocorrencia_dev b, palun_mat.nota_entrada n "
                                  "where b.sequencial_nota_entrada = n.sequencial_nota_entrada and n.situacao not in ('C','R') and "
                                  "b.operacao <> 'R' and b.id_boletim_ocorrencia_dev = :id_boletim_ocorrencia_dev"),
                   {{QStringLiteral("id_boletim_ocorrencia_dev"), BO}});
@@ -511,7 +512,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton8Click(QObject*) {
         if (!core::VarIsNull(escolhido)) {
             const double bo = core::VarToFloat(escolhido);
             if (DBEdit7->Focused()) FocaSePuder(DBEdit29);
-            auto itens = Abre(QStringLiteral(" SELECT /*PRG #1754*/ b.id_boletim_ocorrencia_dev,i.sequencial_produto, "
+            auto itens = consultas::Abre(QStringLiteral(" SELECT /*PRG #1754*/ b.id_boletim_ocorrencia_dev,i.sequencial_produto, "
                                              "DECODE(b.gera_recepcao_fisica, 1, 'Sim', 'Não') DESC_RECEPCAO_FISICA FROM "
                                              "palun_ven.boletim_ocorrencia_dev b, palun_ven.boletim_ocorrencia_dev_item i where "
                                              "b.id_boletim_ocorrencia_dev = i.id_boletim_ocorrencia_dev and b.id_boletim_ocorrencia_dev = "
@@ -528,11 +529,11 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton8Click(QObject*) {
                 const bool primeiro = !Q_BO->Active() || Q_BO->IsEmpty();
                 PreencherDados(true, bo);
                 if (primeiro) gravaCabecalho();
-                Executa(ligaBoletim(v_atualiza_boletim), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                consultas::Executa(ligaBoletim(v_atualiza_boletim), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
                                                           {QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
                 reabreBO();
             } catch (const core::Exception& e) {
-                Executa(desligaBoletim(v_atualiza_boletim) + QStringLiteral(" AND BOLETIM_OCORRENCIA_DEV.OPERACAO <> 'R'"),
+                consultas::Executa(desligaBoletim(v_atualiza_boletim) + QStringLiteral(" AND BOLETIM_OCORRENCIA_DEV.OPERACAO <> 'R'"),
                         {{QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
                 if (!emEdicao()) lista().Edit();
                 campo(QStringLiteral("TOTAL_PRODUTOS")).setValue(produtos);
@@ -563,13 +564,13 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton9Click(QObject*) {
                                                                  : core::Variant(0);
     try {
         if (ui::MessageDlg(QStringLiteral("Deseja excluir o registro selecionado?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-            Executa(desligaBoletim(v_atualiza_boletim), {{QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
+            consultas::Executa(desligaBoletim(v_atualiza_boletim), {{QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
             PreencherDados(false, core::VarToFloat(bo));
         }
         reabreBO();
         travaRegraFinanceira();
     } catch (const core::Exception& e) {
-        Executa(ligaBoletim(v_atualiza_boletim), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota}, {QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
+        consultas::Executa(ligaBoletim(v_atualiza_boletim), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota}, {QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), bo}});
         ui::MessageDlg(QStringLiteral("Problemas ao excluir o B.O.! ") + e.Message(), ui::mtError, ui::mbOK);
     }
 }
@@ -577,7 +578,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton9Click(QObject*) {
 // ---- cattle purchase orders ----
 
 void TF_Nota_Entrada_Detalhe_Novo::qryOrdCompAnimaisAfterInsert(db::DataSet& d) {
-    auto q = Abre(QStringLiteral("SELECT PALUN_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO.NEXTVAL FROM DUAL"), {});
+    auto q = consultas::Abre(QStringLiteral("SELECT PALUN_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO.NEXTVAL FROM DUAL"), {});
     d.FieldByName(QStringLiteral("ID_NOTA_ENTRADA_ORD_COMP_GADO")).setValue(q->Fields(0).Value());
     d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
 }
@@ -640,7 +641,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnAdicionaOrdemAbastecimentoClick(QObject*) 
     if (core::VarIsNull(escolhido)) return;
     try {
         // Only the rows of that number that the search could offer: the supplier's, untied and valid.
-        Executa(QStringLiteral("UPDATE PALUN_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA WHERE "
+        consultas::Executa(QStringLiteral("UPDATE PALUN_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA WHERE "
                                "CODIGO_ORDEM_ABASTECIMENTO = :CODIGO_ORDEM_ABASTECIMENTO AND CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND "
                                "SEQUENCIAL_NOTA_ENTRADA IS NULL AND DATA_CANCELAMENTO IS NULL"),
                 {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
@@ -661,7 +662,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnExcluiOrdemAbastecimentoClick(QObject*) {
                                     ? Q_OrdemAbastecimento->FieldByName(QStringLiteral("ID_CTE_VIAGEM_ABASTECIMENTO")).Value()
                                     : core::Variant(0);
     try {
-        Executa(QStringLiteral("UPDATE PALUN_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE "
+        consultas::Executa(QStringLiteral("UPDATE PALUN_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE "
                                "ID_CTE_VIAGEM_ABASTECIMENTO = :ID_CTE_VIAGEM_ABASTECIMENTO AND SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
                 {{QStringLiteral("ID_CTE_VIAGEM_ABASTECIMENTO"), chave},
                  {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});

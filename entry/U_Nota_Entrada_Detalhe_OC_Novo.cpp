@@ -2,6 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
+#include "frame/U_Consultas.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
@@ -65,10 +66,7 @@ TF_Nota_Entrada_Detalhe_OC_Novo::TF_Nota_Entrada_Detalhe_OC_Novo(QWidget* owner)
     lt->setColumnStretch(6, 1);
     Corpo->addWidget(pnTopo);
 
-    q_notas_ = std::make_unique<db::Query>(QStringLiteral("Q_Notas"));
-    Q_Notas = q_notas_.get();
-    Q_Notas->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Notas->SQL().setText(ordens_compra::SQLNotasItemOrdem());
+    Q_Notas = consultas::Cria(q_notas_, QStringLiteral("Q_Notas"), ordens_compra::SQLNotasItemOrdem());
     ds_notas_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Notas"), Q_Notas);
     DS_Notas = ds_notas_.get();
 

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
@@ -109,7 +110,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(QObject*) {
     const QString texto = DBEdit1->Text();
     if (!texto.trimmed().isEmpty()) numero.setAsString(texto);
     if (!texto.trimmed().isEmpty()) {
-        auto q = Abre(ordens_compra::SQLNumeroOrdem(), {{QStringLiteral("numero_ordem"), numero.AsString()},
+        auto q = consultas::Abre(ordens_compra::SQLNumeroOrdem(), {{QStringLiteral("numero_ordem"), numero.AsString()},
                                                         {QStringLiteral("fornecedor"), detalhe().fornecedorFamilia()},
                                                         {QStringLiteral("data_emissao"), cabecalho("DATA_EMISSAO").Value()}});
         if (!q->IsEmpty()) {
@@ -154,7 +155,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::geraItensOrdem(const core::Variant& Not
     db::Database& base = BaseDeDados();
     if (!base.InTransaction()) base.StartTransaction();
     try {
-        Executa(QStringLiteral("BEGIN palun_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota, :ano, :ordem); COMMIT; END;"),
+        consultas::Executa(QStringLiteral("BEGIN palun_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota, :ano, :ordem); COMMIT; END;"),
                 {{QStringLiteral("sequencial_nota"), core::VarToFloat(Nota)},
                  {QStringLiteral("ano"), core::VarToFloat(Ano)},
                  {QStringLiteral("ordem"), core::VarToFloat(Ordem)}});
@@ -196,7 +197,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::atualizaDados() {
     if (ordens.Active()) {
         ordens.First();
         while (!ordens.Eof()) {
-            auto q = Abre(ordens_compra::SQLTotaisOrdem(), {{QStringLiteral("ordem"), ordens.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).Value()},
+            auto q = consultas::Abre(ordens_compra::SQLTotaisOrdem(), {{QStringLiteral("ordem"), ordens.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).Value()},
                                                             {QStringLiteral("ano"), ordens.FieldByName(QStringLiteral("ANO_ORDEM_COMPRA")).Value()}});
             if (!q->IsEmpty()) {
                 desconto += q->FieldByName(QStringLiteral("desconto")).AsFloat();

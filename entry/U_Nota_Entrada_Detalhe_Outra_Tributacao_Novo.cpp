@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -139,7 +140,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(QObject* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(QObject*) {
-    auto tipo = Abre(QStringLiteral("SELECT /*PRG #1754*/ TI.DESCRICAO, TI.RETENCAO_FONTE, TI.INCLUIR_DIRF, TI.TIPO_ALIQUOTA_IMP_RETENCAO, "
+    auto tipo = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ TI.DESCRICAO, TI.RETENCAO_FONTE, TI.INCLUIR_DIRF, TI.TIPO_ALIQUOTA_IMP_RETENCAO, "
                                     "TI.ALIQUOTA_FIXA_IMP_RETENCAO, NVL(TI.PERMITIR_TODAS_CATEGORIAS,1) PERMITIR_TODAS_CATEGORIAS, "
                                     "CASE WHEN EXISTS (SELECT 1 FROM PALUN_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA TC WHERE "
                                     "TC.CODIGO_TIPO_IMPOSTO = TI.CODIGO_TIPO_IMPOSTO AND TC.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA) "
@@ -203,7 +204,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit5Exit(QObject*) {
         ui::MessageDlg(QStringLiteral("Atenção! Código Retenção não localizado. Por favor verifique."), ui::mtWarning, ui::mbOK);
         core::Abort();
     }
-    auto q = Abre(QStringLiteral("SELECT TRI.DESCRICAO FROM PALUN_FIS.TIPO_IMPOSTO_RET_PERMITIDO P, PALUN_FIS.TIPO_RETENCAO_IRRF TRI "
+    auto q = consultas::Abre(QStringLiteral("SELECT TRI.DESCRICAO FROM PALUN_FIS.TIPO_IMPOSTO_RET_PERMITIDO P, PALUN_FIS.TIPO_RETENCAO_IRRF TRI "
                                  "WHERE TRI.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF AND TRI.CODIGO_RETENCAO = :CODIGO "
                                  "AND P.CODIGO_TIPO_IMPOSTO = :TIPO"),
                   {{QStringLiteral("CODIGO"), codigo.AsString().trimmed()},

@@ -2,6 +2,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/GrupoFornecedor.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_EntryGrid2.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
@@ -50,9 +51,7 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adia
     SpeedButton1 = CriaBotao(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("Adiciona no Vencimento"),
                              QStringLiteral("Adiciona no Vencimento"));
     SpeedButton1->setMinimumWidth(150);
-    Q_Titulo_Adiantamento = std::make_unique<db::Query>(QStringLiteral("Q_Titulo_Adiantamento"));
-    Q_Titulo_Adiantamento->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Titulo_Adiantamento->SQL().setText(kTitulos);
+    Q_Titulo_Adiantamento = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Titulo_Adiantamento"), kTitulos);
     Q_Titulo_Adiantamento->AfterOpen = [this](db::DataSet& d) { Q_Titulo_AdiantamentoAfterOpen(d); };
     DS_Titulo_Adiantamento = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Adiantamento"), Q_Titulo_Adiantamento.get());
     DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
@@ -125,9 +124,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::SpeedButton1Click(QObject*) {
                            ui::mtError, ui::mbOK);
             core::Abort();
         }
-        db::Query u;
-        u.setDatabaseName(QStringLiteral("Data_Base"));
-        u.SQL().setText(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+        consultas::Consulta u(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                                        "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"));
         u.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(nota);
         u.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());

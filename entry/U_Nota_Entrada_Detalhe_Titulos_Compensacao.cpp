@@ -1,5 +1,6 @@
 #include "entry/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
@@ -43,9 +44,7 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     setClientSize(860, 380);
     B_Sair->setCaption(QStringLiteral("&Cancela"));
     btnAdiciona = CriaBotao(ToolBar1, QStringLiteral("btnAdiciona"), QStringLiteral("&OK"), QStringLiteral("Adiciona à Compensação"));
-    Q_Titulo_Compensacao = std::make_unique<db::Query>(QStringLiteral("Q_Titulo_Compensacao"));
-    Q_Titulo_Compensacao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Titulo_Compensacao->SQL().setText(kTitulos);
+    Q_Titulo_Compensacao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Titulo_Compensacao"), kTitulos);
     Upd_Titulo_Compensacao = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Titulo_Compensacao"));
     Q_Titulo_Compensacao->setUpdateObject(Upd_Titulo_Compensacao.get());
     Q_Titulo_Compensacao->BeforeOpen = [this](db::DataSet&) {
@@ -151,9 +150,7 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(QObject*) {
             InseriuCompensacao = true;
         }
     q.GotoBookmark(atual);
-    db::Query i;
-    i.setDatabaseName(QStringLiteral("Data_Base"));
-    i.SQL().setText(QStringLiteral(
+    consultas::Consulta i(QStringLiteral(
         "insert into palun_mat.nota_entrada_compensacao (id_nota_entrada_compensacao, sequencial_nota_entrada, sequencial_titulo_receber, "
         "sequencial_titulo_pagar) SELECT NULL, :SEQUENCIAL_NOTA_ENTRADA, T.SEQUENCIAL_TITULO_RECEBER, NULL FROM PALUN_FIN.TITULO_RECEBER T "
         "WHERE EXISTS (SELECT 1 FROM PALUN.CLAUSULA_IN WHERE CHAVE = 3 and NUMERO = T.SEQUENCIAL_TITULO_RECEBER) ORDER BY T.DATA_VENCIMENTO"));

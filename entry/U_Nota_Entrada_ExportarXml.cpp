@@ -2,6 +2,7 @@
 
 #include "entry/MarcacaoLinhas.h"
 #include "entry/U_Nota_Entrada_Novo_Documentos_SQL.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
@@ -92,16 +93,10 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget* owner) : TF_De
     B_Sair->setTag(1);
     B_Grava->setTag(2);
 
-    q_empresa_ = std::make_unique<db::Query>(QStringLiteral("Q_Empresa"));
-    Q_Empresa = q_empresa_.get();
-    Q_Empresa->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Empresa->SQL().setText(kEmpresas);
+    Q_Empresa = consultas::Cria(q_empresa_, QStringLiteral("Q_Empresa"), kEmpresas);
     ds_empresa_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Empresa"), Q_Empresa);
     Q_Empresa->AfterScroll = [this](db::DataSet& d) { lbCaminho->setCaption(d.FieldByName(QStringLiteral("CAMINHO_BASE")).AsString()); };
-    q_nota_ = std::make_unique<db::Query>(QStringLiteral("Q_Nota_Entrada"));
-    Q_Nota_Entrada = q_nota_.get();
-    Q_Nota_Entrada->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Nota_Entrada->SQL().setText(notas());
+    Q_Nota_Entrada = consultas::Cria(q_nota_, QStringLiteral("Q_Nota_Entrada"), notas());
     Q_Nota_Entrada->setCachedUpdates(true);
     Q_Nota_Entrada->AfterOpen = [](db::DataSet& d) {
         for (const char* c : {"VALOR_TOTAL", "VALOR_TITULO"}) d.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral("###,###,##0.00"));

@@ -3,6 +3,7 @@
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"
@@ -121,7 +122,7 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
     if (!ok) throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(DBEdit2->Text()));
     const qint64 fornecedor = MainTable->FieldByName(QStringLiteral("codigo_fornecedor")).AsInteger();
     const qint64 empresa = cabecalho("codigo_empresa").AsInteger();
-    auto q = Abre(QStringLiteral("SELECT sequencial_nota_entrada FROM PALUN_MAT.Nota_Entrada WHERE nota_entrada = :nota "
+    auto q = consultas::Abre(QStringLiteral("SELECT sequencial_nota_entrada FROM PALUN_MAT.Nota_Entrada WHERE nota_entrada = :nota "
                                  "AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa"),
                   {{QStringLiteral("nota"), numero}, {QStringLiteral("fornecedor"), fornecedor}, {QStringLiteral("empresa"), empresa}});
     db::Field& destino = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));

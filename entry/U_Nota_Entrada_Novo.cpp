@@ -1,6 +1,7 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include "entry/MarcacaoLinhas.h"
@@ -85,24 +86,18 @@ double TF_Nota_Entrada_Novo::EmpresaSelecionada() const {
 }
 
 void TF_Nota_Entrada_Novo::criaConsultas() {
-    auto consulta = [](std::unique_ptr<db::Query>& q, const QString& nome, const QString& sql) {
-        q = std::make_unique<db::Query>(nome);
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(sql);
-        return q.get();
-    };
-    Q_Nota_Entrada = consulta(q_nota_entrada_, QStringLiteral("Q_Nota_Entrada"), nota_entrada_sql::Lista);
-    Q_Empresa = consulta(q_empresa_, QStringLiteral("Q_Empresa"), nota_entrada_sql::Empresa);
-    Q_NotaEntradaParametro = consulta(q_parametro_, QStringLiteral("Q_NotaEntradaParametro"), nota_entrada_sql::Parametro);
-    Q_ConfigPalun = consulta(q_config_, QStringLiteral("Q_ConfigPalun"), nota_entrada_sql::ConfigPalun);
-    qryFluxoEntrada = consulta(q_fluxo_, QStringLiteral("qryFluxoEntrada"), nota_entrada_sql::FluxoEntrada);
-    Q_BuscaNFOrigem = consulta(q_origem_, QStringLiteral("Q_BuscaNFOrigem"), nota_entrada_sql::BuscaNFOrigem);
-    Q_ImportaXML = consulta(q_xml_, QStringLiteral("Q_ImportaXML"), documentos_sql::ImportaXML);
-    Q_MultiCTE = consulta(q_cte_, QStringLiteral("Q_MultiCTE"), documentos_sql::MultiCTE);
-    Q_ParametrosEDoc = consulta(q_parametros_edoc_, QStringLiteral("Q_ParametrosEDoc"), documentos_sql::ParametrosEDoc);
-    Q_ResultadoCiencia = consulta(q_resultado_ciencia_, QStringLiteral("Q_ResultadoCiencia"), documentos_sql::ResultadoCiencia);
-    Q_ConsultaNota = consulta(q_consulta_nota_, QStringLiteral("Q_ConsultaNota"), documentos_sql::ConsultaNota);
-    Q_ParametroMultiCte = consulta(q_parametro_multicte_, QStringLiteral("Q_ParametroMultiCte"), documentos_sql::ParametroMultiCte);
+    Q_Nota_Entrada = consultas::Cria(q_nota_entrada_, QStringLiteral("Q_Nota_Entrada"), nota_entrada_sql::Lista);
+    Q_Empresa = consultas::Cria(q_empresa_, QStringLiteral("Q_Empresa"), nota_entrada_sql::Empresa);
+    Q_NotaEntradaParametro = consultas::Cria(q_parametro_, QStringLiteral("Q_NotaEntradaParametro"), nota_entrada_sql::Parametro);
+    Q_ConfigPalun = consultas::Cria(q_config_, QStringLiteral("Q_ConfigPalun"), nota_entrada_sql::ConfigPalun);
+    qryFluxoEntrada = consultas::Cria(q_fluxo_, QStringLiteral("qryFluxoEntrada"), nota_entrada_sql::FluxoEntrada);
+    Q_BuscaNFOrigem = consultas::Cria(q_origem_, QStringLiteral("Q_BuscaNFOrigem"), nota_entrada_sql::BuscaNFOrigem);
+    Q_ImportaXML = consultas::Cria(q_xml_, QStringLiteral("Q_ImportaXML"), documentos_sql::ImportaXML);
+    Q_MultiCTE = consultas::Cria(q_cte_, QStringLiteral("Q_MultiCTE"), documentos_sql::MultiCTE);
+    Q_ParametrosEDoc = consultas::Cria(q_parametros_edoc_, QStringLiteral("Q_ParametrosEDoc"), documentos_sql::ParametrosEDoc);
+    Q_ResultadoCiencia = consultas::Cria(q_resultado_ciencia_, QStringLiteral("Q_ResultadoCiencia"), documentos_sql::ResultadoCiencia);
+    Q_ConsultaNota = consultas::Cria(q_consulta_nota_, QStringLiteral("Q_ConsultaNota"), documentos_sql::ConsultaNota);
+    Q_ParametroMultiCte = consultas::Cria(q_parametro_multicte_, QStringLiteral("Q_ParametroMultiCte"), documentos_sql::ParametroMultiCte);
     // Ticks live in the cached rows only: nothing of these two is ever applied.
     Q_ImportaXML->setCachedUpdates(true);
     Q_MultiCTE->setCachedUpdates(true);
@@ -482,9 +477,7 @@ void TF_Nota_Entrada_Novo::execBloco(const QString& bloco) {
 }
 
 std::unique_ptr<db::Query> TF_Nota_Entrada_Novo::consultaAvulsa(const QString& sql) const {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(sql);
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include "entry/U_HistoricoManifesto.h"
 #include "entry/U_Nota_Entrada_ExportarXml.h"
 #include "entry/U_Notas_Destinadas_Mde.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
@@ -429,9 +430,7 @@ void marcaIgnorada(TF_Nota_Entrada_Novo& l, int valor, const QString& pergunta) 
     db::Query& q = *l.Q_ImportaXML;
     if (!q.Active() || q.IsEmpty()) return;
     if (ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-    db::Query u;
-    u.setDatabaseName(QStringLiteral("Data_Base"));
-    u.SQL().setText(QStringLiteral("UPDATE palun_fis.mde_consultaretorno SET ignorar_importacao = %1 "
+    consultas::Consulta u(QStringLiteral("UPDATE palun_fis.mde_consultaretorno SET ignorar_importacao = %1 "
                                    "WHERE id_mdeconsultaretorno = :id_mdeconsultaretorno")
                         .arg(valor));
     u.ParamByName(QStringLiteral("id_mdeconsultaretorno")).setValue(q.FieldByName(QStringLiteral("ID_MDECONSULTARETORNO")).Value());
@@ -458,9 +457,7 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(QObject*) {
         db::Query& q;
         ~Volta() { q.EnableControls(); }
     } volta{q};
-    db::Query b;
-    b.setDatabaseName(QStringLiteral("Data_Base"));
-    b.SQL().setText(QStringLiteral("Begin palun_fis.pkg_mde.pr_exporta_xml(:pn_codigo_empresa, :pv_tipo_consulta, :pv_dhemi, :pv_nnf, "
+    consultas::Consulta b(QStringLiteral("Begin palun_fis.pkg_mde.pr_exporta_xml(:pn_codigo_empresa, :pv_tipo_consulta, :pv_dhemi, :pv_nnf, "
                                    ":pv_chave, :pv_nsu, :pv_handle); commit; End;"));
     const std::pair<const char*, const char*> valores[] = {{"pn_codigo_empresa", "CODIGO_EMPRESA"}, {"pv_tipo_consulta", "ESPECIE"},
                                                            {"pv_dhemi", "DTEMISSAO"},           {"pv_nnf", "NNF"},
@@ -567,9 +564,7 @@ void TF_Nota_Entrada_Novo::ManifestaChaves(const QString& Especie, int, const QS
     static const char* const tipos[] = {"2", "1", "3", "4", "1"};
     const QString tipo = QLatin1String(tipos[qBound(0, evento, 4)]);
     QString justificativa;
-    db::Query bloco;
-    bloco.setDatabaseName(QStringLiteral("Data_Base"));
-    bloco.SQL().setText(QStringLiteral("Begin Palun_fis.pkg_mde.manifesto_mde_individual(:pv_manifesto_tipo, :pv_tipo_consulta, :pv_chave, "
+    consultas::Consulta bloco(QStringLiteral("Begin Palun_fis.pkg_mde.manifesto_mde_individual(:pv_manifesto_tipo, :pv_tipo_consulta, :pv_chave, "
                                        ":pv_codigo_empresa, :pv_justificativa); COMMIT; END;"));
     for (int i = 0; i < linhas.size(); ++i) {
         const QString chave = linhas.at(i).trimmed();

@@ -3,6 +3,7 @@
 #include "entry/U_Nota_Entrada_Novo.h"
 
 #include "entry/U_Nota_Entrada_Novo_Detalhe.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -18,19 +19,7 @@
 
 namespace {
 
-using Valores = std::initializer_list<std::pair<const char*, core::Variant>>;
-
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
-
-// A one-off query on Data_Base, its parameters bound by name, open.
-std::unique_ptr<db::Query> abre(const QString& sql, Valores valores = {}) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : valores) q->ParamByName(QLatin1String(nome)).setValue(valor);
-    q->Open();
-    return q;
-}
 
 [[noreturn]] void recusa(const QString& mensagem, ui::TMsgDlgType tipo = ui::mtError) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
@@ -143,7 +132,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::DataSet& q) {
     const double selecionada = EmpresaSelecionada();
     const core::Variant empresa = selecionada != 0 ? core::Variant(selecionada) : EmpresaAtual();
     campo("CODIGO_EMPRESA").setValue(empresa);
-    auto e = abre(QStringLiteral("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM PALUN_FIS.EMPRESA E, PALUN_FIS.PAIS P "
+    auto e = consultas::Abre(QStringLiteral("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM PALUN_FIS.EMPRESA E, PALUN_FIS.PAIS P "
                                  "WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                   {{"CODIGO_EMPRESA", empresa}});
     if (!e->IsEmpty()) {
@@ -249,9 +238,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
             "AND N.SEQUENCIAL_NOTA_ENTRADA <> :SEQUENCIAL");
         const bool propriedade = !campo("ID_PROPRIEDADE_RURAL").IsNull();
         if (propriedade) sql += QStringLiteral(" AND N.ID_PROPRIEDADE_RURAL = :PROPRIEDADE");
-        auto d = std::make_unique<db::Query>();
-        d->setDatabaseName(QStringLiteral("Data_Base"));
-        d->SQL().setText(sql);
+        std::unique_ptr<db::Query> d = std::make_unique<consultas::Consulta>(sql);
         d->ParamByName(QStringLiteral("EMPRESA")).setValue(campo("CODIGO_EMPRESA").Value());
         d->ParamByName(QStringLiteral("TIPO")).setAsString(fornecedor ? QStringLiteral("F") : QStringLiteral("C"));
         d->ParamByName(QStringLiteral("PARTE")).setValue(fornecedor ? campo("CODIGO_FORNECEDOR").Value()
@@ -309,12 +296,12 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
 
     // 8. Category and supplier.
     {
-        auto c = abre(QStringLiteral("SELECT C.DEVOLUCAO, C.EXIGE_ORDEM_COMPRA_ANIMAIS, C.ATIVA FROM "
+        auto c = consultas::Abre(QStringLiteral("SELECT C.DEVOLUCAO, C.EXIGE_ORDEM_COMPRA_ANIMAIS, C.ATIVA FROM "
                                      "PALUN_MAT.CATEGORIA_NOTA_ENTRADA C WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"),
                       {{"CATEGORIA", campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
         if (!c->IsEmpty()) {
             if (c->FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger() != 1) {
-                auto f = abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, UF, forma_calculo_difal FROM "
+                auto f = consultas::Abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, UF, forma_calculo_difal FROM "
                                              "PALUN_MAT.Fornecedor WHERE (CODIGO_FORNECEDOR = :cgc) AND SITUACAO = 'A' "),
                               {{"cgc", campo("CODIGO_FORNECEDOR").Value()}});
                 if (f->IsEmpty()) {
@@ -333,7 +320,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     // 9. Tax numbers for the key check.
     QString cnpjParte;
     if (!campo("ID_PROPRIEDADE_RURAL").IsNull()) {
-        auto p = abre(QStringLiteral(
+        auto p = consultas::Abre(QStringLiteral(
                           "SELECT est.codigo_orgao_sefaz, nvl(p.cnpj_propriedade, nvl(decode(pec.possui_cnpj,0,pec.cpf_cnpj, "
                           "pec.cnpj), palun.so_numero(en.cpf_cnpj))) cpf_cnpj FROM palun_pec.propriedade_rural p, "
                           "palun_fin.cep, palun_fin.cidade cid, palun_mat.estado est, palun_pec.pecuarista pec, "
@@ -349,7 +336,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     }
     QString cnpjEmpresa;
     if (EmpresaSelecionada() != 0) {
-        auto e = abre(QStringLiteral(" select palun.so_numero(e.cgc) cgc from palun_fis.empresa e where e.codigo_empresa = "
+        auto e = consultas::Abre(QStringLiteral(" select palun.so_numero(e.cgc) cgc from palun_fis.empresa e where e.codigo_empresa = "
                                      ":codigo_empresa "),
                       {{"codigo_empresa", EmpresaSelecionada()}});
         if (!e->IsEmpty()) cnpjEmpresa = e->FieldByName(QStringLiteral("cgc")).AsString();
@@ -367,7 +354,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
 
     // 12. Purchase orders issued after the invoice.
     if (detalhe_nota_entrada::ValidarEmissaoCompra()) {
-        auto o = abre(QStringLiteral(" select 1 from palun_mat.v_ordem_compra_entregue o where o.sequencial_nota_entrada = "
+        auto o = consultas::Abre(QStringLiteral(" select 1 from palun_mat.v_ordem_compra_entregue o where o.sequencial_nota_entrada = "
                                      ":sequencial_nota and o.data_emissao > :emissao_nota "),
                       {{"sequencial_nota", campo("SEQUENCIAL_NOTA_ENTRADA").Value()},
                        {"emissao_nota", campo("DATA_EMISSAO").Value()}});
@@ -376,7 +363,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
 
     // 13. Origin of a new return invoice.
     if (novo) {
-        auto c = abre(QStringLiteral("SELECT devolucao, imprime_nota_devolucao FROM PALUN_MAT.Categoria_Nota_Entrada WHERE "
+        auto c = consultas::Abre(QStringLiteral("SELECT devolucao, imprime_nota_devolucao FROM PALUN_MAT.Categoria_Nota_Entrada WHERE "
                                      "Sequencial_Categoria_Entrada = :Sequencial_Categoria_Entrada"),
                       {{"Sequencial_Categoria_Entrada", campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
         if (!c->IsEmpty() && c->FieldByName(QStringLiteral("devolucao")).AsInteger() == 1)
@@ -401,7 +388,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
         const bool fechando = campo("SITUACAO").AsString() == QLatin1String("F")
                               && (novo || campo("SITUACAO").OldValue().toString() != QLatin1String("F"));
         if (fechando
-            && abre(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA "
+            && consultas::Abre(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA "
                                    "AND SERIE = :SERIE AND NVL(CODIGO_CLIENTE,CODIGO_FORNECEDOR) = :CLIENTE"),
                     {{"NOTA", campo("NOTA_COMPLEMENTO").Value()},
                      {"SERIE", campo("SERIE_COMPLEMENTO").Value()},
@@ -429,14 +416,14 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                        QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {}, campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
         if (core::VarToStr(devolucao) == QLatin1String("1")) tipo = QStringLiteral("DS");
         else if (detalhe_nota_entrada::NfeProdutorRural() == 1) tipo = QStringLiteral("NEP");
-        auto n = abre(QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) NUMERO_NOTA FROM DUAL"),
+        auto n = consultas::Abre(QStringLiteral("SELECT PALUN_MAT.GERAR_NUMERO_NFE(:CODIGO_EMPRESA,:TIPO_NOTA) NUMERO_NOTA FROM DUAL"),
                       {{"CODIGO_EMPRESA", campo("CODIGO_EMPRESA").Value()}, {"TIPO_NOTA", tipo}});
         campo("NOTA_ENTRADA").setValue(n->FieldByName(QStringLiteral("NUMERO_NOTA")).Value());
     }
 
     // 20. Cattle purchase orders.
     if (campo("EXIGE_ORDEM_COMPRA_ANIMAIS").AsInteger() == 1 && detalhe_nota_entrada::ValidaOrdemCompraAnimais()) {
-        auto o = abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G WHERE "
+        auto o = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G WHERE "
                                      "G.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL"),
                       {{"SEQUENCIAL", campo("SEQUENCIAL_NOTA_ENTRADA").Value()}});
         if (o->IsEmpty())
@@ -454,7 +441,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
     if (!Q_ConfigPalun->Active()) Q_ConfigPalun->Open();
     if (!Q_ConfigPalun->IsEmpty() && Q_ConfigPalun->FieldByName(QStringLiteral("CODIGO_PAIS_EMPRESA")).AsInteger() == 5860
         && !campo("NUMERO_TIMBRADO").IsNull()) {
-        auto t = abre(QStringLiteral(
+        auto t = consultas::Abre(QStringLiteral(
                           " SELECT t.* FROM ( SELECT c.id_controle_timbrado, c.numero_timbrado, c.data_validade FROM "
                           "palun_fis.controle_timbrado c WHERE c.codigo_fornecedor = :codigo_fornecedor AND "
                           "c.numero_timbrado = :numero_timbrado UNION SELECT c.id_controle_timbrado, c.numero_timbrado, "
@@ -477,7 +464,7 @@ void TF_Nota_Entrada_Novo::regrasAntesDeGravar(db::DataSet& q) {
                               "título do contrato!"));
 
     // 24. The user's right to the category.
-    auto direito = abre(QStringLiteral(
+    auto direito = consultas::Abre(QStringLiteral(
                             "SELECT t.descricao, t.possui_recepcao_fisica, t.solicitar_boletim_ocorrencia FROM "
                             "PALUN_MAT.Categoria_Nota_Entrada t WHERE t.Sequencial_Categoria_Entrada =:Sequencial_Categoria_Entrada "
                             "AND t.ATIVA = 1 AND ((T.UTILIZA_PERMISSAO_USUARIO = 0) OR (T.UTILIZA_PERMISSAO_USUARIO = 1 AND "
@@ -517,7 +504,7 @@ void TF_Nota_Entrada_Novo::regraChaveAcesso(db::DataSet& q, const QString& cnpjP
         core::Abort();
     }
     const QString uf = campo("UF_CLIENTE_FORNECEDOR").AsString();
-    auto e = abre(QStringLiteral("SELECT codigo_orgao_sefaz FROM palun_mat.estado WHERE UF = :uf "), {{"uf", uf}});
+    auto e = consultas::Abre(QStringLiteral("SELECT codigo_orgao_sefaz FROM palun_mat.estado WHERE UF = :uf "), {{"uf", uf}});
     if (e->IsEmpty())
         recusa(QStringLiteral("Estado (%1) Informado no Cadastro do fornecedor, Não Informado no Cadastro de Estado, Por Favor "
                               "Verifique o Cadastro!")
@@ -542,7 +529,7 @@ void TF_Nota_Entrada_Novo::regraChaveAcesso(db::DataSet& q, const QString& cnpjP
 
 void TF_Nota_Entrada_Novo::regraRecepcao(db::DataSet& q) {
     auto campo = [&q](const char* nome) -> db::Field& { return q.FieldByName(QLatin1String(nome)); };
-    auto c = abre(QStringLiteral(" SELECT c.devolucao, c.atualiza_estoque_entrada, c.nota_complemento, c.solicita_numero_recepcao, "
+    auto c = consultas::Abre(QStringLiteral(" SELECT c.devolucao, c.atualiza_estoque_entrada, c.nota_complemento, c.solicita_numero_recepcao, "
                                  "c.exige_ordem_compra_animais FROM palun_mat.categoria_nota_entrada c WHERE "
                                  "c.sequencial_categoria_entrada = :p_sequencial_categoria_entrada "),
                   {{"p_sequencial_categoria_entrada", campo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
@@ -563,7 +550,7 @@ void TF_Nota_Entrada_Novo::regraRecepcao(db::DataSet& q) {
         if (c->FieldByName(QStringLiteral("nota_complemento")).AsInteger() == 1) nf = BuscaNFOrigem(nf);
         const core::Variant entidade = BuscaCampo(QStringLiteral("palun_mat.fornecedor"), QStringLiteral("id_entidade"),
                                                   QStringLiteral("codigo_fornecedor"), {}, double(nf.cod_cli_for));
-        auto r = abre(QStringLiteral(" SELECT r.id_recepcao_produto FROM palun_ven.recepcao_produto r WHERE "
+        auto r = consultas::Abre(QStringLiteral(" SELECT r.id_recepcao_produto FROM palun_ven.recepcao_produto r WHERE "
                                      "r.numero_nota_entrada = :nota_entrada AND r.serie = :serie AND r.id_entidade = :id_entidade "),
                       {{"nota_entrada", nf.Nota_Entrada}, {"serie", nf.Serie}, {"id_entidade", entidade}});
         if (c->FieldByName(QStringLiteral("atualiza_estoque_entrada")).AsString() == QLatin1String("S")) {
@@ -585,7 +572,7 @@ void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
     const detalhe_nota_entrada::TContaContabil conta = detalhe_nota_entrada::VerificaContaContabil(campo("CODIGO_EMPENHO").Value());
     if (conta.Existe) {
         if (conta.PossuiObjetoCusto >= 1) {
-            auto o = abre(QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\" FROM "
+            auto o = consultas::Abre(QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\" FROM "
                                          "PALUN_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :OBJETO AND "
                                          "EXISTS (SELECT 1 FROM PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE "
                                          "X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND X.CODIGO_CONTA_CONTABIL = :CONTA)"),
@@ -596,7 +583,7 @@ void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
         if (conta.PossuiCentroCusto == 0 && !campo("CODIGO_OBJETO_CUSTO").IsNull()) campo("CODIGO_OBJETO_CUSTO").Clear();
     }
     if (campo("CODIGO_EMPENHO").IsNull()) return;
-    auto e = abre(QStringLiteral(
+    auto e = consultas::Abre(QStringLiteral(
                       " SELECT E.CODIGO_EMPENHO FROM PALUN_GER.EMPENHO E, PALUN_FIS.CONTA_CONTABIL CC WHERE E.ATIVO = 1 AND "
                       "E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = CC.CONTA AND ((CC.CODIGO_EMPRESA = :CODIGO_EMPRESA) "
                       "OR ( CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL E WHERE E.CODIGO_FILIAL = "
@@ -611,7 +598,7 @@ void TF_Nota_Entrada_Novo::regraContaContabil(db::DataSet& q) {
 void TF_Nota_Entrada_Novo::regraRecepcaoFisicaEFrete(db::DataSet& q) {
     auto campo = [&q](const char* nome) -> db::Field& { return q.FieldByName(QLatin1String(nome)); };
     if (recepcaoFisica_) {
-        auto r = abre(QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO, R.DATA_RECEPCAO FROM PALUN_VEN.RECEPCAO_PRODUTO R, "
+        auto r = consultas::Abre(QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO, R.DATA_RECEPCAO FROM PALUN_VEN.RECEPCAO_PRODUTO R, "
                                      "PALUN_VEN.ENTIDADE E WHERE R.NUMERO_NOTA_ENTRADA = :NOTA_ENTRADA AND R.SERIE = :SERIE AND "
                                      "R.CODIGO_EMPRESA = :EMPRESA AND E.ID_ENTIDADE = R.ID_ENTIDADE AND E.CODIGO_ENTIDADE = "
                                      ":FORNECEDOR AND R.TIPO_DOCUMENTO = 'N'"),
@@ -674,7 +661,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforeDelete(db::DataSet& q) {
         recusa(QStringLiteral("Não é possível excluir uma Nota de Entrada na situação %1. Somente notas em aberto podem ser "
                               "excluídas.")
                    .arg(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString()));
-    auto o = abre(QStringLiteral("SELECT * FROM palun_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = "
+    auto o = consultas::Abre(QStringLiteral("SELECT * FROM palun_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = "
                                  ":p_sequencial_nota_entrada"),
                   {{"p_sequencial_nota_entrada", q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}});
     if (!o->IsEmpty())

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/DateTime.h"
@@ -237,7 +238,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     linha("Data Emissão", {edtDataEmissaoCTe});
     fim();
 
-    Q_modeloDocumentoFiscal = ConsultaNomeada(
+    Q_modeloDocumentoFiscal = consultas::Nova(
         QStringLiteral("Q_modeloDocumentoFiscal"),
         QStringLiteral("SELECT 1 MODELO_DOCUMENTO_FISCAL, '1B - Nota Fiscal Avulsa' DESCRICAO_DOCUMENTO_FISCAL FROM DUAL UNION ALL "
                        "SELECT 4, '04 - Nota Fiscal de Produtor' FROM DUAL UNION ALL SELECT 5, '55 - Nota Fiscal Eletrônica' FROM DUAL "
@@ -246,7 +247,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     DBLookupComboBox1->setListSource(DS_DocumentoFiscal.get());
     DBLookupComboBox1->setKeyField(QStringLiteral("MODELO_DOCUMENTO_FISCAL"));
     DBLookupComboBox1->setListField(QStringLiteral("DESCRICAO_DOCUMENTO_FISCAL"));
-    Q_BuscaNota = ConsultaNomeada(
+    Q_BuscaNota = consultas::Nova(
         QStringLiteral("Q_BuscaNota"),
         notasEntrada(QStringLiteral("N.NOTA_ENTRADA \"Número Documento\", N.SERIE \"Série\", N.ESPECIE \"Espécie\", @.RAZAO_SOCIAL "
                                     "\"Fornecedor/Cliente\", N.SEQUENCIAL_NOTA_ENTRADA \"Sequencial\""),
@@ -424,7 +425,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick(QObject*
     if (cabecalho("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != QLatin1String("NS")) return;
     // Only the placeholder a loading list leaves (no kind, no outgoing invoice): the rows the XML
     // import wrote ("I") stay.
-    Executa(QStringLiteral("DELETE FROM PALUN_MAT.nota_entrada_documentos WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+    consultas::Executa(QStringLiteral("DELETE FROM PALUN_MAT.nota_entrada_documentos WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                            "AND nvl(NOTA_SAIDA_RELACIONADA,0) = 0 AND TIPO IS NULL"),
             {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
               core::VarIsNull(nota) ? cabecalho("SEQUENCIAL_NOTA_ENTRADA").Value() : nota}});
@@ -469,7 +470,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_fornecedor_client
     if (cgc_atual == cgc_anterior || !emEdicaoLinha()) return;
     for (const char* c : {"CLIENTE_FORNECEDOR", "NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) campo(c).Clear();
     if (cgc_atual.trimmed().isEmpty()) return;
-    auto q = Abre(QStringLiteral("select c.razao_social from palun_fin.cliente c where c.cgc = :cnpj union select f.razao_social from "
+    auto q = consultas::Abre(QStringLiteral("select c.razao_social from palun_fin.cliente c where c.cgc = :cnpj union select f.razao_social from "
                                  "palun_mat.fornecedor f where f.cgc = :cnpj"),
                   {{QStringLiteral("cnpj"), cgc_atual.trimmed()}});
     if (!q->IsEmpty()) campo("CLIENTE_FORNECEDOR").setValue(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
@@ -514,7 +515,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
         for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) campo(c).Clear();
         return;
     }
-    auto q = Abre(QStringLiteral("select c.cgc, c.razao_social, n.nota_entrada, n.serie, n.especie, nfe.chave_acesso, n.data_entrada from "
+    auto q = consultas::Abre(QStringLiteral("select c.cgc, c.razao_social, n.nota_entrada, n.serie, n.especie, nfe.chave_acesso, n.data_entrada from "
                                  "palun_mat.nota_entrada n join palun_fin.cliente c on n.codigo_cliente = c.codigo_cliente left join "
                                  "palun_nfe.nota_fiscal nfe on n.id_nota_fiscal = nfe.id_nota_fiscal where n.sequencial_nota_entrada = "
                                  ":sequencial_nota_entrada union select f.cgc, f.razao_social, n.nota_entrada, n.serie, n.especie, "
@@ -558,7 +559,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_romaneio_nsExit(Q
         bool ok = false;
         const qint64 romaneio = rom_atual.trimmed().toLongLong(&ok);
         if (!ok) throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(rom_atual));
-        auto q = Abre(QStringLiteral(
+        auto q = consultas::Abre(QStringLiteral(
                           "SELECT 1 FROM (SELECT R.SEQUENCIAL_ROMANEIO, TRUNC(R.DATA) DATA FROM PALUN_VEN.ROMANEIO R, PALUN_VEN.TRANSPORTADORA T, "
                           "PALUN_MAT.FORNECEDOR F WHERE R.SEQUENCIAL_TRANSPORTADORA = T.SEQUENCIAL_TRANSPORTADORA AND T.ID_ENTIDADE = "
                           "F.ID_ENTIDADE AND F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO UNION ALL "
@@ -613,7 +614,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_nsExi
     const bool porRomaneio = !campo("SEQUENCIAL_ROMANEIO").IsNull() || !edt_romaneio_ns->Text().trimmed().isEmpty();
     const core::Variant romaneio = !campo("SEQUENCIAL_ROMANEIO").IsNull() ? campo("SEQUENCIAL_ROMANEIO").Value()
                                                                           : core::Variant(edt_romaneio_ns->Text().trimmed());
-    auto q = Abre(QStringLiteral("SELECT C.RAZAO_SOCIAL, N.NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO, N.SERIE, N.ESPECIE, NFE.CHAVE_ACESSO, "
+    auto q = consultas::Abre(QStringLiteral("SELECT C.RAZAO_SOCIAL, N.NOTA_SAIDA, N.SEQUENCIAL_ROMANEIO, N.SERIE, N.ESPECIE, NFE.CHAVE_ACESSO, "
                                  "N.SEQUENCIAL_NOTA_SAIDA") +
                       QLatin1String(kNotasSaida) +
                       QStringLiteral("LEFT JOIN PALUN_NFE.NOTA_FISCAL NFE ON NFE.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL WHERE ") +
@@ -682,7 +683,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::EDTnfpExit(QObject*) 
     bool ok = false;
     const qint64 numero = EDTnfp->Text().trimmed().toLongLong(&ok);
     if (!ok) throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(EDTnfp->Text()));
-    auto q = Abre(QStringLiteral("select r.id_nota_fiscal_produtor, r.numero_nota_fiscal_produtor, trunc(r.data_emissao) data_emissao, "
+    auto q = consultas::Abre(QStringLiteral("select r.id_nota_fiscal_produtor, r.numero_nota_fiscal_produtor, trunc(r.data_emissao) data_emissao, "
                                  "nvl(oc.valor_frete,0) valor_frete, r.serie, oc.id_recebimento_gado, nvl(r.valor_total,0) valor_total from "
                                  "palun_pec.nota_fiscal_produtor r left join palun_pec.recebimento_gado oc on r.id_ordem_compra_gado = "
                                  "oc.id_ordem_compra_gado WHERE r.id_nota_fiscal_produtor = :id_nota_fiscal_produtor "
@@ -750,7 +751,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(QObject*)
         return;
     }
     const Valores parametros{{QStringLiteral("codigo_entidade"), 5}, {QStringLiteral("codigo_pecuarista"), campo("CODIGO_ENTIDADE").Value()}};
-    auto q = Abre(QStringLiteral("SELECT E.Nome, E.Id_Entidade") + kRancheiro, parametros);
+    auto q = consultas::Abre(QStringLiteral("SELECT E.Nome, E.Id_Entidade") + kRancheiro, parametros);
     if (!q->IsEmpty()) {
         campo("CLIENTE_FORNECEDOR").setValue(q->FieldByName(QStringLiteral("NOME")).Value());
         campo("NP_ID_ENTIDADE").setValue(q->FieldByName(QStringLiteral("ID_ENTIDADE")).Value());
@@ -760,7 +761,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(QObject*)
         campo("CLIENTE_FORNECEDOR").Clear();
     }
     if (MainTable->State() != db::DataSetState::Insert || Numero(campo("CODIGO_ENTIDADE")) == vPecuaristaOld) return;
-    auto p = Abre(QStringLiteral("SELECT P.id_propriedade_rural FROM PALUN_VEN.RELACIONAMENTO_ENTIDADE R, PALUN_VEN.ENTIDADE E, "
+    auto p = consultas::Abre(QStringLiteral("SELECT P.id_propriedade_rural FROM PALUN_VEN.RELACIONAMENTO_ENTIDADE R, PALUN_VEN.ENTIDADE E, "
                                  "PALUN_VEN.TIPO_ENTIDADE T, PALUN_PEC.PROPRIEDADE_RURAL P WHERE T.CODIGO_TIPO_ENTIDADE = :codigo_entidade "
                                  "AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE AND R.ID_ENTIDADE = E.ID_ENTIDADE AND E.CODIGO_ENTIDADE = "
                                  ":codigo_pecuarista AND P.ID_ENTIDADE = E.ID_ENTIDADE ORDER BY P.ID_PROPRIEDADE_RURAL"),
@@ -818,12 +819,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBLookupComboBox1Clos
 
 double TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::entidadeDaNota() const {
     if (Numero(cabecalho("CODIGO_FORNECEDOR")) > 0) {
-        auto q = Abre(QStringLiteral("select f.id_entidade from palun_mat.fornecedor f where f.codigo_fornecedor = :codigo_fornecedor"),
+        auto q = consultas::Abre(QStringLiteral("select f.id_entidade from palun_mat.fornecedor f where f.codigo_fornecedor = :codigo_fornecedor"),
                       {{QStringLiteral("codigo_fornecedor"), cabecalho("CODIGO_FORNECEDOR").Value()}});
         return q->IsEmpty() ? 0 : q->Fields(0).AsFloat();
     }
     if (Numero(cabecalho("CODIGO_CLIENTE")) > 0) {
-        auto q = Abre(QStringLiteral("select c.id_entidade from palun_fin.cliente c where c.codigo_cliente = :codigo_cliente"),
+        auto q = consultas::Abre(QStringLiteral("select c.id_entidade from palun_fin.cliente c where c.codigo_cliente = :codigo_cliente"),
                       {{QStringLiteral("codigo_cliente"), cabecalho("CODIGO_CLIENTE").Value()}});
         return q->IsEmpty() ? 0 : q->Fields(0).AsFloat();
     }
@@ -849,7 +850,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroCTeExit(QObj
         return;
     }
     // A CT-e another invoice already names is not found here either, as in the search.
-    auto q = Abre(QStringLiteral("SELECT CT.ID_CTE, CT.NUMERO_DOCUMENTO, CT.SERIE, CT.ESPECIE, F.NOME RAZAO_SOCIAL, CT.DATA_EMISSAO, "
+    auto q = consultas::Abre(QStringLiteral("SELECT CT.ID_CTE, CT.NUMERO_DOCUMENTO, CT.SERIE, CT.ESPECIE, F.NOME RAZAO_SOCIAL, CT.DATA_EMISSAO, "
                                  "CT.CHAVE_ACESSO") +
                       condicaoCTe(QStringLiteral(":entidade"), QStringLiteral(":seq_nota_entrada")) +
                       QStringLiteral(" AND CT.ID_CTE = :id_cte"),

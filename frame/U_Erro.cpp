@@ -1,5 +1,6 @@
 #include "frame/U_Erro.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/core/Exceptions.h"
@@ -23,9 +24,7 @@ QString mensagemDe(const std::exception& e) {
 }
 
 void executa(const QString& bloco) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(bloco);
+    consultas::Consulta q(bloco);
     q.ExecSQL();
 }
 
@@ -100,9 +99,7 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
     }
     QString traduzida;
     try {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(QStringLiteral("select palun.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        consultas::Consulta q(QStringLiteral("select palun.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.ParamByName(QStringLiteral("1")).setAsString(mensagem);
         q.Open();
         traduzida = q.FieldByName(QStringLiteral("mensagem")).AsString();

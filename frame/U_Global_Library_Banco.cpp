@@ -1,6 +1,7 @@
 // The routines that read or write small facts on Data_Base.
 #include "frame/U_Global_Library.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
@@ -24,12 +25,6 @@ std::unique_ptr<db::Query> consulta(const QStringList& linhas, const QString& ba
     q->setDatabaseName(banco);
     q->SQL().setLines(linhas);
     return q;
-}
-
-// First column of the first row; Null without a row.
-Variant primeiroValor(db::Query& q) {
-    q.Open();
-    return q.IsEmpty() ? Variant() : q.Fields(0).Value();
 }
 
 // A name pasted into the text must be a plain (optionally qualified) identifier.
@@ -83,14 +78,14 @@ QString NomeEmpresa(double CodigoEmpresa) {
 QString RamoAtividadeEmpresa(double CodigoEmpresa) {
     auto q = consulta({QStringLiteral("SELECT RAMO_ATIVIDADE FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
     q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(CodigoEmpresa);
-    return core::VarToStr(primeiroValor(*q));
+    return core::VarToStr(consultas::Valor(*q));
 }
 
 QImage LogotipoEmpresa() {
     try {
         auto q = consulta({QStringLiteral("SELECT LOGOTIPO FROM PALUN_FIS.EMPRESA") +
                            QStringLiteral(" WHERE CODIGO_EMPRESA = PALUN.PKG_PALUN.GET_EMPRESA")});
-        const Variant v = primeiroValor(*q);
+        const Variant v = consultas::Valor(*q);
         if (core::VarIsNull(v)) return {};
         return QImage::fromData(v.toByteArray());
     } catch (const std::exception&) {
@@ -157,7 +152,7 @@ Variant BuscaConfiguracao(const QString& Coluna) {
         throw core::EDatabaseError(904, QStringLiteral("ORA-00904: \"%1\": identificador inválido").arg(Coluna));
     if (auto v = colunaDaLinha(QStringLiteral("PALUN.CONFIG_PALUN"), Coluna, {}, {})) return *v;
     auto q = consulta({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM PALUN.CONFIG_PALUN")});
-    return primeiroValor(*q);
+    return consultas::Valor(*q);
 }
 
 namespace {
@@ -177,7 +172,7 @@ Variant BuscaCampo(const QString& Tabela, const QString& Campo, const QString& C
         if (auto v = colunaDaLinha(Tabela, Campo, CampoChave, Valor)) return *v;
     auto q = consulta(linhasBusca(Tabela, Campo, CampoChave, Filtro));
     q->ParamByName(QStringLiteral("1")).setAsString(core::VarToStr(Valor));
-    return primeiroValor(*q);
+    return consultas::Valor(*q);
 }
 
 std::unique_ptr<db::Params> BuscaRegistro(const QString& Tabela, const QString& Campos, const QString& CampoChave,
@@ -250,7 +245,7 @@ int EntidadeAtiva(double IdEntidade) {
     auto q = consulta({QStringLiteral(" select ativa "), QStringLiteral("   from palun_ven.entidade "),
                        QStringLiteral("  where id_entidade = :id_entidade ")});
     q->ParamByName(QStringLiteral("id_entidade")).setAsFloat(IdEntidade);
-    const Variant v = primeiroValor(*q);
+    const Variant v = consultas::Valor(*q);
     return core::VarIsNull(v) ? 0 : int(core::VarToInt(v));
 }
 
@@ -265,13 +260,13 @@ Variant BuscaOperacaoDIEF(const QString& TiposNatureza, double CodigoNatureza, d
                        QStringLiteral(" AND o.codigo_natureza_operacao = :p_codigo_natureza")});
     q->ParamByName(QStringLiteral("p_valorImposto")).setAsFloat(ValorImposto);
     q->ParamByName(QStringLiteral("p_codigo_natureza")).setAsFloat(CodigoNatureza);
-    return primeiroValor(*q);
+    return consultas::Valor(*q);
 }
 
 QString MensagemErroBanco(const QString& Mensagem) {
     auto q = consulta({QStringLiteral("select palun.pkg_erro.MENSAGEM_PKG(:mensagem) mensagem from dual")});
     q->ParamByName(QStringLiteral("mensagem")).setAsString(Mensagem);
-    const QString texto = core::VarToStr(primeiroValor(*q));
+    const QString texto = core::VarToStr(consultas::Valor(*q));
     return texto.trimmed().isEmpty() ? Mensagem : texto;
 }
 

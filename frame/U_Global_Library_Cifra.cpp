@@ -2,6 +2,7 @@
 // one byte per character chained on the previous one and the key.
 #include "frame/U_Global_Library.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Database.h"
@@ -89,9 +90,7 @@ QString decifra(const QString& texto, Chave& k) {
 }
 
 QString chaveGravada() {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("select valor from palun.valor_instalacao where nome = :nome"));
+    consultas::Consulta q(QStringLiteral("select valor from palun.valor_instalacao where nome = :nome"));
     q.ParamByName(QStringLiteral("nome")).setAsString(kNomeChave);
     q.Open();
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("valor")).AsString();
@@ -102,9 +101,7 @@ void gravaChave(db::Database& base, const QString& chave) {
     const bool propria = !base.InTransaction();
     if (propria) base.StartTransaction();
     try {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(QStringLiteral("insert into palun.valor_instalacao (nome, valor) values (:nome, :valor)"));
+        consultas::Consulta q(QStringLiteral("insert into palun.valor_instalacao (nome, valor) values (:nome, :valor)"));
         q.ParamByName(QStringLiteral("nome")).setAsString(kNomeChave);
         q.ParamByName(QStringLiteral("valor")).setAsString(chave);
         q.ExecSQL();

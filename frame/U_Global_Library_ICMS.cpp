@@ -1,6 +1,7 @@
 // ICMS of a purchase-invoice item: shares of the invoice discount and expenses, base and value.
 #include "frame/U_Global_Library.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
 
@@ -16,13 +17,6 @@ double rateio(double valorItem, double totalProdutos, double valorNota) {
     return round2(valorItem * 100 / totalProdutos * valorNota / 100);
 }
 
-std::unique_ptr<db::Query> abre(const QString& sql) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(kBase);
-    q->SQL().setText(sql);
-    return q;
-}
-
 // Companies of country 5860 have the tax contained in the amount.
 bool empresaPais5860() {
     const core::Variant codigo = BuscaConfiguracao(QStringLiteral("codigo_pais_empresa"));
@@ -33,7 +27,7 @@ bool empresaPais5860() {
 bool notaEmMoedaNacional(double sequencialNota) {
     const core::Variant moedaNacional = BuscaConfiguracao(QStringLiteral("moeda_nacional"));
     if (core::VarIsNull(moedaNacional)) return false;
-    auto q = abre(QStringLiteral("select n.codigo_indice\n"
+    auto q = std::make_unique<consultas::Consulta>(QStringLiteral("select n.codigo_indice\n"
                                  "  from palun_mat.nota_entrada n\n"
                                  " where n.sequencial_nota_entrada = :p_sequencial_nota_entrada"));
     q->ParamByName(QStringLiteral("p_sequencial_nota_entrada")).setAsFloat(sequencialNota);
@@ -90,7 +84,7 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
 void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
                            double AcrescimoNota, double DescontoNota, double /*ValorProduto*/) {
     if (DescontoNota <= 0 && AcrescimoNota <= 0) return;
-    auto outros = abre(QStringLiteral(
+    auto outros = std::make_unique<consultas::Consulta>(QStringLiteral(
         "select count(*) itens,\n"
         "       sum(nvl(i.desconto_nota, 0)) desconto_rateado,\n"
         "       sum(nvl(i.despesas_acessorias, 0)) despesas_rateadas\n"
@@ -108,7 +102,7 @@ void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double S
         round2(AcrescimoNota - (outros->FieldByName(QStringLiteral("DESPESAS_RATEADAS")).AsFloat() + AcrescimoItem));
     if (diferencaDesconto == 0 && diferencaAcrescimo == 0) return;
 
-    auto maior = abre(QStringLiteral(
+    auto maior = std::make_unique<consultas::Consulta>(QStringLiteral(
         "select i.sequencial_item_entrada\n"
         "  from palun_mat.item_entrada i\n"
         " where i.sequencial_nota_entrada = :p_sequencial_nota_entrada\n"

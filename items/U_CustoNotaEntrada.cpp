@@ -1,6 +1,6 @@
 #include "items/U_CustoNotaEntrada.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/CalculoItemEntrada.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -120,7 +120,7 @@ std::optional<NotaCadeia> proxima(db::Query& q, const NotaCadeia& n) {
 }  // namespace
 
 ContextoCusto::ContextoCusto() : BuscaFormaCalculoDifal(FormaDifalDasRegras), CalculaDifal(DifalDaForma) {
-    Q_NF_Complementar = apoio_nota_entrada::ConsultaNomeada(
+    Q_NF_Complementar = consultas::Nova(
         QStringLiteral("Q_NF_Complementar"),
         QStringLiteral("SELECT ne2.sequencial_nota_entrada, ne2.codigo_empresa, ne2.nota_entrada, ne2.serie, ne2.codigo_fornecedor, "
                        "ne2.codigo_cliente, decode(c.devolucao,0,ne2.codigo_fornecedor,ne2.codigo_cliente) cod_cli_for, c.devolucao "
@@ -130,7 +130,7 @@ ContextoCusto::ContextoCusto() : BuscaFormaCalculoDifal(FormaDifalDasRegras), Ca
                        "AND :cli_for = decode(:devolucao,0,ne2.codigo_fornecedor,ne2.codigo_cliente) "
                        "AND ne.sequencial_nota_entrada = :sequencial_nota_entrada AND ne.codigo_empresa = :empresa "
                        "ORDER BY ne2.sequencial_nota_entrada"));
-    Q_NF_Origem = apoio_nota_entrada::ConsultaNomeada(
+    Q_NF_Origem = consultas::Nova(
         QStringLiteral("Q_NF_Origem"),
         QStringLiteral("SELECT ne.sequencial_nota_entrada, ne.codigo_empresa, ne.nota_entrada, ne.serie, "
                        "decode(c.devolucao,0,ne.codigo_fornecedor,ne.codigo_cliente) cod_cli_for, c.devolucao "
@@ -140,7 +140,7 @@ ContextoCusto::ContextoCusto() : BuscaFormaCalculoDifal(FormaDifalDasRegras), Ca
                        "AND :cli_for = decode(:devolucao,0,ne.codigo_fornecedor,ne.codigo_cliente) "
                        "AND ne2.sequencial_nota_entrada = :sequencial_nota_entrada AND ne2.codigo_empresa = :empresa "
                        "ORDER BY ne.sequencial_nota_entrada"));
-    Q_NF_Item = apoio_nota_entrada::ConsultaNomeada(
+    Q_NF_Item = consultas::Nova(
         QStringLiteral("Q_NF_Item"),
         QStringLiteral("SELECT ne.codigo_indice, ne.data_emissao, ne.codigo_empresa, ne.total_produtos total_produtos_nota, "
                        "ne.descontos descontos_nota, ne.despesas_acessorias despesas_acessorias_nota, ne.frete frete_nota, ie.* "

@@ -1,5 +1,6 @@
 #include "items/U_Login_Confirmacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
@@ -54,9 +55,7 @@ TF_Login_Confirmacao::~TF_Login_Confirmacao() {
 
 bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {
     if (!F_Login_Confirmacao) return false;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT /*PRG #4760*/ PERMITE_CLIENTE_DEV_ROMANEIO FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
+    consultas::Consulta q(QStringLiteral("SELECT /*PRG #4760*/ PERMITE_CLIENTE_DEV_ROMANEIO FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"));
     q.ParamByName(QStringLiteral("USUARIO")).setAsString(F_Login_Confirmacao->Usuario->Text());
     q.Open();
     return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;

@@ -1,5 +1,6 @@
 #include "items/U_NFe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_Preview.h"
@@ -23,13 +24,6 @@
 TF_NFe* F_NFe = nullptr;
 
 namespace {
-
-std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql = {}) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    if (!sql.isEmpty()) q->SQL().setText(sql);
-    return q;
-}
 
 // The failure of a step, with its fixed prefix before the database's message.
 [[noreturn]] void falha(const QString& prefixo, const std::exception& e) {
@@ -59,7 +53,7 @@ QStringList tabelasAusentes(const QStringList& tabelas) {
     QStringList ausentes;
     for (const QString& t : tabelas) {
         const int ponto = int(t.indexOf(QLatin1Char('.')));
-        auto q = consulta(QStringLiteral("Q_Tabela"), QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :DONO AND TABLE_NAME = :TABELA"));
+        auto q = consultas::Nova(QStringLiteral("Q_Tabela"), QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :DONO AND TABLE_NAME = :TABELA"));
         q->ParamByName(QStringLiteral("DONO")).setAsString(t.left(ponto));
         q->ParamByName(QStringLiteral("TABELA")).setAsString(t.mid(ponto + 1));
         q->Open();
@@ -92,9 +86,9 @@ TF_NFe::TF_NFe(QWidget* owner) : ui::Form(owner, QStringLiteral("F_NFe")) {
     setBorderStyle(ui::bsDialog);
     resize(380, 130);
 
-    q_nf_ = consulta(QStringLiteral("Q_NF"));
-    q_nfitem_ = consulta(QStringLiteral("Q_NFItem"));
-    q_ref_ = consulta(QStringLiteral("Q_NF_Referenciadas"));
+    q_nf_ = consultas::Nova(QStringLiteral("Q_NF"), QString());
+    q_nfitem_ = consultas::Nova(QStringLiteral("Q_NFItem"), QString());
+    q_ref_ = consultas::Nova(QStringLiteral("Q_NF_Referenciadas"), QString());
     Q_NF = q_nf_.get();
     Q_NFItem = q_nfitem_.get();
     Q_NF_Referenciadas = q_ref_.get();
@@ -120,7 +114,7 @@ void TF_NFe::GravaNotasReferenciadas(const QString& tpnf, int sequencial, double
         Q_NF_Referenciadas->ParamByName(QStringLiteral("SEQUENCIAL_NOTA")).setAsFloat(sequencial);
         Q_NF_Referenciadas->Open();
     });
-    auto ins = consulta(QStringLiteral("Q_Insere"), QStringLiteral("INSERT /*PRG #8110*/ INTO PALUN_NFE.NOTA_FISCAL_DEVOLUCAO "
+    auto ins = consultas::Nova(QStringLiteral("Q_Insere"), QStringLiteral("INSERT /*PRG #8110*/ INTO PALUN_NFE.NOTA_FISCAL_DEVOLUCAO "
                                                                     "(ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (:ID, :REF)"));
     for (Q_NF_Referenciadas->First(); !Q_NF_Referenciadas->Eof(); Q_NF_Referenciadas->Next()) {
         const db::Field& ref = Q_NF_Referenciadas->FieldByName(QStringLiteral("ID_NOTA_FISCAL"));
@@ -156,7 +150,7 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
     for (ui::Label* lb : {lblBuscandoNFs, lblMontandoNFe, lblGravandoNFe}) lb->setVisible(false);
     Parametros par;
     {
-        auto p = consulta(QStringLiteral("Q_Parametros"),
+        auto p = consultas::Nova(QStringLiteral("Q_Parametros"),
                           QStringLiteral("SELECT /*PRG #8110*/ PASTA_DESTINO_NFE, IDENTIFICACAO_AMBIENTE_NFE, TRIM(IP_NFE) IP_NFE, "
                                          "TRIM(PORTA_NFE) PORTA_NFE, TIPO_EMISSOR, IMPRIME_DANFE_CONFERENCIA FROM PALUN_VEN.PARAMETROS "
                                          "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
@@ -182,7 +176,7 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
     std::vector<Pedida> pedidas;
     LimpaClausulaIn(1);
     {
-        auto ident = consulta(QStringLiteral("Q_Identificacao"), nfe_sql::identificacao(tpnf));
+        auto ident = consultas::Nova(QStringLiteral("Q_Identificacao"), nfe_sql::identificacao(tpnf));
         for (int i = 0; i < count; ++i) {
             InsereClausulaIn(1, double(nronf[size_t(i)]));
             ident->Close();
@@ -226,14 +220,14 @@ void TF_NFe::gerarNFe(TNronf nronf, int count, const QString& tpnf, double nfini
             }
         } else {
             // The records and their items are the server's staging (GERAR_NFE); a record it rewrote is in typing with no DANFE.
-            auto qGera = consulta(QStringLiteral("Q_GeraNota"), QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.gerar_nfe(:SEQ, :ORIGEM, 0); END;"));
-            auto qRegistro = consulta(QStringLiteral("Q_Registro"),
+            auto qGera = consultas::Nova(QStringLiteral("Q_GeraNota"), QStringLiteral("BEGIN palun_nfe.pkg_nota_fiscal.gerar_nfe(:SEQ, :ORIGEM, 0); END;"));
+            auto qRegistro = consultas::Nova(QStringLiteral("Q_Registro"),
                                       QStringLiteral("SELECT N.ID_NOTA_FISCAL, NF.SITUACAO, NVL(NF.DANFE_IMPRESSO, 0) DANFE_IMPRESSO, NF.NUMERO_DOCUMENTO, "
                                                      "NF.INF_COMPLEMENTARES FROM %1 N LEFT JOIN PALUN_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
                                                      "WHERE N.%2 = :SEQUENCIAL_NOTA")
                                           .arg(tipo->saida ? QStringLiteral("PALUN_MAT.NOTA_SAIDA") : QStringLiteral("PALUN_MAT.NOTA_ENTRADA"),
                                                tipo->saida ? QStringLiteral("SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")));
-            auto qAjusta = consulta(QStringLiteral("Q_AjustaNota"), QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET numero_documento = :NUMERO, "
+            auto qAjusta = consultas::Nova(QStringLiteral("Q_AjustaNota"), QStringLiteral("UPDATE /*PRG #8110*/ PALUN_NFE.NOTA_FISCAL SET numero_documento = :NUMERO, "
                                                                                   "inf_complementares = :INF WHERE id_nota_fiscal = :ID"));
             db::Database& base = BaseDeDados();
             for (; !Q_NF->Eof(); Q_NF->Next()) {

@@ -1,6 +1,7 @@
 #include "items/U_NFe_Arquivo.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -199,9 +200,7 @@ void gravaCopiaBanco(const QString& tpnf, double sequencial, const QString& text
     const bool saida = tpnf == QLatin1String("F") || tpnf == QLatin1String("A") || tpnf == QLatin1String("DE");
     const QString tabela = saida ? QStringLiteral("PALUN_MAT.ARQUIVO_TEXTO_NFE") : QStringLiteral("PALUN_MAT.ARQUIVO_TEXTO_NFE_ENTRADA");
     const QString chave = saida ? QStringLiteral("SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("BEGIN /*PRG #8110*/\n"
+    consultas::Consulta q(QStringLiteral("BEGIN /*PRG #8110*/\n"
                                    "  UPDATE %1 SET NFE = :NOTA, DATA_CRIACAO = SYSDATE, USUARIO_CRIACAO = USER WHERE %2 = :SEQUENCIAL_NOTA;\n"
                                    "  IF SQL%ROWCOUNT = 0 THEN\n"
                                    "    INSERT INTO %1 (%2, NFE, DATA_CRIACAO, USUARIO_CRIACAO) VALUES (:SEQUENCIAL_NOTA, :NOTA, SYSDATE, USER);\n"

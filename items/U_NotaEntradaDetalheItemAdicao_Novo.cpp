@@ -2,6 +2,7 @@
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
@@ -83,7 +84,7 @@ Situacao situacao(const char* tabela, const char* chave, const QString& CST, boo
 
 bool validaCreditoCFOP(ui::DBText* Descricao, const char* tabela, const char* ligacao, const char* coluna, double CFOP,
                        double Codigo, const QString& mensagem) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ t.codigo_credito \"Código\", t.descricao \"Descrição\" FROM palun_fis.%1 t, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ t.codigo_credito \"Código\", t.descricao \"Descrição\" FROM palun_fis.%1 t, "
                                  "palun_fis.%2 tc WHERE t.codigo_credito = tc.%3 AND tc.codigo_natureza_operacao = :CFOP "
                                  "AND t.codigo_credito = :CODIGO ORDER BY t.codigo_credito")
                       .arg(QLatin1String(tabela), QLatin1String(ligacao), QLatin1String(coluna)),
@@ -185,7 +186,7 @@ bool validaSituacaoTributariaPisCofins(const QString& CST, bool Avisa, ui::DBEdi
 // ---- CFOP, credit type and base, natural person ----
 
 bool validaCFOPEntrada(double CFOP) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ operacao FROM PALUN_MAT.NATUREZA_OPERACAO WHERE codigo_natureza_operacao = :CFOP"),
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ operacao FROM PALUN_MAT.NATUREZA_OPERACAO WHERE codigo_natureza_operacao = :CFOP"),
                   {{QStringLiteral("CFOP"), CFOP}});
     if (q->IsEmpty()) return erro(QStringLiteral("É necessário informar um CFOP válido! Por favor verifique!"));
     if (q->FieldByName(QStringLiteral("OPERACAO")).AsString() != QLatin1String("E"))
@@ -204,7 +205,7 @@ bool validaBaseCreditoCFOP(ui::DBText* Descricao, double CFOP, double Codigo) {
 }
 
 bool validaSituacaoPisCofinsPessoaFisica(const QString& CST, double Fornecedor) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ e.tipo_entidade, stpc.permite_pessoa_fisica FROM palun_ven.entidade e, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ e.tipo_entidade, stpc.permite_pessoa_fisica FROM palun_ven.entidade e, "
                                  "palun_mat.fornecedor f, palun_fis.situacao_tributaria_pis_cofins stpc "
                                  "WHERE e.id_entidade = f.id_entidade AND f.codigo_fornecedor = :FORNECEDOR "
                                  "AND stpc.codigo_situacao_pis_cofins = :CST"),
@@ -277,7 +278,7 @@ QString BuscaFormaCalculoDifal(const QString& CST, const QString& UFOrigem, cons
                        "AND NVL(cf.possui_excecao_regra_difal,0) = 1 "
                        "UNION ALL SELECT f.forma_calculo_difal, 10 FROM palun_mat.fornecedor f WHERE f.codigo_fornecedor = :FORNECEDOR"
                        ") x ORDER BY ORDEM");
-    auto q = Abre(sql, {{QStringLiteral("AUTO"), automatico},
+    auto q = consultas::Abre(sql, {{QStringLiteral("AUTO"), automatico},
                         {QStringLiteral("UF_ORIGEM"), UFOrigem},
                         {QStringLiteral("UF_DESTINO"), UFDestino},
                         {QStringLiteral("CATEGORIA"), Categoria},
@@ -294,7 +295,7 @@ QString BuscaFormaCalculoDifal(const QString& CST, const QString& UFOrigem, cons
 }
 
 double BuscaDiferencialAliquota(double AliquotaIcms, double AliquotaIcmsOrigem) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ ABS(NVL(:ALIQUOTA_ICMS,0) - NVL(:ALIQUOTA_ICMS_ORIGEM,0)) DIFERENCIAL_ALIQUOTA "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ ABS(NVL(:ALIQUOTA_ICMS,0) - NVL(:ALIQUOTA_ICMS_ORIGEM,0)) DIFERENCIAL_ALIQUOTA "
                                  "FROM PALUN.DUAL"),
                   {{QStringLiteral("ALIQUOTA_ICMS"), AliquotaIcms}, {QStringLiteral("ALIQUOTA_ICMS_ORIGEM"), AliquotaIcmsOrigem}});
     return q->IsEmpty() ? 0 : Numero(q->Fields(0));
@@ -317,7 +318,7 @@ std::unique_ptr<db::Query> difal(bool comValor, const QString& Forma, double Val
                                   ":p_aliquota_icms_interno, :p_aliquota_estado_origem) VALOR_DIFERENCIAL_ALIQUOTA FROM (SELECT ") +
                        QLatin1String(kBaseDifal) + QStringLiteral(") b")
                  : QStringLiteral("SELECT /*PRG #1757*/ ") + QLatin1String(kBaseDifal);
-    return Abre(sql, {{QStringLiteral("p_forma_calculo_difal"), Forma},
+    return consultas::Abre(sql, {{QStringLiteral("p_forma_calculo_difal"), Forma},
                       {QStringLiteral("p_valor_mercadoria"), ValorMercadoria},
                       {QStringLiteral("p_diferencial_aliquota"), Diferencial},
                       {QStringLiteral("p_aliquota_estado_origem"), AliquotaOrigem},
@@ -336,7 +337,7 @@ double CalculaBaseDifal(const QString& Forma, double ValorMercadoria, double Dif
 
 double CalculaValorDifal(const QString& Forma, double ValorMercadoria, double Diferencial, double AliquotaOrigem,
                          double AliquotaInterno, double Base) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.pkg_item_entrada.calcula_valor_dif_aliquota(:p_forma_calculo_difal, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.pkg_item_entrada.calcula_valor_dif_aliquota(:p_forma_calculo_difal, "
                                  ":p_valor_mercadoria, :p_base_diferencial_aliquota, :p_diferencial_aliquota, :p_aliquota_icms_interno, "
                                  ":p_aliquota_estado_origem) VALOR_DIFERENCIAL_ALIQUOTA FROM PALUN.DUAL"),
                   {{QStringLiteral("p_forma_calculo_difal"), Forma},
@@ -410,7 +411,7 @@ void TF_NotaEntradaDetalheItemAdicao_Novo::DBEdtCodFabricanteExit(QObject*) {
     if (q.State() != db::DataSetState::Insert && q.State() != db::DataSetState::Edit) return;
     bool ok = false;
     const double codigo = DBEdtCodFabricante->Text().trimmed().toDouble(&ok);
-    auto f = Abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, ID_ENTIDADE FROM PALUN_MAT.Fornecedor "
+    auto f = consultas::Abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, ID_ENTIDADE FROM PALUN_MAT.Fornecedor "
                                  "WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A'"),
                   {{QStringLiteral("codigo_fornecedor"), ok ? core::Variant(codigo) : core::Variant()}});
     const bool achou = !f->IsEmpty();

@@ -1,6 +1,7 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
@@ -47,7 +48,7 @@ const QStringList kOperadores = {QStringLiteral("Contendo"), QStringLiteral("Ini
 TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo(QWidget* owner)
     : TF_EntryGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Item_Despesa_Novo")) {
     setCaption(QStringLiteral("Distribuição Financiera de Despesa"));
-    Q_ViagemDespesa = ConsultaNomeada(QStringLiteral("Q_ViagemDespesa"), kDespesas);
+    Q_ViagemDespesa = consultas::Nova(QStringLiteral("Q_ViagemDespesa"), kDespesas);
     Q_ViagemDespesa->setCachedUpdates(true);
     UpdateSQL1 = std::make_unique<db::UpdateSql>(QStringLiteral("UpdateSQL1"));
     UpdateSQL1->ModifySQL().setText(QStringLiteral("UPDATE palun_fis.cte_viagem_despesa d SET d.id_objeto_custo_item_entrada = "
@@ -288,7 +289,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(QObject*) {
         for (const Linha& l : linhas) {
             q.GotoBookmark(l.marca);
             const double id = ProximaSequencia(QStringLiteral("palun_mat.Sq_Objeto_Custo_Item_Entrada"));
-            Executa(QStringLiteral("INSERT /*PRG #1757*/ INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,\n"
+            consultas::Executa(QStringLiteral("INSERT /*PRG #1757*/ INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,\n"
                                    "  CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ID_BEM, QUANTIDADE_COMBUSTIVEL)\n"
                                    "VALUES (:ID, :NOTA, :MATERIAL, :ALMOXARIFADO, :OBJETO, :EMPENHO, :VALOR, :BEM, :QUANTIDADE)"),
                     {{QStringLiteral("ID"), id},

@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -41,20 +42,20 @@ bool situacaoEm(const QString& s, const char* lista) { return !s.isEmpty() && QS
 TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo")) {
     setCaption(QStringLiteral("Detalhes Item Entrada"));
-    Q_Categoria = ConsultaNomeada(QStringLiteral("Q_Categoria"),
+    Q_Categoria = consultas::Nova(QStringLiteral("Q_Categoria"),
         QStringLiteral("SELECT /*PRG #1757*/ controle_patrimonial, operacao_controle_patrimonial, solicitar_boletim_ocorrencia, "
                        "nota_complemento, importacao, NOTA_TRANSFERENCIA_ICMS, POSSUI_REGIME_ESPECIAL, objeto_custo_item_nota_entrada, "
                        "utiliza_quantidade_caixa FROM palun_mat.categoria_nota_entrada "
                        "WHERE sequencial_categoria_entrada = :sequencial_categoria_entrada"));
-    Q_Unidade = ConsultaNomeada(QStringLiteral("Q_Unidade"),
+    Q_Unidade = consultas::Nova(QStringLiteral("Q_Unidade"),
         QStringLiteral("SELECT /*PRG #1757*/ U.CODIGO_UNIDADE_MEDIDA, U.DESCRICAO FROM PALUN_MAT.UNIDADE_MEDIDA U "
                        "WHERE U.CODIGO_UNIDADE_MEDIDA IN (SELECT C.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.CONVERSAO_UNIDADE C "
                        "WHERE C.CODIGO_MATERIAL = :CODIGO_MATERIAL UNION SELECT M.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL M "
                        "WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL) ORDER BY U.CODIGO_UNIDADE_MEDIDA"));
-    Q_FormatoICMSSTRetido = ConsultaNomeada(QStringLiteral("Q_FormatoICMSSTRetido"),
+    Q_FormatoICMSSTRetido = consultas::Nova(QStringLiteral("Q_FormatoICMSSTRetido"),
         QStringLiteral("SELECT /*PRG #1757*/ CODIGO, DESCRICAO FROM (SELECT NULL CODIGO, ' ' DESCRICAO, 0 ORDEM FROM DUAL "
                        "UNION ALL SELECT CODIGO, DESCRICAO, 1 FROM PALUN_FIS.VW_FORMATO_ICMS_ST_RETIDO) F ORDER BY ORDEM, CODIGO"));
-    Q_ValidaNotaAlmoxarifado = ConsultaNomeada(QStringLiteral("Q_ValidaNotaAlmoxarifado"),
+    Q_ValidaNotaAlmoxarifado = consultas::Nova(QStringLiteral("Q_ValidaNotaAlmoxarifado"),
         QStringLiteral("SELECT /*PRG #1757*/ IRP.ID_RECEPCAO_PRODUTO, IRP.CODIGO_ALMOXARIFADO ALMOXARIFADO_RECEPCAO, "
                        "NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, NE.CODIGO_EMPRESA, NE.CODIGO_FORNECEDOR, "
                        "NE.DATA_EMISSAO, IE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA_ITEM, IE.CODIGO_MATERIAL, ALM.NOME NOME_ALMOXARIFADO "

@@ -4,6 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"
@@ -104,7 +105,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(QObject*) {
         TabSheet2->setTabVisible(false);
         DBMemoDetalhes->setEnabled(false);
         DBMemoDetalhes->setColor(ui::clBtnFace);
-        auto q = Consulta(QStringLiteral("BEGIN DELETE FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = "
+        auto q = consultas::Nova(QString(), QStringLiteral("BEGIN DELETE FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = "
                                          ":SEQUENCIAL_NOTA_ENTRADA AND CODIGO_MATERIAL = :CODIGO_MATERIAL AND CODIGO_ALMOXARIFADO = "
                                          ":CODIGO_ALMOXARIFADO; COMMIT; END;"));
         for (const char* c : {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO"})
@@ -118,7 +119,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
     if (campo(QStringLiteral("CODIGO_MATERIAL")).IsNull()) return;
-    auto m = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(APLICACAO_DIRETA,0) APLICACAO_DIRETA, TIPO_MATERIAL FROM PALUN_MAT.MATERIAL "
+    auto m = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(APLICACAO_DIRETA,0) APLICACAO_DIRETA, TIPO_MATERIAL FROM PALUN_MAT.MATERIAL "
                                  "WHERE CODIGO_MATERIAL = :CODIGO"),
                   {{QStringLiteral("CODIGO"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()}});
     if (m->IsEmpty()) return;
@@ -143,7 +144,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialOrdemCompraEntregue(double CodigoMaterial, double SequencialNotaEntrada) {
-    return !Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.V_ORDEM_COMPRA_ENTREGUE OC, PALUN_MAT.ITEM_COMPRA IC "
+    return !consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.V_ORDEM_COMPRA_ENTREGUE OC, PALUN_MAT.ITEM_COMPRA IC "
                                 "WHERE IC.SEQUENCIAL_ORDEM_COMPRA = OC.SEQUENCIAL_ORDEM_COMPRA AND IC.APROVADO = 1 "
                                 "AND IC.CODIGO_MATERIAL = :MATERIAL AND OC.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
                  {{QStringLiteral("MATERIAL"), CodigoMaterial}, {QStringLiteral("NOTA"), SequencialNotaEntrada}})
@@ -151,7 +152,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialOrdemCompraEntregue(double Codig
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
-    return !Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.MATERIAL M, PALUN_FRO.PARAMETRO_EMPRESA PE "
+    return !consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.MATERIAL M, PALUN_FRO.PARAMETRO_EMPRESA PE "
                                 "WHERE M.CODIGO_MATERIAL = :MATERIAL AND PE.CODIGO_EMPRESA = :EMPRESA "
                                 "AND M.CODIGO_GRUPO = PE.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA = PE.CODIGO_FAMILIA_COMBUSTIVEL"),
                  {{QStringLiteral("MATERIAL"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()},
@@ -162,7 +163,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
     if (F_Nota_Entrada_Detalhe_Novo->FsolicitarBoletimOcorrencia != 1) return;
     const bool temBoletim =
-        !Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+        !consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
               {{QStringLiteral("NOTA"), campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}})
              ->IsEmpty();
     if (temBoletim)
@@ -173,7 +174,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
-    return Numero(Abre(QStringLiteral("SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\" FROM palun_mat.material M, "
+    return Numero(consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\" FROM palun_mat.material M, "
                                       "palun_ven.produto PR, palun_ven.produto P WHERE m.codigo_unidade_medida = p.codigo_unidade_medida "
                                       "AND p.quantidade_caixa = 1 AND m.codigo_material = pr.codigo_material "
                                       "AND pr.codigo_material = p.codigo_material AND pr.codigo_material = :p_codigo_material"),
@@ -184,7 +185,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::Verifica_Insercao_Automatica() {
     // The size grids of the purchase-order items of the material delivered with this invoice;
     // stored with the caller's transaction.
-    Executa(QStringLiteral("INSERT INTO palun_mat.item_entrada_grade (id_item_entrada_grade, sequencial_item_entrada, t1, t2, t3, "
+    consultas::Executa(QStringLiteral("INSERT INTO palun_mat.item_entrada_grade (id_item_entrada_grade, sequencial_item_entrada, t1, t2, t3, "
                            "t4, t5, t6, t7, t8, t9, t10, destino, tipo) "
                            "SELECT palun_mat.sq_item_entrada_grade.nextval, :item, g.t1, g.t2, g.t3, g.t4, g.t5, g.t6, g.t7, g.t8, "
                            "g.t9, g.t10, g.destino, g.tipo FROM palun_mat.item_compra_grade g, palun_mat.item_compra ic, "
@@ -217,7 +218,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtNotaRemessaExit(QObject*) {
         campo(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).Clear();
         return;
     }
-    auto q = Abre(QStringLiteral("SELECT MIN(NS.SEQUENCIAL_NOTA_SAIDA) ") + QLatin1String(kNotasRemessa) +
+    auto q = consultas::Abre(QStringLiteral("SELECT MIN(NS.SEQUENCIAL_NOTA_SAIDA) ") + QLatin1String(kNotasRemessa) +
                       QStringLiteral(" AND NS.NOTA_SAIDA = :NOTA_SAIDA"),
                   {{QStringLiteral("FORNECEDOR"), campoNota(QStringLiteral("CODIGO_FORNECEDOR")).Value()},
                    {QStringLiteral("MATERIAL"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()},

@@ -2,6 +2,7 @@
 // the item's save, the series and plates, the split of the units over cost objects and the
 // depreciation base.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Campos.h"
 #include "items/U_CustoNotaEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
@@ -60,7 +61,7 @@ void GravaSateliteAgora(db::Query& q) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonioControles() {
-    Q_Bem = ConsultaNomeada(QStringLiteral("Q_Bem"),
+    Q_Bem = consultas::Nova(QStringLiteral("Q_Bem"),
         QStringLiteral("SELECT /*PRG #1757*/ B.ID_BEM, B.DESCRICAO, B.COMPLEMENTO, B.ID_CATEGORIA, B.ID_MARCA_BEM, B.ID_MODELO_BEM, "
                        "B.NUMERO_SERIE, B.VALOR_BASE_DEPRECIACAO, B.VIDA_UTIL, B.TAXA_DEPRECIACAO, B.VALOR_DEPRECIACAO_ACUMULADA, "
                        "B.CODIGO_OBJETO_CUSTO, B.ID_LOCAL, B.RESPONSAVEL, C.DESCRICAO DESC_CATEGORIA, M.CODIGO_MARCA_BEM, "
@@ -71,10 +72,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonioControles() {
                        "LEFT JOIN PALUN_FIS.MODELO_BEM MO ON MO.ID_MODELO_BEM = B.ID_MODELO_BEM "
                        "LEFT JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = B.CODIGO_OBJETO_CUSTO "
                        "LEFT JOIN PALUN_FIS.LOCAL L ON L.ID_LOCAL = B.ID_LOCAL WHERE B.CODIGO_BEM = :CODIGO_BEM"));
-    Q_Bens = ConsultaNomeada(QStringLiteral("Q_Bens"),
+    Q_Bens = consultas::Nova(QStringLiteral("Q_Bens"),
         QStringLiteral("SELECT b.id_bem FROM palun_fis.bem b WHERE b.sequencial_item_entrada = :sequencial_item_entrada "
                        "ORDER BY b.id_bem"));
-    Q_SeriePlaca = ConsultaNomeada(QStringLiteral("Q_SeriePlaca"),
+    Q_SeriePlaca = consultas::Nova(QStringLiteral("Q_SeriePlaca"),
         QStringLiteral("SELECT /*PRG #1757*/ ROW_NUMBER() OVER (ORDER BY IEB.ID_ITEM_ENTRADA_BEM) SEQ, IEB.ID_ITEM_ENTRADA_BEM, "
                        "B.CODIGO_BEM, IEB.SEQUENCIAL_ITEM_ENTRADA, IEB.ID_BEM, IEB.NUMERO_SERIE, IEB.NUMERO_PLACA_REGISTRO "
                        "FROM PALUN_MAT.ITEM_ENTRADA_BEM IEB LEFT JOIN PALUN_FIS.BEM B ON B.ID_BEM = IEB.ID_BEM "
@@ -86,7 +87,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonioControles() {
                        "NUMERO_PLACA_REGISTRO = :NUMERO_PLACA_REGISTRO where ID_ITEM_ENTRADA_BEM = :OLD_ID_ITEM_ENTRADA_BEM"));
     Q_SeriePlaca->setCachedUpdates(true);
     Q_SeriePlaca->setUpdateObject(UPD_SeriePlaca.get());
-    Q_Localizacao_Bem = ConsultaNomeada(QStringLiteral("Q_Localizacao_Bem"),
+    Q_Localizacao_Bem = consultas::Nova(QStringLiteral("Q_Localizacao_Bem"),
         QStringLiteral("SELECT /*PRG #1757*/ LB.ID_LOCALIZACAO_BEM, LB.SEQUENCIAL_ITEM_ENTRADA, LB.CODIGO_OBJETO_CUSTO, LB.QUANTIDADE, "
                        "O.DESCRICAO FROM PALUN_FIS.LOCALIZACAO_BEM LB "
                        "INNER JOIN PALUN_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = LB.CODIGO_OBJETO_CUSTO "
@@ -102,7 +103,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonioControles() {
         QStringLiteral("delete from PALUN_FIS.LOCALIZACAO_BEM where ID_LOCALIZACAO_BEM = :OLD_ID_LOCALIZACAO_BEM"));
     Q_Localizacao_Bem->setCachedUpdates(true);
     Q_Localizacao_Bem->setUpdateObject(Upd_Localizacao_Bem.get());
-    Q_CiapBem = ConsultaNomeada(QStringLiteral("Q_CiapBem"),
+    Q_CiapBem = consultas::Nova(QStringLiteral("Q_CiapBem"),
         QStringLiteral("SELECT /*PRG #1757*/ I.ID_ITEM_ENTRADA_BEM_CIAP, I.SEQUENCIAL_ITEM_ENTRADA, I.NUMERO_PARCELA, "
                        "TO_CHAR(ADD_MONTHS(:DATA_AQUISICAO, (ROW_NUMBER() OVER (ORDER BY I.NUMERO_PARCELA) - 1)),'YYYY') ANO, "
                        "TO_CHAR(ADD_MONTHS(:DATA_AQUISICAO, (ROW_NUMBER() OVER (ORDER BY I.NUMERO_PARCELA) - 1)),'MM') MES, "
@@ -425,7 +426,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MontaAbaPatrimonio() {
     if (PnlPatrimonioGeral->isVisibleTo(TabSheet1) && (a || t)) {
         if (Numero(campo(QStringLiteral("CALCULAR_DEPRECIACAO"))) == 1) {
             TabSheet4->setTabVisible(true);
-            auto c = Abre(QStringLiteral("select taxa_depreciacao, vida_util from palun_fis.categoria where id_categoria = :id_categoria"),
+            auto c = consultas::Abre(QStringLiteral("select taxa_depreciacao, vida_util from palun_fis.categoria where id_categoria = :id_categoria"),
                           {{QStringLiteral("id_categoria"), campo(QStringLiteral("ID_CATEGORIA_BEM")).Value()}});
             const bool fixa = !c->IsEmpty() && Numero(c->Fields(0)) != 0;
             HabilitaComCor(DBEdit31, !fixa);
@@ -459,7 +460,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Exit(QObject*) {
     codBemNew = DBEdit34->Text().trimmed();
-    auto q = Abre(QStringLiteral("SELECT COUNT(1) QUANTIDADE FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM "
+    auto q = consultas::Abre(QStringLiteral("SELECT COUNT(1) QUANTIDADE FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM "
                                  "AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :SEQUENCIAL_ITEM_ENTRADA AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                   {{QStringLiteral("CODIGO_BEM"), codBemNew},
                    {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()},
@@ -510,7 +511,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit29Exit(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(QObject*) {
     if (!itemEmEdicao()) return;
-    auto c = Abre(QStringLiteral("select calcular_depreciacao, taxa_depreciacao, vida_util, descricao from palun_fis.categoria "
+    auto c = consultas::Abre(QStringLiteral("select calcular_depreciacao, taxa_depreciacao, vida_util, descricao from palun_fis.categoria "
                                  "where id_categoria = :id_categoria"),
                   {{QStringLiteral("id_categoria"), campo(QStringLiteral("ID_CATEGORIA_BEM")).Value()}});
     const bool achou = !c->IsEmpty();
@@ -740,7 +741,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DistribuiObjetoCustoBens() {
     for (linhas.First(); !linhas.Eof() && !bens.Eof(); linhas.Next()) {
         const double quantidade = Numero(linhas.FieldByName(QStringLiteral("QUANTIDADE")));
         for (int n = 0; !bens.Eof() && (quantidade <= 0 || n < quantidade); ++n, bens.Next())
-            Executa(QStringLiteral("update palun_fis.bem set codigo_objeto_custo = :codigo_objeto_custo where id_bem = :id_bem"),
+            consultas::Executa(QStringLiteral("update palun_fis.bem set codigo_objeto_custo = :codigo_objeto_custo where id_bem = :id_bem"),
                     {{QStringLiteral("codigo_objeto_custo"), linhas.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value()},
                      {QStringLiteral("id_bem"), bens.FieldByName(QStringLiteral("id_bem")).Value()}});
     }
@@ -757,17 +758,17 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
     auto reabre = [this] { ReabreSeriePlaca(); };
     try {
         const core::Variant item = campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value();
-        Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;"),
+        consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;"),
                 {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
                  {QStringLiteral("QUANTIDADE_NEW"), campo(QStringLiteral("QUANTIDADE_UND")).Value()}});
-        Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;"),
+        consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;"),
                 {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
         // Within the save's transaction the asset table stays locked from the check of the code to
         // INCLUIR_BEM, so that another save does not take the same code in between.
         if (Q_Bens->database().InTransaction())
-            Executa(QStringLiteral("LOCK TABLE PALUN_FIS.BEM IN EXCLUSIVE MODE"), {});
+            consultas::Executa(QStringLiteral("LOCK TABLE PALUN_FIS.BEM IN EXCLUSIVE MODE"), {});
         const bool tomado =
-            !Abre(QStringLiteral("SELECT 1 FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> "
+            !consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> "
                                  ":SEQUENCIAL_ITEM_ENTRADA"),
                   {{QStringLiteral("CODIGO_BEM"), codBemNew}, {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}})
                  ->IsEmpty();
@@ -775,7 +776,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
             codBemNew = AbreConsulta(kProximoCodigo)->Fields(0).AsString();
             auto f = [&](const char* c) { return campo(QLatin1String(c)).Value(); };
             auto t = [&](const char* c) { return core::Variant(campo(QLatin1String(c)).AsString()); };
-            Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.INCLUIR_BEM(:SEQUENCIAL_NOTA_ENTRADA, :QUANTIDADE, "
+            consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.INCLUIR_BEM(:SEQUENCIAL_NOTA_ENTRADA, :QUANTIDADE, "
                                    ":SEQUENCIAL_ITEM_ENTRADA, :DESCRICAO_BEM, :COMPLEMENTO_BEM, :ID_CATEGORIA_BEM, :ID_MARCA_BEM, "
                                    ":ID_MODELO_BEM, :VALOR_TOTAL, :VALOR_BASE_DEPRECIACAO_BEM, :VIDA_UTIL_BEM, :TAXA_DEPRECIACAO_BEM, "
                                    ":VALOR_DEPRECIACAO_ACUMULADA, :CODIGO_OBJETO_CUSTO_BEM, :ID_LOCAL_BEM, :RESPONSAVEL_BEM, :ID_BEM, "
@@ -822,7 +823,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::atualizaDadosBemPatrimonio() {
     auto f = [&](const char* c) { return campo(QLatin1String(c)).Value(); };
     auto t = [&](const char* c) { return core::Variant(campo(QLatin1String(c)).AsString()); };
-    Executa(QStringLiteral("UPDATE palun_fis.bem SET descricao = :descricao_bem, complemento = :complemento_bem, "
+    consultas::Executa(QStringLiteral("UPDATE palun_fis.bem SET descricao = :descricao_bem, complemento = :complemento_bem, "
                            "id_categoria = :id_categoria_bem, id_marca_bem = :id_marca_bem, id_modelo_bem = :id_modelo_bem, "
                            "valor_aquisicao = :valor_unitario_item, valor_base_depreciacao = :valor_base_depreciacao_bem, "
                            "valor_depreciacao_acumulada = :valor_depreciacao_acum, vida_util = :vida_util_bem, "
@@ -858,7 +859,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::atualizaDadosBemPatrimonio() {
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaIdBem(double CodigoBem, double CodigoEmpresa) {
-    auto q = Abre(QStringLiteral("SELECT ID_BEM FROM PALUN_FIS.BEM WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_BEM = :CODIGO_BEM"),
+    auto q = consultas::Abre(QStringLiteral("SELECT ID_BEM FROM PALUN_FIS.BEM WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_BEM = :CODIGO_BEM"),
                   {{QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}, {QStringLiteral("CODIGO_BEM"), CodigoBem}});
     return q->IsEmpty() ? 0 : Numero(q->Fields(0));
 }

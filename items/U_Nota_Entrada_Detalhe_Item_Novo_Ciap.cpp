@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -52,7 +53,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(QObject*) {
         } else {
             valor.setReadOnly(false);
             // The stored number comes back from the item (the show refreshes it).
-            auto guardado = Abre(QStringLiteral("SELECT NUMERO_PARCELA_CIAP_BEM FROM PALUN_MAT.ITEM_ENTRADA "
+            auto guardado = consultas::Abre(QStringLiteral("SELECT NUMERO_PARCELA_CIAP_BEM FROM PALUN_MAT.ITEM_ENTRADA "
                                                 "WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM"),
                                  {{QStringLiteral("ITEM"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}});
             campo(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).setValue(guardado->IsEmpty() ? core::Variant() : guardado->Fields(0).Value());
@@ -144,7 +145,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(QObject*) {
                        ui::mtError, ui::mbOK);
         core::Abort();
     }
-    Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA, "
+    consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA, "
                            ":NUMERO_PARCELAS, :VALOR_CREDITO, :VALOR_PARCELA); END;"),
             {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()},
              {QStringLiteral("NUMERO_PARCELAS"), parcelas},
@@ -194,7 +195,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::excluirCiapItem(double SequencialItemEntrada) {
-    Executa(QStringLiteral("BEGIN DELETE FROM PALUN_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA; "
+    consultas::Executa(QStringLiteral("BEGIN DELETE FROM PALUN_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA; "
                            "COMMIT; END;"),
             {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), SequencialItemEntrada}});
 }

@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
@@ -107,7 +108,7 @@ bool visivel(QWidget* w) { return w->isVisibleTo(w->window()); }
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao() {
-    Q_Objeto_Custo_Empenho = ConsultaNomeada(QStringLiteral("Q_Objeto_Custo_Empenho"), kLinhas);
+    Q_Objeto_Custo_Empenho = consultas::Nova(QStringLiteral("Q_Objeto_Custo_Empenho"), kLinhas);
     Q_Objeto_Custo_Empenho->setCachedUpdates(true);
     UPD_Objeto_Custo_Empenho = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Objeto_Custo_Empenho"));
     QStringList colunas, valores, atribuicoes;
@@ -126,11 +127,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao() {
                                                                  "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA"));
     Q_Objeto_Custo_Empenho->setUpdateObject(UPD_Objeto_Custo_Empenho.get());
     DS_Objeto_Custo_Empenho = std::make_unique<db::DataSource>(QStringLiteral("DS_Objeto_Custo_Empenho"), Q_Objeto_Custo_Empenho.get());
-    Q_Total_Custo = ConsultaNomeada(QStringLiteral("Q_Total_Custo"), kTotais);
+    Q_Total_Custo = consultas::Nova(QStringLiteral("Q_Total_Custo"), kTotais);
     DS_Total_Custo = std::make_unique<db::DataSource>(QStringLiteral("DS_Total_Custo"), Q_Total_Custo.get());
-    Q_Viagem_Despesa = ConsultaNomeada(QStringLiteral("Q_Viagem_Despesa"), kViagemDespesa);
+    Q_Viagem_Despesa = consultas::Nova(QStringLiteral("Q_Viagem_Despesa"), kViagemDespesa);
     Q_Viagem_Despesa->setDataSource(DS_Objeto_Custo_Empenho.get());
-    Q_VerificaOrdemServicoIndustrial = ConsultaNomeada(QStringLiteral("Q_VerificaOrdemServicoIndustrial"), kOrdensIndustriais);
+    Q_VerificaOrdemServicoIndustrial = consultas::Nova(QStringLiteral("Q_VerificaOrdemServicoIndustrial"), kOrdensIndustriais);
 
     auto* l = new QVBoxLayout(TabSheet2);
     pnlTabelaRateio = new ui::Panel(TabSheet2, QStringLiteral("pnlTabelaRateio"));
@@ -259,7 +260,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     auto f = [&](const char* c) -> db::Field& { return d.FieldByName(QLatin1String(c)); };
     TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo& j = janela();
     // 1. The amount within what the item's own warehouse still has.
-    auto outras = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(SUM(VALOR), 0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
+    auto outras = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(SUM(VALOR), 0) FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
                                       " WHERE SEQUENCIAL_NOTA_ENTRADA = :n AND CODIGO_MATERIAL = :m AND CODIGO_ALMOXARIFADO = :a\n"
                                       "   AND ID_OBJETO_CUSTO_ITEM_ENTRADA <> :id"),
                        {{QStringLiteral("n"), f("SEQUENCIAL_NOTA_ENTRADA").Value()},
@@ -282,12 +283,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
             FocaSePuder(j.DBEdit4);
             core::Abort();
         }
-        auto baixa = Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE ID_BEM = :id"),
+        auto baixa = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE ID_BEM = :id"),
                           {{QStringLiteral("id"), f("ID_BEM").Value()}});
         if (!baixa->IsEmpty() && !baixa->Fields(0).IsNull())
             recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por favor verifique."), ui::mtError);
         if (!f("CODIGO_OBJETO_CUSTO").IsNull()) {
-            auto doObjeto = Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE CODIGO_OBJETO_CUSTO = :o "
+            auto doObjeto = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ DATA_BAIXA FROM PALUN_FIS.BEM WHERE CODIGO_OBJETO_CUSTO = :o "
                                                 "FETCH FIRST 1 ROWS ONLY"),
                                  {{QStringLiteral("o"), f("CODIGO_OBJETO_CUSTO").Value()}});
             if (!doObjeto->IsEmpty() && !doObjeto->Fields(0).IsNull())
@@ -303,7 +304,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         const core::Variant contaContabil =
             conta.Active() && !conta.IsEmpty() ? conta.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).Value() : core::Variant();
         if (regra_conta::PossuiObjetoCusto(conta) >= 1) {
-            auto ligado = Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_GER.OBJETO_CUSTO O\n"
+            auto ligado = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_GER.OBJETO_CUSTO O\n"
                                               " INNER JOIN PALUN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO ON CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
                                               " WHERE O.ATIVO = 1 AND CO.CODIGO_CONTA_CONTABIL = :c AND O.CODIGO_OBJETO_CUSTO = :o"),
                                {{QStringLiteral("c"), contaContabil}, {QStringLiteral("o"), f("CODIGO_OBJETO_CUSTO").Value()}});
@@ -361,7 +362,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforeDelete(db::D
     const core::Variant despesa = Q_Viagem_Despesa->Active() && !Q_Viagem_Despesa->IsEmpty()
                                       ? Q_Viagem_Despesa->FieldByName(QStringLiteral("ID_CTE_VIAGEM_DESPESA")).Value()
                                       : core::Variant();
-    Executa(QStringLiteral("BEGIN UPDATE /*PRG #1757*/ palun_fis.cte_viagem_despesa SET id_objeto_custo_item_entrada = NULL "
+    consultas::Executa(QStringLiteral("BEGIN UPDATE /*PRG #1757*/ palun_fis.cte_viagem_despesa SET id_objeto_custo_item_entrada = NULL "
                            "WHERE id_cte_viagem_despesa = :id_cte_viagem_despesa; END;"),
             {{QStringLiteral("id_cte_viagem_despesa"), despesa}});
 }
@@ -485,7 +486,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton2Click(QObject*) {
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     const double tabela = core::StrToFloat(Edit2->text().trimmed());
-    Executa(QStringLiteral("BEGIN palun_ger.pkg_tabela_rateio_item.incluir_distribuicao_entrada(:p_id_tabela_rateio, :p_codigo_almoxarifado, "
+    consultas::Executa(QStringLiteral("BEGIN palun_ger.pkg_tabela_rateio_item.incluir_distribuicao_entrada(:p_id_tabela_rateio, :p_codigo_almoxarifado, "
                            ":p_codigo_material, :p_sequencial_nota_entrada); COMMIT; END;"),
             {{QStringLiteral("p_id_tabela_rateio"), tabela},
              {QStringLiteral("p_codigo_almoxarifado"), campo(QStringLiteral("CODIGO_ALMOXARIFADO")).Value()},
@@ -498,14 +499,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton2Click(QObject*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizarDistribuicaoFinanceira() {
     preGravaItem(false);
-    Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA); COMMIT; END;"),
+    consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA); COMMIT; END;"),
             {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}});
     Q_Objeto_Custo_Empenho->Close();
     Q_Objeto_Custo_Empenho->Open();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TabSheet2Show(QObject*) {
-    auto categoria = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(INFORMAR_EQUIPAMENTO_ITEM, 0) FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA "
+    auto categoria = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(INFORMAR_EQUIPAMENTO_ITEM, 0) FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA "
                                          "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :c"),
                           {{QStringLiteral("c"), campoNota(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()}});
     const bool equipamento = !categoria->IsEmpty() && Numero(categoria->Fields(0)) == 1;

@@ -1,6 +1,7 @@
 // The import declaration of an item of an import invoice: the tab "Importação" with its pages,
 // the exporter, the clearance state, the intermediary, and the declaration's additions.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Campos.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
@@ -31,9 +32,7 @@ const QString kPesquisaFornecedorAtivo = QStringLiteral(
     "FROM PALUN_MAT.Fornecedor WHERE SITUACAO = 'A' ORDER BY razao_social");
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacaoControles() {
-    Q_Adicao = std::make_unique<db::Query>(QStringLiteral("Q_Adicao"));
-    Q_Adicao->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Adicao->SQL().setText(QStringLiteral(
+    Q_Adicao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Adicao"), QStringLiteral(
         "SELECT iea.*, f.razao_social razao_social_fabricante, f.codigo_fornecedor codigo_fornecedor "
         "FROM palun_mat.item_entrada_adicao iea LEFT JOIN palun_mat.fornecedor f ON f.id_entidade = iea.codigo_fabricante "
         "WHERE iea.sequencial_item_entrada = :sequencial_item_entrada ORDER BY iea.id_item_entrada_adicao"));
@@ -223,7 +222,7 @@ namespace {
 std::unique_ptr<db::Query> fornecedorAtivo(const QString& codigo) {
     bool ok = false;
     const double numero = codigo.trimmed().toDouble(&ok);
-    return Abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, ID_ENTIDADE FROM PALUN_MAT.Fornecedor "
+    return consultas::Abre(QStringLiteral("SELECT codigo_fornecedor, Razao_Social, ID_ENTIDADE FROM PALUN_MAT.Fornecedor "
                                "WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A'"),
                 {{QStringLiteral("codigo_fornecedor"), ok ? core::Variant(numero) : core::Variant()}});
 }
@@ -242,7 +241,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBIntermediadorExit(QObject*) {
     if (!itemEmEdicao()) return;
     bool ok = false;
     const double id = DBIntermediador->Text().trimmed().toDouble(&ok);
-    auto q = Abre(QStringLiteral("select e.id_entidade, e.nome from palun_ven.entidade e WHERE e.id_entidade = :id_entidade"),
+    auto q = consultas::Abre(QStringLiteral("select e.id_entidade, e.nome from palun_ven.entidade e WHERE e.id_entidade = :id_entidade"),
                   {{QStringLiteral("id_entidade"), ok ? core::Variant(id) : core::Variant()}});
     const bool achou = !q->IsEmpty();
     campo(QStringLiteral("NOME_INTERMEDIADOR")).setValue(achou ? q->Fields(1).Value() : core::Variant());

@@ -3,6 +3,7 @@
 // highlighted ICMS, the retained-ST format, the credit boxes, the liberation boxes and the rate
 // difference of the ICMS tab.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -91,7 +92,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
     // 4. the CFOP's geography
     QString tipoNatureza;
     if (!campo(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).IsNull()) {
-        auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ TIPO_NATUREZA FROM PALUN_MAT.NATUREZA_OPERACAO "
+        auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ TIPO_NATUREZA FROM PALUN_MAT.NATUREZA_OPERACAO "
                                      "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"),
                       {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), n("CODIGO_NATUREZA_OPERACAO")}});
         if (!q->IsEmpty()) tipoNatureza = q->Fields(0).AsString();
@@ -261,7 +262,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString& situaca
 bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaDifalCte() {
     db::Query& cab = nota();
     if (cab.FieldByName(QStringLiteral("CODIGO_MODELO_DOCUMENTO")).AsString() != QLatin1String("57")) return false;
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) CALCULA "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ PALUN_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) CALCULA "
                                  "FROM PALUN.DUAL"),
                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), Numero(cab.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))}});
     return !q->IsEmpty() && Numero(q->Fields(0)) > 0;
@@ -270,7 +271,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaDifalCte() {
 // ---- services of the tax fields ----
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::BuscaBaseICMS() {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(C.IMPORTACAO,0) IMPORTACAO, NVL(C.NOTA_COMPLEMENTO,0) COMPLEMENTO "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(C.IMPORTACAO,0) IMPORTACAO, NVL(C.NOTA_COMPLEMENTO,0) COMPLEMENTO "
                                  "FROM PALUN_MAT.NOTA_ENTRADA N, PALUN_MAT.CATEGORIA_NOTA_ENTRADA C "
                                  "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                                  "AND C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"),
@@ -279,13 +280,13 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::BuscaBaseICMS() {
 }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::ExigeBeneficioFiscalIcms(double Empresa) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(EXIGE_BENEFICIO_FISCAL_ICMS,0) FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(EXIGE_BENEFICIO_FISCAL_ICMS,0) FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
                   {{QStringLiteral("EMPRESA"), Empresa}});
     return q->IsEmpty() ? 0 : static_cast<int>(Numero(q->Fields(0)));
 }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::LiminarExcluirIcmsBasePis(double Fornecedor) {
-    auto q = Abre(QStringLiteral("SELECT nvl(liminar_excluir_icms_base_pis,0)liminar_excluir_icms_base_pis FROM PALUN_MAT.Fornecedor "
+    auto q = consultas::Abre(QStringLiteral("SELECT nvl(liminar_excluir_icms_base_pis,0)liminar_excluir_icms_base_pis FROM PALUN_MAT.Fornecedor "
                                  "WHERE codigo_fornecedor = :codigo_fornecedor"),
                   {{QStringLiteral("codigo_fornecedor"), Fornecedor}});
     return q->IsEmpty() ? 0 : static_cast<int>(Numero(q->Fields(0)));
@@ -294,7 +295,7 @@ int TF_Nota_Entrada_Detalhe_Item_Novo::LiminarExcluirIcmsBasePis(double Forneced
 double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaObservacaoImposto(double codigo_empresa, double codigo_natureza_operacao,
                                                                         double tipo_imposto) {
     try {
-        auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ Aliquota FROM PALUN_MAT.OBSERVACAO_IMPOSTO "
+        auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ Aliquota FROM PALUN_MAT.OBSERVACAO_IMPOSTO "
                                      "WHERE sequencial_natureza_operacao = :natureza AND codigo_tipo_imposto = :tipo "
                                      "AND nvl(codigo_empresa, :empresa) = :empresa"),
                       {{QStringLiteral("natureza"), codigo_natureza_operacao},
@@ -822,7 +823,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaDiferencialAliquota() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MarcarAutoNotaEntradaDifal(double Empresa) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(MARCAR_AUTO_NOTA_ENTRADA_DIFAL,0) FROM PALUN_MAT.PARAMETRO_MATERIAIS "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(MARCAR_AUTO_NOTA_ENTRADA_DIFAL,0) FROM PALUN_MAT.PARAMETRO_MATERIAIS "
                                  "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                   {{QStringLiteral("CODIGO_EMPRESA"), Empresa}});
     return !q->IsEmpty() && Numero(q->Fields(0)) > 0;

@@ -1,6 +1,7 @@
 // The item's batches and their validity: the tab "Lote Validade", the batches transferred to the
 // item, the total in the stock unit and the rules that keep it equal to the item's quantity.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -44,7 +45,7 @@ const QString kModificaValidade =
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLoteControles() {
-    Q_LoteValidade = ConsultaNomeada(QStringLiteral("Q_LoteValidade"),
+    Q_LoteValidade = consultas::Nova(QStringLiteral("Q_LoteValidade"),
         QStringLiteral("SELECT /*PRG #1757*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, U.DESCRICAO DESCRICAO_UNIDADE_MEDIDA, LV.ID_LOTE_VALIDADE, "
                        "LV.SEQUENCIAL_ITEM_ENTRADA, LV.SEQUENCIAL_PRODUTO, LV.QUANTIDADE, LV.DATA_VALIDADE, LV.NUMERO_LOTE_FABRICA, "
                        "LV.DOCUMENTO, LV.REFERENCIA, LV.REFERENCIA2, LV.ID_ITEM_COMPRA, LV.ID_DEVOLUCAO_CLIENTE_ITEM, "
@@ -75,7 +76,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLoteControles() {
     Upd_LoteValidade->ModifySQL().setText(kModificaLote);
     Q_LoteValidade->setCachedUpdates(true);
     Q_LoteValidade->setUpdateObject(Upd_LoteValidade.get());
-    Q_TotalLote = ConsultaNomeada(QStringLiteral("Q_TotalLote"),
+    Q_TotalLote = consultas::Nova(QStringLiteral("Q_TotalLote"),
         QStringLiteral("SELECT /*PRG #1757*/ SUM(QUANTIDADE) QUANTIDADE FROM (SELECT "
                        "PALUN_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(SEQUENCIAL_PRODUTO,QUANTIDADE) QUANTIDADE "
                        "FROM PALUN_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA UNION ALL SELECT "
@@ -183,7 +184,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GeraLotesItem() {
     b_ModificaLote->setEnabled(!recepcao);
     ReabreLotes();
     if (!Q_LoteValidade->IsEmpty()) return;
-    Executa(QStringLiteral("BEGIN palun_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item_entrada, :codigo_material); COMMIT; END;"),
+    consultas::Executa(QStringLiteral("BEGIN palun_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item_entrada, :codigo_material); COMMIT; END;"),
             {{QStringLiteral("sequencial_item_entrada"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()},
              {QStringLiteral("codigo_material"), campo(QStringLiteral("CODIGO_MATERIAL")).Value()}});
     ReabreLotes();
@@ -208,7 +209,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(QObject*) {
                              "AND pr.descricao like :wordsearch");
     const core::Variant produto = PesquisaGlobal(sql, 1, true, {{QStringLiteral("material"), material}});
     if (!core::VarIsNull(produto)) {
-        auto p = Abre(QStringLiteral("Select P.Sequencial_Produto, P.Codigo_Produto, P.Descricao, U.Descricao \"Unidade Medida\", "
+        auto p = consultas::Abre(QStringLiteral("Select P.Sequencial_Produto, P.Codigo_Produto, P.Descricao, U.Descricao \"Unidade Medida\", "
                                      "palun_mat.sq_lote_validade.nextval ID_Lote_Validade From Palun_Ven.Produto P, "
                                      "Palun_Mat.Unidade_Medida U Where P.Codigo_Produto = :Codigo_Produto "
                                      "AND U.Codigo_Unidade_Medida = P.Codigo_Unidade_Medida"),
@@ -314,7 +315,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaTotalLoteFechamento() {
     }
     if (Q_LoteValidade->State() == db::DataSetState::Edit || Q_LoteValidade->State() == db::DataSetState::Insert)
         Q_LoteValidade->Post();
-    Executa(QStringLiteral("DELETE FROM PALUN_MAT.LOTE_VALIDADE WHERE QUANTIDADE = 0 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
+    consultas::Executa(QStringLiteral("DELETE FROM PALUN_MAT.LOTE_VALIDADE WHERE QUANTIDADE = 0 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
             {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}});
     return true;
 }

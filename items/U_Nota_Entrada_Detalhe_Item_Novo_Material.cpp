@@ -5,6 +5,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/U_MsgRegraNaoLocalizada.h"
@@ -297,7 +298,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
     double entidade = 0;
     if (!material.AsString().isEmpty() && RegistroAlterado(&item())) {
         // 1. the material must exist
-        if (Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL"),
+        if (consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ 1 FROM PALUN_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL"),
                     {{QStringLiteral("P_CODIGO_MATERIAL"), material.AsString()}})
                 ->IsEmpty()) {
             ui::MessageDlg(QStringLiteral("Código Informado não é um material cadastrado!"), ui::mtError, ui::mbOK);
@@ -317,7 +318,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
                                                    campoNota(QStringLiteral("CODIGO_CLIENTE")).Value()))
                        .toDouble();
         // 3. master data
-        auto m = Abre(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_UNIDADE_MEDIDA, M.DESTACA_IPI_BASE_CALCULO_ICMS, "
+        auto m = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_UNIDADE_MEDIDA, M.DESTACA_IPI_BASE_CALCULO_ICMS, "
                                         "M.ID_CLASSIFICACAO_FISCAL, PALUN.SO_NUMERO(CF.CODIGO_NCM) NCM, CF.CODIGO_NCM, "
                                         "CASE WHEN EXISTS (SELECT 1 FROM PALUN_VEN.PRODUTO P, PALUN_VEN.COMPOSICAO C "
                                         "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.SEQUENCIAL_PRODUTO_PAI = P.SEQUENCIAL_PRODUTO) "
@@ -342,7 +343,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         try {
             if (campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).IsNull())
                 campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))
-                    .setValue(Abre(QStringLiteral("SELECT PALUN_MAT.F_UNIDADE_COMPRA(:sequencial_nota_entrada#, :codigo_material#) "
+                    .setValue(consultas::Abre(QStringLiteral("SELECT PALUN_MAT.F_UNIDADE_COMPRA(:sequencial_nota_entrada#, :codigo_material#) "
                                                      "UNIDADE FROM DUAL"),
                                       {{QStringLiteral("sequencial_nota_entrada#"), campoNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
                                        {QStringLiteral("codigo_material#"), material.Value()}})
@@ -366,7 +367,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         }
         // 8. automatic cost discount
         if (novoItem) {
-            auto d = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(PM.DESCONTO_AUTOMATICO_CUSTO,0) DESCONTO_AUTOMATICO_CUSTO, "
+            auto d = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(PM.DESCONTO_AUTOMATICO_CUSTO,0) DESCONTO_AUTOMATICO_CUSTO, "
                                             "NVL(PM.PERCENTUAL_DESCONTO_CUSTO,0) PERCENTUAL_DESCONTO_CUSTO, "
                                             "NVL(P.SUBSTITUICAO_PIS_COFINS,0) SUBSTITUICAO_PIS_COFINS "
                                             "FROM PALUN_VEN.PRODUTO P, PALUN_MAT.MATERIAL M, PALUN_MAT.PARAMETRO_MATERIAIS PM "
@@ -382,7 +383,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
         }
         // 9. batches and direct application
         if (itemEmEdicao() && Numero(campoNota(QStringLiteral("TRANSFERENCIA"))) == 0) {
-            auto m2 = Abre(QStringLiteral("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL, NVL(APLICACAO_DIRETA,0) "
+            auto m2 = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL, NVL(APLICACAO_DIRETA,0) "
                                              "APLICACAO_DIRETA FROM PALUN_MAT.MATERIAL WHERE CODIGO_MATERIAL = :CODIGO"),
                               {{QStringLiteral("CODIGO"), material.Value()}});
             if (!m2->IsEmpty()) {
@@ -415,12 +416,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(QObject*) {
 
 QString TF_Nota_Entrada_Detalhe_Item_Novo::almoxarifadoPadrao(const core::Variant& empresa) {
     const core::Variant material = campo(QStringLiteral("CODIGO_MATERIAL")).Value();
-    auto proprio = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(M.CODIGO_ALMOXARIFADO,-1) CODIGO FROM PALUN_MAT.MATERIAL M, "
+    auto proprio = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(M.CODIGO_ALMOXARIFADO,-1) CODIGO FROM PALUN_MAT.MATERIAL M, "
                                           "PALUN_MAT.V_ALMOXARIFADO A WHERE M.CODIGO_MATERIAL = :CODIGO "
                                           "AND A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA"),
                            {{QStringLiteral("CODIGO"), material}, {QStringLiteral("EMPRESA"), empresa}});
     if (!proprio->IsEmpty() && Numero(proprio->Fields(0)) != -1) return proprio->Fields(0).AsString();
-    auto outro = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(MIN(E.CODIGO_ALMOXARIFADO), (SELECT M.CODIGO_ALMOXARIFADO "
+    auto outro = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(MIN(E.CODIGO_ALMOXARIFADO), (SELECT M.CODIGO_ALMOXARIFADO "
                                         "FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO)) CODIGO "
                                         "FROM PALUN_MAT.ESTOQUE E, PALUN_MAT.V_ALMOXARIFADO A "
                                         "WHERE E.CODIGO_MATERIAL = :CODIGO AND E.ATIVO = '1' "
@@ -466,7 +467,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(QObject*) {
     const QString codigo = Edit1->Text().trimmed();
     if (codigo.isEmpty()) return;
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL M, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.MATERIAL M, "
                                     "PALUN_MAT.MATERIAL_FORNECEDOR MF WHERE MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
                                     "AND MF.CODIGO_FORNECEDOR = :FORNECEDOR AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO"),
                      {{QStringLiteral("FORNECEDOR"), campoNota(QStringLiteral("CODIGO_FORNECEDOR")).Value()},

@@ -2,6 +2,7 @@
 // bases and rates, the credit rate and the injunction bases), the IVA tab of a company abroad, the
 // DIFAL split between the states and the relieved ICMS by billing method.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -32,7 +33,7 @@ std::optional<calculo_item::ImpostosSituacao::Liminar> TF_Nota_Entrada_Detalhe_I
     if (n("POSSUI_EXCECAO_BASE_PIS_COFINS")) {
         l = {n("DEDUZ_ICMS_BASE_PIS"), n("DEDUZ_ICMS_BASE_COFINS"), n("DEDUZ_FECP_BASE_PIS"), n("DEDUZ_FECP_BASE_COFINS"), 0};
     } else {
-        auto emp = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(DEDUZ_ICMS_PIS,0), NVL(DEDUZ_ICMS_COFINS,0), NVL(DEDUZ_FECP_BASE_PIS,0), "
+        auto emp = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(DEDUZ_ICMS_PIS,0), NVL(DEDUZ_ICMS_COFINS,0), NVL(DEDUZ_FECP_BASE_PIS,0), "
                                        "NVL(DEDUZ_FECP_BASE_COFINS,0) FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
                         {{QStringLiteral("EMPRESA"), campoNota(QStringLiteral("CODIGO_EMPRESA")).Value()}});
         if (!emp->IsEmpty())
@@ -55,7 +56,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaBasePisCofinsLiminar(double ValorM
 double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaPisCofins(db::DataSet& QueryItem, int Imposto) {
     double credito = 0;
     try {
-        auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(cp.credito_presumido_pis_cofins, cm.credito_presumido_pis_cofins) CREDITO "
+        auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ NVL(cp.credito_presumido_pis_cofins, cm.credito_presumido_pis_cofins) CREDITO "
                                      "FROM PALUN_MAT.MATERIAL m LEFT JOIN PALUN_FIS.CLASSIFICACAO_FISCAL cm "
                                      "ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal "
                                      "LEFT JOIN PALUN_VEN.PRODUTO p ON p.codigo_material = m.codigo_material "
@@ -112,7 +113,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditCstPisExit(QObject*) {
         .setValue(BuscaCampo(QStringLiteral("PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), QStringLiteral("Descricao"),
                              QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), QStringLiteral(" OPERACAO = 'E' "), cst));
     // 5. the company's defaults for the CST
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO,0) INCIDE_CUSTO_MEDIO, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO,0) INCIDE_CUSTO_MEDIO, "
                                  "NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS,0) POSSUI_EXCECAO_BASE_PIS_COFINS, "
                                  "NVL(S.DEDUZ_ICMS_BASE_PIS,0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS,0) DEDUZ_ICMS_BASE_COFINS, "
                                  "NVL(S.DEDUZ_FECP_BASE_PIS,0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS,0) DEDUZ_FECP_BASE_COFINS, "
@@ -384,7 +385,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnCalcularDifalClick(QObject* Sender) {
 // ---- relieved ICMS ----
 
 QString TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCodigoAjusteDesonerado(const QString& Uf, double CategoriaEntrada) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ codigo_ajuste FROM palun_mat.categoria_ajustes_efd "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ codigo_ajuste FROM palun_mat.categoria_ajustes_efd "
                                  "WHERE uf = :uf AND finalidade = 'ID' AND sequencial_categoria_entrada = :categoria "
                                  "ORDER BY codigo_ajuste"),
                   {{QStringLiteral("uf"), Uf}, {QStringLiteral("categoria"), CategoriaEntrada}});
@@ -392,7 +393,7 @@ QString TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCodigoAjusteDesonerado(const QSt
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::PossuiBeneficioIcms(const QString& Cst, double Empresa) {
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ codigo_beneficio FROM palun_fis.empresa_beneficio_icms "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ codigo_beneficio FROM palun_fis.empresa_beneficio_icms "
                                  "WHERE codigo_empresa = :empresa AND codigo_situacao_tributaria = :cst"),
                   {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("cst"), Cst}});
     return !q->IsEmpty();

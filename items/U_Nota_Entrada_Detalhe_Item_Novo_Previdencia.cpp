@@ -2,6 +2,7 @@
 // by the server from the bases and the tax type's rates, less what subcontractors withheld and
 // what processes suspend (the processes dialog).
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -169,7 +170,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoImpostoExit(QObject*) {
         campo(QStringLiteral("DESCRICAO_TIPO_IMPOSTO")).Clear();
         return;
     }
-    auto t = Abre(QStringLiteral("SELECT /*PRG #1757*/ t.descricao, t.REINF_ALIQUOTA_PRINCIPAL, t.REINF_ALIQUOTA_CPRB, t.REINF_ALIQUOTA_15_ANOS, "
+    auto t = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ t.descricao, t.REINF_ALIQUOTA_PRINCIPAL, t.REINF_ALIQUOTA_CPRB, t.REINF_ALIQUOTA_15_ANOS, "
                                  "t.REINF_ALIQUOTA_20_ANOS, t.REINF_ALIQUOTA_25_ANOS, NVL(t.PERMITIR_ALIQUOTAS_DIVERSAS,0) PERMITIR "
                                  "FROM palun_fis.tipo_imposto t WHERE t.codigo_tipo_imposto = :codigo AND ") +
                       QLatin1String(kTiposImposto),

@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
@@ -25,13 +26,6 @@
 using namespace apoio_nota_entrada;
 
 namespace {
-
-std::unique_ptr<db::Query> preparada(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
 
 // Columns of an invoice of a complement chain, the partner by the invoice's own category.
 const char* const kColunasCadeia =
@@ -151,7 +145,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
     static const char* const kComplementa = "n.nota_complemento = ne.nota_entrada AND n.serie_complemento = ne.serie";
     static const char* const kComplementada = "n.nota_entrada = ne.nota_complemento AND n.serie = ne.serie_complemento";
     if (!Q_NF_Complementar) {
-        Q_NF_Complementar = preparada(
+        Q_NF_Complementar = consultas::Nova(
             QStringLiteral("Q_NF_Complementar"),
             QLatin1String(kColunasCadeia) +
                 QStringLiteral("FROM palun_mat.nota_entrada ne INNER JOIN palun_mat.nota_entrada n "
@@ -160,7 +154,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                                "WHERE ne.sequencial_nota_entrada = :sequencial_nota_entrada AND ne.codigo_empresa = :empresa "
                                "AND :cli_for = CASE WHEN :devolucao = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END "
                                "ORDER BY n.sequencial_nota_entrada"));
-        Q_NF_Origem = preparada(
+        Q_NF_Origem = consultas::Nova(
             QStringLiteral("Q_NF_Origem"),
             QLatin1String(kColunasCadeia) +
                 QStringLiteral("FROM palun_mat.nota_entrada ne2 INNER JOIN palun_mat.nota_entrada n "
@@ -169,18 +163,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*) {
                                "WHERE ne2.sequencial_nota_entrada = :sequencial_nota_entrada AND ne2.codigo_empresa = :empresa "
                                "AND :cli_for = CASE WHEN :devolucao = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END "
                                "ORDER BY n.sequencial_nota_entrada"));
-        Q_NF_Item = preparada(QStringLiteral("Q_NF_Item"),
+        Q_NF_Item = consultas::Nova(QStringLiteral("Q_NF_Item"),
                               QStringLiteral("SELECT /*PRG #1757*/ ") + QLatin1String(kColunasItem) +
                                   QStringLiteral("FROM palun_mat.item_entrada i INNER JOIN palun_mat.nota_entrada n "
                                                  "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada "
                                                  "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada AND i.codigo_material = :codigo_material "
                                                  "ORDER BY i.sequencial_item_entrada"));
         // The forward walk in one statement; the backward walk with the material's items of each step.
-        Q_NF_Cadeia = preparada(QStringLiteral("Q_NF_Cadeia"),
+        Q_NF_Cadeia = consultas::Nova(QStringLiteral("Q_NF_Cadeia"),
                                 cadeiaRecursiva(kComplementa, "o.nota_complemento = ne.nota_entrada AND o.serie_complemento = ne.serie",
                                                 QStringLiteral("SELECT /*PRG #1757*/ passo, sequencial_nota_entrada, codigo_empresa, "
                                                                "cod_cli_for, devolucao FROM cadeia WHERE passo > 0 ORDER BY passo")));
-        Q_NF_CadeiaItens = preparada(
+        Q_NF_CadeiaItens = consultas::Nova(
             QStringLiteral("Q_NF_CadeiaItens"),
             cadeiaRecursiva(kComplementada, "o.nota_entrada = ne.nota_complemento AND o.serie = ne.serie_complemento",
                             QStringLiteral("SELECT /*PRG #1757*/ k.passo, k.sequencial_nota_entrada, k.codigo_empresa, k.cod_cli_for, "
@@ -293,7 +287,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencia
                                                                 const QString& gravar_valor) {
     TF_Nota_Entrada_Detalhe_Novo& detalhe = *F_Nota_Entrada_Detalhe_Novo;
     const core::Variant sequencialNota = detalhe.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ SUM(COALESCE(i.valor_desconto_item, 0)) S FROM PALUN_MAT.ITEM_ENTRADA i "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ SUM(COALESCE(i.valor_desconto_item, 0)) S FROM PALUN_MAT.ITEM_ENTRADA i "
                                  "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada "
                                  "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))"),
                   {{QStringLiteral("sequencial_nota_entrada"), sequencialNota},
@@ -555,7 +549,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
     if (paisEmpresa() != 5860) {
         if (!validaCFOPEntrada(CFOP_new)) recusa({});
         if (!Q_BaseCreditoCFOP)
-            Q_BaseCreditoCFOP = preparada(
+            Q_BaseCreditoCFOP = consultas::Nova(
                 QStringLiteral("Q_BaseCreditoCFOP"),
                 QStringLiteral("SELECT /*PRG# 6775*/ x.CODIGO_BASE_CREDITO, bc.DESCRICAO DESCRICAO_BASE_CREDITO, x.CODIGO_TIPO_CREDITO, "
                                "tc.DESCRICAO DESCRICAO_TIPO_CREDITO FROM (SELECT "
@@ -594,7 +588,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*) {
         q.Close();
     }
     if (!cfop.IsNull()) {
-        auto n = Abre(QStringLiteral("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM PALUN_MAT.NATUREZA_OPERACAO "
+        auto n = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM PALUN_MAT.NATUREZA_OPERACAO "
                                      "WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO"),
                       {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), CFOP_new}});
         if (n->IsEmpty()) recusa(QStringLiteral("CFOP inexistente !"));
@@ -630,7 +624,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Enter(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(QObject*) {
     if (!editavel(DBEdit13) || !itemEmEdicao()) return;
     if (vCalculaQtdeEstoque && !campo(QStringLiteral("CODIGO_MATERIAL")).IsNull()) {
-        auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO FROM Dual"),
+        auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO FROM Dual"),
                       {{QStringLiteral("cod_material"), static_cast<double>(static_cast<long long>(Numero(campo(QStringLiteral("CODIGO_MATERIAL")))))},
                        {QStringLiteral("unidade"), campo(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).AsString()}});
         Qtde_Conv = Numero(q->FieldByName(QStringLiteral("FATOR_CONVERSAO"))) * Numero(campo(QStringLiteral("QUANTIDADE_CONVERSAO")));

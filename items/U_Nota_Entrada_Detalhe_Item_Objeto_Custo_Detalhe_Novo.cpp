@@ -3,6 +3,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -79,7 +80,7 @@ const QString kEmpresasDoGrupo = QStringLiteral(
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo")) {
     setCaption(QStringLiteral("Detalhes da Distribuição Financeira"));
-    Q_INFORMAR_EQUIPAMENTO = ConsultaNomeada(
+    Q_INFORMAR_EQUIPAMENTO = consultas::Nova(
         QStringLiteral("Q_INFORMAR_EQUIPAMENTO"),
         QStringLiteral("SELECT /*PRG# 5049*/ NVL(C.INFORMAR_EQUIPAMENTO_ITEM, 0) INFORMAR_EQUIPAMENTO, C.EXIGE_OS_MNT_APLICACAO_DIRETA,\n"
                        "       T.TIPO_OS_APLICACAO_DIRETA\n"
@@ -87,9 +88,9 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
                        " INNER JOIN PALUN_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
                        "  LEFT JOIN PALUN_MAT.TIPO_MOVIMENTACAO T ON T.CODIGO_TIPO_MOVIMENTACAO = C.CODIGO_TIPO_MOVIMENTACAO\n"
                        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
-    Q_ObjCusto = ConsultaNomeada(QStringLiteral("Q_ObjCusto"),
+    Q_ObjCusto = consultas::Nova(QStringLiteral("Q_ObjCusto"),
                                  QStringLiteral("SELECT /*PRG# 5049*/ CODIGO_OBJETO_CUSTO FROM PALUN_FIS.BEM WHERE ID_BEM = :ID_BEM"));
-    Q_ContaContabil = ConsultaNomeada(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(kPrograma));
+    Q_ContaContabil = consultas::Nova(QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(kPrograma));
 
     auto edit = [](QWidget* pai, const char* nome, const char* campoDados) {
         auto* e = new ui::DBEdit(pai, QLatin1String(nome));

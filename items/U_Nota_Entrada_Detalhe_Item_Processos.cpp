@@ -1,6 +1,7 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
@@ -152,7 +153,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::PesquisaProcesso(ui::GridColumn&) {
         if (emEdicao(qryItemProcesso)) qryItemProcesso.Cancel();
         return;
     }
-    auto q = Abre(QStringLiteral("SELECT /*PRG #1757*/ p.numero_processo, tp.descricao descricao_tipo_processo, s.codigo_suspensao, "
+    auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ p.numero_processo, tp.descricao descricao_tipo_processo, s.codigo_suspensao, "
                                  "s.codigo_indicativo_suspensao, i.descricao descricao_indicativo_suspensao, s.data_decisao, "
                                  "p.codigo_tipo_processo FROM palun_fis.reinf_processo_suspensao s "
                                  "JOIN palun_fis.reinf_processo p ON p.id_reinf_processo = s.id_reinf_processo "

@@ -1,6 +1,7 @@
 // The rules viewer.
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -87,9 +88,7 @@ TF_Nota_Entrada_Detalhe_Item_RegrasImposto::TF_Nota_Entrada_Detalhe_Item_RegrasI
     l->addLayout(lado, 1);
     auto monta = [&](const char* nome, const char* titulo, const char* sql, const Linhas& linhas, std::unique_ptr<db::Query>& q,
                      std::unique_ptr<db::DataSource>& ds, ui::GroupBox*& caixa, ui::DBVerticalGrid*& grade) {
-        q = std::make_unique<db::Query>(QStringLiteral("Q_") + QLatin1String(nome));
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(QLatin1String(sql));
+        q = std::make_unique<consultas::Consulta>(QStringLiteral("Q_") + QLatin1String(nome), QLatin1String(sql));
         ds = std::make_unique<db::DataSource>(QStringLiteral("DS_") + QLatin1String(nome), q.get());
         caixa = new ui::GroupBox(this, QStringLiteral("GroupBox") + QLatin1String(nome), QLatin1String(titulo));
         auto* lc = new QVBoxLayout(caixa);

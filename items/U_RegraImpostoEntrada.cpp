@@ -1,6 +1,7 @@
 // The entry-tax rule lookups.
 #include "items/U_RegraImpostoEntrada.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 
 #include "platform/db/Field.h"
@@ -47,9 +48,7 @@ QString montaBusca(const char* colunas, const char* tabela, const char* id, cons
 
 TRetornaRegra executa(const QString& sql, const std::vector<std::pair<const char*, int>>& inteiros,
                       const std::vector<std::pair<const char*, QString>>& textos, core::TDateTime Data_entrada) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(sql);
+    consultas::Consulta q(sql);
     for (const auto& [nome, valor] : inteiros) q.ParamByName(QLatin1String(nome)).setAsInteger(valor);
     for (const auto& [nome, valor] : textos) q.ParamByName(QLatin1String(nome)).setAsString(valor);
     q.ParamByName(QStringLiteral("Data_entrada")).setAsDateTime(Data_entrada.datePart());
@@ -66,9 +65,7 @@ TRetornaRegra executa(const QString& sql, const std::vector<std::pair<const char
 bool ImpostoEntradaAutomaticoAtivo() { return !core::VarIsNull(BuscaConfiguracao(QStringLiteral("INICIO_IMPOSTO_ENTRADA_AUTO"))); }
 
 core::Variant InicioImpostoEntradaAutomatico() {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("select inicio_imposto_entrada_auto from PALUN.CONFIG_PALUN"));
+    consultas::Consulta q(QStringLiteral("select inicio_imposto_entrada_auto from PALUN.CONFIG_PALUN"));
     q.Open();
     if (q.IsEmpty() || q.Fields(0).IsNull()) return core::Variant();
     return core::VarFromDateTime(q.Fields(0).AsDateTime());

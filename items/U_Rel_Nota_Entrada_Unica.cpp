@@ -1,5 +1,6 @@
 #include "items/U_Rel_Nota_Entrada_Unica.h"
 
+#include "frame/U_Consultas.h"
 #include "items/U_Relatorio_Colunas.h"
 
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -22,10 +23,7 @@
 TF_Relatorio_Nota_Entrada_Unica::TF_Relatorio_Nota_Entrada_Unica(db::DataSet& nota)
     : TF_Relatorio_Default(QStringLiteral("F_Relatorio_Nota_Entrada_Unica")), nota_(nota) {
     QRLabel1->caption = QStringLiteral("Nota de Entrada");
-    q_itens_ = std::make_unique<db::Query>(QStringLiteral("Q_Item_Entrada"));
-    Q_Item_Entrada = q_itens_.get();
-    Q_Item_Entrada->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Item_Entrada->SQL().setText(QStringLiteral(
+    Q_Item_Entrada = consultas::Cria(q_itens_, QStringLiteral("Q_Item_Entrada"), QStringLiteral(
         "SELECT /*PRG #1922*/ I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, M.NOME NOME_MATERIAL, I.CODIGO_ALMOXARIFADO,\n"
         "       I.QUANTIDADE_UND, I.UNIDADE_ENTRADA, I.VALOR_TOTAL,\n"
         "       PALUN_MAT.CUSTO_MEDIO(I.CODIGO_MATERIAL, SYSDATE, N.CODIGO_EMPRESA) CUSTO_MEDIO\n"
@@ -122,10 +120,7 @@ TF_Rel_Nota_Entrada_Unica::TF_Rel_Nota_Entrada_Unica(QWidget* owner, db::DataSou
     f->addRow(QStringLiteral("Empresa Destino"), destino);
     Corpo->addLayout(f);
     Corpo->addStretch(1);
-    busca_ = std::make_unique<db::Query>(QStringLiteral("BuscaEmpresa"));
-    BuscaEmpresa = busca_.get();
-    BuscaEmpresa->setDatabaseName(QStringLiteral("Data_Base"));
-    BuscaEmpresa->SQL().setText(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CodEmpresa"));
+    BuscaEmpresa = consultas::Cria(busca_, QStringLiteral("BuscaEmpresa"), QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CodEmpresa"));
     BtnPesquisaEmpresaDestino->OnClick = [this](QObject* s) { BtnPesquisaEmpresaDestinoClick(s); };
     EmpresaDestinoID->OnExit = [this](QObject* s) { EmpresaDestinoIDExit(s); };
     B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };

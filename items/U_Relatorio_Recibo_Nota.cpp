@@ -1,5 +1,6 @@
 #include "items/U_Relatorio_Recibo_Nota.h"
 
+#include "frame/U_Consultas.h"
 #include "items/U_Relatorio_Colunas.h"
 
 #include "frame/forms/U_Preview.h"
@@ -51,9 +52,7 @@ TF_Relatorio_Recibo_Nota::TF_Relatorio_Recibo_Nota() : TF_Relatorio_Default(QStr
     const char* const textos[] = {kRecibo, kOrdens, kExecutor, kAutorizante};
     const char* const nomes[] = {"Q_Recibo", "Q_Ordem_Compra", "Q_Executor", "Q_Autorizante"};
     for (int i = 0; i < 4; ++i) {
-        q_[i] = std::make_unique<db::Query>(QLatin1String(nomes[i]));
-        q_[i]->setDatabaseName(QStringLiteral("Data_Base"));
-        q_[i]->SQL().setText(QString::fromUtf8(textos[i]));
+        q_[i] = consultas::Nova(QLatin1String(nomes[i]), QString::fromUtf8(textos[i]));
     }
     Q_Recibo = q_[0].get(), Q_Ordem_Compra = q_[1].get(), Q_Executor = q_[2].get(), Q_Autorizante = q_[3].get();
     addPipeline(QStringLiteral("Q_Recibo"), *Q_Recibo);

@@ -1,5 +1,6 @@
 #include "payables/U_Banco.h"
 
+#include "frame/U_Consultas.h"
 #include "payables/U_Banco_Detalhe.h"
 #include "payables/U_Banco_SQL.h"
 #include "platform/db/DataSource.h"
@@ -25,10 +26,7 @@ const char* const kPosicoesZeradas[] = {
 
 TF_Banco::TF_Banco(QWidget* owner) : TF_EntryGrid2(owner, QStringLiteral("F_Banco")) {
     setCaption(QStringLiteral("Banco"));
-    q_banco_ = std::make_unique<db::Query>(QStringLiteral("Q_Banco"));
-    Q_Banco = q_banco_.get();
-    Q_Banco->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Banco->SQL().setText(banco_sql::Banco);
+    Q_Banco = consultas::Cria(q_banco_, QStringLiteral("Q_Banco"), banco_sql::Banco);
     Q_Banco->setCachedUpdates(true);
     upd_banco_ = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Banco"));
     Upd_Banco = upd_banco_.get();

@@ -1,5 +1,6 @@
 #include "payables/U_Banco_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
@@ -21,9 +22,7 @@
 namespace {
 
 std::unique_ptr<db::Query> consultaEmCache(const QString& nome, const QString& sql, db::UpdateSql* atualizacao) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(nome, sql);
     q->setCachedUpdates(true);
     q->setUpdateObject(atualizacao);
     return q;
@@ -385,9 +384,7 @@ void TF_Banco_Detalhe::reabre(db::Query& q) {
 }
 
 bool TF_Banco_Detalhe::BancoPossuiHomologacao(double CodigoBanco) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(banco_sql::Homologacao);
+    consultas::Consulta q(banco_sql::Homologacao);
     q.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(CodigoBanco);
     q.Open();
     return !q.IsEmpty();
@@ -402,9 +399,7 @@ void TF_Banco_Detalhe::HabilitaEdicaoBanco(bool Habilita) {
 }
 
 bool TF_Banco_Detalhe::ExisteOutroCodigoBarraPadrao(const core::Variant& CodigoBanco, const core::Variant& IdTipoCodBar) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(banco_sql::OutroCodigoBarraPadrao);
+    consultas::Consulta q(banco_sql::OutroCodigoBarraPadrao);
     q.ParamByName(QStringLiteral("CODIGO_BANCO")).setValue(CodigoBanco);
     q.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(IdTipoCodBar);
     q.Open();

@@ -1,5 +1,6 @@
 #include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Banco_SQL.h"
@@ -132,9 +133,7 @@ void TF_Banco_Detalhe_Extrato_Bancario::verificaHistorico(ui::DBEdit* codigo, co
     const core::Variant nome = BuscaCampo(QStringLiteral("palun_fin.historico_bancario"), QStringLiteral("DESCRICAO"),
                                           QStringLiteral("CODIGO_HISTORICO_BANCARIO"), {}, texto);
     if (core::VarIsNull(nome)) recusa(QStringLiteral("Histórico Bancário Inexistente."));
-    db::Query especie;
-    especie.setDatabaseName(QStringLiteral("Data_Base"));
-    especie.SQL().setText(banco_sql::HistoricoDaEspecie);
+    consultas::Consulta especie(banco_sql::HistoricoDaEspecie);
     especie.ParamByName(QStringLiteral("CODIGO")).setAsString(texto);
     especie.ParamByName(QStringLiteral("TIPO")).setAsString(tipo);
     especie.Open();

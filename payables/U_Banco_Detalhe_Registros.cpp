@@ -1,6 +1,7 @@
 // The bank detail's rows of its own: bar-code types, statement mappings and financial products.
 #include "payables/U_Banco_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Banco.h"
@@ -64,9 +65,7 @@ void TF_Banco_Detalhe::bt_ExcluirTpCodBarClick(QObject*) {
                        ui::MB_ICONWARNING);
         return;
     }
-    db::Query conta;
-    conta.setDatabaseName(QStringLiteral("Data_Base"));
-    conta.SQL().setText(banco_sql::ContaCamposTipo);
+    consultas::Consulta conta(banco_sql::ContaCamposTipo);
     conta.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(Q_TipoCodBar->FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value());
     conta.Open();
     if (conta.Fields(0).AsInteger() > 0) {
@@ -82,9 +81,7 @@ void TF_Banco_Detalhe::bt_ExcluirTpCodBarClick(QObject*) {
 }
 
 void TF_Banco_Detalhe::Q_TipoCodBarBeforeDelete(db::DataSet& d) {
-    db::Query exclui;
-    exclui.setDatabaseName(QStringLiteral("Data_Base"));
-    exclui.SQL().setText(banco_sql::ExcluiCamposTipo);
+    consultas::Consulta exclui(banco_sql::ExcluiCamposTipo);
     exclui.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setValue(d.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value());
     exclui.ExecSQL();
 }

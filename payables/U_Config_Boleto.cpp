@@ -1,5 +1,6 @@
 #include "payables/U_Config_Boleto.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Banco_SQL.h"
 #include "platform/db/Query.h"
@@ -9,9 +10,7 @@
 
 bool CampoModalidadeValido(const QString& NomeCampo) {
     try {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(banco_sql::CampoDaModalidade);
+        consultas::Consulta q(banco_sql::CampoDaModalidade);
         q.ParamByName(QStringLiteral("NOME_CAMPO")).setAsString(NomeCampo);
         q.Open();
         return !q.IsEmpty();

@@ -1,5 +1,6 @@
 #include "payables/U_Copia_Config_Boleto.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -43,10 +44,7 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* owner) : TFilter(owner, 
     grade->setColumnStretch(3, 1);
     Corpo->addLayout(grade);
     Corpo->addStretch(1);
-    q_copia_ = std::make_unique<db::Query>(QStringLiteral("Q_ExecCopia"));
-    Q_ExecCopia = q_copia_.get();
-    Q_ExecCopia->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_ExecCopia->SQL().setText(banco_sql::CopiaTipoCodBar);
+    Q_ExecCopia = consultas::Cria(q_copia_, QStringLiteral("Q_ExecCopia"), banco_sql::CopiaTipoCodBar);
     b_banco->OnClick = [this](QObject* s) { b_bancoClick(s); };
     edtBanco->OnExit = [this](QObject* s) { edtBancoExit(s); };
     resize(560, 200);

@@ -1,5 +1,6 @@
 #include "payables/U_Detalhe_Banco_Cheque.h"
 
+#include "frame/U_Consultas.h"
 #include "payables/U_Banco.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -90,10 +91,7 @@ void TF_Detalhe_Banco_Cheque_Vencimento::FormShow(QObject* Sender) { TF_Single_F
 TF_Detalhe_Banco_Cheque_Ano::TF_Detalhe_Banco_Cheque_Ano(QWidget* owner)
     : TF_Detalhe_Banco_Cheque(owner, QStringLiteral("F_Detalhe_Banco_Cheque_Ano"), QStringLiteral("Detalhes do Ano..."),
                               QStringLiteral("LINHA_ANO"), QStringLiteral("COLUNA_ANO")) {
-    q_caracteres_ = std::make_unique<db::Query>(QStringLiteral("Q_Caracteres"));
-    Q_Caracteres = q_caracteres_.get();
-    Q_Caracteres->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Caracteres->SQL().setText(QStringLiteral("SELECT 4 CODIGO, '4 - AAAA' DESCRICAO FROM DUAL\n"
+    Q_Caracteres = consultas::Cria(q_caracteres_, QStringLiteral("Q_Caracteres"), QStringLiteral("SELECT 4 CODIGO, '4 - AAAA' DESCRICAO FROM DUAL\n"
                                                "UNION ALL\n"
                                                "SELECT 2 CODIGO, '2 - AA' DESCRICAO FROM DUAL"));
     ds_caracteres_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Caracteres"), Q_Caracteres);

@@ -1,5 +1,6 @@
 #include "payables/U_GerarParcelasContasPagar.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -251,9 +252,7 @@ void TF_GerarParcelasContasPagar::Edit1Exit(QObject*) {
 }
 
 titulo_pagar::NumeroPartido TF_GerarParcelasContasPagar::partirNumero(const QString& numero) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(kPartes);
+    consultas::Consulta q(kPartes);
     q.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
     q.Open();
     return {q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};

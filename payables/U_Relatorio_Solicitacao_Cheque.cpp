@@ -1,5 +1,6 @@
 #include "payables/U_Relatorio_Solicitacao_Cheque.h"
 
+#include "frame/U_Consultas.h"
 #include "payables/U_Titulo_Pagar_Relatorio.h"
 #include "platform/db/Query.h"
 
@@ -20,10 +21,7 @@ TF_Relatorio_Solicitacao_Cheque::TF_Relatorio_Solicitacao_Cheque() : TF_Relatori
     using namespace titulo_pagar_relatorio;
     QRLabel1->caption = QStringLiteral("Solicitação de Cheque");
     printIfEmpty = false;
-    q_relatorio_ = std::make_unique<db::Query>(QStringLiteral("Q_Relatorio"));
-    Q_Relatorio = q_relatorio_.get();
-    Q_Relatorio->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Relatorio->SQL().setText(SqlTitulos(1));
+    Q_Relatorio = consultas::Cria(q_relatorio_, QStringLiteral("Q_Relatorio"), SqlTitulos(1));
     addPipeline(QStringLiteral("Relatorio"), *Q_Relatorio);
     dataPipeline = QStringLiteral("Relatorio");
     report::Band& titulos = band(report::BandKind::ColumnHeader);

@@ -1,5 +1,6 @@
 #include "payables/U_TipoCodBar.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Banco_SQL.h"
 #include "payables/U_Config_Boleto.h"
@@ -24,10 +25,7 @@ TF_TipoCodBar::TF_TipoCodBar(QWidget* owner, db::DataSource* Tipos)
     Upd_Config_Boleto->InsertSQL().setText(banco_sql::ConfigBoletoInclusao);
     Upd_Config_Boleto->ModifySQL().setText(banco_sql::ConfigBoletoAlteracao);
     Upd_Config_Boleto->DeleteSQL().setText(banco_sql::ConfigBoletoExclusao);
-    q_config_ = std::make_unique<db::Query>(QStringLiteral("Q_Config_Boleto"));
-    Q_Config_Boleto = q_config_.get();
-    Q_Config_Boleto->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Config_Boleto->SQL().setText(banco_sql::ConfigBoleto);
+    Q_Config_Boleto = consultas::Cria(q_config_, QStringLiteral("Q_Config_Boleto"), banco_sql::ConfigBoleto);
     Q_Config_Boleto->setCachedUpdates(true);
     Q_Config_Boleto->setUpdateObject(Upd_Config_Boleto);
     Q_Config_Boleto->ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setDataType(db::FieldType::Float);
@@ -147,9 +145,7 @@ void TF_TipoCodBar::Q_Config_BoletoAfterInsert(db::DataSet& d) {
     d.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).setAsFloat(tipoCodBar);
     db::Field& tipo = d.FieldByName(QStringLiteral("TIPO"));
     tipo.setAsInteger(tipo.AsInteger());  // 0 while empty
-    db::Query ordem;
-    ordem.setDatabaseName(QStringLiteral("Data_Base"));
-    ordem.SQL().setText(banco_sql::ProximaOrdem);
+    consultas::Consulta ordem(banco_sql::ProximaOrdem);
     ordem.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setAsFloat(tipoCodBar);
     ordem.ParamByName(QStringLiteral("TIPO")).setAsFloat(0);
     ordem.Open();

@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
@@ -79,18 +80,12 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() {
 }
 
 void TF_Titulo_Pagar::criaConsultas() {
-    auto consulta = [](std::unique_ptr<db::Query>& q, const QString& nome, const QString& sql) {
-        q = std::make_unique<db::Query>(nome);
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(sql);
-        return q.get();
-    };
-    Q_TituloPagar = consulta(q_titulo_, QStringLiteral("Q_TituloPagar"), titulo_pagar_sql::Lista);
-    Q_Empresa = consulta(q_empresa_, QStringLiteral("Q_Empresa"), titulo_pagar_sql::Empresa);
+    Q_TituloPagar = consultas::Cria(q_titulo_, QStringLiteral("Q_TituloPagar"), titulo_pagar_sql::Lista);
+    Q_Empresa = consultas::Cria(q_empresa_, QStringLiteral("Q_Empresa"), titulo_pagar_sql::Empresa);
     Q_BloqueiaAlteracaoTitulo =
-        consulta(q_bloqueia_, QStringLiteral("Q_BloqueiaAlteracaoTitulo"), titulo_pagar_sql::BloqueiaAlteracaoTitulo);
-    Q_Ocorrencias = consulta(q_ocorrencias_, QStringLiteral("Q_Ocorrencias"), titulo_pagar_sql::Ocorrencias);
-    Q_ValidaEmpresa = consulta(q_valida_, QStringLiteral("Q_ValidaEmpresa"), titulo_pagar_sql::ValidaEmpresa);
+        consultas::Cria(q_bloqueia_, QStringLiteral("Q_BloqueiaAlteracaoTitulo"), titulo_pagar_sql::BloqueiaAlteracaoTitulo);
+    Q_Ocorrencias = consultas::Cria(q_ocorrencias_, QStringLiteral("Q_Ocorrencias"), titulo_pagar_sql::Ocorrencias);
+    Q_ValidaEmpresa = consultas::Cria(q_valida_, QStringLiteral("Q_ValidaEmpresa"), titulo_pagar_sql::ValidaEmpresa);
     update_ = std::make_unique<db::UpdateSql>(QStringLiteral("UpdateSQL1"));
     UpdateSQL1 = update_.get();
     UpdateSQL1->InsertSQL().setText(titulo_pagar_sql::Inclusao);
@@ -380,9 +375,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen(db::DataSet&) {
     const QString usuario = UsuarioBanco().trimmed();
     q.ParamByName(QStringLiteral("USUARIO")).setAsString(usuario);
 
-    std::unique_ptr<db::Query> func = std::make_unique<db::Query>();
-    func->setDatabaseName(QStringLiteral("Data_Base"));
-    func->SQL().setText(titulo_pagar_sql::VisualizaTitulos);
+    std::unique_ptr<db::Query> func = std::make_unique<consultas::Consulta>(titulo_pagar_sql::VisualizaTitulos);
     func->ParamByName(QStringLiteral("USUARIO")).setAsString(usuario);
     func->Open();
     const bool soOsSeus = func->IsEmpty() || func->Fields(0).AsFloat() == 0;

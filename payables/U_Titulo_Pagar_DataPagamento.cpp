@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Relatorio_Default.h"
 #include "payables/U_Titulo_Pagar_Relatorio.h"
@@ -235,11 +236,8 @@ TF_Titulo_Pagar_DataPagamento::~TF_Titulo_Pagar_DataPagamento() {
 
 void TF_Titulo_Pagar_DataPagamento::criaConsultas() {
     auto consulta = [this](const char* nome, const QString& sql) {
-        consultas_.push_back(std::make_unique<db::Query>(QLatin1String(nome)));
-        db::Query* q = consultas_.back().get();
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(sql);
-        return q;
+        consultas_.push_back(consultas::Nova(QLatin1String(nome), sql));
+        return consultas_.back().get();
     };
     Q_Empresa_Report = consulta("Q_Empresa_Report", kEmpresa.arg(kFormatados));
     Q_Firma = consulta("Q_Firma", kEmpresa.arg(QString()));

@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "payables/U_GerarParcelasContasPagar.h"
@@ -38,11 +39,6 @@ int posicaoOrigem(int itens, char origem) {
     const char* ordem = itens == 8 ? "MTADPCOL" : "MTADPOL";
     const char* p = std::strchr(ordem, origem);
     return p ? int(p - ordem) : -1;
-}
-
-bool configuracaoUm(const char* coluna) {
-    const db::Variant v = BuscaConfiguracao(QLatin1String(coluna));
-    return !core::VarIsNull(v) && core::VarToFloat(v) == 1;
 }
 
 }  // namespace
@@ -265,7 +261,7 @@ namespace {
 
 // The company edit by the replication switch.
 void empresaPorReplicacao(TF_Titulo_Pagar_Detalhe& d) {
-    const bool replica = configuracaoUm("utiliza_replicacao_dados");
+    const bool replica = consultas::ConfiguracaoLigada("utiliza_replicacao_dados");
     d.DBEdit20->setEnabled(!replica);
     d.DBEdit20->setReadOnly(replica);
     d.b_Empresa->setEnabled(!replica);
@@ -384,7 +380,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
         habilita({DBEdit20, b_Empresa}, true);
         Label32->setVisible(origemNota);
         TabSheet6->setTabVisible(origemNota);
-    } else if (configuracaoUm("APROVACAO_PAGAMENTO")) {
+    } else if (consultas::ConfiguracaoLigada("APROVACAO_PAGAMENTO")) {
         const QString situacao = campo("SITUACAO_APROVACAO").AsString();
         const bool aprovado = situacao == QLatin1String("A") || situacao == QLatin1String("V");
         if (!aprovado) {
@@ -411,9 +407,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender) {
         }
         empresaPorReplicacao(*this);
         if (aprovado) {
-            db::Query f;
-            f.setDatabaseName(QStringLiteral("Data_Base"));
-            f.SQL().setText(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM PALUN_RH.FUNCIONARIO\nWHERE USERNAME = USER"));
+            consultas::Consulta f(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM PALUN_RH.FUNCIONARIO\nWHERE USERNAME = USER"));
             f.Open();
             if (!f.IsEmpty()) {
                 altera_distribuicao = f.Fields(0).AsFloat() != 0;
@@ -577,9 +571,7 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action) {
             q = MainTable;
         }
         if (q->Active() && !q->IsEmpty()) {
-            db::Query p;
-            p.setDatabaseName(QStringLiteral("Data_Base"));
-            p.SQL().setText(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento,\n"
+            consultas::Consulta p(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento,\n"
                                            "       trunc(:data_vencimento) - trunc(:data_emissao) dias\n"
                                            "  from palun_fin.parametros where codigo_empresa = :empresa"));
             p.ParamByName(QStringLiteral("empresa")).setValue(campo("CODIGO_EMPRESA_LOCAL").Value());

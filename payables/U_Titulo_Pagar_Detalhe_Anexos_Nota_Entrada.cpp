@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -34,9 +35,7 @@ QString Consulta() {
 }
 
 bool AbreAnexo(const QString& tipo, const QVariant& id) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(tipo == QLatin1String("N")
+    consultas::Consulta q(tipo == QLatin1String("N")
                         ? QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM PALUN_MAT.NOTA_ENTRADA_ANEXOS WHERE ID_NOTA_ENTRADA_ANEXOS = :ID_ANEXO")
                         : QStringLiteral("SELECT NOME_ARQUIVO, ARQUIVO FROM PALUN_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :ID_ANEXO"));
     q.ParamByName(QStringLiteral("ID_ANEXO")).setValue(id);
@@ -53,10 +52,7 @@ bool AbreAnexo(const QString& tipo, const QVariant& id) {
 TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(QWidget* owner)
     : TF_Single_Form(owner, QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada")) {
     setCaption(QStringLiteral("Titulo Pagar Detalhe Anexos Nota Entrada"));
-    q_ = std::make_unique<db::Query>(QStringLiteral("Q_NotaEntradaAnexos"));
-    Q_NotaEntradaAnexos = q_.get();
-    Q_NotaEntradaAnexos->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_NotaEntradaAnexos->SQL().setText(anexos_nota_entrada::Consulta());
+    Q_NotaEntradaAnexos = consultas::Cria(q_, QStringLiteral("Q_NotaEntradaAnexos"), anexos_nota_entrada::Consulta());
     ds_ = std::make_unique<db::DataSource>(QStringLiteral("DS_NotaEntradaAnexos"), Q_NotaEntradaAnexos);
     DS_NotaEntradaAnexos = ds_.get();
     cxGridAnexosNota = new ui::DBGrid(this, QStringLiteral("cxGridAnexosNota"));

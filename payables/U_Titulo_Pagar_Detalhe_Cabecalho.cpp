@@ -2,6 +2,7 @@
 // collection, contract and enrolment lookups, and the origin group with its side effects.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -105,9 +106,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit13Exit(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal() {
     if (!MainTable || campo("ORIGEM").AsString() != QLatin1String("M")) return;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral(
+    consultas::Consulta q(QStringLiteral(
         "SELECT /*PRG #4044*/ p.codigo_empresa_local, e.razao_social\n"
         "  FROM palun_fin.parametro_local_cobranca p, palun_fis.empresa e\n"
         " WHERE p.codigo_empresa_local = e.codigo_empresa\n"
@@ -134,9 +133,7 @@ void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal() {
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(QObject*) {
     QString descricao;
     if (!DBEdit15->text().trimmed().isEmpty() && emEdicao()) {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(QStringLiteral(
+        consultas::Consulta q(QStringLiteral(
             "SELECT E.DESCRICAO FROM PALUN_FIN.ESPECIE_TITULO E\n"
             " WHERE E.CODIGO_ESPECIE = :CODIGO\n"
             "   AND EXISTS (SELECT 1 FROM PALUN_FIN.ESPECIE_TITULO_USUARIO U\n"
@@ -161,9 +158,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(QObject*) {
     if (DBEdit2->text().trimmed().isEmpty() || !emEdicao()) return;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral(
+    consultas::Consulta q(QStringLiteral(
         "select /*PRG #4044*/ codigo_fornecedor, razao_social, cgc, PALUN_MAT.SITUACAO_FORNECEDOR(codigo_fornecedor) situacao,\n"
         "       tipo_pessoa, id_entidade\n"
         "  from palun_mat.fornecedor\n"

@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/DestinoCusto.h"
@@ -17,6 +18,7 @@
 
 TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo = nullptr;
 
+
 namespace {
 
 db::Query& custos() {
@@ -29,10 +31,7 @@ db::Query& custos() {
 TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Titulo_Pagar_Detalhe_Custo")) {
     setCaption(QStringLiteral("Distribuição Financeira"));
-    q_conta_ = std::make_unique<db::Query>(QStringLiteral("Q_ContaContabil"));
-    Q_ContaContabil = q_conta_.get();
-    Q_ContaContabil->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_ContaContabil->SQL().setText(regra_conta::SqlContaContabil(QStringLiteral("/*PRG #4046*/")));
+    Q_ContaContabil = consultas::Cria(q_conta_, QStringLiteral("Q_ContaContabil"), regra_conta::SqlContaContabil(QStringLiteral("/*PRG #4046*/")));
 
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
@@ -107,7 +106,6 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget* owner)
 TF_Titulo_Pagar_Detalhe_Custo::~TF_Titulo_Pagar_Detalhe_Custo() {
     if (F_Titulo_Pagar_Detalhe_Custo == this) F_Titulo_Pagar_Detalhe_Custo = nullptr;
 }
-
 
 namespace {
 

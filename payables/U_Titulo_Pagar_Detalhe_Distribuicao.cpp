@@ -4,6 +4,7 @@
 // that the stored rows add up to the title's value.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_GerarParcelasContasPagar.h"
@@ -62,11 +63,6 @@ const QString kTotalCusto = QStringLiteral(
     " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " GROUP BY T.VALOR");
 
-bool configuracaoUm(const char* coluna) {
-    const db::Variant v = BuscaConfiguracao(QLatin1String(coluna));
-    return !core::VarIsNull(v) && core::VarToFloat(v) == 1;
-}
-
 [[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
     core::Abort();
@@ -87,10 +83,7 @@ db::Variant valor(db::Connection& c, const QString& sql, const QList<db::Variant
 
 void TF_Titulo_Pagar_Detalhe::criaDistribuicao() {
     TabSheet2 = new ui::TabSheet(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Distribuição Financeira"));
-    q_custo_ = std::make_unique<db::Query>(QStringLiteral("Q_Custo_Titulo_Pagar"));
-    Q_Custo_Titulo_Pagar = q_custo_.get();
-    Q_Custo_Titulo_Pagar->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Custo_Titulo_Pagar->SQL().setText(kCustos);
+    Q_Custo_Titulo_Pagar = consultas::Cria(q_custo_, QStringLiteral("Q_Custo_Titulo_Pagar"), kCustos);
     Q_Custo_Titulo_Pagar->setCachedUpdates(true);
     upd_custo_ = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Custo_Titulo_Pagar"));
     Upd_Custo_Titulo_Pagar = upd_custo_.get();
@@ -100,10 +93,7 @@ void TF_Titulo_Pagar_Detalhe::criaDistribuicao() {
     Q_Custo_Titulo_Pagar->setUpdateObject(Upd_Custo_Titulo_Pagar);
     ds_custo_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Custo_Titulo_Pagar"), Q_Custo_Titulo_Pagar);
     DS_Custo_Titulo_Pagar = ds_custo_.get();
-    q_total_custo_ = std::make_unique<db::Query>(QStringLiteral("Q_Total_Custo"));
-    Q_Total_Custo = q_total_custo_.get();
-    Q_Total_Custo->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Total_Custo->SQL().setText(kTotalCusto);
+    Q_Total_Custo = consultas::Cria(q_total_custo_, QStringLiteral("Q_Total_Custo"), kTotalCusto);
     ds_total_custo_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Total_Custo"), Q_Total_Custo);
     DS_Total_Custo = ds_total_custo_.get();
 
@@ -230,7 +220,7 @@ bool TF_Titulo_Pagar_Detalhe::PermiteAlterarDistribuicao(int Acao) {
     if (core::VarIsNull(permite) || core::VarToFloat(permite) == 0)
         recusa(QStringLiteral("Usuário não possui permissão para ") + acao + QStringLiteral(" a Distribuição Financeira !"),
                ui::mtInformation);
-    if (!configuracaoUm("APROVACAO_PAGAMENTO")) return true;
+    if (!consultas::ConfiguracaoLigada("APROVACAO_PAGAMENTO")) return true;
     const QString situacao = campo("SITUACAO_APROVACAO").AsString();
     if (situacao != QLatin1String("A") && situacao != QLatin1String("V")) return true;
     if (campo("ORIGEM").AsString() != QLatin1String("P")) {
@@ -318,9 +308,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarAfterInsert(db::DataSet& d) {
 
 bool TF_Titulo_Pagar_Detalhe::distribuicaoDaNota() {
     if (campo("SEQUENCIAL_NOTA_ENTRADA").IsNull() || campo("ORIGEM").AsString() != QLatin1String("M")) return false;
-    db::Query n;
-    n.setDatabaseName(QStringLiteral("Data_Base"));
-    n.SQL().setText(QStringLiteral(" select /*PRG #1754*/ n.origem, n.data_entrada from palun_mat.nota_entrada n "
+    consultas::Consulta n(QStringLiteral(" select /*PRG #1754*/ n.origem, n.data_entrada from palun_mat.nota_entrada n "
                                    "where n.sequencial_nota_entrada = :sequencial_nota_entrada "));
     n.ParamByName(QStringLiteral("sequencial_nota_entrada")).setValue(campo("SEQUENCIAL_NOTA_ENTRADA").Value());
     n.Open();
@@ -420,9 +408,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::DataSet& d) {
         recusa(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), ui::mtError);
 
     {
-        db::Query p;
-        p.setDatabaseName(QStringLiteral("Data_Base"));
-        p.SQL().setText(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento, trunc(:data_vencimento) - trunc(:data_emissao) dias\n"
+        consultas::Consulta p(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento, trunc(:data_vencimento) - trunc(:data_emissao) dias\n"
                                        "  from palun_fin.parametros where codigo_empresa = :empresa"));
         p.ParamByName(QStringLiteral("empresa")).setValue(campo("CODIGO_EMPRESA_LOCAL").Value());
         p.ParamByName(QStringLiteral("data_vencimento")).setValue(campo("DATA_VENCIMENTO").Value());
@@ -513,9 +499,7 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
                     {campo("VALOR").Value(), campo("SEQUENCIAL_TITULO_PAGAR").Value()});
         Gravar(t);
     }
-    db::Query bloco;
-    bloco.setDatabaseName(QStringLiteral("Data_Base"));
-    bloco.SQL().setText(QStringLiteral("BEGIN \n"
+    consultas::Consulta bloco(QStringLiteral("BEGIN \n"
                                        "  PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,:SEQUENCIAL_TITULO_PAGAR,:DATA_VENCIMENTO); \n"
                                        "  COMMIT; \n"
                                        "END; "));
@@ -580,9 +564,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click(QObject*) {
                        ui::mtConfirmation, ui::mbYes | ui::mbNo)
         != ui::mrYes)
         return;
-    db::Query bloco;
-    bloco.setDatabaseName(QStringLiteral("Data_Base"));
-    bloco.SQL().setText(QStringLiteral(" begin     \n"
+    consultas::Consulta bloco(QStringLiteral(" begin     \n"
                                        "   palun_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar(:p_id_tabela_rateio, :p_sequencial_titulo_pagar); \n"
                                        "   commit; \n"
                                        " end;      "));

@@ -2,6 +2,7 @@
 // the net value computed as the user types, and the exchange closing of a foreign title.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/core/Exceptions.h"
@@ -195,14 +196,8 @@ void TF_Titulo_Pagar_Detalhe::criaDocumento() {
     g->setColumnStretch(3, 1);
     g->setColumnStretch(7, 1);
 
-    auto consulta = [](std::unique_ptr<db::Query>& q, const QString& nome, const QString& sql) {
-        q = std::make_unique<db::Query>(nome);
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(sql);
-        return q.get();
-    };
-    Q_ValorAtualizado = consulta(q_valor_atualizado_, QStringLiteral("Q_ValorAtualizado"), kValorAtualizado);
-    Q_Cotacao = consulta(q_cotacao_, QStringLiteral("Q_Cotacao"), kCotacao);
+    Q_ValorAtualizado = consultas::Cria(q_valor_atualizado_, QStringLiteral("Q_ValorAtualizado"), kValorAtualizado);
+    Q_Cotacao = consultas::Cria(q_cotacao_, QStringLiteral("Q_Cotacao"), kCotacao);
     Q_Cotacao->BeforeOpen = [this](db::DataSet&) {
         db::Query& d = *Q_Cotacao;
         d.ParamByName(QStringLiteral("ORIGEM")).setAsString(RG_Origem->Value());

@@ -4,6 +4,7 @@
 // the tab change and the PagFor, settlement-cancellation and approval histories.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_Preview.h"
 #include "frame/forms/U_Relatorio_Default.h"
@@ -180,9 +181,7 @@ const QString kAprovacao = QStringLiteral(
 }  // namespace
 
 db::Query* TF_Titulo_Pagar_Detalhe::novaConsulta(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(nome, sql);
     consultas_.push_back(std::move(q));
     return consultas_.back().get();
 }

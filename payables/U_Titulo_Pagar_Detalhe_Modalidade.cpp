@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -33,13 +34,6 @@ const QString kOpcaoNaoDisponivel = QStringLiteral(".:: Opção Não Disponível
     throw core::EAbort();
 }
 
-db::Query* novaConsulta(std::unique_ptr<db::Query>& dono, const QString& nome, const QString& sql) {
-    dono = std::make_unique<db::Query>(nome);
-    dono->setDatabaseName(QStringLiteral("Data_Base"));
-    dono->SQL().setText(sql);
-    return dono.get();
-}
-
 }  // namespace
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner)
@@ -67,12 +61,12 @@ TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaConsultas() {
     using namespace modalidade_sql;
-    Q_ParametroPerifericos = novaConsulta(q_parametro_, QStringLiteral("Q_ParametroPerifericos"), ParametroPerifericos);
-    Q_EmpresaLocal = novaConsulta(q_empresa_, QStringLiteral("Q_EmpresaLocal"), EmpresaLocal);
-    Q_ModalidadePagFor = novaConsulta(q_modalidade_, QStringLiteral("Q_ModalidadePagFor"), ModalidadePagFor);
-    Q_FinalidadeDocPagto = novaConsulta(q_finalidade_doc_, QStringLiteral("Q_FinalidadeDocPagto"), FinalidadeDocPagto);
-    Q_CompTipoServicoPagto = novaConsulta(q_comp_, QStringLiteral("Q_CompTipoServicoPagto"), CompTipoServicoPagto);
-    Q_FinalidadeTedPagto = novaConsulta(q_finalidade_ted_, QStringLiteral("Q_FinalidadeTedPagto"), FinalidadeTedPagto);
+    Q_ParametroPerifericos = consultas::Cria(q_parametro_, QStringLiteral("Q_ParametroPerifericos"), ParametroPerifericos);
+    Q_EmpresaLocal = consultas::Cria(q_empresa_, QStringLiteral("Q_EmpresaLocal"), EmpresaLocal);
+    Q_ModalidadePagFor = consultas::Cria(q_modalidade_, QStringLiteral("Q_ModalidadePagFor"), ModalidadePagFor);
+    Q_FinalidadeDocPagto = consultas::Cria(q_finalidade_doc_, QStringLiteral("Q_FinalidadeDocPagto"), FinalidadeDocPagto);
+    Q_CompTipoServicoPagto = consultas::Cria(q_comp_, QStringLiteral("Q_CompTipoServicoPagto"), CompTipoServicoPagto);
+    Q_FinalidadeTedPagto = consultas::Cria(q_finalidade_ted_, QStringLiteral("Q_FinalidadeTedPagto"), FinalidadeTedPagto);
     ds_modalidade_ = std::make_unique<db::DataSource>(QStringLiteral("DS_ModalidadePagFor"), Q_ModalidadePagFor);
     ds_finalidade_doc_ = std::make_unique<db::DataSource>(QStringLiteral("DS_FinalidadeDocPagto"), Q_FinalidadeDocPagto);
     ds_comp_ = std::make_unique<db::DataSource>(QStringLiteral("DS_CompTipoServicoPagto"), Q_CompTipoServicoPagto);
@@ -180,9 +174,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
 }
 
 double TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarPadrao(double CodigoBanco) {
-    db::Query q(QStringLiteral("Q_TipoCodBarPadrao"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(modalidade_sql::TipoCodBarPadrao);
+    consultas::Consulta q(QStringLiteral("Q_TipoCodBarPadrao"), modalidade_sql::TipoCodBarPadrao);
     q.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(CodigoBanco);
     q.Open();
     return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();
@@ -299,9 +291,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click(QObject*) {
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorPadrao(db::Variant& banco) {
-    db::Query q(QStringLiteral("Q_BancoFornecedor"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(modalidade_sql::BancoFornecedorPadrao);
+    consultas::Consulta q(QStringLiteral("Q_BancoFornecedor"), modalidade_sql::BancoFornecedorPadrao);
     q.ParamByName(QStringLiteral("titulo")).setAsString(texto("SEQUENCIAL_TITULO_PAGAR"));
     q.ParamByName(QStringLiteral("titulo_modalidade")).setAsString(texto("ID_TITULO_PAGAR_MODALIDADE"));
     q.Open();
@@ -333,9 +323,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(QObject*) {
                                                            QStringLiteral("CODIGO_BANCO"), {}, f.Value()));
             }
         }
-        db::Query b(QStringLiteral("Q_BancoPagamento"));
-        b.setDatabaseName(QStringLiteral("Data_Base"));
-        b.SQL().setText(modalidade_sql::BancoPagamento);
+        consultas::Consulta b(QStringLiteral("Q_BancoPagamento"), modalidade_sql::BancoPagamento);
         b.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(banco);
         b.Open();
         campo("BANCO_MODALIDADE").setValue(b.IsEmpty() ? db::Variant() : b.Fields(0).Value());
@@ -392,9 +380,7 @@ void numaTransacao(const std::function<void()>& trabalho) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor() {
     const db::Variant fornecedor = F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value();
     numaTransacao([&] {
-        db::Query q(QStringLiteral("Q_AtualizaFornecedor"));
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(modalidade_sql::AtualizaContaFornecedor);
+        consultas::Consulta q(QStringLiteral("Q_AtualizaFornecedor"), modalidade_sql::AtualizaContaFornecedor);
         auto numero = [&](const char* p, const char* c) {
             if (campo(c).IsNull()) q.ParamByName(QLatin1String(p)).setValue(db::Variant());
             else q.ParamByName(QLatin1String(p)).setAsFloat(campo(c).AsFloat());
@@ -413,9 +399,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaPixFornecedor() {
     const double fornecedor = F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat();
     numaTransacao([&] {
-        db::Query q(QStringLiteral("Q_AtualizaPixFornecedor"));
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(modalidade_sql::AtualizaPixFornecedor);
+        consultas::Consulta q(QStringLiteral("Q_AtualizaPixFornecedor"), modalidade_sql::AtualizaPixFornecedor);
         q.ParamByName(QStringLiteral("tipo_chave")).setAsString(texto("TIPO_CHAVE"));
         q.ParamByName(QStringLiteral("chave_pix")).setAsString(texto("CHAVE_PIX"));
         q.ParamByName(QStringLiteral("fornecedor")).setAsFloat(fornecedor);
@@ -427,9 +411,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(QObject*) {
     auto* rotulo = static_cast<ui::Label*>(Controle(QStringLiteral("lblFilialCitiBank")));
     rotulo->setCaption({});
     if (!MainTable || texto("CODIGO_FILIAL").isEmpty()) return;
-    db::Query q(QStringLiteral("Q_FilialCitiBank"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT \"Filial\" FROM (") + SQL_FilialCitiBank + QStringLiteral(") WHERE \"Código\" = :codigo"));
+    consultas::Consulta q(QStringLiteral("Q_FilialCitiBank"), QStringLiteral("SELECT \"Filial\" FROM (") + SQL_FilialCitiBank + QStringLiteral(") WHERE \"Código\" = :codigo"));
     q.ParamByName(QStringLiteral("codigo")).setAsString(texto("CODIGO_FILIAL"));
     q.Open();
     if (!q.IsEmpty()) rotulo->setCaption(q.Fields(0).AsString());

@@ -4,6 +4,7 @@
 // payee bank of a credit, the bar-code types and the social-security payment code.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Banco.h"
@@ -657,9 +658,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
             }
             return;
         }
-        db::Query q(QStringLiteral("Q_DescricaoTipoCodBar"));
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(modalidade_sql::DescricaoTipoCodBar);
+        consultas::Consulta q(QStringLiteral("Q_DescricaoTipoCodBar"), modalidade_sql::DescricaoTipoCodBar);
         q.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setAsFloat(campo("ID_TIPO_CODBAR").AsFloat());
         q.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
         q.Open();
@@ -714,9 +713,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCreditoExit(QObject* Sen
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit11Exit(QObject*) {
     if (!emEdicao() || campo("CODIGO_PARAMETRO_PAG_INSS").IsNull() || campo("CODIGO_PARAMETRO_PAG_INSS").AsFloat() == 0) return;
-    db::Query q(QStringLiteral("Q_PagamentoInss"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(modalidade_sql::PagamentoInss);
+    consultas::Consulta q(QStringLiteral("Q_PagamentoInss"), modalidade_sql::PagamentoInss);
     q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(campo("CODIGO_PARAMETRO_PAG_INSS").AsInteger());
     q.Open();
     if (q.IsEmpty()) {

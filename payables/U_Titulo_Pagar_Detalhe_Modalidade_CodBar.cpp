@@ -4,6 +4,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -27,13 +28,6 @@
 namespace {
 
 const QString kCR = QStringLiteral("\r");
-
-std::unique_ptr<db::Query> consulta(const QString& sql) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Layout"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
 
 bool soDigitos(const QString& s) {
     for (QChar c : s)
@@ -131,7 +125,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
     };
     std::vector<Peca> pecas;
     {
-        auto consultaCorte = consulta(modalidade_sql::LayoutCorte);
+        auto consultaCorte = consultas::Nova(QStringLiteral("Q_Layout"), modalidade_sql::LayoutCorte);
         db::Query& q = *consultaCorte;
         q.ParamByName(QStringLiteral("Id_Tipo_CodBar")).setAsFloat(campo("ID_TIPO_CODBAR").AsFloat());
         q.ParamByName(QStringLiteral("Tipo")).setAsInteger(std::max(0, grupo->ItemIndex()));
@@ -202,7 +196,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGridCamposBoleto() {
     ui::RadioGroup* grupo = grupoGradeBanco();
     if (!grupo || !MainTable || campo("ID_TIPO_CODBAR").IsNull()) return;
-    auto consultaGrade = consulta(modalidade_sql::LayoutGrade);
+    auto consultaGrade = consultas::Nova(QStringLiteral("Q_Layout"), modalidade_sql::LayoutGrade);
     db::Query& q = *consultaGrade;
     q.ParamByName(QStringLiteral("Id_Tipo_CodBar")).setAsFloat(campo("ID_TIPO_CODBAR").AsFloat());
     q.ParamByName(QStringLiteral("Tipo")).setAsInteger(std::max(0, grupo->ItemIndex()));

@@ -3,6 +3,7 @@
 // bank and account type of Bradesco's DDA sub-tab.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
@@ -75,9 +76,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(QObject*) {
     db::Field& codigo = campo("CODIGO_PARAMETRO_PAG_INSS");
     if (codigo.IsNull() || codigo.AsFloat() == 0) return;
     try {
-        db::Query q(QStringLiteral("Q_PagamentoInss"));
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(modalidade_sql::PagamentoInss);
+        consultas::Consulta q(QStringLiteral("Q_PagamentoInss"), modalidade_sql::PagamentoInss);
         q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo.AsInteger());
         q.Open();
         if (q.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -123,9 +124,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::SpeedButton1Click(QObject*) {
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(QObject*) {
     db::Query& q = ocorrencias();
     if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert) return;
-    db::Query tipo;
-    tipo.setDatabaseName(QStringLiteral("Data_Base"));
-    tipo.SQL().setText(kTipo);
+    consultas::Consulta tipo(kTipo);
     tipo.ParamByName(QStringLiteral("codigo")).setValue(q.FieldByName(QStringLiteral("ID_OCORRENCIA_PAGAR")).Value());
     tipo.Open();
     db::Field& complemento = q.FieldByName(QStringLiteral("COMPLEMENTO"));

@@ -2,6 +2,7 @@
 // locks, and the reload of the title's stored values after an occurrence changed it on the server.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
@@ -142,9 +143,7 @@ void TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick(QObject*) {
 void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(QObject*) {
     db::Query& h = *Q_HistoricoOcorrencia;
     if (!h.Active() || h.IsEmpty()) return;
-    db::Query direitos;
-    direitos.setDatabaseName(QStringLiteral("Data_Base"));
-    direitos.SQL().setText(QStringLiteral(
+    consultas::Consulta direitos(QStringLiteral(
         "SELECT  PERMITE_EXCLUIR_OCORRENCIA,\n"
         "        palun_fin.pkg_ocorrencia_pagar.PERMISSAO_USUARIO(:ID_OCORRENCIA_PAGAR) PERMISSAO_USUARIO\n"
         "  FROM PALUN_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)"));
@@ -181,9 +180,7 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaAfterInsert(db::DataSet& d) {
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforePost(db::DataSet& d) {
-    db::Query tipo;
-    tipo.setDatabaseName(QStringLiteral("Data_Base"));
-    tipo.SQL().setText(QStringLiteral(
+    consultas::Consulta tipo(QStringLiteral(
         "SELECT /*PRG #4044*/ tipo_complemento, descricao, campo_modificacao, complemento tem_complemento,\n"
         "       palun_fin.pkg_ocorrencia_pagar.permissao_usuario(id_ocorrencia_pagar) permissao_usuario\n"
         "  FROM palun_fin.ocorrencia_pagar WHERE id_ocorrencia_pagar = :codigo"));
@@ -262,9 +259,7 @@ void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(int Column) {
 
 void TF_Titulo_Pagar_Detalhe::RecarregaTituloPagar() {
     db::Query& t = titulo();
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(kRecarrega);
+    consultas::Consulta q(kRecarrega);
     q.ParamByName(QStringLiteral("sequencial_titulo_pagar")).setValue(campo("SEQUENCIAL_TITULO_PAGAR").Value());
     q.Open();
     if (!q.IsEmpty()) {

@@ -3,6 +3,7 @@
 // only when the user opens it.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
@@ -116,9 +117,7 @@ void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosBeforePost(db::DataSet& d) {
 void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterPost(db::DataSet& d) {
     TF_Titulo_Pagar_Detalhe_Anexos* dialogo = F_Titulo_Pagar_Detalhe_Anexos;
     if (!dialogo || dialogo->arquivoAnexado.isEmpty()) return;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR_ANEXOS\n"
+    consultas::Consulta q(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR_ANEXOS\n"
                                    "   SET ARQUIVO = :ARQUIVO\n"
                                    "WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS"));
     q.ParamByName(QStringLiteral("ARQUIVO")).setAsBlob(dialogo->conteudoAnexado);
@@ -159,9 +158,7 @@ void TF_Titulo_Pagar_Detalhe::B_ExcluiAnexosClick(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(QObject*) {
     if (!Q_TituloPagarAnexos->Active() || Q_TituloPagarAnexos->IsEmpty()) return;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral(
+    consultas::Consulta q(QStringLiteral(
         "SELECT NOME_ARQUIVO, ARQUIVO FROM PALUN_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS"));
     q.ParamByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"))
         .setValue(Q_TituloPagarAnexos->FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).Value());

@@ -4,6 +4,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -65,10 +66,7 @@ struct TCheckCGC {
 };
 
 void TF_Titulo_Pagar_Detalhe::criaModalidades(QWidget* aba) {
-    q_titulo_modalidade_ = std::make_unique<db::Query>(QStringLiteral("Q_Titulo_Modalidade"));
-    Q_Titulo_Modalidade = q_titulo_modalidade_.get();
-    Q_Titulo_Modalidade->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Titulo_Modalidade->SQL().setText(modalidade_sql::TituloModalidade());
+    Q_Titulo_Modalidade = consultas::Cria(q_titulo_modalidade_, QStringLiteral("Q_Titulo_Modalidade"), modalidade_sql::TituloModalidade());
     Q_Titulo_Modalidade->setCachedUpdates(true);
     upd_titulo_modalidade_ = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Titulo_Modalidade"));
     Upd_Titulo_Modalidade = upd_titulo_modalidade_.get();
@@ -81,10 +79,7 @@ void TF_Titulo_Pagar_Detalhe::criaModalidades(QWidget* aba) {
     Q_Titulo_Modalidade->BeforePost = [this](db::DataSet& d) { Q_Titulo_ModalidadeBeforePost(d); };
     ds_titulo_modalidade_ = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Modalidade"), Q_Titulo_Modalidade);
     DS_Titulo_Modalidade = ds_titulo_modalidade_.get();
-    q_total_modalidade_ = std::make_unique<db::Query>(QStringLiteral("Q_Total_Modalidade"));
-    Q_Total_Modalidade = q_total_modalidade_.get();
-    Q_Total_Modalidade->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Total_Modalidade->SQL().setText(modalidade_sql::TotalModalidade);
+    Q_Total_Modalidade = consultas::Cria(q_total_modalidade_, QStringLiteral("Q_Total_Modalidade"), modalidade_sql::TotalModalidade);
 
     auto* l = new QVBoxLayout(aba);
     auto* topo = new QHBoxLayout;
@@ -482,9 +477,7 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(QObject*) {
 
 void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*) {
     if (!MainTable || campo("CODIGO_FAVORECIDO").IsNull() || campo("CODIGO_FAVORECIDO").AsFloat() == 0) return;
-    db::Query q(QStringLiteral("Q_Favorecido"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(kFavorecido);
+    consultas::Consulta q(QStringLiteral("Q_Favorecido"), kFavorecido);
     q.ParamByName(QStringLiteral("favorecido")).setAsFloat(campo("CODIGO_FAVORECIDO").AsFloat());
     q.ParamByName(QStringLiteral("fornecedor")).setAsFloat(campo("CODIGO_FORNECEDOR").AsFloat());
     q.Open();

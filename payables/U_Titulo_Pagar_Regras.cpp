@@ -3,6 +3,7 @@
 #include "payables/U_Titulo_Pagar.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exceptions.h"
@@ -33,15 +34,6 @@ bool valorMudou(const db::Field& f) {
     core::Abort();
 }
 
-std::unique_ptr<db::Query> consulta(const QString& sql, const QList<std::pair<QString, db::Variant>>& parametros) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : parametros) q->ParamByName(nome).setValue(valor);
-    q->Open();
-    return q;
-}
-
 }  // namespace
 
 void TF_Titulo_Pagar::registraRegras() {
@@ -50,11 +42,6 @@ void TF_Titulo_Pagar::registraRegras() {
     Q_TituloPagar->AfterPost = [this](db::DataSet& d) { Q_TituloPagarAfterPost(d); };
     Q_TituloPagar->AfterEdit = [this](db::DataSet& d) { Q_TituloPagarAfterEdit(d); };
     Q_TituloPagar->BeforeDelete = [this](db::DataSet& d) { Q_TituloPagarBeforeDelete(d); };
-}
-
-static bool configuracaoUm(const char* coluna) {
-    const db::Variant v = BuscaConfiguracao(QLatin1String(coluna));
-    return !core::VarIsNull(v) && core::VarToFloat(v) == 1;
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::DataSet& d) {
@@ -83,7 +70,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::DataSet& d) {
     campo(d, "DESC_TIPO_DESCONTO").setAsString(QStringLiteral("%"));
 
     // Species: "DUP", then "TIT", then any other, among those allowed to the user.
-    auto especie = consulta(QStringLiteral(
+    auto especie = consultas::Abre(QStringLiteral(
         "SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_FIN.ESPECIE_TITULO E\n"
         " WHERE EXISTS (SELECT 1 FROM PALUN_FIN.ESPECIE_TITULO_USUARIO U\n"
         "                WHERE U.SEQUENCIAL_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = :USUARIO)\n"
@@ -120,7 +107,7 @@ void TF_Titulo_Pagar::dadosDaNota(db::DataSet& d) {
     campo(d, "NUMERO_TITULO").setAsString(daNota("NOTA_ENTRADA").AsString());
     campo(d, "NUMERO_TITULO_BANCO").setAsString(QString::number(qint64(daNota("NOTA_ENTRADA").AsFloat())));
     // The species: the entry category's, the materials parameters' default, the invoice's own.
-    auto especie = consulta(QStringLiteral(
+    auto especie = consultas::Abre(QStringLiteral(
         "SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA C\n"
         " INNER JOIN PALUN_FIN.ESPECIE_TITULO E ON E.CODIGO_ESPECIE = C.CODIGO_ESPECIE_TITULO\n"
         " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA\n"
@@ -132,7 +119,7 @@ void TF_Titulo_Pagar::dadosDaNota(db::DataSet& d) {
     if (especie->IsEmpty()) {
         // The invoice's own species, with its code and description: the save finds the key again
         // from the code.
-        especie = consulta(QStringLiteral("SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_FIN.ESPECIE_TITULO E\n"
+        especie = consultas::Abre(QStringLiteral("SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM PALUN_FIN.ESPECIE_TITULO E\n"
                                           " WHERE E.CODIGO_ESPECIE = :ESPECIE"),
                            {{QStringLiteral("ESPECIE"), daNota("ESPECIE").Value()}});
     }
@@ -205,7 +192,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
 
     if (campo(d, "ORIGEM").AsString() == QLatin1String("C")) {
         const qint64 matricula = core::VarToInt(campo(d, "DOCUMENTO").Value());
-        auto m = consulta(QStringLiteral("SELECT 1 FROM palun_acad.matricula M, palun_acad.serie S, palun_acad.curso C\n"
+        auto m = consultas::Abre(QStringLiteral("SELECT 1 FROM palun_acad.matricula M, palun_acad.serie S, palun_acad.curso C\n"
                                          " WHERE M.Id_Serie = S.Id_Serie AND S.ID_CURSO = C.Id_Curso AND C.Codigo_Empresa = :EMPRESA\n"
                                          "   AND M.id_matricula = :MATRICULA AND M.id_pessoa_contratante IS NOT NULL"),
                           {{QStringLiteral("EMPRESA"), campo(d, "CODIGO_EMPRESA").Value()}, {QStringLiteral("MATRICULA"), matricula}});
@@ -221,7 +208,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
             recusa(QStringLiteral("Data vencimento maior que ") + core::FloatToStr(n) + QStringLiteral(" dias!"), ui::mtInformation);
     }
 
-    auto fornecedor = consulta(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :C"),
+    auto fornecedor = consultas::Abre(QStringLiteral("SELECT SITUACAO, ID_ENTIDADE FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :C"),
                                {{QStringLiteral("C"), campo(d, "CODIGO_FORNECEDOR").Value()}});
     if (!fornecedor->IsEmpty()) {
         if (fornecedor->Fields(0).AsString() == QLatin1String("I"))
@@ -234,7 +221,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
     if (campo(d, "ORIGEM").AsString() == QLatin1String("T") && campo(d, "CONTRATO_CAMBIO").AsFloat() == 0
         && numero(campo(d, "ID_CONTRATO_CAMBIO").Value()) == 0) {
         if (numero(campo(d, "ID_CONTRATO").Value()) == 0) recusa(QStringLiteral("É necessário informar o contrato !"), ui::mtWarning);
-        auto contrato = consulta(QStringLiteral("SELECT 1 FROM PALUN_FIN.contrato C, PALUN_FIN.tipo_contrato T\n"
+        auto contrato = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_FIN.contrato C, PALUN_FIN.tipo_contrato T\n"
                                                 " WHERE C.id_tipo_contrato = T.id_tipo_contrato AND T.tipo IN ('FO','DP','CG')\n"
                                                 "   AND C.id_contrato = :CONTRATO AND NVL(C.codigo_fornecedor, :FORNECEDOR) = :FORNECEDOR"),
                                  {{QStringLiteral("CONTRATO"), campo(d, "ID_CONTRATO").Value()},
@@ -264,7 +251,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
                               "Por favor, verifique!"),
                ui::mtError, detalhe ? detalhe->DBDateEdit4 : nullptr);
 
-    auto direito = consulta(QStringLiteral("SELECT 1 FROM PALUN_FIN.ESPECIE_TITULO_USUARIO WHERE SEQUENCIAL_ESPECIE_TITULO = :E "
+    auto direito = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_FIN.ESPECIE_TITULO_USUARIO WHERE SEQUENCIAL_ESPECIE_TITULO = :E "
                                            "AND USUARIO = :U"),
                             {{QStringLiteral("E"), especie}, {QStringLiteral("U"), UsuarioBanco().trimmed().toUpper()}});
     if (direito->IsEmpty()) recusa(especieNaoPermitida, ui::mtError, detalhe ? detalhe->DBEdit15 : nullptr);
@@ -274,7 +261,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::DataSet& d) {
 
     if (campo(d, "CODIGO_FAVORECIDO").AsFloat() <= 0) campo(d, "ID_CONTA_CORRENTE_ENTIDADE").Clear();
     else {
-        auto conta = consulta(QStringLiteral(
+        auto conta = consultas::Abre(QStringLiteral(
             "SELECT MIN(CCE.ID_CONTA_CORRENTE_ENTIDADE) FROM PALUN_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
             " INNER JOIN PALUN_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE\n"
             " WHERE F.CODIGO_FORNECEDOR = :FAVORECIDO"),
@@ -295,7 +282,7 @@ void TF_Titulo_Pagar::ajustaOrigensDetalhe(db::DataSet& d) {
     TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
     if (!detalhe) return;
     ui::DBRadioGroup* grupo = detalhe->RG_Origem;
-    const bool academico = configuracaoUm("utiliza_academico");
+    const bool academico = consultas::ConfiguracaoLigada("utiliza_academico");
     if (campo(d, "ORIGEM").AsString() != QLatin1String("O")) grupo->setItemEnabled(academico ? 6 : 5, false);
     else grupo->setEnabled(false);
     grupo->setItemEnabled(academico ? 7 : 6, false);
@@ -306,7 +293,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::DataSet& d) {
     TF_Titulo_Pagar_Detalhe* detalhe = F_Titulo_Pagar_Detalhe;
     if (!detalhe) return;
     detalhe->GeraCustoTituloPagar();
-    if (configuracaoUm("utiliza_replicacao_dados") && !campo(d, "CODIGO_EMPRESA").IsNull()) {
+    if (consultas::ConfiguracaoLigada("utiliza_replicacao_dados") && !campo(d, "CODIGO_EMPRESA").IsNull()) {
         detalhe->DBEdit20->setReadOnly(true);
         detalhe->DBEdit20->setColor(ui::clBtnFace);
         detalhe->b_Empresa->setEnabled(false);
@@ -318,7 +305,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::DataSet& d) {
 void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(db::DataSet& d) {
     campo(d, "VALOR_LIQUIDO").setDisplayFormat(QStringLiteral("##,###,##0.00"));
     ajustaOrigensDetalhe(d);
-    auto gravado = consulta(QStringLiteral(
+    auto gravado = consultas::Abre(QStringLiteral(
         "SELECT SITUACAO_APROVACAO,\n"
         "       DECODE(SITUACAO_APROVACAO, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado') SITUACAO,\n"
         "       DATA_VENCIMENTO\n"
@@ -339,8 +326,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete(db::DataSet& d) {
         recusa(QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão "
                               "por suas respectivas Telas!"),
                ui::mtInformation);
-    if (!configuracaoUm("APROVACAO_PAGAMENTO")) return;
-    auto tipos = consulta(QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'A' THEN 1 ELSE 0 END), SUM(CASE WHEN TIPO = 'V' THEN 1 ELSE 0 END),\n"
+    if (!consultas::ConfiguracaoLigada("APROVACAO_PAGAMENTO")) return;
+    auto tipos = consultas::Abre(QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'A' THEN 1 ELSE 0 END), SUM(CASE WHEN TIPO = 'V' THEN 1 ELSE 0 END),\n"
                                          "       SUM(CASE WHEN TIPO = 'R' THEN 1 ELSE 0 END)\n"
                                          "  FROM PALUN_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
                           {{QStringLiteral("CHAVE"), campo(d, "SEQUENCIAL_TITULO_PAGAR").Value()}});
@@ -352,9 +339,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete(db::DataSet& d) {
 void TF_Titulo_Pagar::Registra_Log_Palun(QString& Log, const QString& Acao, const QString& Form) {
     const db::Variant ativa = BuscaConfiguracao(QStringLiteral("ativa_log_auditoria"));
     if (core::VarIsNull(ativa) || core::VarToFloat(ativa) != 0) return;
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("begin\n"
+    consultas::Consulta q(QStringLiteral("begin\n"
                                    "  insert into PALUN.LOG_PALUN (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
                                    "    values (USER, sysdate, :form, :action, :log);\n"
                                    "  commit;\n"

@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
@@ -27,10 +28,7 @@ const QString kVencimentos = QStringLiteral(
 TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Entrada(QWidget* owner)
     : TF_Single_Form5(owner, QStringLiteral("F_Titulo_Pagar_Vencimentos_Notas_Entrada")) {
     setCaption(QStringLiteral("Vencimentos da Nota de Entrada"));
-    q_ = std::make_unique<db::Query>(QStringLiteral("Q_VencimentosNotaEntrada"));
-    Q_VencimentosNotaEntrada = q_.get();
-    Q_VencimentosNotaEntrada->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_VencimentosNotaEntrada->SQL().setText(kVencimentos);
+    Q_VencimentosNotaEntrada = consultas::Cria(q_, QStringLiteral("Q_VencimentosNotaEntrada"), kVencimentos);
     Q_VencimentosNotaEntrada->AfterOpen = [](db::DataSet& d) {
         for (const char* c : {"VALOR", "VALOR_ABERTO", "VALOR_LIQUIDADO"}) d.FieldByName(QLatin1String(c)).setDisplayFormat(QStringLiteral(",0.00"));
     };

@@ -1,6 +1,7 @@
 // The older import forms' memory tables, frame queries, controls and events.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Exceptions.h"
@@ -119,13 +120,6 @@ std::unique_ptr<db::MemTable> tabela(const QString& nome, const Campo (&campos)[
     return t;
 }
 
-std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
-
 ui::DBGrid* grade(QWidget* pai, const QString& nome, db::DataSource* fonte) {
     auto* g = new ui::DBGrid(pai, nome);
     g->setDataSource(fonte);
@@ -181,14 +175,14 @@ void TF_DE_PARA_Produtos_Anterior::criaTabelas() {
 
 void TF_DE_PARA_Produtos_Anterior::criaConsultas() {
     using namespace sql_importacao_v3;
-    q_CategoriaEntrada = consulta(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
-    Q_Divergencia = consulta(QStringLiteral("Q_Divergencia"), kDivergencia);
-    Q_ParametrosMateriais = consulta(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
-    Q_Almoxarifado = consulta(QStringLiteral("Q_Almoxarifado"),
+    q_CategoriaEntrada = consultas::Nova(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
+    Q_Divergencia = consultas::Nova(QStringLiteral("Q_Divergencia"), kDivergencia);
+    Q_ParametrosMateriais = consultas::Nova(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
+    Q_Almoxarifado = consultas::Nova(QStringLiteral("Q_Almoxarifado"),
                               QStringLiteral("SELECT CODIGO_ALMOXARIFADO CODIGO, NOME DESCRICAO FROM PALUN_MAT.ALMOXARIFADO "
                                              "WHERE CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO"));
-    Q_VerificaTransportadora = consulta(QStringLiteral("Q_VerificaTransportadora"), kVerificaTransportadora);
-    Q_BuscaNfe = consulta(QStringLiteral("Q_BuscaNfe"),
+    Q_VerificaTransportadora = consultas::Nova(QStringLiteral("Q_VerificaTransportadora"), kVerificaTransportadora);
+    Q_BuscaNfe = consultas::Nova(QStringLiteral("Q_BuscaNfe"),
                           QStringLiteral("SELECT t.id_nota_fiscal, t.tipo_documento, t.sequencial_nota, t.especie, t.serie, "
                                          "t.numero_documento, t.data_emissao FROM palun_nfe.nota_fiscal t WHERE chave_Acesso "
                                          "= :chave_acesso AND t.codigo_empresa = :codigo_empresa"));

@@ -2,6 +2,7 @@
 // and the documents a CT-e refers to.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
@@ -128,8 +129,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
 }
 
 void TF_DE_PARA_Produtos_Anterior::carregaEntidade() {
-    db::Query q(QStringLiteral("Q_Entidade"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
+    consultas::Consulta q(QStringLiteral("Q_Entidade"), QString());
     if (codigo_fornecedor != 0) {
         q.SQL().setText(sql_importacao_v3::kEntidade + QStringLiteral("WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
         q.ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codigo_fornecedor);

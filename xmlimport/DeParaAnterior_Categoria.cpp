@@ -5,6 +5,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "items/U_RegraImpostoEntrada.h"
@@ -26,8 +27,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-using importacao::abre;
-
 }  // namespace
 
 void TF_DE_PARA_Produtos_Anterior::poeNumero(const QString& Campo, const QString& Texto) {
@@ -39,7 +38,7 @@ void TF_DE_PARA_Produtos_Anterior::poeNumero(const QString& Campo, const QString
 
 QString TF_DE_PARA_Produtos_Anterior::mapeia(const QString& sql, const char* parametroDe, const QString& de,
                                              const char* parametroCategoria, const char* campo) const {
-    auto q = abre(sql, {{parametroDe, de}, {parametroCategoria, SeqCategoriaEntrada}});
+    auto q = consultas::Abre(sql, {{parametroDe, de}, {parametroCategoria, SeqCategoriaEntrada}}, QStringLiteral("Q_Linha"));
     return q->IsEmpty() ? QString() : q->FieldByName(QString::fromLatin1(campo)).AsString();
 }
 
@@ -115,9 +114,9 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaICMS(const QString& cst) {
 
 void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
     if (!Antiga) {
-        auto q = abre(QStringLiteral("SELECT INFORMAR_QTDE_AUX_MOV_ESTOQUE FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA WHERE "
+        auto q = consultas::Abre(QStringLiteral("SELECT INFORMAR_QTDE_AUX_MOV_ESTOQUE FROM PALUN_MAT.CATEGORIA_NOTA_ENTRADA WHERE "
                                      "SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
-                      {{"SEQUENCIAL_CATEGORIA_ENTRADA", edt_CategoriaEntrada->Value()}});
+                      {{"SEQUENCIAL_CATEGORIA_ENTRADA", edt_CategoriaEntrada->Value()}}, QStringLiteral("Q_Linha"));
         calcula_qtd = q->IsEmpty() ? 0 : q->Fields(0).AsFloat();
     }
     const bool automatico = !Antiga && vImpostoEntradaAutomatico;
@@ -187,9 +186,9 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
             poeNumero(QStringLiteral("BaseCalculoPIS"), DadosPIS.Base);
             poeNumero(QStringLiteral("ValorPIS"), DadosPIS.Valor);
             {
-                auto q = abre(kPISCofinsPara, {{"CODIGO_ST_PIS_COFINS_DE", DadosCOFINS.CST},
+                auto q = consultas::Abre(kPISCofinsPara, {{"CODIGO_ST_PIS_COFINS_DE", DadosCOFINS.CST},
                                                {"SEQUENCIAL_CATEGORIA_ENTRADA", SeqCategoriaEntrada},
-                                               {"CODIGO_EMPRESA", empresa()}});
+                                               {"CODIGO_EMPRESA", empresa()}}, QStringLiteral("Q_Linha"));
                 linha(QStringLiteral("CofinsPara")).setAsString(q->IsEmpty() ? QString() : q->Fields(0).AsString());
             }
             poeIcmsIpi([this](const QString& c, const QString& t) { poeNumero(c, t); }, DadosICMS, DadosIPI);
@@ -224,7 +223,7 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensCTe() {
                                     ":P_SEQUENCIAL_CATEGORIA AND UPPER(P.MATERIAL_DESCRICAO_DE) = :P_MATERIAL ORDER BY "
                                     "P.ID_PARAMETRO_IMPORT_XML_CTE")
                    : kBuscaParametroImport;
-        auto p = abre(parametroSql, {{"P_SEQUENCIAL_CATEGORIA", SeqCategoriaEntrada}, {"P_MATERIAL", linhas[i].nome.toUpper()}});
+        auto p = consultas::Abre(parametroSql, {{"P_SEQUENCIAL_CATEGORIA", SeqCategoriaEntrada}, {"P_MATERIAL", linhas[i].nome.toUpper()}}, QStringLiteral("Q_Linha"));
         DadosICMS = d.icms;
         const auto pf = [&](const char* c) -> db::Field& { return p->FieldByName(QString::fromLatin1(c)); };
         if (!p->IsEmpty()) {

@@ -6,6 +6,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "entry/U_Nota_Entrada_Novo_SQL.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_CustoNotaEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -106,9 +107,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
 
 void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
     // The invoice as the list reads it (company and partner states, DIFAL form, establishment).
-    db::Query cabecalho(QStringLiteral("Q_NotaCusto"));
-    cabecalho.setDatabaseName(QStringLiteral("Data_Base"));
-    cabecalho.SQL().setText(nota_entrada_sql::Lista);
+    consultas::Consulta cabecalho(QStringLiteral("Q_NotaCusto"), nota_entrada_sql::Lista);
     for (const char* s : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
         cabecalho.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
     cabecalho.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(0);
@@ -121,9 +120,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
                                                       QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {},
                                                       cabecalho.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value())) == 1;
     // The items with the invoice totals the routine copies in (kept in the cache only).
-    db::Query itens(QStringLiteral("Q_ItensCusto"));
-    itens.setDatabaseName(QStringLiteral("Data_Base"));
-    itens.SQL().setText(QStringLiteral("SELECT I.*, 0 CODIGO_EMPRESA, 0 TOTAL_PRODUTOS_NOTA, 0 DESCONTOS_NOTA, 0 DESPESAS_ACESSORIAS_NOTA, 0 FRETE_NOTA\n"
+    consultas::Consulta itens(QStringLiteral("Q_ItensCusto"), QStringLiteral("SELECT I.*, 0 CODIGO_EMPRESA, 0 TOTAL_PRODUTOS_NOTA, 0 DESCONTOS_NOTA, 0 DESPESAS_ACESSORIAS_NOTA, 0 FRETE_NOTA\n"
                                        "  FROM PALUN_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                                        " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"));
     itens.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setAsFloat(SQ);
@@ -144,7 +141,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
             itens.Edit();
             AtualizaCustoNotaEntrada(contexto, this);
             itens.Post();
-            importacao::executa(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :VALOR_UNITARIO, FORMA_CALCULO_DIFAL = :FORMA_CALCULO_DIFAL,\n"
+            consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :VALOR_UNITARIO, FORMA_CALCULO_DIFAL = :FORMA_CALCULO_DIFAL,\n"
                                                "  VALOR_DIFERENCIAL_ALIQUOTA = :VALOR_DIFERENCIAL_ALIQUOTA, BASE_DIFERENCIAL_ALIQUOTA = :BASE_DIFERENCIAL_ALIQUOTA,\n"
                                                "  VALOR_BASE_DEPRECIACAO_BEM = :VALOR_BASE_DEPRECIACAO_BEM\n"
                                                " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
@@ -153,7 +150,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
                                  {QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA"), itens.FieldByName(QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA")).Value()},
                                  {QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA"), itens.FieldByName(QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA")).Value()},
                                  {QStringLiteral("VALOR_BASE_DEPRECIACAO_BEM"), itens.FieldByName(QStringLiteral("VALOR_BASE_DEPRECIACAO_BEM")).Value()},
-                                 {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}});
+                                 {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value()}}, QStringLiteral("Q_Gravacao"));
         }
         if (propria) banco.Commit();
     } catch (...) {

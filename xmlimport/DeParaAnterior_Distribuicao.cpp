@@ -3,6 +3,7 @@
 // and described, a row with an account needs a value.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
@@ -82,10 +83,10 @@ void TF_DE_PARA_Produtos_Anterior::cxGrid5DBCodObjetoCustoPropertiesButtonClick(
 void TF_DE_PARA_Produtos_Anterior::RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& Sender) {
     if (Sender.IsNull()) return;
     // The account of the company or of a company whose branch it is.
-    auto q = importacao::abre(QStringLiteral("SELECT C.DESCRICAO FROM PALUN_FIS.CONTA_CONTABIL C WHERE C.CONTA = :CONTA AND ((C.CODIGO_EMPRESA = "
+    auto q = consultas::Abre(QStringLiteral("SELECT C.DESCRICAO FROM PALUN_FIS.CONTA_CONTABIL C WHERE C.CONTA = :CONTA AND ((C.CODIGO_EMPRESA = "
                                              ":EMPRESA) OR (C.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM PALUN_FIS.FILIAL E WHERE "
                                              "E.CODIGO_EMPRESA_FILIAL = :EMPRESA)))"),
-                              {{"CONTA", Sender.AsFloat()}, {"EMPRESA", empresa()}});
+                              {{"CONTA", Sender.AsFloat()}, {"EMPRESA", empresa()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) recusa(nNF + QStringLiteral(" - Conta Contábil não existe!"));
     if (!editando(*RxMDistribuicaoCusto)) RxMDistribuicaoCusto->Edit();
     RxMDistribuicaoCusto->FieldByName(QStringLiteral("ContaContabil")).setAsString(q->Fields(0).AsString());
@@ -97,8 +98,8 @@ void TF_DE_PARA_Produtos_Anterior::RxMDistribuicaoCustoCodigoObjetoCustoChange(d
     if (objeto.isEmpty()) return;
     bool numero = false;
     const double codigo = objeto.toDouble(&numero);
-    auto q = importacao::abre(QStringLiteral("SELECT DESCRICAO FROM PALUN_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO"),
-                              {{"CODIGO_OBJETO_CUSTO", numero ? core::Variant(codigo) : core::Variant()}});
+    auto q = consultas::Abre(QStringLiteral("SELECT DESCRICAO FROM PALUN_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO"),
+                              {{"CODIGO_OBJETO_CUSTO", numero ? core::Variant(codigo) : core::Variant()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) recusa(nNF + QStringLiteral(" - Objeto de Custo não existe!"));
     if (!editando(d)) d.Edit();
     d.FieldByName(QStringLiteral("ObjetoCusto")).setAsString(q->Fields(0).AsString());

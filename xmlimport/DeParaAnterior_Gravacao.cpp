@@ -5,6 +5,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
@@ -32,8 +33,6 @@ namespace {
 
 using V = core::Variant;
 using importacao::Parametros;
-using importacao::consulta;
-using importacao::executa;
 
 const QString kInformacao = QStringLiteral("Informação");
 const QString kInativo =
@@ -125,9 +124,9 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         gravaCustosOrdensTitulos();
         gravaDocumentosReferenciados(SQ_NotaEntrada);
         if (!Antiga) {
-            executa(QStringLiteral(" begin    begin       palun_pcp.pkg_ordem_transferencia.atualiza_qtde_cx_nota_entrada(:p_sequencial_nota_entrada); "
+            consultas::Executa(QStringLiteral(" begin    begin       palun_pcp.pkg_ordem_transferencia.atualiza_qtde_cx_nota_entrada(:p_sequencial_nota_entrada); "
                                       "   end;  end; "),
-                       {{QStringLiteral("p_sequencial_nota_entrada"), SQ_NotaEntrada}});
+                       {{QStringLiteral("p_sequencial_nota_entrada"), SQ_NotaEntrada}}, QStringLiteral("Q_Gravacao"));
             gravaXML(SQ_NotaEntrada);
         }
         if (banco.InTransaction()) banco.Commit();
@@ -321,7 +320,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
                             : Especie == QLatin1String("57") || Especie == QLatin1String("CTe") ? QStringLiteral("CTe")
                                                                                                 : QStringLiteral("NF");
     const QString tipoFrete = cte || Documento.modFrete == QLatin1String("0") ? QStringLiteral("C") : QStringLiteral("F");
-    auto modelo = consulta(QStringLiteral("select * from palun_fis.modelo_documento_efd where codigo = :codigo"), {{QStringLiteral("codigo"), Especie}});
+    auto modelo = consultas::Abre(QStringLiteral("select * from palun_fis.modelo_documento_efd where codigo = :codigo"), {{QStringLiteral("codigo"), Especie}}, QStringLiteral("Q_Gravacao"));
     const V idModelo = modelo->IsEmpty() ? V(0) : modelo->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO_EFD")).Value();
     V ligacao, tensao;
     if (!modelo->IsEmpty() &&
@@ -339,14 +338,14 @@ void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
     const auto cidade = [&](const QString& ibge) -> V {
         if (Antiga || ibge.trimmed().isEmpty()) return {};
         // The schema keeps the city's IBGE code as codigo_ibge.
-        auto c = consulta(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_ibge = :codigo_municipio_ibge "),
-                          {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}});
+        auto c = consultas::Abre(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_ibge = :codigo_municipio_ibge "),
+                          {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}}, QStringLiteral("Q_Gravacao"));
         return c->IsEmpty() ? V() : c->FieldByName(QStringLiteral("ID_CIDADE")).Value();
     };
     QString chave = ChaveAcessoNFe;
     chave.remove(QStringLiteral("NFe"));
     const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
-    executa(sql_importacao_v3::kInsereNotaEntrada,
+    consultas::Executa(sql_importacao_v3::kInsereNotaEntrada,
                {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
                 {QStringLiteral("CODIGO_FORNECEDOR"), devolucao ? V() : V(codFornec)},
                 {QStringLiteral("CODIGO_CLIENTE"), devolucao ? codigoCliente_ : V()},
@@ -383,7 +382,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
                 {QStringLiteral("DESTINO_FRETE"), cidade(cMunicipioDestino)},
                 {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), V()},
                 {QStringLiteral("ID_CONTRATO"), V()},
-                {QStringLiteral("VENCIMENTO_PARCELA"), V()}});
+                {QStringLiteral("VENCIMENTO_PARCELA"), V()}}, QStringLiteral("Q_Gravacao"));
 }
 
 // ---- the lines grouped by own material ----
@@ -486,25 +485,25 @@ void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
         const V material = numeroOuNulo(linha(QStringLiteral("ProdutoPara")).AsString());
         // A line without its own material (a grouped one) has nothing to convert.
         if (!unidade.isEmpty() && !core::VarIsNull(material)) {
-            auto existe = consulta(QStringLiteral("SELECT 1 FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL "
+            auto existe = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL "
                                                  "AND CODIGO_UNIDADE_MEDIDA = :CODIGO_UNIDADE_MEDIDA"),
-                                  {{QStringLiteral("CODIGO_MATERIAL"), material}, {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidade}});
+                                  {{QStringLiteral("CODIGO_MATERIAL"), material}, {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidade}}, QStringLiteral("Q_Gravacao"));
             const V fator = linha(QStringLiteral("FatorConversao")).AsFloat();
             if (existe->IsEmpty())
-                executa(QStringLiteral("insert into palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao, "
+                consultas::Executa(QStringLiteral("insert into palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao, "
                                           "unidade_default) values (:codigo_material, :unidade_medida_conversao, :fator_conversao, 0)"),
                            {{QStringLiteral("codigo_material"), material},
                             {QStringLiteral("unidade_medida_conversao"), unidade},
-                            {QStringLiteral("fator_conversao"), fator}});
+                            {QStringLiteral("fator_conversao"), fator}}, QStringLiteral("Q_Gravacao"));
             else
                 // A unit marked as the material's default keeps its factor.
-                executa(QStringLiteral("update palun_mat.conversao_unidade set fator_conversao = :fator_conversao where codigo_material = "
+                consultas::Executa(QStringLiteral("update palun_mat.conversao_unidade set fator_conversao = :fator_conversao where codigo_material = "
                                           ":codigo_material and codigo_unidade_medida = :unidade_medida_conversao and not exists (select 1 "
                                           "from palun_mat.conversao_unidade c where c.codigo_material = :codigo_material and "
                                           "c.codigo_unidade_medida = :unidade_medida_conversao and c.unidade_default = 1)"),
                            {{QStringLiteral("codigo_material"), material},
                             {QStringLiteral("unidade_medida_conversao"), unidade},
-                            {QStringLiteral("fator_conversao"), fator}});
+                            {QStringLiteral("fator_conversao"), fator}}, QStringLiteral("Q_Gravacao"));
         }
         if (!Antiga && linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
         importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
@@ -525,15 +524,13 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     parametrosCteGravados.clear();
     // One prepared insert for every item, and each tax situation read once per save: the rows of
     // a long document share a handful of codes.
-    db::Query insercao(QStringLiteral("Q_Gravacao"));
-    insercao.setDatabaseName(QStringLiteral("Data_Base"));
-    insercao.SQL().setText(kInsereItemNota);
+    consultas::Consulta insercao(QStringLiteral("Q_Gravacao"), kInsereItemNota);
     using Situacao = std::optional<std::vector<int>>;
     std::map<QString, Situacao> situacoesIpi, situacoesIcms, situacoesPis;
     const auto situacao = [](std::map<QString, Situacao>& lidas, const QString& sql, const QString& parametro, const QString& codigo) {
         const auto achada = lidas.find(codigo);
         if (achada != lidas.end()) return achada->second;
-        auto q = consulta(sql, {{parametro, codigo}});
+        auto q = consultas::Abre(sql, {{parametro, codigo}}, QStringLiteral("Q_Gravacao"));
         Situacao s;
         if (!q->IsEmpty()) {
             s.emplace();
@@ -672,8 +669,8 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         }
     }
     if (Antiga)
-        executa(QStringLiteral("begin PALUN_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:SEQUENCIAL_NOTA_ENTRADA); end;"),
-                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada}});
+        consultas::Executa(QStringLiteral("begin PALUN_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:SEQUENCIAL_NOTA_ENTRADA); end;"),
+                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada}}, QStringLiteral("Q_Gravacao"));
 }
 
 // ---- the oldest form's cost rows: the orders' shares of a line of direct application ----
@@ -713,13 +710,13 @@ void TF_DE_PARA_Produtos_Anterior::gravaTitulos() {
     if (RxMTitulos->IsEmpty()) return;
     const double emp = empresa();
     // The user's own branch, else the company's default for payable titles.
-    auto cobranca = consulta(QStringLiteral("SELECT CODIGO_EMPRESA_LOCAL, 0 ORDEM FROM PALUN_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO = :USUARIO "
+    auto cobranca = consultas::Abre(QStringLiteral("SELECT CODIGO_EMPRESA_LOCAL, 0 ORDEM FROM PALUN_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO = :USUARIO "
                                            "AND CODIGO_EMPRESA = :P_CODIGO_EMPRESA UNION ALL SELECT P.CODIGO_EMPRESA_LOCAL_TIT_PAGAR, 1 FROM "
                                            "PALUN_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :P_CODIGO_EMPRESA AND "
                                            "P.CODIGO_EMPRESA_LOCAL_TIT_PAGAR IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
                                            "PALUN_FIN.PARAMETRO_LOCAL_COBRANCA L WHERE L.USUARIO = :USUARIO AND L.CODIGO_EMPRESA = "
                                            ":P_CODIGO_EMPRESA) ORDER BY 2"),
-                            {{QStringLiteral("P_CODIGO_EMPRESA"), emp}, {QStringLiteral("USUARIO"), UsuarioBanco().trimmed()}});
+                            {{QStringLiteral("P_CODIGO_EMPRESA"), emp}, {QStringLiteral("USUARIO"), UsuarioBanco().trimmed()}}, QStringLiteral("Q_Gravacao"));
     const V local = cobranca->IsEmpty() ? V(emp) : cobranca->Fields(0).Value();
     const V especie = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("SEQUENCIAL_ESPECIE_DEFAULT"),
                                  QStringLiteral("CODIGO_EMPRESA"), {}, emp);

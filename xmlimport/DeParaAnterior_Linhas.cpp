@@ -2,6 +2,7 @@
 // the code checks and the CFOP direction, and the checks the save asks for.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
@@ -13,8 +14,6 @@
 using namespace sql_importacao_v3;
 
 namespace {
-
-using importacao::abre;
 
 core::Variant numero(const QString& texto) {
     bool ok = false;
@@ -48,11 +47,11 @@ void TF_DE_PARA_Produtos_Anterior::rxmDataProdutoChange() {
     const QString unidadeDocumento = linha(QStringLiteral("UnidadeMedida")).AsString();
     std::unique_ptr<db::Query> m;
     if (Antiga)
-        m = abre(QStringLiteral("SELECT NOME, CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.V_MATERIAL WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL "
+        m = consultas::Abre(QStringLiteral("SELECT NOME, CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.V_MATERIAL WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL "
                                 "AND SITUACAO = 'D'"),
-                 {{"CODIGO_MATERIAL", numero(material)}});
+                 {{"CODIGO_MATERIAL", numero(material)}}, QStringLiteral("Q_Linha"));
     else
-        m = abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", numero(material)}, {"UNIDADE_MEDIDA_XML", unidadeDocumento}});
+        m = consultas::Abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", numero(material)}, {"UNIDADE_MEDIDA_XML", unidadeDocumento}}, QStringLiteral("Q_Linha"));
     if (m->IsEmpty()) {
         ui::MessageBox((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Material não existe ou está bloqueado!"),
                        QStringLiteral("Material"), ui::MB_ICONINFORMATION);
@@ -73,8 +72,8 @@ void TF_DE_PARA_Produtos_Anterior::rxmDataProdutoChange() {
     }
     // Warehouse and direct application: the material's warehouse when it is the company's, else
     // the company's lowest warehouse that stocks it, else the material's own.
-    auto a = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", numero(material)}, {"CODIGO_EMPRESA", empresa()}});
-    if (a->IsEmpty()) a = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", numero(material)}, {"CODIGO_EMPRESA", empresa()}});
+    auto a = consultas::Abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", numero(material)}, {"CODIGO_EMPRESA", empresa()}}, QStringLiteral("Q_Linha"));
+    if (a->IsEmpty()) a = consultas::Abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", numero(material)}, {"CODIGO_EMPRESA", empresa()}}, QStringLiteral("Q_Linha"));
     voltaEdicao();
     if (a->IsEmpty()) {
         linha(QStringLiteral("CodigoAlmoxarifado")).setAsFloat(0);
@@ -100,7 +99,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaMateriaisItens() {
 }
 
 void TF_DE_PARA_Produtos_Anterior::AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE) {
-    auto q = abre(kFatorConversao, {{"CODIGO_MATERIAL", CodigoMaterial}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE}});
+    auto q = consultas::Abre(kFatorConversao, {{"CODIGO_MATERIAL", CodigoMaterial}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) return;
     voltaEdicao();
     linha(QStringLiteral("FatorConversao")).setValue(q->FieldByName(QStringLiteral("FATOR_CONVERSAO")).Value());
@@ -147,7 +146,7 @@ void TF_DE_PARA_Produtos_Anterior::validaCfopPara() {
 
 // The entry natures by the states of the supplier (of the issuer's CNPJ) and the company.
 QString TF_DE_PARA_Produtos_Anterior::sqlNaturezas(bool selecionaUm) {
-    auto f = abre(kFornecedorPorCNPJ, {{"CGC", CNPJEmitente}});
+    auto f = consultas::Abre(kFornecedorPorCNPJ, {{"CGC", CNPJEmitente}}, QStringLiteral("Q_Linha"));
     const QString ufFornecedor = f->IsEmpty() ? QString() : f->FieldByName(QStringLiteral("UF")).AsString();
     const QString ufEmp = core::VarToStr(BuscaCampo(QStringLiteral("PALUN_FIS.EMPRESA"), QStringLiteral("UF"),
                                                     QStringLiteral("CODIGO_EMPRESA"), {}, empresa()));
@@ -167,8 +166,8 @@ void TF_DE_PARA_Produtos_Anterior::RxMemoryDataCfopParaValidate(db::Field& Sende
     } else {
         sql = sqlNaturezas(true);
     }
-    auto q = abre(sql + QStringLiteral(" AND CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO "),
-                  {{"CODIGO_NATUREZA_OPERACAO", numero(cfop)}});
+    auto q = consultas::Abre(sql + QStringLiteral(" AND CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO "),
+                  {{"CODIGO_NATUREZA_OPERACAO", numero(cfop)}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) {
         if (Antiga) informa(QStringLiteral("CFOP inválido."), QStringLiteral("CFOP"));
         validaCfopPara();
@@ -176,9 +175,9 @@ void TF_DE_PARA_Produtos_Anterior::RxMemoryDataCfopParaValidate(db::Field& Sende
         core::Abort();
     }
     if (Antiga) {
-        auto ipi = abre(QStringLiteral("SELECT CST_PADRAO_IPI FROM PALUN_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = "
+        auto ipi = consultas::Abre(QStringLiteral("SELECT CST_PADRAO_IPI FROM PALUN_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = "
                                        ":CODIGO_NATUREZA_OPERACAO AND CST_PADRAO_IPI IS NOT NULL"),
-                        {{"CODIGO_NATUREZA_OPERACAO", numero(cfop)}});
+                        {{"CODIGO_NATUREZA_OPERACAO", numero(cfop)}}, QStringLiteral("Q_Linha"));
         if (!ipi->IsEmpty()) linha(QStringLiteral("IpiPara")).setAsString(ipi->Fields(0).AsString());
     }
 }
@@ -194,35 +193,35 @@ const char* const kSqlPisCofins =
 
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIcmsParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    if (abre(QString::fromLatin1(kSqlIcms), {{"CODIGO", Sender.AsString()}})->IsEmpty())
+    if (consultas::Abre(QString::fromLatin1(kSqlIcms), {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->IsEmpty())
         informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("ICMS inválido."), QStringLiteral("ICMS"));
 }
 
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIpiParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    if (abre(QString::fromLatin1(kSqlIpi), {{"CODIGO", Sender.AsString()}})->IsEmpty())
+    if (consultas::Abre(QString::fromLatin1(kSqlIpi), {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->IsEmpty())
         informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("IPI inválido."), QStringLiteral("IPI"));
 }
 
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataCofinsParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    if (abre(QString::fromLatin1(kSqlPisCofins), {{"CODIGO", Sender.AsString()}})->IsEmpty())
+    if (consultas::Abre(QString::fromLatin1(kSqlPisCofins), {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->IsEmpty())
         informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("PIS/Cofins inválido."), QStringLiteral("PIS/Cofins"));
 }
 
 // For an NF-e the rates are the document's; for a CT-e a taxed code opens its rates for typing.
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIcmsParaChange(db::Field& Sender) {
     const bool tributado = TipoDocumentoXML == QLatin1String("CTe") &&
-                           abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}})->Fields(0).AsString() == QLatin1String("1");
+                           consultas::Abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->Fields(0).AsString() == QLatin1String("1");
     if (TipoDocumentoXML == QLatin1String("CTe") && !tributado) linha(QStringLiteral("AliquotaIcms")).setAsFloat(0);
     colAliquotaIcms->setReadOnly(!tributado);
 }
 
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataCofinsParaChange(db::Field& Sender) {
     const bool tributado = TipoDocumentoXML == QLatin1String("CTe") &&
-                           abre(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE "
+                           consultas::Abre(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE "
                                                "CODIGO_SITUACAO_PIS_COFINS = :CODIGO"),
-                                {{"CODIGO", Sender.AsString()}})
+                                {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))
                                    ->Fields(0)
                                    .AsString() == QLatin1String("1");
     if (TipoDocumentoXML == QLatin1String("CTe") && !tributado) {
@@ -235,7 +234,7 @@ void TF_DE_PARA_Produtos_Anterior::RxMemoryDataCofinsParaChange(db::Field& Sende
 
 void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIpiParaChange(db::Field& Sender) {
     if (!Confere) return;
-    auto q = abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}});
+    auto q = consultas::Abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) {
         if (!Sender.AsString().isEmpty())
             informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("IPI inválido."), QStringLiteral("IPI"));
@@ -250,7 +249,7 @@ void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIpiParaChange(db::Field& Sender) 
 // ---- checks the save asks for ----
 
 bool TF_DE_PARA_Produtos_Anterior::verificaAlmoxarifadoMaterial(double Material, double Almoxarifado) {
-    if (abre(kEstoqueMaterial, {{"CODIGO_ALMOXARIFADO", Almoxarifado}, {"CODIGO_MATERIAL", Material}})->Fields(0).AsInteger() > 0)
+    if (consultas::Abre(kEstoqueMaterial, {{"CODIGO_ALMOXARIFADO", Almoxarifado}, {"CODIGO_MATERIAL", Material}}, QStringLiteral("Q_Linha"))->Fields(0).AsInteger() > 0)
         return true;
     ui::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + QString::number(qint64(Almoxarifado)) +
                        QStringLiteral(" não está permitido para o material/produto ") + QString::number(qint64(Material)) +
@@ -260,14 +259,14 @@ bool TF_DE_PARA_Produtos_Anterior::verificaAlmoxarifadoMaterial(double Material,
 }
 
 void TF_DE_PARA_Produtos_Anterior::validaUnidadeMedida(const QString& unidade_medida) {
-    if (abre(kUnidadeMedida, {{"CODIGO_UNIDADE_MEDIDA", unidade_medida}})->Fields(0).AsInteger() > 0) return;
+    if (consultas::Abre(kUnidadeMedida, {{"CODIGO_UNIDADE_MEDIDA", unidade_medida}}, QStringLiteral("Q_Linha"))->Fields(0).AsInteger() > 0) return;
     informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"),
             QStringLiteral("Nota Entrada"));
 }
 
 double TF_DE_PARA_Produtos_Anterior::retornaQtd(double codigoMaterial, double produtoQtde, double qtdeConvertida, const QString& unidade) {
     if (calcula_qtd != 0) return qtdeConvertida;
-    auto q = abre(QStringLiteral("SELECT palun_mat.f_fator_conversao_compra(:cod_material, :unidade) FATOR_CONVERSAO FROM DUAL"),
-                  {{"cod_material", codigoMaterial}, {"unidade", unidade}});
+    auto q = consultas::Abre(QStringLiteral("SELECT palun_mat.f_fator_conversao_compra(:cod_material, :unidade) FATOR_CONVERSAO FROM DUAL"),
+                  {{"cod_material", codigoMaterial}, {"unidade", unidade}}, QStringLiteral("Q_Linha"));
     return q->FieldByName(QStringLiteral("FATOR_CONVERSAO")).AsFloat() * produtoQtde;
 }

@@ -4,6 +4,7 @@
 #include "xmlimport/DeParaAnterior.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
@@ -31,8 +32,7 @@ QStringList ordensDoMemo(const ui::Memo& memo, bool apara) {
 }  // namespace
 
 void TF_DE_PARA_Produtos_Anterior::montaItensCompra() {
-    qryItensCompra = std::make_unique<db::Query>(QStringLiteral("qryItensCompra"));
-    qryItensCompra->setDatabaseName(QStringLiteral("Data_Base"));
+    qryItensCompra = std::make_unique<consultas::Consulta>(QStringLiteral("qryItensCompra"), QString());
     // The items of the orders stored under key 0, each order as year/number.
     qryItensCompra->SQL().setText(QStringLiteral(
         "SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA, I.CODIGO_MATERIAL, M.NOME, I.QUANTIDADE, "
@@ -100,9 +100,9 @@ QString TF_DE_PARA_Produtos_Anterior::buscaNumeroOrdem(const QString& Ordem) {
     // "2023/145": year 2023, number 145; the year is the first four characters, the number from the sixth on.
     const double ano = TextoParaFloat(Ordem.left(4), 0);
     const double numero = TextoParaFloat(Ordem.mid(5), 0);
-    auto q = importacao::abre(QStringLiteral("SELECT O.NUMERO_ORDEM FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA "
+    auto q = consultas::Abre(QStringLiteral("SELECT O.NUMERO_ORDEM FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA "
                                              "AND O.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA"),
-                              {{"ANO_ORDEM_COMPRA", ano}, {"NUMERO_ORDEM_COMPRA", numero}});
+                              {{"ANO_ORDEM_COMPRA", ano}, {"NUMERO_ORDEM_COMPRA", numero}}, QStringLiteral("Q_Linha"));
     return q->IsEmpty() ? QString() : q->Fields(0).AsString();
 }
 
@@ -118,7 +118,7 @@ void TF_DE_PARA_Produtos_Anterior::consolidaOrdensCompra() {
         const QString numero = buscaNumeroOrdem(o.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsString());
         if (!numero.isEmpty()) InsereClausulaIn(99, numero);
     }
-    auto q = importacao::abre(QStringLiteral("SELECT CARACTER ORDEM_COMPRA FROM PALUN.CLAUSULA_IN WHERE CHAVE IN (98, 99) GROUP BY CARACTER"), {});
+    auto q = consultas::Abre(QStringLiteral("SELECT CARACTER ORDEM_COMPRA FROM PALUN.CLAUSULA_IN WHERE CHAVE IN (98, 99) GROUP BY CARACTER"), {}, QStringLiteral("Q_Linha"));
     for (q->First(); !q->Eof(); q->Next()) Memo_OrdemCompra->addLine(q->Fields(0).AsString());
     atualizaMateriaisItens();
 }

@@ -2,6 +2,7 @@
 // the line's tax rules, the DANFE preview and the report of the day's divergences.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -62,9 +63,7 @@ QString TF_DE_PARA_Produtos_Anterior::montaPesquisa(int Tipo) {
         return abrePesquisa(kPesquisaContaContabil, {{QStringLiteral("CODIGO_MATERIAL"), materialLinha()}});
     case 9: {
         if (Antiga) return {};
-        db::Query conta(QStringLiteral("Q_ContaContabil"));
-        conta.setDatabaseName(QStringLiteral("Data_Base"));
-        conta.SQL().setText(kContaContabil);
+        consultas::Consulta conta(QStringLiteral("Q_ContaContabil"), kContaContabil);
         conta.ParamByName(QStringLiteral("CONTA")).setValue(RxMDistribuicaoCusto->FieldByName(QStringLiteral("CodigoContaContabil")).Value());
         conta.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa());
         conta.Open();

@@ -2,6 +2,7 @@
 // by hand (buttons and pop-up menu), the supplier of a title searched or typed and checked.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
@@ -101,8 +102,8 @@ void TF_DE_PARA_Produtos_Anterior::cxGrid2DBTableView1FornedeorPropertiesButtonC
 void TF_DE_PARA_Produtos_Anterior::RxMTitulosfornecedorChange(db::Field& Sender) {
     // A title of an issuer that is no supplier comes with code 0: nothing to describe.
     if (Sender.IsNull() || !(Sender.AsFloat() > 0)) return;
-    auto q = importacao::abre(QStringLiteral("SELECT RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
-                              {{"CODIGO_FORNECEDOR", Sender.AsFloat()}});
+    auto q = consultas::Abre(QStringLiteral("SELECT RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
+                              {{"CODIGO_FORNECEDOR", Sender.AsFloat()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) {
         ui::MessageBox((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Fornecedor não existe!"), QStringLiteral("Títulos"),
                        ui::MB_ICONINFORMATION);

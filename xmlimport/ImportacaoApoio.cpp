@@ -3,6 +3,7 @@
 #include "edoc/ManagerEDoc.h"
 #include "frame/GrupoFornecedor.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
@@ -224,17 +225,13 @@ QString cstIpiNormalizado(const QString& cst) {
 
 bool gravaParametroCte(const core::Variant& categoria, const QString& descricao, const TParametroCte& item) {
     const QString chave = descricao.toUpper();
-    db::Query existe(QStringLiteral("Q_ParametroCte"));
-    existe.setDatabaseName(QStringLiteral("Data_Base"));
-    existe.SQL().setText(QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = "
+    consultas::Consulta existe(QStringLiteral("Q_ParametroCte"), QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = "
                                         ":CATEGORIA AND MATERIAL_DESCRICAO_DE = :DESCRICAO"));
     existe.ParamByName(QStringLiteral("CATEGORIA")).setValue(categoria);
     existe.ParamByName(QStringLiteral("DESCRICAO")).setAsString(chave);
     existe.Open();
     if (existe.Fields(0).AsInteger() > 0) return false;
-    db::Query q(QStringLiteral("Q_InsereParametroCte"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("INSERT INTO PALUN_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, "
+    consultas::Consulta q(QStringLiteral("Q_InsereParametroCte"), QStringLiteral("INSERT INTO PALUN_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, "
                                    "MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, "
                                    "CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:ID, :CATEGORIA, :DESCRICAO, :MATERIAL, :UNIDADE, "
                                    ":CST_ICMS, :ALIQUOTA_ICMS, :CST_IPI, :ALIQUOTA_IPI, :CST_PIS_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS)"));
@@ -280,19 +277,10 @@ void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arqui
     if (!AbreArquivo(arquivo)) throw core::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
 }
 
-std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Linha"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : parametros) q->ParamByName(QString::fromLatin1(nome)).setValue(valor);
-    q->Open();
-    return q;
-}
-
 std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc) {
     const QString digitos = SomenteNumeros(codigo);
-    if (digitos.isEmpty()) return abre(sql_importacao_v3::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", codigo}, {"CGC", cgc}});
-    return abre(sql_importacao_v3::kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", cgc}});
+    if (digitos.isEmpty()) return consultas::Abre(sql_importacao_v3::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", codigo}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
+    return consultas::Abre(sql_importacao_v3::kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
 }
 
 bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio) {

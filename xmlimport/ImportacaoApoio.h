@@ -137,9 +137,6 @@ bool gravaParametroCte(const core::Variant& categoria, const QString& descricao,
 // file is handed to the desktop. Every failure raises.
 void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
 
-// A statement of the shared database opened with its named parameters.
-std::unique_ptr<db::Query> abre(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros);
-
 // The own materials of the issuer's suppliers (CNPJ cgc) for the supplier's item code, compared
 // as the save stores it: by its digits when it has any (see gravaMaterialFornecedor), else as it is.
 std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc);

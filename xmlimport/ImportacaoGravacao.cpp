@@ -2,6 +2,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSet.h"
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace importacao {
-
-std::unique_ptr<db::Query> consulta(const QString& sql, const Parametros& p) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Gravacao"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    for (const auto& [nome, valor] : p) q->ParamByName(nome).setValue(valor);
-    q->Open();
-    return q;
-}
-
-void executa(const QString& sql, const Parametros& p) {
-    db::Query q(QStringLiteral("Q_Gravacao"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(sql);
-    for (const auto& [nome, valor] : p) q.ParamByName(nome).setValue(valor);
-    q.ExecSQL();
-}
 
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
     aux.setFiltered(false);
@@ -65,30 +49,30 @@ void listaOrdens(const QStringList& ordens) {
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
     const QString digitos = SomenteNumeros(codigoFornecedor);
     if (digitos.isEmpty()) return;
-    auto achado = consulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
+    auto achado = consultas::Abre(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
                                           "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
                                           "WHERE MF.CODIGO_MATERIAL = :MATERIAL AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
-                           {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("FORNECEDOR"), fornecedor}});
+                           {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("FORNECEDOR"), fornecedor}}, QStringLiteral("Q_Gravacao"));
     if (!achado->IsEmpty()) {
         // Stored as digits only: compared the same way, so an unchanged code is not rewritten.
         const QString antigo = achado->Fields(0).AsString();
         if (antigo != digitos)
-            executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+            consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
                                    "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
                     {{QStringLiteral("DE"), codigoFornecedor},
                      {QStringLiteral("MATERIAL"), material},
                      {QStringLiteral("FORNECEDOR"), fornecedor},
-                     {QStringLiteral("ANTIGO"), antigo}});
+                     {QStringLiteral("ANTIGO"), antigo}}, QStringLiteral("Q_Gravacao"));
         return;
     }
-    executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
+    consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
                            "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
                            "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
             {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
              {QStringLiteral("FORNECEDOR"), fornecedor},
              {QStringLiteral("MATERIAL"), material},
              {QStringLiteral("DESCRICAO"), descricao},
-             {QStringLiteral("DE"), codigoFornecedor}});
+             {QStringLiteral("DE"), codigoFornecedor}}, QStringLiteral("Q_Gravacao"));
 }
 
 void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
@@ -119,24 +103,24 @@ void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
         const auto& [de, para] = pares[i];
         if (i == 3 && de.isEmpty()) continue;
         const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
-        auto existe = consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
-                               {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+        auto existe = consultas::Abre(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
+                               {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}}, QStringLiteral("Q_Gravacao"));
         if (existe->Fields(0).AsInteger() > 0)
-            executa(QStringLiteral("UPDATE %1 SET %2 = :PARA").arg(QLatin1String(t.tabela), QLatin1String(t.colunaPara)) + onde,
-                    {{QStringLiteral("PARA"), para}, {QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}});
+            consultas::Executa(QStringLiteral("UPDATE %1 SET %2 = :PARA").arg(QLatin1String(t.tabela), QLatin1String(t.colunaPara)) + onde,
+                    {{QStringLiteral("PARA"), para}, {QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}}, QStringLiteral("Q_Gravacao"));
         else
-            executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (:ID, :CATEGORIA, :DE, :PARA)")
+            consultas::Executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (:ID, :CATEGORIA, :DE, :PARA)")
                         .arg(QLatin1String(t.tabela), QLatin1String(t.colunaId), QLatin1String(t.colunaDe), QLatin1String(t.colunaPara)),
                     {{QStringLiteral("ID"), ProximaSequencia(QLatin1String(t.sequencia))},
                      {QStringLiteral("CATEGORIA"), categoria},
                      {QStringLiteral("DE"), de},
-                     {QStringLiteral("PARA"), para}});
+                     {QStringLiteral("PARA"), para}}, QStringLiteral("Q_Gravacao"));
     }
 }
 
 void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,
                     const core::Variant& empenho, double valor) {
-    executa(QStringLiteral("INSERT INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, "
+    consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, "
                            "CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) VALUES "
                            "(:ID, :MATERIAL, :ALMOX, :NOTA, :OBJETO, :EMPENHO, :VALOR)"),
             {{QStringLiteral("ID"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))},
@@ -145,18 +129,18 @@ void gravaCustoItem(const core::Variant& material, double almoxarifado, double n
              {QStringLiteral("NOTA"), nota},
              {QStringLiteral("OBJETO"), objeto},
              {QStringLiteral("EMPENHO"), empenho},
-             {QStringLiteral("VALOR"), valor}});
+             {QStringLiteral("VALOR"), valor}}, QStringLiteral("Q_Gravacao"));
 }
 
 void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& entrada) {
     if (ordens.isEmpty()) return;
     listaOrdens(ordens);
-    auto q = consulta(QStringLiteral("SELECT SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM PALUN_MAT.ORDEM_COMPRA "
+    auto q = consultas::Abre(QStringLiteral("SELECT SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM PALUN_MAT.ORDEM_COMPRA "
                                      "WHERE ANO_ORDEM_COMPRA || '/' || NUMERO_ORDEM_COMPRA IN ") +
                           kOrdensListadas + QStringLiteral(" ORDER BY SEQUENCIAL_ORDEM_COMPRA"),
-                      {});
+                      {}, QStringLiteral("Q_Gravacao"));
     for (q->First(); !q->Eof(); q->Next())
-        executa(QStringLiteral("DECLARE v_inicio DATE; BEGIN "
+        consultas::Executa(QStringLiteral("DECLARE v_inicio DATE; BEGIN "
                                "INSERT INTO PALUN_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
                                "NUMERO_ORDEM_COMPRA) VALUES (:ORDEM, :NOTA, :ANO, :NUMERO); "
                                "SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM PALUN.CONFIG_PALUN; "
@@ -166,13 +150,13 @@ void gravaOrdensEntregues(const QStringList& ordens, double nota, const QDate& e
                  {QStringLiteral("NOTA"), nota},
                  {QStringLiteral("ANO"), q->Fields(1).Value()},
                  {QStringLiteral("NUMERO"), q->Fields(2).Value()},
-                 {QStringLiteral("p_data_entrada"), core::VarFromDateTime(core::TDateTime::fromDate(entrada))}});
+                 {QStringLiteral("p_data_entrada"), core::VarFromDateTime(core::TDateTime::fromDate(entrada))}}, QStringLiteral("Q_Gravacao"));
 }
 
 std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double material, bool direta) {
     listaOrdens(ordens);
     if (direta)
-        return consulta(
+        return consultas::Abre(
             QStringLiteral("SELECT ITC.CODIGO_MATERIAL, IT.CODIGO_EMPENHO, E.DESCRICAO desc_empenho, IT.CODIGO_OBJETO_CUSTO, "
                            "O.DESCRICAO desc_objeto_custo, SUM(IT.VALOR) VALOR_TOTAL, "
                            "SUM(IT.VALOR) / (SELECT SUM(IT2.VALOR) FROM PALUN_MAT.ITEM_COMPRA_CUSTO IT2 JOIN PALUN_MAT.ITEM_COMPRA I2 "
@@ -189,8 +173,8 @@ std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double materi
                 kOrdensListadas +
                 QStringLiteral(" GROUP BY ITC.CODIGO_MATERIAL, IT.CODIGO_EMPENHO, E.DESCRICAO, IT.CODIGO_OBJETO_CUSTO, O.DESCRICAO "
                                "ORDER BY IT.CODIGO_EMPENHO, IT.CODIGO_OBJETO_CUSTO"),
-            {{QStringLiteral("MATERIAL"), material}});
-    return consulta(
+            {{QStringLiteral("MATERIAL"), material}}, QStringLiteral("Q_Gravacao"));
+    return consultas::Abre(
         QStringLiteral("SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO desc_empenho, S.CODIGO_OBJETO_CUSTO, "
                        "O.DESCRICAO desc_objeto_custo, SUM(I.VALOR_TOTAL) VALOR_TOTAL, "
                        "SUM(I.VALOR_TOTAL) / (SELECT SUM(I2.VALOR_TOTAL) FROM PALUN_MAT.ITEM_COMPRA I2 JOIN PALUN_MAT.ORDEM_COMPRA C2 "
@@ -206,22 +190,22 @@ std::unique_ptr<db::Query> rateioOrdens(const QStringList& ordens, double materi
             kOrdensListadas +
             QStringLiteral(" GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO, S.CODIGO_OBJETO_CUSTO, O.DESCRICAO "
                            "ORDER BY S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO"),
-        {{QStringLiteral("MATERIAL"), material}});
+        {{QStringLiteral("MATERIAL"), material}}, QStringLiteral("Q_Gravacao"));
 }
 
 bool ordemCompraDireta(const QStringList& ordens) {
     if (ordens.isEmpty()) return false;
     listaOrdens(ordens);
-    auto q = consulta(QStringLiteral("SELECT NVL(O.DIRETA, 0) FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA || '/' || "
+    auto q = consultas::Abre(QStringLiteral("SELECT NVL(O.DIRETA, 0) FROM PALUN_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA || '/' || "
                                      "O.NUMERO_ORDEM_COMPRA IN ") +
                           kOrdensListadas + QStringLiteral(" ORDER BY O.SEQUENCIAL_ORDEM_COMPRA"),
-                      {});
+                      {}, QStringLiteral("Q_Gravacao"));
     return !q->IsEmpty() && q->Fields(0).AsInteger() == 1;
 }
 
 double gravaTituloPagar(const TituloNota& t) {
     const double titulo = ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_TITULO_PAGAR"));
-    executa(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO, "
+    consultas::Executa(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO, "
                            "DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, "
                            "CODIGO_EMPRESA_LOCAL, MULTA, MORA_DIARIA, DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, "
                            "JUROS_MULTA, JUROS_MORA, SEQUENCIAL_ESPECIE_TITULO, ORIGEM, CODIGO_INDICE, NUMERO_TITULO_BANCO) "
@@ -237,19 +221,19 @@ double gravaTituloPagar(const TituloNota& t) {
              {QStringLiteral("EMPRESA"), t.empresa},
              {QStringLiteral("NOTA"), t.nota},
              {QStringLiteral("LOCAL"), t.empresaLocal},
-             {QStringLiteral("ESPECIE"), t.especie}});
+             {QStringLiteral("ESPECIE"), t.especie}}, QStringLiteral("Q_Gravacao"));
     return titulo;
 }
 
 void custoTituloPagar(double nota, double titulo, bool aprovado) {
-    executa(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:NOTA, :TITULO); ") +
+    consultas::Executa(QStringLiteral("BEGIN PALUN_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:NOTA, :TITULO); ") +
                 (aprovado ? QStringLiteral("PALUN.PKG_RPL.ENABLE_REPLICATION_MODE; "
                                            "UPDATE PALUN_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO "
                                            "AND NVL(SITUACAO_APROVACAO, ' ') <> 'A'; "
                                            "PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; ")
                           : QString()) +
                 QStringLiteral("EXCEPTION WHEN OTHERS THEN PALUN.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;"),
-            {{QStringLiteral("NOTA"), nota}, {QStringLiteral("TITULO"), titulo}});
+            {{QStringLiteral("NOTA"), nota}, {QStringLiteral("TITULO"), titulo}}, QStringLiteral("Q_Gravacao"));
 }
 
 void gravaDocumentosReferenciados(db::DataSet& r, double nota, double empresa, const core::Variant& tipoDesconhecido) {
@@ -260,9 +244,9 @@ void gravaDocumentosReferenciados(db::DataSet& r, double nota, double empresa, c
         const QString ch = r.FieldByName(QStringLiteral("chaveacesso")).AsString().trimmed();
         const QString mod = r.FieldByName(QStringLiteral("Mod")).AsString().trimmed();
         if (!ch.isEmpty()) {
-            auto nf = consulta(QStringLiteral("SELECT TIPO_DOCUMENTO, SEQUENCIAL_NOTA FROM PALUN_NFE.NOTA_FISCAL WHERE CHAVE_ACESSO = :CHAVE "
+            auto nf = consultas::Abre(QStringLiteral("SELECT TIPO_DOCUMENTO, SEQUENCIAL_NOTA FROM PALUN_NFE.NOTA_FISCAL WHERE CHAVE_ACESSO = :CHAVE "
                                               "AND CODIGO_EMPRESA = :EMPRESA ORDER BY ID_NOTA_FISCAL"),
-                               {{QStringLiteral("CHAVE"), ch}, {QStringLiteral("EMPRESA"), empresa}});
+                               {{QStringLiteral("CHAVE"), ch}, {QStringLiteral("EMPRESA"), empresa}}, QStringLiteral("Q_Gravacao"));
             tipo = QStringLiteral("I");
             for (nf->First(); !nf->Eof(); nf->Next()) {
                 modelo = QStringLiteral("NFE");
@@ -291,7 +275,7 @@ void gravaDocumentosReferenciados(db::DataSet& r, double nota, double empresa, c
                 sql += QStringLiteral(" AND VALOR_TOTAL = :VALOR");
                 b.emplace_back(QStringLiteral("VALOR"), total ? V(*total) : V());
             }
-            auto nfp = consulta(sql + QStringLiteral(" ORDER BY ID_NOTA_FISCAL_PRODUTOR"), b);
+            auto nfp = consultas::Abre(sql + QStringLiteral(" ORDER BY ID_NOTA_FISCAL_PRODUTOR"), b, QStringLiteral("Q_Gravacao"));
             tipo = QStringLiteral("I");
             for (nfp->First(); !nfp->Eof(); nfp->Next()) {
                 produtor = nfp->Fields(0).Value();
@@ -306,18 +290,16 @@ void gravaDocumentosReferenciados(db::DataSet& r, double nota, double empresa, c
         p.insert(p.end(), {{QStringLiteral("ENTRADA"), entrada}, {QStringLiteral("SAIDA"), saida}, {QStringLiteral("CHAVE"), chave},
                            {QStringLiteral("PRODUTOR"), produtor}, {QStringLiteral("TIPO"), tipo}, {QStringLiteral("MODELO"), modelo},
                            {QStringLiteral("NUMERO"), numero}, {QStringLiteral("SERIE"), serie}, {QStringLiteral("EMISSAO"), emissao}});
-        executa(QStringLiteral("BEGIN INSERT INTO PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, "
+        consultas::Executa(QStringLiteral("BEGIN INSERT INTO PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, "
                                "NOTA_ENTRADA_RELACIONADA, NOTA_SAIDA_RELACIONADA, CHAVE_ACESSO, ID_NOTA_FISCAL_PRODUTOR, TIPO, MODELO, "
                                "NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO) VALUES (:ID, :NOTA, :ENTRADA, :SAIDA, :CHAVE, :PRODUTOR, :TIPO, :MODELO, "
                                ":NUMERO, :SERIE, :EMISSAO); END;"),
-                p);
+                p, QStringLiteral("Q_Gravacao"));
     }
 }
 
 void gravaArquivoXML(const QByteArray& original, double nota, bool commit) {
-    db::Query q(QStringLiteral("Q_GravaXML"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
+    consultas::Consulta q(QStringLiteral("Q_GravaXML"), QStringLiteral("BEGIN UPDATE PALUN_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE "
                                    "SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA; ") +
                     (commit ? QStringLiteral("COMMIT; ") : QString()) + QStringLiteral("END;"));
     // The text in the document's own encoding: read back in that encoding it is the file's bytes.

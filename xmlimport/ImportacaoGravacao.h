@@ -24,10 +24,6 @@ namespace importacao {
 
 // A statement's named parameters and the values bound to them.
 using Parametros = std::vector<std::pair<QString, core::Variant>>;
-// A query on the shared database, opened with its parameters bound.
-std::unique_ptr<db::Query> consulta(const QString& sql, const Parametros& p);
-// A statement on the shared database, run with its parameters bound.
-void executa(const QString& sql, const Parametros& p);
 
 // The generated distribution copied into its scratch table (emptied first), both unfiltered.
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);

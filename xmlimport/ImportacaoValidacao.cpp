@@ -1,6 +1,7 @@
 #include "xmlimport/ImportacaoValidacao.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -165,9 +166,9 @@ void verificaChaveNaoImportada(const QString& chave, double empresa) {
     QString digitos = chave;
     digitos = digitos.remove(QStringLiteral("NFe")).trimmed();
     if (digitos.isEmpty()) return;
-    auto q = consulta(QStringLiteral("SELECT NOTA_ENTRADA, DATA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :EMPRESA "
+    auto q = consultas::Abre(QStringLiteral("SELECT NOTA_ENTRADA, DATA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :EMPRESA "
                                      "AND CHAVE_ACESSO_NFE = :CHAVE"),
-                      {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CHAVE"), digitos}});
+                      {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CHAVE"), digitos}}, QStringLiteral("Q_Gravacao"));
     if (q->IsEmpty()) return;
     throw core::Exception(QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema\r\n\r\nDocumento: ") +
                           q->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString() + QStringLiteral("\r\nData de Entrada: ") +

@@ -1,6 +1,7 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include "bindings/cte/procCTe_v200.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -108,23 +109,18 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget* owner) : TF_Single_Form5(owner, QS
         w->setVisible(false);
     RGTipoImportacao->setEnabled(false);
 
-    Q_ParametrosEDoc = std::make_unique<db::Query>(QStringLiteral("Q_ParametrosEDoc"));
-    Q_ParametrosEDoc->SQL().setLines({
+    Q_ParametrosEDoc = consultas::Nova(QStringLiteral("Q_ParametrosEDoc"), QStringList{
         QStringLiteral("SELECT p.xml_usuario, p.xml_host, p.xml_porta, p.xml_grupo, p.xml_senha, p.edoc_serie_scan,"),
         QStringLiteral("       p.edoc_motivos_contingencia, p.edoc_delimitador, palun.so_numero(e.cgc) cnpj,"),
         QStringLiteral("       p.identificacao_ambiente_nfe"),
         QStringLiteral("  FROM palun_nfe.parametros p, palun_fis.empresa e"),
         QStringLiteral(" WHERE p.codigo_empresa = e.codigo_empresa AND p.codigo_empresa = :codigo_empresa"),
     });
-    Q_ConsultaNota = std::make_unique<db::Query>(QStringLiteral("Q_ConsultaNota"));
-    Q_ConsultaNota->SQL().setLines({
+    Q_ConsultaNota = consultas::Nova(QStringLiteral("Q_ConsultaNota"), QStringList{
         QStringLiteral("SELECT * FROM palun_mat.nota_entrada"),
         QStringLiteral(" WHERE codigo_empresa = :codigo_empresa AND chave_acesso_nfe = :chave_acesso_nfe"),
     });
-    Q_CNPJDestinatario = std::make_unique<db::Query>(QStringLiteral("Q_CNPJDestinatario"));
-    Q_CNPJDestinatario->SQL().setLines({QStringLiteral("SELECT cgc, uf FROM palun_fis.empresa WHERE codigo_empresa = :codigo_empresa")});
-    for (db::Query* q : {Q_ParametrosEDoc.get(), Q_ConsultaNota.get(), Q_CNPJDestinatario.get()})
-        q->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_CNPJDestinatario = consultas::Nova(QStringLiteral("Q_CNPJDestinatario"), QStringList{QStringLiteral("SELECT cgc, uf FROM palun_fis.empresa WHERE codigo_empresa = :codigo_empresa")});
 
     RGPTIPO->OnClick = [this](QObject* s) { RGPTIPOClick(s); };
     RGTipoImportacao->OnClick = [this](QObject* s) { RGTipoImportacaoClick(s); };
@@ -393,9 +389,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         liberaDePara();
         core::Abort();
     }
-    db::Query fornecedor(QStringLiteral("Q_Fornecedor"));
-    fornecedor.setDatabaseName(QStringLiteral("Data_Base"));
-    fornecedor.SQL().setLines({
+    consultas::Consulta fornecedor(QStringLiteral("Q_Fornecedor"), QStringList{
         QStringLiteral("SELECT f.codigo_fornecedor, f.razao_social, f.uf"),
         QStringLiteral("  FROM palun_mat.fornecedor f, palun_ven.entidade e"),
         QStringLiteral(" WHERE f.id_entidade = e.id_entidade AND e.cpf_cnpj = :cnpj"),

@@ -2,6 +2,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Exceptions.h"
@@ -16,13 +17,6 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Nov
 namespace {
 
 using db::FieldType;
-
-std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
-    return q;
-}
 
 struct Campo {
     const char* nome;
@@ -183,16 +177,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaTabelas() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaConsultas() {
     using namespace sql_importacao_v3;
-    q_CategoriaEntrada = consulta(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
-    Q_Titulo_Adiantamento = consulta(QStringLiteral("Q_Titulo_Adiantamento"), kTituloAdiantamento);
+    q_CategoriaEntrada = consultas::Nova(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
+    Q_Titulo_Adiantamento = consultas::Nova(QStringLiteral("Q_Titulo_Adiantamento"), kTituloAdiantamento);
     DS_Titulo_Adiantamento = std::make_unique<db::DataSource>(QStringLiteral("DS_Titulo_Adiantamento"), Q_Titulo_Adiantamento.get());
-    Q_FormatoST = consulta(QStringLiteral("Q_FormatoST"), kFormatoST);
+    Q_FormatoST = consultas::Nova(QStringLiteral("Q_FormatoST"), kFormatoST);
     DS_FormatoST = std::make_unique<db::DataSource>(QStringLiteral("DS_FormatoST"), Q_FormatoST.get());
-    Q_ParametrosMateriais = consulta(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
-    Q_VerificaTransportadora = consulta(QStringLiteral("Q_VerificaTransportadora"), kVerificaTransportadora);
-    Q_BuscaNotaEntrada = consulta(QStringLiteral("Q_BuscaNotaEntrada"), kBuscaNotaEntrada);
-    Q_Almoxarifado = consulta(QStringLiteral("Q_Almoxarifado"), kAlmoxarifadoSemOrdem);
-    Q_Divergencia = consulta(QStringLiteral("Q_Divergencia"), kDivergencia);
+    Q_ParametrosMateriais = consultas::Nova(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
+    Q_VerificaTransportadora = consultas::Nova(QStringLiteral("Q_VerificaTransportadora"), kVerificaTransportadora);
+    Q_BuscaNotaEntrada = consultas::Nova(QStringLiteral("Q_BuscaNotaEntrada"), kBuscaNotaEntrada);
+    Q_Almoxarifado = consultas::Nova(QStringLiteral("Q_Almoxarifado"), kAlmoxarifadoSemOrdem);
+    Q_Divergencia = consultas::Nova(QStringLiteral("Q_Divergencia"), kDivergencia);
 }
 
 db::Field& TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::linha(const QString& campo) const {

@@ -1,6 +1,7 @@
 // Binding the document and loading it: header, sending entity, transport, payable titles and
 // the referenced documents of a CT-e.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "frame/U_Consultas.h"
 #include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
 #include "bindings/cte/procCTe_v200.h"
@@ -181,8 +182,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaCabecalhoNFe() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaEntidade() {
-    db::Query q(QStringLiteral("Q_Entidade"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
+    consultas::Consulta q(QStringLiteral("Q_Entidade"), QString());
     if (codigo_fornecedor != 0) {
         q.SQL().setText(sql_importacao_v3::kEntidade + QStringLiteral("WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
         q.ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codigo_fornecedor);

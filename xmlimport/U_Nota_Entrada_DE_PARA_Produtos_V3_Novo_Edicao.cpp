@@ -3,6 +3,7 @@
 // of direct application (accounts and cost objects described, a row with an account needs a value).
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -27,9 +28,7 @@ void poeNaLinha(db::DataSet& t, const QString& campo, const QString& valor) {
 // The description a code names, into the current row; Erro when the code names nothing.
 void descreve(db::DataSet& t, const QString& campo, const QString& sql, std::initializer_list<std::pair<const char*, V>> valores,
               const QString& Erro) {
-    db::Query q(QStringLiteral("Q_Descricao"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(sql);
+    consultas::Consulta q(QStringLiteral("Q_Descricao"), sql);
     for (const auto& [nome, valor] : valores) q.ParamByName(QLatin1String(nome)).setValue(valor);
     q.Open();
     if (q.IsEmpty()) throw core::Exception(Erro);

@@ -5,6 +5,7 @@
 #include "bindings/nfe400/procNFe_v400.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
@@ -41,9 +42,7 @@ double centavosPar(double v) { return std::nearbyint(v * 100) / 100; }
 
 std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreConsulta(
     const QString& sql, const std::vector<std::pair<QString, core::Variant>>& parametros) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Q_Gravacao"));
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Gravacao"), sql);
     for (const auto& [nome, valor] : parametros) q->ParamByName(nome).setValue(valor);
     q->Open();
     return q;
@@ -51,11 +50,7 @@ std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreConsult
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executa(const QString& sql,
                                                       const std::vector<std::pair<QString, core::Variant>>& parametros) {
-    db::Query q(QStringLiteral("Q_Gravacao"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(sql);
-    for (const auto& [nome, valor] : parametros) q.ParamByName(nome).setValue(valor);
-    q.ExecSQL();
+    consultas::Executa(sql, parametros, QStringLiteral("Q_Gravacao"));
 }
 
 int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::categoriaFlag(const char* coluna) const {

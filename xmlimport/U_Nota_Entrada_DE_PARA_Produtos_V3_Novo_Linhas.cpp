@@ -4,6 +4,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/MemTable.h"
@@ -19,10 +20,8 @@ using namespace sql_importacao_v3;
 
 namespace {
 
-using importacao::abre;
-
-int conta(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) {
-    return int(abre(sql, parametros)->Fields(0).AsInteger());
+int conta(const QString& sql, const consultas::Valores& parametros) {
+    return int(consultas::Abre(sql, parametros, QStringLiteral("Q_Linha"))->Fields(0).AsInteger());
 }
 
 const QString kMaterialIndisponivel = QStringLiteral("Material não existe ou está bloqueado!");
@@ -106,7 +105,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNewRecord() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& Sender) {
     if (Sender.AsString().isEmpty()) return;
     voltaEdicao();
-    auto q = abre(kAplicacaoDireta, {{"CODIGO_MATERIAL", codigo(Sender.AsString())}});
+    auto q = consultas::Abre(kAplicacaoDireta, {{"CODIGO_MATERIAL", codigo(Sender.AsString())}}, QStringLiteral("Q_Linha"));
     const int aplicacao = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
     linha(QStringLiteral("AplicacaoDireta")).setAsInteger(aplicacao);
     if (aplicacao == 1) {
@@ -119,10 +118,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(d
 std::unique_ptr<db::Query> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::materialDisponivel(const QString& Material,
                                                                                         const QString& Unidade, bool ComBoletim) {
     if (ComBoletim)
-        return abre(kMaterialDisponivel + kMaterialDoBoletim,
+        return consultas::Abre(kMaterialDisponivel + kMaterialDoBoletim,
                     {{"CODIGO_MATERIAL", codigo(Material)}, {"UNIDADE_MEDIDA_XML", Unidade},
-                     {"ID_BOLETIM_OCORRENCIA_DEV", RxMemoryBO->FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value()}});
-    return abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", codigo(Material)}, {"UNIDADE_MEDIDA_XML", Unidade}});
+                     {"ID_BOLETIM_OCORRENCIA_DEV", RxMemoryBO->FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value()}}, QStringLiteral("Q_Linha"));
+    return consultas::Abre(kMaterialDisponivel, {{"CODIGO_MATERIAL", codigo(Material)}, {"UNIDADE_MEDIDA_XML", Unidade}}, QStringLiteral("Q_Linha"));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
@@ -150,13 +149,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::completaLinha(const QString& Mate
     verificaOrdemCompraDireta();  // also lists the orders (scratch list 97)
     std::unique_ptr<db::Query> almox;
     if (temOrdens() && ordemCompraDireta != 0)
-        almox = abre(kAlmoxarifadoOrdemDireta + (PelasOrdens ? kEmpresaDaOrdem : kEmpresaDoAlmoxarifado),
-                     {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+        almox = consultas::Abre(kAlmoxarifadoOrdemDireta + (PelasOrdens ? kEmpresaDaOrdem : kEmpresaDoAlmoxarifado),
+                     {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}}, QStringLiteral("Q_Linha"));
     else if (temOrdens())
-        almox = abre(kAlmoxarifadoOrdemSolicitacao, {{"CODIGO_MATERIAL", codigo(Material)}});
+        almox = consultas::Abre(kAlmoxarifadoOrdemSolicitacao, {{"CODIGO_MATERIAL", codigo(Material)}}, QStringLiteral("Q_Linha"));
     else {
-        almox = abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
-        if (almox->IsEmpty()) almox = abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}});
+        almox = consultas::Abre(kAlmoxarifadoSemOrdem, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}}, QStringLiteral("Q_Linha"));
+        if (almox->IsEmpty()) almox = consultas::Abre(kAlmoxarifadoEstoque, {{"CODIGO_MATERIAL", codigo(Material)}, {"CODIGO_EMPRESA", CodigoEmpresa}}, QStringLiteral("Q_Linha"));
     }
     voltaEdicao();
     if (almox->IsEmpty()) {
@@ -211,7 +210,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const QString
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE) {
-    auto q = abre(kFatorConversao, {{"CODIGO_MATERIAL", codigo(CodigoMaterial)}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE.toUpper()}});
+    auto q = consultas::Abre(kFatorConversao, {{"CODIGO_MATERIAL", codigo(CodigoMaterial)}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE.toUpper()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) return;
     voltaEdicao();
     linha(QStringLiteral("FatorConversao")).setAsFloat(q->Fields(0).AsFloat());
@@ -232,7 +231,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange(
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
     // The own CFOPs the search would offer, narrowed to the typed one.
-    auto fornecedor = abre(kFornecedorPorCNPJ, {{"CGC", CNPJEmitente}});
+    auto fornecedor = consultas::Abre(kFornecedorPorCNPJ, {{"CGC", CNPJEmitente}}, QStringLiteral("Q_Linha"));
     montaRegraCFOP();
     const bool nfe = TipoDocumentoXML == QLatin1String("NFe");
     QString sql;
@@ -254,18 +253,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    if (abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}})->IsEmpty())
+    if (consultas::Abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->IsEmpty())
         throw core::Exception(QStringLiteral("ICMS inválido."));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    if (abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}})->IsEmpty()) throw core::Exception(QStringLiteral("IPI inválido."));
+    if (consultas::Abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"))->IsEmpty()) throw core::Exception(QStringLiteral("IPI inválido."));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaValidate(db::Field& Sender) {
     if (!Confere || Sender.AsString().isEmpty()) return;
-    auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}});
+    auto q = consultas::Abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) throw core::Exception(QStringLiteral("PIS/Cofins inválido."));
     // The situation's rate: the company's kind of incidence, else null for a taxed situation, 0 otherwise.
     const bool tributado = q->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() == 1;
@@ -287,10 +286,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNotaRemessaValidate(d
         linha(QStringLiteral("SequencialNotaSaida")).Clear();
         return;
     }
-    auto q = abre(QStringLiteral("SELECT * FROM (") + kPesquisaNotaRemessa + QStringLiteral(") WHERE \"Nota Saída\" = :NOTA_SAIDA"),
+    auto q = consultas::Abre(QStringLiteral("SELECT * FROM (") + kPesquisaNotaRemessa + QStringLiteral(") WHERE \"Nota Saída\" = :NOTA_SAIDA"),
                   {{"CODIGO_FORNECEDOR", codigo_fornecedor},
                    {"CODIGO_MATERIAL", codigo(linha(QStringLiteral("ProdutoPara")).AsString())},
-                   {"NOTA_SAIDA", Sender.AsInteger()}});
+                   {"NOTA_SAIDA", Sender.AsInteger()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) {
         linha(QStringLiteral("SequencialNotaSaida")).Clear();
         throw core::Exception(QStringLiteral("Nota Remessa inválido ou não localizada."));
@@ -322,7 +321,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaChange(db::Fi
         colAliquotaIcms->setReadOnly(true);
         return;
     }
-    auto q = abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}});
+    auto q = consultas::Abre(kTipoTributacaoIcms, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"));
     const bool tributado = !q->IsEmpty() && q->Fields(0).AsString() == QLatin1String("1");
     if (!tributado) linha(QStringLiteral("AliquotaIcms")).setAsFloat(0);
     colAliquotaIcms->setReadOnly(!tributado);
@@ -333,7 +332,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
         colAliquotaPis->setReadOnly(true);
         colAliquotaCofins->setReadOnly(true);
     } else {
-        auto q = abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}});
+        auto q = consultas::Abre(kSituacaoPisCofins, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"));
         const bool tributado = !q->IsEmpty() && q->Fields(0).AsString() == QLatin1String("1");
         if (!tributado) {
             linha(QStringLiteral("AliquotaCofins")).setAsFloat(0);
@@ -350,7 +349,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaChange(db::Field& Sender) {
     if (!Confere) return;
-    auto q = abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}});
+    auto q = consultas::Abre(kTipoTributacaoIpi, {{"CODIGO", Sender.AsString()}}, QStringLiteral("Q_Linha"));
     if (!Sender.AsString().isEmpty() && q->IsEmpty()) throw core::Exception(QStringLiteral("IPI inválido."));
     if (TipoDocumentoXML == QLatin1String("NFe")) {
         colAliquotaIPI->setReadOnly(true);

@@ -3,6 +3,7 @@
 // grid's buttons and F3, the category search and the line's tax rules.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -55,9 +56,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaPesquisa(int Tipo) {
         }
         break;
     case tpCFOP: {
-        db::Query f(QStringLiteral("Q_Fornecedor"));
-        f.setDatabaseName(QStringLiteral("Data_Base"));
-        f.SQL().setText(kFornecedorPorCNPJ);
+        consultas::Consulta f(QStringLiteral("Q_Fornecedor"), kFornecedorPorCNPJ);
         f.ParamByName(QStringLiteral("CGC")).setAsString(CNPJEmitente);
         f.Open();
         montaRegraCFOP();
@@ -90,9 +89,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaPesquisa(int Tipo) {
         parametros = {{QStringLiteral("CODIGO_MATERIAL"), codigo(RxMDistribuicaoCusto->FieldByName(QStringLiteral("ProdutoPara")).AsString())}};
         break;
     case tpObjetoCusto: {
-        db::Query conta(QStringLiteral("Q_ContaContabil"));
-        conta.setDatabaseName(QStringLiteral("Data_Base"));
-        conta.SQL().setText(kContaContabil);
+        consultas::Consulta conta(QStringLiteral("Q_ContaContabil"), kContaContabil);
         conta.ParamByName(QStringLiteral("CONTA")).setValue(RxMDistribuicaoCusto->FieldByName(QStringLiteral("CodigoContaContabil")).Value());
         conta.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(CodigoEmpresa);
         conta.Open();
@@ -137,9 +134,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1ProdutoP
     if (linha(QStringLiteral("AplicacaoDireta")).AsInteger() == 0 && !RxMemoryOrdemCompra->IsEmpty()) {
         LimpaClausulaIn(97);
         for (const QString& o : ordensListadas()) InsereClausulaIn(97, o);
-        db::Query s(QStringLiteral("Q_SolicitacaoDireta"));
-        s.setDatabaseName(QStringLiteral("Data_Base"));
-        s.SQL().setText(kSolicitacaoDiretaDaOrdem);
+        consultas::Consulta s(QStringLiteral("Q_SolicitacaoDireta"), kSolicitacaoDiretaDaOrdem);
         s.ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codFornec);
         s.ParamByName(QStringLiteral("CODIGO_MATERIAL")).setValue(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::codigo(codigo));
         s.Open();

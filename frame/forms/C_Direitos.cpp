@@ -1,11 +1,10 @@
 #include "frame/forms/C_Direitos.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/db/Query.h"
 
 DireitosSessao LeDireitosSessao() {
-    db::Query q(QStringLiteral("Q_Direitos"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().Add(QStringLiteral(
+    consultas::Consulta q(QStringLiteral("Q_Direitos"), QStringLiteral(
         "SELECT NVL(palun.pkg_palun.get_NO_INSERT,0) NO_INSERT, NVL(palun.pkg_palun.get_NO_UPDATE,0) NO_UPDATE, "
         "NVL(palun.pkg_palun.get_NO_DELETE,0) NO_DELETE from DUAL"));
     q.Open();

@@ -1,5 +1,6 @@
 #include "frame/forms/C_EntryGrid2.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_Direitos.h"
 #include "frame/forms/C_MenuLista.h"
@@ -158,9 +159,7 @@ void OrdenaDataSetPorColuna(ui::GridColumn& Column) { ordena(Column, false); }
 // row of the list outside any save, so the row is only refreshed in the cache.
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
     if (!MainTable) return;
-    db::Query q(QStringLiteral("Q_AtualizaValueFields"));
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().Add(QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"));
+    consultas::Consulta q(QStringLiteral("Q_AtualizaValueFields"), QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"));
     q.SQL().Add(QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica"));
     for (int i = 0; i < q.ParamCount(); ++i) {
         db::Param& p = q.Params()[i];

@@ -1,5 +1,6 @@
 #include "frame/forms/C_EntryGrid5.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_Direitos.h"
@@ -51,8 +52,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner, const QString& name) : ui::Form(own
     if (DataModule_Library) siLang_F_EntryGrid5->setLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 
     UPD_MainTable = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_MainTable"));
-    MainTable = std::make_unique<db::Query>(QStringLiteral("MainTable"));
-    MainTable->setDatabaseName(QStringLiteral("Data_Base"));
+    MainTable = std::make_unique<consultas::Consulta>(QStringLiteral("MainTable"), QString());
     MainTable->setCachedUpdates(true);
     MainTable->setUpdateObject(UPD_MainTable.get());
     MainTable->AfterOpen = [this](db::DataSet& d) { MainTableAfterOpen(d); };

@@ -1,5 +1,6 @@
 #include "frame/forms/PesquisaComum.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -163,8 +164,7 @@ void BarraPesquisa::Coloca(std::initializer_list<QWidget*> proprios) const {
 
 ui::DBGrid* CriaGradePesquisa(QWidget* form, std::unique_ptr<db::Query>& query,
                               std::unique_ptr<db::DataSource>& fonte) {
-    query = std::make_unique<db::Query>(QStringLiteral("Query"));
-    query->setDatabaseName(QStringLiteral("Data_Base"));
+    query = std::make_unique<consultas::Consulta>(QStringLiteral("Query"), QString());
     fonte = std::make_unique<db::DataSource>(QStringLiteral("DataSource1"), query.get());
     auto* grade = new ui::DBGrid(form, QStringLiteral("DBGrid1"));
     grade->setDataSource(fonte.get());

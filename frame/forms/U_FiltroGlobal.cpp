@@ -1,5 +1,6 @@
 #include "frame/forms/U_FiltroGlobal.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
@@ -140,8 +141,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* owner) : ui::Form(owner, QStringLitera
     ListFieldOrderSelect->OnDblClick = [this](QObject* s) { B_RemoveClick(s); };
 
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    Query1 = std::make_unique<db::Query>(QStringLiteral("Query1"));
-    Query1->setDatabaseName(QStringLiteral("Data_Base"));
+    Query1 = std::make_unique<consultas::Consulta>(QStringLiteral("Query1"), QString());
 }
 
 TF_FiltroGlobal::~TF_FiltroGlobal() = default;

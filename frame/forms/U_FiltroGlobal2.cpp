@@ -1,5 +1,6 @@
 #include "frame/forms/U_FiltroGlobal2.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "frame/forms/PesquisaComum.h"
 #include "platform/core/Exceptions.h"
@@ -205,8 +206,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : ui::Form(owner, QStringLite
     };
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
 
-    QryTeste = std::make_unique<db::Query>(QStringLiteral("QryTeste"));
-    QryTeste->setDatabaseName(QStringLiteral("Data_Base"));
+    QryTeste = std::make_unique<consultas::Consulta>(QStringLiteral("QryTeste"), QString());
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() {

@@ -1,5 +1,6 @@
 #include "frame/forms/U_PesquisaGlobal5Report.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/PesquisaComum.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -65,8 +66,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     al->addStretch();
     l->addWidget(pnlAtivo);
 
-    Query = std::make_unique<db::Query>(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    Query = std::make_unique<consultas::Consulta>(QStringLiteral("Query"), QString());
     Query->setCachedUpdates(true);
     // No statements: the marks stay in the local cache.
     UPD_Query = std::make_unique<db::UpdateSql>(QStringLiteral("UPD_Query"));

@@ -1,5 +1,6 @@
 #include "integrations/monitoring/U_IntegracaoMonitoramentoViagens.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "integrations/rest/Integracao_Tabelas.h"
 #include "platform/core/Exceptions.h"
@@ -526,9 +527,7 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
                 json[membroToken].get<std::string>().empty())
                 throw core::Exception(QStringLiteral("Token não recebido"));
             accessToken = net::fromUtf8(json[membroToken].get<std::string>());
-            db::Query grava;
-            grava.setDatabaseName(kBase);
-            grava.SQL().setLines({QStringLiteral("update palun_mat.integracao_api"),
+            consultas::Consulta grava(QString(), QStringList{QStringLiteral("update palun_mat.integracao_api"),
                                   QStringLiteral("   set token = :token"),
                                   QStringLiteral(" where id_integracao_api = :id_integracao_api")});
             grava.ParamByName(QStringLiteral("token")).setAsString(accessToken);
@@ -544,9 +543,7 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
             vErro = true;
             // A failed log-in must not leave the old token reusable: the next call logs in again.
             try {
-                db::Query limpa;
-                limpa.setDatabaseName(kBase);
-                limpa.SQL().setLines({QStringLiteral("update palun_mat.integracao_api set token = null"),
+                consultas::Consulta limpa(QString(), QStringList{QStringLiteral("update palun_mat.integracao_api set token = null"),
                                       QStringLiteral(" where id_integracao_api = :id_integracao_api")});
                 limpa.ParamByName(QStringLiteral("id_integracao_api")).setAsFloat(idApiLinha);
                 limpa.ExecSQL();
@@ -660,9 +657,7 @@ bool codigoValido(const QString& codigo) {
 }
 
 void executa(const QStringList& linhas, const QList<QPair<QString, core::Variant>>& valores) {
-    db::Query q;
-    q.setDatabaseName(kBase);
-    q.SQL().setLines(linhas);
+    consultas::Consulta q(QString(), linhas);
     for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
     q.ExecSQL();
 }

@@ -1,5 +1,6 @@
 #include "integrations/rest/Webhooks_API_Conn.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -28,9 +29,7 @@ const QString kForaDoPadrao = QStringLiteral(
 
 // The first column of the first row of a query on Data_Base, `padrao` without a row.
 QString primeiroTexto(const QStringList& linhas, const QList<QPair<QString, core::Variant>>& valores, const QString& padrao) {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines(linhas);
+    consultas::Consulta q(QString(), linhas);
     for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
     q.Open();
     return q.IsEmpty() ? padrao : q.Fields(0).AsString();

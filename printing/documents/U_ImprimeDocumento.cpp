@@ -1,5 +1,6 @@
 #include "printing/documents/U_ImprimeDocumento.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -42,9 +43,7 @@ const QString kAviso = QStringLiteral(".:: Aviso ::.");
 constexpr int kTamanhoClausula = 4000;
 
 std::unique_ptr<db::Query> consultaBase(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(kBase);
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(nome, sql);
     return q;
 }
 

@@ -1,5 +1,6 @@
 #include "printing/documents/U_LayoutNotaFiscalDetalhe.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_ConsultasNotaLayout.h"
 #include "frame/forms/U_EditorTemplate.h"
 #include "platform/core/Exceptions.h"
@@ -24,9 +25,7 @@ const QString kPipelineItens = QStringLiteral("RBpp_ItemNota");
 const QString kPipelineRetencao = QStringLiteral("RBpp_Imprime_Comprovante_Retencao");
 
 std::unique_ptr<db::Query> consulta(const QString& nome, const QString& sql) {
-    auto q = std::make_unique<db::Query>(nome);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(nome, sql);
     return q;
 }
 
@@ -148,9 +147,7 @@ void TF_LayoutNotaFiscalDetalhe::NewReport() {
 void TF_LayoutNotaFiscalDetalhe::AtualizaQuerysReport() {
     // The preview shows the latest invoice whose category prints on this layout, if any.
     const double id = MainTable->FieldByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL")).AsFloat();
-    db::Query ultima(QStringLiteral("Q_UltimaNota"));
-    ultima.setDatabaseName(QStringLiteral("Data_Base"));
-    ultima.SQL().setText(QStringLiteral(
+    consultas::Consulta ultima(QStringLiteral("Q_UltimaNota"), QStringLiteral(
         "SELECT NVL(MAX(NF.ID_NOTA_FISCAL), 0) ID FROM PALUN_NFE.NOTA_FISCAL NF JOIN PALUN_VEN.CATEGORIA_PEDIDO CP "
         "ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA WHERE CP.ID_LAYOUT_NOTA_FISCAL = :ID"));
     ultima.ParamByName(QStringLiteral("ID")).setAsFloat(id);
@@ -164,9 +161,7 @@ void TF_LayoutNotaFiscalDetalhe::AtualizaQuerysReport() {
     CurrentReport->addPipeline(kPipelineNota, *Q_NotaFiscal);
     CurrentReport->addPipeline(kPipelineItens, *Q_ItemNota);
     // The receipt likewise: the latest one issued.
-    db::Query comprovante(QStringLiteral("Q_UltimoComprovante"));
-    comprovante.setDatabaseName(QStringLiteral("Data_Base"));
-    comprovante.SQL().setText(QStringLiteral(
+    consultas::Consulta comprovante(QStringLiteral("Q_UltimoComprovante"), QStringLiteral(
         "SELECT NVL(MAX(ID_RELACIONAMENTO_RETENCAO_IVA), 0) ID FROM PALUN_FIS.COMPROVANTE_RETENCAO_IVA"));
     comprovante.Open();
     Q_Imprime_Comprovante_Retencao->Close();

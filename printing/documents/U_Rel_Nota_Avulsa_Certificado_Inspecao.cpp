@@ -1,6 +1,7 @@
 #include "printing/documents/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_DocumentosNFe.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -172,10 +173,7 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
     RDprint1->OpcoesPreview.Preview = false;
 
     auto query = [](const char* nome, const QString& sql) {
-        auto* q = new db::Query(QLatin1String(nome));
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(sql);
-        return q;
+        return new consultas::Consulta(QLatin1String(nome), sql);
     };
     Q_Relatorio = query("Q_Relatorio", sqlRelatorio(false));
     Q_Parametro_Impressao = query("Q_Parametro_Impressao",
@@ -254,9 +252,7 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::FormShow(QObject* Sender) {
     EdtSif->setVisible(informa);
     LblSIF->setVisible(informa);
     if (informa) {
-        db::Query sif;
-        sif.setDatabaseName(QStringLiteral("Data_Base"));
-        sif.SQL().setText(QStringLiteral("SELECT SIF FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"));
+        consultas::Consulta sif(QStringLiteral("SELECT SIF FROM PALUN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"));
         sif.ParamByName(QStringLiteral("EMPRESA")).setValue(EmpresaAtual());
         sif.Open();
         if (!sif.Eof()) EdtSif->setText(sif.Fields(0).AsString());
@@ -349,9 +345,7 @@ QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::RemoveChar(const QString& Line)
 }
 
 int TF_Rel_Nota_Avulsa_Certificado_Inspecao::VerificaProdutoComestivelNaoComestivel() {
-    db::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL\n"
+    consultas::Consulta q(QStringLiteral("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL\n"
                                    "FROM PALUN_MAT.NOTA_SAIDA N\n"
                                    " INNER JOIN PALUN_MAT.ITEM_NOTA_SERVICO I ON I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA\n"
                                    " INNER JOIN PALUN_VEN.PRODUTO PROD ON PROD.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"

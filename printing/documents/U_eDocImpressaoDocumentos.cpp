@@ -1,5 +1,6 @@
 #include "printing/documents/U_eDocImpressaoDocumentos.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DocumentosCTe.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -97,9 +98,7 @@ TF_eDocImpressaoDocumentos::TF_eDocImpressaoDocumentos(QWidget* owner)
     g->addWidget(chkContrato, 1, 0);
     g->addWidget(chkDeclaracao, 1, 1);
     Corpo->addWidget(corpo, 1);
-    ppQ_Reports = std::make_unique<db::Query>(QStringLiteral("ppQ_Reports"));
-    ppQ_Reports->setDatabaseName(QStringLiteral("Data_Base"));
-    ppQ_Reports->SQL().setText(sqlDocumentos());
+    ppQ_Reports = std::make_unique<consultas::Consulta>(QStringLiteral("ppQ_Reports"), sqlDocumentos());
     B_Imprime->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
     OnShow = [this](QObject* s) { FormShow(s); };
     setClientSize(420, 120);

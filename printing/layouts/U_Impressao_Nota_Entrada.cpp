@@ -2,6 +2,7 @@
 
 #include "frame/Exports.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "printing/layouts/Layouts.h"
 #include "platform/core/Exceptions.h"
@@ -107,9 +108,7 @@ QString sqlMarcacao(const QString& programa) {
 }
 
 std::unique_ptr<db::Query> abreConsulta(const QString& sql, double id, bool abrir) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(kDataBase);
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(sql);
     q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(id);
     if (abrir) q->Open();
     return q;

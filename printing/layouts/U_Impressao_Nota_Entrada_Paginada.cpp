@@ -1,6 +1,7 @@
 #include "printing/layouts/U_Impressao_Nota_Entrada_Paginada.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -17,9 +18,7 @@ constexpr int kLarguraNotas = 130;
 // The invoice's company; a failing probe is told and reads as no company of the dispatch.
 int empresaSondada(double id) {
     try {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(QStringLiteral(" SELECT /*PRG #7955*/ codigo_empresa\n   FROM palun_mat.nota_entrada\n"
+        consultas::Consulta q(QStringLiteral(" SELECT /*PRG #7955*/ codigo_empresa\n   FROM palun_mat.nota_entrada\n"
                                        "  WHERE sequencial_nota_entrada = :nota_entrada"));
         q.ParamByName(QStringLiteral("nota_entrada")).setValue(id);
         q.Open();

@@ -1,6 +1,7 @@
 // Vaslomir's form (66 lines, straight to the printer port): an invoice printed for the first time
 // shows the number it will take on the form, the company's next free one; no titles.
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "printing/layouts/Layouts.h"
 
@@ -14,9 +15,7 @@ constexpr int kLimiteItens = 13;
 // The company's next number: of its NF invoices, or, when it controls the numbering, of the
 // species and series of its parameters.
 double proximoNumero(double empresa) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(QStringLiteral(
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(QStringLiteral(
         "SELECT DECODE(P.CONTROLA_NUMERACAO_NOTA, 1, B.NOTA_ENTRADA, A.NOTA_ENTRADA) NOTA_ENTRADA,\n"
         " DECODE(P.CONTROLA_NUMERACAO_NOTA, 1, B.DATA_EMISSAO, A.DATA_EMISSAO) ULTIMA_DATA_FATURAMENTO\n"
         "FROM (SELECT NVL(MAX(N.NOTA_ENTRADA), 0) + 1 NOTA_ENTRADA, NVL(MAX(N.DATA_EMISSAO), TRUNC(SYSDATE)) DATA_EMISSAO\n"

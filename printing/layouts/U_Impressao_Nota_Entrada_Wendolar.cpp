@@ -3,6 +3,7 @@
 #include "printing/layouts/U_Impressao_Nota_Entrada_Wendolar.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Database.h"
@@ -17,9 +18,7 @@ namespace {
 const QString kDataBase = QStringLiteral("Data_Base");
 
 std::unique_ptr<db::Query> consulta(const QString& sql) {
-    auto q = std::make_unique<db::Query>();
-    q->setDatabaseName(kDataBase);
-    q->SQL().setText(sql);
+    std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(sql);
     return q;
 }
 

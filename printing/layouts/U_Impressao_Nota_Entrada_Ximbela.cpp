@@ -1,6 +1,7 @@
 // Ximbela's form: 170 columns by 72 lines; the set-up dialog on every print; the entry box marked
 // when the company's sales parameters ask for it; every item column printed, zeros included.
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "printing/layouts/Layouts.h"
 
 using namespace impressao;
@@ -64,9 +65,7 @@ void ImprimeNotaEntradaXimbela(QObject*, dotmatrix::TRDprint* RDprint, double id
     dotmatrix::TRDprint& rd = job.rd();
     auto cabecalho = abreConsulta(sqlCabecalho({}), id);
     auto titulos = abreConsulta(sqlTitulos(), id);
-    auto parametros = std::make_unique<db::Query>();
-    parametros->setDatabaseName(QStringLiteral("Data_Base"));
-    parametros->SQL().setText(QStringLiteral("SELECT * FROM PALUN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    std::unique_ptr<db::Query> parametros = std::make_unique<consultas::Consulta>(QStringLiteral("SELECT * FROM PALUN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).setValue(cabecalho->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
     parametros->Open();
     const int tipoNota = parametros->Eof() ? 0 : parametros->FieldByName(QStringLiteral("IMPRIME_TIPO_NOTA")).AsInteger();

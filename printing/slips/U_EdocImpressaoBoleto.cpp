@@ -1,6 +1,7 @@
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
@@ -157,9 +158,7 @@ void TF_eDocImpressaoBoleto::FormCreate(QObject*) {
     Faturamento = 0;
     sql_boleto_laser = Q_Impressao_Boleto_Laser.SQL().Text();
     sql_boleto_avulso = Q_Impressao_Boleto_Avulsa_Laser.SQL().Text();
-    db::Query q;
-    q.setDatabaseName(kBase);
-    q.SQL().setText(QStringLiteral("SELECT /*PRG# 9070*/ calculo_faturamento FROM palun.config_palun"));
+    consultas::Consulta q(QStringLiteral("SELECT /*PRG# 9070*/ calculo_faturamento FROM palun.config_palun"));
     q.Open();
     Metodo_Faturamento = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CALCULO_FATURAMENTO")).AsString();
     q.Close();
@@ -466,9 +465,7 @@ namespace {
 
 // One lookup of the title's invoice, order or customer; Null when there is no row.
 core::Variant consultaTitulo(const QString& sql, double titulo) {
-    db::Query q;
-    q.setDatabaseName(kBase);
-    q.SQL().setText(sql);
+    consultas::Consulta q(sql);
     q.ParamByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(titulo);
     q.Open();
     const core::Variant v = q.IsEmpty() ? core::Variant() : q.Fields(0).Value();
@@ -525,9 +522,7 @@ QString TF_eDocImpressaoBoleto::SubstituiNumeroPedido(const QString& Texto, doub
 
 QString TF_eDocImpressaoBoleto::SubstituiCodigoCliente(const QString& Texto, double SequencialTitulo) {
     return passo(Texto, [&] {
-        db::Query q;
-        q.setDatabaseName(kBase);
-        q.SQL().setText(QStringLiteral(
+        consultas::Consulta q(QStringLiteral(
             "SELECT /*PRG# 9070*/ nvl(tr.codigo_cliente,'')codigo_cliente, nvl(tr.codigo_representante,'')codigo_representante"
             "  FROM palun_fin.titulo_receber tr WHERE tr.sequencial_titulo_receber = :sequencial_titulo_receber"));
         q.ParamByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(SequencialTitulo);

@@ -1,6 +1,7 @@
 // The slip e-mail of a title: a notification to the customer's financial addresses with the
 // slip PDF attached, queued through the notification dialog without showing it.
 #include "frame/U_GerenciadorDocumentos.h"
+#include "frame/U_Consultas.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 #include "printing/slips/U_Notify.h"
 #include "platform/core/Exceptions.h"
@@ -74,9 +75,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
     }
     if (destinatarios.trimmed().isEmpty() || remetente.trimmed().isEmpty()) {
         if (!gerenciador || AvisoEmailExibido) return true;
-        db::Query nfe;
-        nfe.setDatabaseName(QStringLiteral("Data_Base"));
-        nfe.SQL().setText(QStringLiteral(
+        consultas::Consulta nfe(QStringLiteral(
             "SELECT nf.numero_documento, nf.serie FROM palun_fin.relacionamento_titulo_receber rt"
             "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = rt.sequencial_nota_saida AND ns.situacao = 'I'"
             "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal AND nf.situacao = 'A'"

@@ -1,5 +1,6 @@
 #include "printing/slips/U_MensagemNossoNumero.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -51,9 +52,7 @@ const QStringList kFaixa{
 bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta) {
     bool resultado = false;
     try {
-        db::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setLines(kFaixa);
+        consultas::Consulta q(QString(), kFaixa);
         q.ParamByName(QStringLiteral("CODIGO_BANCO")).setValue(CodigoBanco);
         q.ParamByName(QStringLiteral("SEQ_NUMERO_CONTA")).setValue(SeqNumeroConta);
         q.Open();

@@ -1,6 +1,7 @@
 // The manager's facades of "Reenvia Email", "Exporta XML" and the selection checks of e-mail and
 // cancellation, against the fake manager; the checked download of a document the manager names.
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
 #include "platform/core/Exceptions.h"
@@ -33,7 +34,7 @@ protected:
                 {id, situacao, forma, numero});
             ids << QString::number(id++);
         }
-        auto q = edoc::consulta("Q_Notas", QStringLiteral("SELECT id_nota_fiscal, numero_documento, situacao, tipo_documento, forma_emissao "
+        auto q = consultas::Nova("Q_Notas", QStringLiteral("SELECT id_nota_fiscal, numero_documento, situacao, tipo_documento, forma_emissao "
                                                           "FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal IN (") +
                                                ids.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id_nota_fiscal"));
         q->Open();

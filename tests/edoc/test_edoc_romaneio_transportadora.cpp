@@ -1,6 +1,7 @@
 // The carrier's notice of a loading list's invoices: ten notes to a message, one row per address,
 // the carrier's own text with its placeholders.
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/Connection.h"
 #include "tests/edoc/GerenciadorEDoc.h"
@@ -46,7 +47,7 @@ protected:
     }
     // The notice of the invoices `ids` as the send hands them over.
     void avisa(int de, int ate) {
-        auto selecao = edoc::consulta("Q_Selecao", {QStringLiteral("SELECT situacao, id_nota_fiscal, codigo_empresa FROM palun_nfe.nota_fiscal"),
+        auto selecao = consultas::Nova("Q_Selecao", {QStringLiteral("SELECT situacao, id_nota_fiscal, codigo_empresa FROM palun_nfe.nota_fiscal"),
                                                     QStringLiteral(" WHERE id_nota_fiscal BETWEEN :1 AND :2 ORDER BY id_nota_fiscal")});
         selecao->ParamByName(QStringLiteral("1")).setAsInteger(de);
         selecao->ParamByName(QStringLiteral("2")).setAsInteger(ate);

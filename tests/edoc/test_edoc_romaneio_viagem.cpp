@@ -2,6 +2,7 @@
 // trip on the MDF-e tab, the trip grid's check once per trip, live manifests of a document and the
 // payment guides of a cattle purchase.
 #include "edoc/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/PageControl.h"
@@ -64,7 +65,7 @@ TEST_F(GanchosViagem, TheMDFeTabShowsTheManifestsOfTheMasterListOrOfTheTrip) {
 TEST_F(GanchosViagem, ScrollingOntoTheSameTripTwiceChecksItOnce) {
     int verificacoes = 0;
     tela->Q_VerificaFatVia_MDFe.AfterOpen = [&](db::DataSet&) { ++verificacoes; };
-    auto viagens = edoc::consulta("Q_Viagens", {QStringLiteral("SELECT 36520 id_cte_viagem FROM dual UNION ALL SELECT 36520 FROM dual "
+    auto viagens = consultas::Nova("Q_Viagens", {QStringLiteral("SELECT 36520 id_cte_viagem FROM dual UNION ALL SELECT 36520 FROM dual "
                                                                "UNION ALL SELECT 36521 FROM dual")});
     viagens->Open();
     tela->TabSheetRomaneio->setTabVisible(true);

@@ -4,6 +4,7 @@
 #include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_SQL.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
@@ -680,7 +681,7 @@ TEST_F(TextoTX2Cartao, TheCardBrandCodes) {
     casos.push_back({" visa ", "01"});
     casos.push_back({"American Express", "03"});
     casos.push_back({"NUBANK", "99"});
-    auto q = edoc::consulta("Q_TagsNFePagamentoCartao", edoc_sql::tx2PagamentoCartao());
+    auto q = consultas::Nova("Q_TagsNFePagamentoCartao", edoc_sql::tx2PagamentoCartao());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.bandeira);
         sql(QStringLiteral("UPDATE palun_ven.historico_transacao_cartao SET bandeira = :1 WHERE id_historico_transacao_cartao = 37002"),

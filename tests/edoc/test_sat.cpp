@@ -3,6 +3,7 @@
 // the cookie of the settings.
 #include "tests/edoc/CupomSAT.h"
 
+#include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 
 #include <functional>
@@ -95,7 +96,7 @@ TEST_F(CupomSAT, TheTX2OfACouponInHomologationAndInProduction) {
 }
 
 TEST_F(CupomSAT, TheTagWriterStopsAtFimAndJoinsTheLines) {
-    auto q = edoc::consulta("Q_Tags", QStringLiteral("SELECT 'Linha 1' || CHR(13) || CHR(10) || '  Linha 2 ' A, NULL B, ' ' C, 'Ação' D,"
+    auto q = consultas::Nova("Q_Tags", QStringLiteral("SELECT 'Linha 1' || CHR(13) || CHR(10) || '  Linha 2 ' A, NULL B, ' ' C, 'Ação' D,"
                                                      " '#FIM TAGS#' fim, 'depois' E FROM dual"));
     q->Open();
     QStringList linhas;
