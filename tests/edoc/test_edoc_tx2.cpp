@@ -28,9 +28,11 @@
 namespace {
 
 const QString kCsrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
-const QString kChaveSaida = QStringLiteral("35261211222333000181550010000095011000095015");
-const QString kChaveEntrada = QStringLiteral("35261211222333000181550010000095021000095020");
-const QString kChaveDevolucao = QStringLiteral("35261211222333000181550010000095031000095036");
+// Keys of the notes by the key rule: their number, emission type 1 and their cNF (codigo_chave).
+const QString kChaveSaida = QStringLiteral("35261211222333000181550010000095011100095019");
+const QString kChaveEntrada = QStringLiteral("35261211222333000181550010000095021100095024");
+const QString kChaveDevolucao = QStringLiteral("35261211222333000181550010000095031100095030");
+const QString kChaveExportacao = QStringLiteral("35261211222333000181550010000370011100370014");
 
 class TextoTX2 : public screen::ScreenTest {
 protected:
@@ -68,7 +70,7 @@ protected:
                 ":5, '2026-12-15T10:00:00-03:00', '2026-12-15T11:00:00-03:00', 3541406, 3, 'A', "
                 "'44555666000181', 'Frigovale MS', 1, '283456781', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', "
                 "3541406, 'Presidente Prudente', 'SP', '19067175', 1058, 'BRASIL', '6733417700', "
-                "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000166', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
+                "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000100', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
             {id, chave, tipo, id, 10000000 + id});
         if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + ajuste + QStringLiteral(" WHERE id_nota_fiscal = :1"), {id});
     }
@@ -101,9 +103,9 @@ protected:
     }
     // A carrier of its own entity.
     int transportadora(int id, const QString& uf) {
-        entidade(id, QStringLiteral("Rodovale Transportes Ltda"), QStringLiteral("33444555000166"));
+        entidade(id, QStringLiteral("Rodovale Transportes Ltda"), QStringLiteral("33444555000181"));
         sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, uf, inscricao_estadual, "
-                           "endereco, numero, cidade) VALUES (:1, :1, 'Rodovale Transportes Ltda', '33444555000166', :2, '110042490114', "
+                           "endereco, numero, cidade) VALUES (:1, :1, 'Rodovale Transportes Ltda', '33444555000181', :2, '110042490114', "
                            "'Rua das Palmeiras', '77', 'Presidente Prudente')"),
             {id, uf});
         return id;
@@ -302,7 +304,7 @@ TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
     nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = 'U', numero_documento = 3344, uf = 35, "
                                            "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
     nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
-                                           "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455803', "
+                                           "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455800', "
                                            "inscricao_estadual_dest = '562004187119'"));
     const int carro = transportadora(95301, QStringLiteral("SP"));
     email(carro, QStringLiteral("expedicao@rodovale.com.br"));
@@ -664,7 +666,7 @@ protected:
                            "'loja-frigovale', 'EXP', 'I')"));
         sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca, sequencial_categoria_pedido) "
                            "VALUES (37001, 1, 37001, 37001)"));
-        nota(37001, 1, kChaveSaida, QStringLiteral("utiliza_intermediador = 1, categoria = 37001, tipo_pagamento_sefaz = '03'"));
+        nota(37001, 1, kChaveExportacao, QStringLiteral("utiliza_intermediador = 1, categoria = 37001, tipo_pagamento_sefaz = '03'"));
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, "
                            "sequencial_pedido) VALUES (37001, 1, 37001, 37001, 37001)"));
         transacao(37001, "A", nullptr, nullptr);
