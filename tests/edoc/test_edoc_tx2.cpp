@@ -239,11 +239,11 @@ TEST_F(TextoTX2, AnExitNoteToAFinalConsumerInAnotherState) {
                         "placa = 'BRA2E19', uf_placa = 'SP', placa_reboque = 'ABC-1D23', uf_placa_reboque = 'SP', "
                         "inf_complementares = 'Pedido 4471' || CHR(10) || 'Entregar na portaria', tipo_pagamento_sefaz = '15'"));
     item(95011, 9501, QStringLiteral("000"),
-         QStringLiteral("percentual_fcp = 2, base_calculo_fcp = 500, valor_fcp = 10, aliquota_interna_uf_dest = 18, base_calculo_uf_dest = 500, "
+         QStringLiteral("cfop = 6101, percentual_fcp = 2, base_calculo_fcp = 500, valor_fcp = 10, aliquota_interna_uf_dest = 18, base_calculo_uf_dest = 500, "
                         "percentual_fcp_uf_dest = 2, aliquota_interestadual = 12, percentual_partilha = 100, valor_fcp_uf_dest = 10, "
                         "valor_icms_uf_dest = 30, valor_icms_uf_remet = 0, base_calculo_fcp_uf_dest = 500, cest = '1700100', "
                         "pedido_cliente = ' PC-2026-000004471-A ', item_pedido_cliente = 3, unidade_tributavel = 'KG'"));
-    item(95012, 9501, QStringLiteral("020"), QStringLiteral("aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
+    item(95012, 9501, QStringLiteral("020"), QStringLiteral("cfop = 6101, aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
     fatura(95021, 9501, QStringLiteral("2027-01-14"), 500);
     fatura(95022, 9501, QStringLiteral("2027-02-13"), 500);
     const TNFe r = monta(9501);
@@ -274,6 +274,7 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
          QStringLiteral("id_entidade_dest = 95101, cnpj_cpf_dest = 'EXT-77812', nome_dest = 'Beef Exporters S.A.', uf_dest = 'EX', "
                         "indicador_ie_dest = 9, inscricao_estadual_dest = NULL, codigo_municipio_dest = 9999999, municipio_dest = 'EXTERIOR', "
                         "codigo_pais_dest = 8451, pais_dest = 'URUGUAI', natureza_operacao = 'Importação de carne', valor_ii = 80, "
+                        "base_calculo_icms = 500, valor_icms = 60, total_produtos = 500, valor_total = 580, "
                         "origem = 'ES', categoria = 3"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
                        "VALUES (95100, 1, 9502, '1', 'NFE')"));
@@ -301,7 +302,7 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
 
 TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
     nota(9511, 0, QStringLiteral("35261120304050000170550010000014101410620263"), QStringLiteral("emitente = 0"));
-    nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = 'U', numero_documento = 3344, uf = 35, "
+    nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = '0', numero_documento = 3344, uf = 35, "
                                            "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
     nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
                                            "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455800', "
@@ -310,6 +311,7 @@ TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
     email(carro, QStringLiteral("expedicao@rodovale.com.br"));
     nota(9503, 1, kChaveDevolucao,
          QStringLiteral("finalidade_emissao = 4, natureza_operacao = 'Devolução de compra', sequencial_transportadora = 95301, "
+                        "base_calculo_icms = 0, valor_icms = 0, total_produtos = 500, valor_total = 500, "
                         "modalidade_frete = 0, placa = 'BRA2E19', uf_placa = 'SP', rntc = '12345678', placa_reboque = 'abc-1d23', "
                         "uf_placa_reboque = 'SP'"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, sequencial_romaneio) "
