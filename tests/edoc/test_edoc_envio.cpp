@@ -67,7 +67,7 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));
     EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), QStringLiteral("15/12/2026 10:30:00"));
-    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc versao=\"4.00\">")));
+    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")));
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).endsWith(QStringLiteral("</nfeProc>")));
     EXPECT_EQ(valor(QStringLiteral("usuario_transmissao"), 9001), texto(QStringLiteral("SELECT USER FROM dual")));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));  // the description wins over REJEITADA
