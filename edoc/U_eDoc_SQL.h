@@ -571,7 +571,9 @@ inline QString tx2Itens() {
         {"vOutro_I17a", quando(QStringLiteral("NVL(x.valor_outros, 0) <> 0"), d2(QStringLiteral("x.valor_outros")))},
         {"indTot_I17b", QStringLiteral("1")},
         {"pDevol_UA02", quando(QStringLiteral("NVL(x.percentual_devolucao, 0) <> 0"), d2(QStringLiteral("x.percentual_devolucao")))},
-        {"vIPIDevol_UA04", quando(QStringLiteral("NVL(x.valor_ipi_devolvido, 0) <> 0"), d2(QStringLiteral("x.valor_ipi_devolvido")))},
+        // The returned IPI goes with the percentage, 0.00 when none: the group needs both.
+        {"vIPIDevol_UA04", quando(QStringLiteral("NVL(x.valor_ipi_devolvido, 0) <> 0 OR NVL(x.percentual_devolucao, 0) <> 0"),
+                                  d2(QStringLiteral("NVL(x.valor_ipi_devolvido, 0)")))},
         {"infAdProd_V01", QStringLiteral("x.informacoes_adicionais")},
         {"orig_N11", QStringLiteral("CASE WHEN %1 THEN 0 ELSE x.origem END").arg(semOrigem)},
         {"CST_N12", QStringLiteral("CASE WHEN LENGTH(x.grupo_icms) = 2 THEN x.grupo_icms END")},

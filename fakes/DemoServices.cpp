@@ -9,9 +9,9 @@
 namespace fakes::demo {
 
 namespace {
-const QString kChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
-const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
-const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
+const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381000016388");
+const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404000016402");
 const QString kChave7201 = QStringLiteral("35261211222333000181550010000045101000045105");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
@@ -70,13 +70,13 @@ void roteiroManager(ManagerEDocPeer& peer) {
     mdfe103.motivo = QStringLiteral("Autorizado o uso do MDF-e");
     peer.resultado(QStringLiteral("mdfe"), kChaveMDFe103, mdfe103);
     // The group's Birigui company sends its service invoices to the same manager.
-    peer.aceitaEmpresa(QStringLiteral("22333444000172"));
+    peer.aceitaEmpresa(QStringLiteral("22333444000181"));
     // And so does the second company (Frigovale MS) for its loading lists.
     peer.aceitaEmpresa(QStringLiteral("44555666000181"));
     // And the Dourados company (Frigovale Dourados) for its Trafegus loading list.
     peer.aceitaEmpresa(QStringLiteral("42333444000199"));
     // And the Apisul company (Frigovale Logística) for its loading list 45001.
-    peer.aceitaEmpresa(QStringLiteral("45666777000120"));
+    peer.aceitaEmpresa(QStringLiteral("45666777000128"));
     // The point of sale's coupon 28003, registered in offline contingency, authorised when resolved.
     ManagerEDocPeer::Resultado registrada = aguardando;
     registrada.situacao = QStringLiteral("REGISTRADA");

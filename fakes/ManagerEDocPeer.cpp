@@ -1,5 +1,6 @@
 #include "fakes/ManagerEDocPeer.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -169,6 +170,9 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     std::lock_guard lock(mutex_);
     inutilizacoes_ << i;
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
+    if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
+        inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),
+                              i.campo(QStringLiteral("NFFin")).toLongLong()});
     return Reply::text(200, resposta);
 }
 
@@ -384,9 +388,11 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
     // The key after the kind's prefix: "NFe" (a coupon issued as NF-e writes "NFE"), "NFCE".
     const QString prefixo = kind == QLatin1String("nfce") ? QStringLiteral("ID_A03=NFCE") : QStringLiteral("ID_A03=NFe");
     QString chave, numero, serie;
+    QStringList documento;
     bool bloco = false;
-    for (QString linha : arquivo.split(QLatin1Char('\n'))) {
-        linha = linha.trimmed();
+    for (const QString& original : arquivo.split(QLatin1Char('\n'))) {
+        const QString linha = original.trimmed();
+        if (bloco) documento << original;
         if (linha.startsWith(QLatin1String("NumLote="))) lote.numero = linha.mid(8);
         else if (linha.compare(QLatin1String("ignorarmodo=true"), Qt::CaseInsensitive) == 0) lote.ignorarModo = true;
         else if (linha == QLatin1String("INCLUIR")) {
@@ -394,6 +400,7 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
             chave.clear();
             numero.clear();
             serie.clear();
+            documento.clear();
         } else if (bloco && linha.startsWith(prefixo, Qt::CaseInsensitive)) chave = linha.mid(prefixo.size());
         else if (bloco && linha.startsWith(QLatin1String("nNF_B08="), Qt::CaseInsensitive)) numero = linha.mid(8);
         else if (bloco && linha.startsWith(QLatin1String("serie_B07="), Qt::CaseInsensitive)) serie = linha.mid(10);
@@ -401,7 +408,10 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
             bloco = false;
             ++lote.blocos;
             lote.chaves << chave;
-            numeros_[kind + QLatin1Char('/') + chave] = {numero, serie};
+            const QString k = kind + QLatin1Char('/') + chave;
+            numeros_[k] = {numero, serie};
+            const Resultado parecer = examina(kind, documento.join(QLatin1Char('\n')), chave);
+            if (parecer.situacao == QLatin1String("REJEITADA")) resultados_[k] = parecer;
         }
     }
     if (lote.blocos == 0) return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Lote sem NumLote ou sem documentos");
@@ -409,12 +419,84 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
     return Reply::text(200, (QStringLiteral("x|Lote ") + lote.numero + QStringLiteral(" recebido")).toUtf8());
 }
 
-// An authorised document without a scripted protocol, date or XML gets its own.
+void ManagerEDocPeer::esquemas(const QString& pasta) {
+    std::lock_guard lock(mutex_);
+    autoridade_ = AutoridadeNFe(pasta);
+}
+
+QString ManagerEDocPeer::pastaEsquemas() const {
+    std::lock_guard lock(mutex_);
+    return autoridade_.pastaEsquemas();
+}
+
+AutoridadeNFe::Parecer ManagerEDocPeer::parecer(const QString& kind, const QString& chave) const {
+    std::lock_guard lock(mutex_);
+    const auto it = pareceres_.find(kind + QLatin1Char('/') + chave);
+    if (it != pareceres_.end()) return *it;
+    AutoridadeNFe::Parecer vazio;
+    vazio.cstat.clear();
+    vazio.motivo.clear();
+    return vazio;
+}
+
+// One NF-e or NFC-e of a lot through the authority's gate, then against what the fake already
+// holds: the same key accepted before, the same number under another key, a voided number.
+ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const QString& texto, QString& chave) {
+    AutoridadeNFe::Parecer p = autoridade_.examina(texto);
+    if (chave.isEmpty()) chave = p.chave;
+    const QString k = kind + QLatin1Char('/') + chave;
+    const QString recibo = QStringLiteral("3526000") + chave.right(8);
+    // The natural key of the number: the NFC-e's holds its emission type as well.
+    const QString natural = QStringList{p.modelo, p.uf, p.emitente, QString::number(p.serie.toInt()), QString::number(p.numero.toLongLong()),
+                                        p.modelo == QLatin1String("65") ? p.tpEmis : QString()}
+                                .join(QLatin1Char('|'));
+    if (p.autorizado()) {
+        const auto usado = numerosUsados_.find(natural);
+        if (usado != numerosUsados_.end() && *usado == chave) {
+            p.cstat = QStringLiteral("204");
+            p.motivo = QStringLiteral("Rejeição: Duplicidade de NF-e [nRec:") + recibo + QLatin1Char(']');
+        } else if (usado != numerosUsados_.end()) {
+            p.cstat = QStringLiteral("539");
+            p.motivo = QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso [chNFe:") + *usado +
+                       QStringLiteral("][nRec:") + recibo + QLatin1Char(']');
+        }
+    }
+    if (p.autorizado())
+        for (const Faixa& f : inutilizadas_)
+            if (f.kind == kind && f.cnpj == p.emitente && f.serie.toInt() == p.serie.toInt() && p.numero.toLongLong() >= f.inicial &&
+                p.numero.toLongLong() <= f.final_) {
+                p.cstat = QStringLiteral("206");
+                p.motivo = QStringLiteral("Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ");
+            }
+    // The same key again keeps the document the fake accepted (its XML); a resolve finds it authorised.
+    if (p.cstat != QLatin1String("204")) pareceres_[k] = p;
+    Resultado r;
+    if (!p.autorizado()) {
+        r.situacao = QStringLiteral("REJEITADA");
+        r.cstat = p.cstat;
+        r.motivo = p.motivo;
+        return r;
+    }
+    if (resultados_.value(k).situacao != QLatin1String("REJEITADA")) numerosUsados_[natural] = chave;
+    return r;
+}
+
+// An authorised document without a scripted protocol, date or XML gets its own: an NF-e or NFC-e
+// sent is the document written by the gate with its protocol, authorised after its emission.
 ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const QString& chave) const {
     Resultado res = resultados_.value(kind + QLatin1Char('/') + chave);
     if (res.situacao != QLatin1String("AUTORIZADA")) return res;
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
-    if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = QStringLiteral("15/12/2026 10:30:00");
+    const auto parecer = pareceres_.find(kind + QLatin1Char('/') + chave);
+    QDateTime autorizacao = QDateTime::fromString(QStringLiteral("2026-12-15T10:30:00-03:00"), Qt::ISODate);
+    if (parecer != pareceres_.end()) {
+        const QDateTime emissao = QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
+        if (emissao.isValid() && emissao >= autorizacao) autorizacao = emissao.addSecs(60);
+        if (emissao.isValid()) autorizacao = autorizacao.toOffsetFromUtc(emissao.offsetFromUtc());
+    }
+    if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = autorizacao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (res.xml.isEmpty() && parecer != pareceres_.end() && parecer->autorizado())
+        res.xml = AutoridadeNFe::comProtocolo(*parecer, res.protocolo, autorizacao.toString(Qt::ISODate));
     if (kind == QLatin1String("cte") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do CT-e");
     if (kind == QLatin1String("mdfe") && res.motivo == QLatin1String("Autorizado o uso da NF-e")) res.motivo = QStringLiteral("Autorizado o uso do MDF-e");
     if (res.xml.isEmpty() && kind == QLatin1String("mdfe"))
@@ -501,6 +583,8 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     }
     resolvidas_ << chave;
     Resultado& res = resultados_[k];
+    // A key refused as a duplicate of itself is the authorised document at the authority.
+    if (res.cstat == QLatin1String("204")) res.situacao = QStringLiteral("RECEBIDA");
     static const QStringList kPendentes = {QStringLiteral("RECEBIDA"), QStringLiteral("ENVIADA"), QStringLiteral("REGISTRADA")};
     if (kPendentes.contains(res.situacao.toUpper())) {
         res.situacao = QStringLiteral("AUTORIZADA");

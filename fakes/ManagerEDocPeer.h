@@ -65,6 +65,7 @@
 // their NomeCidade and Handle (`resolvidasNFSe()`, `descartadasNFSe()`). "nfse/consulta" answers
 // by "handle=H", "idintegracao=N" or "cnpj=C and nrps=N and serie=S" (the Campos in their order;
 // "Campos=handle" the handle alone), "NENHUM registro encontrado" for an unknown one.
+#include "fakes/AutoridadeNFe.h"
 #include "fakes/FakeServer.h"
 
 #include <QMap>
@@ -120,6 +121,15 @@ public:
         QString texto;  // the whole "arquivo" posted
     };
     QList<Lote> lotes() const;
+    // Every NF-e and NFC-e sent goes through the authority's first gate (AutoridadeNFe): written
+    // as XML, validated against the schemas of this folder (none: PALUN_FAKE_ESQUEMAS, or no
+    // schema check) and checked by the authority's rules; a document that fails is REJEITADA with
+    // the authority's code and text, whatever outcome was scripted for it. A key already accepted
+    // answers 204, the same number under another key 539, a voided number 206.
+    void esquemas(const QString& pasta);
+    QString pastaEsquemas() const;
+    // What the gate said of a document sent (an empty cstat when it was not sent).
+    AutoridadeNFe::Parecer parecer(const QString& kind, const QString& chave) const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;
     // Every MDF-e lot posted, in order.
@@ -244,6 +254,15 @@ private:
     QStringList lotesNFSe_, resolvidasNFSe_, descartadasNFSe_, outrasEmpresas_;
     QMap<QString, QByteArray> recusasCancelamento_;  // kind + "/" + key
     QStringList exportacoesNFSe_;
+    AutoridadeNFe autoridade_{AutoridadeNFe::pastaDoAmbiente()};
+    QMap<QString, AutoridadeNFe::Parecer> pareceres_;  // kind + "/" + key
+    QMap<QString, QString> numerosUsados_;              // the document's natural key → its access key
+    struct Faixa {
+        QString kind, cnpj, serie;
+        qint64 inicial = 0, final_ = 0;
+    };
+    QList<Faixa> inutilizadas_;
+    Resultado examina(const QString& kind, const QString& texto, QString& chave);
 };
 
 }  // namespace fakes

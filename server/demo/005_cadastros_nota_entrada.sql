@@ -60,20 +60,20 @@ VALUES (palun_pec.seq_propriedade_rural.NEXTVAL, 4, 'Sítio Boa Esperança', '19
 
 -- A carrier (the search dialogs' tests count the demo suppliers, so the carrier is not one).
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (palun_ven.seq_entidade.NEXTVAL, 'Transportadora Pantanal Cargas Ltda', 'J', '07613255000186', 1);
+VALUES (palun_ven.seq_entidade.NEXTVAL, 'Transportadora Pantanal Cargas Ltda', 'J', '07613255000179', 1);
 INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, uf)
-VALUES (palun_ven.seq_transportadora.NEXTVAL, palun_ven.seq_entidade.CURRVAL, 'Transportadora Pantanal Cargas Ltda', '07613255000186', 'MS');
+VALUES (palun_ven.seq_transportadora.NEXTVAL, palun_ven.seq_entidade.CURRVAL, 'Transportadora Pantanal Cargas Ltda', '07613255000179', 'MS');
 
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (palun_ven.seq_entidade.NEXTVAL, 'Supermercados Bom Preço Ltda', 'J', '73456128000104', 1);
+VALUES (palun_ven.seq_entidade.NEXTVAL, 'Supermercados Bom Preço Ltda', 'J', '73456128000138', 1);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, cidade, uf)
 VALUES (palun_fin.seq_cliente.NEXTVAL, palun_ven.seq_entidade.CURRVAL, 'Supermercados Bom Preço Ltda', 'Bom Preço',
-  '73456128000104', 'Rua Tenente Nicolau Maffei, 900', 'Presidente Prudente', 'SP');
+  '73456128000138', 'Rua Tenente Nicolau Maffei, 900', 'Presidente Prudente', 'SP');
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (palun_ven.seq_entidade.NEXTVAL, 'Casa de Carnes Pantaneira Ltda', 'J', '84512376000155', 1);
+VALUES (palun_ven.seq_entidade.NEXTVAL, 'Casa de Carnes Pantaneira Ltda', 'J', '84512376000175', 1);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, cidade, uf)
 VALUES (palun_fin.seq_cliente.NEXTVAL, palun_ven.seq_entidade.CURRVAL, 'Casa de Carnes Pantaneira Ltda', 'Pantaneira',
-  '84512376000155', 'Rua 14 de Julho, 2100', 'Campo Grande', 'MS');
+  '84512376000175', 'Rua 14 de Julho, 2100', 'Campo Grande', 'MS');
 
 INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (10, 'Abate', 1);
 INSERT INTO palun_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (20, 'Desossa', 1);

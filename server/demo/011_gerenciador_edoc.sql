@@ -13,20 +13,20 @@ UPDATE palun_ven.parametros SET permite_contigencia_fsda = 0 WHERE codigo_empres
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, usuario_criacao,
   data_criacao, tipo_documento, especie, serie, numero_documento, id_entidade_dest, nome_dest, data_emissao, data_saida, valor_total,
   protocolo, data_autorizacao, origem)
-VALUES (9001, 1, 1, 'A', 1, '35261211222333000181559200000016351000016350', 'COMPRAS', TRUNC(SYSDATE) - 20, 0, 'NFE', '920', 1635,
+VALUES (9001, 1, 1, 'A', 1, '35261211222333000181550010000016351000016351', 'COMPRAS', TRUNC(SYSDATE) - 20, 0, 'NFE', '1', 1635,
   4, 'José Aparecido Ferreira', TRUNC(SYSDATE) - 20, TRUNC(SYSDATE) - 20, 86198.92, '135260004518893', TRUNC(SYSDATE) - 20, 'A');
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, usuario_criacao,
   data_criacao, tipo_documento, especie, serie, numero_documento, id_entidade_dest, nome_dest, data_emissao, data_saida, valor_total, origem)
-VALUES (9002, 1, 1, 'D', 1, NULL, 'COMPRAS', TRUNC(SYSDATE) - 2, 0, 'NFE', '920', 1638, 4, 'José Aparecido Ferreira',
+VALUES (9002, 1, 1, 'D', 1, NULL, 'COMPRAS', TRUNC(SYSDATE) - 2, 0, 'NFE', '1', 1638, 4, 'José Aparecido Ferreira',
   TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 41250.00, 'A');
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, usuario_criacao,
   data_criacao, tipo_documento, especie, serie, numero_documento, id_entidade_dest, nome_dest, data_emissao, data_saida, valor_total, origem)
-VALUES (9003, 1, 1, 'P', 4, '35261211222333000181559200000016404000016405', 'COMPRAS', TRUNC(SYSDATE) - 1, 0, 'NFE', '920', 1640,
+VALUES (9003, 1, 1, 'P', 4, '35261211222333000181550010000016404000016402', 'COMPRAS', TRUNC(SYSDATE) - 1, 0, 'NFE', '1', 1640,
   4, 'José Aparecido Ferreira', TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) - 1, 12800.00, 'A');
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, usuario_criacao,
   data_criacao, tipo_documento, especie, serie, numero_documento, id_entidade_dest, nome_dest, data_emissao, data_saida, valor_total,
   protocolo, data_autorizacao, protocolo_cancelamento, data_cancelamento, usuario_cancelamento, origem)
-VALUES (9004, 1, 1, 'C', 1, '35261211222333000181559200000022761000022762', 'COMPRAS', TRUNC(SYSDATE) - 12, 0, 'NFP', '1', 2276,
+VALUES (9004, 1, 1, 'C', 1, '35261211222333000181550010000022761000022764', 'COMPRAS', TRUNC(SYSDATE) - 12, 0, 'NFP', '1', 2276,
   4, 'José Aparecido Ferreira', TRUNC(SYSDATE) - 12, TRUNC(SYSDATE) - 12, 5400.00, '135260004400101', TRUNC(SYSDATE) - 12,
   '135260004400188', TRUNC(SYSDATE) - 11, 'FISCAL', 'A');
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, usuario_criacao,

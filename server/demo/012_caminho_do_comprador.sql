@@ -216,7 +216,7 @@ VALUES (9001, '35261220304050000170550010000014101410620263', 1, '<?xml version=
       <transp>
         <modFrete>1</modFrete>
         <transporta>
-          <CNPJ>07613255000186</CNPJ>
+          <CNPJ>07613255000179</CNPJ>
           <xNome>Transportadora Pantanal Cargas Ltda</xNome>
           <xEnder>Avenida Costa e Silva, 3100</xEnder>
           <xMun>Campo Grande</xMun>
@@ -277,10 +277,10 @@ UPDATE palun_ven.parametros SET ativar_integracao_multi_cte = 1, multicte_catego
   multicte_objeto_custo = 10 WHERE codigo_empresa = 1;
 INSERT INTO palun_ven.item_multicte (id_item_multicte, codigo_empresa, protocolo_integracao, cte_numero, cte_serie, cte_chave_acesso,
   cte_data_emissao, cte_situacao, cte_xml, cte_finalizado)
-VALUES (9001, 1, 9001, 8820, '1', '50261207613255000186570010000088201882000260', TO_DATE('10/12/2026', 'DD/MM/YYYY'), 'A', '<?xml version="1.0" encoding="UTF-8"?>
+VALUES (9001, 1, 9001, 8820, '1', '50261207613255000179570010000088201882000268', TO_DATE('10/12/2026', 'DD/MM/YYYY'), 'A', '<?xml version="1.0" encoding="UTF-8"?>
 <cteProc xmlns="http://www.portalfiscal.inf.br/cte" versao="3.00">
   <CTe xmlns="http://www.portalfiscal.inf.br/cte">
-    <infCte Id="CTe50261207613255000186570010000088201882000260" versao="3.00">
+    <infCte Id="CTe50261207613255000179570010000088201882000268" versao="3.00">
       <ide>
         <cUF>50</cUF>
         <cCT>88200026</cCT>
@@ -318,7 +318,7 @@ VALUES (9001, 1, 9001, 8820, '1', '50261207613255000186570010000088201882000260'
         <xObs>Frete da NF-e 1410 de Embalagens Paulista. Documento de demonstração, sem valor fiscal.</xObs>
       </compl>
       <emit>
-        <CNPJ>07613255000186</CNPJ>
+        <CNPJ>07613255000179</CNPJ>
         <IE>283112233</IE>
         <xNome>Transportadora Pantanal Cargas Ltda</xNome>
         <xFant>Pantanal Cargas</xFant>
@@ -414,7 +414,7 @@ VALUES (9001, 1, 9001, 8820, '1', '50261207613255000186570010000088201882000260'
     <infProt>
       <tpAmb>2</tpAmb>
       <verAplic>MS-CTe-3.00</verAplic>
-      <chCTe>50261207613255000186570010000088201882000260</chCTe>
+      <chCTe>50261207613255000179570010000088201882000268</chCTe>
       <dhRecbto>2026-12-10T09:41:05-03:00</dhRecbto>
       <nProt>150260000088201</nProt>
       <digVal>ZGVtb25zdHJhY2FvUGFsdW44ODIwPQ==</digVal>

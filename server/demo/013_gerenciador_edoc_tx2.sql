@@ -4,7 +4,7 @@
 UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Compra de gado para abate', finalidade_emissao = 1,
   codigo_municipio_emit = 3541406, crt_emit = 3, data_hora_emissao = TO_CHAR(data_emissao, 'YYYY-MM-DD') || 'T08:00:00-03:00',
   data_hora_saida_entrada = TO_CHAR(data_emissao, 'YYYY-MM-DD') || 'T09:30:00-03:00',
-  cnpj_cpf_dest = '27184455803', tipo_dest = 'F', indicador_ie_dest = 1, inscricao_estadual_dest = '562004187119',
+  cnpj_cpf_dest = '27184455800', tipo_dest = 'F', indicador_ie_dest = 1, inscricao_estadual_dest = '562004187119',
   logradouro_dest = 'Sítio Boa Esperança, Estrada Vicinal PPT-140', numero_dest = 'KM 8', bairro_dest = 'Zona Rural',
   codigo_municipio_dest = 3541406, municipio_dest = 'Presidente Prudente', uf_dest = 'SP', cep_dest = '19099899',
   codigo_pais_dest = 1058, pais_dest = 'BRASIL', email_dest = 'jose.ferreira@sitioboaesperanca.com.br',
@@ -13,7 +13,7 @@ UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Compra de gado pa
   base_calculo_icms = 0, valor_icms = 0, total_produtos = valor_total, tipo_pagamento_sefaz = '15',
   inf_complementares = 'Gado bovino para abate. ICMS diferido nos termos do RICMS/SP.'
 WHERE id_nota_fiscal IN (9001, 9002, 9003, 9004);
-UPDATE palun_nfe.nota_fiscal SET chave_acesso = '35261211222333000181559200000016381000016386' WHERE id_nota_fiscal = 9002;
+UPDATE palun_nfe.nota_fiscal SET chave_acesso = '35261211222333000181550010000016381000016388' WHERE id_nota_fiscal = 9002;
 
 INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, codigo_material, descricao, ncm, cfop, unidade_medida,
   unidade_tributavel, quantidade, valor_unitario, total_item, cst_icms, origem, modalidade_icms, base_calculo_icms, aliquota_icms,

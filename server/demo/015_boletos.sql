@@ -20,10 +20,10 @@ WHERE sequencial_conta_corrente = 2;
 
 INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, especie, serie, codigo_cliente, data_emissao,
   valor_total)
-SELECT 9001, 1, 4501, 'NF', '1', c.codigo_cliente, DATE '2026-03-02', 4820.40 FROM palun_fin.cliente c WHERE c.cgc = '73456128000104';
+SELECT 9001, 1, 4501, 'NF', '1', c.codigo_cliente, DATE '2026-03-02', 4820.40 FROM palun_fin.cliente c WHERE c.cgc = '73456128000138';
 INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, especie, serie, codigo_cliente, data_emissao,
   valor_total)
-SELECT 9002, 1, 4502, 'NF', '1', c.codigo_cliente, DATE '2026-03-05', 3155.75 FROM palun_fin.cliente c WHERE c.cgc = '84512376000155';
+SELECT 9002, 1, 4502, 'NF', '1', c.codigo_cliente, DATE '2026-03-05', 3155.75 FROM palun_fin.cliente c WHERE c.cgc = '84512376000175';
 
 -- Each invoice's total in two titles, 30 and 60 days after it; the second takes the cent the first leaves.
 INSERT INTO palun_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, numero_titulo, valor, data_emissao,

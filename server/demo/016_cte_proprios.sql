@@ -14,7 +14,7 @@ VALUES (9101, 'Frigorífico Vale do Paranapanema Ltda', 'J', '11222333000181', 1
   'S/N', 'Distrito Industrial', '19067175', 'Presidente Prudente', 'SP', '1832221500', 'Frigovale', 3541406, 0);
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, endereco, numero, bairro,
   cep, cidade, uf, fone, fantasia, codigo_ibge_cidade, nao_contribuinte_icms)
-VALUES (9102, 'Supermercados Bom Preço Campinas Ltda', 'J', '48776655000120', 1, '244556677118', 'Avenida John Boyd Dunlop',
+VALUES (9102, 'Supermercados Bom Preço Campinas Ltda', 'J', '48776655000182', 1, '244556677118', 'Avenida John Boyd Dunlop',
   '3900', 'Jardim Ipaussurama', '13060904', 'Campinas', 'SP', '1932458800', 'Bom Preço', 3509502, 0);
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 VALUES (palun_ven.sq_entidade_email.NEXTVAL, 9102, 'FA', 'fiscal@bompreco-campinas.com.br');
@@ -35,7 +35,7 @@ VALUES (9201, 1, 'CTe', '1', 101, TRUNC(SYSDATE) + 8 / 24, '35261211222333000181
   'SP', '00', 4850.00, 12.00, 582.00, 4850.00, 4850.00, 186420.50, 'CARNE BOVINA RESFRIADA', '12345678',
   'Carga refrigerada entre 0 e 4 graus.', 'COMPRAS', 1, 0, 1, 9301);
 INSERT INTO palun_fis.cte_documento (id_cte_documento, id_cte, modelo_documento, nfe_chave_acesso)
-VALUES (920101, 9201, 55, '35261211222333000181550010000045671000045673');
+VALUES (920101, 9201, 55, '35261211222333000181550010000045671000045671');
 INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade)
 VALUES (920101, 9201, '01', 'PESO BRUTO', 14820.5);
 INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, codigo_equipamento, renavam, placa_veiculo, tara, capacidade_kg,

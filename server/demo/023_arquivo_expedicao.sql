@@ -95,10 +95,10 @@ UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Venda de produ√ß√
   sequencial_transportadora = (SELECT MIN(sequencial_transportadora) FROM palun_ven.transportadora), placa = 'FRG4C21', uf_placa = 'SP',
   peso_bruto = 0, peso_liquido = 0, base_calculo_icms = 0, valor_icms = 0, total_produtos = valor_total, tipo_pagamento_sefaz = '15'
 WHERE id_nota_fiscal IN (23201, 23202);
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '73456128000104', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '73456128000138', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900',
   bairro_dest = 'Centro', codigo_municipio_dest = 3541406, municipio_dest = 'Presidente Prudente', uf_dest = 'SP', cep_dest = '19010020'
 WHERE id_nota_fiscal = 23201;
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '84512376000155', logradouro_dest = 'Rua 14 de Julho', numero_dest = '2100',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '84512376000175', logradouro_dest = 'Rua 14 de Julho', numero_dest = '2100',
   bairro_dest = 'Centro', codigo_municipio_dest = 5002704, municipio_dest = 'Campo Grande', uf_dest = 'MS', cep_dest = '79002330'
 WHERE id_nota_fiscal = 23202;
 UPDATE palun_nfe.nota_fiscal SET chave_acesso = '35261211222333000181550010000046011000046019' WHERE id_nota_fiscal = 23201;

@@ -33,7 +33,7 @@ VALUES (25001, 1, 'Boleto da nota <TITULO_NUMERO_NOTA> - <EMPRESA_RAZAO_SOCIAL>'
 UPDATE palun_fin.parametros SET enviar_email_boleto = 1, id_auto_texto = 25001 WHERE codigo_empresa = 1;
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 SELECT palun_ven.sq_entidade_email.NEXTVAL, c.id_entidade, 'FI', 'financeiro@bompreco.com.br'
-  FROM palun_fin.cliente c WHERE c.cgc = '73456128000104';
+  FROM palun_fin.cliente c WHERE c.cgc = '73456128000138';
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 SELECT palun_ven.sq_entidade_email.NEXTVAL, c.id_entidade, 'FI', 'contas.receber@carnespantaneira.com.br'
-  FROM palun_fin.cliente c WHERE c.cgc = '84512376000155';
+  FROM palun_fin.cliente c WHERE c.cgc = '84512376000175';

@@ -28,7 +28,7 @@ VALUES (26003, 26002, '901', 'Costela bovina resfriada', 'KG', 25, 25, 21.60, 54
 
 -- The carrier's CT-e 9001 went on a subcontracted trip: two freight letters, the second under a CIOT.
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (26011, 'Transportes Serra Azul Ltda', 'J', '99888777000166', 1);
+VALUES (26011, 'Transportes Serra Azul Ltda', 'J', '99888777000100', 1);
 INSERT INTO palun_fis.cte_viagem (id_cte_viagem, descricao, codigo_empresa, placa_veiculo, subcontratacao, subcontratado_id_entidade)
 VALUES (26011, 'Marília - Presidente Prudente', 1, 'FRG4B27', 1, 26011);
 UPDATE palun_fis.cte SET id_cte_viagem = 26011 WHERE id_cte = 9001;

@@ -34,7 +34,7 @@ INSERT INTO palun_pdv.cliente (codigo_cliente, id_entidade, razao_social, endere
 VALUES (28001, 28001, 'Antônio Carlos Pereira', 'Rua Siqueira Campos', '1200', 'Centro', 'PRESIDENTE PRUDENTE', 'SP', '19010-000',
   '(18) 99712-3344', 'F');
 INSERT INTO palun_pdv.propriedade_rural (id_propriedade_rural, descricao, cnpj_propriedade, endereco, numero, bairro, cep, telefone)
-VALUES (28001, 'Sítio Boa Esperança', '23.456.789/0001-10', 'Estrada Vicinal Álvares Machado', NULL, 'Zona Rural', '19160-000',
+VALUES (28001, 'Sítio Boa Esperança', '23.456.789/0001-95', 'Estrada Vicinal Álvares Machado', NULL, 'Zona Rural', '19160-000',
   '(18) 3273-1122');
 INSERT INTO palun_pdv.forma_pagamento (sequencial_forma_pagamento, descricao, codigo_forma_pgto_sefaz) VALUES (28001, 'Dinheiro', '01');
 INSERT INTO palun_pdv.forma_pagamento (sequencial_forma_pagamento, descricao, codigo_forma_pgto_sefaz) VALUES (28002, 'Cartão de crédito', '03');

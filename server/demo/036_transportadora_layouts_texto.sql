@@ -2,9 +2,9 @@
 -- whose shipping files go in the text layouts (fixed width and ";"), and loading list 36001 of 23
 -- invoices carried by it: two typed, ready to be sent, and 21 authorised.
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (36001, 'Rodovia Sul Transportes Ltda', 'J', '45678912000134', 1);
+VALUES (36001, 'Rodovia Sul Transportes Ltda', 'J', '45678912000155', 1);
 INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, uf, enviar_email_transportadora, id_auto_texto)
-VALUES (36001, 36001, 'Rodovia Sul Transportes Ltda', '45678912000134', 'SP', 1, 36001);
+VALUES (36001, 36001, 'Rodovia Sul Transportes Ltda', '45678912000155', 'SP', 1, 36001);
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 VALUES (palun_ven.sq_entidade_email.NEXTVAL, 36001, 'FA', 'logistica@rodoviasul.com.br');
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
@@ -35,15 +35,15 @@ SELECT l.id * 100 + c.ordem, l.id, c.ordem, c.campo, c.formato
         UNION ALL SELECT 8, 'LOTE', '000000' FROM dual) c;
 
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (36011, 'Açougue Boi Gordo Ltda', 'J', '61234578000190', 1);
+VALUES (36011, 'Açougue Boi Gordo Ltda', 'J', '61234578000105', 1);
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa)
-VALUES (36012, 'Mercearia Santa Luzia Ltda', 'J', '72345689000112', 1);
+VALUES (36012, 'Mercearia Santa Luzia Ltda', 'J', '72345689000105', 1);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, cidade, uf,
   enviar_arquivo_expedicao_email, id_layout_arquivo_exp_rec)
-VALUES (36011, 36011, 'Açougue Boi Gordo Ltda', 'Boi Gordo', '61234578000190', 'Av. Coronel Marcondes, 1200', 'Presidente Prudente', 'SP', 1, 36001);
+VALUES (36011, 36011, 'Açougue Boi Gordo Ltda', 'Boi Gordo', '61234578000105', 'Av. Coronel Marcondes, 1200', 'Presidente Prudente', 'SP', 1, 36001);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, cidade, uf,
   enviar_arquivo_expedicao_email, id_layout_arquivo_exp_rec)
-VALUES (36012, 36012, 'Mercearia Santa Luzia Ltda', 'Santa Luzia', '72345689000112', 'Rua Quintino Bocaiúva, 455', 'Presidente Prudente', 'SP', 1,
+VALUES (36012, 36012, 'Mercearia Santa Luzia Ltda', 'Santa Luzia', '72345689000105', 'Rua Quintino Bocaiúva, 455', 'Presidente Prudente', 'SP', 1,
   36002);
 INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)
 VALUES (palun_ven.sq_entidade_email.NEXTVAL, 36011, 'FA', 'compras@boigordo.com.br');
@@ -86,9 +86,9 @@ UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Venda de produç�
   valor_icms = 0, total_produtos = valor_total, tipo_pagamento_sefaz = '15', logradouro_dest = 'Av. Coronel Marcondes', numero_dest = '1200',
   bairro_dest = 'Centro', codigo_municipio_dest = 3541406, municipio_dest = 'Presidente Prudente', uf_dest = 'SP', cep_dest = '19010080'
 WHERE id_nota_fiscal IN (36201, 36202);
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '61234578000190', chave_acesso = '35261211222333000181550010000047011000047017'
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '61234578000105', chave_acesso = '35261211222333000181550010000047011000047010'
 WHERE id_nota_fiscal = 36201;
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '72345689000112', chave_acesso = '35261211222333000181550010000047021000047022'
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '72345689000105', chave_acesso = '35261211222333000181550010000047021000047026'
 WHERE id_nota_fiscal = 36202;
 INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, codigo_material, descricao, ncm, cfop, unidade_medida,
   unidade_tributavel, quantidade, valor_unitario, total_item, cst_icms, origem, modalidade_icms, base_calculo_icms, aliquota_icms,
@@ -106,6 +106,31 @@ WITH C(X) AS (SELECT 3 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 23)
 SELECT 36200 + X, 1, 1, 'A', 1, 'COMPRAS', TRUNC(SYSDATE), 1, 'NFE', '1', 4700 + X, 36011, 'Açougue Boi Gordo Ltda', TRUNC(SYSDATE),
   TRUNC(SYSDATE), 600 + X * 12.5, 'V', '352612112223330001815500100000' || (4700 + X) || '10000' || (4700 + X) || '0', 480 + X * 3.5, 36001,
   'RSL2A36', 'SP' FROM C;
+-- Their keys by the key rule (check digit included).
+UPDATE palun_nfe.nota_fiscal SET chave_acesso = CASE id_nota_fiscal
+  WHEN 36203 THEN '35261211222333000181550010000047031000047031'
+  WHEN 36204 THEN '35261211222333000181550010000047041000047047'
+  WHEN 36205 THEN '35261211222333000181550010000047051000047052'
+  WHEN 36206 THEN '35261211222333000181550010000047061000047068'
+  WHEN 36207 THEN '35261211222333000181550010000047071000047073'
+  WHEN 36208 THEN '35261211222333000181550010000047081000047089'
+  WHEN 36209 THEN '35261211222333000181550010000047091000047094'
+  WHEN 36210 THEN '35261211222333000181550010000047101000047109'
+  WHEN 36211 THEN '35261211222333000181550010000047111000047114'
+  WHEN 36212 THEN '35261211222333000181550010000047121000047120'
+  WHEN 36213 THEN '35261211222333000181550010000047131000047135'
+  WHEN 36214 THEN '35261211222333000181550010000047141000047140'
+  WHEN 36215 THEN '35261211222333000181550010000047151000047156'
+  WHEN 36216 THEN '35261211222333000181550010000047161000047161'
+  WHEN 36217 THEN '35261211222333000181550010000047171000047177'
+  WHEN 36218 THEN '35261211222333000181550010000047181000047182'
+  WHEN 36219 THEN '35261211222333000181550010000047191000047198'
+  WHEN 36220 THEN '35261211222333000181550010000047201000047202'
+  WHEN 36221 THEN '35261211222333000181550010000047211000047218'
+  WHEN 36222 THEN '35261211222333000181550010000047221000047223'
+  WHEN 36223 THEN '35261211222333000181550010000047231000047239'
+  END
+WHERE id_nota_fiscal BETWEEN 36203 AND 36223;
 INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, especie, serie, sequencial_pedido, codigo_cliente,
   data_emissao, id_nota_fiscal, sequencial_romaneio, valor_total)
 SELECT 36100 + nf.id_nota_fiscal - 36200, 1, nf.numero_documento, 'NFE', '1', CASE WHEN nf.id_nota_fiscal = 36202 THEN 36002 ELSE 36001 END,

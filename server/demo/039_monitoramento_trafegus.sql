@@ -39,11 +39,11 @@ VALUES (39501, 'HRT 4B21', '03', 'Cavalo mecânico Volvo FH 540');
 INSERT INTO palun_ven.romaneio (sequencial_romaneio, codigo_empresa, data, sequencial_transportadora, codigo_veiculo,
   codigo_motorista, codigo_entregador, situacao)
 SELECT 39500, 2, TRUNC(SYSDATE), t.sequencial_transportadora, 39501, 39601, 39602, 'A'
-  FROM palun_ven.transportadora t WHERE t.cgc = '07613255000186';
+  FROM palun_ven.transportadora t WHERE t.cgc = '07613255000179';
 INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, data_emissao, situacao, codigo_cliente)
-SELECT 39511, 2, 39500, TRUNC(SYSDATE), 'F', c.codigo_cliente FROM palun_fin.cliente c WHERE c.cgc = '84512376000155';
+SELECT 39511, 2, 39500, TRUNC(SYSDATE), 'F', c.codigo_cliente FROM palun_fin.cliente c WHERE c.cgc = '84512376000175';
 INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, data_emissao, situacao, codigo_cliente)
-SELECT 39512, 2, 39500, TRUNC(SYSDATE), 'F', c.codigo_cliente FROM palun_fin.cliente c WHERE c.cgc = '73456128000104';
+SELECT 39512, 2, 39500, TRUNC(SYSDATE), 'F', c.codigo_cliente FROM palun_fin.cliente c WHERE c.cgc = '73456128000138';
 INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, especie, serie, sequencial_pedido,
   codigo_cliente, data_emissao, sequencial_romaneio, valor_total, situacao)
 SELECT 39521, 2, 39521, 'NFE', '1', 39511, p.codigo_cliente, TRUNC(SYSDATE), 39500, 8450.30, 'I'

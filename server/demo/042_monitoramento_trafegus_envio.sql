@@ -22,8 +22,8 @@ UPDATE palun_ven.pedido SET codigo_empresa = 42, ordem_carregamento = sequencial
 UPDATE palun_mat.nota_saida SET codigo_empresa = 42, uf = 'MS', uf_dest = 'MS', id_nota_fiscal = sequencial_nota_saida + 2680
  WHERE sequencial_romaneio = 39500;
 UPDATE palun_mat.nota_saida SET uf_dest = 'SP' WHERE sequencial_nota_saida = 39522;
-UPDATE palun_fin.cliente SET id_cidade = 5002704 WHERE cgc = '84512376000155';
-UPDATE palun_fin.cliente SET id_cidade = 3541406 WHERE cgc = '73456128000104';
+UPDATE palun_fin.cliente SET id_cidade = 5002704 WHERE cgc = '84512376000175';
+UPDATE palun_fin.cliente SET id_cidade = 3541406 WHERE cgc = '73456128000138';
 
 -- Its two NF-e, typed and not yet sent.
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, usuario_criacao, data_criacao,
@@ -36,15 +36,15 @@ UPDATE palun_nfe.nota_fiscal SET uf = 50, natureza_operacao = 'Venda de mercador
   codigo_municipio_emit = 5003702, crt_emit = 3, data_hora_emissao = TO_CHAR(data_emissao, 'YYYY-MM-DD') || 'T08:00:00-04:00',
   data_hora_saida_entrada = TO_CHAR(data_emissao, 'YYYY-MM-DD') || 'T09:30:00-04:00', tipo_dest = 'J', indicador_ie_dest = 9,
   codigo_pais_dest = 1058, pais_dest = 'BRASIL', modalidade_frete = 0, quantidade_volumes = 1, especie_volumes = 'CAIXAS',
-  sequencial_transportadora = (SELECT t.sequencial_transportadora FROM palun_ven.transportadora t WHERE t.cgc = '07613255000186'),
+  sequencial_transportadora = (SELECT t.sequencial_transportadora FROM palun_ven.transportadora t WHERE t.cgc = '07613255000179'),
   placa = 'HRT4B21', uf_placa = 'MS', peso_bruto = 0, peso_liquido = 0, base_calculo_icms = 0, valor_icms = 0, total_produtos = valor_total,
   tipo_pagamento_sefaz = '15'
  WHERE id_nota_fiscal IN (42201, 42202);
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '84512376000155', logradouro_dest = 'Rua 14 de Julho', numero_dest = '2100',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '84512376000175', logradouro_dest = 'Rua 14 de Julho', numero_dest = '2100',
   bairro_dest = 'Centro', codigo_municipio_dest = 5002704, municipio_dest = 'Campo Grande', uf_dest = 'MS', cep_dest = '79002000',
   chave_acesso = '50261242333444000199550010000042011000042010'
  WHERE id_nota_fiscal = 42201;
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '73456128000104', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '73456128000138', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900',
   bairro_dest = 'Centro', codigo_municipio_dest = 3541406, municipio_dest = 'Presidente Prudente', uf_dest = 'SP', cep_dest = '19010040',
   chave_acesso = '50261242333444000199550010000042021000042025'
  WHERE id_nota_fiscal = 42202;

@@ -34,9 +34,9 @@ UPDATE palun_ven.parametros SET layout_integracao = 'X', id_api_ravex = 44001, i
  WHERE codigo_empresa = 22001;
 
 INSERT INTO palun_fin.tipo_cliente (sequencial_tipo_cliente, descricao) VALUES (44091, 'Açougues e mercados');
-UPDATE palun_fin.cliente SET sequencial_tipo_cliente = 44091 WHERE cgc IN ('84512376000155', '73456128000104');
+UPDATE palun_fin.cliente SET sequencial_tipo_cliente = 44091 WHERE cgc IN ('84512376000175', '73456128000138');
 INSERT INTO palun_fro.tipo_frota (codigo_tipo, descricao, capacidade_m3, capacidade_kg) VALUES (44091, 'Truck baú frigorífico', 48.5, 14000);
-INSERT INTO palun_fro.proprietario (codigo_proprietario, descricao, cnpj_cpf) VALUES (44091, 'Transportes Noroeste Paulista Ltda', '41234567000190');
+INSERT INTO palun_fro.proprietario (codigo_proprietario, descricao, cnpj_cpf) VALUES (44091, 'Transportes Noroeste Paulista Ltda', '41234567000100');
 INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, tipo_rodado, descricao, numero_patrimonio, codigo_proprietario,
   codigo_tipo, tara_kg)
 VALUES (44101, 'FRV 2C44', '02', 'Truck baú frigorífico VW 24.280', 'F-44', 44091, 44091, 8200.5);
@@ -46,7 +46,7 @@ VALUES (44100, 22001, TRUNC(SYSDATE), 44101, 'A');
 INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio, data_emissao, situacao, codigo_cliente,
   ordem_carregamento, valor)
 SELECT 44100 + n.i, 22001, 44100, TRUNC(SYSDATE), 'F', c.codigo_cliente, n.i, CASE n.i WHEN 1 THEN 3120.40 ELSE 1875.10 END
-  FROM palun_fin.cliente c, (SELECT 1 i, '84512376000155' cgc FROM dual UNION ALL SELECT 2, '73456128000104' FROM dual) n
+  FROM palun_fin.cliente c, (SELECT 1 i, '84512376000175' cgc FROM dual UNION ALL SELECT 2, '73456128000138' FROM dual) n
  WHERE c.cgc = n.cgc;
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, tipo_documento, especie, serie, numero_documento,
   data_emissao, valor_total, peso_bruto, peso_liquido, quantidade_volumes)

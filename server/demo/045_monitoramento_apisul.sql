@@ -5,7 +5,7 @@
 -- Apisul/Endereco points at it), which takes only this token.
 INSERT INTO palun_fis.empresa (codigo_empresa, razao_social, nome_fantasia, ramo_atividade, cgc,
   inscricao_estadual, endereco, numero, bairro, cidade, uf, cep, telefone, email)
-VALUES (45, 'Frigovale Logística Refrigerada Ltda', 'Frigovale Logística', 'Transporte refrigerado', '45666777000120',
+VALUES (45, 'Frigovale Logística Refrigerada Ltda', 'Frigovale Logística', 'Transporte refrigerado', '45666777000128',
   '562445566110', 'Avenida Joaquim Constantino', '2800', 'Distrito Industrial', 'Presidente Prudente', 'SP',
   '19053000', '1832224545', 'logistica@frigovale.com.br');
 INSERT INTO palun_ven.parametros (codigo_empresa, fluxo_entrada, utiliza_nfe, identificacao_ambiente_nfe, tipo_emissor,
@@ -28,17 +28,17 @@ INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade) VALUES 
 INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, tipo_rodado, descricao, codigo_tipo)
 VALUES (45501, 'FRG-4A51', '01', 'Caminhão baú frigorífico Mercedes Atego', 45);
 INSERT INTO palun_ven.transportadora (sequencial_transportadora, razao_social, cgc, uf)
-VALUES (45401, 'Frigovale Logística Refrigerada Ltda', '45666777000120', 'SP');
+VALUES (45401, 'Frigovale Logística Refrigerada Ltda', '45666777000128', 'SP');
 
-INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45701, 'Açougue Bom Corte de Marília Ltda', 'J', '45777888000130', 1);
-INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45702, 'Supermercado Confiança Bauru S.A.', 'J', '45888999000140', 1);
+INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45701, 'Açougue Bom Corte de Marília Ltda', 'J', '45777888000101', 1);
+INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa) VALUES (45702, 'Supermercado Confiança Bauru S.A.', 'J', '45888999000195', 1);
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep,
   id_cidade, codigo_tipo_cadastro)
-VALUES (45701, 45701, 'Açougue Bom Corte de Marília Ltda', 'AÇOUGUE BOM CORTE', '45777888000130', 'Avenida Sampaio Vidal', '1250',
+VALUES (45701, 45701, 'Açougue Bom Corte de Marília Ltda', 'AÇOUGUE BOM CORTE', '45777888000101', 'Avenida Sampaio Vidal', '1250',
   'Centro', 'Marília', 'SP', '17500020', 45001, 'VAREJO');
 INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, cidade, uf, cep,
   id_cidade, codigo_tipo_cadastro)
-VALUES (45702, 45702, 'Supermercado Confiança Bauru S.A.', 'CONFIANÇA', '45888999000140', 'Rua Araújo Leite', '700', 'Centro',
+VALUES (45702, 45702, 'Supermercado Confiança Bauru S.A.', 'CONFIANÇA', '45888999000195', 'Rua Araújo Leite', '700', 'Centro',
   'Bauru', 'SP', '17015000', 45002, 'VAREJO');
 INSERT INTO palun_fin.local_entrega (sequencial_local_entrega, codigo_cliente, codigo_local, endereco, numero, bairro, cidade, uf,
   cep, id_cidade)

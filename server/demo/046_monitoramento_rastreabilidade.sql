@@ -4,7 +4,7 @@
 -- The company also sends the meat traceability of its customer Casa de Carnes Pantaneira; the
 -- outside library "DLLSafeTrace.dll" is not part of the demo, so that step reports it missing.
 INSERT INTO palun_ven.transportadora (sequencial_transportadora, razao_social, cgc, uf, cidade, utiliza_sistema_monitoramento)
-VALUES (46001, 'Frio Pantanal Transportes Ltda', '46123456000190', 'MS', 'Campo Grande', 1);
+VALUES (46001, 'Frio Pantanal Transportes Ltda', '46123456000140', 'MS', 'Campo Grande', 1);
 UPDATE palun_ven.romaneio SET sequencial_transportadora = 46001 WHERE sequencial_romaneio IN (40001, 40002);
 INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, usuario_criacao, data_criacao,
   tipo_documento, especie, serie, numero_documento, id_entidade_dest, nome_dest, data_emissao, data_saida, valor_total, origem,

@@ -22,7 +22,7 @@ UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Venda de produ√ß√
   codigo_pais_dest = 1058, pais_dest = 'BRASIL', modalidade_frete = 0, quantidade_volumes = 1, especie_volumes = 'CAIXAS',
   sequencial_transportadora = (SELECT MIN(sequencial_transportadora) FROM palun_ven.transportadora), placa = 'FRG4C21', uf_placa = 'SP',
   peso_bruto = 0, peso_liquido = 0, base_calculo_icms = 0, valor_icms = 0, total_produtos = valor_total, tipo_pagamento_sefaz = '03',
-  cnpj_cpf_dest = '73456128000104', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900', bairro_dest = 'Centro',
+  cnpj_cpf_dest = '73456128000138', logradouro_dest = 'Rua Tenente Nicolau Maffei', numero_dest = '900', bairro_dest = 'Centro',
   codigo_municipio_dest = 3541406, municipio_dest = 'Presidente Prudente', uf_dest = 'SP', cep_dest = '19010020'
 WHERE id_nota_fiscal IN (47201, 47202);
 UPDATE palun_nfe.nota_fiscal SET chave_acesso = '35261211222333000181550010000047911000047913' WHERE id_nota_fiscal = 47201;

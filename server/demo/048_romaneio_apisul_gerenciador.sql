@@ -24,13 +24,13 @@ UPDATE palun_nfe.nota_fiscal SET uf = 35, natureza_operacao = 'Venda de mercador
   sequencial_transportadora = 45401, placa = 'FRG4A51', uf_placa = 'SP', peso_bruto = 0, peso_liquido = 0, base_calculo_icms = 0,
   valor_icms = 0, total_produtos = valor_total, tipo_pagamento_sefaz = '15'
  WHERE id_nota_fiscal IN (45201, 45202);
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '45777888000130', logradouro_dest = 'Avenida Sampaio Vidal', numero_dest = '1250',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '45777888000101', logradouro_dest = 'Avenida Sampaio Vidal', numero_dest = '1250',
   bairro_dest = 'Centro', codigo_municipio_dest = 3529005, municipio_dest = 'Marília', uf_dest = 'SP', cep_dest = '17500020',
-  chave_acesso = '35261245666777000120550010000045011000045011'
+  chave_acesso = '35261245666777000128550010000045011000045016'
  WHERE id_nota_fiscal = 45201;
-UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '45888999000140', logradouro_dest = 'Rua Araújo Leite', numero_dest = '700',
+UPDATE palun_nfe.nota_fiscal SET cnpj_cpf_dest = '45888999000195', logradouro_dest = 'Rua Araújo Leite', numero_dest = '700',
   bairro_dest = 'Centro', codigo_municipio_dest = 3506003, municipio_dest = 'Bauru', uf_dest = 'SP', cep_dest = '17015000',
-  chave_acesso = '35261245666777000120550010000045021000045027'
+  chave_acesso = '35261245666777000128550010000045021000045021'
  WHERE id_nota_fiscal = 45202;
 INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, codigo_material, descricao, ncm, cfop, unidade_medida,
   unidade_tributavel, quantidade, valor_unitario, total_item, cst_icms, origem, modalidade_icms, base_calculo_icms, aliquota_icms,

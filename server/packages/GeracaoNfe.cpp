@@ -113,7 +113,7 @@ const Coluna kColunasItem[] = {
     {"quantidade", "qCom", Tipo::Numero},              {"valor_unitario", "vUnCom", Tipo::Numero},
     {"total_item", "vProd", Tipo::Numero},             {"valor_frete", "vFrete", Tipo::Numero},
     {"valor_seguro", "vSeg", Tipo::Numero},            {"valor_desconto", "vDesc", Tipo::Numero},
-    {"cst_icms", "CST", Tipo::Texto},                  {"origem", "orig", Tipo::Numero},
+    {"cst_icms", "CST_ICMS", Tipo::Texto},                  {"origem", "orig", Tipo::Numero},
     {"modalidade_icms", "modBC", Tipo::Numero},        {"base_calculo_icms", "vBC", Tipo::Numero},
     {"aliquota_reducao", "pRedBC", Tipo::Numero},      {"aliquota_icms", "pICMS", Tipo::Numero},
     {"valor_icms", "vICMS", Tipo::Numero},             {"modalidade_icms_st", "modBCST", Tipo::Numero},
@@ -213,7 +213,7 @@ const char* const kNotaEntradaSuprimento = R"SQL(SELECT /*PRG #8110*/
   LEFT JOIN PALUN_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA
   LEFT JOIN PALUN_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD)SQL";
 
-const char* const kItensEntradaSuprimento = R"SQL(SELECT /*PRG #8110*/ X.*,
+const char* const kItensEntradaSuprimento = R"SQL(SELECT /*PRG #8110*/ X.*, X.orig || X.CST CST_ICMS,
        DECODE(X.CST, '00', '02', '10', '03', '20', '04', '30', '05', '40', '06', '51', '07', '60', '08', '70', '09',
               '90', '10', '06') TAG_N,
        CASE WHEN X.CST_IPI IN ('00', '49', '50', '99') THEN '07' ELSE '08' END TAG_O07_O08,

@@ -8,6 +8,7 @@
 #include "edoc/U_eDoc.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "fakes/ManagerEDocPeer.h"
+#include "TestPaths.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_PDV.h"
@@ -50,6 +51,7 @@ protected:
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->path(), QStringLiteral("USER NAME=COMPRAS"),
                                                  QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
+        fake.esquemas(testpaths::fixture(QStringLiteral("/schemas")));
         fake.start();
         sql(QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1, edoc_senha = :2 WHERE codigo_empresa = 1"), {fake.port(), kSenhaPDV});
         // The coupons of the server's day (09/03/2026), so that the send refreshes their emission time to it.

@@ -72,7 +72,7 @@ inline void semeia(db::Connection& c) {
     // The invoice of order 8001, authorised, on loading list 8501.
     sql(c, QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, numero_documento, "
                           "serie, especie, tipo_documento, sequencial_nota, chave_acesso, data_criacao) VALUES (8201, 1, 1, 'A', 1, 4501, '1', 'NFE', 1, 8301, "
-                          "'35261211222333000181550010000045011000045018', DATE '2026-12-10')"));
+                          "'35261211222333000181550010000045011000045017', DATE '2026-12-10')"));
     sql(c, QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal, "
                           "sequencial_romaneio) VALUES (8301, 1, 4501, 8001, 8201, 8501)"));
 }

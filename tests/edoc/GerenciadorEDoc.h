@@ -43,9 +43,12 @@ inline Resultado resultado(const char* situacao, const char* cstat, const char* 
 
 // The colour of the log line that holds `texto`.
 inline QColor corDaLinha(const ui::RichLog& log, const QString& texto) {
-    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next())
+    QStringList linhas;
+    for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next()) {
         if (b.text().contains(texto)) return b.begin().fragment().charFormat().foreground().color();
-    ADD_FAILURE() << "no log line with " << texto.toStdString();
+        linhas << b.text();
+    }
+    ADD_FAILURE() << "no log line with " << texto.toStdString() << "; the log:\n" << linhas.join(QLatin1Char('\n')).toStdString();
     return {};
 }
 
@@ -61,6 +64,7 @@ protected:
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
+        fake.esquemas(testpaths::fixture(QStringLiteral("/schemas")));
         fake.start();
         sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :1, edoc_senha = :2, "
                            "ativa_controle_epec = 0 WHERE codigo_empresa = 1"),

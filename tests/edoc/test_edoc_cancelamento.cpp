@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kCancChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
+const QString kCancChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
 const QString kCancChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 const QString kCancJustificativa = QStringLiteral("Cliente desistiu da compra");
 

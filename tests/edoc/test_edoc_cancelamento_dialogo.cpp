@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181559200000016351000016350");
-const QString kChaveDialogo8201 = QStringLiteral("35261211222333000181550010000045011000045018");
+const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kChaveDialogo8201 = QStringLiteral("35261211222333000181550010000045011000045017");
 const QString kErroCancelamento = QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.");
 const QString kJustificativa = QStringLiteral("Cliente desistiu da compra");
 

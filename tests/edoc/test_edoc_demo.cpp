@@ -3,6 +3,7 @@
 // 9201 sent, 9202 resolved, 9203's XML exported; the authorised 9001 exported, mailed and cancelled.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocContingenciaEPEC.h"
+#include "fakes/AutoridadeNFe.h"
 #include "fakes/DemoServices.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
@@ -46,7 +47,7 @@ TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
         screen::click(f.btnContingencia);
     });
     EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181559200000016404000016405")});
+    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181550010000016404000016402")});
     EXPECT_EQ(fake.refusedLogins(), 0);
     for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(kSenha));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -97,14 +98,44 @@ TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
         screen::click(f.btnCancela);
         EXPECT_TRUE(f.gbCancelamento->isVisible());
     });
-    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181559200000016351000016350.xml")));
+    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181550010000016351000016351.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
     ASSERT_EQ(fake.emails().size(), 1);
     EXPECT_EQ(fake.emails()[0].campos.value(0).second, QStringLiteral("jose.ferreira@sitioboaesperanca.com.br"));
     EXPECT_EQ(valor("situacao", 9001), QStringLiteral("C"));
-    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016350"));
+    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016351"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every own NF-e of the demo as the builder writes it, through the manager's gate: the schema and
+// the authority's first rules (its key, parties, series, totals).
+TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
+    const fakes::AutoridadeNFe autoridade(testpaths::fixture(QStringLiteral("/schemas")));
+    for (int id : {9001, 9002, 9003, 9004, 23201, 23202, 36201, 36202, 42201, 42202, 45201, 45202, 47201, 47202}) {
+        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+        TNFe r;
+        r.id_nota = id;
+        try {
+            f->montarTX2NFe(r);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << id << ": " << e.what();
+        }
+        ui::Free(f);
+        const auto parecer = autoridade.examina(r.NFe.join(QLatin1Char('\n')));
+        EXPECT_EQ(parecer.cstat, QStringLiteral("100")) << id << ": " << parecer.motivo.toStdString();
+        EXPECT_EQ(parecer.chave, valor("chave_acesso", id)) << id;
+        EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), valor("chave_acesso", id).mid(35, 8)) << id;
+    }
+    // The loading list's earlier notes: each key by the rule, of the note's number and series.
+    for (int id = 36203; id <= 36223; ++id) {
+        const QString chave = valor("chave_acesso", id);
+        ASSERT_EQ(chave.size(), 44) << id;
+        EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(chave.left(43)), chave.right(1).toInt()) << id;
+        EXPECT_EQ(chave.mid(22, 3).toInt(), valor("serie", id).toInt()) << id;
+        EXPECT_EQ(chave.mid(25, 9).toInt(), valor("numero_documento", id).toInt()) << id;
+        EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), chave.mid(35, 8)) << id;
+    }
 }
 
 }  // namespace

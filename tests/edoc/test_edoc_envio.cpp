@@ -14,10 +14,10 @@
 namespace {
 
 // 35th character 1 (normal) or 4 (EPEC); model 55.
-const QString kChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
-const QString kChave9002 = QStringLiteral("35261211222333000181559200000016381000016386");
-const QString kChave9003 = QStringLiteral("35261211222333000181559200000016404000016405");
-const QString kChave9004 = QStringLiteral("35261211222333000181559200000022761000022762");
+const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381000016388");
+const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404000016402");
+const QString kChave9004 = QStringLiteral("35261211222333000181550010000022761000022764");
 const QString kChave9005 = QStringLiteral("31261255998877000105550010000019551750661386");
 
 class EnvioNFe : public GerenciadorEDoc {
@@ -67,7 +67,7 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));
     EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), QStringLiteral("15/12/2026 10:30:00"));
-    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc versao=\"4.00\">")));
+    EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")));
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).endsWith(QStringLiteral("</nfeProc>")));
     EXPECT_EQ(valor(QStringLiteral("usuario_transmissao"), 9001), texto(QStringLiteral("SELECT USER FROM dual")));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));  // the description wins over REJEITADA

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kChaveEPEC = QStringLiteral("35261211222333000181559200000016404000016405");
+const QString kChaveEPEC = QStringLiteral("35261211222333000181550010000016404000016402");
 
 class ContingenciaEPEC : public GerenciadorEDoc {
 protected:
@@ -21,7 +21,7 @@ protected:
         // Six more EPEC notes waiting beside the demo's 9003: seven rows.
         for (int i = 1; i <= 6; ++i)
             sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, "
-                               "tipo_documento, especie, serie, numero_documento, origem) VALUES (:1, 1, 1, 'P', 4, :2, 0, 'NFE', '920', :3, 'A')"),
+                               "tipo_documento, especie, serie, numero_documento, origem) VALUES (:1, 1, 1, 'P', 4, :2, 0, 'NFE', '1', :3, 'A')"),
                 {9400 + i, QStringLiteral("3526121122233300018155920000017%1%2400001700%3").arg(i).arg(i).arg(i), 1700 + i});
         fake.resultado(QStringLiteral("nfe"), kChaveEPEC, fakes::ManagerEDocPeer::Resultado{QStringLiteral("RECEBIDA"), QStringLiteral("103"),
                                                                                            QStringLiteral("Lote recebido"), {}, {}, {}});

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kFachadaChave9001 = QStringLiteral("35261211222333000181559200000016351000016350");
+const QString kFachadaChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
 
 class FachadasEDoc : public GerenciadorEDoc {
 protected:

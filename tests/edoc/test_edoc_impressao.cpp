@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString kChave1 = QStringLiteral("35261211222333000181550010000000061000000061");
-const QString kChave2 = QStringLiteral("35261211222333000181550010000000071000000072");
-const QString kChave3 = QStringLiteral("35261211222333000181550010000000081000000083");
+const QString kChave1 = QStringLiteral("35261211222333000181550010000000061000000065");
+const QString kChave2 = QStringLiteral("35261211222333000181550010000000071000000070");
+const QString kChave3 = QStringLiteral("35261211222333000181550010000000081000000086");
 const QByteArray kPdf1 = "%PDF-1.4\n% primeira\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
 
 struct Nota {

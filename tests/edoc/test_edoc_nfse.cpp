@@ -21,7 +21,7 @@ namespace {
 constexpr int kNFSe = 22001;
 constexpr int kNFSeBirigui = 22002;
 
-const QString kCnpjBirigui = QStringLiteral("22333444000172");
+const QString kCnpjBirigui = QStringLiteral("22333444000181");
 
 class AbaNFSe : public GerenciadorEDoc {
 protected:

@@ -149,7 +149,7 @@ TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmiss
 TEST_F(GerenciadorEDoc, TheEpecStripCountsTheCompanysNFeWaitingInEpec) {
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET ativa_controle_epec = 1, controle_epec_intervalo = 5 WHERE codigo_empresa = 1"));
     // Beside the demo's note in EPEC: one more of model 55, one of model 65 and one of another company.
-    const char* notas[][3] = {{"9101", "35261211222333000181559200000016414000016411", "1"},
+    const char* notas[][3] = {{"9101", "35261211222333000181550010000016414000016418", "1"},
                               {"9102", "35261211222333000181659200000016424000016422", "1"},
                               {"9103", "50261244555666000181559200000016434000016433", "2"}};
     for (const auto& n : notas)
@@ -241,7 +241,7 @@ TEST_F(GerenciadorEDoc, TheSendAndResolveChecksOfTheSelection) {
 }
 
 TEST_F(GerenciadorEDoc, TheCancellationXmlTheCertificateNumberingAndPrintUnit) {
-    const QString chave = QStringLiteral("35261211222333000181559200000022761000022762");
+    const QString chave = QStringLiteral("35261211222333000181550010000022761000022764");
     const QString longo = QStringLiteral("<procCancNFe versao=\"4.00\"><x>") + QString(40000, QLatin1Char('a')) +
                           QStringLiteral("</x></procCancNFe>");
     fake.documento(chave, {QStringLiteral("<nfeProc/>"), longo, {}});

@@ -28,9 +28,11 @@
 namespace {
 
 const QString kCsrt = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
-const QString kChaveSaida = QStringLiteral("35261211222333000181550010000095011000095015");
-const QString kChaveEntrada = QStringLiteral("35261211222333000181550010000095021000095020");
-const QString kChaveDevolucao = QStringLiteral("35261211222333000181550010000095031000095036");
+// Keys of the notes by the key rule: their number, emission type 1 and their cNF (codigo_chave).
+const QString kChaveSaida = QStringLiteral("35261211222333000181550010000095011100095019");
+const QString kChaveEntrada = QStringLiteral("35261211222333000181550010000095021100095024");
+const QString kChaveDevolucao = QStringLiteral("35261211222333000181550010000095031100095030");
+const QString kChaveExportacao = QStringLiteral("35261211222333000181550010000370011100370014");
 
 class TextoTX2 : public screen::ScreenTest {
 protected:
@@ -68,7 +70,7 @@ protected:
                 ":5, '2026-12-15T10:00:00-03:00', '2026-12-15T11:00:00-03:00', 3541406, 3, 'A', "
                 "'44555666000181', 'Frigovale MS', 1, '283456781', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', "
                 "3541406, 'Presidente Prudente', 'SP', '19067175', 1058, 'BRASIL', '6733417700', "
-                "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000166', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
+                "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000100', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
             {id, chave, tipo, id, 10000000 + id});
         if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + ajuste + QStringLiteral(" WHERE id_nota_fiscal = :1"), {id});
     }
@@ -101,9 +103,9 @@ protected:
     }
     // A carrier of its own entity.
     int transportadora(int id, const QString& uf) {
-        entidade(id, QStringLiteral("Rodovale Transportes Ltda"), QStringLiteral("33444555000166"));
+        entidade(id, QStringLiteral("Rodovale Transportes Ltda"), QStringLiteral("33444555000181"));
         sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, uf, inscricao_estadual, "
-                           "endereco, numero, cidade) VALUES (:1, :1, 'Rodovale Transportes Ltda', '33444555000166', :2, '110042490114', "
+                           "endereco, numero, cidade) VALUES (:1, :1, 'Rodovale Transportes Ltda', '33444555000181', :2, '110042490114', "
                            "'Rua das Palmeiras', '77', 'Presidente Prudente')"),
             {id, uf});
         return id;
@@ -237,11 +239,11 @@ TEST_F(TextoTX2, AnExitNoteToAFinalConsumerInAnotherState) {
                         "placa = 'BRA2E19', uf_placa = 'SP', placa_reboque = 'ABC-1D23', uf_placa_reboque = 'SP', "
                         "inf_complementares = 'Pedido 4471' || CHR(10) || 'Entregar na portaria', tipo_pagamento_sefaz = '15'"));
     item(95011, 9501, QStringLiteral("000"),
-         QStringLiteral("percentual_fcp = 2, base_calculo_fcp = 500, valor_fcp = 10, aliquota_interna_uf_dest = 18, base_calculo_uf_dest = 500, "
+         QStringLiteral("cfop = 6101, percentual_fcp = 2, base_calculo_fcp = 500, valor_fcp = 10, aliquota_interna_uf_dest = 18, base_calculo_uf_dest = 500, "
                         "percentual_fcp_uf_dest = 2, aliquota_interestadual = 12, percentual_partilha = 100, valor_fcp_uf_dest = 10, "
                         "valor_icms_uf_dest = 30, valor_icms_uf_remet = 0, base_calculo_fcp_uf_dest = 500, cest = '1700100', "
                         "pedido_cliente = ' PC-2026-000004471-A ', item_pedido_cliente = 3, unidade_tributavel = 'KG'"));
-    item(95012, 9501, QStringLiteral("020"), QStringLiteral("aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
+    item(95012, 9501, QStringLiteral("020"), QStringLiteral("cfop = 6101, aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
     fatura(95021, 9501, QStringLiteral("2027-01-14"), 500);
     fatura(95022, 9501, QStringLiteral("2027-02-13"), 500);
     const TNFe r = monta(9501);
@@ -272,6 +274,7 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
          QStringLiteral("id_entidade_dest = 95101, cnpj_cpf_dest = 'EXT-77812', nome_dest = 'Beef Exporters S.A.', uf_dest = 'EX', "
                         "indicador_ie_dest = 9, inscricao_estadual_dest = NULL, codigo_municipio_dest = 9999999, municipio_dest = 'EXTERIOR', "
                         "codigo_pais_dest = 8451, pais_dest = 'URUGUAI', natureza_operacao = 'Importação de carne', valor_ii = 80, "
+                        "base_calculo_icms = 500, valor_icms = 60, total_produtos = 500, valor_total = 580, "
                         "origem = 'ES', categoria = 3"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie) "
                        "VALUES (95100, 1, 9502, '1', 'NFE')"));
@@ -299,15 +302,16 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
 
 TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
     nota(9511, 0, QStringLiteral("35261120304050000170550010000014101410620263"), QStringLiteral("emitente = 0"));
-    nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = 'U', numero_documento = 3344, uf = 35, "
+    nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = '0', numero_documento = 3344, uf = 35, "
                                            "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
     nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
-                                           "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455803', "
+                                           "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455800', "
                                            "inscricao_estadual_dest = '562004187119'"));
     const int carro = transportadora(95301, QStringLiteral("SP"));
     email(carro, QStringLiteral("expedicao@rodovale.com.br"));
     nota(9503, 1, kChaveDevolucao,
          QStringLiteral("finalidade_emissao = 4, natureza_operacao = 'Devolução de compra', sequencial_transportadora = 95301, "
+                        "base_calculo_icms = 0, valor_icms = 0, total_produtos = 500, valor_total = 500, "
                         "modalidade_frete = 0, placa = 'BRA2E19', uf_placa = 'SP', rntc = '12345678', placa_reboque = 'abc-1d23', "
                         "uf_placa_reboque = 'SP'"));
     sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, sequencial_romaneio) "
@@ -664,7 +668,7 @@ protected:
                            "'loja-frigovale', 'EXP', 'I')"));
         sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, id_especie_cobranca, sequencial_categoria_pedido) "
                            "VALUES (37001, 1, 37001, 37001)"));
-        nota(37001, 1, kChaveSaida, QStringLiteral("utiliza_intermediador = 1, categoria = 37001, tipo_pagamento_sefaz = '03'"));
+        nota(37001, 1, kChaveExportacao, QStringLiteral("utiliza_intermediador = 1, categoria = 37001, tipo_pagamento_sefaz = '03'"));
         sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, "
                            "sequencial_pedido) VALUES (37001, 1, 37001, 37001, 37001)"));
         transacao(37001, "A", nullptr, nullptr);

@@ -37,7 +37,7 @@ TEST_F(CupomTX2, AnAnonymousCashCouponInHomologation) {
 TEST_F(CupomTX2, ARuralPropertyWithACnpjTakesItsCnpjAndNoCpf) {
     const QStringList linhas = texto(28002);
     confereGoldenTX2(linhas, QStringLiteral("nfce_propriedade_rural.tx2"));
-    EXPECT_EQ(comPrefixo(linhas, "CNPJ_E02="), QStringList{QStringLiteral("CNPJ_E02=23456789000110")});
+    EXPECT_EQ(comPrefixo(linhas, "CNPJ_E02="), QStringList{QStringLiteral("CNPJ_E02=23456789000195")});
     EXPECT_TRUE(comPrefixo(linhas, "CPF_E03=").isEmpty());
     EXPECT_EQ(comPrefixo(linhas, "XMUN_E11="), QStringList{QStringLiteral("XMUN_E11=Alvares Machado")});
     EXPECT_EQ(comPrefixo(linhas, "EmailDestinatario="), QStringList{QStringLiteral("EmailDestinatario=antonio.pereira@example.com.br")});

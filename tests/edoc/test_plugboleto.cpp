@@ -31,7 +31,7 @@ void tituloExemplo(db::MemTable& t) {
     t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsInteger(9001);
     t.FieldByName(QStringLiteral("NOME_CLIENTE")).setAsString(QStringLiteral("ÁGUA Pé \"Clara\" <Frios> Ltda"));
     t.FieldByName(QStringLiteral("ENDERECO")).setAsString(QStringLiteral("Rua C:\\dados, 10 Ünico ☃"));
-    t.FieldByName(QStringLiteral("CNPJ_CLIENTE")).setAsString(QStringLiteral("73456128000104"));
+    t.FieldByName(QStringLiteral("CNPJ_CLIENTE")).setAsString(QStringLiteral("73456128000138"));
     t.FieldByName(QStringLiteral("CODIGO_BANCO")).setAsInteger(237);
     t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).setAsDateTime(core::EncodeDate(2026, 12, 14));
     t.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).setAsString(QStringLiteral("9951"));

@@ -272,7 +272,7 @@ TEST_F(CaminhoDaNota, TheDemosDocumentsWaitOnTheImportTabs) {
     lista().cxDataInicialMultiCTE->setDate(QDate(2026, 12, 1));
     lista().cxDataFinalMultiCTE->setDate(QDate(2026, 12, 31));
     lista().btnLocalizaClick(lista().btnLocaliza);
-    EXPECT_TRUE(lista().Q_MultiCTE->Locate(QStringLiteral("CTE_CHAVE_ACESSO"), QStringLiteral("50261207613255000186570010000088201882000260")));
+    EXPECT_TRUE(lista().Q_MultiCTE->Locate(QStringLiteral("CTE_CHAVE_ACESSO"), QStringLiteral("50261207613255000179570010000088201882000268")));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 

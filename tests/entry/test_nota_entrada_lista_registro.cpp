@@ -87,7 +87,7 @@ TEST_P(RecusasAoGravar, ShowTheMessageAndSaveNothing) {
 }
 
 using K = ui::ScriptedDialogs::Kind;
-const QString kCnpjPantanal = QStringLiteral("07613255000186");
+const QString kCnpjPantanal = QStringLiteral("07613255000179");
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RecusasAoGravar,

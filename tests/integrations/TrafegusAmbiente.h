@@ -69,10 +69,10 @@ protected:
             "VALUES (39700, 39201, 'FRIGOVALE ORIGEM', '11222333000181', -22.1256, -51.38889)");
         sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, "
             "cidade, uf, cep, id_cidade, latitude, longitude) VALUES (39701, 39201, 'MERCADO BOM PRECO LTDA', 'MERCADO BOM PREÇO', "
-            "'84512376000155', 'Avenida Doutor Washington Luiz de Oliveira Albuquerque', '1234', 'Centro', 'Marília', 'SP', "
+            "'84512376000175', 'Avenida Doutor Washington Luiz de Oliveira Albuquerque', '1234', 'Centro', 'Marília', 'SP', "
             "'17500020', 3529005, -22.2139081, -49.9458333)");
         sql("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, endereco, numero, bairro, "
-            "cidade, uf, cep, id_cidade) VALUES (39702, 39202, 'ACOUGUE SAO JOAO', 'AÇOUGUE SÃO JOÃO', '73456128000104', "
+            "cidade, uf, cep, id_cidade) VALUES (39702, 39202, 'ACOUGUE SAO JOAO', 'AÇOUGUE SÃO JOÃO', '73456128000138', "
             "'Rua das Flores', '10', 'Vila Nova', 'Pouso Alegre', 'MG', '37550000', 3152501)");
         sql("INSERT INTO palun_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, bairro, cidade, cep, "
             "id_cidade, latitude, longitude) VALUES (39801, 39702, 'Estrada Municipal do Cajuru', 'Zona Rural', 'Pouso Alegre', "

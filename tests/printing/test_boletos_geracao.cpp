@@ -237,7 +237,7 @@ TEST_F(GeracaoBoletos, ContasCobreBemX) {
         EXPECT_EQ(gravada.PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto, QString::fromLatin1(c.layout));
         EXPECT_EQ(gravada.PadroesBoleto.PadroesBoletoEmail.PadroesEmail.FormaEnvio, 0);
         const auto& d = gravada.DocumentosCobranca[0];
-        EXPECT_EQ(d.CNPJSacado, QStringLiteral("84512376000155"));
+        EXPECT_EQ(d.CNPJSacado, QStringLiteral("84512376000175"));
         EXPECT_TRUE(d.CalculaDacNossoNumero);
         EXPECT_EQ(d.ValorJurosDiaAtraso.value_or(-1), 0.05);
         EXPECT_FALSE(d.PercentualJurosDiaAtraso.has_value());

@@ -100,7 +100,7 @@ TEST_F(SelecaoBoletos, ColunasCalculadas) {
     EXPECT_EQ(coluna(9003, "CODIGO_CEDENTE"), QStringLiteral("0088120"));
     EXPECT_EQ(coluna(9003, "CODIGO_CEDENTE_FORMATADO"), QStringLiteral("0000881204"));
     EXPECT_EQ(coluna(9001, "CODIGO_EMPRESA_BANCO"), QStringLiteral("2745813"));
-    EXPECT_EQ(coluna(9001, "CNPJ_CLIENTE"), QStringLiteral("73456128000104"));
+    EXPECT_EQ(coluna(9001, "CNPJ_CLIENTE"), QStringLiteral("73456128000138"));
     EXPECT_EQ(coluna(9001, "SITUACAO_APROVACAO"), QStringLiteral("A"));
     EXPECT_EQ(coluna(9001, "COBRANCA_REGISTRADA"), QStringLiteral("1"));
     EXPECT_EQ(coluna(9001, "TIPO_IDENTIFICADOR_BOLETO"), QStringLiteral("4"));

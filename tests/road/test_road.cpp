@@ -514,7 +514,8 @@ public:
         processo.setProcessEnvironment(env);
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
-        processo.start(testpaths::fakeServicesPath(), {});
+        // The manager validates every NF-e and NFC-e against the official schemas, as the real one does.
+        processo.start(testpaths::fakeServicesPath(), {QStringLiteral("--esquemas"), testpaths::fixture(QStringLiteral("/schemas"))});
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
         static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
@@ -903,7 +904,7 @@ TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
     });
     screen::click(lista->BtneDoc);
     ASSERT_TRUE(mostrou);
-    const QString chave = QStringLiteral("35261211222333000181559200000016351000016350");
+    const QString chave = QStringLiteral("35261211222333000181550010000016351000016351");
     QFile xml(pasta.filePath(chave + QStringLiteral(".xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));

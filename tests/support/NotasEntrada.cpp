@@ -76,6 +76,7 @@ void grava(db::Connection& c, double nota, const ItemEntrada& i) {
     l.poe("sequencial_nota_entrada", nota);
     l.poe("codigo_material", i.material);
     l.poeTexto("codigo_unidade_medida", i.unidade);
+    l.poeTexto("unidade_entrada", i.unidade);  // the item screen fills both from the material
     l.poe("quantidade", i.quantidade);
     l.poe("quantidade_caixa", i.quantidadeCaixa);
     l.poe("valor_unitario", i.valorUnitario);

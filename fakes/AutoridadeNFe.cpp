@@ -1,0 +1,777 @@
+#include "fakes/AutoridadeNFe.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <cmath>
+#include <climits>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace fakes {
+
+namespace {
+
+const char* const kNs = "http://www.portalfiscal.inf.br/nfe";
+
+// ---- the schema's content model, read from the XSD files ----
+
+struct Elem;
+struct Parte {
+    enum Tipo { Elemento, Sequencia, Escolha } tipo = Elemento;
+    int max = 1;
+    Elem* elem = nullptr;
+    std::vector<Parte> filhos;
+};
+struct Elem {
+    QString nome;
+    bool simples = true, assinatura = false;
+    QStringList enumeracoes, atributos;
+    Parte conteudo = Parte{Parte::Sequencia, 1, nullptr, {}};
+    QSet<QString> sob, diretos;  // lower-case names of the leaves and attributes below; those of this level
+    bool nomesProntos = false;
+};
+
+QString local(const xmlChar* s) {
+    const QString t = QString::fromUtf8(reinterpret_cast<const char*>(s));
+    return t.mid(t.indexOf(QLatin1Char(':')) + 1);
+}
+QString atributo(xmlNodePtr n, const char* nome) {
+    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+    if (!v) return {};
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+bool eh(xmlNodePtr n, const char* nome) {
+    return n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+}
+
+class Modelo {
+public:
+    explicit Modelo(const QString& pasta) {
+        for (const char* arquivo : {"leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd", "DFeTiposBasicos_v1.00.xsd"}) {
+            const QByteArray caminho = QDir(pasta).filePath(QLatin1String(arquivo)).toUtf8();
+            xmlDocPtr d = xmlReadFile(caminho.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+            if (!d) continue;
+            docs_.push_back(d);
+            for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+                if (eh(n, "complexType")) complexos_[atributo(n, "name")] = n;
+                if (eh(n, "simpleType")) simples_[atributo(n, "name")] = n;
+            }
+        }
+        if (!complexos_.contains(QStringLiteral("TNFe"))) return;
+        raiz_ = novo(QStringLiteral("NFe"));
+        tipoComplexo(raiz_, complexos_[QStringLiteral("TNFe")]);
+    }
+    ~Modelo() {
+        for (xmlDocPtr d : docs_) xmlFreeDoc(d);
+    }
+    Elem* raiz() const { return raiz_; }
+
+private:
+    Elem* novo(const QString& nome) {
+        elems_.emplace_back();
+        elems_.back().nome = nome;
+        return &elems_.back();
+    }
+    QStringList enumeracoes(xmlNodePtr simpleType, int profundidade = 0) {
+        QStringList r;
+        if (!simpleType || profundidade > 8) return r;
+        for (xmlNodePtr c = simpleType->children; c; c = c->next) {
+            if (!eh(c, "restriction")) continue;
+            for (xmlNodePtr e = c->children; e; e = e->next)
+                if (eh(e, "enumeration")) r << atributo(e, "value");
+            if (r.isEmpty()) r = enumeracoes(simples_.value(local(reinterpret_cast<const xmlChar*>(atributo(c, "base").toUtf8().constData()))), profundidade + 1);
+        }
+        return r;
+    }
+    Elem* elemento(xmlNodePtr decl) {
+        const QString ref = atributo(decl, "ref");
+        if (!ref.isEmpty()) {
+            Elem* e = novo(ref.mid(ref.indexOf(QLatin1Char(':')) + 1));
+            e->assinatura = true;
+            e->simples = false;
+            return e;
+        }
+        Elem* e = novo(atributo(decl, "name"));
+        const QString tipo = atributo(decl, "type");
+        const QString nomeTipo = tipo.mid(tipo.indexOf(QLatin1Char(':')) + 1);
+        if (!tipo.isEmpty()) {
+            if (complexos_.contains(nomeTipo)) tipoComplexo(e, complexos_[nomeTipo]);
+            else e->enumeracoes = enumeracoes(simples_.value(nomeTipo));
+            return e;
+        }
+        for (xmlNodePtr c = decl->children; c; c = c->next) {
+            if (eh(c, "complexType")) tipoComplexo(e, c);
+            if (eh(c, "simpleType")) e->enumeracoes = enumeracoes(c);
+        }
+        return e;
+    }
+    void tipoComplexo(Elem* e, xmlNodePtr tipo) {
+        e->simples = false;
+        for (xmlNodePtr c = tipo->children; c; c = c->next) {
+            if (eh(c, "sequence") || eh(c, "choice")) e->conteudo = parte(c);
+            if (eh(c, "attribute")) e->atributos << atributo(c, "name");
+        }
+    }
+    Parte parte(xmlNodePtr n) {
+        Parte p;
+        const QString max = atributo(n, "maxOccurs");
+        p.max = max == QLatin1String("unbounded") ? INT_MAX : max.isEmpty() ? 1 : max.toInt();
+        if (eh(n, "element")) {
+            p.tipo = Parte::Elemento;
+            p.elem = elemento(n);
+            return p;
+        }
+        p.tipo = eh(n, "choice") ? Parte::Escolha : Parte::Sequencia;
+        for (xmlNodePtr c = n->children; c; c = c->next)
+            if (eh(c, "element") || eh(c, "sequence") || eh(c, "choice")) p.filhos.push_back(parte(c));
+        return p;
+    }
+
+    std::vector<xmlDocPtr> docs_;
+    QHash<QString, xmlNodePtr> complexos_, simples_;
+    std::deque<Elem> elems_;
+    Elem* raiz_ = nullptr;
+};
+
+void juntaNomes(const Parte& p, QSet<QString>& sob, QSet<QString>* diretos);
+void prepara(Elem* e) {
+    if (e->nomesProntos) return;
+    e->nomesProntos = true;
+    for (const QString& a : e->atributos) {
+        e->sob << a.toLower();
+        e->diretos << a.toLower();
+    }
+    juntaNomes(e->conteudo, e->sob, &e->diretos);
+}
+void juntaNomes(const Parte& p, QSet<QString>& sob, QSet<QString>* diretos) {
+    if (p.tipo == Parte::Elemento) {
+        if (p.elem->simples) {
+            sob << p.elem->nome.toLower();
+            if (diretos) *diretos << p.elem->nome.toLower();
+        } else if (!p.elem->assinatura) {
+            prepara(p.elem);
+            sob.unite(p.elem->sob);
+        }
+        return;
+    }
+    for (const Parte& f : p.filhos) juntaNomes(f, sob, diretos);
+}
+// The enumerations of the leaves of a part, by lower-case name (the first one found).
+void enumeracoesDaParte(const Parte& p, QHash<QString, QStringList>& r) {
+    if (p.tipo == Parte::Elemento) {
+        if (p.elem->simples) {
+            if (!p.elem->enumeracoes.isEmpty() && !r.contains(p.elem->nome.toLower())) r[p.elem->nome.toLower()] = p.elem->enumeracoes;
+        } else if (!p.elem->assinatura)
+            enumeracoesDaParte(p.elem->conteudo, r);
+        return;
+    }
+    for (const Parte& f : p.filhos) enumeracoesDaParte(f, r);
+}
+void nomesDeElementos(const Parte& p, QSet<QString>& r) {
+    if (p.tipo == Parte::Elemento) {
+        r << p.elem->nome;
+        return;
+    }
+    for (const Parte& f : p.filhos) nomesDeElementos(f, r);
+}
+// The part of an element's content that declares its child `nome`, without going into other children.
+const Parte* filhoDireto(const Parte& p, const QString& nome) {
+    if (p.tipo == Parte::Elemento) return p.elem->nome == nome ? &p : nullptr;
+    for (const Parte& f : p.filhos)
+        if (const Parte* r = filhoDireto(f, nome)) return r;
+    return nullptr;
+}
+
+std::mutex& mutexModelos() {
+    static std::mutex m;
+    return m;
+}
+Modelo* modelo(const QString& pasta) {
+    static std::map<QString, std::unique_ptr<Modelo>> modelos;
+    std::lock_guard lock(mutexModelos());
+    auto& m = modelos[pasta];
+    if (!m) m = std::make_unique<Modelo>(pasta);
+    return m->raiz() ? m.get() : nullptr;
+}
+
+// ---- the field-id groups of the layout and where they go ----
+
+// The path from NFe of the group a field id belongs to ("B03": ide).
+QStringList caminhoDoGrupo(const QString& letras, int numero, const QString& sufixo) {
+    const QString L = letras.toUpper();
+    auto c = [](const char* s) { return QString::fromLatin1(s).split(QLatin1Char('/')); };
+    if (L == QLatin1String("A")) return c("infNFe");
+    if (L == QLatin1String("B")) return c("infNFe/ide");
+    if (L == QLatin1String("BA")) {
+        if (numero >= 3 && numero <= 9) return c("infNFe/ide/NFref/refNF");
+        if (numero >= 10 && numero <= 18) return c("infNFe/ide/NFref/refNFP");
+        if (numero >= 20 && numero <= 23) return c("infNFe/ide/NFref/refECF");
+        return c("infNFe/ide/NFref");
+    }
+    if (L == QLatin1String("C")) return c("infNFe/emit");
+    if (L == QLatin1String("D")) return c("infNFe/avulsa");
+    if (L == QLatin1String("E")) return c("infNFe/dest");
+    if (L == QLatin1String("F")) return c("infNFe/retirada");
+    if (L == QLatin1String("G")) return c("infNFe/entrega");
+    if (L == QLatin1String("GA")) return c("infNFe/autXML");
+    if (L == QLatin1String("H")) return c("infNFe/det");
+    if (L == QLatin1String("I")) {
+        if (numero >= 25 && numero <= 29) return c("infNFe/det/prod/DI/adi");
+        if (numero >= 18 && numero <= 24) return c("infNFe/det/prod/DI");
+        if (numero >= 50 && numero <= 51) return c("infNFe/det/prod/detExport");
+        if (numero >= 52 && numero <= 55) return c("infNFe/det/prod/detExport/exportInd");
+        if (numero >= 80 && numero <= 85) return c("infNFe/det/prod/rastro");
+        return c("infNFe/det/prod");
+    }
+    if (L == QLatin1String("J")) return c("infNFe/det/prod/veicProd");
+    if (L == QLatin1String("K")) return c("infNFe/det/prod/med");
+    if (L == QLatin1String("L")) return c("infNFe/det/prod/arma");
+    if (L == QLatin1String("LA")) return c("infNFe/det/prod/comb");
+    if (L == QLatin1String("LB")) return c("infNFe/det/prod");
+    if (L == QLatin1String("M")) return c("infNFe/det/imposto");
+    if (L == QLatin1String("N")) return c("infNFe/det/imposto/ICMS");
+    if (L == QLatin1String("NA")) return c("infNFe/det/imposto/ICMSUFDest");
+    if (L == QLatin1String("O")) return c("infNFe/det/imposto/IPI");
+    if (L == QLatin1String("P")) return c("infNFe/det/imposto/II");
+    if (L == QLatin1String("Q")) return c("infNFe/det/imposto/PIS");
+    if (L == QLatin1String("R")) return c("infNFe/det/imposto/PISST");
+    if (L == QLatin1String("S")) return c("infNFe/det/imposto/COFINS");
+    if (L == QLatin1String("T")) return c("infNFe/det/imposto/COFINSST");
+    if (L == QLatin1String("U")) return c("infNFe/det/imposto/ISSQN");
+    if (L == QLatin1String("UA")) return c("infNFe/det/impostoDevol");
+    if (L == QLatin1String("V")) return c("infNFe/det");
+    if (L == QLatin1String("VA")) return c("infNFe/det/obsItem");
+    if (L == QLatin1String("W")) {
+        if (numero >= 17 && numero <= 22) return c("infNFe/total/ISSQNtot");
+        if (numero >= 23) return c("infNFe/total/retTrib");
+        return c("infNFe/total/ICMSTot");
+    }
+    if (L == QLatin1String("X")) {
+        if (numero == 25 && !sufixo.isEmpty()) return c("infNFe/transp");
+        if (numero >= 3 && numero <= 10) return c("infNFe/transp/transporta");
+        if (numero >= 11 && numero <= 17) return c("infNFe/transp/retTransp");
+        if (numero >= 18 && numero <= 21) return c("infNFe/transp/veicTransp");
+        if (numero >= 22 && numero <= 25) return c("infNFe/transp/reboque");
+        if (numero >= 33 && numero <= 34) return c("infNFe/transp/vol/lacres");
+        if (numero >= 26 && numero <= 32) return c("infNFe/transp/vol");
+        return c("infNFe/transp");
+    }
+    if (L == QLatin1String("Y")) return numero >= 7 ? c("infNFe/cobr/dup") : c("infNFe/cobr/fat");
+    if (L == QLatin1String("YA")) {
+        if (numero == 9) return c("infNFe/pag");
+        if (numero >= 4 && numero <= 7 && !(numero == 4 && sufixo.isEmpty() == false && sufixo.toLower() == QLatin1String("b")))
+            return c("infNFe/pag/detPag/card");
+        return c("infNFe/pag/detPag");
+    }
+    if (L == QLatin1String("YB")) return c("infNFe/infIntermed");
+    if (L == QLatin1String("Z")) {
+        if (numero >= 4 && numero <= 6) return c("infNFe/infAdic/obsCont");
+        if (numero >= 7 && numero <= 9) return c("infNFe/infAdic/obsFisco");
+        if (numero >= 10 && numero <= 13) return c("infNFe/infAdic/procRef");
+        return c("infNFe/infAdic");
+    }
+    if (L == QLatin1String("ZA")) return c("infNFe/exporta");
+    if (L == QLatin1String("ZB")) return c("infNFe/compra");
+    if (L == QLatin1String("ZC")) return c("infNFe/cana");
+    if (L == QLatin1String("ZD")) return c("infNFe/infRespTec");
+    if (L == QLatin1String("ZX")) return c("infNFeSupl");
+    return {};
+}
+
+// ---- the document as it is read from the TX2 keys ----
+
+struct No {
+    struct Solto {
+        QString nome, chave, valor;  // nome lower-case; chave the TX2 key as sent
+        bool usado = false;
+    };
+    QString nome;
+    Elem* decl = nullptr;
+    QList<QPair<QString, QString>> atributos;  // declared name, value
+    QList<Solto> soltos;
+    std::vector<std::unique_ptr<No>> filhos;
+};
+
+QString esc(const QString& s) {
+    QString r = s.toHtmlEscaped();
+    r.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    return r;
+}
+
+class Escritor {
+public:
+    explicit Escritor(Elem* raiz) {
+        raiz_.nome = raiz->nome;
+        raiz_.decl = raiz;
+        escopos_.emplace_back();
+    }
+    void abre() { escopos_.emplace_back(); }
+    void fecha() {
+        if (escopos_.size() > 1) escopos_.pop_back();
+    }
+    void campo(const QString& nome, const QString& chave, const QStringList& caminho, const QString& valor) {
+        No* n = &raiz_;
+        QString trilha;
+        for (const QString& c : caminho) {
+            prepara(n->decl);
+            const Parte* p = filhoDireto(n->decl->conteudo, c);
+            if (!p || p->elem->simples) {
+                erros_ << QStringLiteral("campo ") + chave + QStringLiteral(" sem lugar no leiaute");
+                return;
+            }
+            trilha += QLatin1Char('/') + c;
+            No* f = nullptr;
+            if (p->max > 1) {
+                for (auto it = escopos_.rbegin(); it != escopos_.rend() && !f; ++it) f = it->value(trilha);
+                if (!f) escopos_.back()[trilha] = f = novoFilho(n, p->elem);
+            } else {
+                for (auto& x : n->filhos)
+                    if (x->nome == c) f = x.get();
+                if (!f) f = novoFilho(n, p->elem);
+            }
+            n = f;
+        }
+        for (const QString& a : n->decl->atributos)
+            if (a.compare(nome, Qt::CaseInsensitive) == 0) {
+                for (const auto& [x, v] : n->atributos)
+                    if (x == a) erros_ << QStringLiteral("campo ") + chave + QStringLiteral(" repetido");
+                n->atributos.append(qMakePair(a, valor));
+                return;
+            }
+        n->soltos.append(No::Solto{nome.toLower(), chave, valor});
+    }
+    QString xml() {
+        QString out;
+        escreve(&raiz_, out);
+        return out;
+    }
+    QStringList erros() const { return erros_; }
+    QString id() const {
+        for (auto& f : raiz_.filhos)
+            for (const auto& [a, v] : f->atributos)
+                if (a == QLatin1String("Id")) return v;
+        return {};
+    }
+
+private:
+    No* novoFilho(No* pai, Elem* e) {
+        pai->filhos.push_back(std::make_unique<No>());
+        pai->filhos.back()->nome = e->nome;
+        pai->filhos.back()->decl = e;
+        return pai->filhos.back().get();
+    }
+    void escreve(No* n, QString& out) {
+        out += QLatin1Char('<') + n->nome;
+        if (n == &raiz_) out += QStringLiteral(" xmlns=\"") + QLatin1String(kNs) + QLatin1Char('"');
+        for (const QString& a : n->decl->atributos)
+            for (const auto& [x, v] : n->atributos)
+                if (x == a) out += QLatin1Char(' ') + a + QStringLiteral("=\"") + esc(v) + QLatin1Char('"');
+        out += QLatin1Char('>');
+        caminha(n->decl->conteudo, n, out);
+        for (const No::Solto& s : n->soltos)
+            if (!s.usado) erros_ << QStringLiteral("campo ") + s.chave + QStringLiteral(" sem lugar no grupo ") + n->nome;
+        out += QStringLiteral("</") + n->nome + QLatin1Char('>');
+    }
+    void caminha(const Parte& p, No* n, QString& out) {
+        if (p.tipo == Parte::Sequencia) {
+            for (const Parte& f : p.filhos) caminha(f, n, out);
+            return;
+        }
+        if (p.tipo == Parte::Escolha) {
+            const Parte* melhor = nullptr;
+            int melhorNota = 0;
+            for (const Parte& alt : p.filhos) {
+                QSet<QString> nomes;
+                juntaNomes(alt, nomes, nullptr);
+                QSet<QString> elementos;
+                nomesDeElementos(alt, elementos);
+                QHash<QString, QStringList> enums;
+                enumeracoesDaParte(alt, enums);
+                int cobre = 0;
+                bool conflito = false;
+                for (const No::Solto& s : n->soltos) {
+                    if (s.usado || !nomes.contains(s.nome)) continue;
+                    ++cobre;
+                    if (enums.contains(s.nome) && !enums[s.nome].contains(s.valor)) conflito = true;
+                }
+                for (auto& f : n->filhos)
+                    if (elementos.contains(f->nome)) ++cobre;
+                const int nota = cobre == 0 ? 0 : (conflito ? 0 : 10000) + cobre;
+                if (nota > melhorNota) {
+                    melhorNota = nota;
+                    melhor = &alt;
+                }
+            }
+            if (melhor) caminha(*melhor, n, out);
+            return;
+        }
+        Elem* e = p.elem;
+        if (e->assinatura) {
+            out += assinatura();
+            return;
+        }
+        if (e->simples) {
+            for (No::Solto& s : n->soltos)
+                if (!s.usado && s.nome == e->nome.toLower()) {
+                    s.usado = true;
+                    out += QLatin1Char('<') + e->nome + QLatin1Char('>') + esc(s.valor) + QStringLiteral("</") + e->nome + QLatin1Char('>');
+                }
+            return;
+        }
+        prepara(e);
+        prepara(n->decl);
+        std::vector<No*> explicitos;
+        for (auto& f : n->filhos)
+            if (f->nome == e->nome) explicitos.push_back(f.get());
+        QList<No::Solto*> pendentes;
+        for (No::Solto& s : n->soltos)
+            if (!s.usado && e->sob.contains(s.nome) && !n->decl->diretos.contains(s.nome)) pendentes << &s;
+        if (!pendentes.isEmpty()) {
+            if (explicitos.empty()) explicitos.push_back(novoFilho(n, e));
+            for (No::Solto* s : pendentes) {
+                explicitos.front()->soltos.append(No::Solto{s->nome, s->chave, s->valor});
+                s->usado = true;
+            }
+        }
+        for (No* f : explicitos) escreve(f, out);
+    }
+    QString assinatura() const {
+        const QByteArray resumo = QCryptographicHash::hash(id().toUtf8(), QCryptographicHash::Sha1).toBase64();
+        return QStringLiteral(
+                   "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+                   "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+                   "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#") +
+               esc(id()) +
+               QStringLiteral("\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+                              "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+                              "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>") +
+               QString::fromLatin1(resumo) +
+               QStringLiteral("</DigestValue></Reference></SignedInfo><SignatureValue>") + QString::fromLatin1(QByteArray("assinatura do fake").toBase64()) +
+               QStringLiteral("</SignatureValue><KeyInfo><X509Data><X509Certificate>") +
+               QString::fromLatin1(QByteArray("certificado do fake").toBase64()) + QStringLiteral("</X509Certificate></X509Data></KeyInfo></Signature>");
+    }
+
+    No raiz_;
+    std::vector<QHash<QString, No*>> escopos_;
+    QStringList erros_;
+};
+
+// ---- the schema check ----
+
+void guardaErro(void* destino, const xmlError* erro) {
+    auto* lista = static_cast<QStringList*>(destino);
+    if (erro && erro->message) lista->append(QString::fromUtf8(erro->message).trimmed());
+}
+
+xmlSchemaPtr esquema(const QString& arquivo) {
+    static std::map<QString, xmlSchemaPtr> esquemas;
+    std::lock_guard lock(mutexModelos());
+    auto it = esquemas.find(arquivo);
+    if (it != esquemas.end()) return it->second;
+    xmlSchemaPtr s = nullptr;
+    if (QFileInfo::exists(arquivo)) {
+        xmlSchemaParserCtxtPtr ctx = xmlSchemaNewParserCtxt(arquivo.toUtf8().constData());
+        s = xmlSchemaParse(ctx);
+        xmlSchemaFreeParserCtxt(ctx);
+    }
+    esquemas[arquivo] = s;
+    return s;
+}
+
+// ---- reading the written document back for the rules ----
+
+class Leitor {
+public:
+    explicit Leitor(xmlDocPtr doc) : ctx_(xmlXPathNewContext(doc)) {
+        xmlXPathRegisterNs(ctx_, reinterpret_cast<const xmlChar*>("n"), reinterpret_cast<const xmlChar*>(kNs));
+    }
+    ~Leitor() { xmlXPathFreeContext(ctx_); }
+    QStringList todos(const QString& expr) const {
+        QStringList r;
+        xmlXPathObjectPtr o = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expr.toUtf8().constData()), ctx_);
+        if (o && o->nodesetval)
+            for (int i = 0; i < o->nodesetval->nodeNr; ++i) {
+                xmlChar* t = xmlNodeGetContent(o->nodesetval->nodeTab[i]);
+                r << QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed();
+                xmlFree(t);
+            }
+        if (o) xmlXPathFreeObject(o);
+        return r;
+    }
+    QString um(const QString& expr) const {
+        const QStringList r = todos(expr);
+        return r.isEmpty() ? QString() : r.first();
+    }
+
+private:
+    xmlXPathContextPtr ctx_;
+};
+
+qint64 centavos(const QString& v) { return std::llround(v.toDouble() * 100.0); }
+qint64 soma(const QStringList& vs) {
+    qint64 t = 0;
+    for (const QString& v : vs) t += centavos(v);
+    return t;
+}
+
+}  // namespace
+
+AutoridadeNFe::AutoridadeNFe(QString pastaEsquemas) : pasta_(std::move(pastaEsquemas)) {}
+
+QString AutoridadeNFe::pastaDoAmbiente() { return qEnvironmentVariable("PALUN_FAKE_ESQUEMAS"); }
+
+int AutoridadeNFe::digitoChave(const QString& chave43) {
+    int soma = 0, peso = 2;
+    for (int i = chave43.size() - 1; i >= 0; --i) {
+        soma += chave43[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+namespace {
+bool repetido(const QString& d) { return d.count(d[0]) == d.size(); }
+int digitoMod11(const QString& base, int pesoMaximo) {
+    int soma = 0, peso = 2;
+    for (int i = base.size() - 1; i >= 0; --i) {
+        soma += base[i].digitValue() * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+bool soDigitos(const QString& s, int tamanho) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    return s.size() == tamanho && re.match(s).hasMatch();
+}
+}  // namespace
+
+bool AutoridadeNFe::cnpjValido(const QString& c) {
+    if (!soDigitos(c, 14) || repetido(c)) return false;
+    const int d1 = digitoMod11(c.left(12), 9);
+    const int d2 = digitoMod11(c.left(12) + QString::number(d1), 9);
+    return c[12].digitValue() == d1 && c[13].digitValue() == d2;
+}
+
+bool AutoridadeNFe::cpfValido(const QString& c) {
+    if (!soDigitos(c, 11) || repetido(c)) return false;
+    const int d1 = digitoMod11(c.left(9), 11);
+    const int d2 = digitoMod11(c.left(9) + QString::number(d1), 11);
+    return c[9].digitValue() == d1 && c[10].digitValue() == d2;
+}
+
+QString AutoridadeNFe::escreve(const QString& documento, QString* erro) const {
+    Modelo* m = pasta_.isEmpty() ? nullptr : modelo(QDir(pasta_).filePath(QStringLiteral("nfe")));
+    if (!m) {
+        if (erro) *erro = QStringLiteral("esquemas da NF-e não encontrados em ") + pasta_;
+        return {};
+    }
+    std::lock_guard lock(mutexModelos());  // the model's name sets are filled as they are first used
+    Escritor escritor(m->raiz());
+    static const QRegularExpression chaveTx2(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_([A-Za-z]{1,2})([0-9]+)([A-Za-z]?)=(.*)$"));
+    for (QString linha : documento.split(QLatin1Char('\n'))) {
+        while (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        const QString comando = linha.trimmed();
+        if (comando == QLatin1String("INCLUIR") || comando == QLatin1String("SALVAR")) continue;
+        if (comando.startsWith(QLatin1String("INCLUIR"))) {
+            escritor.abre();
+            continue;
+        }
+        if (comando.startsWith(QLatin1String("SALVAR"))) {
+            escritor.fecha();
+            continue;
+        }
+        const auto m2 = chaveTx2.match(linha);
+        if (!m2.hasMatch()) continue;  // the manager's own lines (e-mail, printer, lot)
+        QString valor = m2.captured(5);
+        if (valor.isEmpty()) continue;
+        const QString nome = m2.captured(1);
+        const QStringList caminho = caminhoDoGrupo(m2.captured(2), m2.captured(3).toInt(), m2.captured(4));
+        const QString chave = linha.left(linha.indexOf(QLatin1Char('=')));
+        if (caminho.isEmpty()) {
+            if (erro && erro->isEmpty()) *erro = QStringLiteral("campo ") + chave + QStringLiteral(" sem lugar no leiaute");
+            continue;
+        }
+        // The document's id: the manager writes "NFe" and the key, whatever the prefix sent.
+        if (nome.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0 && caminho == QStringList{QStringLiteral("infNFe")}) {
+            static const QRegularExpression prefixo(QStringLiteral("^(NFCE|NFE)"), QRegularExpression::CaseInsensitiveOption);
+            valor.replace(prefixo, QStringLiteral("NFe"));
+        }
+        escritor.campo(nome, chave, caminho, valor);
+    }
+    const QString xml = escritor.xml();
+    if (erro && erro->isEmpty() && !escritor.erros().isEmpty()) *erro = escritor.erros().first();
+    return xml;
+}
+
+QString AutoridadeNFe::valida(const QString& xml, const QString& raiz) const {
+    xmlSchemaPtr s = esquema(QDir(QDir(pasta_).filePath(QStringLiteral("nfe"))).filePath(raiz));
+    if (!s) return QStringLiteral("esquema ") + raiz + QStringLiteral(" não encontrado");
+    const QByteArray bytes = xml.toUtf8();
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), bytes.size(), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+    if (!doc) return QStringLiteral("XML mal formado");
+    QStringList erros;
+    xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(s);
+    xmlSchemaSetValidStructuredErrors(ctx, reinterpret_cast<xmlStructuredErrorFunc>(guardaErro), &erros);
+    const int r = xmlSchemaValidateDoc(ctx, doc);
+    xmlSchemaFreeValidCtxt(ctx);
+    xmlFreeDoc(doc);
+    if (r == 0) return {};
+    return erros.isEmpty() ? QStringLiteral("documento inválido") : erros.first();
+}
+
+AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
+    Parecer p;
+    auto rejeita = [&p](const char* cstat, const QString& motivo) {
+        p.cstat = QLatin1String(cstat);
+        p.motivo = QStringLiteral("Rejeição: ") + motivo;
+        return p;
+    };
+    // Without the schemas the fake still reads the document for the rules, from a model of its own.
+    const QString pasta = pasta_.isEmpty() || !QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("nfe/nfe_v4.00.xsd")))
+                              ? QString()
+                              : pasta_;
+    // The rules read the fields by their TX2 keys (the same values the XML holds).
+    QMultiMap<QString, QString> campos;  // "cnf_b03" → values in order
+    QList<QMap<QString, QString>> itens;
+    QStringList duplicatas;
+    bool noItem = false;
+    for (QString linha : documento.split(QLatin1Char('\n'))) {
+        while (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        const QString t = linha.trimmed();
+        if (t == QLatin1String("INCLUIRITEM")) {
+            noItem = true;
+            itens.append(QMap<QString, QString>());
+            continue;
+        }
+        if (t == QLatin1String("SALVARITEM")) {
+            noItem = false;
+            continue;
+        }
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        const QString k = linha.left(igual).toLower();
+        const QString v = linha.mid(igual + 1);
+        if (noItem && !itens.isEmpty()) itens.last().insert(k, v);
+        else campos.insert(k, v);
+        if (k == QLatin1String("vdup_y10")) duplicatas << v;
+    }
+    auto c = [&campos](const char* k) { return campos.value(QLatin1String(k)); };
+    QString id = c("id_a03");
+    static const QRegularExpression prefixo(QStringLiteral("^(NFCE|NFE)"), QRegularExpression::CaseInsensitiveOption);
+    p.chave = id.remove(prefixo);
+    p.modelo = c("mod_b06");
+    p.serie = c("serie_b07");
+    p.numero = c("nnf_b08");
+    p.uf = c("cuf_b02");
+    p.tpEmis = c("tpemis_b22");
+    p.tpAmb = c("tpamb_b24");
+    p.dhEmi = c("dhemi_b09");
+    const QString cnpjEmit = c("cnpj_c02"), cpfEmit = c("cpf_c02a");
+    p.emitente = cnpjEmit.isEmpty() ? cpfEmit : cnpjEmit;
+
+    QString erro;
+    if (!pasta.isEmpty()) {
+        p.xml = escreve(documento, &erro);
+        if (!erro.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + erro);
+        const QString falha = valida(p.xml);
+        if (!falha.isEmpty()) return rejeita("225", QStringLiteral("Falha no Schema XML da NFe: ") + falha);
+    }
+
+    // The access key: its check digit, then each of its parts against the document.
+    if (!soDigitos(p.chave, 44) || digitoChave(p.chave.left(43)) != p.chave[43].digitValue())
+        return rejeita("253", QStringLiteral("Digito Verificador da chave de acesso composta inválida"));
+    const QString aamm = p.dhEmi.size() >= 7 ? p.dhEmi.mid(2, 2) + p.dhEmi.mid(5, 2) : QString();
+    const QString esperada = p.uf.rightJustified(2, QLatin1Char('0')) + aamm + p.emitente.rightJustified(14, QLatin1Char('0')) +
+                             p.modelo.rightJustified(2, QLatin1Char('0')) + p.serie.rightJustified(3, QLatin1Char('0')) +
+                             p.numero.rightJustified(9, QLatin1Char('0')) + p.tpEmis + c("cnf_b03").rightJustified(8, QLatin1Char('0')) +
+                             c("cdv_b23");
+    if (esperada != p.chave || c("cnf_b03").size() > 8)
+        return rejeita("502", QStringLiteral("Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes"));
+
+    // The parties' CNPJ and CPF.
+    if (!cnpjEmit.isEmpty() && !cnpjValido(cnpjEmit)) return rejeita("207", QStringLiteral("CNPJ do emitente inválido"));
+    if (!cpfEmit.isEmpty() && !cpfValido(cpfEmit)) return rejeita("401", QStringLiteral("CPF do emitente inválido"));
+    const int serie = p.serie.toInt();
+    if (!cnpjEmit.isEmpty() && serie > 909) return rejeita("503", QStringLiteral("CNPJ do emitente com Série incompatível"));
+    if (!cpfEmit.isEmpty() && !((serie >= 890 && serie <= 899) || (serie >= 910 && serie <= 969)))
+        return rejeita("495", QStringLiteral("CPF do emitente com série incompatível"));
+    if (!c("cnpj_e02").isEmpty() && !cnpjValido(c("cnpj_e02"))) return rejeita("208", QStringLiteral("CNPJ do destinatário inválido"));
+    if (!c("cpf_e03").isEmpty() && !cpfValido(c("cpf_e03"))) return rejeita("237", QStringLiteral("CPF do destinatário inválido"));
+    if (!c("cnpj_x04").isEmpty() && !cnpjValido(c("cnpj_x04"))) return rejeita("542", QStringLiteral("CNPJ do Transportador inválido"));
+    if (!c("cpf_x05").isEmpty() && !cpfValido(c("cpf_x05"))) return rejeita("543", QStringLiteral("CPF do Transportador inválido"));
+    if (!c("cpf_f02a").isEmpty() && !cpfValido(c("cpf_f02a"))) return rejeita("540", QStringLiteral("CPF do Local de Retirada inválido"));
+    if (!c("cpf_g02a").isEmpty() && !cpfValido(c("cpf_g02a"))) return rejeita("541", QStringLiteral("CPF do Local de Entrega inválido"));
+
+    // Contingency: its date and motive, and none in a normal emission.
+    if (!p.tpEmis.isEmpty() && p.tpEmis != QLatin1String("1") && (c("dhcont_b28").isEmpty() || c("xjust_b29").isEmpty()))
+        return rejeita("557", QStringLiteral("A Justificativa de entrada em contingência deve ser informada"));
+    if (p.tpEmis == QLatin1String("1") && !c("xjust_b29").isEmpty())
+        return rejeita("556", QStringLiteral("Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal"));
+
+    // Each item's CFOP against the operation's destination.
+    const QString idDest = c("iddest_b11a");
+    for (const auto& item : itens) {
+        const QString cfop = item.value(QStringLiteral("cfop_i08"));
+        if (cfop.isEmpty() || idDest.isEmpty()) continue;
+        const QChar d = cfop[0];
+        if ((d == QLatin1Char('1') || d == QLatin1Char('5')) && idDest != QLatin1String("1"))
+            return rejeita("733", QStringLiteral("CFOP de operação interna e idDest diferente de 1"));
+        if ((d == QLatin1Char('2') || d == QLatin1Char('6')) && idDest != QLatin1String("2"))
+            return rejeita("732", QStringLiteral("CFOP de operação interestadual e idDest diferente de 2"));
+        if ((d == QLatin1Char('3') || d == QLatin1Char('7')) && idDest != QLatin1String("3"))
+            return rejeita("731", QStringLiteral("CFOP de operação com Exterior e idDest diferente de 3"));
+    }
+
+    // The totals: the products against the items, the note against its parts, the instalments against the invoice.
+    qint64 produtos = 0;
+    for (const auto& item : itens)
+        if (item.value(QStringLiteral("indtot_i17b"), QStringLiteral("1")) == QLatin1String("1")) produtos += centavos(item.value(QStringLiteral("vprod_i11")));
+    if (!c("vprod_w07").isEmpty() && centavos(c("vprod_w07")) != produtos)
+        return rejeita("564", QStringLiteral("Total do Produto / Serviço difere do somatório dos itens"));
+    if (!c("vnf_w16").isEmpty()) {
+        const qint64 partes = centavos(c("vprod_w07")) - centavos(c("vdesc_w10")) - centavos(c("vicmsdeson_w04a")) + centavos(c("vst_w06")) +
+                              centavos(c("vfcpst_w06a")) + centavos(c("vfrete_w08")) + centavos(c("vseg_w09")) + centavos(c("voutro_w15")) +
+                              centavos(c("vii_w11")) + centavos(c("vipi_w12")) + centavos(c("vipidevol_w12a")) + centavos(c("vserv_w18"));
+        if (campos.values(QStringLiteral("vnf_w16")).size() != 1 || centavos(c("vnf_w16")) != partes)
+            return rejeita("610", QStringLiteral("Total da NF difere do somatório dos Valores compõe o valor Total da NF."));
+    }
+    if (!duplicatas.isEmpty() && !c("vliq_y06").isEmpty() && soma(duplicatas) != centavos(c("vliq_y06")))
+        return rejeita("851", QStringLiteral("Soma do valor das parcelas difere do Valor Líquido da Fatura"));
+    return p;
+}
+
+QString AutoridadeNFe::comProtocolo(const Parecer& p, const QString& protocolo, const QString& dhRecbto) {
+    QString nfe = p.xml;
+    if (nfe.isEmpty())
+        nfe = QStringLiteral("<NFe><infNFe versao=\"4.00\" Id=\"NFe") + p.chave + QStringLiteral("\"/></NFe>");
+    else
+        nfe.replace(QStringLiteral("<NFe xmlns=\"") + QLatin1String(kNs) + QStringLiteral("\">"), QStringLiteral("<NFe>"));
+    const QByteArray digest = QCryptographicHash::hash(nfe.toUtf8(), QCryptographicHash::Sha1).toBase64();
+    return QStringLiteral("<nfeProc xmlns=\"") + QLatin1String(kNs) + QStringLiteral("\" versao=\"4.00\">") + nfe +
+           QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>") + (p.tpAmb.isEmpty() ? QStringLiteral("2") : p.tpAmb) +
+           QStringLiteral("</tpAmb><verAplic>FAKE-4.00</verAplic><chNFe>") + p.chave + QStringLiteral("</chNFe><dhRecbto>") + dhRecbto +
+           QStringLiteral("</dhRecbto><nProt>") + protocolo + QStringLiteral("</nProt><digVal>") + QString::fromLatin1(digest) +
+           QStringLiteral("</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>");
+}
+
+}  // namespace fakes
