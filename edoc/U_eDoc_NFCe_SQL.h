@@ -172,16 +172,14 @@ inline QString tagsCabecalho() {
                {"IE_E17", QStringLiteral("CASE WHEN %1 THEN NULL WHEN %2 THEN CASE WHEN %3 THEN NULL ELSE palun_pdv.so_numero(%4) END"
                                          " ELSE palun_pdv.so_numero(%4) END")
                               .arg(nfce, nfe31040, ieVazia, ie)},
-               {"INDIEDEST_E16A", QStringLiteral("CASE WHEN %1 THEN CASE WHEN NVL(:PVERSAO_XML, ' ') = '3.00' THEN NULL ELSE '9' END"
+               // A coupon with no CNPJ or CPF of the buyer has no recipient group at all.
+               {"INDIEDEST_E16A", QStringLiteral("CASE WHEN %1 THEN CASE WHEN NVL(:PVERSAO_XML, ' ') = '3.00' OR (%4) IS NULL THEN NULL ELSE '9' END"
                                                  " WHEN %2 THEN CASE WHEN cli.tipo_pessoa IN ('E', 'F') OR ent.nao_contribuinte_icms = 1 THEN '9'"
                                                  " WHEN %3 THEN '2' ELSE '1' END END")
-                                      .arg(nfce, nfe31040, ieVazia)},
+                                      .arg(nfce, nfe31040, ieVazia, QStringLiteral("NVL(%1, %2)").arg(nfce::cnpjDestinatario(), nfce::cpfDestinatario()))},
                {"ISUF_E18", QStringLiteral("CASE WHEN TRIM(cli.suframa) IS NOT NULL AND NOT %1 THEN cli.suframa END").arg(anonimo)},
                {"INFCPL_Z03", QStringLiteral("c.observacoes")},
-               {"VICMSDESON_W04A", QStringLiteral("CASE WHEN %1 AND NVL(:PVERSAO_XML, ' ') <> '3.10' THEN %2 END")
-                                       .arg(nfce, f(QStringLiteral("(SELECT NVL(SUM(ci.valor_desoneracao_beneficio), 0) FROM palun_pdv.cupom_item ci"
-                                                                   " WHERE ci.id_cupom = :P_ID_CUPOM)")))},
-               {"VFCP_W04H", QStringLiteral("CASE WHEN NVL(:PVERSAO_XML, ' ') = '3.10' THEN NULL ELSE '0.00' END")},
+               // vICMSDeson and vFCP are written once, by the totals.
                {"CNPJ_ZD02", QStringLiteral("pn.cnpj_resp_tecnico")},
                {"XCONTATO_ZD04", QStringLiteral("pn.nome_resp_tecnico")},
                {"EMAIL_ZD05", QStringLiteral("pn.email_resp_tecnico")},
@@ -258,6 +256,7 @@ inline QString tagsItens() {
     const QString st = em("icms_cst", "'010','030','070','110','130','170','190','201','202','210','230','270','290','900'");
     const QString sn = em("icms_cst", "'101','201','900'");
     const QString nfce = QStringLiteral("NVL(c.tipo_nota, 'NFCE') = 'NFCE'");
+    const QString semIpi = QStringLiteral("(%1 OR NVL(i.ipi_valor, 0) <= 0)").arg(nfce);
     const QString pisBase = QStringLiteral("i.pis_cst NOT IN ('03','04','06','07','08','09')");
     const QString pisValor = QStringLiteral("i.pis_cst NOT IN ('04','06','07','08','09')");
     const QString cofinsBase = QStringLiteral("i.cofins_cst NOT IN ('03','04','06','07','08','09')");
@@ -324,11 +323,12 @@ inline QString tagsItens() {
                {"CSOSN_N12A", quando(em("icms_cst", "'101','102','201','202','500','900'"), QStringLiteral("i.icms_cst"))},
                {"PCREDSN_N29", quando(sn + QStringLiteral(" AND NVL(i.icms_aliquota, 0) <> 0"), QStringLiteral("TO_CHAR(i.icms_aliquota)"))},
                {"VCREDICMSSN_N30", quando(sn + QStringLiteral(" AND NVL(i.icms_valor, 0) <> 0"), QStringLiteral("TO_CHAR(i.icms_valor)"))},
-               {"CENQ_O06", QStringLiteral("CASE WHEN %1 THEN NULL ELSE '999' END").arg(nfce)},
-               {"CST_O09", QStringLiteral("CASE WHEN %1 THEN NULL WHEN NVL(i.ipi_valor, 0) > 0 THEN SUBSTR(i.ipi_cst, -2) END").arg(nfce)},
-               {"vBC_O10", QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(nfce, f(QStringLiteral("i.ipi_base_calculo")))},
-               {"pIPI_O13", QStringLiteral("CASE WHEN %1 THEN NULL ELSE TO_CHAR(i.ipi_aliquota) END").arg(nfce)},
-               {"vIPI_O14", QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(nfce, f(QStringLiteral("i.ipi_valor")))},
+               // The IPI group only for an item with IPI: without its CST the group is incomplete.
+               {"CENQ_O06", QStringLiteral("CASE WHEN %1 THEN NULL ELSE '999' END").arg(semIpi)},
+               {"CST_O09", QStringLiteral("CASE WHEN %1 THEN NULL ELSE SUBSTR(i.ipi_cst, -2) END").arg(semIpi)},
+               {"vBC_O10", QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(semIpi, f(QStringLiteral("i.ipi_base_calculo")))},
+               {"pIPI_O13", QStringLiteral("CASE WHEN %1 THEN NULL ELSE TO_CHAR(i.ipi_aliquota) END").arg(semIpi)},
+               {"vIPI_O14", QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(semIpi, f(QStringLiteral("i.ipi_valor")))},
                {"CST_Q06", QStringLiteral("i.pis_cst")},
                {"VBC_Q07", quando(pisBase, f(QStringLiteral("i.pis_base_calculo")))},
                {"PPIS_Q08", quando(pisBase, f(QStringLiteral("i.pis_aliquota")))},

@@ -82,15 +82,15 @@ void roteiroManager(ManagerEDocPeer& peer) {
     registrada.situacao = QStringLiteral("REGISTRADA");
     registrada.cstat = QStringLiteral("999");
     registrada.motivo = QStringLiteral("Registrada em contingência");
-    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000001039000280035"), registrada);
+    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35260311222333000181650010000001039000280036"), registrada);
     // The coupons after their issue: 28004, 33001 and 33002 authorised (to cancel, print and mail),
     // 33003 still registered (resolved on a resend).
     ManagerEDocPeer::Resultado cupomAutorizado;
     cupomAutorizado.motivo = QStringLiteral("Autorizado o uso da NFC-e");
-    for (const char* chave : {"35261211222333000181650010000001041000280045", "35261211222333000181650010000002011000330011",
-                              "35261211222333000181650010000002021000330027"})
+    for (const char* chave : {"35260311222333000181650010000001041000280046", "35260311222333000181650010000002011000330012",
+                              "35260311222333000181650010000002021000330028"})
         peer.resultado(QStringLiteral("nfce"), QLatin1String(chave), cupomAutorizado);
-    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35261211222333000181650010000002031000330032"), registrada);
+    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35260311222333000181650010000002031000330033"), registrada);
 }
 
 std::unique_ptr<SatPeer> servicoSat(const QString& senha) {

@@ -45,32 +45,32 @@ SELECT codigo, versao, '65', ambiente, data_vigencia FROM palun_pdv.nota_tecnica
 
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_user, tipo_emissao_nfce, cpf, sequencial_categoria_pedido, valor_troco, observacoes)
-VALUES (28001, 1, 28001, 'D', 101, '1', '35261211222333000181650010000001011000280019', 28001, TRUNC(SYSDATE), 'CAIXA1', 1,
+VALUES (28001, 1, 28001, 'D', 101, '1', '35260311222333000181650010000001011000280010', 28001, TRUNC(SYSDATE), 'CAIXA1', 1,
   '00000000000', 28001, 10.00, 'Venda balcão');
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_user, tipo_emissao_nfce, cpf, codigo_cliente, id_propriedade_rural, sequencial_categoria_pedido, email)
-VALUES (28002, 1, 28001, 'D', 102, '1', '35261211222333000181650010000001021000280024', 28001, TRUNC(SYSDATE), 'CAIXA1', 1,
+VALUES (28002, 1, 28001, 'D', 102, '1', '35260311222333000181650010000001021000280025', 28001, TRUNC(SYSDATE), 'CAIXA1', 1,
   '12345678909', 28001, 28001, 28001, 'antonio.pereira@example.com.br');
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_user, tipo_emissao_nfce, id_transmitido, cpf, sequencial_categoria_pedido)
-VALUES (28003, 1, 28001, 'P', 103, '1', '35261211222333000181650010000001039000280035', 28001, TRUNC(SYSDATE), 'CAIXA1', 9, 1,
+VALUES (28003, 1, 28001, 'P', 103, '1', '35260311222333000181650010000001039000280036', 28001, TRUNC(SYSDATE), 'CAIXA1', 9, 1,
   '00000000000', 28001);
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_user, tipo_emissao_nfce, id_transmitido, cpf, sequencial_categoria_pedido, numero_protocolo, data_autorizacao)
-VALUES (28004, 1, 28001, 'A', 104, '1', '35261211222333000181650010000001041000280045', 28001, TRUNC(SYSDATE) - 1, 'CAIXA1', 1, 1,
+VALUES (28004, 1, 28001, 'A', 104, '1', '35260311222333000181650010000001041000280046', 28001, TRUNC(SYSDATE) - 1, 'CAIXA1', 1, 1,
   '00000000000', 28001, '135260000028004', TRUNC(SYSDATE) - 1);
 
 INSERT INTO palun_pdv.cupom_item (id_cupom_item, id_cupom, sequencial_ins, sequencial_produto, codigo_barra, codigo_natureza_operacao,
-  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_valor,
-  cofins_cst, cofins_valor, valor_aproximado_tributos)
+  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_base_calculo,
+  pis_aliquota, pis_valor, cofins_cst, cofins_base_calculo, cofins_aliquota, cofins_valor, valor_aproximado_tributos)
 SELECT 28000 + c.id_cupom - 28000, c.id_cupom, 1, 28001, '7891234000017', 5101, 1.0000, 40.00, 40.00, 40.00, 0, '000', 40.00, 12.00, 4.80,
-  '49', 0, '49', 0, 6.12
+  '49', 0, 0, 0, '49', 0, 0, 0, 6.12
   FROM palun_pdv.cupom c WHERE c.id_cupom BETWEEN 28001 AND 28004;
 INSERT INTO palun_pdv.cupom_item (id_cupom_item, id_cupom, sequencial_ins, sequencial_produto, codigo_barra, codigo_natureza_operacao,
-  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_valor,
-  cofins_cst, cofins_valor, valor_aproximado_tributos)
+  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_base_calculo,
+  pis_aliquota, pis_valor, cofins_cst, cofins_base_calculo, cofins_aliquota, cofins_valor, valor_aproximado_tributos)
 SELECT 28100 + c.id_cupom - 28000, c.id_cupom, 2, 28002, NULL, 5102, 1.0000, 10.00, 10.00, 10.00, 0, '060', NULL, NULL, NULL,
-  '49', 0, '49', 0, 1.53
+  '49', 0, 0, 0, '49', 0, 0, 0, 1.53
   FROM palun_pdv.cupom c WHERE c.id_cupom BETWEEN 28001 AND 28004;
 
 INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor, origem)

@@ -12,28 +12,28 @@ INSERT INTO palun_pdv.modelo_documento_efd (id_modelo_documento, codigo, descric
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_data, criacao_user, tipo_emissao_nfce, id_transmitido, cpf, sequencial_categoria_pedido, numero_protocolo,
   data_autorizacao, situacao_cupom_ignorado)
-VALUES (33001, 1, 28001, 'A', 201, '1', '35261211222333000181650010000002011000330011', 28001, TRUNC(SYSDATE) + 8/24,
+VALUES (33001, 1, 28001, 'A', 201, '1', '35260311222333000181650010000002011000330012', 28001, TRUNC(SYSDATE) + 8/24,
   TRUNC(SYSDATE) + 8/24, 'CAIXA1', 1, 1, '00000000000', 28001, '135260000033001', TRUNC(SYSDATE) + 8/24, 'N');
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_data, criacao_user, tipo_emissao_nfce, id_transmitido, cpf, sequencial_categoria_pedido, numero_protocolo,
   data_autorizacao, situacao_cupom_ignorado)
-VALUES (33002, 1, 33002, 'A', 202, '1', '35261211222333000181650010000002021000330027', 28001, TRUNC(SYSDATE) + 9/24,
+VALUES (33002, 1, 33002, 'A', 202, '1', '35260311222333000181650010000002021000330028', 28001, TRUNC(SYSDATE) + 9/24,
   TRUNC(SYSDATE) + 9/24, 'CAIXA2', 1, 1, '00000000000', 28001, '135260000033002', TRUNC(SYSDATE) + 9/24, 'N');
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, numero_cupom, serie, chave_acesso, id_modelo_documento,
   data_emissao, criacao_data, criacao_user, tipo_emissao_nfce, id_transmitido, cpf, sequencial_categoria_pedido, situacao_cupom_ignorado)
-VALUES (33003, 1, 28001, 'P', 203, '1', '35261211222333000181650010000002031000330032', 28001, TRUNC(SYSDATE) + 10/24,
+VALUES (33003, 1, 28001, 'P', 203, '1', '35260311222333000181650010000002031000330033', 28001, TRUNC(SYSDATE) + 10/24,
   TRUNC(SYSDATE) + 10/24, 'CAIXA1', 1, 1, '00000000000', 28001, 'N');
 INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, sequencial_pdv, situacao, tipo_nota, numero_cupom, numero_documento, serie,
   serie_nfe, chave_acesso, id_modelo_documento, codigo_modelo_documento, data_emissao, criacao_data, criacao_user, tipo_emissao_nfce,
   cpf, codigo_cliente, sequencial_categoria_pedido, email, situacao_cupom_ignorado)
-VALUES (33004, 1, 28001, 'D', 'NFE', 204, 204, '1', '1', '35261211222333000181550010000002041000330045', 33001, '55',
+VALUES (33004, 1, 28001, 'D', 'NFE', 204, 204, '1', '1', '35260311222333000181550010000002041000330046', 33001, '55',
   TRUNC(SYSDATE) + 11/24, TRUNC(SYSDATE) + 11/24, 'CAIXA1', 1, '12345678909', 28001, 28001, 'antonio.pereira@example.com.br', 'N');
 
 INSERT INTO palun_pdv.cupom_item (id_cupom_item, id_cupom, sequencial_ins, sequencial_produto, codigo_barra, codigo_natureza_operacao,
-  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_valor,
-  cofins_cst, cofins_valor, valor_aproximado_tributos)
+  quantidade, valor_unitario, valor_bruto, valor_total, origem, icms_cst, icms_base_calculo, icms_aliquota, icms_valor, pis_cst, pis_base_calculo,
+  pis_aliquota, pis_valor, cofins_cst, cofins_base_calculo, cofins_aliquota, cofins_valor, valor_aproximado_tributos)
 SELECT c.id_cupom, c.id_cupom, 1, 28001, '7891234000017', 5101, 1.5000, 40.00, 60.00, 60.00, 0, '000', 60.00, 12.00, 7.20,
-  '49', 0, '49', 0, 9.18
+  '49', 0, 0, 0, '49', 0, 0, 0, 9.18
   FROM palun_pdv.cupom c WHERE c.id_cupom BETWEEN 33001 AND 33004;
 INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor, origem, recebimento_enviado)
 VALUES (33001, 33001, 28001, 40.00, 'M', 1);

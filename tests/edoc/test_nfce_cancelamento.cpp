@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString kChave33001 = QStringLiteral("35261211222333000181650010000002011000330011");
-const QString kChave33002 = QStringLiteral("35261211222333000181650010000002021000330027");
+const QString kChave33001 = QStringLiteral("35260311222333000181650010000002011000330012");
+const QString kChave33002 = QStringLiteral("35260311222333000181650010000002021000330028");
 const QString kJustificativa = QStringLiteral("Erro de digitação & valor");
 
 class CancelamentoNFCe : public CupomNFCe {
@@ -195,7 +195,7 @@ TEST_F(CancelamentoNFCe, AVoidingIsAcceptedOnlyWhenTheAuthorityHomologatedIt) {
 }
 
 TEST_F(CancelamentoNFCe, ACouponIssuedAsNFeIsCancelledAndVoidedOnTheNFePaths) {
-    const QString chave = QStringLiteral("35261211222333000181550010000002041000330045");
+    const QString chave = QStringLiteral("35260311222333000181550010000002041000330046");
     sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'A' WHERE id_cupom = 33004"));
     fake.resultado(QStringLiteral("nfe"), chave, ResultadoManager{});
     f->CancelarNFCe(33004, chave, kJustificativa, fita.get(), QStringLiteral("CAIXA1"), TeNFE);

@@ -79,7 +79,7 @@ TEST_F(CupomNFCe, AnAuthorisedCouponGoesFromTypingToAuthorisedWithItsReplyKept) 
     EXPECT_EQ(situacao(28001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("SELECT numero_protocolo || ' ' || TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS') FROM palun_pdv.cupom "
                                    "WHERE id_cupom = 28001")),
-              QStringLiteral("135260000280019 15/12/2026 10:30:00"));
+              QStringLiteral("135260000280010 15/12/2026 10:30:00"));
     // The XML without the manager's wrapper; the whole consult line as it came.
     const QString xml = valor(QStringLiteral("SELECT xml_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001"));
     EXPECT_TRUE(xml.startsWith(QLatin1String("<nfeProc"))) << xml.toStdString();

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kChaveNFe33004 = QStringLiteral("35261211222333000181550010000002041000330045");
+const QString kChaveNFe33004 = QStringLiteral("35260311222333000181550010000002041000330046");
 
 class ImpressaoNFCe : public CupomNFCe {
 protected:

@@ -8,10 +8,10 @@
 
 namespace {
 
-const QString kChaveReenvio33001 = QStringLiteral("35261211222333000181650010000002011000330011");
-const QString kChaveReenvio33002 = QStringLiteral("35261211222333000181650010000002021000330027");
-const QString kChaveReenvio33003 = QStringLiteral("35261211222333000181650010000002031000330032");
-const QString kChaveNFeReenvio = QStringLiteral("35261211222333000181550010000002041000330045");
+const QString kChaveReenvio33001 = QStringLiteral("35260311222333000181650010000002011000330012");
+const QString kChaveReenvio33002 = QStringLiteral("35260311222333000181650010000002021000330028");
+const QString kChaveReenvio33003 = QStringLiteral("35260311222333000181650010000002031000330033");
+const QString kChaveNFeReenvio = QStringLiteral("35260311222333000181550010000002041000330046");
 
 ResultadoManager situacaoManager(const char* situacao, const char* cstat, const char* motivo) {
     ResultadoManager r;
