@@ -337,6 +337,12 @@ void ManagerEDocPeer::numeroAutomatico(bool on) {
     numeroAutomatico_ = on;
 }
 
+void ManagerEDocPeer::esquece() {
+    std::lock_guard lock(mutex_);
+    pareceres_.clear();
+    numerosUsados_.clear();
+}
+
 void ManagerEDocPeer::vencimentoCertificado(const QString& data) {
     std::lock_guard lock(mutex_);
     vencimento_ = data;
