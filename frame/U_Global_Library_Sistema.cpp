@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kEsperaImpressaoMs = 60000;
+
 bool iniciaDesanexado(const QString& programa, const QStringList& argumentos) {
     return core::runProgram({programa, argumentos, core::ProgramWait::Detached}).started;
 }
@@ -54,7 +56,14 @@ bool AbreEndereco(const QString& Endereco) {
     return iniciaDesanexado(QStringLiteral("xdg-open"), {url.toString()});
 }
 
-bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
+// The print counts once the spooler has taken the file: "lp" answers when it has queued it, and
+// fails when there is no printer ("No default destination").
+bool ImprimeArquivo(const QString& Arquivo) {
+    const QFileInfo info(Arquivo);
+    if (Arquivo.isEmpty() || !info.isFile()) return false;
+    return core::runProgram({QStringLiteral("lp"), {info.absoluteFilePath()}, core::ProgramWait::Timeout, kEsperaImpressaoMs})
+        .succeeded();
+}
 
 QString PastaTemporariaPrivada() {
     static const QString pasta = [] {
