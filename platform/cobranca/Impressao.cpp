@@ -130,8 +130,8 @@ void montaPagina(const TgbTitulo& t, const QString& codigo, const QString& linha
 
     // Payer receipt.
     p.texto(0, 1, 44, nomeBanco, 8, true);
-    p.texto(44, 0, 20, banco, 14, true);
-    p.texto(64, 1, 126, linha, 11, true, Qt::AlignRight);
+    p.texto(44, 0, 18, banco, 14, true);
+    p.texto(62, 1.5, 128, linha, 10, true, Qt::AlignRight);
     p.linha(7);
     p.texto(0, 8, 100, QStringLiteral("Recibo do Pagador"), 9, true);
     p.campo(0, 13, 120, QStringLiteral("Beneficiário"), cedente);
@@ -143,7 +143,8 @@ void montaPagina(const TgbTitulo& t, const QString& codigo, const QString& linha
     p.campo(0, 29, 145, QStringLiteral("Pagador"), sacado);
     p.campo(145, 29, 45, QStringLiteral("(=) Valor do Documento"), valor(t.ValorDocumento), true);
     p.texto(0, 38, kLargura, endereco(t.Sacado.Endereco), 8);
-    p.texto(0, 42, kLargura, QStringLiteral("Endereço do Beneficiário: ") + enderecoCedente, 7);
+    if (!enderecoCedente.isEmpty())
+        p.texto(0, 42, kLargura, QStringLiteral("Endereço do Beneficiário: ") + enderecoCedente, 7);
     if (t.ImprimeComprovanteEntrega == aSim)
         p.texto(0, 46, kLargura, QStringLiteral("Recebi(emos) o bloqueto/título com as características acima."), 8);
     p.texto(120, 50, 70, QStringLiteral("Autenticação Mecânica"), 7, false, Qt::AlignRight);
@@ -154,8 +155,8 @@ void montaPagina(const TgbTitulo& t, const QString& codigo, const QString& linha
     // Compensation slip.
     const double y0 = 105;
     p.texto(0, y0 + 1, 44, nomeBanco, 8, true);
-    p.texto(44, y0, 20, banco, 14, true);
-    p.texto(64, y0 + 1, 126, linha, 11, true, Qt::AlignRight);
+    p.texto(44, y0, 18, banco, 14, true);
+    p.texto(62, y0 + 1.5, 128, linha, 10, true, Qt::AlignRight);
     p.linha(y0 + 7);
     double y = y0 + 8;
     // The whole place of payment, in a smaller print when it does not fit the box's line.

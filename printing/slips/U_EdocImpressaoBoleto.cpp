@@ -312,6 +312,14 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
         b.Cedente.Endereco.Rua = texto("ENDERECO_CEDENTE");
         b.Cedente.Endereco.Complemento = texto("COMPLEMENTO_CEDENTE");
     }
+    // A slip shows its beneficiary's address: the company's when the account gives none.
+    if (b.Cedente.EnderecoCedente.trimmed().isEmpty() && b.Cedente.Endereco.Rua.trimmed().isEmpty()) {
+        b.Cedente.Endereco.Rua = cedente("ENDERECO");
+        b.Cedente.Endereco.CEP = cedente("CEP");
+        b.Cedente.Endereco.Bairro = cedente("BAIRRO");
+        b.Cedente.Endereco.Cidade = cedente("CIDADE");
+        b.Cedente.Endereco.Estado = cedente("UF");
+    }
 
     Q_AgenciaBoleto.Close();
     Q_AgenciaBoleto.ParamByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).setValue(campo("SEQ_CONTA_CORRENTE_DEFAULT").Value());

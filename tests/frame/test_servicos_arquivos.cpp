@@ -385,8 +385,9 @@ TEST(Desktop, OpenAndPrintPassTheAbsolutePathAsOneArgument) {
     EXPECT_EQ(chamadas[1].argumentos, QStringList{arquivo});
 }
 
-// A print waits for the spooler's answer, with a time-out: a refused or unfinished job is a failure.
-TEST(Desktop, PrintReportsTheSpoolersAnswer) {
+// A print waits for the spooler's answer and an opening for the desktop's, each with a time-out:
+// a refused, unfinished or unstarted one is a failure.
+TEST(Desktop, PrintAndOpenReportTheProgramsAnswer) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("boletos.pdf"));
     QFile f(arquivo);
@@ -407,7 +408,6 @@ TEST(Desktop, PrintReportsTheSpoolersAnswer) {
         SCOPED_TRACE(c.caso);
         testing_support::ProgramasGravados gravador;
         gravador.espera = [&c](const core::ProgramRun& pedido) {
-            EXPECT_EQ(pedido.program, QStringLiteral("lp"));
             EXPECT_EQ(pedido.wait, core::ProgramWait::Timeout);
             EXPECT_GT(pedido.timeoutMs, 0);
             core::ProgramResult r;
@@ -417,7 +417,8 @@ TEST(Desktop, PrintReportsTheSpoolersAnswer) {
             return r;
         };
         EXPECT_EQ(ImprimeArquivo(arquivo), c.impresso);
-        EXPECT_EQ(gravador.pedidos.size(), 1);
+        EXPECT_EQ(AbreArquivo(arquivo), c.impresso);
+        EXPECT_EQ(gravador.linhas(), (QStringList{QStringLiteral("lp ") + arquivo, QStringLiteral("xdg-open ") + arquivo}));
     }
 }
 
