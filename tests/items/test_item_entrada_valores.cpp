@@ -264,4 +264,23 @@ TEST_F(ValoresItem, TabWalksTheQuantitiesAndValuesAlongTheirRows) {
     });
 }
 
+// The stock quantity is a display: a click on it leaves the focus in the purchase quantity, the
+// keys typed next reach that field, and Tab never stops on it.
+TEST_F(ValoresItem, TheStockQuantityTakesNeitherTheFocusNorTheKeys) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9281, .numero = 5281}, {galoes(7281)});
+    naTela(nota, 7281, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        ui::DBEdit* estoque = t.DBTxtQdtEstoque;
+        EXPECT_EQ(estoque->focusPolicy(), Qt::NoFocus);
+        ASSERT_TRUE(screen::focus(t.DBEdit13));
+        t.DBEdit13->selectAll();
+        screen::clickAt(estoque, QPoint(4, estoque->height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), t.DBEdit13);
+        screen::type(QApplication::focusWidget(), QStringLiteral("3"));
+        screen::leave();
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_CONVERSAO"), 3) << "the keys went to the purchase quantity";
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 3) << "and the display follows it";
+        EXPECT_FALSE(screen::tabWalk(t.DBEdit13, t.pnlValores).contains(estoque));
+    });
+}
+
 }  // namespace
