@@ -1,9 +1,11 @@
 // The item screen's values and taxes driven as the clerk does (type, leave), the unit cost over
 // a complement chain, the tax engine's decision table and the shared entry-tax checks.
 #include <QApplication>
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
 #include "tests/items/ItemTelaFixture.h"
@@ -281,6 +283,47 @@ TEST_F(ValoresItem, TheStockQuantityTakesNeitherTheFocusNorTheKeys) {
         EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 3) << "and the display follows it";
         EXPECT_FALSE(screen::tabWalk(t.DBEdit13, t.pnlValores).contains(estoque));
     });
+}
+
+// The material search of a new item, with a text another look-up left behind: it opens clean on
+// "Contendo", so part of a name finds the material, and the choice fills the item.
+TEST_F(ValoresItem, TheMaterialSearchFindsPartOfANameByDefault) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9291, .numero = 5291}, {galoes(7291)});
+    abreLista();
+    posiciona(nota);
+    F_PesquisaGlobal2->Word_Search->setText(QStringLiteral("caixa"));
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            QString operador, texto;
+            int achados = -1;
+            modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& pf) {
+                auto& p = static_cast<TF_PesquisaGlobal2&>(pf);
+                operador = p.ComboBox2->Text();
+                texto = p.Word_Search->Text();
+                screen::type(p.Word_Search, QStringLiteral("deter"));
+                screen::press(Qt::Key_Return);
+                achados = p.Query->RecordCount();
+                screen::press(Qt::Key_Return);
+            });
+            ASSERT_TRUE(screen::focus(t.DBEdit1));
+            screen::press(Qt::Key_F3);
+            EXPECT_EQ(operador, QStringLiteral("Contendo"));
+            EXPECT_EQ(texto, QString());
+            EXPECT_EQ(achados, 1);
+            EXPECT_EQ(v(*d.Q_Item_Entrada, "CODIGO_MATERIAL"), 4);
+            EXPECT_EQ(t.DBText1->text(), QStringLiteral("Detergente alcalino clorado 50 L"));
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        EXPECT_TRUE(mostrou);
+        if (d.MainTable->UpdatesPending() || RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
