@@ -435,24 +435,33 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     const QString cliente = texto(QStringLiteral("SELECT codigo_cliente FROM palun_fin.cliente WHERE cgc = '20304050000170'"));
     const QString transportadora =
         texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '48215937000100'"));
-    modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
-        // The printed form names a customer, the supplier who also buys from the plant, and the carrier.
-        auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
-        digita(o.DBEditCliente, cliente);
-        digita(o.DBEditTransportadora, transportadora);
-        passo(&f, QStringLiteral("13-opcoes-de-impressao"));
-        screen::click(static_cast<TFilter&>(f).B_OK);
-    });
+    const auto opcoes = [&] {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
+            // The printed form names a customer, the supplier who also buys from the plant, and the carrier.
+            auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+            digita(o.DBEditCliente, cliente);
+            digita(o.DBEditTransportadora, transportadora);
+            passo(&f, QStringLiteral("13-opcoes-de-impressao"));
+            screen::click(static_cast<TFilter&>(f).B_OK);
+        });
+    };
     // The first company issues NF-e in homologation: the list says the category prints none, and
-    // prints the configured form.
+    // that stops the print.
+    opcoes();
     dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!"));
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    // With the category printing notes, the list prints the configured form.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET imprime_nota = 1 "
+                                                   "WHERE sequencial_categoria_entrada = 9"));
+    opcoes();
     dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
     modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& f) {
         previa = true;
         passo(&f, QStringLiteral("14-previa"));
         f.abandonModal(ui::mrCancel);
     });
-    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
     screen::click(lista->B_Print);
     EXPECT_TRUE(previa) << "no preview";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
