@@ -404,16 +404,22 @@ bool TF_eDoc::consultaParaResolver(edoc::TipoDocumento tipo, const QString& chav
         retorno = mdfe ? consultarMDFe(chave, id) : consultarCTe(chave, id);
         return true;
     } catch (const edoc::EDocumentoNaoRecebido&) {
+        // One with an authorisation protocol was received once and is not typed again.
+        const QStringList doc = db::selectValue(BaseDeDados().connection(),
+                                                mdfe ? QStringLiteral("SELECT numero_mdfe || '|' || NVL(protocolo, ' ') FROM palun_fis.mdfe WHERE id_mdfe = :1")
+                                                     : QStringLiteral("SELECT numero_documento || '|' || NVL(numero_protocolo, ' ') FROM palun_fis.cte"
+                                                                      " WHERE id_cte = :1"),
+                                                {id})
+                                    .toString()
+                                    .split(QLatin1Char('|'));
+        if (!doc.value(1).trimmed().isEmpty())
+            throw core::Exception((mdfe ? QStringLiteral("MDFe ") : QStringLiteral("CTe ")) + doc.value(0) +
+                                  QStringLiteral(" já autorizado não consta no Manager eDoc: continua em processamento."));
         if (mdfe)
             setarSituacaoMDFeDigitacao(id);
         else
             setarSituacaoCTeDigitacao(id);
-        const core::Variant numero =
-            db::selectValue(BaseDeDados().connection(),
-                            mdfe ? QStringLiteral("SELECT numero_mdfe FROM palun_fis.mdfe WHERE id_mdfe = :1")
-                                 : QStringLiteral("SELECT numero_documento FROM palun_fis.cte WHERE id_cte = :1"),
-                            {id});
-        exibirLog(edoc::textoDocumentoNaoRecebido(mdfe ? QStringLiteral("MDFe") : QStringLiteral("CTe"), core::VarToStr(numero)), ui::clRed);
+        exibirLog(edoc::textoDocumentoNaoRecebido(mdfe ? QStringLiteral("MDFe") : QStringLiteral("CTe"), doc.value(0)), ui::clRed);
         return false;
     } catch (const edoc::EExcecaoManager& e) {
         retorno = TRetornoManager();

@@ -517,12 +517,20 @@ void TF_eDoc::resolverNFe(double id_nota, const QString& chave, TRetornoManager&
         try {
             retorno = consultarNFe(chave, id_nota);
         } catch (const edoc::EDocumentoNaoRecebido&) {
-            // Its build failed or the program stopped before the post: it was never sent.
+            // Its build failed or the program stopped before the post: it was never sent. A note
+            // with an authorisation protocol was received once and is not typed again.
+            const QStringList nota = db::selectValue(BaseDeDados().connection(),
+                                                     QStringLiteral("SELECT numero_documento || '|' || NVL(protocolo, ' ') FROM palun_nfe.nota_fiscal"
+                                                                    " WHERE id_nota_fiscal = :1"),
+                                                     {id_nota})
+                                         .toString()
+                                         .split(QLatin1Char('|'));
+            if (!nota.value(1).trimmed().isEmpty())
+                throw core::Exception(QStringLiteral("NFe ") + nota.value(0) +
+                                      QStringLiteral(" já autorizada não consta no Manager eDoc: continua em processamento."));
             setarSituacaoNFeDigitacao(id_nota);
             setarFormaEmissao(id_nota, 1);
-            const core::Variant numero = db::selectValue(BaseDeDados().connection(),
-                                                         QStringLiteral("SELECT numero_documento FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id_nota});
-            exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFe"), core::VarToStr(numero)), ui::clRed);
+            exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFe"), nota.value(0)), ui::clRed);
             return;
         }
         const QString s = retorno.situacao.trimmed().toUpper();

@@ -463,6 +463,15 @@ TEST_F(EnvioNFe, ANoteTheManagerNeverReceivedGoesBackToTypingAndIsSentOnce) {
     ASSERT_EQ(fake.lotes().size(), 1);
     EXPECT_EQ(fake.lotes()[0].chaves, QStringList{kChave9002});
 
+    // A note authorised before (a cancellation in flight) that the manager no longer holds is
+    // never typed again: it stays in processing, with the reason in red.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 9001"));
+    gerencia(9001, [&](TF_eDoc& f) {
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cor(f, QStringLiteral("NFe 1635 já autorizada não consta no Manager eDoc: continua em processamento.")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("P"));
+
     // A lot whose second note cannot be built: the first note, already in processing, goes back
     // to typing with it, and nothing is posted.
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL WHERE id_nota_fiscal IN (9001, 9004)"));
