@@ -197,6 +197,15 @@ void ClienteManager::baixarArquivo(const QString& endereco, const QString& arqui
 
 bool contemExcecao(const QString& retorno) { return retorno.toUpper().contains(QLatin1String("EXCEPTION")); }
 
+bool documentoNaoEncontrado(const QString& retorno) {
+    return contemExcecao(retorno) && retorno.contains(QLatin1String("HandleNotFoundException"), Qt::CaseInsensitive);
+}
+
+QString textoDocumentoNaoRecebido(const QString& tipo, const QString& numero) {
+    return tipo + QLatin1Char(' ') + numero +
+           QStringLiteral(" não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.");
+}
+
 QString textoExcecao(const QString& retorno, const QString& delimitador) {
     if (delimitador.isEmpty()) return retorno;
     QString resto = retorno;

@@ -85,6 +85,21 @@ private:
 bool contemExcecao(const QString& retorno);
 // Of "<prefix>|<Class>|<message>": "<Class> <message>".
 QString textoExcecao(const QString& retorno, const QString& delimitador);
+// The manager's answer that it holds no document under the key (its "HandleNotFound" class).
+bool documentoNaoEncontrado(const QString& retorno);
+// An error reply of the manager (its EXCEPTION line), apart from a failed transport.
+class EExcecaoManager : public core::Exception {
+public:
+    using core::Exception::Exception;
+};
+// A consult by key answered that the manager never received the document: it was never sent.
+class EDocumentoNaoRecebido : public EExcecaoManager {
+public:
+    using EExcecaoManager::EExcecaoManager;
+};
+// The one log line of a document that never reached the manager and went back to typing.
+QString textoDocumentoNaoRecebido(const QString& tipo, const QString& numero);
+
 // The value of `nome` in name=value lines (name compared in any case); empty when missing.
 QString valorConfiguracao(const QString& retorno, const QString& nome);
 

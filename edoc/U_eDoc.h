@@ -379,6 +379,9 @@ public:
     void exibirRetornoCTe(const TRetornoManager& retorno);
     bool validarSelecaoCTe(const QString& Operacao);
     void resolverCTe(int id_cte, const QString& chave, TRetornoManager& retorno);
+    // The CT-e's or MDF-e's consult before its resolve; false when the manager never received
+    // the document, which is then back in typing.
+    bool consultaParaResolver(edoc::TipoDocumento tipo, const QString& chave, double id, TRetornoManager& retorno);
     void resolverCTeFacade(db::DataSet& Selecao);
     void consultarStatusCTe();
     void validarStatusCTe(const QString& retorno);

@@ -220,6 +220,7 @@ TRetornoManager TF_eDoc::consultarCTe(const QString& chave, double id_cte) {
     edoc::exigeChaveAcesso(chave);
     const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/cte/consulta?limite=1&Campos=") + kCamposChaveCTe +
                                         QStringLiteral("&Filtro=") + codificado(QStringLiteral("chave=") + chave));
+    validaException(retorno);
     const QStringList linhas = retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     return lerRetornoConsulta(linhas.isEmpty() ? QString() : linhas.first(), id_cte, edoc::TipoDocumento::CTe);
 }
@@ -353,10 +354,18 @@ bool TF_eDoc::validarSelecaoCTe(const QString& Operacao) {
     const bool envio = Operacao == QLatin1String("E");
     const QString exigida = envio ? QStringLiteral("D") : QStringLiteral("P");
     bool fora = false;
-    for (Q_CTeSelecionado.First(); !Q_CTeSelecionado.Eof(); Q_CTeSelecionado.Next())
-        if (Q_CTeSelecionado.FieldByName(QStringLiteral("SITUACAO")).AsString() != exigida ||
-            Q_CTeSelecionado.FieldByName(QStringLiteral("FECHADO")).AsInteger() == 0)
-            fora = true;
+    QStringList bloqueios;  // each ticked CT-e that blocks the operation, for the log
+    for (Q_CTeSelecionado.First(); !Q_CTeSelecionado.Eof(); Q_CTeSelecionado.Next()) {
+        const bool situacao = Q_CTeSelecionado.FieldByName(QStringLiteral("SITUACAO")).AsString() != exigida;
+        const bool aberto = Q_CTeSelecionado.FieldByName(QStringLiteral("FECHADO")).AsInteger() == 0;
+        if (!situacao && !aberto) continue;
+        fora = true;
+        QString motivo = QStringLiteral("CTe ") + Q_CTeSelecionado.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        if (situacao) motivo += QStringLiteral(" em ") + Q_CTeSelecionado.FieldByName(QStringLiteral("SITUACAO_NOTA")).AsString().trimmed();
+        if (aberto) motivo += (situacao ? QStringLiteral(",") : QString()) + QStringLiteral(" não fechado");
+        bloqueios << motivo;
+    }
+    for (const QString& b : bloqueios) exibirLog(b, ui::clRed);
     if (fora) {
         ui::MessageDlg(envio ? QStringLiteral("Atenção! Somente é permitido enviar CTe fechado e em Digitação!\n"
                                               "Utilize o botão resolver caso tenha CTe em Processamento.")
@@ -387,10 +396,44 @@ bool TF_eDoc::sefazParalisado(const QString& retorno) {
     return false;
 }
 
+// Another error reply of the consult reads as no situation: the resolve is asked and its
+// answer decides.
+bool TF_eDoc::consultaParaResolver(edoc::TipoDocumento tipo, const QString& chave, double id, TRetornoManager& retorno) {
+    const bool mdfe = tipo == edoc::TipoDocumento::MDFe;
+    try {
+        retorno = mdfe ? consultarMDFe(chave, id) : consultarCTe(chave, id);
+        return true;
+    } catch (const edoc::EDocumentoNaoRecebido&) {
+        // One with an authorisation protocol was received once and is not typed again.
+        const QStringList doc = db::selectValue(BaseDeDados().connection(),
+                                                mdfe ? QStringLiteral("SELECT numero_mdfe || '|' || NVL(protocolo, ' ') FROM palun_fis.mdfe WHERE id_mdfe = :1")
+                                                     : QStringLiteral("SELECT numero_documento || '|' || NVL(numero_protocolo, ' ') FROM palun_fis.cte"
+                                                                      " WHERE id_cte = :1"),
+                                                {id})
+                                    .toString()
+                                    .split(QLatin1Char('|'));
+        if (!doc.value(1).trimmed().isEmpty())
+            throw core::Exception((mdfe ? QStringLiteral("MDFe ") : QStringLiteral("CTe ")) + doc.value(0) +
+                                  QStringLiteral(" já autorizado não consta no Manager eDoc: continua em processamento."));
+        if (mdfe)
+            setarSituacaoMDFeDigitacao(id);
+        else
+            setarSituacaoCTeDigitacao(id);
+        exibirLog(edoc::textoDocumentoNaoRecebido(mdfe ? QStringLiteral("MDFe") : QStringLiteral("CTe"), doc.value(0)), ui::clRed);
+        return false;
+    } catch (const edoc::EExcecaoManager& e) {
+        retorno = TRetornoManager();
+        retorno.id_documento = id;
+        retorno.chaveAcesso = chave;
+        retorno.descricaoRetorno = erroCTe(e);
+        return true;
+    }
+}
+
 void TF_eDoc::resolverCTe(int id_cte, const QString& chave, TRetornoManager& retorno) {
     try {
         exibirLog(QStringLiteral("Consultando CTe ..."), ui::clBlack);
-        retorno = consultarCTe(chave, id_cte);
+        if (!consultaParaResolver(edoc::TipoDocumento::CTe, chave, id_cte, retorno)) return;
         const QString s = retorno.situacao.trimmed().toUpper();
         if (s == QLatin1String("P") || s.isEmpty() || s == QLatin1String("REGISTRADA") || s == QLatin1String("ENVIADA") ||
             s == QLatin1String("REJEITADA")) {

@@ -173,6 +173,11 @@ void TF_eDoc::cancelarNFe(const QString& chave_acesso, double id_nota_fiscal) {
     const QString chave = chave_acesso.trimmed();
     if (!nfse) edoc::exigeChaveAcesso(chave);
     setarSituacaoNFeProcessamento(id_nota_fiscal);
+    // Kept before the request goes: a cancellation that a Resolve finishes later, after the
+    // program stopped, stores the justification that was sent.
+    if (!vDadosCancelamento.justificativa.trimmed().isEmpty())
+        executaBloco(QStringLiteral("BEGIN UPDATE palun_nfe.nota_fiscal SET justificativa_cancelamento = :1 WHERE id_nota_fiscal = :2; COMMIT; END;"),
+                     {umaLinha(vDadosCancelamento.justificativa), id_nota_fiscal}, QStringLiteral("Problemas ao gravar a justificativa do cancelamento"));
     retornoCancelamento.clear();
     exibirLog(QStringLiteral("Configurando Cancelamento..."), ui::clBlack);
     db::Database& base = BaseDeDados();

@@ -352,6 +352,10 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
         lblInfoDataCertificado->setFontColor(ui::clRed);
     } catch (const core::EAbort&) {
         throw;
+    } catch (const net::EHttpConnection& e) {
+        // No reply at all: the certificate was never asked about.
+        ui::MessageBox(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n") + erroDe(e),
+                       Caption(), ui::MB_ICONERROR);
     } catch (const std::exception& e) {
         ui::MessageBox(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n") + erroDe(e),
                        Caption(), ui::MB_ICONERROR);

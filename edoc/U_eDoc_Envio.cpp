@@ -436,19 +436,42 @@ void TF_eDoc::enviarLoteNFe(db::DataSet& notas, TRetornoManager& retorno) {
     lote << QStringLiteral("Formato=tx2");
     const TFormaEmissao forma = retornaFormaEmissao();
     QMap<QString, double> enviadas;
-    for (notas.First(); !notas.Eof(); notas.Next()) {
-        const double id = notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
-        TNFe nfe;
-        nfe.id_nota = int(id);
-        if (notas.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 1) aplicarFormaEmissaoNFe(notas, nfe);
-        setarSituacaoNFeProcessamento(id);
-        validarRegraTransportadora(id);
-        atualizarNumeracaoNota(id, notas);
-        montarTX2NFe(nfe);
-        lote << nfe.NFe;
-        enviadas.insert(nfe.chave_acesso, id);
-        exibirLog(QStringLiteral("NFe ") + notas.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QStringLiteral(" adicionado ao lote."),
-                  ui::clBlack);
+    // Set to processing by this lot and not posted yet: (id, number, emission type changed).
+    struct EmLote {
+        double id;
+        QString numero;
+        bool forma;
+    };
+    QList<EmLote> emLote;
+    try {
+        for (notas.First(); !notas.Eof(); notas.Next()) {
+            const double id = notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+            TNFe nfe;
+            nfe.id_nota = int(id);
+            const bool forma = notas.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 1;
+            emLote.append({id, notas.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString(), forma});
+            if (forma) aplicarFormaEmissaoNFe(notas, nfe);
+            setarSituacaoNFeProcessamento(id);
+            validarRegraTransportadora(id);
+            atualizarNumeracaoNota(id, notas);
+            emLote.last().numero = notas.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+            montarTX2NFe(nfe);
+            lote << nfe.NFe;
+            enviadas.insert(nfe.chave_acesso, id);
+            exibirLog(QStringLiteral("NFe ") + emLote.last().numero + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+        }
+    } catch (...) {
+        // Nothing of the lot reached the manager: every note of it goes back to typing at once.
+        for (const EmLote& n : emLote) {
+            try {
+                setarSituacaoNFeDigitacao(n.id);
+                if (n.forma) setarFormaEmissao(n.id, 1);
+                exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFe"), n.numero), ui::clRed);
+            } catch (const std::exception& e) {
+                exibirLog(textoDoErro(e), ui::clRed);
+            }
+        }
+        throw;
     }
     exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), ui::clBlack);
     validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/nfe/envia"), {{QStringLiteral("arquivo"), lote.join(QStringLiteral("\r\n"))}}));
@@ -491,7 +514,25 @@ void TF_eDoc::enviarNFe(const QString& id_nota, const QString& chave, TRetornoMa
 void TF_eDoc::resolverNFe(double id_nota, const QString& chave, TRetornoManager& retorno) {
     try {
         exibirLog(QStringLiteral("Consultando NFe ..."), ui::clBlack);
-        retorno = consultarNFe(chave, id_nota);
+        try {
+            retorno = consultarNFe(chave, id_nota);
+        } catch (const edoc::EDocumentoNaoRecebido&) {
+            // Its build failed or the program stopped before the post: it was never sent. A note
+            // with an authorisation protocol was received once and is not typed again.
+            const QStringList nota = db::selectValue(BaseDeDados().connection(),
+                                                     QStringLiteral("SELECT numero_documento || '|' || NVL(protocolo, ' ') FROM palun_nfe.nota_fiscal"
+                                                                    " WHERE id_nota_fiscal = :1"),
+                                                     {id_nota})
+                                         .toString()
+                                         .split(QLatin1Char('|'));
+            if (!nota.value(1).trimmed().isEmpty())
+                throw core::Exception(QStringLiteral("NFe ") + nota.value(0) +
+                                      QStringLiteral(" já autorizada não consta no Manager eDoc: continua em processamento."));
+            setarSituacaoNFeDigitacao(id_nota);
+            setarFormaEmissao(id_nota, 1);
+            exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFe"), nota.value(0)), ui::clRed);
+            return;
+        }
         const QString s = retorno.situacao.trimmed().toUpper();
         if (s == QLatin1String("P") || s.isEmpty() || s == QLatin1String("REGISTRADA") || s == QLatin1String("ENVIADA") ||
             s == QLatin1String("RECEBIDA")) {

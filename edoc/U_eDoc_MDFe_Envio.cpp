@@ -111,11 +111,15 @@ bool TF_eDoc::validarSelecaoMDFe(const QString& operacao) {
         ui::MessageDlg(QStringLiteral("Atenção! Selecione um MDFe para prosseguir! "), ui::mtWarning, ui::mbOK);
         valido = false;
     }
-    consultas::Consulta q(QStringLiteral("Q_ValidaSelecaoMDFe"), QStringLiteral("SELECT numero_mdfe, id_mdfe FROM palun_fis.mdfe"
+    consultas::Consulta q(QStringLiteral("Q_ValidaSelecaoMDFe"), QStringLiteral("SELECT numero_mdfe, id_mdfe,"
+                                   " SUBSTR(palun_nfe.descricao_situacao(situacao_mdfe), 1, 100) situacao FROM palun_fis.mdfe"
                                    " WHERE id_mdfe IN (SELECT numero FROM palun.clausula_in WHERE chave = 1)"
                                    "   AND ((:OPERACAO = 'E' AND situacao_mdfe <> 'D') OR (:OPERACAO = 'R' AND situacao_mdfe <> 'P'))"));
     q.ParamByName(QStringLiteral("OPERACAO")).setAsString(operacao);
     q.Open();
+    // Each ticked manifest that blocks the operation, named in the log.
+    for (q.First(); !q.Eof(); q.Next())
+        exibirLog(QStringLiteral("MDFe ") + q.Fields(0).AsString() + QStringLiteral(" em ") + q.Fields(2).AsString().trimmed(), ui::clRed);
     if (!q.IsEmpty()) {
         ui::MessageDlg(operacao == QLatin1String("E")
                            ? QStringLiteral("Atenção! Somente é permitido enviar MDFe em Digitação!\n"

@@ -203,7 +203,7 @@ void TF_eDoc::resolverSelecaoMDFe(db::DataSet& selecao) {
 void TF_eDoc::resolverMDFe(double id_mdfe, const QString& chave, TRetornoManager& retorno) {
     try {
         exibirLog(QStringLiteral("Consultando MDFe ..."), ui::clBlack);
-        retorno = consultarMDFe(chave, id_mdfe);
+        if (!consultaParaResolver(edoc::TipoDocumento::MDFe, chave, id_mdfe, retorno)) return;
         const QString s = retorno.situacao.trimmed().toUpper();
         if (s == QLatin1String("P") || s.isEmpty() || s == QLatin1String("REGISTRADA") || s == QLatin1String("ENVIADA") ||
             s == QLatin1String("REJEITADA")) {

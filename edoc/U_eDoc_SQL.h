@@ -1023,7 +1023,9 @@ inline QStringList cteSelecionado() {
         QStringLiteral("       COALESCE(cat.documento_emitido_fora_sistema, 0) documento_emitido_fora_sistema"),
         QStringLiteral("  FROM palun_fis.cte c"),
         QStringLiteral("  JOIN palun_fis.empresa e ON e.codigo_empresa = c.codigo_empresa"),
-        QStringLiteral("  LEFT JOIN palun_fis.cte_carta_frete cf ON cf.id_cte = c.id_cte"),
+        // One row per CT-e: of several freight letters, the last one.
+        QStringLiteral("  LEFT JOIN (SELECT id_cte, MAX(sequencial_carta_frete) sequencial_carta_frete"),
+        QStringLiteral("               FROM palun_fis.cte_carta_frete GROUP BY id_cte) cf ON cf.id_cte = c.id_cte"),
         QStringLiteral("  LEFT JOIN palun_fis.categoria_cte cat ON cat.id_categoria_cte = c.id_categoria_cte"),
         QStringLiteral("  LEFT JOIN palun_ven.entidade rem ON rem.id_entidade = c.remetente_id_entidade"),
         QStringLiteral("  LEFT JOIN palun_ven.entidade exp ON exp.id_entidade = c.expedidor_id_entidade"),

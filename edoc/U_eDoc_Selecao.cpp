@@ -32,7 +32,9 @@ void TF_eDoc::exibirLog(const QString& texto, const QColor& cor) {
 }
 
 void TF_eDoc::validaException(const QString& retorno) {
-    if (edoc::contemExcecao(retorno)) throw core::Exception(edoc::textoExcecao(retorno, delimitador));
+    if (!edoc::contemExcecao(retorno)) return;
+    if (edoc::documentoNaoEncontrado(retorno)) throw edoc::EDocumentoNaoRecebido(edoc::textoExcecao(retorno, delimitador));
+    throw edoc::EExcecaoManager(edoc::textoExcecao(retorno, delimitador));
 }
 
 bool TF_eDoc::validaExceptionSemRetornarExcecao(const QString& retorno) { return edoc::contemExcecao(retorno); }
@@ -61,6 +63,26 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras) {
 }
 
 void TF_eDoc::remarcarSelecionadas(db::DataSet& notas) {
+    // The caller may be walking the notes: they are left on the row they were on.
+    const bool noFim = notas.Eof();
+    const int linha = notas.Active() && !notas.IsEmpty() ? notas.RecNo() : 0;
+    struct Volta {
+        db::DataSet& d;
+        bool fim;
+        int linha;
+        ~Volta() {
+            try {
+                if (!d.Active() || d.IsEmpty()) return;
+                if (fim) {
+                    d.Last();
+                    d.Next();
+                } else if (linha > 0) {
+                    d.setRecNo(linha);
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    } volta{notas, noFim, linha};
     try {
         db::Query* q = queryAtiva();
         if (!q) return;

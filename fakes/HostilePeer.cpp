@@ -55,24 +55,48 @@ void HostilePeer::serve() {
         const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         ++connections_;
+        if (body_ == Body::DropSecond) {
+            // A kept connection waits for its next request while a new one comes in.
+            workers_.emplace_back([this, fd] {
+                answer(fd);
+                ::close(fd);
+            });
+            continue;
+        }
         answer(fd);
         ::close(fd);
     }
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+}
+
+QList<QByteArray> HostilePeer::requestLines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
 }
 
 void HostilePeer::answer(int fd) {
     QByteArray request;
     char buf[4096];
-    while (!request.contains("\r\n\r\n") && !stopping_) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return;
-        request.append(buf, n);
-    }
-    {
-        std::lock_guard lock(mutex_);
-        lastHead_ = request.left(request.indexOf("\r\n\r\n") + 4);
+    for (int n = 0;; ++n) {
+        while (!request.contains("\r\n\r\n") && !stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+            if (got <= 0) return;
+            request.append(buf, got);
+        }
+        if (stopping_) return;
+        const int end = request.indexOf("\r\n\r\n") + 4;
+        {
+            std::lock_guard lock(mutex_);
+            lastHead_ = request.left(end);
+            lines_ << request.left(request.indexOf("\r\n"));
+        }
+        request = request.mid(end);
+        if (body_ != Body::DropSecond) break;
+        if (n > 0) return;  // read, never answered: the client sees the connection die
+        if (::send(fd, head_.constData(), size_t(head_.size()), MSG_NOSIGNAL) < 0) return;
     }
     if (::send(fd, head_.constData(), size_t(head_.size()), MSG_NOSIGNAL) < 0) return;
     if (body_ == Body::None) {

@@ -169,6 +169,18 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
                               .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     std::lock_guard lock(mutex_);
     inutilizacoes_ << i;
+    // The authority voids no number a document of the series already holds (authorised,
+    // cancelled or denied).
+    const qint64 inicial = i.campo(QStringLiteral("NFIni")).toLongLong(), final_ = i.campo(QStringLiteral("NFFin")).toLongLong();
+    if (inicial > 0)
+        for (auto n = numeros_.cbegin(); n != numeros_.cend(); ++n) {
+            if (!n.key().startsWith(kind + QLatin1Char('/'))) continue;
+            const qint64 numero = n.value().first.toLongLong();
+            if (numero < inicial || numero > final_ || n.value().second.toLongLong() != i.campo(QStringLiteral("Serie")).toLongLong()) continue;
+            const QString situacao = completo(kind, n.key().mid(kind.size() + 1)).situacao.toUpper();
+            if (situacao == QLatin1String("AUTORIZADA") || situacao == QLatin1String("CANCELADA") || situacao == QLatin1String("DENEGADA"))
+                return Reply::text(200, "|241|Rejeição: Um número da faixa já foi utilizado");
+        }
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
     if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
         inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),

@@ -52,6 +52,8 @@
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
 // reply (by default "135790|102|Inutilização de número homologado") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
+// A range ("NFIni"…"NFFin" of a "Serie") that holds the number of a document sent and authorised,
+// cancelled or denied is refused "|241|Rejeição: Um número da faixa já foi utilizado".
 // Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
 // decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
 // answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for
@@ -194,7 +196,8 @@ public:
     // CT-e, CNPJ, Grupo) turn a known document CANCELADA with a protocol, a date and its
     // cancellation XML (procCancNFe for "xmlcancdestinatario", procEventoCTe for
     // "xmlctecancelamento") and answer "protocol|135|text"; an unknown key answers the kind's
-    // handle exception. "nfse/cancela" answers "x|x|…" (`answer("nfse", "cancela", …)` scripts one
+    // handle exception, a document not authorised the authority's refusal ("|217|…" not at the
+    // authority, "|218|…" already cancelled, "|205|…" denied) and stays as it is. "nfse/cancela" answers "x|x|…" (`answer("nfse", "cancela", …)` scripts one
     // other reply). The decoded fields are in `requests()`.
     // The reply of every later cancellation of the document, which then stays as it is.
     void recusaCancelamento(const QString& kind, const QString& chave, const QByteArray& resposta);

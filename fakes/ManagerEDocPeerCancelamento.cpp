@@ -60,6 +60,15 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
     if (!conhecida(kind, chave)) return Reply::text(200, kind == QLatin1String("cte") ? "EXCEPTION|EspdManCTeHandleNotFoundException|Handle não encontrado"
                                                                                       : "EXCEPTION|EspdManNFeHandleNotFoundException|Handle não encontrado");
     const Resultado antes = completo(kind, chave);
+    // The authority cancels only an authorised document.
+    const QString nome = kind == QLatin1String("cte") ? QStringLiteral("CT-e") : QStringLiteral("NF-e");
+    const QString situacao = antes.situacao.toUpper();
+    if (situacao == QLatin1String("CANCELADA"))
+        return Reply::text(200, (QStringLiteral("|218|Rejeição: ") + nome + QStringLiteral(" já está cancelada na base de dados da SEFAZ")).toUtf8());
+    if (situacao == QLatin1String("DENEGADA"))
+        return Reply::text(200, (QStringLiteral("|205|Rejeição: ") + nome + QStringLiteral(" está denegada na base de dados da SEFAZ")).toUtf8());
+    if (situacao != QLatin1String("AUTORIZADA"))
+        return Reply::text(200, (QStringLiteral("|217|Rejeição: ") + nome + QStringLiteral(" não consta na base de dados da SEFAZ")).toUtf8());
     Documento& d = documentos_[chave];
     if (d.xml.isEmpty()) d.xml = antes.xml;
     Resultado& res = resultados_[k];

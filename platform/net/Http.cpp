@@ -310,6 +310,9 @@ HttpReply HttpClient::send(const HttpRequest& request) {
     } else if (method == "HEAD") {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {
+        // A request that changes something goes out once: on a kept connection that the peer
+        // dropped libcurl would send it again by itself, and the peer may already have acted on it.
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
         if (method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());

@@ -15,6 +15,9 @@
 // Once a waiter is installed (platform/core/Waiting.h; the screens install theirs), the
 // transfer runs on a worker thread while the caller's thread waits as the waiter says; the
 // call still returns its reply or throws, and a cancelled one throws Kind::Cancelled.
+//
+// A request other than GET and HEAD goes on a fresh connection and is sent once: when the
+// connection dies the call fails, and the caller finds out whether the peer acted on it.
 #include "platform/core/Exceptions.h"
 
 #include <QByteArray>

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -59,6 +60,8 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!isInput(event->type())) return false;
         if (window_) {
+            // Input reaches the window's QWindow first, whose parent is not the dialog.
+            if (window_->windowHandle() && target == window_->windowHandle()) return false;
             for (QObject* o = target; o; o = o->parent())
                 if (o == window_) return false;
         }

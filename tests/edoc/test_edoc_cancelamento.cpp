@@ -318,3 +318,71 @@ TEST_F(CancelamentoNFSe, AReplyWithoutExceptionCancelsWithoutProtocolOnTheServer
 }
 
 }  // namespace
+
+namespace {
+
+// The manager cancelled the note but its reply was lost: the note stays in processing, and the
+// resolve of a new screen finishes the cancellation with the justification that was typed.
+TEST_F(CancelamentoEDoc, ACancellationTheResolveFinishesAfterALostReplyKeepsTheTypedJustification) {
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/nfe/cancela"), fakes::Reply::text(503, ""));
+    gerencia(9001, [&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, kCancJustificativa);
+            screen::click(d.B_Sair);
+        });
+        dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento da NFe."));
+        screen::click(f.btnCancela);
+        EXPECT_EQ(cor(f, QStringLiteral("HTTP 503")), ui::clRed);
+    });
+    EXPECT_EQ(nota(QStringLiteral("situacao || '|' || justificativa_cancelamento")), QStringLiteral("P|") + kCancJustificativa);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber IN (30001, 30002)")), 2)
+        << "the database work was rolled back";
+    Resultado cancelada = resultado("CANCELADA", "135", "Cancelamento de NF-e homologado");
+    cancelada.protocolo = QStringLiteral("135260004518893");
+    cancelada.protocoloCancelamento = QStringLiteral("235260000016351");
+    cancelada.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
+    fake.resultado(QStringLiteral("nfe"), kCancChave9001, cancelada);
+    gerencia(9001, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
+    EXPECT_EQ(nota(QStringLiteral("situacao || '|' || protocolo_cancelamento || '|' || justificativa_cancelamento")),
+              QStringLiteral("C|235260000016351|") + kCancJustificativa);
+    EXPECT_EQ(posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela")).size(), 1) << "the cancellation was posted once";
+}
+
+// The authority cancels only an authorised note. A note the database still holds authorised
+// while the manager has it cancelled or denied is refused as the authority refuses it; the note
+// stays in processing and the resolve brings the manager's state.
+TEST_F(CancelamentoEDoc, TheManagerRefusesToCancelANoteItDoesNotHoldAuthorisedAndTheNoteTakesItsState) {
+    const struct {
+        const char* situacao;
+        const char* cstat;
+        const char* recusa;
+        const char* depois;     // after the cancellation: its consult decides
+        const char* resolvida;  // after a resolve, when still in processing
+    } casos[] = {
+        {"CANCELADA", "101", "Rejeição: NF-e já está cancelada na base de dados da SEFAZ", "C", nullptr},
+        {"DENEGADA", "302", "Rejeição: NF-e está denegada na base de dados da SEFAZ", "P", "G"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 9001"));
+        Resultado r = resultado(c.situacao, c.cstat, "no gerenciador");
+        r.protocolo = QStringLiteral("135260004518893");
+        r.protocoloCancelamento = QStringLiteral("235260000016351");
+        r.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
+        fake.resultado(QStringLiteral("nfe"), kCancChave9001, r);
+        const int antes = int(posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela")).size());
+        gerencia(9001, [&](TF_eDoc& f) {
+            cancelaPelaTela(f, kCancJustificativa);
+            EXPECT_TRUE(log(f).contains(QString::fromUtf8(c.recusa))) << log(f).toStdString();
+        });
+        EXPECT_EQ(int(posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela")).size()) - antes, 1);
+        EXPECT_EQ(nota(QStringLiteral("situacao")), QString::fromUtf8(c.depois));
+        if (!c.resolvida) continue;
+        gerencia(9001, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
+        EXPECT_EQ(nota(QStringLiteral("situacao")), QString::fromUtf8(c.resolvida));
+    }
+}
+
+}  // namespace

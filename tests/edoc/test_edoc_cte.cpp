@@ -755,3 +755,82 @@ TEST_F(CTeProprio, ExportAndEMailTakeOnlyAuthorisedOrCancelledCTe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CT-e left in processing that the manager never received goes back to typing at once, with
+// one line that says so; another error reply of the consult still asks the resolve.
+TEST_F(CTeProprio, ACTeTheManagerNeverReceivedGoesBackToTypingAndAConsultErrorStillResolves) {
+    struct Caso {
+        const char* nome;
+        bool conhecido;
+        QByteArray consulta;
+        bool pedeResolve;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"never received", false, {}, false, "D"},
+        {"the consult's other exception", true, "EXCEPTION|EspdManCTeException|Tempo esgotado na consulta", true, "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'P' WHERE id_cte = 9202"));
+        if (c.conhecido) {
+            Resultado enviada = resultado("ENVIADA", "103", "Lote recebido com sucesso");
+            enviada.numero = QStringLiteral("102");
+            fake.resultado(QStringLiteral("cte"), kChave9202, enviada);
+        }
+        gerenciaCTe({9202}, [&](TF_eDoc& f) {
+            marca(f, f.Q_Cte, {9202});
+            fake.clearRequests();
+            // The status was asked when the screen opened: the next read is the consult.
+            f.btnAtualizaStatus->setEnabled(false);
+            if (!c.consulta.isEmpty()) fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(200, c.consulta));
+            screen::click(f.btnResolve);
+            EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/resolve")).size(), c.pedeResolve ? 1u : 0u);
+            EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/descarta")).empty());
+            if (!c.conhecido) {
+                EXPECT_EQ(cor(f, QStringLiteral("CTe 102 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")),
+                          ui::clRed);
+                EXPECT_FALSE(log(f).contains(QStringLiteral("campos faltando"))) << log(f).toStdString();
+            }
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9202), QString::fromUtf8(c.fica));
+    }
+}
+
+// A refused selection names in red each ticked CT-e that blocks it.
+TEST_F(CTeProprio, ARefusedResolveNamesEachBlockingCTeInRed) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9201"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'P', fechado = 1 WHERE id_cte = 9202"));
+    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+        marca(f, f.Q_Cte, {9201, 9202});
+        fake.clearRequests();
+        dialogs().expect(QStringLiteral("Atenção! Somente é permitido resolver CTe em Processamento!"));
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cor(f, QStringLiteral("CTe 101 em ")), ui::clRed);
+        EXPECT_FALSE(log(f).contains(QStringLiteral("CTe 102"))) << log(f).toStdString();
+        EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/resolve")).empty());
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9202), QStringLiteral("P"));
+}
+
+// A CT-e with two freight letters is one selected CT-e: registered, sent, cancelled and mailed
+// once; the row names its last letter.
+TEST_F(CTeProprio, ACTeWithTwoFreightLettersIsSelectedOnce) {
+    for (int letra : {77001, 77002})
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_carta_frete (sequencial_carta_frete, id_cte, valor_subcontratacao) VALUES (:1, 9202, 850)"), {letra});
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_carta_frete_emissao (id_cte_carta_frete_emissao, sequencial_carta_frete, usuario, data_emissao)"
+                       " VALUES (77101, 77002, USER, SYSDATE)"));
+    gerenciaCTe({9201, 9202}, [&](TF_eDoc& f) {
+        marca(f, f.Q_Cte, {9201, 9202});
+        db::DataSet& s = f.selecionarCTe();
+        QStringList linhas;
+        for (s.First(); !s.Eof(); s.Next())
+            linhas << s.FieldByName(QStringLiteral("ID_CTE")).AsString() + QLatin1Char(':') + s.FieldByName(QStringLiteral("SEQUENCIAL_CARTA_FRETE")).AsString() +
+                          QLatin1Char(':') + s.FieldByName(QStringLiteral("IMPRESSA")).AsString();
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("9201::0"), QStringLiteral("9202:77002:1")}));
+    });
+}
+
+}  // namespace

@@ -278,7 +278,7 @@ TEST_F(EnvioNFe, AManagerThatDoesNotAnswerEndsTheSendInARedConnectionError) {
     // failure panel, and "Envia" refuses before anything is sent.
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 9002"));
     fake.stop();
-    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
+    dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!"));
     gerencia(9002, [&](TF_eDoc& f) {
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
         EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(QStringLiteral("Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));
@@ -436,9 +436,95 @@ TEST_F(EnvioNFe, TheCarrierRuleAndTheHooksOfOtherUnits) {
         // No card-sold note among the selection and no note of the credit service: nothing to say.
         EXPECT_TRUE(f.RichProgresso->Lines().isEmpty()) << f.RichProgresso->Lines().join(QLatin1Char('|')).toStdString();
     });
-    // The note stays in processing, to be resolved later; nothing was posted.
-    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+    // Nothing was posted: the refused note is back in typing at once, to be mended and sent.
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
     EXPECT_TRUE(fake.lotes().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Notes that never reached the manager: the program stopped after setting 'P' and before the
+// post, or the lot's build refused a note. Each ends back in typing with a way out, and a
+// second send reaches the manager once.
+TEST_F(EnvioNFe, ANoteTheManagerNeverReceivedGoesBackToTypingAndIsSentOnce) {
+    const QString naoRecebida = QStringLiteral("NFe 1638 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.");
+    // The stopped program left the note in processing with its key; a new screen on the same
+    // database resolves it.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P', forma_emissao = 1, protocolo = NULL WHERE id_nota_fiscal = 9002"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cor(f, naoRecebida), ui::clRed);
+        EXPECT_FALSE(log(f).contains(QStringLiteral("EspdManNFeHandleNotFoundException"))) << log(f).toStdString();
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("D"));
+    EXPECT_TRUE(fake.resolvidas().isEmpty()) << "nothing to resolve at the manager";
+    EXPECT_TRUE(fake.descartadas().isEmpty());
+    gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("A"));
+    ASSERT_EQ(fake.lotes().size(), 1);
+    EXPECT_EQ(fake.lotes()[0].chaves, QStringList{kChave9002});
+
+    // A note authorised before (a cancellation in flight) that the manager no longer holds is
+    // never typed again: it stays in processing, with the reason in red.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 9001"));
+    gerencia(9001, [&](TF_eDoc& f) {
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cor(f, QStringLiteral("NFe 1635 já autorizada não consta no Manager eDoc: continua em processamento.")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("P"));
+
+    // A lot whose second note cannot be built: the first note, already in processing, goes back
+    // to typing with it, and nothing is posted.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL WHERE id_nota_fiscal IN (9001, 9004)"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = '3526' WHERE id_nota_fiscal = 9004"));
+    gerencia(9002, [&](TF_eDoc& f) {
+        f.enviarNFeFacade(seleciona(f, {9001, 9004}));
+        const QString texto = log(f);
+        EXPECT_TRUE(texto.contains(QStringLiteral("NFe 1635 adicionado ao lote."))) << texto.toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("NFe 2276 não foi recebido pelo Manager eDoc")), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("NFe 1635 não foi recebido pelo Manager eDoc")), ui::clRed);
+        EXPECT_EQ(cor(f, QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!")), ui::clRed);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9004), QStringLiteral("D"));
+    EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9001), QStringLiteral("1"));
+    EXPECT_EQ(fake.lotes().size(), 1) << "no lot posted";
+}
+
+// A send that fails half-way leaves the note in processing; the resolve of a restarted screen
+// finds out whether the manager took the lot, and the note is never posted twice.
+TEST_F(EnvioNFe, AfterEveryFailureOfTheSendTheResolveFindsTheWayOut) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;  // during the send
+        const char* resolvida;        // after the resolve
+        int lotes;                    // the lots the manager kept
+    };
+    const Caso casos[] = {
+        {"the manager refused the lot's post", [&] { fake.queue("POST", QStringLiteral("/ManagerAPIWeb/nfe/envia"), fakes::Reply::text(503, "")); },
+         "D", 0},
+        {"the consult of the lot failed",
+         [&] {
+             fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(200, "NumeroAutomatico=0"));
+             fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(503, ""));
+         },
+         "A", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL WHERE id_nota_fiscal = 9002"));
+        const int antes = int(fake.lotes().size());
+        gerencia(9002, [&](TF_eDoc& f) {
+            c.falha();
+            screen::click(f.btnEnvia);
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
+        gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.resolvida));
+        EXPECT_EQ(int(fake.lotes().size()) - antes, c.lotes) << "each lot reached the manager at most once";
+    }
 }
 
 }  // namespace

@@ -73,7 +73,14 @@ TEST_F(ContingenciaEPEC, TransmitResolvesTheTickedNotesAndCountsEveryRowOnce) {
         screen::click(d.b_localiza);
         EXPECT_EQ(d.Q_Nota->RecordCount(), 7);
         EXPECT_EQ(d.lblAutorizadosQTD->Caption(), QStringLiteral("1"));
-        EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("6"));
+        // The other six never reached the manager (their consult answers that it has no such
+        // document): back in typing, to be sent again, not left in processing.
+        EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("0"));
+        int digitacao = 0;
+        for (d.Q_Nota->First(); !d.Q_Nota->Eof(); d.Q_Nota->Next())
+            digitacao += d.Q_Nota->FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D") ? 1 : 0;
+        EXPECT_EQ(digitacao, 6);
+        EXPECT_EQ(log.filter(QStringLiteral("não foi recebido pelo Manager eDoc: voltou para digitação")).size(), 6) << log.join(QLatin1Char('\n')).toStdString();
     });
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
     EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});

@@ -126,6 +126,25 @@ TEST_F(Inutilizacao, OnlyAnApprovedReplyStoresTheRangeWithItsProtocol) {
     for (const fakes::Request& r : fake.requests()) EXPECT_FALSE(QString::fromUtf8(r.body).contains(kSenha));
 }
 
+// The manager remembers the numbers it issued: a range that holds an authorised note's number is
+// refused as the authority refuses it, and nothing is stored.
+TEST_F(Inutilizacao, ARangeHoldingAnIssuedNumberIsRefusedByTheManager) {
+    gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    ASSERT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002")), QStringLiteral("A"));
+    const QString serie = texto(QStringLiteral("SELECT serie FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"));
+    const QString numero = texto(QStringLiteral("SELECT numero_documento FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"));
+    inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
+        digita(d, {serie, QString::number(numero.toInt() - 1), QString::number(numero.toInt() + 1), kMotivo});
+        dialogs().expect(kConfirma, ui::mrYes);
+        dialogs().expect(kProblemas + QLatin1Char('\n'));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(dialogs().messages().last().text.contains(QStringLiteral("Um número da faixa já foi utilizado")));
+        EXPECT_EQ(d.Q_Inutilizadas->RecordCount(), 0);
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 0);
+    ASSERT_EQ(fake.inutilizacoes().size(), 1);
+}
+
 TEST_F(Inutilizacao, TheChecksRunInTheirOrderBeforeAnythingIsSent) {
     const QString quatorze = QStringLiteral("Motivo curto 1");
     struct Caso {

@@ -603,7 +603,7 @@ TEST_F(PontoDeVenda, TheCertificateLineCountsTheDaysOnTheServersClock) {
     EXPECT_EQ(fake.requests().back().query, QStringLiteral("CNPJ=11222333000181&GETVENCIMENTOCERTIFICADO=&Grupo=matriz"));
     // A manager that does not answer: the error box, nothing raised.
     fake.stop();
-    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n"));
+    dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n"));
     EXPECT_NO_THROW(f->VerificaVencimentoCertificado(QStringLiteral("mdfe")));
     EXPECT_TRUE(f->lblInfoCertificado->Caption().isEmpty());
 }

@@ -599,3 +599,62 @@ TEST_F(EnvioMDFe, ANewConductorIsSentWithTheEmployeesEntityAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manifest left in processing that the manager never received (its consult answers the
+// handle-not-found exception) goes back to typing without a resolve; another error reply of
+// the consult still asks the resolve, whose answer decides.
+TEST_F(EnvioMDFe, AManifestTheManagerNeverReceivedGoesBackToTypingAndAConsultErrorStillResolves) {
+    struct Caso {
+        const char* nome;
+        bool conhecido;        // the manager holds the key
+        QByteArray consulta;   // a one-off answer of the consult; empty: the fake's own
+        bool pedeResolve;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {"never received", false, {}, false, "D"},
+        {"the consult's other exception", true, "EXCEPTION|EspdManMDFeException|Tempo esgotado na consulta", true, "A"},
+    };
+    int id = 650;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        manifesto(id, QStringLiteral("situacao_mdfe = 'P', forma_emissao = 1"));
+        if (c.conhecido) fake.resultado(QStringLiteral("mdfe"), chaveMDFe(id), resultado("RECEBIDA", "103", "Lote recebido"));
+        gerencia({id}, [&](TF_eDoc& f) {
+            marca(f, {id});
+            fake.clearRequests();
+            // The status was asked when the screen opened: the next read is the consult.
+            f.btnAtualizaStatus->setEnabled(false);
+            if (!c.consulta.isEmpty()) fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(200, c.consulta));
+            screen::click(f.btnResolve);
+            EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/resolve")).size(), c.pedeResolve ? 1u : 0u) << log(f).toStdString();
+            EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/descarta")).empty());
+            if (!c.conhecido) {
+                EXPECT_EQ(cor(f, QStringLiteral("não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")), ui::clRed);
+                EXPECT_FALSE(log(f).contains(QStringLiteral("HandleNotFound"))) << log(f).toStdString();
+            }
+        });
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), id), QString::fromUtf8(c.fica));
+        ++id;
+    }
+}
+
+// A refused selection names in red each ticked manifest that blocks it.
+TEST_F(EnvioMDFe, ARefusedResolveNamesEachBlockingManifestInRed) {
+    manifesto(660, QStringLiteral("situacao_mdfe = 'D'"));
+    manifesto(661, QStringLiteral("situacao_mdfe = 'P'"));
+    gerencia({660, 661}, [&](TF_eDoc& f) {
+        marca(f, {660, 661});
+        fake.clearRequests();
+        dialogs().expect(QStringLiteral("Atenção! Somente é permitido resolver MDFe em Processamento!"));
+        screen::click(f.btnResolve);
+        EXPECT_EQ(cor(f, QStringLiteral("MDFe 660 em ")), ui::clRed);
+        EXPECT_FALSE(log(f).contains(QStringLiteral("MDFe 661"))) << log(f).toStdString();
+        EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/resolve")).empty());
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 661), QStringLiteral("P"));
+}
+
+}  // namespace

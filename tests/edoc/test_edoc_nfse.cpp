@@ -522,3 +522,44 @@ TEST_F(AbaNFSe, TheCheckReportShowsEachInvoicesItemsAndInstalments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failing invoice does not stop the others: the resolve goes on with the next invoice, and
+// in the lot the next reply line keeps its invoice (the key dialog shows its number).
+TEST_F(AbaNFSe, AFailingInvoiceLetsTheNextOneFollowInTheResolveAndInTheLot) {
+    segundaNotaEmpresa1();
+    const auto novo = managerNovo(QStringLiteral("P"));
+    fakes::ManagerEDocPeer& peer = *novo;
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'P' WHERE id_nota_fiscal = 22002"));
+    fakes::ManagerEDocPeer::NFSe pendente;
+    pendente.nrps = QStringLiteral("311");
+    pendente.serie = QStringLiteral("1");
+    pendente.semHandle = true;  // its discard fails
+    pendente.resultado.situacao = QStringLiteral("PENDENTE");
+    peer.nfse(QStringLiteral("22001"), pendente);
+    fakes::ManagerEDocPeer::NFSe autorizada;
+    autorizada.nrps = QStringLiteral("312");
+    autorizada.serie = QStringLiteral("1");
+    peer.nfse(QStringLiteral("22002"), autorizada);
+    QStringList linhas;
+    gerencia({kNFSe, kNFSeBirigui}, [&](TF_eDoc& f) {
+        screen::click(f.btnResolve);
+        linhas = f.RichProgresso->Lines();
+        EXPECT_EQ(cor(f, QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!")), ui::clRed);
+    });
+    EXPECT_TRUE(linhas.contains(QStringLiteral("NFSe 312"))) << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(situacao(kNFSe), QStringLiteral("P"));
+    EXPECT_EQ(situacao(kNFSeBirigui), QStringLiteral("A"));
+    peer.stop();
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {fake.port()});
+
+    // The lot: the first line an exception, the second still names invoice 312.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal IN (22001, 22002)"));
+    fake.linhaLoteNFSe(QStringLiteral("22001"), QStringLiteral("EXCEPTION|EspdManNFSeException|RPS 311 com tomador inválido"));
+    envia({kNFSe, kNFSeBirigui});
+    EXPECT_EQ(chavesPedidas, QStringList{QStringLiteral("312")});
+    EXPECT_EQ(situacao(kNFSeBirigui), QStringLiteral("A"));
+}
+
+}  // namespace

@@ -127,7 +127,7 @@ TEST_F(GerenciadorEDoc, FsdaIsRefusedWhenTheCompanyDoesNotPermitIt) {
 
 TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmissionsRefuse) {
     fake.stop();
-    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n"));
+    dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n"));
     gerencia(9002, [&](TF_eDoc& f) {
         EXPECT_TRUE(f.FSemControle);
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());

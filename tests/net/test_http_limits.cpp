@@ -198,3 +198,34 @@ TEST(HttpLimits, TheLimitsAreReadAtEachCallAndAClientMoves) {
 }
 
 }  // namespace
+
+// A peer that drops a kept connection when the next request arrives on it. A read is sent
+// again on a fresh connection; a request that changes something reaches the peer once.
+TEST(HttpLimits, AChangingRequestIsNeverSentAgainByTheClient) {
+    const struct {
+        QByteArray method;
+        int vezes;  // how often the peer sees the second request
+    } casos[] = {{"GET", 2}, {"POST", 1}, {"PUT", 1}, {"DELETE", 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.method.constData());
+        HostilePeer peer("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok", HostilePeer::Body::DropSecond);
+        peer.start();
+        net::HttpClient client;
+        client.setTimeouts(2000, 2000);
+        EXPECT_EQ(client.get(peer.baseUrl() + QStringLiteral("/primeiro")).body, QByteArray("ok"));
+        net::HttpRequest r;
+        r.method = c.method;
+        r.url = peer.baseUrl() + QStringLiteral("/segundo");
+        r.body = "arquivo=lote";
+        r.contentType = "application/x-www-form-urlencoded";
+        try {
+            client.send(r);
+        } catch (const net::EHttpConnection&) {
+            // A peer that dropped the request may have acted on it: the caller finds out later.
+        }
+        int vezes = 0;
+        for (const QByteArray& linha : peer.requestLines()) vezes += linha.startsWith(c.method + " /segundo") ? 1 : 0;
+        EXPECT_EQ(vezes, c.vezes);
+        peer.stop();
+    }
+}

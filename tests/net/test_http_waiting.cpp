@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <functional>
 
 namespace {
 
@@ -105,6 +109,55 @@ TEST_F(WaitWindowTest, APeerThatNeverAnswersIsCancelledAndTheFormIsUsableAgain) 
     EXPECT_EQ(gravados, QStringList{QStringLiteral("77")});
     EXPECT_EQ(janelas, 1);
     EXPECT_EQ(errors.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The wait window as a user reaches it: a mouse click on "Cancelar" and an Esc, both through
+// the window's QWindow, while the peer stalls. The call ends cancelled and nothing is stored.
+TEST_F(WaitWindowTest, ARealClickOnCancelarAndAnEscEndTheStalledCall) {
+    const struct {
+        const char* caso;
+        std::function<void(QDialog&)> gesto;
+    } casos[] = {
+        {"mouse click on Cancelar",
+         [](QDialog& janela) {
+             auto* botao = janela.findChild<QPushButton*>(QStringLiteral("btnCancelar"));
+             QWindow* w = janela.windowHandle();
+             QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(botao->mapToGlobal(botao->rect().center())));
+         }},
+        {"Esc", [](QDialog& janela) { QTest::keyClick(janela.windowHandle(), Qt::Key_Escape); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        errors.clear();
+        fakes::HostilePeer peer("", fakes::HostilePeer::Body::None);
+        peer.start();
+        net::HttpClient client;
+        client.setTimeouts(2000, 5000);  // ends the wait when the gesture is lost
+        QStringList gravados;
+        grava->OnClick = [&](QObject*) {
+            client.post(peer.baseUrl() + QStringLiteral("/envia"), "arquivo=lote", "application/x-www-form-urlencoded");
+            gravados << QStringLiteral("enviado");
+        };
+        screen::show(*form);
+        QString depois;
+        ui::setWaitWindowObserver([&](QDialog& janela) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
+            c.gesto(janela);
+            depois = janela.findChild<QLabel*>(QStringLiteral("lblAguarde"))->text();
+        });
+        screen::click(grava);
+        EXPECT_EQ(depois, QStringLiteral("Cancelando..."));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Comunicação cancelada pelo usuário"))) << errors[0].toStdString();
+        EXPECT_TRUE(gravados.isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), QStringLiteral("F_Aguarde"));
+        ui::setWaitWindowObserver({});
+        peer.stop();
+    }
 }
 
 }  // namespace

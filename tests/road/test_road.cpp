@@ -298,7 +298,7 @@ TEST_F(Estrada, AClerkAsksToCancelFromTheManagerAndIsRefusedWhileNoManagerAnswer
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("btnCancela")));
         screen::click(screen::find<ui::SpeedButton>(&gerenciador, QStringLiteral("B_Sair")));
     });
-    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
+    dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!"));
     screen::click(lista->BtneDoc);
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001 AND situacao = 'A'")), 1);
@@ -1231,7 +1231,7 @@ TEST_F(Estrada, TheFiscalClerkOpensTheCompanysManifestsFromTheMenu) {
         passo(&form, QStringLiteral("10-gerenciar-mdfe"));
         screen::click(screen::find<QWidget>(&form, QStringLiteral("B_Sair")));
     });
-    dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!"));
+    dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!"));
     menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar MDF-e"));
     EXPECT_TRUE(abriu);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun.clausula_in WHERE chave = 16")), 3);
