@@ -99,7 +99,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     OnDestroy = [this](QObject* s) { FormDestroy(s); };
     // The header, tabs and totals scroll on a screen too low for them (1366×768).
     CorpoComRolagem(this, Corpo);
-    resize(1180, 690);
+    resize(1180, 698);
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {

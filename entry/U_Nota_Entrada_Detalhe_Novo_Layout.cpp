@@ -52,6 +52,10 @@ ui::SpeedButton* botaoLista(QWidget* pai, const QString& nome, const QString& ca
     return b;
 }
 
+// Two grids share the height of a tab: each needs room for its titles and one row only, so
+// that the detail keeps its totals in sight on a 768-pixel screen.
+constexpr int kGradeBaixa = 44;
+
 ui::DBGrid* grade(QWidget* pai, const QString& nome) {
     auto* g = new ui::DBGrid(pai, nome);
     g->setReadOnly(true);
@@ -538,6 +542,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         lNat->addWidget(b_gera_tributacao);
         l8->addLayout(lNat);
         grd_Tributacao = grade(Panel8, QStringLiteral("grd_Tributacao"));
+        grd_Tributacao->setMinimumHeight(kGradeBaixa);
         l8->addWidget(grd_Tributacao, 1);
         lg->addWidget(Panel8, 1);
         lg->addWidget(botoesLado(GrIcmsIpi, QStringLiteral("PanelBotoesTributacao"), {&b_adiciona_tributacao, &b_exclui_tributacao},
@@ -548,6 +553,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         Panel13 = painel(GrOutrosImpostos, QStringLiteral("Panel13"));
         Panel13->setVisible(false);
         grd_OutrosImpostos = grade(GrOutrosImpostos, QStringLiteral("grd_OutrosImpostos"));
+        grd_OutrosImpostos->setMinimumHeight(kGradeBaixa);
         lo->addWidget(Panel13);
         lo->addWidget(grd_OutrosImpostos, 1);
         Panel12 = botoesLado(GrOutrosImpostos, QStringLiteral("Panel12"), {&b_add_tributacao, &b_modifica_tributacao, &b_del_tributacao},
@@ -598,6 +604,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         lt->addStretch(1);
         auto* lcg = new QHBoxLayout;
         grd_DistribuicaoCusto = grade(GrCusto, QStringLiteral("grd_DistribuicaoCusto"));
+        grd_DistribuicaoCusto->setMinimumHeight(kGradeBaixa);
         Panel16 = botoesLado(GrCusto, QStringLiteral("Panel16"), {&b_AdicionaCusto, &b_ModificaCusto, &b_ExcluiCusto},
                              {{QStringLiteral("b_AdicionaCusto"), QStringLiteral("Adiciona registro ")},
                               {QStringLiteral("b_ModificaCusto"), QStringLiteral("Modifica registro ")},
@@ -613,6 +620,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbas() {
         GrTitulo = new ui::GroupBox(TabSheetCusto, QStringLiteral("GrTitulo"), QStringLiteral("Títulos a Pagar"));
         auto* lti = linha(GrTitulo, 4);
         grd_Titulo_Pagar = grade(GrTitulo, QStringLiteral("grd_Titulo_Pagar"));
+        grd_Titulo_Pagar->setMinimumHeight(kGradeBaixa);
         lti->addWidget(grd_Titulo_Pagar, 1);
         lti->addWidget(botoesLado(GrTitulo, QStringLiteral("PanelBotoesVencimento"),
                                   {&b_add_vencimento, &b_modifica_vencimento, &b_exclui_vencimento},
@@ -902,7 +910,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRodape() {
     DBMemo1 = new ui::DBMemo(GroupBoxObservacao, QStringLiteral("DBMemo1"));
     DBMemo1->setDataField(QStringLiteral("OBSERVACOES"));
     DBMemo1->setMaxLength(512);
-    DBMemo1->setFixedHeight(60);
+    DBMemo1->setFixedHeight(44);  // three lines: the totals stay in sight on a 768-pixel screen
     controlesCabecalho_.push_back(DBMemo1);
     lo->addWidget(DBMemo1);
     l->addWidget(GroupBoxObservacao, 1);

@@ -1,6 +1,7 @@
 // The list's print button: the print options of the invoice, then its own NF-e staged for the
 // company's emitter when the company issues NF-e and the entry category asks for it, and the
-// print export named by the configuration when NF-e is not used or is in homologation.
+// print export named by the configuration when NF-e is not used or is in homologation. A category
+// that does not print notes stops the print with its message.
 #include "entry/U_Nota_Entrada_Novo.h"
 
 #include "frame/U_Global_Library.h"
@@ -39,6 +40,7 @@ void TF_Nota_Entrada_Novo::B_PrintClick(QObject*) {
                                QStringLiteral("A opção Imprime notas do cadastro de Categoria de nota de entrada, codigo ") +
                                categoria.AsString() + QStringLiteral(", deve ser marcada."),
                            ui::mtWarning, ui::mbOK);
+            return;  // refused: nothing is printed either
         }
         if (tipo_ambiente != 2) return;
     }

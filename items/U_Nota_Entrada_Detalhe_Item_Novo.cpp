@@ -334,8 +334,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     HabilitaComCor(DBEdit12, descontoItem && !semEstoque);
     HabilitaComCor(DBEdit17, descontoItem && !semEstoque);
     old_total_item = new_total_item = novoItem ? 0 : Numero(campo(QStringLiteral("VALOR_MERCADORIA")));
+    // A display: neither Tab nor a click puts the focus (and the keys) there.
     DBTxtQdtEstoque->setReadOnly(true);
     DBTxtQdtEstoque->setTabStop(false);
+    DBTxtQdtEstoque->setFocusPolicy(Qt::NoFocus);
     DBTxtQdtEstoque->setFontColor(ui::clNavy);
     // 31. the tax fields, automatic entry taxes
     MostraImpostos();

@@ -453,7 +453,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(QObject*) {
                              "LEFT JOIN PALUN_MAT.MATERIAL_FORNECEDOR MF ON MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
                              "WHERE NVL(MF.CODIGO_FORNECEDOR, %1) = %1")
                   .arg(static_cast<qint64>(fornecedor));
-    const core::Variant escolhido = F_PesquisaGlobal2->Open(sql, 2, 1, 0, pgWordSearch);
+    const core::Variant escolhido = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
     if (core::VarIsNull(escolhido) || campo(QStringLiteral("CODIGO_MATERIAL")).ReadOnly()) return;
     campo(QStringLiteral("CODIGO_MATERIAL")).setValue(escolhido);
     DBEdit1Exit(DBEdit1);

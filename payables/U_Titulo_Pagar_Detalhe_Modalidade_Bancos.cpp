@@ -204,6 +204,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
     DBComboBox2->setItems(hsbc << QString());
 
     DBEdit2->OnExit = [this](QObject* s) { DBEdit2Exit(s); };
+    // Until a bank is known no other field is on show, so Tab and Enter would stay in the bank's
+    // code: they leave it all the same, its exit shows the bank's tab, and the focus moves on there.
+    DBEdit2->OnKeyDown = [this](QObject*, int& k, Qt::KeyboardModifiers m) {
+        if ((k != Qt::Key_Tab && k != Qt::Key_Return && k != Qt::Key_Enter) || (m & ~Qt::KeypadModifier)) return;
+        if (FindNextControl(DBEdit2, true, true)) return;
+        k = 0;
+        DBEdit2->clearFocus();
+        if (DBEdit2->hasFocus()) return;  // the exit refused the code
+        if (QWidget* proximo = FindNextControl(DBEdit2, true, true)) setActiveControl(proximo);
+        else DBEdit2->setFocus(Qt::OtherFocusReason);
+    };
     SpeedButton6->OnClick = [this](QObject* s) { SpeedButton6Click(s); };
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
     B_AtualizaCadForn->OnClick = [this](QObject* s) { B_AtualizaCadFornClick(s); };

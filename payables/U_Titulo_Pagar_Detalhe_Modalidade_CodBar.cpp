@@ -185,6 +185,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
             f.setAsString(f.AsString() + core::VarToStr(e.valor));
         }
     }
+    // The slip's value read from the code is what is paid, unless the clerk typed another.
+    if (db::Field* valor = MainTable->FindField(QStringLiteral("VALOR")); valor && escrita.count(QStringLiteral("VALOR_DOCUMENTO")) &&
+                                                                          !valor->ReadOnly() && valor->AsFloat() == 0)
+        valor->setValue(MainTable->FieldByName(QStringLiteral("VALOR_DOCUMENTO")).Value());
     MontaGridCamposBoleto();
 }
 
@@ -210,7 +214,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGridCamposBoleto() {
             const QString nome = q.FieldByName(QStringLiteral("NOME_CAMPO")).AsString();
             QString valor = QStringLiteral(" ");
             if (db::Field* f = MainTable->FindField(nome)) {
-                if (f->DataType() == db::FieldType::Float) valor = core::FormatFloat(QStringLiteral("0.##"), f->AsFloat());
+                // The slip's amount is money: its cents show also when they are zero.
+                if (f->DataType() == db::FieldType::Float)
+                    valor = core::FormatFloat(nome.compare(QLatin1String("VALOR_DOCUMENTO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0.00")
+                                                                                                                    : QStringLiteral("0.##"),
+                                              f->AsFloat());
                 else if (!f->AsString().isEmpty()) valor = f->AsString();
             }
             Q_Grid->Append();

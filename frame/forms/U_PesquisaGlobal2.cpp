@@ -24,11 +24,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
 
 core::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                        pgStyle Style, const ValoresPesquisa& Valores) {
+    // Each look-up starts from an empty text: one caller's words never narrow the next one's search.
+    Word_Search->Clear();
     return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {}, Valores);
 }
 
 void TF_PesquisaGlobal2::FormShow(QObject*) {
-    // The text of the last call stays.
     if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) Word_Search->setFocus();
 }
 

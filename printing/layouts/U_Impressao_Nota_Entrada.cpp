@@ -283,11 +283,20 @@ JobDaNota::~JobDaNota() {
 
 bool fechaPagina(dotmatrix::TRDprint& rd) {
     rd.Novapagina();
-    if (rd.Tag == 0) {
-        rd.Setup();
-        rd.Tag = 1;
-    }
+    if (!preparaImpressora(rd)) return false;
     return rd.Fechar();
+}
+
+bool preparaImpressora(dotmatrix::TRDprint& rd) {
+    if (rd.Tag != 0) return true;
+    // Cancel on the printer's set-up cancels the print: nothing reaches the printer or the
+    // preview, and the next print asks again.
+    if (!rd.Setup()) {
+        rd.Descartar();
+        return false;
+    }
+    rd.Tag = 1;
+    return true;
 }
 
 void avisaNadaAImprimir(QObject* AOwner, double id, Participantes participantes) {

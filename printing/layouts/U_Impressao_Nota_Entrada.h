@@ -182,6 +182,9 @@ private:
 // Novapagina, the set-up dialog on the object's first use (Tag), Fechar. True when the job reached
 // the output: only then is the invoice marked (or numbered).
 bool fechaPagina(dotmatrix::TRDprint& rd);
+// The set-up dialog on the object's first use (Tag); false, with the job discarded, when it was
+// cancelled.
+bool preparaImpressora(dotmatrix::TRDprint& rd);
 
 // Who besides the invoice, its company and its category the header query joins.
 enum class Participantes {

@@ -163,7 +163,8 @@ void ImprimeNotaEntradaBrastuno(QObject* AOwner, dotmatrix::TRDprint* RDprint, d
                 {52, 50, "TIPO_FRETE"},
                 {52, 65, "CGC_TRANSPORTADORA", Regra::CnpjCpf},
                 {54, 2, "ENDERECO_TRANSPORTADORA"},
-                {54, 44, "CIDADE_TRANSPORTADORA"},
+                // Condensed: a town of 18 letters or more still ends before the state.
+                {54, 44, "CIDADE_TRANSPORTADORA", Regra::Texto, comp17},
                 {54, 62, "UF_TRANSPORTADORA"},
                 {54, 66, "IE_TRANSPORTADORA"},
                 {56, 6, "QUANTIDADE_VOLUMES"},

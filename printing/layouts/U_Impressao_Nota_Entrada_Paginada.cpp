@@ -101,12 +101,8 @@ void imprimeContinuo(const FormularioContinuo& f, std::initializer_list<std::pai
         if (!cabecalho->Eof()) rd.Novapagina();
     }
     if (!impressa) return avisaNadaAImprimir(AOwner, id, Participantes::Cliente);
-    if (rd.Tag == 0) {
-        rd.Setup();
-        rd.Tag = 1;
-    }
     // Marked only once the job reached the output.
-    const bool entregue = rd.Fechar();
+    const bool entregue = preparaImpressora(rd) && rd.Fechar();
     job.concluido();
     if (entregue) marcaImpressa(id, kPrograma);
 }

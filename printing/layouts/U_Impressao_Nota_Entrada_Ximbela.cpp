@@ -75,7 +75,7 @@ void ImprimeNotaEntradaXimbela(QObject*, dotmatrix::TRDprint* RDprint, double id
     rd.TamanhoQteLinhas = 72;
     rd.TamanhoQteLPP = dotmatrix::Seis;
     rd.Abrir();
-    rd.Setup();
+    if (!rd.Setup()) return;  // cancelled: the open job is discarded unprinted
 
     bool impressa = false;
     for (; !cabecalho->Eof(); cabecalho->Next()) {

@@ -160,8 +160,9 @@ UPDATE palun_fin.titulo_receber SET sequencial_conta_corrente = 1, codigo_banco 
 INSERT INTO palun_fin.homologacao_boleto (id_homologacao_boleto, sequencial_conta_corrente, id_especie_cobranca, versao_patch, homologado)
 VALUES (23002, 1, 12, '2.4', 1);
 -- The Birigui company's own collection account, for its service invoices' titles.
-INSERT INTO palun_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_empresa, numero_conta, digito_conta, nome, tipo_remessa)
-VALUES (23003, 1, 22001, '55100', '3', 'Cobrança Birigui', 'SM');
+INSERT INTO palun_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_empresa, numero_conta, digito_conta, nome, tipo_remessa,
+  codigo_empresa_banco)
+VALUES (23003, 1, 22001, '55100', '3', 'Cobrança Birigui', 'SM', '2745820');
 UPDATE palun_ven.parametros SET seq_conta_corrente_default = 23003 WHERE codigo_empresa = 22001;
 UPDATE palun_fin.titulo_receber SET sequencial_conta_corrente = 23003, codigo_banco = 1 WHERE sequencial_titulo_receber IN (22002, 22003);
 INSERT INTO palun_fin.homologacao_boleto (id_homologacao_boleto, sequencial_conta_corrente, id_especie_cobranca, versao_patch, homologado)

@@ -2,7 +2,10 @@
 // frame, and opens inside the screen's working area.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/U_Nota_Entrada_Impressao.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Banco_Detalhe.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -21,6 +24,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -39,6 +44,8 @@ struct Janela {
     std::function<ui::Form*(ui::Form*& dono)> cria;
     // What a show adds to the window before it appears (the tall item window, say).
     std::function<void(ui::Form&)> prepara = {};
+    // Its body is seen whole, totals included, with no scrolling.
+    bool inteira = false;
 };
 
 void PrintTo(const Janela& janela, std::ostream* os) { *os << janela.nome; }
@@ -96,6 +103,12 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
     // The layout can shrink to the screen: nothing forces a larger window.
     EXPECT_LE(f->minimumSize().width(), kLargura) << janela.nome;
     EXPECT_LE(f->minimumSize().height(), kAltura) << janela.nome;
+    if (janela.inteira) {
+        auto* rolagem = f->findChild<QScrollArea*>(QStringLiteral("RolagemCorpo"));
+        ASSERT_TRUE(rolagem) << janela.nome;
+        EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << janela.nome << ": the body scrolls";
+        EXPECT_LE(rolagem->widget()->minimumSizeHint().height(), rolagem->viewport()->height()) << janela.nome;
+    }
     const QRect area = f->screen()->availableGeometry();
     EXPECT_GE(f->frameGeometry().left(), area.left()) << janela.nome;
     EXPECT_GE(f->frameGeometry().top(), area.top()) << janela.nome;
@@ -131,7 +144,14 @@ ui::Form* listaBancos(ui::Form*& dono) {
 
 const Janela kJanelas[] = {
     {"F_Nota_Entrada_Novo", listaNotas},
-    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }},
+    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }, {}, true},
+    {"F_Nota_Entrada_Impressao",
+     [](ui::Form*& d) -> ui::Form* {
+         listaNotas(d);
+         return ui::CreateForm<TF_Nota_Entrada_Impressao>(F_Nota_Entrada_Novo, F_Nota_Entrada_Novo->DS_Nota_Entrada);
+     }},
+    {"F_PesquisaGlobal2", [](ui::Form*&) -> ui::Form* { return ui::CreateForm<TF_PesquisaGlobal2>(); }},
+    {"F_PesquisaGlobal", [](ui::Form*&) -> ui::Form* { return ui::CreateForm<TF_PesquisaGlobal>(); }},
     {"F_Nota_Entrada_Detalhe_Item_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }},
     {"F_Nota_Entrada_Detalhe_Item_Novo_alto",
      [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Item_Novo; }, itemAlto},

@@ -217,4 +217,31 @@ TEST_F(Pesquisa2, EnterSearchesThenConfirmsInTheGridAndF3SearchesAnywhere) {
               QStringLiteral("Casa Velha Carnes"));
 }
 
+// What one caller typed is gone at the next look-up: it opens with an empty text, the caller's
+// operator ("Contendo" for operator 1) and every row; typing at once searches only the new words.
+TEST_F(Pesquisa2, EachLookUpOpensWithAnEmptyTextAndTheCallersOperator) {
+    modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_PesquisaGlobal2&>(form);
+        screen::click(f.RadioMaiuscula);
+        screen::type(f.Word_Search, QStringLiteral("casa"));
+        screen::press(Qt::Key_Return);
+        EXPECT_EQ(f.Query->RecordCount(), 3);
+        screen::click(f.B_Cancela);
+    });
+    F_PesquisaGlobal2->Open(SqlFornecedores, 2, 2, 2, pgWordSearch);
+    modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_PesquisaGlobal2&>(form);
+        EXPECT_EQ(f.Word_Search->Text(), QString());
+        EXPECT_EQ(f.ComboBox2->Text(), QStringLiteral("Contendo"));
+        EXPECT_EQ(f.Query->RecordCount(), 8);
+        EXPECT_TRUE(f.Word_Search->hasFocus());
+        screen::type(f.Word_Search, QStringLiteral("carnes"));
+        screen::press(Qt::Key_Return);
+        EXPECT_EQ(f.Query->RecordCount(), 4) << "the new words only, anywhere in the name";
+        screen::press(Qt::Key_Return);
+    });
+    EXPECT_FALSE(core::VarIsNull(F_PesquisaGlobal2->Open(SqlFornecedores, 2, 2, 1, pgWordSearch)));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The item screen's values and taxes driven as the clerk does (type, leave), the unit cost over
 // a complement chain, the tax engine's decision table and the shared entry-tax checks.
 #include <QApplication>
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
 #include "tests/items/ItemTelaFixture.h"
@@ -262,6 +264,66 @@ TEST_F(ValoresItem, TabWalksTheQuantitiesAndValuesAlongTheirRows) {
         EXPECT_EQ(nomes.indexOf(QStringLiteral("DBLookupComboBox1"), compra), compra + 1) << passos.toStdString();
         EXPECT_TRUE(nomes.contains(QStringLiteral("DBEditValorTotal"))) << passos.toStdString();
     });
+}
+
+// The stock quantity is a display: a click on it leaves the focus in the purchase quantity, the
+// keys typed next reach that field, and Tab never stops on it.
+TEST_F(ValoresItem, TheStockQuantityTakesNeitherTheFocusNorTheKeys) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9281, .numero = 5281}, {galoes(7281)});
+    naTela(nota, 7281, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        ui::DBEdit* estoque = t.DBTxtQdtEstoque;
+        EXPECT_EQ(estoque->focusPolicy(), Qt::NoFocus);
+        ASSERT_TRUE(screen::focus(t.DBEdit13));
+        t.DBEdit13->selectAll();
+        screen::clickAt(estoque, QPoint(4, estoque->height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), t.DBEdit13);
+        screen::type(QApplication::focusWidget(), QStringLiteral("3"));
+        screen::leave();
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_CONVERSAO"), 3) << "the keys went to the purchase quantity";
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 3) << "and the display follows it";
+        EXPECT_FALSE(screen::tabWalk(t.DBEdit13, t.pnlValores).contains(estoque));
+    });
+}
+
+// The material search of a new item, with a text another look-up left behind: it opens clean on
+// "Contendo", so part of a name finds the material, and the choice fills the item.
+TEST_F(ValoresItem, TheMaterialSearchFindsPartOfANameByDefault) {
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9291, .numero = 5291}, {galoes(7291)});
+    abreLista();
+    posiciona(nota);
+    F_PesquisaGlobal2->Word_Search->setText(QStringLiteral("caixa"));
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            mostrou = true;
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            QString operador, texto;
+            int achados = -1;
+            modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& pf) {
+                auto& p = static_cast<TF_PesquisaGlobal2&>(pf);
+                operador = p.ComboBox2->Text();
+                texto = p.Word_Search->Text();
+                screen::type(p.Word_Search, QStringLiteral("deter"));
+                screen::press(Qt::Key_Return);
+                achados = p.Query->RecordCount();
+                screen::press(Qt::Key_Return);
+            });
+            ASSERT_TRUE(screen::focus(t.DBEdit1));
+            screen::press(Qt::Key_F3);
+            EXPECT_EQ(operador, QStringLiteral("Contendo"));
+            EXPECT_EQ(texto, QString());
+            EXPECT_EQ(achados, 1);
+            EXPECT_EQ(v(*d.Q_Item_Entrada, "CODIGO_MATERIAL"), 4);
+            EXPECT_EQ(t.DBText1->text(), QStringLiteral("Detergente alcalino clorado 50 L"));
+            dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_add_item);
+        EXPECT_TRUE(mostrou);
+        if (d.MainTable->UpdatesPending() || RegistroAlterado(d.MainTable)) dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ protected:
         arquivo = f->ArquivoGerado();
     }
     int conta(const QString& s, const QList<db::Variant>& v = {}) { return valor(s, v).toInt(); }
+    // The list's print options as the clerk confirms them, for customer `cliente`.
+    void opcoes(const QString& cliente) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&, cliente](ui::Form& f) {
+            auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+            screen::focus(o.DBEditCliente);
+            o.DBEditCliente->selectAll();
+            screen::typeAndLeave(o.DBEditCliente, cliente);
+            EXPECT_EQ(o.Lb_Transportadora->text(), QStringLiteral("Transportadora Pantanal Cargas Ltda"));
+            screen::click(o.B_OK);
+        });
+    }
 
     QTemporaryDir pasta;
     QStringList iniciados;
@@ -277,16 +288,6 @@ TEST_F(StagingNFe, TheListsPrintButtonAsksTheOptionsAndStagesTheInvoice) {
     const double seq = nota(9156);
     abreLista();
     posiciona(seq);
-    auto opcoes = [&](const QString& cliente) {
-        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&, cliente](ui::Form& f) {
-            auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
-            screen::focus(o.DBEditCliente);
-            o.DBEditCliente->selectAll();
-            screen::typeAndLeave(o.DBEditCliente, cliente);
-            EXPECT_EQ(o.Lb_Transportadora->text(), QStringLiteral("Transportadora Pantanal Cargas Ltda"));
-            screen::click(o.B_OK);
-        });
-    };
     // A category that does not print notes: the list says which one.
     opcoes(QStringLiteral("1"));
     dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!\rA opção Imprime notas do cadastro de Categoria de nota de "
@@ -303,6 +304,46 @@ TEST_F(StagingNFe, TheListsPrintButtonAsksTheOptionsAndStagesTheInvoice) {
                                    "ON e.id_nota_fiscal = n.id_nota_fiscal WHERE e.sequencial_nota_entrada = :1 AND n.origem = 'ES'"),
                     {seq}),
               1);
+}
+
+// In homologation the list also prints the configured form, but not after it refused the NF-e:
+// the refusal stops the print. A category that prints notes goes on to the printer, whose Cancel
+// prints nothing and leaves the invoice unmarked; confirmed, the form reaches the preview.
+TEST_F(StagingNFe, InHomologationTheRefusalStopsThePrintAndThePrintersCancelCancels) {
+    emissor(3);
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET identificacao_ambiente_nfe = 2 WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("UPDATE palun.config_palun SET imprime_nota_entrada = 'ex_imprime_nota_entrada_brastuno'"));
+    const double seq = nota(9157);
+    abreLista();
+    posiciona(seq);
+    auto usoInterno = [&] {
+        return valor(QStringLiteral("SELECT NVL(uso_interno, '-') FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {seq})
+            .toString();
+    };
+    opcoes(QStringLiteral("1"));
+    dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!\rA opção Imprime notas do cadastro de Categoria de nota de "
+                                    "entrada, codigo 3, deve ser marcada."));
+    screen::click(lista().B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_EQ(usoInterno(), QStringLiteral("-"));
+
+    sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET imprime_nota = 1 WHERE sequencial_categoria_entrada = 3"));
+    opcoes(QStringLiteral("1"));
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true}, false);
+    screen::click(lista().B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_EQ(usoInterno(), QStringLiteral("-"));
+
+    bool previa = false;
+    opcoes(QStringLiteral("1"));
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& f) {
+        previa = true;
+        f.abandonModal(ui::mrCancel);
+    });
+    screen::click(lista().B_Print);
+    EXPECT_TRUE(previa);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

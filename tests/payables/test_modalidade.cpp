@@ -232,6 +232,63 @@ TEST_F(TelaModalidade, APayeeOtherThanTheSupplierBringsItsOwnAccount) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The paying bank typed and left by Tab or by Enter, the only field on show before it: the bank is
+// named, its tab shown and the focus moves into it; an unknown code is refused and keeps the focus.
+TEST_F(TelaModalidade, TabOrEnterOnThePayingBankBringsItsTab) {
+    abre();
+    const int teclas[] = {Qt::Key_Tab, Qt::Key_Return};
+    for (const int tecla : teclas) {
+        SCOPED_TRACE(tecla);
+        novo([&](F& f) {
+            ASSERT_TRUE(screen::focus(f.DBEdit2));
+            dialogs().expect(QStringLiteral("Banco não Localizado! Por favor, verifique!"));
+            screen::type(f.DBEdit2, QStringLiteral("998"));
+            screen::press(tecla);
+            EXPECT_TRUE(f.DBEdit2->hasFocus());
+            f.DBEdit2->selectAll();
+            screen::type(f.DBEdit2, QStringLiteral("237"));
+            screen::press(tecla);
+            EXPECT_EQ(f.DBText2->text(), QStringLiteral("Banco Bradesco S.A."));
+            EXPECT_TRUE(abaVisivel(f, "TabBradescoCNAB240"));
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_TRUE(foco);
+            EXPECT_TRUE(w(f, "TabBradescoCNAB240")->isAncestorOf(foco)) << foco->objectName().toStdString();
+            sai(f);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The slip's value read from its code is what is paid when no amount was typed; a typed amount
+// stays. The grid shows the slip's value with its cents.
+TEST_F(TelaModalidade, TheSlipsValueIsPaidUnlessAnAmountWasTyped) {
+    abre();
+    const QString cb = codigoBarras(QStringLiteral("237"), QStringLiteral("1000"), QStringLiteral("0000035000"), kLivre);
+    struct Caso {
+        double digitado;
+        double pago;
+    };
+    const Caso casos[] = {{0, 350}, {200, 200}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        novo([&](F& f) {
+            banco_(f, 1);
+            escolhe(f.dbFormaLancamento, 7);  // "31"
+            screen::typeAndLeave(w(f, "dbtCodBancoFornBB"), QStringLiteral("237"));
+            campo("VALOR").setAsFloat(c.digitado);
+            screen::type(f.edtCodBarBB, cb);
+            screen::press(Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(campo("VALOR_DOCUMENTO").AsFloat(), 350);
+            EXPECT_DOUBLE_EQ(campo("VALOR").AsFloat(), c.pago);
+            ASSERT_TRUE(f.Q_Grid->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("VALOR_DOCUMENTO")));
+            EXPECT_EQ(f.Q_Grid->FieldByName(QStringLiteral("VALOR_CAMPO")).AsString(), QStringLiteral("350,00"));
+            f.edtCodBarBB->Clear();
+            sai(f);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // A slip of Bradesco paid through Banco do Brasil: the payee bank brings its default type and
 // layout; the bar code is cut on Enter, the typed line on leaving the edit.
 TEST_F(TelaModalidade, ASlipIsCutByTheLayoutOfItsBarCodeType) {

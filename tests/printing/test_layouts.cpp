@@ -239,6 +239,57 @@ TEST_F(Layouts, CustomersFormsPrintTheInvoicesCustomerAndCarrierAndTheirLimits) 
     }
 }
 
+// Cancel on the printer's set-up cancels the print: nothing reaches the printer, the invoice is not
+// marked, and the next print through the same object asks again and prints.
+TEST_F(Layouts, CancelOnThePrintersSetUpPrintsNothing) {
+    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    dotmatrix::definePreview([](dotmatrix::TRDprint& origem, const dotmatrix::Job& job) { origem.imprime(job); });
+    const char* const exportacoes[] = {"ex_imprime_nota_entrada_brastuno", "ex_ImpressaoNotaEntradaFaldemur",
+                                       "ex_ImpressaoNotaEntradaQuillmore", "ex_imprime_nota_entrada_ximbela"};
+    for (const char* nome : exportacoes) {
+        SCOPED_TRACE(nome);
+        sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET USO_INTERNO = 'N' WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+        gravada().envios.clear();
+        dotmatrix::TRDprint rd;
+        dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true}, false);
+        exportacao(nome)(nullptr, &rd, kNota);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_TRUE(gravada().envios.empty());
+        EXPECT_FALSE(rd.Aberto());
+        EXPECT_EQ(usoInterno(), QStringLiteral("N"));
+        esperaSetups(QByteArray(nome).endsWith("ximbela") ? 2 : 1);
+        exportacao(nome)(nullptr, &rd, kNota);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(gravada().envios.size(), 1u);
+        EXPECT_EQ(usoInterno(), QStringLiteral("I"));
+    }
+    dotmatrix::definePreview({});
+}
+
+// The carrier's town, however long, ends before its state on the customer's form.
+TEST_F(Layouts, TheCarriersTownEndsBeforeItsState) {
+    sql(QStringLiteral("UPDATE PALUN_VEN.TRANSPORTADORA SET CIDADE = 'Presidente Prudente', UF = 'SP' WHERE SEQUENCIAL_TRANSPORTADORA = 1"));
+    sql(QStringLiteral("UPDATE PALUN_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {kNota});
+    gravada().envios.clear();
+    dotmatrix::TRDprint rd;
+    rd.Tag = 1;
+    dotmatrix::definePreview([](dotmatrix::TRDprint& origem, const dotmatrix::Job& job) { origem.imprime(job); });
+    exportacao("ex_imprime_nota_entrada_brastuno")(nullptr, &rd, kNota);
+    dotmatrix::definePreview({});
+    ASSERT_EQ(gravada().envios.size(), 1u);
+    const dotmatrix::Job& job = gravada().envios[0].job;
+    const dotmatrix::Texto *cidade = nullptr, *uf = nullptr;
+    for (const dotmatrix::Texto& t : job.paginas.at(0).textos) {
+        if (t.texto == QLatin1String("Presidente Prudente")) cidade = &t;
+        if (t.texto == QLatin1String("SP") && cidade && t.linha == cidade->linha) uf = &t;
+    }
+    ASSERT_TRUE(cidade && uf);
+    // Columns of the form's own pitch the town takes at its condensed pitch.
+    const double largura = cidade->texto.size() * dotmatrix::caracteresPorPolegada(job.formato.fonte) /
+                           dotmatrix::caracteresPorPolegada(cidade->fontes, job.formato.fonte);
+    EXPECT_LT(cidade->coluna + largura, uf->coluna) << cidade->coluna << " + " << largura;
+}
+
 TEST_F(Layouts, XimbelaShowsTheSetUpOnEveryPrintAndOnceMoreOnTheObjectsFirst) {
     dotmatrix::TRDprint rd;
     esperaSetups(2);

@@ -17,6 +17,7 @@
 #include "integrations/rest/Cielo_API_Checkout.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
@@ -454,24 +455,33 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
     const QString cliente = texto(QStringLiteral("SELECT codigo_cliente FROM palun_fin.cliente WHERE cgc = '20304050000170'"));
     const QString transportadora =
         texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '48215937000100'"));
-    modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
-        // The printed form names a customer, the supplier who also buys from the plant, and the carrier.
-        auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
-        digita(o.DBEditCliente, cliente);
-        digita(o.DBEditTransportadora, transportadora);
-        passo(&f, QStringLiteral("13-opcoes-de-impressao"));
-        screen::click(static_cast<TFilter&>(f).B_OK);
-    });
+    const auto opcoes = [&] {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
+            // The printed form names a customer, the supplier who also buys from the plant, and the carrier.
+            auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+            digita(o.DBEditCliente, cliente);
+            digita(o.DBEditTransportadora, transportadora);
+            passo(&f, QStringLiteral("13-opcoes-de-impressao"));
+            screen::click(static_cast<TFilter&>(f).B_OK);
+        });
+    };
     // The first company issues NF-e in homologation: the list says the category prints none, and
-    // prints the configured form.
+    // that stops the print.
+    opcoes();
     dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!"));
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    // With the category printing notes, the list prints the configured form.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET imprime_nota = 1 "
+                                                   "WHERE sequencial_categoria_entrada = 9"));
+    opcoes();
     dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
     modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& f) {
         previa = true;
         passo(&f, QStringLiteral("14-previa"));
         f.abandonModal(ui::mrCancel);
     });
-    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
     screen::click(lista->B_Print);
     EXPECT_TRUE(previa) << "no preview";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -600,6 +610,159 @@ public:
     QString senha, saida, atm, boletos, tokenBoletos;
     int porta = 0, portaSat = 0;
 };
+
+// The same road typed at the keyboard: a save refused for its date keeps the stored status, the
+// item screen opens on the material, takes the digits typed at once, skips the stock display and
+// finds a material by part of its name; the paying bank is left by Tab, the slip's value comes
+// from its typed line; the print the category refuses stops, and Cancel on the printer cancels.
+TEST_F(Estrada, AClerkTypesTheRoadAtTheKeyboard) {
+    iniciaHost();
+    auto foco = [] { return QApplication::focusWidget(); };
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
+        mostrou = true;
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
+        EXPECT_EQ(d.PageControl1->ActivePageIndex(), 0);
+        estrada::cabecalho(d, QStringLiteral("8821"), QString(), QStringLiteral("45,00"));
+        const QString situacao = d.DBTextSituacao->text();
+        dialogs().expect(QStringLiteral("Data de Emissão deve ser preenchida!"));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.DBTextSituacao->text(), situacao) << "a refused save shows the stored status";
+        errors.clear();
+        digita(d.dbDataEmissao, hoje);
+        for (int vez = 0; vez < 2; ++vez) {
+            modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& itf) {
+                auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(itf);
+                EXPECT_EQ(foco(), t.DBEdit1) << "the item screen opens on the material";
+                if (vez == 0) {
+                    screen::type(foco(), QStringLiteral("2"));
+                    screen::press(Qt::Key_Tab);
+                } else {
+                    // F3: the search opens clean on "Contendo", and part of a name finds the film.
+                    modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& pf) {
+                        auto& p = static_cast<TF_PesquisaGlobal2&>(pf);
+                        EXPECT_EQ(p.ComboBox2->Text(), QStringLiteral("Contendo"));
+                        EXPECT_EQ(p.Word_Search->Text(), QString());
+                        screen::type(p.Word_Search, QStringLiteral("termoencol"));
+                        screen::press(Qt::Key_Return);
+                        EXPECT_EQ(p.Query->RecordCount(), 1);
+                        passo(&pf, QStringLiteral("t1-pesquisa-material"));
+                        screen::press(Qt::Key_Return);
+                    });
+                    screen::press(Qt::Key_F3);
+                }
+                EXPECT_EQ(t.DBEdit1->text(), vez == 0 ? QStringLiteral("2") : QStringLiteral("3"));
+                ASSERT_TRUE(screen::focus(t.DBEdit13));
+                t.DBEdit13->selectAll();
+                screen::type(t.DBEdit13, vez == 0 ? QStringLiteral("10") : QStringLiteral("5"));
+                screen::press(Qt::Key_Tab);
+                EXPECT_EQ(foco(), t.DBLookupComboBox1) << "Tab goes on to the unit";
+                screen::clickAt(t.DBTxtQdtEstoque, QPoint(4, 4));
+                EXPECT_NE(foco(), t.DBTxtQdtEstoque);
+                digita(t.DBEdit3, vez == 0 ? QStringLiteral("2,5") : QStringLiteral("4"));
+                passo(&t, QStringLiteral("t2-item"));
+                screen::click(t.B_Grava);
+                EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+            });
+            screen::click(d.b_add_item);
+        }
+        EXPECT_EQ(d.Q_Item_Entrada->RecordCount(), 2);
+        screen::click(d.B_Grava);
+        EXPECT_FALSE(d.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+    });
+    screen::click(lista->B_Novo);
+    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    const double seq = numero(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = 8821"));
+    ASSERT_GT(seq, 0);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("SELECT SUM(valor_mercadoria) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"),
+                            {seq}),
+                     45.0);
+
+    // The title's slip: the paying bank left by Tab, the value read from the typed line.
+    const QString vencimento = QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString linha = QStringLiteral("23793381286000765432410987000006110000000004500");
+    mostrou = false;
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& f) {
+        mostrou = true;
+        auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(f);
+        aba(d.PageControl1, d.TabSheetCusto);
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& tf) {
+            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(tf);
+            digita(t.DBDateEdit3, vencimento);
+            digita(t.DBDateEdit2, vencimento);
+            aba(t.PageControl1, t.TabSheet4);
+            modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& mf) {
+                auto& m = static_cast<TF_Titulo_Pagar_Detalhe_Modalidade&>(mf);
+                ASSERT_TRUE(screen::focus(m.DBEdit2));
+                screen::type(m.DBEdit2, QStringLiteral("237"));
+                screen::press(Qt::Key_Tab);
+                EXPECT_EQ(m.DBText2->text(), QStringLiteral("Banco Bradesco S.A."));
+                EXPECT_NE(foco(), m.DBEdit2);
+                escolhe(m.DBCBFormaLancamentoBradesco, QStringLiteral("Pagamento de Títulos de Outros Bancos"));
+                auto* banco = screen::find<QWidget>(&m, QStringLiteral("dbtCodBancoFornBradesco"));
+                ASSERT_TRUE(screen::focus(banco));
+                screen::type(banco, QStringLiteral("237"));
+                screen::press(Qt::Key_Return);
+                screen::click(m.rgTipoLayoutBradesco->Buttons(1));
+                ASSERT_TRUE(screen::focus(m.edtCodBarBradesco));
+                screen::type(m.edtCodBarBradesco, linha);
+                screen::press(Qt::Key_Tab);
+                auto* valor = qobject_cast<QLineEdit*>(screen::find<QWidget>(&m, QStringLiteral("dbeValorBradesco")));
+                ASSERT_TRUE(valor);
+                EXPECT_EQ(valor->text(), QStringLiteral("45,00"));
+                passo(&m, QStringLiteral("t3-boleto-pelo-teclado"));
+                screen::click(m.B_Grava);
+                EXPECT_FALSE(m.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+            });
+            screen::click(t.SpeedButton1);
+            screen::click(t.B_Grava);
+            EXPECT_FALSE(t.isVisible()) << errors.join(QStringLiteral(" | ")).toStdString();
+        });
+        screen::click(d.b_add_vencimento);
+        screen::click(d.B_Sair);
+    });
+    screen::click(lista->B_Altera);
+    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT m.valor || '|' || m.valor_documento FROM palun_fin.titulo_pagar_modalidade m JOIN palun_fin.titulo_pagar t "
+                                   "ON t.sequencial_titulo_pagar = m.sequencial_titulo_pagar WHERE t.sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("45|45"));
+
+    // The print: refused by the category, it stops; with the category printing, Cancel on the
+    // printer's set-up prints nothing.
+    const QString cliente = texto(QStringLiteral("SELECT codigo_cliente FROM palun_fin.cliente WHERE cgc = '20304050000170'"));
+    const QString transportadora =
+        texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '48215937000100'"));
+    const auto opcoes = [&] {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
+            digita(static_cast<TF_Nota_Entrada_Impressao&>(f).DBEditCliente, cliente);
+            digita(static_cast<TF_Nota_Entrada_Impressao&>(f).DBEditTransportadora, transportadora);
+            screen::click(static_cast<TFilter&>(f).B_OK);
+        });
+    };
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    opcoes();
+    dialogs().expect(QStringLiteral("Não foi possível gerar o arquivo NF-e!"));
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET imprime_nota = 1 "
+                                                   "WHERE sequencial_categoria_entrada = 9"));
+    opcoes();
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true}, false);
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_NE(texto(QStringLiteral("SELECT NVL(uso_interno, '-') FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"), {seq}),
+              QStringLiteral("I"));
+    lista->Close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
 
 TEST_F(Estrada, AClerkSendsTheDemoNoteAndTransmitsTheEpecNoteThroughTheManager) {
     iniciaHost();
