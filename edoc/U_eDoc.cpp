@@ -53,7 +53,7 @@ void rotulos(QWidget* aba, db::DataSource* fonte, const QString& prefixo, std::i
 
 using Coluna = edoc::ColunaGrade;
 
-ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, std::initializer_list<Coluna> colunas) {
+ui::DBGrid* grade(QWidget* aba, const QString& nome, db::DataSource* fonte, const std::vector<Coluna>& colunas) {
     auto* g = new ui::DBGrid(aba, nome);
     g->setDataSource(fonte);
     for (const Coluna& c : colunas) {
@@ -292,7 +292,11 @@ void TF_eDoc::criaAbasCTe() {
         {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 90}, {"USUARIO_CRIACAO", "Usuário Criação", 90},
         {"CHAVE_ACESSO", "Chave de Acesso", 280}};
     cxGridDBTCTeAvulso = grade(TabSheetCTe, QStringLiteral("cxGridDBTCTeAvulso"), &DS_Cte, colunas);
-    cxGridDBTViagem = grade(TabSheetViagem, QStringLiteral("cxGridDBTViagem"), &DS_Viagem, colunas);
+    // The trip's grid also shows the insurer's registration of each CT-e (a loading list's trip reads it).
+    std::vector<Coluna> colunasViagem(colunas);
+    colunasViagem.push_back({"NUMERO_AVERBACAO", "Averbação", 110});
+    colunasViagem.push_back({"SITUACAO_AVERBACAO", "Sit. Averbação", 80});
+    cxGridDBTViagem = grade(TabSheetViagem, QStringLiteral("cxGridDBTViagem"), &DS_Viagem, colunasViagem);
     for (auto [aba, g] : {std::pair{TabSheetCTe, cxGridDBTCTeAvulso}, std::pair{TabSheetViagem, cxGridDBTViagem}}) {
         auto* l = new QVBoxLayout(aba);
         l->addWidget(g, 1);
@@ -317,6 +321,8 @@ void TF_eDoc::criaAbaDFe() {
              {"NOME", "Razão Social"}, {"DATA_EMISSAO", "Data Emissão"}, {"VALOR_TOTAL", "Valor"},
              {"CHAVE_ACESSO_NFE", "Chave de Acesso"}, {"SITUACAO_NOTA", "Situação"}, {"MODO", "Modo"}, {"PROTOCOLO", "Protocolo"}},
             g);
+    DBText18 = TabSheetDFe->findChild<ui::DBText*>(QStringLiteral("DFe_txtCHAVE_ACESSO_NFE"));
+    ligaCliqueChaveAcesso(DBText18);
     l->addLayout(g);
     l->addStretch(1);
 }
@@ -366,23 +372,11 @@ void TF_eDoc::criaBotoes() {
     btnEnvia->OnClick = [this](QObject* s) { btnEnviaClick(s); };
     btnResolve->OnClick = [this](QObject* s) { btnResolveClick(s); };
     btnCancela->OnClick = [this](QObject* s) { btnCancelaClick(s); };
-    const std::pair<ui::SpeedButton*, const char*> posteriores[] = {
-        {btnEncerra, "encerramento"},      {btnImprime, "impressão"},
-        {btnPreview, "visualização do documento"},   {btnExporta, "exportação do XML"}, {btnReenvia, "reenvio de e-mail"},
-        {btnDocumentos, "impressão de documentos"},  {BtnCertificados, "certificados"}, {btnComprovantes, "comprovantes"}};
-    for (const auto& [b, operacao] : posteriores) {
-        const QString nome = QString::fromUtf8(operacao);
-        b->OnClick = [this, nome](QObject*) { indisponivel(nome); };
-    }
     btnInutiliza->OnClick = [this](QObject* s) { btnInutilizaClick(s); };
     btnTermoCompromisso->OnClick = [this](QObject* s) { btnTermoCompromissoClick(s); };
     btnMonitoramento->OnClick = [this](QObject* s) { BtnMonitoramentoClick(s); };
     btnExporta->OnClick = [this](QObject*) { exportarXmlFacade(); };
-    btnReenvia->OnClick = [this](QObject*) {
-        reenviarEmailFacade();
-        // A loading list's customers get their shipping files again with the e-mails.
-        if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio) enviarArquivosExpedicao(selecionarNFe());
-    };
+    btnReenvia->OnClick = [this](QObject* s) { btnReenviaClick(s); };
 
     Pnl_Impressao = new ui::Panel(this, QStringLiteral("Pnl_Impressao"));
     auto* impressao = new QHBoxLayout(Pnl_Impressao);
@@ -390,8 +384,6 @@ void TF_eDoc::criaBotoes() {
     BtnCancelaFormulario = new ui::SpeedButton(Pnl_Impressao, QStringLiteral("BtnCancelaFormulario"), QStringLiteral("Cancela Formulário"));
     impressao->addWidget(BtnImprimeFormulario);
     impressao->addWidget(BtnCancelaFormulario);
-    BtnImprimeFormulario->OnClick = [this](QObject*) { indisponivel(QStringLiteral("impressão do formulário")); };
-    BtnCancelaFormulario->OnClick = [this](QObject*) { indisponivel(QStringLiteral("cancelamento do formulário")); };
     Pnl_Impressao->setVisible(false);
     criaImpressaoLayout();
 }
@@ -659,13 +651,8 @@ void TF_eDoc::guardaTransmissao(const QString& aviso) {
 }
 
 // Send and resolve: the guard, then the selection with the buttons off.
-void TF_eDoc::transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao) {
+void TF_eDoc::transmite(const QString& aviso, const std::function<void(db::Query&)>& operacao) {
     guardaTransmissao(aviso);
-    ui::TabSheet* aba = PageControl1->ActivePage();
-    if (aba != TabSheetNFe && aba != TabSheetRomaneio && aba != TabSheetOrdemCompra) {
-        indisponivel(nome);
-        return;
-    }
     const BotoesDesligados desligados(this);
     operacao(selecionarNFe());
 }
@@ -684,7 +671,7 @@ void TF_eDoc::btnEnviaClick(QObject*) {
         return;
     }
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
-              QStringLiteral("envio deste documento"), [this](db::Query& notas) { enviarNFeFacade(notas); });
+              [this](db::Query& notas) { enviarNFeFacade(notas); });
 }
 
 void TF_eDoc::btnResolveClick(QObject*) {
@@ -701,17 +688,24 @@ void TF_eDoc::btnResolveClick(QObject*) {
         return;
     }
     transmite(QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."),
-              QStringLiteral("resolução deste documento"), [this](db::Query& notas) { resolverNFeFacade(notas); });
+              [this](db::Query& notas) { resolverNFeFacade(notas); });
 }
 
-void TF_eDoc::indisponivel(const QString& operacao) {
-    ui::MessageDlg(QStringLiteral("Função ainda não disponível nesta versão do sistema: %1.").arg(operacao), ui::mtInformation, ui::mbOK);
+// On the loading-list tab the carrier's notice and the customers' shipping files go again with the e-mails.
+void TF_eDoc::btnReenviaClick(QObject*) {
+    reenviarEmailFacade();
+    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio) {
+        db::Query& notas = selecionarNFe();
+        EnviarEmailTransportadora(notas);
+        enviarArquivosExpedicao(notas);
+    }
 }
 
 // The EPEC notes waiting for authorisation, only while the manager is in normal mode.
 void TF_eDoc::abreContingenciaEPEC() {
-    if (retornaFormaEmissao().codigo != 1) {
-        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), ui::mtWarning, ui::mbOK);
+    if (retornaFormaEmissao().descricao.toUpper() != QLatin1String("NORMAL")) {
+        ui::MessageDlg(QStringLiteral("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"),
+                       ui::mtWarning, ui::mbOK);
         return;
     }
     auto* dialogo = ui::CreateForm<TF_eDocContingenciaEPEC>(this);

@@ -873,6 +873,7 @@ public:
     void abreContingenciaEPEC();
     void btnEnviaClick(QObject* Sender);
     void btnResolveClick(QObject* Sender);
+    void btnReenviaClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
 
     // ---- notes printed on stored layouts (companies without NF-e) ----
@@ -982,9 +983,11 @@ public:
     static void reabreDaNota(db::Query& q, db::DataSet& notas);
     ui::PopupMenu* ppChaveAcesso = nullptr;
     ui::MenuItem* CopiarChaveAcesso1 = nullptr;
-    ui::DBText* DBText4 = nullptr;  // the current note's access key
+    ui::DBText* DBText4 = nullptr;   // the current note's access key
+    ui::DBText* DBText18 = nullptr;  // the received document's access key (DFe tab)
     void CopiarChaveAcesso1Click(QObject* Sender);
     void DBText4Click(QObject* Sender);
+    void ligaCliqueChaveAcesso(ui::DBText* chave);
 
     // ---- print and preview of the documents; the check reports of what the manager cannot render ----
     // Key 5: notes or CT-e for the check reports; key 25: manual CT-e for the manual check report.
@@ -1140,7 +1143,7 @@ private:
     // The transmission guard of the three buttons: refuses without the manager.
     void guardaTransmissao(const QString& aviso);
     // The guard, then the selection with the buttons off, then `operacao` on it.
-    void transmite(const QString& aviso, const QString& nome, const std::function<void(db::Query&)>& operacao);
+    void transmite(const QString& aviso, const std::function<void(db::Query&)>& operacao);
     // The CT-e's send or resolve on `Selecao`: the status first, then `operacao`, then the
     // cancellations it found; a failure reselects the documents and is shown in red.
     void transmiteCTe(db::DataSet& Selecao, const std::function<void()>& operacao);
@@ -1149,7 +1152,6 @@ private:
     QString consultaLote(double lote);
     void postaManager(const QString& operacao, const QString& chave);
     // An operation that a later unit brings: says so.
-    void indisponivel(const QString& operacao);
     // SEL of the first `limite` rows in the grid's order (all when negative).
     void marca(ui::DBGrid& grade, db::Query& q, const char* chave, int sel, int limite);
     void inverte(ui::DBGrid& grade, db::Query& q, const char* chave);

@@ -99,6 +99,8 @@ void TF_eDoc::gerenciarViagem() {
     }
     PageControl1->setActivePage(TabSheetViagem);
     preparaConexaoCTe(Q_Viagem);
+    // The trip's own manifests show on the MDF-e tab.
+    verificarEdocViagem(0, int(Q_Viagem.FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger()));
     ShowModal();
 }
 

@@ -338,10 +338,6 @@ void TF_eDoc::documentosCTe() {
         ids << id;
         InsereClausulaIn(16, id);
     }
-    if (!ServicosDocumentosCTe().MostraDocumentos) {
-        indisponivel(QStringLiteral("impressão de documentos"));
-        return;
-    }
     ServicosDocumentosCTe().MostraDocumentos();
     geraNotaEntradaCartaFrete();
 }

@@ -1,5 +1,5 @@
 // The manager's report events and small helpers: the company logo loaded once per form into the
-// reports that show it, and the copy of the current note's access key.
+// reports that show it, and the copy of the current note's access key from a click on its label.
 #include "edoc/U_eDoc.h"
 #include "frame/forms/U_Relatorio_Default.h"
 #include "platform/report/GraphicComponents.h"
@@ -11,6 +11,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
+
+#include <functional>
 
 void TF_eDoc::carregaLogotipo(report::Report& Relatorio, const QString& Imagem) {
     auto* imagem = Relatorio.find<report::Image>(Imagem);
@@ -29,9 +32,31 @@ void TF_eDoc::criaMenuChaveAcesso() {
     CopiarChaveAcesso1 = new ui::MenuItem(ppChaveAcesso, QStringLiteral("CopiarChaveAcesso1"), QStringLiteral("Copiar Chave Acesso"));
     CopiarChaveAcesso1->OnClick = [this](QObject* s) { CopiarChaveAcesso1Click(s); };
     DBText4 = TabSheetNFe->findChild<ui::DBText*>(QStringLiteral("NFe_txtCHAVE_ACESSO"));
-    if (!DBText4) return;
-    DBText4->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(DBText4, &QWidget::customContextMenuRequested, this, [this] { DBText4Click(DBText4); });
+    ligaCliqueChaveAcesso(DBText4);
+}
+
+namespace {
+// A left click on a label runs `clique`.
+class CliqueRotulo : public QObject {
+public:
+    CliqueRotulo(QObject* dono, std::function<void()> clique) : QObject(dono), clique_(std::move(clique)) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) clique_();
+        return QObject::eventFilter(alvo, e);
+    }
+
+private:
+    std::function<void()> clique_;
+};
+}  // namespace
+
+// The access-key labels open the copy menu when clicked.
+void TF_eDoc::ligaCliqueChaveAcesso(ui::DBText* chave) {
+    if (!chave) return;
+    chave->setCursor(Qt::PointingHandCursor);
+    chave->installEventFilter(new CliqueRotulo(chave, [this, chave] { DBText4Click(chave); }));
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click(QObject*) {

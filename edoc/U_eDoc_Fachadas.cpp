@@ -5,9 +5,12 @@
 #include "edoc/U_Inutilizacao_CTe.h"
 #include "edoc/U_Inutilizacao_eDoc.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+
+#include <QDir>
 
 namespace edoc_fachadas {
 
@@ -56,8 +59,15 @@ bool TF_eDoc::documentoImportado() {
 
 // ---- XML export ----
 
+// The chooser starts in the folder chosen last (kept per user), else in the user's home.
 bool TF_eDoc::siSelecionaPasta(QString& pasta) {
-    return ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QString(), pasta) && !pasta.isEmpty();
+    static const QString chave = QStringLiteral("EDoc/PastaExportacaoXML");
+    core::Settings preferencias;
+    pasta = preferencias.value(chave).toString();
+    if (pasta.isEmpty() || !QDir(pasta).exists()) pasta = QDir::homePath();
+    if (!ui::dialogs().SelectDirectory(QStringLiteral("Selecione a pasta"), QDir::homePath(), pasta) || pasta.isEmpty()) return false;
+    preferencias.setValue(chave, pasta);
+    return true;
 }
 
 void TF_eDoc::exportarXmlFacade() {

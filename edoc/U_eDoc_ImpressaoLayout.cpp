@@ -51,7 +51,6 @@ void TF_eDoc::criaImpressaoLayout() {
     BtnImprimeFormulario->OnClick = [this](QObject* s) { btnImprimeNotaClick(s); };
     BtnCancelaIntegral->OnClick = [this](QObject* s) { BtnCancelaIntegralClick(s); };
     BtnCancelaFormulario->OnClick = [this](QObject* s) { BtnCancelaFormularioClick(s); };
-    btnComprovantePy->OnClick = [this](QObject*) { indisponivel(QStringLiteral("comprovante")); };
     for (db::Query* q : {&Q_NotaFiscal, &Q_ItemNota, &ppQ_Reports}) q->setDatabaseName(QStringLiteral("Data_Base"));
     Q_NotaFiscal.SQL().setText(SqlNotaFiscalLayout());
     Q_ItemNota.SQL().setText(SqlItemNotaLayout());

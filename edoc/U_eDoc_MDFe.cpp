@@ -85,6 +85,8 @@ void TF_eDoc::criaAbaMDFe() {
          {"PROTOCOLO", "Protocolo", 110}, {"DATA_AUTORIZACAO", "Autorização", 120}, {"PROTOCOLO_CANCELAMENTO", "Prot. Cancelamento", 110}});
     btnObservacaoMDFe = new ui::SpeedButton(TabSheetMDFe, QStringLiteral("btnObservacaoMDFe"), QStringLiteral("Observações"));
     btnObservacaoMDFe->OnClick = [this](QObject* s) { btnObservacaoMDFeClick(s); };
+    // Only the MDF-e tab shows "Encerra".
+    btnEncerra->OnClick = [this](QObject*) { encerrarFacade(); };
     btnInserirCondutor = new ui::SpeedButton(TabSheetMDFe, QStringLiteral("btnInserirCondutor"), QStringLiteral("Inserir Condutor"));
     btnInserirCondutor->OnClick = [this](QObject* s) { btnInserirCondutorClick(s); };
     auto* l = new QVBoxLayout(TabSheetMDFe);
@@ -141,7 +143,6 @@ void TF_eDoc::criaAbaMDFe() {
         resolverSelecaoMDFe(selecionarMDFe());
     });
     ramo(btnCancela->OnClick, [this](QObject*) { cancelarFacadeMDFe(); });
-    ramo(btnEncerra->OnClick, [this](QObject*) { encerrarFacade(); });
     ramo(btnAtualizaStatus->OnClick, [this](QObject*) {
         try {
             consultarStatusMDFe();

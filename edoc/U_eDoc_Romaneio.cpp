@@ -29,6 +29,8 @@ void TF_eDoc::ajustarAbaAtiva() {
         btnExporta->setVisible(true);
         btnInutiliza->setVisible(inutiliza);
         BtnCertificados->setVisible(false);
+        // The trip's CT-e are billed by the loading list: their undo shows beside them.
+        btnDesfazerFaturamentoCTe->setVisible(PageControl1->ActivePage() == TabSheetViagem);
     };
     if (aba == TabSheetViagem) {
         if (v_sequencial_romaneio_viagem > 0) {
@@ -102,7 +104,7 @@ void TF_eDoc::Q_ViagemAfterOpen(db::DataSet& DataSet) { Q_CteAfterOpen(DataSet);
 void TF_eDoc::btnObservacoesViagemClick(QObject*) {
     db::Query& selecao = selecionarCTe();
     verificaSelecaoObservacoesCTe(selecao);
-    indisponivel(QStringLiteral("edição das observações do conhecimento"));
+    abreObservacoes(QStringLiteral("id_cte"), selecao.FieldByName(QStringLiteral("ID_CTE")).Value());
 }
 
 void TF_eDoc::verificaSelecaoObservacoesCTe(db::DataSet& Selecao) {

@@ -968,13 +968,14 @@ inline const QString kPedidosViagemRomaneio = QStringLiteral(
     " WHERE p.sequencial_romaneio = :sequencial_romaneio");
 
 // The CT-e of the loading list's trip orders, with the first cargo-insurance registration of the
-// insurer's responsibility (4).
+// insurer's responsibility (4) and its situation.
 inline QStringList viagemCteNfe() {
     return {QStringLiteral("SELECT ") + kColunasCTe + QStringLiteral(","),
-            QStringLiteral("       (SELECT s.numero_averbacao FROM palun_fis.cte_seguro s WHERE s.id_cte_seguro ="),
-            QStringLiteral("          (SELECT MIN(s2.id_cte_seguro) FROM palun_fis.cte_seguro s2 WHERE s2.id_cte = c.id_cte AND s2.responsavel = 4))"),
-            QStringLiteral("         numero_averbacao"),
+            QStringLiteral("       s.numero_averbacao,"),
+            QStringLiteral("       DECODE(s.situacao_averbacao, 'A', 'Aut', 'P', 'Proc', 'C', 'Canc') situacao_averbacao"),
             kFromCTe,
+            QStringLiteral("  LEFT JOIN palun_fis.cte_seguro s ON s.id_cte_seguro ="),
+            QStringLiteral("       (SELECT MIN(s2.id_cte_seguro) FROM palun_fis.cte_seguro s2 WHERE s2.id_cte = c.id_cte AND s2.responsavel_seguro = 4)"),
             QStringLiteral(" WHERE c.id_cte_viagem_pedido IN (") + kPedidosViagemRomaneio + QStringLiteral(")"),
             QStringLiteral(" ORDER BY c.id_cte_viagem, c.serie, c.numero_documento")};
 }

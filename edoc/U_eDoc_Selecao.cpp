@@ -344,4 +344,9 @@ void TF_eDoc::Q_RomaneioAfterOpen(db::DataSet& d) {
     d.FieldByName(QStringLiteral("PESO_BRUTO")).setDisplayFormat(QStringLiteral("#,0.000"));
 }
 
-void TF_eDoc::Q_NFeAfterOpen(db::DataSet& d) { d.FieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(QStringLiteral("#,0.00")); }
+// The tab's texts were drawn when the dataset opened: they are drawn again with the format.
+void TF_eDoc::Q_NFeAfterOpen(db::DataSet& d) {
+    d.DisableControls();
+    d.FieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(QStringLiteral("#,0.00"));
+    d.EnableControls();
+}

@@ -163,7 +163,8 @@ report::Report& TF_eDoc::relatorioAbastecimento() {
     rotulo("ppLblCombustivel", "COMBUSTÍVEL:", 92, 52, 28);
     texto("ppDBCombustivel", "DESCRICAO_COMBUSTIVEL", 120, 52, 60);
     rotulo("ppLblGerente", "GERENTE:", 0, 57, 28);
-    texto("ppDBGerente", "NOME_GERENTE", 28, 57, 110);
+    texto("ppDBGerente", "NOME_GERENTE", 28, 57, 90);
+    rotulo("ppLblObservacao", "Observação:", 120, 57, 28);
     auto& linha = detalhe.add<report::Line>(QStringLiteral("ppLinhaDivisoria"));
     linha.top = 64, linha.width = r.paper.printableWidth();
     r.BeforePrint = [this](report::Report& rel) { ppRViagemAbastecimentoBeforePrint(rel); };

@@ -40,8 +40,6 @@ namespace {
 }  // namespace
 
 // vNotaImportadaXML is defined with the list for now (both units declare it).
-const QString MensagemFuncaoIndisponivel =
-    QStringLiteral("Atenção! Esta função ainda não está disponível nesta versão do sistema.");
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Novo")) {
@@ -201,10 +199,6 @@ bool TF_Nota_Entrada_Detalhe_Novo::situacaoBloqueada() const {
 void TF_Nota_Entrada_Detalhe_Novo::reabre(db::Query& q) {
     q.Close();
     q.Open();
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::FuncaoIndisponivel(QObject*) {
-    ui::MessageDlg(MensagemFuncaoIndisponivel, ui::mtInformation, ui::mbOK);
 }
 
 // ---- life cycle ----

@@ -374,7 +374,6 @@ public:
     void B_NovoClick(QObject* Sender) override;
 
     // Actions of the later tabs and dialogs: one message, nothing done.
-    void FuncaoIndisponivel(QObject* Sender);
 
     // Header rules
     // (category, model, series, access key, energy, party, rural property, totals, transport).
@@ -863,5 +862,3 @@ private:
 
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
 
-// The message of the actions that later work adds to the detail.
-extern const QString MensagemFuncaoIndisponivel;

@@ -55,17 +55,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ligaEventos() {
     DBDateEdit1->OnExit = [this](QObject* s) { DBDateEdit1Exit(s); };
     dbDataEmissao->OnEnter = [this](QObject* s) { dbDataEmissaoEnter(s); };
     PageControl1->OnChange = [this](QObject* s) { PageControl1Change(s); };
-
-    // What the later work brings: the same message everywhere, nothing done.
-    auto indisponivel = [this](QObject* s) { FuncaoIndisponivel(s); };
-    for (ui::SpeedButton* b :
-         {btnProtocolo, btnContrato, btnParcela, b_add_item, b_modifica_item, b_exclui_item, b_adiciona_tributacao, b_exclui_tributacao, b_add_tributacao,
-          b_modifica_tributacao, b_del_tributacao, b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto, b_add_vencimento,
-          b_modifica_vencimento, b_exclui_vencimento})
-        b->OnClick = indisponivel;
-    for (ui::MenuItem* m : {Protocolo1, MenuItem1, MenuItem3,
-                            MenuItem5, Adiciona2, Modifica2, Exclui2})
-        m->OnClick = indisponivel;
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {

@@ -202,6 +202,9 @@ void setDemoServices(const QString& managerNFSe) {
         core::Settings().setValue(QStringLiteral("SAT/Grupo"), QStringLiteral("loja"));
         core::Settings().setValue(QStringLiteral("SAT/Usuario"), QStringLiteral("caixa2"));
     }
+    // The demo's insurer registers the CT-e at the fake beside the host (palun-fake-services, port 8096).
+    if (setting(QStringLiteral("Seguro/ATM/Endereco")).isEmpty())
+        core::Settings().setValue(QStringLiteral("Seguro/ATM/Endereco"), QStringLiteral("http://127.0.0.1:8096"));
     // The demo's Apisul SMP service is the fake beside the host (palun-fake-services, port 8144).
     if (setting(QStringLiteral("Apisul/Endereco")).isEmpty())
         core::Settings().setValue(QStringLiteral("Apisul/Endereco"), QStringLiteral("http://127.0.0.1:8144/ApisulLog.Integracao.SMP.svc"));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -57,8 +58,10 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre a lista de notas de entrada; o menu fica bloqueado até fechá-la"));
     compras->addAction(QStringLiteral("&Bancos"), this, [this] { openBanks(false); });
     compras->addAction(QStringLiteral("&Títulos a pagar"), this, [this] { openTitles(false); });
-    compras->addAction(QStringLiteral("CT-e &próprios"), this, [this] { openOwnCTe(); })
+    compras->addAction(QStringLiteral("CT-e &próprios"), this, [this] { openOwnCTe(false); })
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e da empresa"));
+    compras->addAction(QStringLiteral("&Viagens (CT-e)"), this, [this] { openOwnCTe(true); })
+        ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos CT-e das viagens da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &MDF-e"), this, &MainWindow::openManifests)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nos manifestos de carga da empresa"));
     compras->addAction(QStringLiteral("N&FS-e próprias"), this, &MainWindow::openOwnNFSe)
@@ -163,12 +166,12 @@ void MainWindow::openTitles(bool modal) {
     call([this, modal] { library_.Ex_F_Titulo_Pagar(nullptr, modal); });
 }
 
-void MainWindow::openOwnCTe() {
+void MainWindow::openOwnCTe(bool viagens) {
     if (!library_.Ex_F_eDoc_CTe) {
         ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_CTe."), ui::mtError, ui::mbOK);
         return;
     }
-    call([this] { library_.Ex_F_eDoc_CTe(nullptr, false); });
+    call([this, viagens] { library_.Ex_F_eDoc_CTe(nullptr, viagens); });
 }
 
 void MainWindow::openManifests() {
@@ -226,6 +229,13 @@ void MainWindow::openLoadingList() {
 void MainWindow::openCoupons() {
     auto* pdv = new PdvDemo(library_, session_, this);
     pdv->setAttribute(Qt::WA_DeleteOnClose);
+    // Centred on the screen's working area, as the library's windows open, not over this menu.
+    if (const QScreen* tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        QRect r(QPoint(), pdv->size().boundedTo(area.size()));
+        r.moveCenter(area.center());
+        pdv->move(r.topLeft());
+    }
     pdv->show();
 }
 

@@ -20,7 +20,7 @@ public:
     void openBanks(bool modal);
     // The payable-title list, for a look at the titles.
     void openTitles(bool modal);
-    void openOwnCTe();
+    void openOwnCTe(bool viagens);
     // The document manager on the company's finished cargo manifests (key 16 of the key list).
     void openManifests();
     void openOwnNFSe();

@@ -122,8 +122,9 @@ bool ScriptedDialogs::SaveFile(const FileRequest& request, QString& fileName) {
     return true;
 }
 
-bool ScriptedDialogs::SelectDirectory(const QString& caption, const QString&, QString& directory) {
+bool ScriptedDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
     Message m{Kind::SelectDirectory, caption, {}, mtCustom, 0, 0, 0, {}, {}};
+    m.proposed = directory.isEmpty() ? root : directory;
     if (!take(m, Family::File, mrCancel) || m.answer != mrOk) return false;
     directory = m.answerText;
     return true;

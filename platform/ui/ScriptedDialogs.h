@@ -27,6 +27,7 @@ public:
         QString answerText;     // typed text or chosen path
         PrinterSettings printer;  // the printer set-up's answer
         int checked = -1;         // a question's check box as answered: 0, 1, or -1 left alone
+        QString proposed = {};    // the folder a folder chooser opened in
     };
 
     // The next message must contain textPart (empty: any text); it gets answer

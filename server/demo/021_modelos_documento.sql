@@ -8,7 +8,7 @@ INSERT INTO palun.grupo_documento_usuario (id_grupo_documento, usuario) VALUES (
 -- The CT-e the carrier issued for the freight of Embalagens Paulista's NF-e.
 INSERT INTO palun_fis.cte (id_cte, codigo_empresa, serie, numero_documento, valor_prestacao_servico_total, especie, data_emissao,
   situacao, remetente_id_entidade)
-VALUES (9001, 1, '1', 8820, 1850.00, 'CTE', TO_DATE('10/12/2026', 'DD/MM/YYYY'), 'A',
+VALUES (9001, 1, '1', 8820, 1850.00, 'CTe', TO_DATE('10/12/2026', 'DD/MM/YYYY'), 'A',
   (SELECT MIN(id_entidade) FROM palun_ven.entidade WHERE cpf_cnpj = '20304050000170'));
 
 INSERT INTO palun.modelo_documento (id_modelo_documento, descricao, nome_arquivo, modelo, tipo, id_grupo_documento_pasta)

@@ -129,8 +129,9 @@ INSERT INTO palun_fis.cte (id_cte, codigo_empresa, especie, serie, numero_docume
   valor_total_carga, usuario_criacao, fechado, documento_manual, id_categoria_cte, id_cte_viagem, id_cte_viagem_pedido)
 SELECT 23501, 1, 'CTe', '1', 121, TRUNC(SYSDATE), 'D', 1, 0, 0, '4.00', 9101, 9101, c.id_entidade, 640.00, 1840.35, 'COMPRAS', 0, 0, 1,
   23401, 23412 FROM palun_fin.cliente c WHERE c.razao_social = 'Casa de Carnes Pantaneira Ltda';
-INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, numero_averbacao, valor_carga)
-VALUES (23501, 23501, 4, 'Seguradora Rodoviária', 'AP-77120', 'AV-2026-0001', 1840.35);
+INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, responsavel_seguro, situacao_averbacao, nome_seguradora, numero_apolice,
+  numero_averbacao, valor_carga)
+VALUES (23501, 23501, 4, 4, 'A', 'Seguradora Rodoviária', 'AP-77120', 'AV-2026-0001', 1840.35);
 
 -- The slips of the send: the first company's default account makes them here ('SM'), the two sales
 -- are collected by the bank on that account, approved for it, one title each.

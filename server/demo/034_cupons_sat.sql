@@ -1,10 +1,10 @@
 -- The first company's second point of sale at the factory shop, a SAT device whose manager
--- service runs beside it on 127.0.0.1:8097 (the cookie's values are the installation's settings
+-- service runs beside it on 127.0.0.1:8098 (the cookie's values are the installation's settings
 -- SAT/*), and two typed coupons for it: an anonymous cash sale with change and a named sale
 -- paid by card.
 INSERT INTO palun_pdv.pdv (sequencial_pdv, codigo_empresa, descricao, ativo, modo_integracao, tipo_emissao, sat_porta, sat_ip, sat_serie,
   sat_versao, sat_sign_ac, forma_impressao, nfce_impressora)
-VALUES (34002, 1, 'Caixa 2 - SAT', 1, 'ONLINE', '1', '8097', '127.0.0.1', '900', '0.07',
+VALUES (34002, 1, 'Caixa 2 - SAT', 1, 'ONLINE', '1', '8098', '127.0.0.1', '900', '0.07',
   'FRIGOVALE11222333000181SAT2026ASSINATURADOAPLICATIVOCOMERCIAL', 'E', 'Caixa 2');
 UPDATE palun_pdv.parametros SET sat_delimitador = '|', cnpj_software_house = '16716114000172' WHERE codigo_empresa = 1;
 INSERT INTO palun_pdv.modelo_documento_efd (id_modelo_documento, codigo, descricao) VALUES (34001, '59', 'Cupom Fiscal Eletrônico - SAT');

@@ -131,6 +131,31 @@ TEST_F(ArquivoExpedicao, ReenviaEmailMailsTheAuthorisedNotesAndQueuesTheirCustom
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The loading list's carrier asks for its notice: "Reenvia Email" queues it again beside the files.
+TEST_F(ArquivoExpedicao, ReenviaEmailSendsTheCarriersNoticeAgain) {
+    for (const auto& [id, chave] : {std::pair{23201, "35261211222333000181550010000046011000046019"},
+                                    std::pair{23202, "35261211222333000181550010000046021000046024"}})
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', chave_acesso = :1 WHERE id_nota_fiscal = :2"), {QString::fromUtf8(chave), id});
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome) VALUES (65801, 'Rodovia Sul Transportes Ltda')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
+                       "VALUES (palun_ven.sq_entidade_email.NEXTVAL, 65801, 'FA', 'logistica@rodoviasul.com.br')"));
+    sql(QStringLiteral("INSERT INTO palun.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem) "
+                       "VALUES (65801, 7, 'Romaneio <SEQUENCIAL_ROMANEIO> carregado', '<LISTA_DADOS_NOTAS>')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, enviar_email_transportadora, "
+                       "id_auto_texto) VALUES (65801, 65801, 'Rodovia Sul Transportes Ltda', 1, 65801)"));
+    sql(QStringLiteral("UPDATE palun_ven.romaneio SET sequencial_transportadora = 65801 WHERE sequencial_romaneio = 23001"));
+    const auto aviso = QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE destinatario = 'logistica@rodoviasul.com.br' "
+                                      "AND assunto = 'Romaneio 23001 carregado' AND mensagem LIKE '%Nota: 4601%Nota: 4602%'");
+    gerenciaLista([&](TF_eDoc& f) {
+        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
+        screen::click(f.btnReenvia);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Enviando e-mail para Transportadora ..."))) << log(f).toStdString();
+    });
+    EXPECT_EQ(conta(aviso), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ArquivoExpedicao, AFieldThatIsNoColumnOfTheShippingDataIsRefusedByItsPosition) {
     for (const char* campo : {"1 FROM dual; --", "NAO_EXISTE", "TMP.SIF"}) {
         SCOPED_TRACE(campo);

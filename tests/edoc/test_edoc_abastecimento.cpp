@@ -75,6 +75,7 @@ TEST_F(Abastecimento, EachOrderOfTheTripWithItsStationVehicleDriverAndQuantityAD
                                  "ORDEM DE ABASTECIMENTO"})
         EXPECT_TRUE(i.textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << i.textos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(i.textos.count(QStringLiteral("ORDEM DE ABASTECIMENTO")), 3);
+    EXPECT_EQ(i.textos.count(QStringLiteral("Observação:")), 3) << "the blank for the station's notes on every order";
     EXPECT_LT(i.textos.indexOf(QStringLiteral("501")), i.textos.indexOf(QStringLiteral("503")));
 }
 

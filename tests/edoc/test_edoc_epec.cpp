@@ -159,7 +159,7 @@ TEST_F(ContingenciaEPEC, ResolverStagesTheNoteAgainFromItsDocumentBeforeTheManag
 TEST_F(ContingenciaEPEC, TheDialogOpensOnlyInNormalMode) {
     gerencia(9003, [&](TF_eDoc& f) {
         f.comboModo->setItemIndex(3);
-        dialogs().expect(QStringLiteral("Somente é possível utilizar o Resolve no modo Normal!"));
+        dialogs().expect(QStringLiteral("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
         screen::click(f.btnContingencia);
         EXPECT_TRUE(modal().shown().filter(QStringLiteral("F_eDocContingenciaEPEC")).isEmpty());
     });

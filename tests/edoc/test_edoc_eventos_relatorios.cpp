@@ -70,7 +70,11 @@ TEST_F(EventosRelatorios, CopiarChaveAcessoPoeAChaveNaAreaDeTransferencia) {
     QGuiApplication::clipboard()->clear();
     gerencia(9001, [&](TF_eDoc& f) {
         ASSERT_TRUE(f.DBText4);
-        EXPECT_EQ(f.DBText4->contextMenuPolicy(), Qt::CustomContextMenu);
+        // A click on the key opens the menu.
+        EXPECT_FALSE(f.ppChaveAcesso->qmenu()->isVisible());
+        screen::clickAt(f.DBText4, f.DBText4->rect().center());
+        EXPECT_TRUE(f.ppChaveAcesso->qmenu()->isVisible());
+        f.ppChaveAcesso->qmenu()->hide();
         ASSERT_TRUE(f.CopiarChaveAcesso1);
         EXPECT_EQ(f.CopiarChaveAcesso1->Caption(), QStringLiteral("Copiar Chave Acesso"));
         f.CopiarChaveAcesso1->Click();

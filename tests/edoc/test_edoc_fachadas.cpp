@@ -136,11 +136,20 @@ TEST_F(FachadasEDoc, TheNFeXmlIsWrittenAsTheManagerSentItUnderItsKeyAndACancelle
         screen::click(f.btnExporta);
         EXPECT_TRUE(QDir(pasta).isEmpty());
         EXPECT_TRUE(f.btnExporta->isEnabled());
+        // The chooser opens in the user's home, not in the program's folder, until a folder is chosen.
+        const auto proposta = [&] { return dialogs().messages().last().proposed; };
+        EXPECT_EQ(proposta(), QDir::homePath());
         dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
         dialogs().expectFile(QStringLiteral("Selecione a pasta"), pasta);
         screen::click(f.btnExporta);
         EXPECT_EQ(cor(f, QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta), ui::clGreen);
         EXPECT_TRUE(f.btnExporta->isEnabled());
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrNo);
+        screen::click(f.btnExporta);
+        dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);
+        dialogs().expectFile(QStringLiteral("Selecione a pasta"), QString());
+        screen::click(f.btnExporta);
+        EXPECT_EQ(proposta(), pasta) << "the last folder chosen";
         // A folder that cannot be written: the reason, and nothing left behind.
         const QString inexistente = dir.filePath(QStringLiteral("nao/existe"));
         dialogs().expect(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mrYes);

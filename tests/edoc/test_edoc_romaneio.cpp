@@ -2,6 +2,7 @@
 // tabs' buttons, caption and modes, the trip CT-e notes check, and the host's entry.
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDoc_Exportacao.h"
+#include "edoc/U_eDocObservacao.h"
 #include "frame/U_GeracaoBoletos.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
@@ -14,12 +15,14 @@
 #include "tests/edoc/GerenciadorEDoc.h"
 
 #include <QTabBar>
+#include <QTextCursor>
 
 namespace {
 
 // The demo's loading list 23001: invoices 23201 and 23202, whose orders travel on trip 23401 with CT-e 23501.
 class AbaRomaneio : public GerenciadorEDoc {
 protected:
+    QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
     // The user picks the tab.
     static void escolheAba(TF_eDoc& f, ui::TabSheet* aba) { f.PageControl1->tabBar()->setCurrentIndex(f.PageControl1->indexOf(aba)); }
     static QStringList itensModo(TF_eDoc& f) {
@@ -37,6 +40,7 @@ TEST_F(AbaRomaneio, TheTripTabFollowsTheLoadingListAndScrollingInsideItDoesNotRe
         ASSERT_EQ(f.Q_Viagem.RecordCount(), 1);
         EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 23501);
         EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("NUMERO_AVERBACAO")).AsString(), QStringLiteral("AV-2026-0001"));
+        EXPECT_EQ(f.Q_Viagem.FieldByName(QStringLiteral("SITUACAO_AVERBACAO")).AsString(), QStringLiteral("Aut"));
         EXPECT_EQ(f.v_sequencial_romaneio_selecionado, 23001);
 
         // A CT-e added now is seen only when the trip is read again: moving to the other invoice
@@ -49,6 +53,37 @@ TEST_F(AbaRomaneio, TheTripTabFollowsTheLoadingListAndScrollingInsideItDoesNotRe
         EXPECT_EQ(f.Q_Romaneio.RecNo(), 2);
         EXPECT_EQ(f.Q_Viagem.RecordCount(), 1);
     });
+}
+
+// The trip grid shows the registration the insurer's averbação writes: responsibility 4, its situation in short.
+TEST_F(AbaRomaneio, TheTripGridShowsTheInsurersRegistrationAndItsSituation) {
+    const struct {
+        const char* responsavel_seguro;
+        const char* situacao;
+        const char* numero;
+        const char* mostra;
+    } casos[] = {
+        {"4", "P", "AV-2026-0001", "AV-2026-0001/Proc"},
+        {"4", "C", "AV-2026-0001", "AV-2026-0001/Canc"},
+        {"5", "A", "AV-2026-0001", "/"},  // the sender's insurance is not the insurer's registration
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mostra);
+        sql(QStringLiteral("UPDATE palun_fis.cte_seguro SET responsavel_seguro = :1, situacao_averbacao = :2, numero_averbacao = :3 "
+                           "WHERE id_cte_seguro = 23501"),
+            {QString::fromLatin1(c.responsavel_seguro), QString::fromLatin1(c.situacao), QString::fromLatin1(c.numero)});
+        gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+            ASSERT_EQ(f.Q_Viagem.RecordCount(), 1);
+            const std::vector<ui::GridRow> linhas = f.cxGridDBTViagem->DisplayedRows();
+            ASSERT_EQ(linhas.size(), 1u);
+            EXPECT_EQ(linhas[0].text(*f.cxGridDBTViagem->columnByField(QStringLiteral("NUMERO_AVERBACAO"))) + QLatin1Char('/') +
+                          linhas[0].text(*f.cxGridDBTViagem->columnByField(QStringLiteral("SITUACAO_AVERBACAO"))),
+                      QString::fromLatin1(c.mostra));
+            f.TimerAtualizaStatus->setEnabled(false);
+            escolheAba(f, f.TabSheetViagem);
+            screen::snapshot(&f, QStringLiteral("edoc_viagem_romaneio"));
+        });
+    }
 }
 
 TEST_F(AbaRomaneio, AListWithoutTripCTeLeavesTheTripTabAsItWas) {
@@ -93,27 +128,64 @@ TEST_F(AbaRomaneio, EachTabSetsItsButtonsCaptionAndModes) {
     });
 }
 
-TEST_F(AbaRomaneio, TheTripNotesAskForOneCTeInTyping) {
+TEST_F(AbaRomaneio, TheTripNotesAskForOneCTeInTypingAndEditItsGeneralNotes) {
     const struct {
         const char* situacao;
         bool marca;
-        const char* aviso;
+        const char* aviso;  // null: the notes dialog opens
     } casos[] = {
         {"A", false, "Selecione um conhecimento para prosseguir!"},
         {"A", true, "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"},
-        {"D", true, "Função ainda não disponível nesta versão do sistema: edição das observações do conhecimento."},
+        {"D", true, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.situacao) + (c.marca ? " ticked" : " not ticked"));
-        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = :1 WHERE id_cte = 23501"), {QString::fromLatin1(c.situacao)});
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = :1, observacoes_gerais = 'Carga seca' WHERE id_cte = 23501"),
+            {QString::fromLatin1(c.situacao)});
+        bool mostrou = false;
         gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
             f.TimerAtualizaStatus->setEnabled(false);
             escolheAba(f, f.TabSheetViagem);
             screen::click(c.marca ? f.b_SelecionarTodos : f.b_DesmarcarTodos);
-            dialogs().expect(QString::fromUtf8(c.aviso));
+            if (c.aviso) {
+                dialogs().expect(QString::fromUtf8(c.aviso));
+            } else {
+                modal().expect(QStringLiteral("F_eDocObservacao"), [&](ui::Form& d) {
+                    mostrou = true;
+                    auto& obs = static_cast<TF_eDocObservacao&>(d);
+                    EXPECT_EQ(obs.DBMemo1->toPlainText(), QStringLiteral("Carga seca"));
+                    obs.DBMemo1->moveCursor(QTextCursor::End);
+                    screen::type(obs.DBMemo1, QStringLiteral(", paletizada"));
+                    screen::click(obs.B_Grava);
+                });
+            }
             screen::click(f.btnObservacoesViagem);
         });
+        EXPECT_EQ(mostrou, c.aviso == nullptr);
+        EXPECT_EQ(texto(QStringLiteral("SELECT observacoes_gerais FROM palun_fis.cte WHERE id_cte = 23501")),
+                  c.aviso ? QStringLiteral("Carga seca") : QStringLiteral("Carga seca, paletizada"));
     }
+}
+
+// The trip tab undoes the billing of the loading list's CT-e: the CT-e leaves the trip order and the invoice.
+TEST_F(AbaRomaneio, TheTripTabUndoesTheBillingOfTheLoadingListsCTe) {
+    sql(QStringLiteral("UPDATE palun_fis.cte SET id_nota_fiscal = 23202 WHERE id_cte = 23501"));
+    gerenciaRomaneio({23001}, [&](TF_eDoc& f) {
+        f.TimerAtualizaStatus->setEnabled(false);
+        EXPECT_FALSE(f.btnDesfazerFaturamentoCTe->isVisibleTo(&f));
+        escolheAba(f, f.TabSheetViagem);
+        EXPECT_TRUE(f.btnDesfazerFaturamentoCTe->isVisibleTo(&f));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Processamento Concluído!"));
+        screen::click(f.btnDesfazerFaturamentoCTe);
+        escolheAba(f, f.TabSheetRomaneio);
+        EXPECT_FALSE(f.btnDesfazerFaturamentoCTe->isVisibleTo(&f));
+    });
+    EXPECT_EQ(texto(QStringLiteral("SELECT NVL(id_cte_viagem_pedido, 0) || '/' || NVL(id_nota_fiscal, 0) || '/' || NVL(id_cte_viagem, 0) "
+                                   "FROM palun_fis.cte WHERE id_cte = 23501")),
+              QStringLiteral("0/0/0"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AbaRomaneio, TheRetainedIcmsStRowsAreThoseOfTheCurrentInvoice) {

@@ -7,7 +7,9 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/Menus.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -42,6 +44,10 @@ TEST_F(GerenciadorEDoc, TheNoteOpensWithTheCompanysLogInModeAndCertificate) {
         EXPECT_TRUE(f.lblInfoCertificado->Caption().isEmpty());
         EXPECT_EQ(f.ComboBoxMotivoContingencia->Items().size(), 3);
         EXPECT_EQ(screen::find<ui::DBText>(&f, QStringLiteral("NFe_txtSITUACAO_NOTA"))->text(), QStringLiteral("Autorizada"));
+        // The value in the money format from the first drawing on.
+        const double valor = f.Q_NFe.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat();
+        ASSERT_GE(valor, 1000.0);
+        EXPECT_EQ(screen::find<ui::DBText>(&f, QStringLiteral("NFe_txtVALOR_TOTAL"))->text(), core::FormatFloat(QStringLiteral("#,0.00"), valor));
         // Every call carried the cookie, in this exact form (the fake's log masks the password).
         ASSERT_FALSE(fake.cookies().isEmpty());
         for (const QString& c : fake.cookies()) EXPECT_EQ(c, kCookie);
@@ -198,6 +204,12 @@ TEST_F(GerenciadorEDoc, AnImportedInvoiceFromThePurchaseListGetsTheReducedForm) 
                                                               f.BtnCertificados, f.btnDocumentos, f.btnComprovantes})
                 EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
             EXPECT_EQ(screen::find<ui::DBText>(&f, QStringLiteral("DFe_txtMODO"))->text(), QStringLiteral("Importação DFe"));
+            // The received document's key opens the copy menu when clicked.
+            ASSERT_TRUE(f.DBText18);
+            EXPECT_FALSE(f.DBText18->text().isEmpty());
+            screen::clickAt(f.DBText18, f.DBText18->rect().center());
+            EXPECT_TRUE(f.ppChaveAcesso->qmenu()->isVisible());
+            f.ppChaveAcesso->qmenu()->hide();
             screen::snapshot(&f, QStringLiteral("edoc_dfe"));
             screen::screenshot(&f, dir.filePath(QStringLiteral("edoc_dfe.png")));
         },

@@ -36,6 +36,7 @@
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
@@ -62,6 +63,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -162,12 +164,23 @@ protected:
         return core::VarToFloat(db::selectValue(*sessao.connection, sql, valores));
     }
     // Ticks CT-e `id` alone on the manager's CT-e tab, as its check box does.
+    // Ticks CT-e `id` alone as the clerk does: "Desmarcar Todos", its tick cell, the space bar.
     static void marcaSoCTe(TF_eDoc& f, int id) {
-        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next()) {
-            f.Q_Cte.Edit();
-            f.Q_Cte.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger() == id ? 1 : 0);
-            f.Q_Cte.Post();
-        }
+        screen::click(f.b_DesmarcarTodos);
+        ui::DBGrid& g = *f.cxGridDBTCTeAvulso;
+        const int caixa = g.columnByField(QStringLiteral("SEL"))->Index();
+        const std::vector<ui::GridRow> linhas = g.DisplayedRows();
+        bool achou = false;
+        for (int i = 0; i < int(linhas.size()); ++i)
+            if (linhas[size_t(i)].value(QStringLiteral("ID_CTE")).toInt() == id) {
+                g.setCurrentIndex(g.model().index(i, caixa));
+                achou = true;
+            }
+        ASSERT_TRUE(achou) << "CT-e " << id << " is not in the grid";
+        ASSERT_TRUE(screen::focus(&g));
+        screen::press(Qt::Key_Space);
+        ASSERT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), id);
+        EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
     }
     void passo(QWidget* w, const QString& nome) {
         screen::settle();
@@ -238,7 +251,13 @@ protected:
     host::PdvDemo* abreCuponsPDV(int porta) {
         db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {porta});
         menu(QStringLiteral("Compras"), QStringLiteral("Cupons PDV"));
-        return janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+        auto* pdv = janelaAberta<host::PdvDemo>(QStringLiteral("PdvDemo"));
+        // Centred on the screen, clear of the host's menu.
+        if (pdv && pdv->screen()) {
+            const QPoint centro = pdv->screen()->availableGeometry().center();
+            EXPECT_LE((pdv->geometry().center() - centro).manhattanLength(), 60) << "at " << pdv->x() << "," << pdv->y();
+        }
+        return pdv;
     }
     // The coupon's row in the window's grid; -1 when it is not listed.
     static int linhaDoCupom(host::PdvDemo* pdv, int id) {
@@ -1495,6 +1514,9 @@ TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
     ASSERT_GT(servicos.portaSat, 0) << "palun-fake-services started no SAT service: " << servicos.lido().toStdString();
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {servicos.porta});
+    // The demo points the shop's terminal at the SAT service of scripts/run.sh; here the fakes run on free ports.
+    EXPECT_EQ(texto(QStringLiteral("SELECT sat_ip || ':' || sat_porta FROM palun_pdv.pdv WHERE sequencial_pdv = 34002")),
+              QStringLiteral("127.0.0.1:%1").arg(fakes::demo::kPortaSat));
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_pdv.pdv SET sat_porta = :1 WHERE sequencial_pdv = 34002"),
                 {QString::number(servicos.portaSat)});
     auto cupom = [&](const char* coluna, int id) {
@@ -1585,6 +1607,7 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
         auto& f = static_cast<TF_eDoc&>(form);
         marcaSoCTe(f, 9001);
+        EXPECT_TRUE(f.btnDocumentos->isEnabled()) << "the tick of an own CT-e leaves its buttons on";
         modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
             documentos = true;
             auto* carta = screen::find<ui::CheckBox>(&d, QStringLiteral("chkCartaFrete"));
@@ -1600,6 +1623,30 @@ TEST_F(Estrada, TheClerkOpensTheDemoCTesDocumentsAndLeavesWithoutPrinting) {
     EXPECT_TRUE(documentos) << "the button opened no documents dialog";
     EXPECT_EQ(numero(cartasImpressas), impressasAntes);
     EXPECT_EQ(numero(notasDasCartas), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Compras → "Viagens (CT-e)": the company's trips on the trip tab, their CT-e ticked as the clerk does.
+TEST_F(Estrada, TheClerkOpensTheCompanysTripsFromTheMenu) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetViagem);
+        EXPECT_FALSE(f.TabSheetCTe->TabVisible());
+        QList<int> ids;
+        for (f.Q_Viagem.First(); !f.Q_Viagem.Eof(); f.Q_Viagem.Next()) ids << int(f.Q_Viagem.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
+        EXPECT_TRUE(ids.contains(9201) && ids.contains(23501)) << ids.size();
+        EXPECT_TRUE(f.btnDocumentos->isVisibleTo(&f));
+        passo(&f, QStringLiteral("22-viagens"));
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("Viagens (CT-e)"));
+    EXPECT_TRUE(mostrou);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
