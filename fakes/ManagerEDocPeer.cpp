@@ -169,6 +169,17 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
                               .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     std::lock_guard lock(mutex_);
     inutilizacoes_ << i;
+    // The authority never voids a number it has a document for (241).
+    if (kind == QLatin1String("nfe") || kind == QLatin1String("nfce")) {
+        const QString modelo = kind == QLatin1String("nfce") ? QStringLiteral("65") : QStringLiteral("55");
+        const qint64 de = i.campo(QStringLiteral("NFIni")).toLongLong(), ate = i.campo(QStringLiteral("NFFin")).toLongLong();
+        for (auto it = numerosUsados_.cbegin(); it != numerosUsados_.cend(); ++it) {
+            const QStringList n = it.key().split(QLatin1Char('|'));
+            if (n.size() >= 5 && n.at(0) == modelo && n.at(2) == i.campo(QStringLiteral("CNPJ")) &&
+                n.at(3).toInt() == i.campo(QStringLiteral("Serie")).toInt() && n.at(4).toLongLong() >= de && n.at(4).toLongLong() <= ate)
+                return Reply::text(200, (QStringLiteral("0|241|Rejeição: Um número da faixa já foi utilizado [nNF:") + n.at(4) + QLatin1Char(']')).toUtf8());
+        }
+    }
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
     if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
         inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),

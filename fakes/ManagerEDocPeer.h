@@ -52,6 +52,8 @@
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
 // reply (by default "135790|102|Inutilização de número homologado") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
+// An NF-e or NFC-e range holding a number the fake authorised (same model, CNPJ and series) answers
+// "0|241|Rejeição: Um número da faixa já foi utilizado [nNF:N]".
 // Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
 // decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
 // answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for

@@ -1298,11 +1298,12 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     EXPECT_EQ(pdv->gradeCupons->item(linha(33001), 2)->text(), QStringLiteral("Cancelada"));
     passo(pdv, QStringLiteral("18-cupom-cancelado"));
 
+    // Its terminal closed the cash after it: refused before the justification is asked.
     pdv->gradeCupons->selectRow(linha(33002));
-    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
-    dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."));
+    dialogs().expect(QStringLiteral("Fechamento de caixa já realizado."));
     screen::click(pdv->btnCancelar);
     EXPECT_EQ(cupom("situacao", 33002), QStringLiteral("A"));
+    EXPECT_TRUE(cupom("cancelamento_motivo", 33002).isEmpty());
 
     // The typed sale 33004 issued as NF-e: authorised on the NF-e paths, its DANFE opened.
     QStringList abertos;
