@@ -155,6 +155,11 @@ QList<ManagerEDocPeer::Inutilizacao> ManagerEDocPeer::inutilizacoes() const {
     return inutilizacoes_;
 }
 
+void ManagerEDocPeer::falhaConsulta(const QString& kind, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    falhasConsulta_[kind] << text;
+}
+
 void ManagerEDocPeer::respostaInutilizacao(const QString& kind, const QByteArray& text) {
     std::lock_guard lock(mutex_);
     respostasInutilizacao_[kind] = text;
@@ -666,6 +671,11 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
                                  QStringLiteral("|SCAN=107 Serviço SVC em Operação|NORMAL=107 Serviço em Operação|"
                                                 "[Estatística]|Documentos=0"))
                                     .toUtf8());
+    }
+    if (operation == QLatin1String("consulta") && falhasConsulta_.contains(kind)) {
+        const QByteArray texto = falhasConsulta_[kind].takeFirst();
+        if (falhasConsulta_[kind].isEmpty()) falhasConsulta_.remove(kind);
+        return Reply::text(200, texto);
     }
     if (operation == QLatin1String("modo")) {
         if (!item(r.query, QStringLiteral("GETVENCIMENTOCERTIFICADO")).isNull())

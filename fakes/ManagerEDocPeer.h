@@ -156,6 +156,8 @@ public:
         QString campo(const QString& nome) const;
     };
     QList<Inutilizacao> inutilizacoes() const;
+    // The next consult of the kind answers `text` (a failing manager), whatever it asks; queued in order.
+    void falhaConsulta(const QString& kind, const QByteArray& text);
     // The reply of every later voiding of the kind ("nfe", "nfse", "cte", "nfce").
     void respostaInutilizacao(const QString& kind, const QByteArray& text);
     // The cancel posts of the coupons in order (the same record as a voiding's).
@@ -246,6 +248,7 @@ private:
     QList<Inutilizacao> inutilizacoes_, cancelamentos_;
     QList<QStringList> reimpressoes_;
     QMap<QString, QByteArray> respostasInutilizacao_;
+    QMap<QString, QList<QByteArray>> falhasConsulta_;  // by kind
     QStringList resolvidas_, descartadas_;
     QList<Impressao> impressoes_;
     QMap<QString, QByteArray> recusasImpressao_;
