@@ -1359,6 +1359,8 @@ TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
     EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("A"));
     EXPECT_EQ(cupom("chave_acesso", 34001).size(), 44);
     EXPECT_EQ(pdv->gradeCupons->item(linha(34001), 2)->text(), QStringLiteral("Autorizada"));
+    // An issued coupon cannot be sent again.
+    EXPECT_FALSE(pdv->btnEnviar->isEnabled());
     passo(pdv, QStringLiteral("18-cupom-sat-autorizado"));
 
     pdv->gradeCupons->selectRow(linha(34001));
@@ -1366,6 +1368,7 @@ TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
     screen::click(pdv->btnCancelarCFe);
     EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(cupom("cancelamento_user", 34001), sessao.user);
+    EXPECT_FALSE(pdv->btnEnviar->isEnabled());
     passo(pdv, QStringLiteral("19-cupom-sat-cancelado"));
     screen::click(pdv->btnFechar);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
