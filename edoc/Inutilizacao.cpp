@@ -170,6 +170,16 @@ QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& ini
         {empresa, serie, inicial.toLongLong(), final_.toLongLong()}));
 }
 
+QString numerosEmUsoCTe(double emitente, const QString& serie, const QString& inicial, const QString& final_) {
+    return core::VarToStr(db::selectValue(
+        BaseDeDados().connection(),
+        QStringLiteral("SELECT LISTAGG(TO_CHAR(n.numero), ', ') WITHIN GROUP (ORDER BY n.numero) FROM ("
+                       " SELECT DISTINCT numero_documento numero FROM palun_fis.cte"
+                       " WHERE emitente_id_entidade = :1 AND situacao IN ('A', 'C', 'G', 'P')"
+                       " AND NVL(LTRIM(serie, '0'), '0') = NVL(LTRIM(:2, '0'), '0') AND numero_documento BETWEEN :3 AND :4) n"),
+        {emitente, serie, inicial.toLongLong(), final_.toLongLong()}));
+}
+
 void recusaNumerosEmUso(const QString& numeros) {
     if (!numeros.trimmed().isEmpty()) recusaFaixa(textoNumerosEmUso(numeros));
 }

@@ -80,6 +80,8 @@ QString textoNumerosEmUso(const QString& numeros);
 // The numbers of series `serie` from `inicial` to `final_` whose own NF-e of company `empresa` is
 // authorised, cancelled, denied or in processing, as "1635, 1640"; empty when none.
 QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& inicial, const QString& final_);
+// The same for the CT-e issued by the carrier entity `emitente`.
+QString numerosEmUsoCTe(double emitente, const QString& serie, const QString& inicial, const QString& final_);
 // Refused (error message and silent abort) when the range holds numbers in use.
 void recusaNumerosEmUso(const QString& numeros);
 

@@ -302,6 +302,19 @@ TEST_F(Inutilizacao, ARangeHoldingNotesInUseIsRefusedNamingThem) {
         }
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 3);
+
+    // The carrier's CT-e: 101 typed, 102 in processing, 103 authorised.
+    const auto antes = fake.inutilizacoes().size();
+    inutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        digita(d, {QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("105"), kMotivo});
+        dialogs().expect(kConfirma, ui::mrYes)
+            .expect(QStringLiteral("Atenção! A faixa contém números já utilizados (autorizados, cancelados, denegados ou em processamento), "
+                                   "que não podem ser inutilizados: 102, 103."));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(d.Q_Inutilizadas->RecordCount(), 0);
+    });
+    EXPECT_EQ(fake.inutilizacoes().size(), antes);
 }
 
 }  // namespace
