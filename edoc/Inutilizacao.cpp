@@ -159,25 +159,28 @@ QString textoNumerosEmUso(const QString& numeros) {
            numeros + QLatin1Char('.');
 }
 
-QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& inicial, const QString& final_) {
-    // The company's own notes (not the suppliers' it keeps); the series compared as a number.
+namespace {
+
+// The numbers in use of `documentos` (a table and its filter on :1, fixed texts of this unit) in a range of a series.
+QString numerosEmUso(const QString& documentos, double dono, const QString& serie, const QString& inicial, const QString& final_) {
     return core::VarToStr(db::selectValue(
         BaseDeDados().connection(),
         QStringLiteral("SELECT LISTAGG(TO_CHAR(n.numero), ', ') WITHIN GROUP (ORDER BY n.numero) FROM ("
-                       " SELECT DISTINCT numero_documento numero FROM palun_nfe.nota_fiscal"
-                       " WHERE codigo_empresa = :1 AND NVL(emitente, 1) = 1 AND situacao IN ('A', 'C', 'G', 'P')"
-                       " AND NVL(LTRIM(serie, '0'), '0') = NVL(LTRIM(:2, '0'), '0') AND numero_documento BETWEEN :3 AND :4) n"),
-        {empresa, serie, inicial.toLongLong(), final_.toLongLong()}));
+                       " SELECT DISTINCT numero_documento numero FROM %1 AND situacao IN ('A', 'C', 'G', 'P')"
+                       " AND NVL(LTRIM(serie, '0'), '0') = NVL(LTRIM(:2, '0'), '0') AND numero_documento BETWEEN :3 AND :4) n")
+            .arg(documentos),
+        {dono, serie, inicial.toLongLong(), final_.toLongLong()}));
+}
+
+}  // namespace
+
+QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& inicial, const QString& final_) {
+    // The company's own notes, not the suppliers' it keeps.
+    return numerosEmUso(QStringLiteral("palun_nfe.nota_fiscal WHERE codigo_empresa = :1 AND NVL(emitente, 1) = 1"), empresa, serie, inicial, final_);
 }
 
 QString numerosEmUsoCTe(double emitente, const QString& serie, const QString& inicial, const QString& final_) {
-    return core::VarToStr(db::selectValue(
-        BaseDeDados().connection(),
-        QStringLiteral("SELECT LISTAGG(TO_CHAR(n.numero), ', ') WITHIN GROUP (ORDER BY n.numero) FROM ("
-                       " SELECT DISTINCT numero_documento numero FROM palun_fis.cte"
-                       " WHERE emitente_id_entidade = :1 AND situacao IN ('A', 'C', 'G', 'P')"
-                       " AND NVL(LTRIM(serie, '0'), '0') = NVL(LTRIM(:2, '0'), '0') AND numero_documento BETWEEN :3 AND :4) n"),
-        {emitente, serie, inicial.toLongLong(), final_.toLongLong()}));
+    return numerosEmUso(QStringLiteral("palun_fis.cte WHERE emitente_id_entidade = :1"), emitente, serie, inicial, final_);
 }
 
 void recusaNumerosEmUso(const QString& numeros) {
