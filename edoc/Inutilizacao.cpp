@@ -1,8 +1,11 @@
 #include "edoc/Inutilizacao.h"
 
 #include "frame/U_Consultas.h"
+#include "frame/U_Global_Library.h"
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -148,6 +151,40 @@ void verificaFaixa(const Faixa& faixa, bool verificaEmitente, bool semEmitente) 
     if (faixa.final_.trimmed().toLongLong() < faixa.inicial.trimmed().toLongLong())
         recusaFaixa(QStringLiteral("O campo faixa inicial não pode ser maior que o campo faixa final!"), ui::mtWarning);
     if (faixa.motivo.trimmed().size() < 15) recusaFaixa(QStringLiteral("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!"));
+}
+
+QString textoNumerosEmUso(const QString& numeros) {
+    return QStringLiteral("Atenção! A faixa contém números já utilizados (autorizados, cancelados, denegados ou em processamento), que não podem ser "
+                          "inutilizados: ") +
+           numeros + QLatin1Char('.');
+}
+
+namespace {
+
+// The numbers in use of `documentos` (a table and its filter on :1, fixed texts of this unit) in a range of a series.
+QString numerosEmUso(const QString& documentos, double dono, const QString& serie, const QString& inicial, const QString& final_) {
+    return core::VarToStr(db::selectValue(
+        BaseDeDados().connection(),
+        QStringLiteral("SELECT LISTAGG(TO_CHAR(n.numero), ', ') WITHIN GROUP (ORDER BY n.numero) FROM ("
+                       " SELECT DISTINCT numero_documento numero FROM %1 AND situacao IN ('A', 'C', 'G', 'P')"
+                       " AND NVL(LTRIM(serie, '0'), '0') = NVL(LTRIM(:2, '0'), '0') AND numero_documento BETWEEN :3 AND :4) n")
+            .arg(documentos),
+        {dono, serie, inicial.toLongLong(), final_.toLongLong()}));
+}
+
+}  // namespace
+
+QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& inicial, const QString& final_) {
+    // The company's own notes, not the suppliers' it keeps.
+    return numerosEmUso(QStringLiteral("palun_nfe.nota_fiscal WHERE codigo_empresa = :1 AND NVL(emitente, 1) = 1"), empresa, serie, inicial, final_);
+}
+
+QString numerosEmUsoCTe(double emitente, const QString& serie, const QString& inicial, const QString& final_) {
+    return numerosEmUso(QStringLiteral("palun_fis.cte WHERE emitente_id_entidade = :1"), emitente, serie, inicial, final_);
+}
+
+void recusaNumerosEmUso(const QString& numeros) {
+    if (!numeros.trimmed().isEmpty()) recusaFaixa(textoNumerosEmUso(numeros));
 }
 
 void validaException(const QString& retorno) {

@@ -74,6 +74,17 @@ ui::DBGrid* gradeInutilizadas(QWidget* pai, db::DataSource* fonte, bool operacao
 // than 15 characters once its blanks are trimmed.
 void verificaFaixa(const Faixa& faixa, bool verificaEmitente, bool semEmitente);
 
+// The refusal of a range that holds numbers in use (`numeros`, as the list the server made,
+// "1635, 1640"): voiding them would leave a document issued under a voided number.
+QString textoNumerosEmUso(const QString& numeros);
+// The numbers of series `serie` from `inicial` to `final_` whose own NF-e of company `empresa` is
+// authorised, cancelled, denied or in processing, as "1635, 1640"; empty when none.
+QString numerosEmUsoNFe(double empresa, const QString& serie, const QString& inicial, const QString& final_);
+// The same for the CT-e issued by the carrier entity `emitente`.
+QString numerosEmUsoCTe(double emitente, const QString& serie, const QString& inicial, const QString& final_);
+// Refused (error message and silent abort) when the range holds numbers in use.
+void recusaNumerosEmUso(const QString& numeros);
+
 // Accepted only without "EXCEPTION", without "REJEICAO" or "REJEIÇÃO" in any case, and with
 // "|102|" (voiding approved). Otherwise raises the reply after its second comma.
 void validaException(const QString& retorno);

@@ -235,6 +235,8 @@ void TF_Inutilizacao_CTe::inutiliza() {
     const bool semEmitente = !Q_Inutilizacao->Active() || Q_Inutilizacao->IsEmpty() ||
                              Q_Inutilizacao->FieldByName(QStringLiteral("ID_ENTIDADE_EMIT")).IsNull();
     faixas::verificaFaixa(faixa, true, semEmitente);
+    faixas::recusaNumerosEmUso(faixas::numerosEmUsoCTe(Q_Inutilizacao->FieldByName(QStringLiteral("ID_ENTIDADE_EMIT")).AsFloat(),
+                                                       faixa.serie.trimmed(), faixa.inicial.trimmed(), faixa.final_.trimmed()));
     const double empresa = empresaEscolhida();
     editaLinha();
     Q_Inutilizacao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);

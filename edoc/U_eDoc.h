@@ -800,6 +800,11 @@ public:
     void incluirEmailTX2NFCe(QStringList& lista, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio, double idCupom);
     void gravarTX2NFCe(double idCupom, const QString& texto, ui::RichLog* mmFita);
     void consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, TRetornoManager& retorno, double idCupom);
+    // A consult reply holding an exception other than the coupon unknown at the manager, its
+    // contingency or its stand-by raises it: the coupon keeps its situation for the resolve.
+    void validaExcecaoConsultaNFCe(const QString& resposta);
+    // The exceptions after which the coupon goes back to typing: unknown at the manager, contingency, stand-by.
+    static bool excecaoDeDigitacaoNFCe(const QString& mensagem);
     void lerRetornoEnvioNFCe(const QString& chave, const QString& retornoConsulta, TRetornoManager& retorno, const QString& descricaoForma,
                              TTipoEnvioNFCe TipoEnvio, double idCupom);
     void atualizarSituacaoNFCe(TRetornoManager& retorno, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);

@@ -34,6 +34,16 @@ TRetornoManager TF_eDoc::EnviarCFeSAT(double id_Cupom, ui::RichLog* mmFita, cons
     cfe.id_NFCe = id_Cupom;
     cfe.TipoEnvio = TipoEnvio;
     TRetornoManager retorno;
+    // Only a coupon never issued goes to the SAT: an authorised one would be issued twice, a
+    // cancelled sale brought back.
+    const QString situacao = core::VarToStr(
+        db::selectValue(Global_Library().conexao(), QStringLiteral("SELECT situacao FROM palun_pdv.cupom WHERE id_cupom = :1"), {id_Cupom}));
+    if (situacao != QLatin1String("D") && situacao != QLatin1String("B")) {
+        retorno.descricaoRetorno = QStringLiteral("Atenção! Somente é permitido enviar CFe em Digitação ou Não Transmitido!\n"
+                                                  "Utilize o botão reenviar caso tenha CFe em Processamento.");
+        ui::MessageDlg(retorno.descricaoRetorno, ui::mtWarning, ui::mbOK);
+        return retorno;
+    }
     auto termina = [&] {
         confirmaGravacoes();
         RegistrarLogNFCe(QStringLiteral(" "), mmFita, id_Cupom);
@@ -120,7 +130,8 @@ bool TF_eDoc::ReenviarCFe(double idCupom, ui::RichLog* mmFita, const TFormaEmiss
     return EnviarCFeSAT(idCupom, mmFita, FormaEmissaoSelecionada, TeCFE).situacao == QLatin1String("A");
 }
 
-void TF_eDoc::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
+// The coupon's own key is cancelled at the SAT: the caller's is never trusted to name the same coupon.
+void TF_eDoc::CancelarCFe(double id_Cupom, const QString&, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
                           TTipoEnvioNFCe) {
     using namespace cfe_sat;
     TSAT sat(id_Cupom, FtipoConexao);
@@ -134,6 +145,7 @@ void TF_eDoc::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QS
         cupom->ParamByName(QStringLiteral("P_ID_CUPOM")).setValue(id_Cupom);
         cupom->Open();
         cupom->FetchAll();
+        const QString chave = cupom->FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
         if (cupom->FieldByName(QStringLiteral("SITUACAO")).AsString() != QLatin1String("A")) {
             ui::MessageDlg(QStringLiteral("Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"), ui::mtWarning, ui::mbOK);
         } else {
@@ -144,12 +156,14 @@ void TF_eDoc::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QS
                 db::Connection& c = Global_Library().conexao();
                 const double pdv = core::VarToFloat(
                     db::selectValue(c, QStringLiteral("SELECT sequencial_pdv FROM palun_pdv.cupom WHERE id_cupom = :1"), {id_Cupom}));
-                const core::Variant criacao =
-                    db::selectValue(c, QStringLiteral("SELECT criacao_data FROM palun_pdv.cupom WHERE id_cupom = :1"), {id_Cupom});
+                // A coupon without its creation time is checked by its emission, as the NFC-e's is.
+                const core::Variant criacao = db::selectValue(
+                    c, QStringLiteral("SELECT NVL(criacao_data, data_emissao) FROM palun_pdv.cupom WHERE id_cupom = :1"), {id_Cupom});
                 if (!criacao.isNull() && existeFechamentoCaixa(pdv, core::VarToDateTime(criacao)))
                     throw core::Exception(QStringLiteral("Fechamento de caixa já realizado."));
+                if (chave.isEmpty()) throw core::Exception(QStringLiteral("O cupom não tem chave de acesso."));
                 setarCupomCancelado(core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), fDataServidor()), Justificativa, UserName, id_Cupom);
-                const TRetornoManager retorno = sat.CancelarCFESAT(chave_Acesso, QStringLiteral("Cancelamento da CFe."));
+                const TRetornoManager retorno = sat.CancelarCFESAT(chave, QStringLiteral("Cancelamento da CFe."));
                 if (retorno.situacao != QLatin1String("C")) {
                     base.Rollback();
                     RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, id_Cupom, ui::clRed, true);

@@ -213,6 +213,7 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
                            "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
             (nfe ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe")) + QStringLiteral("&Filtro=") +
             QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + nfce.chave_acesso)) + QStringLiteral("&Ordem=handle%20desc"));
+        validaExcecaoConsultaNFCe(consulta);
         const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
         QString resto = consulta;
         const int primeiro = resto.indexOf(sep);

@@ -1,6 +1,7 @@
 // The coupon after its issue at the manager: the cancellation (in a transaction of the point of
 // sale's connection), the discard, the voiding of a number range, their reply readers and the
 // server's date.
+#include "edoc/Inutilizacao.h"
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library_PDV.h"
@@ -68,9 +69,10 @@ void TF_eDoc::lerRetornoInutilizacaoNFCe(const QString& resposta, TRetornoManage
 void TF_eDoc::validarRejeicaoNFCe(const QString& resposta) {
     // 102 is the authority's code for a homologated voiding: only that, without an exception
     // or a rejection word, is accepted.
+    const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
     const QString maiusculas = resposta.toUpper();
     const bool recusada = edoc::contemExcecao(resposta) || maiusculas.contains(QLatin1String("REJEICAO")) ||
-                          maiusculas.contains(QStringLiteral("Rejeição").toUpper()) || !resposta.contains(QLatin1String("|102|"));
+                          maiusculas.contains(QStringLiteral("Rejeição").toUpper()) || !resposta.contains(sep + QStringLiteral("102") + sep);
     if (!recusada) return;
     QString primeiro, segundo, resto;
     tresCampos(resposta.trimmed(), delimitador, primeiro, segundo, resto);
@@ -131,8 +133,9 @@ void TF_eDoc::gravarProtocoloCancelamentoNFCe(const TRetornoManager& retorno, do
     }
 }
 
-void TF_eDoc::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, ui::RichLog* mmFita,
-                           const QString& UserName, TTipoEnvioNFCe TipoEnvio) {
+// The coupon's own key is cancelled: the caller's is never trusted to name the same document.
+void TF_eDoc::CancelarNFCe(double id_Cupom, const QString&, const QString& Justificativa, ui::RichLog* mmFita, const QString& UserName,
+                           TTipoEnvioNFCe TipoEnvio) {
     const int tamanho = static_cast<int>(Justificativa.trimmed().size());
     if (tamanho < 15 || tamanho > 255) throw core::Exception(QStringLiteral("A justificativa deve ter entre 15 e 255 caracteres."));
     const QString K = TipoEnvio == TeNFE ? QStringLiteral("NFe") : QStringLiteral("NFCe");
@@ -155,6 +158,7 @@ void TF_eDoc::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const Q
     }
     const double pdv = Q_Cancelamento_NFCe.FieldByName(QStringLiteral("SEQUENCIAL_PDV")).AsFloat();
     const core::TDateTime criacao = Q_Cancelamento_NFCe.FieldByName(QStringLiteral("CRIACAO_DATA")).AsDateTime();
+    const QString chave = Q_Cancelamento_NFCe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
     Q_Cancelamento_NFCe.Close();
 
     db::Database& base = Global_Library().DBXConnection;
@@ -162,9 +166,10 @@ void TF_eDoc::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const Q
     try {
         if (!base.InTransaction()) base.StartTransaction();
         if (existeFechamentoCaixa(pdv, criacao)) throw core::Exception(QStringLiteral("Fechamento de caixa já realizado."));
+        if (chave.isEmpty()) throw core::Exception(QStringLiteral("O cupom não tem chave de acesso."));
         setarCupomCancelado(core::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), fDataServidor()), Justificativa, UserName, id_Cupom);
         TRetornoManager retorno;
-        const QString mensagem = cancelarManagerNFCe(chave_Acesso, Justificativa, retorno, TipoEnvio, id_Cupom);
+        const QString mensagem = cancelarManagerNFCe(chave, Justificativa, retorno, TipoEnvio, id_Cupom);
         if (retorno.situacao != QLatin1String("C")) {
             // Rolled back before the line is logged: the log's own commit must not keep the 'C'.
             base.Rollback();
@@ -234,6 +239,19 @@ TRetornoManager TF_eDoc::InutilizarNFCe(const QString& Serie, const QString& Not
     if (!numero.match(serie).hasMatch() || !numero.match(inicial).hasMatch() || !numero.match(final_).hasMatch() ||
         inicial.toLongLong() > final_.toLongLong())
         throw core::Exception(QStringLiteral("Numeração inválida para inutilização."));
+    // A coupon issued, cancelled, denied or in processing under a number keeps it: its key holds
+    // the issuer, model, series and number.
+    const QString emUso = core::VarToStr(db::selectValue(
+        Global_Library().conexao(),
+        QStringLiteral("SELECT LISTAGG(n.numero, ', ') WITHIN GROUP (ORDER BY n.chave) FROM ("
+                       " SELECT DISTINCT SUBSTR(chave_acesso, 26, 9) chave, NVL(LTRIM(SUBSTR(chave_acesso, 26, 9), '0'), '0') numero"
+                       " FROM palun_pdv.cupom WHERE situacao IN ('A', 'C', 'G', 'P') AND LENGTH(chave_acesso) = 44"
+                       " AND SUBSTR(chave_acesso, 7, 14) = :1 AND SUBSTR(chave_acesso, 21, 2) = :2 AND SUBSTR(chave_acesso, 23, 3) = :3"
+                       " AND SUBSTR(chave_acesso, 26, 9) BETWEEN :4 AND :5) n"),
+        {parametroNFCe("CNPJ"), TipoEnvio == TeNFE ? QStringLiteral("55") : QStringLiteral("65"),
+         QStringLiteral("%1").arg(serie.toLongLong(), 3, 10, QLatin1Char('0')), QStringLiteral("%1").arg(inicial.toLongLong(), 9, 10, QLatin1Char('0')),
+         QStringLiteral("%1").arg(final_.toLongLong(), 9, 10, QLatin1Char('0'))}));
+    if (!emUso.isEmpty()) throw core::Exception(edoc::inutilizacao::textoNumerosEmUso(emUso));
     const QString resposta = inutilizarManagerNFCe(serie, inicial, final_, motivo, TipoEnvio);
     TRetornoManager retorno;
     lerRetornoInutilizacaoNFCe(resposta, retorno);

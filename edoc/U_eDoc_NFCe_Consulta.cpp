@@ -49,6 +49,7 @@ void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio,
                                                         "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
                                          visao + QStringLiteral("&Filtro=") + QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
     const QString linha = resposta.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    validaExcecaoConsultaNFCe(linha);
     retorno = lerRetornoConsulta(linha, idCupom, edoc::TipoDocumento::NFCe);
     if (retorno.descricaoRetorno == QLatin1String("100") || retorno.codigoRetorno == QLatin1String("100") ||
         retorno.codigoRetorno == QLatin1String("150")) {
@@ -59,6 +60,21 @@ void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio,
                                            ? QStringLiteral("Autorizado o uso da NFCe, Autorização Fora Do Prazo")
                                            : QStringLiteral("Autorizado o uso da NFCe");
     }
+}
+
+bool TF_eDoc::excecaoDeDigitacaoNFCe(const QString& mensagem) {
+    // A coupon issued as NF-e is unknown under the NF-e class.
+    return mensagem.contains(QLatin1String("HandleNotFoundException")) || mensagem.contains(QStringLiteral("O ManagerEdoc está em modo de contingência")) ||
+           mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
+}
+
+void TF_eDoc::validaExcecaoConsultaNFCe(const QString& resposta) {
+    // The manager's failure says nothing of the coupon, which may be at the authority already: read as
+    // an empty situation it would go back to typing and be posted a second time.
+    // Only the head of the line tells: the fields after it hold the coupon's own texts and XML.
+    const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
+    const QString cabeca = resposta.trimmed().section(QLatin1Char('\n'), 0, 0).section(sep, 0, 1);
+    if (edoc::contemExcecao(cabeca) && !excecaoDeDigitacaoNFCe(resposta)) throw core::Exception(edoc::textoExcecao(resposta.trimmed(), sep));
 }
 
 TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
@@ -189,13 +205,10 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
         RegistrarLogNFCe(QStringLiteral("   ") + mensagem, mmFita, 0, ui::clRed);
         exceptionStandBy = mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
         try {
-            // Only the manager's own refusal discards; not found, contingency and stand-by only go back to
-            // typing. Anything else (a garbled line, the database) leaves the coupon where it is.
-            const bool contingencia = mensagem.contains(QStringLiteral("O ManagerEdoc está em modo de contingência"));
-            if (edoc::contemExcecao(mensagem) && !contingencia && !mensagem.contains(QLatin1String("EspdManNFCeHandleNotFoundException")) &&
-                !mensagem.contains(QLatin1String("EspdManNFCeStandByException")))
-                DescartarNFCe(id_cupom, chave_Acesso, mmFita, TipoEnvio);
-            if (edoc::contemExcecao(mensagem) || contingencia) setarSituacaoNFCeDigitacao(id_cupom);
+            // Unknown at the manager, in contingency or in stand-by: back to typing, nothing discarded.
+            // Any other failure (the manager's own, a garbled line, the database) says nothing of the
+            // coupon, which keeps its situation and is resolved again: never discarded and posted twice.
+            if (excecaoDeDigitacaoNFCe(mensagem)) setarSituacaoNFCeDigitacao(id_cupom);
         } catch (const std::exception& e2) {
             RegistrarLogNFCe(QStringLiteral("   ") + textoDoErro(e2), mmFita, 0, ui::clRed);
         }

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <regex>
 #include <stdexcept>
+#include <chrono>
+#include <condition_variable>
 #include <thread>
 
 namespace fakes {
@@ -72,6 +74,9 @@ struct FakeServer::Impl {
     mutable std::mutex mutex;
     std::vector<Route> routes;
     std::vector<Request> log;
+    std::vector<std::pair<QByteArray, std::regex>> retidas;
+    std::condition_variable soltura;
+    bool soltas = false;
 };
 
 FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) { impl_->server = std::make_unique<httplib::Server>(); }
@@ -145,6 +150,13 @@ void FakeServer::start(int porta) {
             }
         }
         if (handler) reply = handler(r);
+        {
+            std::unique_lock lock(impl_->mutex);
+            bool retida = false;
+            for (const auto& [metodo, padrao] : impl_->retidas) retida = retida || (metodo == r.method && std::regex_match(in.path, padrao));
+            // Bounded, so that a test that forgets to release it still ends.
+            if (retida) impl_->soltura.wait_for(lock, std::chrono::seconds(30), [this] { return impl_->soltas; });
+        }
         out.status = reply.status;
         for (const auto& [name, value] : reply.headers) out.set_header(name.toStdString(), value.toStdString());
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
@@ -176,7 +188,23 @@ void FakeServer::start(int porta) {
     while (!s.is_running()) std::this_thread::yield();
 }
 
+void FakeServer::retem(const QByteArray& method, const QString& pathPattern) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->retidas.emplace_back(method, std::regex(pathPattern.toStdString()));
+    impl_->soltas = false;
+}
+
+void FakeServer::solta() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->retidas.clear();
+        impl_->soltas = true;
+    }
+    impl_->soltura.notify_all();
+}
+
 void FakeServer::stop() {
+    solta();
     if (!impl_->thread.joinable()) return;
     // The listener closes here: a later request finds no peer.
     impl_->server->stop();

@@ -69,6 +69,11 @@ public:
     // One-off replies, given before the route's standing reply (in the order queued).
     void queue(const QByteArray& method, const QString& pathPattern, const Reply& reply);
 
+    // A peer that stalls: the route still handles each request (the peer did its work) but holds
+    // the reply back until solta() or stop(), so that the client gives up on its own time-out.
+    void retem(const QByteArray& method, const QString& pathPattern);
+    void solta();
+
     std::vector<Request> requests() const;
     void clearRequests();
 

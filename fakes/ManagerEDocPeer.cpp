@@ -155,6 +155,11 @@ QList<ManagerEDocPeer::Inutilizacao> ManagerEDocPeer::inutilizacoes() const {
     return inutilizacoes_;
 }
 
+void ManagerEDocPeer::falhaConsulta(const QString& kind, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    falhasConsulta_[kind] << text;
+}
+
 void ManagerEDocPeer::respostaInutilizacao(const QString& kind, const QByteArray& text) {
     std::lock_guard lock(mutex_);
     respostasInutilizacao_[kind] = text;
@@ -179,7 +184,7 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
             if (numero < inicial || numero > final_ || n.value().second.toLongLong() != i.campo(QStringLiteral("Serie")).toLongLong()) continue;
             const QString situacao = completo(kind, n.key().mid(kind.size() + 1)).situacao.toUpper();
             if (situacao == QLatin1String("AUTORIZADA") || situacao == QLatin1String("CANCELADA") || situacao == QLatin1String("DENEGADA"))
-                return Reply::text(200, "|241|Rejeição: Um número da faixa já foi utilizado");
+                return Reply::text(200, (QStringLiteral("0|241|Rejeição: Um número da faixa já foi utilizado [nNF:") + n.value().first + QLatin1Char(']')).toUtf8());
         }
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
     if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
@@ -679,6 +684,11 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
                                  QStringLiteral("|SCAN=107 Serviço SVC em Operação|NORMAL=107 Serviço em Operação|"
                                                 "[Estatística]|Documentos=0"))
                                     .toUtf8());
+    }
+    if (operation == QLatin1String("consulta") && falhasConsulta_.contains(kind)) {
+        const QByteArray texto = falhasConsulta_[kind].takeFirst();
+        if (falhasConsulta_[kind].isEmpty()) falhasConsulta_.remove(kind);
+        return Reply::text(200, texto);
     }
     if (operation == QLatin1String("modo")) {
         if (!item(r.query, QStringLiteral("GETVENCIMENTOCERTIFICADO")).isNull())

@@ -53,7 +53,7 @@
 // reply (by default "135790|102|Inutilização de número homologado") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 // A range ("NFIni"…"NFFin" of a "Serie") that holds the number of a document sent and authorised,
-// cancelled or denied is refused "|241|Rejeição: Um número da faixa já foi utilizado".
+// cancelled or denied is refused "0|241|Rejeição: Um número da faixa já foi utilizado [nNF:N]".
 // Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
 // decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
 // answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for
@@ -159,6 +159,8 @@ public:
         QString campo(const QString& nome) const;
     };
     QList<Inutilizacao> inutilizacoes() const;
+    // The next consult of the kind answers `text` (a failing manager), whatever it asks; queued in order.
+    void falhaConsulta(const QString& kind, const QByteArray& text);
     // The reply of every later voiding of the kind ("nfe", "nfse", "cte", "nfce").
     void respostaInutilizacao(const QString& kind, const QByteArray& text);
     // The cancel posts of the coupons in order (the same record as a voiding's).
@@ -250,6 +252,7 @@ private:
     QList<Inutilizacao> inutilizacoes_, cancelamentos_;
     QList<QStringList> reimpressoes_;
     QMap<QString, QByteArray> respostasInutilizacao_;
+    QMap<QString, QList<QByteArray>> falhasConsulta_;  // by kind
     QStringList resolvidas_, descartadas_;
     QList<Impressao> impressoes_;
     QMap<QString, QByteArray> recusasImpressao_;

@@ -61,6 +61,11 @@ void SatPeer::registra(const QString& id, const QString& status) {
     registros_[id] = {status, QString::number(++numero_ + 1000)};
 }
 
+void SatPeer::esquece(const QString& id) {
+    std::lock_guard lock(mutex_);
+    registros_.remove(id);
+}
+
 QList<SatPeer::Impressao> SatPeer::impressoes() const {
     std::lock_guard lock(mutex_);
     return impressoes_;
@@ -120,6 +125,13 @@ Reply SatPeer::envia(const Request& r) {
     case Envio::Aceito:
         break;
     }
+    // A coupon the SAT issued (or cancelled) is never issued again under its integration id.
+    const auto emitido = registros_.constFind(id);
+    if (emitido != registros_.constEnd() && (emitido->status == QLatin1String("06000") || emitido->status == QLatin1String("07000")))
+        return Reply::text(200, junta({QStringLiteral("0"), QString(), QStringLiteral("06010"),
+                                       QStringLiteral("Rejeição: Duplicidade de CF-e, IdIntegracao ") + id + QStringLiteral(" já emitido sob a chave ") +
+                                           chave(id)})
+                                    .toUtf8());
     registros_[id] = {statusConsulta, QString::number(++numero_ + 1000)};
     return Reply::text(200, junta({QStringLiteral("1") + id, chave(id), QStringLiteral("06000"), QStringLiteral("Emitido com sucesso"),
                                    QStringLiteral("CFe autorizado")})
@@ -150,6 +162,9 @@ Reply SatPeer::cancela(const Request& r) {
     if (recusas_.removeOne(c)) return Reply::text(200, junta({QStringLiteral("0"), QStringLiteral("07098"), QStringLiteral("Cupom fora do prazo de cancelamento")}).toUtf8());
     for (auto it = registros_.begin(); it != registros_.end(); ++it)
         if (chave(it.key()) == c) {
+            // Only an issued coupon is cancelled, and once.
+            if (it->status != QLatin1String("06000"))
+                return Reply::text(200, junta({QStringLiteral("0"), QStringLiteral("07002"), QStringLiteral("Cupom inválido: o cupom não está emitido")}).toUtf8());
             it->status = QStringLiteral("07000");
             return Reply::text(200, junta({QStringLiteral("2") + it.key(), QStringLiteral("07000"), QStringLiteral("Cupom cancelado com sucesso")}).toUtf8());
         }

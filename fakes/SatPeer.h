@@ -7,11 +7,13 @@
 // POST "envia": the body, percent-decoded, is the coupon's TX2; its "IdIntegracao=N" line picks
 //   the scripted outcome (accepted by default): accepted "prot<d>key<d>06000<d>…", which registers
 //   the coupon for the consult; refused with another status; an EXCEPTION line; an empty reply.
+//   A coupon the SAT holds issued or cancelled is refused "0<d><d>06010<d>Rejeição: Duplicidade…".
 // GET "consultaoffline?consulta=sat&filtro=idintegracao=N": ten fields (key, id, status, word,
 //   date "YYYY-MM-DD", time, number, series, total, description), or "Nenhum registro foi
 //   encontrado" for a coupon it does not know; a scripted raw line answers in place of either.
 // POST "cancela": the body decoded is "chavenota=K"; "prot<d>07000<d>…" (the coupon's status
-//   becomes 07000) or the scripted refusal "prot<d>07098<d>…".
+//   becomes 07000), the scripted refusal "prot<d>07098<d>…", "0<d>07002<d>…" for a coupon that is
+//   not issued (cancelled already, or in a status it does not know) and 07001 for an unknown key.
 // GET "imprime": ModoImpressao=impressora is kept in `impressoes()`; Url=1 answers the address of
 //   a PDF under "/pdf/", which it serves.
 #include "fakes/FakeServer.h"
@@ -38,6 +40,8 @@ public:
     void recusaCancelamento(const QString& chave);
     // A coupon the SAT already holds, as an accepted send leaves it.
     void registra(const QString& id, const QString& status = QStringLiteral("06000"));
+    // A coupon the SAT no longer holds (its memory replaced).
+    void esquece(const QString& id);
     // The key the fake gives coupon `id`.
     static QString chave(const QString& id);
 

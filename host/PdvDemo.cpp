@@ -127,6 +127,11 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
     });
     connect(btnCancelar, &QPushButton::clicked, this, [this] {
         doCupom([this](double id, const QString& chave) {
+            // Nothing is asked of a coupon whose cash is closed: the library would refuse it after the typing.
+            if (caixaEncerrado(id)) {
+                ui::MessageDlg(QStringLiteral("Fechamento de caixa já realizado."), ui::mtWarning, ui::mbOK);
+                return;
+            }
             QString justificativa;
             if (!ui::InputQuery(QStringLiteral("Cancelar cupom"), QStringLiteral("Justificativa (15 a 255 caracteres):"), justificativa)) return;
             library_.Ex_NFCe_Cancelar(id, &chave, &justificativa, mmFita, &session_.user, tipoDoCupom(chave));
@@ -188,6 +193,10 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
         double id = 0;
         QString chave;
         if (!selecionado(id, chave)) return;
+        if (caixaEncerrado(id)) {
+            ui::MessageDlg(QStringLiteral("Fechamento de caixa já realizado."), ui::mtWarning, ui::mbOK);
+            return;
+        }
         if (ui::MessageDlg(QStringLiteral("Deseja cancelar o CF-e do cupom %1?").arg(id, 0, 'f', 0), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
             return;
         executa([&] {
@@ -259,10 +268,29 @@ bool PdvDemo::cupomSAT() const {
                 .isEmpty();
 }
 
+bool PdvDemo::caixaEncerrado(double id) const {
+    // The library's rule: a closing of the coupon's terminal at or after its creation (its emission when it has none).
+    return core::VarToFloat(db::selectValue(*session_.connection,
+                                            QStringLiteral("SELECT COUNT(*) FROM palun_pdv.cupom c JOIN palun_pdv.fechamento f"
+                                                           " ON f.sequencial_pdv = c.sequencial_pdv"
+                                                           " WHERE c.id_cupom = :1 AND f.data_fechamento >= NVL(c.criacao_data, c.data_emissao)"),
+                                            {id})) > 0;
+}
+
+QString PdvDemo::situacaoSelecionada() const {
+    const int r = gradeCupons->currentRow();
+    if (r < 0 || !gradeCupons->item(r, 0)) return {};
+    return core::VarToStr(db::selectValue(*session_.connection, QStringLiteral("SELECT situacao FROM palun_pdv.cupom WHERE id_cupom = :1"),
+                                          {gradeCupons->item(r, 0)->text().toDouble()}));
+}
+
 void PdvDemo::atualizaBotoes() {
     const bool sat = cupomSAT();
     btnReenviarCFe->setEnabled(sat);
     btnCancelarCFe->setEnabled(sat);
+    // Only a coupon never issued is sent: typed, or (at a SAT) not transmitted.
+    const QString situacao = situacaoSelecionada();
+    btnEnviar->setEnabled(situacao == QLatin1String("D") || (sat && situacao == QLatin1String("B")));
 }
 
 bool PdvDemo::conecta() {

@@ -42,6 +42,10 @@ private:
     // The selected coupon's point of sale has a SAT device.
     bool cupomSAT() const;
     void atualizaBotoes();
+    // The coupon's terminal closed its cash after the coupon was created.
+    bool caixaEncerrado(double id) const;
+    // The selected coupon's situation letter; empty when none is selected.
+    QString situacaoSelecionada() const;
     // Sets the connection up for the company's first terminal, once.
     bool conecta();
     void executa(const std::function<void()>& chamada);

@@ -122,7 +122,9 @@ TEST_F(CupomCFe, TheResultLineFollowsTheSituationAndTheEmissionForm) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        // Each case a coupon the SAT does not hold yet: it never issues one twice.
         sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = :1"), {c.id});
+        sat.esquece(QString::number(c.id));
         fita->Clear();
         sat.envio(QString::number(c.id), Envio::Aceito, QString::fromUtf8(c.status));
         f->EnviarCFeSAT(c.id, fita.get(), forma(c.forma, c.forma == 1 ? "Normal" : "Contingencia Offline"), TeCFE);

@@ -285,3 +285,55 @@ TEST_F(Inutilizacao, ACompanyWithoutAnIssuingCarrierOpensTheCTeDialogWithoutIssu
 }
 
 }  // namespace
+
+namespace {
+
+// A range holding the company's own notes authorised, cancelled, denied or in processing is refused
+// before the manager is asked, naming those numbers; a typed note's number, or a supplier's, is not
+// in use. The demo's series 1 holds 1635 authorised, 1638 typed, 1640 in processing, 2276 cancelled
+// and the supplier's 1955.
+TEST_F(Inutilizacao, ARangeHoldingNotesInUseIsRefusedNamingThem) {
+    struct Caso {
+        Faixa faixa;
+        const char* numeros;  // null: sent
+    } casos[] = {
+        {{QStringLiteral("1"), QStringLiteral("1635"), QStringLiteral("1640"), kMotivo}, "1635, 1640"},
+        {{QStringLiteral("001"), QStringLiteral("2270"), QStringLiteral("2280"), kMotivo}, "2276"},
+        {{QStringLiteral("1"), QStringLiteral("1636"), QStringLiteral("1639"), kMotivo}, nullptr},
+        {{QStringLiteral("1"), QStringLiteral("1950"), QStringLiteral("1960"), kMotivo}, nullptr},
+        {{QStringLiteral("2"), QStringLiteral("1635"), QStringLiteral("1640"), kMotivo}, nullptr},
+    };
+    inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.faixa.inicial.toStdString());
+            const auto antes = fake.inutilizacoes().size();
+            digita(d, c.faixa);
+            dialogs().expect(kConfirma, ui::mrYes);
+            if (c.numeros)
+                dialogs().expect(QStringLiteral("Atenção! A faixa contém números já utilizados (autorizados, cancelados, denegados ou em processamento), "
+                                                "que não podem ser inutilizados: ") +
+                                 QString::fromUtf8(c.numeros) + QLatin1Char('.'));
+            else
+                dialogs().expect(QStringLiteral("Inutilização de número homologado"));
+            screen::click(d.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_EQ(fake.inutilizacoes().size(), antes + (c.numeros ? 0 : 1));
+        }
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 3);
+
+    // The carrier's CT-e: 101 typed, 102 in processing, 103 authorised.
+    const auto antes = fake.inutilizacoes().size();
+    inutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        digita(d, {QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("105"), kMotivo});
+        dialogs().expect(kConfirma, ui::mrYes)
+            .expect(QStringLiteral("Atenção! A faixa contém números já utilizados (autorizados, cancelados, denegados ou em processamento), "
+                                   "que não podem ser inutilizados: 102, 103."));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(d.Q_Inutilizadas->RecordCount(), 0);
+    });
+    EXPECT_EQ(fake.inutilizacoes().size(), antes);
+}
+
+}  // namespace

@@ -89,7 +89,8 @@ TEST_F(ConsultaCupom, TheResolveByOutcome) {
         {"resolved", nullptr, false, "A", false, false},
         {"not found", "EXCEPTION|EspdManNFCeHandleNotFoundException|Handle nao encontrado", false, "D", false, false},
         {"stand-by", "EXCEPTION|EspdManNFCeStandByException|Manager em stand-by", false, "D", false, true},
-        {"other refusal", "EXCEPTION|EspdManNFCeException|Falha ao resolver", false, "D", true, false},
+        // The manager's failure says nothing of the coupon: kept in processing, never discarded.
+        {"other refusal", "EXCEPTION|EspdManNFCeException|Falha ao resolver", false, "P", false, false},
         {"contingency", "EXCEPTION|EspdManNFCeException|O ManagerEdoc está em modo de contingência", false, "D", false, false},
         {"manager gone", nullptr, true, "P", false, false},
     };

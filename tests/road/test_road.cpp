@@ -1480,11 +1480,12 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     EXPECT_EQ(pdv->gradeCupons->item(linha(33001), 2)->text(), QStringLiteral("Cancelada"));
     passo(pdv, QStringLiteral("18-cupom-cancelado"));
 
+    // Its terminal closed the cash after it: refused before the justification is asked.
     pdv->gradeCupons->selectRow(linha(33002));
-    dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
-    dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."));
+    dialogs().expect(QStringLiteral("Fechamento de caixa já realizado."));
     screen::click(pdv->btnCancelar);
     EXPECT_EQ(cupom("situacao", 33002), QStringLiteral("A"));
+    EXPECT_TRUE(cupom("cancelamento_motivo", 33002).isEmpty());
 
     // The typed sale 33004 issued as NF-e: authorised on the NF-e paths, its DANFE opened.
     QStringList abertos;
@@ -1543,6 +1544,8 @@ TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
     EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("A"));
     EXPECT_EQ(cupom("chave_acesso", 34001).size(), 44);
     EXPECT_EQ(pdv->gradeCupons->item(linha(34001), 2)->text(), QStringLiteral("Autorizada"));
+    // An issued coupon cannot be sent again.
+    EXPECT_FALSE(pdv->btnEnviar->isEnabled());
     passo(pdv, QStringLiteral("18-cupom-sat-autorizado"));
 
     pdv->gradeCupons->selectRow(linha(34001));
@@ -1550,6 +1553,7 @@ TEST_F(Estrada, TheCashierSendsASatCouponAndCancelsIt) {
     screen::click(pdv->btnCancelarCFe);
     EXPECT_EQ(cupom("situacao", 34001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(cupom("cancelamento_user", 34001), sessao.user);
+    EXPECT_FALSE(pdv->btnEnviar->isEnabled());
     passo(pdv, QStringLiteral("19-cupom-sat-cancelado"));
     screen::click(pdv->btnFechar);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";
