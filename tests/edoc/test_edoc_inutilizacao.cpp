@@ -133,6 +133,8 @@ TEST_F(Inutilizacao, ARangeHoldingAnIssuedNumberIsRefusedByTheManager) {
     ASSERT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002")), QStringLiteral("A"));
     const QString serie = texto(QStringLiteral("SELECT serie FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"));
     const QString numero = texto(QStringLiteral("SELECT numero_documento FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9002"));
+    // The row says typing while the manager holds it authorised: the local check lets it through, the manager refuses.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal = 9002"));
     inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
         digita(d, {serie, QString::number(numero.toInt() - 1), QString::number(numero.toInt() + 1), kMotivo});
         dialogs().expect(kConfirma, ui::mrYes);
