@@ -127,6 +127,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaAntesDaTransacao() {
                            QStringLiteral("Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         throw core::Exception(kNaoRealizada);
+    if (TipoDocumentoXML == QLatin1String("NFe")) importacao::verificaDestinatarioEmProducao(CodigoEmpresa, CNPJDestinatario);
+    // Titles with no species would be listed nowhere: refused before the transaction.
+    if (temTitulosNovos()) importacao::especieTituloPadrao(CodigoEmpresa);
     if (TipoDocumentoXML == QLatin1String("CTe") && !RxMemoryDocRelacionados->IsEmpty()) {
         db::MemTable& d = *RxMemoryDocRelacionados;
         for (d.First(); !d.Eof(); d.Next()) {
