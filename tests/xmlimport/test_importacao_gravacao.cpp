@@ -270,6 +270,50 @@ TEST_F(GravacaoImportacao, OnlyAnAuthorisedDocumentIsBookedAndItsTitlesArePayabl
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A supplier's export (CFOP 7101) enters as an import (3101) and the close keeps that CFOP, though
+// the supplier's register places it in another state; whatever else keeps the invoice open, the
+// one closing message names it.
+TEST_F(GravacaoImportacao, AnExportEntersAsAnImportAndTheClosingMessageNamesWhatKeptItOpen) {
+    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                       "VALUES ('EI', 3101, 'Compra para industrialização do exterior', 'Compra do exterior', 'E')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, "
+                       "codigo_natureza_operacao_para) VALUES (700, '7101', 3101)"));
+    QByteArray exportacao = duasParcelas();
+    exportacao.replace("<CFOP>6101</CFOP>", "<CFOP>7101</CFOP>");
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    auto& f = cria(exportacao, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    EXPECT_EQ(coluna(QStringLiteral("CfopPara")), QStringList(6, QStringLiteral("3101")));
+    completa(f);
+    dialogs().expect(QStringLiteral("Documento 47428 - "));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"),
+                   [](ui::Form& d) { screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(d).B_Sair); });
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const QString mensagem = dialogs().messages().front().text;
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("não é Fora do Estado"))) << mensagem.toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(DISTINCT codigo_natureza_operacao, ',') WITHIN GROUP (ORDER BY codigo_natureza_operacao) "
+                                   "FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("3101"));
+    const QString situacao = valor(QStringLiteral("SELECT situacao FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota);
+    if (situacao == QLatin1String("F")) {
+        EXPECT_EQ(mensagem, QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    } else {
+        // Open, with divergences or warnings: the message says so and what the close said.
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Documento 47428 - Importado com inconsistências!\rA nota foi importada e ")))
+            << mensagem.toStdString();
+        EXPECT_FALSE(mensagem.endsWith(QStringLiteral("o fechamento não foi concluído."))) << mensagem.toStdString();
+    }
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
 // The protocol of a document authorised late (150) is an authorisation too.
 TEST(ProtocoloNFe, ALateAuthorisationIsAnAuthorisation) {
     QByteArray xml = documento("nfe400", kQuinoa);
@@ -1028,10 +1072,8 @@ TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
     f.edt_CategoriaEntrada->setText({});
     screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
-    // The close says why in its own message; the import's then says the invoice stayed open.
-    dialogs().expect(QStringLiteral("existe o Inventário 901 finalizado com data posterior a data de Entrada da Nota."));
-    dialogs().expect(QStringLiteral("Documento 4 - Importado com inconsistências!\rA nota foi importada e permaneceu aberta: "
-                                    "o fechamento não foi concluído."));
+    // One message: the import's, saying the invoice stayed open and what the close refused.
+    dialogs().expect(QStringLiteral("Documento 4 - Importado com inconsistências!\rA nota foi importada e permaneceu aberta: "));
     bool detalhe = false;
     modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& d) {
         detalhe = true;
@@ -1042,6 +1084,9 @@ TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     screen::settle();
     if (!vivo) form = nullptr;
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().front().text.contains(QStringLiteral("existe o Inventário 901 finalizado com data posterior a data de Entrada da Nota.")))
+        << dialogs().messages().front().text.toStdString();
     EXPECT_TRUE(detalhe);
     EXPECT_TRUE(ImportadoComInconsistencia);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);
