@@ -314,6 +314,26 @@ TEST_F(GravacaoImportacao, AnExportEntersAsAnImportAndTheClosingMessageNamesWhat
     ui::Free(l);
 }
 
+// The database itself holds one invoice per key and company, whatever workstation writes it;
+// typed invoices (no key) are many, and another company may enter the same document.
+TEST_F(GravacaoImportacao, TheDatabaseKeepsOneInvoicePerKeyAndCompany) {
+    const QString chave = QStringLiteral("35180834128745000152550010000474281920007498");
+    const auto notas = [&](int empresa) {
+        return valor(QStringLiteral("SELECT LISTAGG(sequencial_nota_entrada, ',') WITHIN GROUP (ORDER BY sequencial_nota_entrada) FROM "
+                                    "palun_mat.nota_entrada WHERE codigo_empresa = %1").arg(empresa)).split(QLatin1Char(','));
+    };
+    const QStringList primeira = notas(1), segunda = notas(2);
+    ASSERT_GE(primeira.size(), 2);
+    ASSERT_GE(segunda.size(), 1);
+    EXPECT_GT(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE codigo_empresa = 1 AND chave_acesso_nfe IS NULL")), 1);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"), {chave, primeira[0].toInt()});
+    EXPECT_THROW(sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"),
+                     {chave, primeira[1].toInt()}),
+                 std::exception);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"), {chave, segunda[0].toInt()});
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = '") + chave + QLatin1Char('\'')), 2);
+}
+
 // The protocol of a document authorised late (150) is an authorisation too.
 TEST(ProtocoloNFe, ALateAuthorisationIsAnAuthorisation) {
     QByteArray xml = documento("nfe400", kQuinoa);
