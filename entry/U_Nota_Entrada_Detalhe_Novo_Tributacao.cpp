@@ -215,7 +215,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(QObject*) {
             erro = QStringLiteral("Não pode utilizar esta CFOP, pois não é de Dentro do Estado!");
         else if (ufParte == QLatin1String("EX") && tipo != QLatin1String("EI"))
             erro = QStringLiteral("Não pode utilizar esta CFOP, pois não é Exportação/Importação !");
-        else if (ufEmpresa != ufParte && ufParte != QLatin1String("EX") && tipo != QLatin1String("FE")) {
+        // An imported document's import CFOP (EI) stands: the document itself, authorised with an
+        // export CFOP of the supplier's, says the operation is with abroad, wherever the supplier's
+        // register places it.
+        else if (ufEmpresa != ufParte && ufParte != QLatin1String("EX") && tipo != QLatin1String("FE") &&
+                 !(tipo == QLatin1String("EI") && Numero(campo(QStringLiteral("IMPORTADA"))) == 1)) {
             erro = QStringLiteral("Não pode utilizar esta CFOP, pois não é Fora do Estado!");
             terceira = true;
         }

@@ -252,7 +252,12 @@ void TF_Nota_Entrada_Novo::criaComponentes() {
     btnLocaliza->OnClick = [this](QObject* s) { btnLocalizaClick(s); };
     BtneDoc->OnClick = [this](QObject* s) { BtneDocClick(s); };
     eDoc1->OnClick = [this](QObject* s) { BtneDocClick(s); };
-    ImportaXML1->OnClick = [this](QObject* s) { btnLocalizaClick(s); };
+    // "Importa XML" imports: the ticked document of the "Importação XML" tab, elsewhere one
+    // chosen by its key or file.
+    ImportaXML1->OnClick = [this](QObject* s) {
+        if (pgPrincipal->ActivePage() == tsImportacaoXML) b_importa_notaClick(s);
+        else DadosXML1Click(s);
+    };
     DadosXML1->OnClick = [this](QObject* s) { DadosXML1Click(s); };
     btnPesquisaEmitente->OnClick = [this](QObject* s) { btnPesquisaEmitenteClick(s); };
     btn_ExportaExcelNotaEntrada->OnClick = [this](QObject* s) { btn_ExportaExcelNotaEntradaClick(s); };

@@ -14,6 +14,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlErrors.h"
+#include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
@@ -103,7 +104,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
         edt_DataEmi->setEnabled(true);
     }
     L_Documento->setCaption(NumeroNota);
-    L_Valor->setCaption(ValorTotal);
+    L_Valor->setCaption(importacao::valorExibido(ValorTotal));
 
     // 5. Transport.
     if (d.cte) {

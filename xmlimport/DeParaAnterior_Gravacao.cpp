@@ -198,6 +198,8 @@ void TF_DE_PARA_Produtos_Anterior::verificaAntesDaTransacao() {
                     QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada."));
     if (edt_CategoriaEntrada->Value() == 0)
         recusaAntes(edt_CategoriaEntrada, QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+    // Titles with no species would be listed nowhere: refused before the transaction.
+    if (!RxMTitulos->IsEmpty()) importacao::especieTituloPadrao(empresa());
 }
 
 // Steps 6 to 13: inside the frame for the V2 form (a refusal is the failure's text), before it
@@ -721,8 +723,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaTitulos() {
                                            ":P_CODIGO_EMPRESA) ORDER BY 2"),
                             {{QStringLiteral("P_CODIGO_EMPRESA"), emp}, {QStringLiteral("USUARIO"), UsuarioBanco().trimmed()}}, QStringLiteral("Q_Gravacao"));
     const V local = cobranca->IsEmpty() ? V(emp) : cobranca->Fields(0).Value();
-    const V especie = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("SEQUENCIAL_ESPECIE_DEFAULT"),
-                                 QStringLiteral("CODIGO_EMPRESA"), {}, emp);
+    const V especie = importacao::especieTituloPadrao(emp);
     db::MemTable& t = *RxMTitulos;
     if (t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert) t.Post();
     t.SortOnFields(QStringLiteral("DataVencimento"));

@@ -48,6 +48,11 @@ QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesqui
     return categoria;
 }
 
+QString valorExibido(const QString& texto) {
+    const std::optional<double> v = numeroXML(texto);
+    return v ? core::FormatFloat(QStringLiteral("#,##0.00"), *v) : texto;
+}
+
 std::optional<double> numeroXML(const QString& texto) {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return std::nullopt;

@@ -52,6 +52,8 @@ namespace importacao {
 // category's name, in one widget the caller places.
 QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesquisa, ui::Label*& nome);
 
+// An XML value as the screen shows it ("4011.00" as "4.011,00"); the text itself when it is no number.
+QString valorExibido(const QString& texto);
 // An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
 std::optional<double> numeroXML(const QString& texto);
 // "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short

@@ -50,20 +50,26 @@ void listaOrdens(const QStringList& ordens) {
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
     const QString digitos = SomenteNumeros(codigoFornecedor);
     if (digitos.isEmpty()) return;
-    auto achado = consultas::Abre(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
+    auto achados = consultas::Abre(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
                                           "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
                                           "WHERE MF.CODIGO_MATERIAL = :MATERIAL AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
                            {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("FORNECEDOR"), fornecedor}}, QStringLiteral("Q_Gravacao"));
-    if (!achado->IsEmpty()) {
-        // Stored as digits only: compared the same way, so an unchanged code is not rewritten.
-        const QString antigo = achado->Fields(0).AsString();
-        if (antigo != digitos)
-            consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
-                                   "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
-                    {{QStringLiteral("DE"), codigoFornecedor},
-                     {QStringLiteral("MATERIAL"), material},
-                     {QStringLiteral("FORNECEDOR"), fornecedor},
-                     {QStringLiteral("ANTIGO"), antigo}}, QStringLiteral("Q_Gravacao"));
+    // Each of the supplier's codes of the material keeps its own row: a second code is added,
+    // never written over the first (the next document would come with that line unmapped).
+    QString antigo;
+    for (achados->First(); !achados->Eof(); achados->Next()) {
+        const QString codigo = achados->Fields(0).AsString();
+        if (codigo == digitos) return;
+        if (SomenteNumeros(codigo) == digitos) antigo = codigo;
+    }
+    if (!antigo.isEmpty()) {
+        // The same code stored with other characters: kept as its digits, as it is compared.
+        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+                               "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                {{QStringLiteral("DE"), codigoFornecedor},
+                 {QStringLiteral("MATERIAL"), material},
+                 {QStringLiteral("FORNECEDOR"), fornecedor},
+                 {QStringLiteral("ANTIGO"), antigo}}, QStringLiteral("Q_Gravacao"));
         return;
     }
     consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
@@ -209,6 +215,17 @@ bool ordemCompraDireta(const QStringList& ordens) {
                           kOrdensListadas + QStringLiteral(" ORDER BY O.SEQUENCIAL_ORDEM_COMPRA"),
                       {}, QStringLiteral("Q_Gravacao"));
     return !q->IsEmpty() && q->Fields(0).AsInteger() == 1;
+}
+
+core::Variant especieTituloPadrao(double empresa) {
+    auto q = consultas::Abre(QStringLiteral("SELECT SEQUENCIAL_ESPECIE_DEFAULT FROM PALUN_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :EMPRESA"),
+                             {{QStringLiteral("EMPRESA"), empresa}}, QStringLiteral("Q_Gravacao"));
+    if (q->IsEmpty() || q->Fields(0).IsNull())
+        throw core::Exception(QStringLiteral("A empresa %1 não tem a espécie padrão dos títulos a pagar (parâmetro SEQUENCIAL_ESPECIE_DEFAULT de "
+                                             "PALUN_MAT.PARAMETRO_MATERIAIS): os títulos da nota não apareceriam em Títulos a pagar. "
+                                             "Informe-a nos parâmetros de materiais; nada foi importado.")
+                                  .arg(QString::number(empresa, 'g', 15)));
+    return q->Fields(0).Value();
 }
 
 double gravaTituloPagar(const TituloNota& t) {

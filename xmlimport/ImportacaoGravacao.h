@@ -29,9 +29,10 @@ using Parametros = std::vector<std::pair<QString, core::Variant>>;
 // The generated distribution copied into its scratch table (emptied first), both unfiltered.
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 
-// The supplier's item code of an own material: the supplier's row of the material keeps the
-// code's digits; a row that holds other than those digits is rewritten, a missing one added. A
-// code without any digit is passed over (the stored code cannot be empty).
+// The supplier's item code of an own material, kept as its digits: a code the material already
+// has for the supplier is left (rewritten as its digits when stored with other characters), any
+// other code is added beside the material's others. A code without any digit is passed over (the
+// stored code cannot be empty).
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
 
 // What one line teaches the entry category: the CFOP, the ICMS code ("000" when the document has
@@ -75,6 +76,10 @@ struct TituloNota {
     core::Variant empresaLocal, especie;
 };
 double gravaTituloPagar(const TituloNota& t);
+// The species the company gives the titles of an import (SEQUENCIAL_ESPECIE_DEFAULT of its
+// materials parameters): without one the titles would be listed nowhere, so it raises, naming
+// the parameter, before anything is written.
+core::Variant especieTituloPadrao(double empresa);
 // The title's cost rows from the invoice's, and its approval inside the replication mode when
 // aprovado (the mode is left again whatever happens).
 void custoTituloPagar(double nota, double titulo, bool aprovado);

@@ -182,6 +182,37 @@ void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool c
     }
 }
 
+void verificaProtocoloNFe(xml::TXMLDocument& documento) {
+    xml::TXMLNode* r = documento.DocumentElement();
+    xml::TXMLNode* inf = filho(filho(r, "NFe"), "infNFe");
+    const QString chave = inf ? SomenteNumeros(inf->Attributes(QStringLiteral("Id"))) : QString();
+    xml::TXMLNode* prot = filho(filho(r, "protNFe"), "infProt");
+    const QString nada = QStringLiteral(" Nada foi importado.");
+    if (!prot)
+        throw core::Exception(QStringLiteral("O arquivo traz a NF-e %1 sem o protocolo de autorização (protNFe): importe o XML da NF-e "
+                                             "autorizada, com o seu protocolo.").arg(chave) + nada);
+    const QString chaveProtocolo = textoFilho(prot, "chNFe");
+    if (chaveProtocolo != chave)
+        throw core::Exception(QStringLiteral("O protocolo do arquivo é de outra NF-e (chave %1), não da NF-e %2: o documento não tem "
+                                             "a sua autorização.").arg(chaveProtocolo.isEmpty() ? QStringLiteral("vazia") : chaveProtocolo, chave) + nada);
+    const QString status = textoFilho(prot, "cStat");
+    if (status != QLatin1String("100") && status != QLatin1String("150")) {
+        const QString motivo = textoFilho(prot, "xMotivo");
+        throw core::Exception(QStringLiteral("A NF-e %1 não está autorizada: o protocolo traz o status %2%3.")
+                                  .arg(chave, status.isEmpty() ? QStringLiteral("vazio") : status,
+                                       motivo.isEmpty() ? QString() : QStringLiteral(" - ") + motivo) + nada);
+    }
+}
+
+void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinatario) {
+    auto q = consultas::Abre(QStringLiteral("SELECT P.IDENTIFICACAO_AMBIENTE_NFE, E.CGC FROM PALUN_FIS.EMPRESA E LEFT JOIN PALUN_NFE.PARAMETROS P "
+                                            "ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA WHERE E.CODIGO_EMPRESA = :EMPRESA"),
+                             {{QStringLiteral("EMPRESA"), empresa}}, QStringLiteral("Q_Gravacao"));
+    if (q->IsEmpty() || q->Fields(0).AsString().trimmed() != QLatin1String("1")) return;
+    if (SomenteNumeros(q->Fields(1).AsString()) == SomenteNumeros(cnpjDestinatario)) return;
+    throw core::Exception(QStringLiteral("CNPJ do Destinatário da Nota não confere com a Empresa selecionada."));
+}
+
 void verificaChaveNaoImportada(const QString& chave, double empresa) {
     QString digitos = chave;
     digitos = digitos.remove(QStringLiteral("NFe")).trimmed();
@@ -211,6 +242,25 @@ QByteArray leArquivoXML(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) throw core::Exception(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
     return f.read(tamanhoMaximoXML() + 1);
+}
+
+QString problemaTextoXML(const QByteArray& texto) {
+    xml::TXMLDocument d;
+    try {
+        d.LoadFromXML(texto);
+        d.SetActive(true);
+        if (d.DocumentElement()) return {};
+    } catch (const std::exception& e) {
+        const QString inicio = textoXML(texto.left(200)).trimmed();
+        if (!inicio.startsWith(QLatin1Char('<')))
+            return QStringLiteral("O arquivo recebido não é um XML: não traz um documento fiscal (NF-e ou CT-e). Nada foi importado.");
+        const QString motivo = QString::fromUtf8(e.what());
+        const qsizetype abre = motivo.indexOf(QLatin1Char('(')), fecha = motivo.indexOf(QLatin1Char(')'));
+        return QStringLiteral("O arquivo XML está danificado (incompleto ou corrompido) e não pode ser lido%1. Obtenha o XML do documento "
+                              "novamente; nada foi importado.")
+            .arg(abre >= 0 && fecha > abre ? QLatin1Char(' ') + motivo.mid(abre, fecha - abre + 1) : QString());
+    }
+    return QStringLiteral("O arquivo recebido está vazio: não traz um documento fiscal (NF-e ou CT-e). Nada foi importado.");
 }
 
 QString versaoNFe(const QByteArray& texto) {

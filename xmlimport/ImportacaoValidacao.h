@@ -22,6 +22,15 @@ namespace importacao {
 // document to its form). Raises one Portuguese message naming what is wrong.
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave = true);
 
+// The authority's protocol of an NF-e in its envelope (protNFe/infProt): it must be of the
+// document's own key and say authorised (cStat 100, or 150 authorised late); any other status,
+// another key's protocol or none raises a message naming it. The document is active.
+void verificaProtocoloNFe(xml::TXMLDocument& documento);
+
+// In production (identificacao_ambiente_nfe 1 in the company's NF-e parameters) the document's
+// addressee must be the company's CNPJ; in homologation any addressee passes.
+void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinatario);
+
 // Inside the save's transaction: raises when the company already has an invoice with this key
 // (the key as the invoice stores it, without "NFe"; an empty key checks nothing).
 void verificaChaveNaoImportada(const QString& chave, double empresa);
@@ -30,6 +39,10 @@ void verificaChaveNaoImportada(const QString& chave, double empresa);
 // "ImportacaoXML/TamanhoMaximoKB" (default 5120 KB) or when it cannot be read.
 QByteArray leArquivoXML(const QString& arquivo);
 qint64 tamanhoMaximoXML();
+
+// Why the bytes cannot be read as an XML document, in Portuguese: a text that is no XML at all,
+// or an XML cut short or damaged (with the place); empty when they parse.
+QString problemaTextoXML(const QByteArray& texto);
 
 // The versao attribute of infNFe ("" when there is none or the text is no XML).
 QString versaoNFe(const QByteArray& texto);

@@ -1,6 +1,7 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include "bindings/cte/procCTe_v200.h"
+#include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
 #include "platform/core/Exceptions.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QSaveFile>
 
 namespace {
@@ -146,6 +148,7 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget* owner) : TF_Single_Form5(owner, QS
         if (key != Qt::Key_M || shift != (Qt::ControlModifier | Qt::ShiftModifier)) return;
         vAtivaModoDesenvolvedor = !vAtivaModoDesenvolvedor;
         setCaption(vAtivaModoDesenvolvedor ? kTitulo + QStringLiteral(" - Modo Desenvolvedor Ativado") : kTitulo);
+        ajustaChaveAcesso();
         key = 0;
     };
 }
@@ -164,6 +167,7 @@ void TF_Dados_XML_Novo::FormShow(QObject* Sender) {
     edt_ChaveAcesso->setFocus();
     vAtivaModoDesenvolvedor = false;
     setCaption(kTitulo);
+    ajustaChaveAcesso();
 }
 
 bool TF_Dados_XML_Novo::cte() const { return RGPTIPO->ItemIndex() == 1; }
@@ -217,7 +221,7 @@ void TF_Dados_XML_Novo::ImportaXML(QObject*, const core::Variant& CodigoEmpresa)
 void TF_Dados_XML_Novo::ajustaControles() {
     const bool ehCte = cte(), ehPasta = ehCte && pasta();
     lblComando->setCaption(!ehCte ? QStringLiteral("Chave de Acesso") : ehPasta ? QStringLiteral("Caminho") : QStringLiteral("Arquivo XML"));
-    edt_ChaveAcesso->setMaxLength(ehCte ? 0 : 44);
+    ajustaChaveAcesso();
     b_arquivo->setVisible(ehCte && !ehPasta);
     RGTipoImportacao->setEnabled(ehCte);
     for (QWidget* w : std::initializer_list<QWidget*>{btnImportacaoPasta, lblChaveAcesso, edtChaveAcesso, lblCaminhoBackup,
@@ -230,6 +234,21 @@ void TF_Dados_XML_Novo::ajustaControles() {
         edt_ChaveAcesso->Clear();
     }
     edtChaveAcesso->Clear();
+}
+
+// An NF-e is asked for by its key, digits only; a CT-e (and an NF-e in developer mode) by a
+// file or folder name.
+void TF_Dados_XML_Novo::ajustaChaveAcesso() {
+    const bool chave = !cte() && !vAtivaModoDesenvolvedor;
+    edt_ChaveAcesso->setMaxLength(chave ? 44 : 0);
+    if (!chave) {
+        edt_ChaveAcesso->setValidator(nullptr);
+        return;
+    }
+    static const QRegularExpression digitos(QStringLiteral("[0-9]{0,44}"));
+    if (!edt_ChaveAcesso->validator()) edt_ChaveAcesso->setValidator(new QRegularExpressionValidator(digitos, edt_ChaveAcesso));
+    QString texto = SomenteNumeros(edt_ChaveAcesso->Text());
+    if (texto != edt_ChaveAcesso->Text()) edt_ChaveAcesso->setText(texto.left(44));
 }
 
 void TF_Dados_XML_Novo::RGPTIPOClick(QObject*) { ajustaControles(); }
@@ -309,9 +328,9 @@ void TF_Dados_XML_Novo::B_ImportaClick(QObject*) {
         } catch (const core::EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            const QString mensagem = importacao::mensagemErroXML(e, QFileInfo(arquivo).fileName());
-            ui::MessageBox(mensagem, QStringLiteral("Erro ao Recuperar XML do Cte! "), ui::MB_ICONERROR);
-            throw core::Exception(mensagem);
+            ui::MessageBox(importacao::mensagemErroXML(e, QFileInfo(arquivo).fileName()), QStringLiteral("Erro ao Recuperar XML do Cte! "),
+                           ui::MB_ICONERROR);
+            core::Abort();
         }
         mostraDePara(QStringLiteral("CTE"), {});
     } else {
@@ -366,8 +385,9 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         throw;
     } catch (const std::exception& e) {
         const QString mensagem = importacao::mensagemErroXML(e, vAtivaModoDesenvolvedor ? QFileInfo(comExtensao(chave)).fileName() : QString());
+        // Told once, in its box; the import then stops silently.
         ui::MessageBox(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
-        throw core::Exception(mensagem);
+        core::Abort();
     }
 
     Q_ConsultaNota->Close();
@@ -410,6 +430,8 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
 
 void TF_Dados_XML_Novo::criaDePara(const QByteArray& texto, const QString& especie, const QString& versao) {
     liberaDePara();
+    // A damaged or non-XML file says so, not that its version is unknown.
+    if (const QString problema = importacao::problemaTextoXML(texto); !problema.isEmpty()) throw core::Exception(problema);
     switch (formaImportacaoXML(especie, versao)) {
     case TFormaImportacaoXML::NaoSuportada:
         throw core::Exception(QStringLiteral("Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"));
@@ -523,7 +545,7 @@ void TF_Dados_XML_Novo::verificaRetornoEDoc(const QString& retorno) {
     const QString maiusculo = retorno.toUpper();
     if (!maiusculo.contains(QLatin1String("EXCEPTION"))) return;
     if (maiusculo.contains(QLatin1String("ESPDMANNFEHANDLENOTFOUNDEXCEPTION"))) {
-        ui::MessageDlg(kNaoEncontrada, ui::mtWarning, ui::mbOK);
+        // Shown once, by the caller's box.
         throw core::Exception(kNaoEncontrada);
     }
     QString mensagem = retorno;

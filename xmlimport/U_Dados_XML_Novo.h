@@ -78,6 +78,7 @@ private:
     bool cte() const;
     bool pasta() const;
     void ajustaControles();
+    void ajustaChaveAcesso();
     void importaNFe(const QString& chave);
     void buscaNaPasta();
     // Creates the current import form for the document, or refuses a layout without one.

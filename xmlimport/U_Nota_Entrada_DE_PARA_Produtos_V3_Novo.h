@@ -328,6 +328,7 @@ private:
     std::unique_ptr<db::Query> rateioOrdens(double Material);
     void gravaFinanceiro();
     void gravaTitulos();
+    bool temTitulosNovos();
     void limpaContrato();
     double contratoDigitado() const;
     core::Variant codigoCliente_;   // the customer of a return (check B5)

@@ -48,6 +48,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     importacao::verificaDocumento(XMLDocument1, sEspecie == QLatin1String("NFE") ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
     if (sEspecie == QLatin1String("NFE")) {
+        importacao::verificaProtocoloNFe(XMLDocument1);
         DocXML = procNFe_v400::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;
         auto* inf = DocXML->Get_NFe()->Get_InfNFe();
@@ -114,7 +115,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaDocumento() {
     UfDestinatario = core::VarToStr(BuscaCampo(QStringLiteral("PALUN_FIS.EMPRESA"), QStringLiteral("UF"),
                                                QStringLiteral("CODIGO_EMPRESA"), {}, CodigoEmpresa));
     L_Documento->setCaption(NumeroNota);
-    L_Valor->setCaption(ValorTotal);
+    L_Valor->setCaption(importacao::valorExibido(ValorTotal));
     // 9: transport; the last volume wins.
     if (TipoDocumentoXML == QLatin1String("CTe")) {
         PesoBruto = EspVol = PesoLiquido = QStringLiteral("0");

@@ -153,13 +153,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaFinanceiro() {
             {{QStringLiteral("NOTA"), SequencialNota}});
 }
 
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::temTitulosNovos() {
+    db::MemTable& t = *RxMTitulos;
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.FieldByName(QStringLiteral("Adiantamento")).AsInteger() != 1) return true;
+    return false;
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaTitulos() {
     auto cobranca = abreConsulta(QStringLiteral("SELECT CODIGO_EMPRESA_LOCAL FROM PALUN_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO = :USUARIO "
                                                 "AND CODIGO_EMPRESA = :EMPRESA"),
                                  {{QStringLiteral("USUARIO"), UsuarioBanco().trimmed()}, {QStringLiteral("EMPRESA"), CodigoEmpresa}});
     const V empresaLocal = cobranca->IsEmpty() ? V(CodigoEmpresa) : cobranca->Fields(0).Value();
-    const V especie = BuscaCampo(QStringLiteral("PALUN_MAT.PARAMETRO_MATERIAIS"), QStringLiteral("SEQUENCIAL_ESPECIE_DEFAULT"),
-                                 QStringLiteral("CODIGO_EMPRESA"), {}, CodigoEmpresa);
+    const V especie = temTitulosNovos() ? importacao::especieTituloPadrao(CodigoEmpresa) : V();
     const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
     db::MemTable& t = *RxMTitulos;
     t.SortOnFields(QStringLiteral("DataVencimento"));

@@ -24,6 +24,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace sql_importacao_v3;
 
@@ -37,6 +38,62 @@ double valorXML(const QString& texto) { return importacao::numeroXML(texto).valu
 
 // A value rounded to cents, ties to even, as the titles are compared with the document.
 double centavosPar(double v) { return std::nearbyint(v * 100) / 100; }
+
+// While the imported invoice is closed on screen: the close's warnings and errors are kept for
+// the import's closing message instead of being shown one by one; questions and information
+// still reach the user.
+class AvisosDoFechamento {
+public:
+    AvisosDoFechamento() {
+        ui::dialogs();  // the service in use, so that there is one to hand the rest to
+        anterior_ = ui::setDialogs(std::make_unique<Gravador>(*this));
+    }
+    ~AvisosDoFechamento() { ui::setDialogs(std::move(anterior_)); }
+    AvisosDoFechamento(const AvisosDoFechamento&) = delete;
+    AvisosDoFechamento& operator=(const AvisosDoFechamento&) = delete;
+    QStringList avisos;
+
+private:
+    class Gravador : public ui::Dialogs {
+    public:
+        explicit Gravador(AvisosDoFechamento& dono) : dono_(dono) {}
+        using ui::Dialogs::MessageDlg;
+        ui::TModalResult MessageDlg(const QString& texto, ui::TMsgDlgType tipo, ui::TMsgDlgButtons botoes) override {
+            if ((tipo == ui::mtError || tipo == ui::mtWarning) && botoes == ui::mbOK) return guarda(texto), ui::mrOk;
+            return dono_.anterior_->MessageDlg(texto, tipo, botoes);
+        }
+        void ShowMessage(const QString& texto) override { dono_.anterior_->ShowMessage(texto); }
+        int MessageBox(const QString& texto, const QString& titulo, int flags) override {
+            const int icone = flags & 0xF0, botoes = flags & 0x0F;
+            if ((icone == ui::MB_ICONERROR || icone == ui::MB_ICONWARNING) && botoes == ui::MB_OK) return guarda(texto), ui::IDOK;
+            return dono_.anterior_->MessageBox(texto, titulo, flags);
+        }
+        bool InputQuery(const QString& c, const QString& p, QString& v) override { return dono_.anterior_->InputQuery(c, p, v); }
+        bool OpenFile(const ui::FileRequest& r, QString& f) override { return dono_.anterior_->OpenFile(r, f); }
+        bool SaveFile(const ui::FileRequest& r, QString& f) override { return dono_.anterior_->SaveFile(r, f); }
+        bool SelectDirectory(const QString& c, const QString& r, QString& d) override { return dono_.anterior_->SelectDirectory(c, r, d); }
+        bool PrinterSetup(ui::PrinterSettings& s) override { return dono_.anterior_->PrinterSetup(s); }
+        bool SerialSetup(ui::SerialSettings& s) override { return dono_.anterior_->SerialSetup(s); }
+        bool ConfirmWithCheckBox(const QString& c, const QString& t, const QString& k, bool& m) override {
+            return dono_.anterior_->ConfirmWithCheckBox(c, t, k, m);
+        }
+
+    private:
+        void guarda(const QString& texto) {
+            const QString t = texto.trimmed();
+            if (!t.isEmpty() && !dono_.avisos.contains(t)) dono_.avisos << t;
+        }
+        AvisosDoFechamento& dono_;
+    };
+    std::unique_ptr<ui::Dialogs> anterior_;
+};
+
+// What the situation an invoice was left in says of its close.
+QString situacaoDoFechamento(const QString& situacao) {
+    if (situacao == QLatin1String("D")) return QStringLiteral("A nota foi importada e ficou com divergências: ");
+    if (situacao == QLatin1String("V")) return QStringLiteral("A nota foi importada e ficou com advertências: ");
+    return QStringLiteral("A nota foi importada e permaneceu aberta: ");
+}
 
 }  // namespace
 
@@ -86,8 +143,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
         ImportandoXML = false;
-        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") +
-                              QString::fromUtf8(e.what()));
+        // Another workstation that entered the same key first makes the key's unique index
+        // refuse this one: said as the duplicate it is.
+        QString texto = QString::fromUtf8(e.what());
+        try {
+            importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
+        } catch (const core::Exception& duplicada) {
+            texto = duplicada.Message();
+        }
+        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") + texto);
     }
     (void)gravada;
     // The invoice is committed: what fails from here on is reported against it, never as a
@@ -127,6 +191,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaAntesDaTransacao() {
                            QStringLiteral("Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         throw core::Exception(kNaoRealizada);
+    if (TipoDocumentoXML == QLatin1String("NFe")) importacao::verificaDestinatarioEmProducao(CodigoEmpresa, CNPJDestinatario);
+    // Titles with no species would be listed nowhere: refused before the transaction.
+    if (temTitulosNovos()) importacao::especieTituloPadrao(CodigoEmpresa);
     if (TipoDocumentoXML == QLatin1String("CTe") && !RxMemoryDocRelacionados->IsEmpty()) {
         db::MemTable& d = *RxMemoryDocRelacionados;
         for (d.First(); !d.Eof(); d.Next()) {
@@ -404,24 +471,32 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
             if (F_Nota_Entrada_Detalhe_Novo) {
                 const bool antes = vNotaImportadaXML;
                 vNotaImportadaXML = true;
-                try {
-                    F_Nota_Entrada_Detalhe_Novo->b_conferir_notaClick(Sender);
-                } catch (const core::EAbort&) {
-                    // A silent refusal: on screen its dialog has already said why.
-                    ImportadoComInconsistencia = true;
-                    if (ImportacaoAutomatica) motivo = QStringLiteral("Operation aborted");
-                } catch (const std::exception& e) {
-                    ImportadoComInconsistencia = true;
-                    motivo = QString::fromUtf8(e.what());
+                QStringList avisos;
+                {
+                    // On screen the close's messages are told once, in the import's own.
+                    std::optional<AvisosDoFechamento> guarda;
+                    if (!ImportacaoAutomatica) guarda.emplace();
+                    try {
+                        F_Nota_Entrada_Detalhe_Novo->b_conferir_notaClick(Sender);
+                    } catch (const core::EAbort&) {
+                        ImportadoComInconsistencia = true;
+                        if (ImportacaoAutomatica) motivo = QStringLiteral("Operation aborted");
+                    } catch (const std::exception& e) {
+                        ImportadoComInconsistencia = true;
+                        motivo = QString::fromUtf8(e.what());
+                    }
+                    if (guarda) avisos = guarda->avisos;
                 }
                 vNotaImportadaXML = antes;
+                if (!motivo.isEmpty() && !avisos.contains(motivo)) avisos << motivo;
                 // Whatever the close said, the invoice's own situation tells whether it closed.
                 auto situacao = abreConsulta(QStringLiteral("SELECT SITUACAO FROM PALUN_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
                                              {{QStringLiteral("NOTA"), SequencialNota}});
-                if (!situacao->IsEmpty() && situacao->Fields(0).AsString() == QLatin1String("A")) {
+                const QString ficou = situacao->IsEmpty() ? QString() : situacao->Fields(0).AsString();
+                if (ficou != QLatin1String("F") && (!ficou.isEmpty() || ImportadoComInconsistencia)) {
                     ImportadoComInconsistencia = true;
-                    motivo = QStringLiteral("A nota foi importada e permaneceu aberta: ") +
-                             (motivo.isEmpty() ? QStringLiteral("o fechamento não foi concluído.") : motivo);
+                    motivo = situacaoDoFechamento(ficou) +
+                             (avisos.isEmpty() ? QStringLiteral("o fechamento não foi concluído.") : avisos.join(CR));
                 }
             }
         } catch (const std::exception& e) {

@@ -27,7 +27,7 @@ using Parametros = std::vector<std::pair<QString, core::Variant>>;
 const char* const kSomas[] = {"BaseCalculoIcmsST", "ValorIcmsST",   "BaseCalculoIPI",   "ValorIPI",
                               "BaseCalculoPIS",    "BaseCalculoCofins", "ValorPIS",     "ValorCofins",
                               "BaseCalculoIcms",   "ValorIcms",     "DescontoItem",     "DespesasAcessorias",
-                              "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO"};
+                              "ValorFrete",        "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO"};
 
 // A numeric column of the item; null when the group left it empty.
 V ouNulo(const db::Field& f) { return f.IsNull() ? V() : V(f.AsFloat()); }
@@ -93,7 +93,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::agrupaLinhas() {
             } else {
                 quantidade += f("ProdutoQtde").AsFloat();
                 convertida += f("QuantidadeConvertida").AsFloat();
-                for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque", "ValorFrete", "CfopPara",
+                for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque", "CfopPara",
                                       "IcmsPara", "CofinsPara", "IpiPara"})
                     a(c).setValue(f(c).Value());
             }

@@ -147,6 +147,16 @@ TEST_F(GerarNota, TheDocumentGoesToTheImportFormWithItsCompanyKeyAndSupplier) {
     EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
     // The search that follows a document that did not fail clears the panel.
     EXPECT_TRUE(log().isEmpty()) << log().join(QLatin1Char('\n')).toStdString();
+
+    // The pop-up's "Importa XML" does the same with the ticked document.
+    marca(QLatin1String(kChaveQuinoa));
+    modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"), [](ui::Form& f) {
+        EXPECT_EQ(static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(f).nChaveAcesso, QLatin1String(kChaveQuinoa));
+        screen::click(static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(f).B_Sair);
+    });
+    lista->ImportaXML1->Click();
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ TEST_F(AbasImpostosItem, TheDifalSplitFollowsTheDestinationRateAndTheInvoiceStat
         clica(t.btnCalcularDifal);
         foto(t, t.tbDifal, "item_difal");
         // An invoice that is closed, cancelled, denied or in analysis keeps the rate difference.
-        sql(QStringLiteral("INSERT INTO palun_mat.parametro_materiais (codigo_empresa, marcar_auto_nota_entrada_difal) VALUES (1, 1)"));
+        sql(QStringLiteral("UPDATE palun_mat.parametro_materiais SET marcar_auto_nota_entrada_difal = 1 WHERE codigo_empresa = 1"));
         db::Query& cab = nota();
         if (cab.State() == db::DataSetState::Browse) cab.Edit();
         for (const char* s : {"C", "F", "O", "R"}) {

@@ -104,14 +104,52 @@ TEST_F(DadosXML, AnNFeFetchedByItsKeyGoesToTheImportFormWithItsSupplier) {
 
 TEST_F(DadosXML, AKeyTheManagerDoesNotHoldGivesTheAdvice) {
     escolhe([&](TF_Dados_XML_Novo& d) {
+        // The advice is shown once, in the import's error box, and the import stops.
         dialogs().expect(QStringLiteral("Nota Fiscal não encontrada! \r\nPor favor, verifique estes passos:"));
-        dialogs().expect(QStringLiteral("5) Tente novamente."));
         importaChave(d, QStringLiteral("35180834128745000152550010000474281920000000"));
-        ASSERT_EQ(dialogs().messages().size(), 2);
-        EXPECT_EQ(dialogs().messages().at(1).caption, QStringLiteral("Erro ao importar XML"));
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().at(0).caption, QStringLiteral("Erro ao importar XML"));
+        EXPECT_TRUE(dialogs().messages().at(0).text.endsWith(QStringLiteral("5) Tente novamente.")));
     });
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Nota Fiscal não encontrada!")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A file cut short and a text that is no XML each say so, once, and nothing is shown or written.
+TEST_F(DadosXML, ADamagedFileOrOneThatIsNoXMLSaysSoOnce) {
+    const QByteArray inteiro = documento("nfe400", kQuinoa);
+    const struct {
+        const char* nome;
+        QByteArray texto;
+        QString mensagem;
+    } casos[] = {
+        {"cut short", inteiro.left(inteiro.size() / 2), QStringLiteral("O arquivo XML está danificado (incompleto ou corrompido) e não pode ser lido")},
+        {"no XML", QByteArray("%PDF-1.4 DANFE 47428"), QStringLiteral("O arquivo recebido não é um XML")},
+    };
+    QTemporaryDir pasta;
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = pasta.filePath(QString::fromLatin1(c.nome).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".xml"));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.texto);
+        f.close();
+        dialogs().clear();
+        escolhe([&](TF_Dados_XML_Novo& d) {
+            // Developer mode: the key field names a local file.
+            screen::focus(d.edt_ChaveAcesso);
+            screen::press(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+            ASSERT_TRUE(d.vAtivaModoDesenvolvedor);
+            dialogs().expect(c.mensagem);
+            screen::typeAndLeave(d.edt_ChaveAcesso, arquivo);
+            screen::click(d.B_Importa);
+            EXPECT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(d.DePara, nullptr);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("V3")).isEmpty());
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
 }
 
 TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
@@ -154,8 +192,19 @@ TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
         d.edt_ChaveAcesso->Clear();
         importaChave(d, chave110);
     });
-    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Versão de XML não suportada!"))) << errors.join(QLatin1Char('\n')).toStdString();
+    // Told once, in its box.
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The NF-e's key field takes digits only; a CT-e's takes a file name.
+TEST_F(DadosXML, TheNFeKeyTakesDigitsOnlyAndTheCTeAFileName) {
+    escolhe([&](TF_Dados_XML_Novo& d) {
+        screen::type(d.edt_ChaveAcesso, QStringLiteral("3518-08ab 34128745"));
+        EXPECT_EQ(d.edt_ChaveAcesso->Text(), QStringLiteral("35180834128745"));
+        screen::click(d.RGPTIPO->Buttons(1));
+        screen::type(d.edt_ChaveAcesso, QStringLiteral("/tmp/cte-8820"));
+        EXPECT_EQ(d.edt_ChaveAcesso->Text(), QStringLiteral("/tmp/cte-8820"));
+    });
 }
 
 TEST_F(DadosXML, AKeyAlreadyEnteredIsRefusedWithItsInvoice) {

@@ -130,7 +130,7 @@ TEST_F(ImportacaoV2NFe, TheCreatorsProtocolLoadsTheHeaderAndTheCategoryMapsTheLi
     EXPECT_EQ(f.nChaveAcesso, kChave310);  // from the document's Id
     EXPECT_EQ(f.TipoDocumentoXML, QStringLiteral("NFe"));
     EXPECT_EQ(f.L_Documento->Caption(), QStringLiteral("992346"));
-    EXPECT_EQ(f.L_Valor->Caption(), QStringLiteral("689.91"));
+    EXPECT_EQ(f.L_Valor->Caption(), QStringLiteral("689,91"));
     EXPECT_EQ(f.L_Remetente->Caption(), QStringLiteral("Plotag Sistemas e Suprimentos Ltda"));
     EXPECT_EQ(f.edt_DataEmi->Date(), QDate(2015, 3, 27));
     EXPECT_FALSE(f.edt_DataEmi->isEnabled());

@@ -74,7 +74,8 @@ TEST_F(CargaImportacao, EveryNfe400FixtureLoadsItsHeaderTransportAndTitles) {
             fornecedor(codigos[emitente], emitente, QStringLiteral("Fornecedor %1").arg(codigos[emitente]), QStringLiteral("PR"));
         }
         const double codigo = codigos[emitente];
-        auto& f = cria(documento("nfe400", c.arquivo), QStringLiteral("NFE"));
+        // The sample published without its protocol gets one: only an authorised document is read.
+        auto& f = cria(envelopado("nfe400", c.arquivo), QStringLiteral("NFE"));
         EXPECT_EQ(f.CNPJEmitente, QLatin1String(c.emitente));
         f.CarregaDadosNotaFiscal();
         EXPECT_EQ((QStringList{f.ChaveAcessoNFe, f.NumeroNota, f.Serie, f.Especie, f.DataEmissao, f.ValorTotal, f.TotalProdutos}),
@@ -85,7 +86,10 @@ TEST_F(CargaImportacao, EveryNfe400FixtureLoadsItsHeaderTransportAndTitles) {
         EXPECT_EQ(f.UF, QStringLiteral("PR"));
         EXPECT_EQ(f.UfDestinatario, QStringLiteral("SP"));
         EXPECT_EQ(f.L_Documento->Caption(), c.cabecalho[1]);
-        EXPECT_EQ(f.L_Valor->Caption(), c.cabecalho[5]);
+        // Shown as the screen writes amounts.
+        const QMap<QString, QString> exibido{{"5780.00", "5.780,00"}, {"347.28", "347,28"}, {"3251.92", "3.251,92"},
+                                             {"19606.03", "19.606,03"}, {"14.00", "14,00"}};
+        EXPECT_EQ(f.L_Valor->Caption(), exibido.value(c.cabecalho[5]));
         EXPECT_EQ(f.L_Remetente->Caption(), QStringLiteral("Fornecedor %1").arg(codigo));
         EXPECT_EQ(f.nValotTotalNF, c.cabecalho[5].toDouble());
         EXPECT_EQ(titulos(*f.RxMTitulos), c.titulos);

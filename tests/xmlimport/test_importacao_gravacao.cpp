@@ -15,12 +15,16 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/StdControls.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "platform/xml/XmlDocument.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 #include <memory>
 #include <tuple>
 
@@ -138,6 +142,12 @@ TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) 
     EXPECT_EQ(valor(QStringLiteral("SELECT codigo_natureza_operacao || '|' || codigo_situacao_tributaria || '|' || situacao_tributaria_pis FROM "
                                    "palun_mat.item_entrada WHERE codigo_material = 9105 AND sequencial_nota_entrada = ") + nota),
               QStringLiteral("2101|090|70"));
+    // The freight of both lines of 9101 (7.67 each); the items' freight adds up to the document's.
+    EXPECT_NEAR(valor(QStringLiteral("SELECT valor_frete FROM palun_mat.item_entrada WHERE codigo_material = 9101 AND sequencial_nota_entrada = ") + nota)
+                    .toDouble(),
+                15.34, 1e-9);
+    EXPECT_NEAR(valor(QStringLiteral("SELECT SUM(valor_frete) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = ") + nota).toDouble(), 52.64,
+                1e-9);
     // The supplier's codes and the category's translations learned.
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
                                           "codigo_material_fornecedor IN ('1147', '1178') AND sequencial_material_fornecedor IS NOT NULL")),
@@ -159,11 +169,179 @@ TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) 
     screen::show(*form);
     screen::typeAndLeave(form->edt_Data, QStringLiteral("09032026"));
     confirma(*form, QStringLiteral("700"));
-    // A material keeps one code of the supplier: 1211, of the last line of 9101, took the place of 1208.
-    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"", "9102", "9101", "9104", "9105", "9106"}));
+    // Both codes the supplier gives 9101 (1208, and 1211 mapped by hand) are kept: every line maps.
+    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"9101", "9102", "9101", "9104", "9105", "9106"}));
     EXPECT_EQ(coluna(QStringLiteral("IpiPara")), QStringList(6, QStringLiteral("003")));
-    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_material = 9101")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material_fornecedor, ',') WITHIN GROUP (ORDER BY codigo_material_fornecedor) "
+                                   "FROM palun_mat.material_fornecedor WHERE codigo_material = 9101")),
+              QStringLiteral("1208,1211"));
     EXPECT_EQ(coluna(QStringLiteral("CofinsPara")), (QStringList{"50", "50", "50", "50", "70", "50"}));
+}
+
+// Each document through the save: refused with one message and nothing written, unless it is
+// authorised by the protocol of its own key, addressed to the company (in production) and the
+// company gives its titles a species; the one imported has its titles in "Títulos a pagar".
+TEST_F(GravacaoImportacao, OnlyAnAuthorisedDocumentIsBookedAndItsTitlesArePayable) {
+    const QByteArray autorizado = duasParcelas();
+    QByteArray negado = autorizado, outraChave = autorizado;
+    negado.replace("<cStat>100</cStat>\n      <xMotivo>Autorizado o uso da NF-e</xMotivo>", "<cStat>110</cStat><xMotivo>Uso Denegado</xMotivo>");
+    const char* chave = "35180834128745000152550010000474281920007498";
+    const char* outra = "35180834128745000152550010000476861118934859";
+    outraChave.replace(QByteArray("<chNFe>") + chave, QByteArray("<chNFe>") + outra);
+    const QString semProtocolo = QString::fromUtf8(autorizado).remove(QRegularExpression(QStringLiteral("<protNFe.*</protNFe>"),
+                                                                                           QRegularExpression::DotMatchesEverythingOption));
+    const QString producao = QStringLiteral("UPDATE palun_nfe.parametros SET identificacao_ambiente_nfe = %1 WHERE codigo_empresa = 1");
+    const QString especie = QStringLiteral("UPDATE palun_mat.parametro_materiais SET sequencial_especie_default = %1 WHERE codigo_empresa = 1");
+    const struct Caso {
+        const char* nome;
+        QByteArray xml;
+        QString antes, depois;  // the set-up of the case and its undoing
+        QString mensagem;       // part of the one message; empty: imported
+    } casos[] = {
+        {"use denied", negado, {}, {}, QStringLiteral("A NF-e %1 não está autorizada: o protocolo traz o status 110 - Uso Denegado.").arg(QLatin1String(chave))},
+        {"another key's protocol", outraChave, {}, {},
+         QStringLiteral("O protocolo do arquivo é de outra NF-e (chave %1), não da NF-e %2").arg(QLatin1String(outra), QLatin1String(chave))},
+        {"no protocol", semProtocolo.toUtf8(), {}, {}, QStringLiteral("sem o protocolo de autorização (protNFe)")},
+        {"another addressee in production", autorizado, producao.arg(1), producao.arg(2),
+         QStringLiteral("CNPJ do Destinatário da Nota não confere com a Empresa selecionada.")},
+        {"cut short", autorizado.left(autorizado.size() / 2), {}, {}, QStringLiteral("não é um XML bem formado")},
+        {"no XML", QByteArray("%PDF-1.4 DANFE 47428"), {}, {}, QStringLiteral("não é um XML bem formado")},
+        {"a company without a default species", autorizado, especie.arg(QStringLiteral("NULL")), especie.arg(1),
+         QStringLiteral("parâmetro SEQUENCIAL_ESPECIE_DEFAULT de PALUN_MAT.PARAMETRO_MATERIAIS")},
+        {"authorised, another addressee in homologation", autorizado, {}, {}, {}},
+    };
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada", "palun_fin.titulo_pagar", "palun_mat.material_fornecedor",
+                                   "palun_mat.depara_situacao_tributaria_ipi"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<int> antes;
+        for (const char* t : tabelas) antes.push_back(linhas(t));
+        if (!c.antes.isEmpty()) sql(c.antes);
+        errors.clear();
+        QString naCarga;
+        try {
+            auto& f = cria(c.xml, QStringLiteral("NFE"));
+            screen::show(f);
+            screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+            confirma(f, QStringLiteral("700"));
+            completa(f);
+            if (c.mensagem.isEmpty()) dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+            importa(f);
+        } catch (const core::Exception& e) {
+            naCarga = e.Message();
+        }
+        if (form) ui::Free(form);
+        form = nullptr;
+        if (!c.depois.isEmpty()) sql(c.depois);
+        QStringList mensagens = errors;
+        if (!naCarga.isEmpty()) mensagens << naCarga;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(mensagens.size(), 1) << mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(mensagens.front().contains(c.mensagem)) << mensagens.front().toStdString();
+        for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+    }
+
+    // The imported invoice's titles, of the company's default species, are in the title list.
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(sequencial_especie_titulo, ',') WITHIN GROUP (ORDER BY numero_titulo) FROM palun_fin.titulo_pagar "
+                                   "WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("1,1"));
+    std::set<int> novos;
+    for (const QString& t : valor(QStringLiteral("SELECT LISTAGG(sequencial_titulo_pagar, ',') WITHIN GROUP (ORDER BY numero_titulo) FROM "
+                                                 "palun_fin.titulo_pagar WHERE sequencial_nota_entrada = ") + nota).split(QLatin1Char(',')))
+        novos.insert(t.toInt());
+    ASSERT_EQ(novos.size(), 2u);
+    std::unique_ptr<TF_Titulo_Pagar, screen::Liberador> lista(ui::CreateForm<TF_Titulo_Pagar>());
+    F_Titulo_Pagar = lista.get();
+    screen::show(*lista);
+    for (ui::CheckBox* caixa : {lista->CB_Abertos, lista->CB_Liquidados, lista->CB_Vencidos})
+        if (!caixa->Checked()) screen::click(caixa);
+    screen::click(lista->B_Pesquisa);
+    std::set<int> listados;
+    db::Query& q = *lista->Q_TituloPagar;
+    for (q.First(); !q.Eof(); q.Next()) listados.insert(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+    for (int t : novos) EXPECT_TRUE(listados.count(t)) << t;
+    lista.reset();
+    F_Titulo_Pagar = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A supplier's export (CFOP 7101) enters as an import (3101) and the close keeps that CFOP, though
+// the supplier's register places it in another state; whatever else keeps the invoice open, the
+// one closing message names it.
+TEST_F(GravacaoImportacao, AnExportEntersAsAnImportAndTheClosingMessageNamesWhatKeptItOpen) {
+    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
+                       "VALUES ('EI', 3101, 'Compra para industrialização do exterior', 'Compra do exterior', 'E')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, "
+                       "codigo_natureza_operacao_para) VALUES (700, '7101', 3101)"));
+    QByteArray exportacao = duasParcelas();
+    exportacao.replace("<CFOP>6101</CFOP>", "<CFOP>7101</CFOP>");
+    F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>(nullptr);
+    screen::show(*F_Nota_Entrada_Novo);
+    auto& f = cria(exportacao, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    EXPECT_EQ(coluna(QStringLiteral("CfopPara")), QStringList(6, QStringLiteral("3101")));
+    completa(f);
+    dialogs().expect(QStringLiteral("Documento 47428 - "));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"),
+                   [](ui::Form& d) { screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(d).B_Sair); });
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const QString mensagem = dialogs().messages().front().text;
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("não é Fora do Estado"))) << mensagem.toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(DISTINCT codigo_natureza_operacao, ',') WITHIN GROUP (ORDER BY codigo_natureza_operacao) "
+                                   "FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = ") + nota),
+              QStringLiteral("3101"));
+    const QString situacao = valor(QStringLiteral("SELECT situacao FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota);
+    if (situacao == QLatin1String("F")) {
+        EXPECT_EQ(mensagem, QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    } else {
+        // Open, with divergences or warnings: the message says so and what the close said.
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Documento 47428 - Importado com inconsistências!\rA nota foi importada e ")))
+            << mensagem.toStdString();
+        EXPECT_FALSE(mensagem.endsWith(QStringLiteral("o fechamento não foi concluído."))) << mensagem.toStdString();
+    }
+    TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+    F_Nota_Entrada_Novo = nullptr;
+    ui::Free(l);
+}
+
+// The database itself holds one invoice per key and company, whatever workstation writes it;
+// typed invoices (no key) are many, and another company may enter the same document.
+TEST_F(GravacaoImportacao, TheDatabaseKeepsOneInvoicePerKeyAndCompany) {
+    const QString chave = QStringLiteral("35180834128745000152550010000474281920007498");
+    const auto notas = [&](int empresa) {
+        return valor(QStringLiteral("SELECT LISTAGG(sequencial_nota_entrada, ',') WITHIN GROUP (ORDER BY sequencial_nota_entrada) FROM "
+                                    "palun_mat.nota_entrada WHERE codigo_empresa = %1").arg(empresa)).split(QLatin1Char(','));
+    };
+    const QStringList primeira = notas(1), segunda = notas(2);
+    ASSERT_GE(primeira.size(), 2);
+    ASSERT_GE(segunda.size(), 1);
+    EXPECT_GT(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE codigo_empresa = 1 AND chave_acesso_nfe IS NULL")), 1);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"), {chave, primeira[0].toInt()});
+    EXPECT_THROW(sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"),
+                     {chave, primeira[1].toInt()}),
+                 std::exception);
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET chave_acesso_nfe = :1 WHERE sequencial_nota_entrada = :2"), {chave, segunda[0].toInt()});
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = '") + chave + QLatin1Char('\'')), 2);
+}
+
+// The protocol of a document authorised late (150) is an authorisation too.
+TEST(ProtocoloNFe, ALateAuthorisationIsAnAuthorisation) {
+    QByteArray xml = documento("nfe400", kQuinoa);
+    xml.replace("<cStat>100</cStat>", "<cStat>150</cStat>");
+    xml::TXMLDocument d;
+    d.LoadFromXML(xml);
+    d.SetActive(true);
+    EXPECT_NO_THROW(importacao::verificaProtocoloNFe(d));
 }
 
 // A Latin-1 document is saved; the same key saved again is refused inside the save's
@@ -222,7 +400,7 @@ TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     screen::show(*form);
     screen::typeAndLeave(form->edt_Data, QStringLiteral("09032026"));
     confirma(*form, QStringLiteral("700"));
-    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"", "9102", "9101", "9104", "9105", "9106"}));
+    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"9101", "9102", "9101", "9104", "9105", "9106"}));
 }
 
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
@@ -914,10 +1092,8 @@ TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
     f.edt_CategoriaEntrada->setText({});
     screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("881"));
-    // The close says why in its own message; the import's then says the invoice stayed open.
-    dialogs().expect(QStringLiteral("existe o Inventário 901 finalizado com data posterior a data de Entrada da Nota."));
-    dialogs().expect(QStringLiteral("Documento 4 - Importado com inconsistências!\rA nota foi importada e permaneceu aberta: "
-                                    "o fechamento não foi concluído."));
+    // One message: the import's, saying the invoice stayed open and what the close refused.
+    dialogs().expect(QStringLiteral("Documento 4 - Importado com inconsistências!\rA nota foi importada e permaneceu aberta: "));
     bool detalhe = false;
     modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& d) {
         detalhe = true;
@@ -928,6 +1104,9 @@ TEST_F(MultiCTeImportacao, OnScreenAFailedCloseSaysTheInvoiceStayedOpenAndWhy) {
     screen::settle();
     if (!vivo) form = nullptr;
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().front().text.contains(QStringLiteral("existe o Inventário 901 finalizado com data posterior a data de Entrada da Nota.")))
+        << dialogs().messages().front().text.toStdString();
     EXPECT_TRUE(detalhe);
     EXPECT_TRUE(ImportadoComInconsistencia);
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);

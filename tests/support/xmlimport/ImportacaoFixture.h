@@ -66,16 +66,29 @@ inline QByteArray cteProc(QByteArray cte, const QByteArray& chave) {
            "</chCTe><nProt>143120000000004</nProt><cStat>100</cStat></infProt></protCTe></cteProc>";
 }
 
-// A bare document in the processed envelope of its kind; the protocol is made up.
+// The authority's protocol of an NF-e (made up): of the document's own key, with the status given.
+inline QByteArray protNFe(const QByteArray& nfe, const char* status = "100", const char* motivo = "Autorizado o uso da NF-e") {
+    const auto m = QRegularExpression(QStringLiteral("<infNFe[^>]*Id=\"(?:NFe)?([0-9]{44})\"")).match(QString::fromUtf8(nfe));
+    return QByteArray("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>teste</verAplic><chNFe>") + m.captured(1).toLatin1() +
+           "</chNFe><dhRecbto>2018-08-13T10:00:00-03:00</dhRecbto><nProt>135180000000001</nProt><cStat>" + status + "</cStat><xMotivo>" +
+           motivo + "</xMotivo></infProt></protNFe>";
+}
+
+// A bare document in the processed envelope of its kind (an NF-e's envelope with its protocol);
+// the protocol is made up.
 inline QByteArray envelopado(const char* pasta, const char* arquivo) {
     QByteArray xml = documento(pasta, arquivo);
     const bool cte = QByteArray(pasta).startsWith("cte");
-    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) return xml;
+    if (xml.contains(cte ? "<cteProc" : "<nfeProc")) {
+        // An envelope that lacks its protocol gets one too.
+        if (!cte && !xml.contains("<protNFe")) xml.insert(xml.lastIndexOf("</nfeProc>"), protNFe(xml));
+        return xml;
+    }
     if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
     const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
     if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
-           xml.trimmed() + "</nfeProc>";
+           xml.trimmed() + protNFe(xml) + "</nfeProc>";
 }
 
 // The text with `trecho` put right after the first `marca`.
