@@ -2,6 +2,7 @@
 // tabs, the situations, the TX2 text in its three layouts, the send, the replies, resolve and
 // discard, status and modes, the cancellation replies, and the XML export and e-mail.
 #include "edoc/U_eDoc.h"
+#include "fakes/AutoridadeNFe.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
 
@@ -476,6 +477,65 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+}
+
+// Each kind of CT-e, as the builder writes it and the screen sends it, passes the authority's gate
+// in the fake manager and ends authorised; one the authority refuses ends with its code and text.
+TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
+    // Another carrier whose CT-e this one subcontracts.
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade)"
+                       " VALUES (9105, 'Transportes Pontal Ltda', 'J', '61585865000151', 1, '587001234119', 'SP', 'Presidente Prudente')"));
+    const QString anterior43 = QStringLiteral("3526126158586500015157001000000777110000077");
+    const QString anterior = anterior43 + QString::number(fakes::AutoridadeNFe::digitoChave(anterior43));
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        QString mudancas;
+        QStringList extras;  // statements run after the copy (%1 the CT-e's id)
+        const char* cstat;
+        const char* situacao;
+    };
+    const Caso casos[] = {
+        {"4.00 normal", "4.00", {}, {}, "100", "A"},
+        {"4.00 tomador outros", "4.00", QStringLiteral("tomador_papel = 4, tomador_id_entidade = 9103"), {}, "100", "A"},
+        {"4.00 complemento", "4.00", QStringLiteral("tipo_cte = 1, chave_acesso_complemento = '") + kChave9203 + QLatin1Char('\''),
+         {QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (%1, %1, '") +
+          kChave9202 + QStringLiteral("')")},
+         "100", "A"},
+        {"4.00 subcontratação", "4.00", QStringLiteral("tipo_servico = 1"),
+         {QStringLiteral("INSERT INTO palun_fis.cte_docanterior (id_cte_docanterior, id_cte, chave_acesso) VALUES (%1, %1, '") + anterior +
+          QStringLiteral("')")},
+         "100", "A"},
+        {"3.00", "3.00", {}, {}, "100", "A"},
+        {"antigo", "2.00", {}, {}, "100", "A"},
+        // The addressee's CNPJ with wrong digits, a normal CT-e without its cargo: the lot's reply names the
+        // rule in red and the CT-e stays in processing, for the resolve.
+        {"3.00 destinatário inválido", "3.00", QStringLiteral("destinatario_id_entidade = 9106"), {}, "208", "P"},
+        {"antigo sem carga", "2.00", {}, {QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte = %1")}, "225", "P"},
+    };
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade,"
+                       " codigo_ibge_cidade) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556677118', 'SP', 'Campinas', 3509502)"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));  // only the case's CT-e is in typing
+    int id = 9240;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        copiaCTe(id, c.mudancas.isEmpty() ? QStringLiteral("versao_modal = '") + QLatin1String(c.versao) + QLatin1Char('\'')
+                                          : c.mudancas + QStringLiteral(", versao_modal = '") + QLatin1String(c.versao) + QLatin1Char('\''));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = ") + QString::number(id));
+        for (const QString& e : c.extras) sql(e.arg(id));
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET versao_cte_modal = :1 WHERE codigo_empresa = 1"), {QString::fromUtf8(c.versao)});
+        const QString chave = chaveCTe(id - 9100);
+        gerenciaCTe({id}, [&](TF_eDoc& f) {
+            envia(f, {id});
+            const auto parecer = fake.parecerFrete(QStringLiteral("cte"), chave);
+            EXPECT_EQ(parecer.cstat, QLatin1String(c.cstat)) << parecer.motivo.toStdString();
+            const QString linha = QStringLiteral("CTe: ") + QString::number(id - 9100) + QStringLiteral(" : Resultado: ") + parecer.cstat +
+                                  QStringLiteral("  ") + parecer.motivo;
+            EXPECT_EQ(cor(f, linha), parecer.autorizado() ? ui::clGreen : ui::clRed) << log(f).toStdString();
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), id), QLatin1String(c.situacao));
+    }
 }
 
 TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
