@@ -986,6 +986,15 @@ inline QStringList verificaFatNFeCTe() {
             QStringLiteral(" ORDER BY c.id_cte_viagem")};
 }
 
+// The NF-e of a CT-e's trip order: the order's outgoing invoice and its note.
+inline QStringList buscaNotaPorCTe() {
+    return {QStringLiteral("SELECT nf.numero_documento, nf.situacao FROM palun_fis.cte c"),
+            QStringLiteral("  JOIN palun_fis.cte_viagem_pedido vp ON vp.id_cte_viagem_pedido = c.id_cte_viagem_pedido"),
+            QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.sequencial_pedido = vp.sequencial_pedido"),
+            QStringLiteral("  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"),
+            QStringLiteral(" WHERE c.id_cte = :id_cte ORDER BY nf.numero_documento")};
+}
+
 // The CT-e under key 1, with the five parties and the taker by role.
 // The notes row of one document by the parameter its caller sets (the others left empty): its
 // type and its notes column.

@@ -538,6 +538,27 @@ TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
     }
 }
 
+// A shipment's CT-e wait for the NF-e of their trip orders: one not yet authorised is named with
+// its CT-e and nothing is posted; once it is authorised the CT-e goes.
+TEST_F(EnvioCTe, AShipmentsCTeWaitsForItsTripOrdersNFe) {
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio) VALUES (99201, 1, 99201)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal)"
+                       " VALUES (99201, 1, 1638, 99201, 9002)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido) VALUES (99201, 9301, 99201)"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET id_cte_viagem_pedido = 99201 WHERE id_cte = 9201"));
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        f.verificarViagemRomaneio(99201);  // the shipment the screen follows
+        dialogs().expect(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\nVerifique: \nCTe 101 - NFe 1638"));
+        envia(f, {9201});
+        EXPECT_TRUE(fake.lotesCTe().isEmpty());
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 9002"));
+        envia(f, {9201});
+        EXPECT_EQ(fake.lotesCTe().size(), 1);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
+}
+
 TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
     segundoCTe();
     sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET capacidade_kg = 1000000 WHERE id_cte = 9201"));
