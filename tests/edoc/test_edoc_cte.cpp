@@ -2,6 +2,7 @@
 // tabs, the situations, the TX2 text in its three layouts, the send, the replies, resolve and
 // discard, status and modes, the cancellation replies, and the XML export and e-mail.
 #include "edoc/U_eDoc.h"
+#include "fakes/AutoridadeCTe.h"
 #include "fakes/AutoridadeNFe.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
@@ -360,6 +361,29 @@ TEST_F(TextoCTe, TheHeaderOfTheLayoutsTellsNullFromTheirOwnValues) {
         const QStringList t = monta(id);
         for (const QString& p : c.presentes) EXPECT_TRUE(t.contains(p)) << p.toStdString();
         for (const QString& a : c.ausentes) EXPECT_TRUE(comecam(t, a).isEmpty()) << a.toStdString();
+    }
+}
+
+// An FS-DA CT-e carries its contingency's date and reason, and its key the emission type 5: so
+// written it passes the authority's gate; under a normal emission's key it is refused.
+TEST_F(TextoCTe, AnFsdaCTePassesTheGateOnlyUnderAKeyOfItsEmissionType) {
+    const QString normal = chaveCTe(130);
+    const QString base = normal.left(34) + QLatin1Char('5') + normal.mid(35, 8);
+    const QString fsda = base + QString::number(fakes::AutoridadeNFe::digitoChave(base));
+    copiaCTe(9230, QStringLiteral("forma_emissao = 5, contingencia_data = TO_DATE('2026-12-16 07:30:00', 'YYYY-MM-DD HH24:MI:SS'),"
+                                  " contingencia_justificativa = 'Falha de comunicação com a SEFAZ autorizadora'"));
+    const struct {
+        QString chave;
+        const char* cstat;
+    } casos[] = {{fsda, "100"}, {normal, "227"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cstat);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET chave_acesso = :1, chave_acesso_dv = :2 WHERE id_cte = 9230"), {c.chave, c.chave.right(1).toInt()});
+        const QStringList t = monta(9230);
+        EXPECT_TRUE(t.contains(QStringLiteral("TPEMIS_15=5")));
+        EXPECT_TRUE(t.contains(QStringLiteral("XJUST_603=Falha de comunicação com a SEFAZ autorizadora")));
+        const auto p = fakes::AutoridadeCTe::examinaCTe(t.join(QLatin1Char('\n')));
+        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
     }
 }
 
