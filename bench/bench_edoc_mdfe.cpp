@@ -180,7 +180,7 @@ void BM_LeituraBruta50(benchmark::State& state) {
     auto municipios = consulta(edoc_sql::mdfeTagsMunicipioDescarga()), seguros = consulta(edoc_sql::mdfeTagsSeguro()),
          averbacoes = consulta(edoc_sql::mdfeTagsAverbacao());
     std::vector<std::unique_ptr<db::Query>> documentos;
-    for (const QString& sql : {edoc_sql::mdfeTagsCTe(), edoc_sql::mdfeTagsCT(), edoc_sql::mdfeTagsNFe(), edoc_sql::mdfeTagsNF()})
+    for (const QString& sql : {edoc_sql::mdfeTagsCTe(), edoc_sql::mdfeTagsNFe()})
         documentos.push_back(consulta(sql));
     qint64 tamanho = 0;
     auto le = [&](db::Query& q) {

@@ -376,6 +376,26 @@ bool TF_eDoc::validarSelecaoCTe(const QString& Operacao) {
                        ui::mtWarning, ui::mbOK);
         valido = false;
     }
+    // A shipment's CT-e go out only after the NF-e of their trip orders are authorised.
+    if (Q_VerificaFat_NFe_CTe.Active() && !Q_VerificaFat_NFe_CTe.IsEmpty()) {
+        QStringList pendentes;
+        consultas::Consulta notas(QStringLiteral("Q_buscaNotaporCte"), edoc_sql::buscaNotaPorCTe());
+        for (Q_CTeSelecionado.First(); !Q_CTeSelecionado.Eof(); Q_CTeSelecionado.Next()) {
+            notas.Close();
+            notas.ParamByName(QStringLiteral("id_cte")).setValue(Q_CTeSelecionado.FieldByName(QStringLiteral("ID_CTE")).Value());
+            notas.Open();
+            for (notas.First(); !notas.Eof(); notas.Next())
+                if (notas.FieldByName(QStringLiteral("SITUACAO")).AsString() != QLatin1String("A"))
+                    pendentes << QStringLiteral("CTe ") + Q_CTeSelecionado.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+                                     QStringLiteral(" - NFe ") + notas.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        }
+        if (envio && !pendentes.isEmpty()) {
+            ui::MessageDlg(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\nVerifique: \n") +
+                               pendentes.join(QStringLiteral(", ")),
+                           ui::mtWarning, ui::mbOK);
+            valido = false;
+        }
+    }
     if (envio && retornaFormaEmissaoCTe().codigo == 5 && retornaMotivoContingencia().trimmed().isEmpty()) {
         ui::MessageDlg(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "), ui::mtWarning, ui::mbOK);
         valido = false;

@@ -175,7 +175,9 @@ void TF_eDoc::carregarModoManager() {
             escondeFalha();
             return;
         }
-        const QString retorno = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
+        // The manifest has a mode of its own in the manager.
+        const QString retorno = IdHTTP1.get(abaMDFeAtiva() ? QStringLiteral("/ManagerAPIWeb/mdfe/modo?getconfig")
+                                                           : QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
         validaException(retorno);
         selecionaModo(edoc::indiceModoManager(edoc::valorConfiguracao(retorno, QStringLiteral("ModoOperacao")).toUpper()));
         escondeFalha();
@@ -234,7 +236,8 @@ bool TF_eDoc::permiteContingenciaFSDA(double codigo_empresa) {
     consultas::Consulta q(QStringLiteral("Q_PermiteFSDA"), QStringList{QStringLiteral("SELECT COALESCE(permite_contigencia_fsda, 1) permite FROM palun_ven.parametros WHERE codigo_empresa = :e")});
     q.ParamByName(QStringLiteral("e")).setAsFloat(codigo_empresa);
     q.Open();
-    return q.IsEmpty() || q.Fields(0).AsInteger() == 1;
+    // A company without a parameters row is not permitted.
+    return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
 }
 
 // A choice of a disabled item goes back to the last valid one.

@@ -278,10 +278,9 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
         QString sql;
         const char* grupo;
     };
+    // Layout 3.00 carries only electronic documents: paper CT and notes have no place in it.
     const Documentos documentos[] = {{"Q_TagsMDFeCTe", edoc_sql::mdfeTagsCTe(), "infCTe"},
-                                     {"Q_TagsMDFeCT", edoc_sql::mdfeTagsCT(), "infCT"},
-                                     {"Q_TagsMDFeNFe", edoc_sql::mdfeTagsNFe(), "infNFe"},
-                                     {"Q_TagsMDFeNF", edoc_sql::mdfeTagsNF(), "infNF"}};
+                                     {"Q_TagsMDFeNFe", edoc_sql::mdfeTagsNFe(), "infNFe"}};
     grupo("Q_TagsMunicipioDescarga", edoc_sql::mdfeTagsMunicipioDescarga(), "id_mdfe", QStringLiteral("incluirinfMunDescarga"),
           QStringLiteral("salvarinfMunDescarga"), [&](db::Query& municipio) {
               for (const Documentos& d : documentos) {

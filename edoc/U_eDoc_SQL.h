@@ -987,6 +987,15 @@ inline QStringList verificaFatNFeCTe() {
             QStringLiteral(" ORDER BY c.id_cte_viagem")};
 }
 
+// The NF-e of a CT-e's trip order: the order's outgoing invoice and its note.
+inline QStringList buscaNotaPorCTe() {
+    return {QStringLiteral("SELECT nf.numero_documento, nf.situacao FROM palun_fis.cte c"),
+            QStringLiteral("  JOIN palun_fis.cte_viagem_pedido vp ON vp.id_cte_viagem_pedido = c.id_cte_viagem_pedido"),
+            QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.sequencial_pedido = vp.sequencial_pedido"),
+            QStringLiteral("  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"),
+            QStringLiteral(" WHERE c.id_cte = :id_cte ORDER BY nf.numero_documento")};
+}
+
 // The CT-e under key 1, with the five parties and the taker by role.
 // The notes row of one document by the parameter its caller sets (the others left empty): its
 // type and its notes column.
@@ -1102,7 +1111,7 @@ inline QString tx2CabecalhoCTe() {
         "       v.observacoes_gerais xObs_87,"
         "       v.emitente_cnpj cnpj_95,"
         "       v.emitente_inscricao_estadual ie_96,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.emitente_razao_social ELSE v.remetente_razao_social END xNome_97,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.emitente_razao_social ELSE v.remetente_razao_social END xNome_97,"
         "       v.emitente_nome_fantasia xFant_98,"
         "       v.emitente_logradouro xLgr_100,"
         "       v.emitente_numero nro_101,"
@@ -1117,7 +1126,7 @@ inline QString tx2CabecalhoCTe() {
         "       v.remetente_cnpj cnpj_112,"
         "       v.remetente_cpf cpf_113,"
         "       v.remetente_inscricao_estadual ie_114,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE v.remetente_razao_social END xNome_115,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' ELSE v.remetente_razao_social END xNome_115,"
         "       v.remetente_nome_fantasia xFant_116,"
         "       v.remetente_fone fone_117,"
         "       v.remetente_logradouro xLgr_119,"
@@ -1134,7 +1143,7 @@ inline QString tx2CabecalhoCTe() {
         "       v.expedidor_cnpj cnpj_165,"
         "       v.expedidor_cpf cpf_166,"
         "       v.expedidor_inscricao_estadual ie_167,"
-        "       CASE WHEN v.expedidor_cnpj IS NULL AND v.expedidor_cpf IS NULL THEN NULL WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.expedidor_razao_social ELSE v.remetente_razao_social END xNome_168,"
+        "       CASE WHEN v.expedidor_cnpj IS NULL AND v.expedidor_cpf IS NULL THEN NULL WHEN NVL(v.versao_modal, ' ') <> '4.00' AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.expedidor_razao_social ELSE v.remetente_razao_social END xNome_168,"
         "       v.expedidor_fone fone_169,"
         "       v.expedidor_endereco xLgr_171,"
         "       v.expedidor_numero nro_172,"
@@ -1149,7 +1158,7 @@ inline QString tx2CabecalhoCTe() {
         "       v.recebedor_cnpj cnpj_182,"
         "       v.recebedor_cpf cpf_183,"
         "       v.recebedor_inscricao_estadual ie_184,"
-        "       CASE WHEN v.recebedor_cnpj IS NULL AND v.recebedor_cpf IS NULL THEN NULL WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.recebedor_razao_social ELSE v.remetente_razao_social END xNome_185,"
+        "       CASE WHEN v.recebedor_cnpj IS NULL AND v.recebedor_cpf IS NULL THEN NULL WHEN NVL(v.versao_modal, ' ') <> '4.00' AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.recebedor_razao_social ELSE v.remetente_razao_social END xNome_185,"
         "       v.recebedor_fone fone_186,"
         "       v.recebedor_endereco xLgr_188,"
         "       v.recebedor_numero nro_189,"
@@ -1164,9 +1173,9 @@ inline QString tx2CabecalhoCTe() {
         "       v.destinatario_cnpj cnpj_199,"
         "       v.destinatario_cpf cpf_200,"
         "       v.destinatario_inscri_estadual ie_201,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.destinatario_razao_social ELSE v.remetente_razao_social END xNome_202,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND NVL(v.tipo_ambiente, 2) <> 1 THEN 'CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL' WHEN v.tipo_ambiente = 1 THEN v.destinatario_razao_social ELSE v.remetente_razao_social END xNome_202,"
         "       v.destinatario_fone fone_203,"
-        "       CAST(NULL AS VARCHAR2(9)) isuf_204,"
+        "       v.destinatario_isuf isuf_204,"
         "       v.destinatario_logradouro xLgr_206,"
         "       v.destinatario_numero nro_207,"
         "       v.destinatario_complemento xCpl_208,"
@@ -1232,9 +1241,9 @@ inline QString tx2CabecalhoCTe() {
         "       CAST(NULL AS VARCHAR2(20)) vDesc_639,"
         "       CASE WHEN v.tipo_cte IN (0, 3) THEN TO_CHAR(v.valor_prestacao_servico_total, 'FM9999999999990.00') END vLiq_640,"
         "       CASE WHEN v.tipo_cte = 3 THEN v.ctesub_ch_acesso_cte_original END chcte_452,"
-        "       CASE WHEN v.versao_modal = '4.00' AND v.tipo_cte = 3 AND (NVL(sub.tomador_papel, -1) <> NVL(v.tomador_papel, -1) OR NVL(sub.tomador_id_entidade, 0) <> NVL(v.tomador_id_entidade, 0)) THEN 1 END indAlteraToma_1412,"
+        "       CASE WHEN v.versao_modal = '4.00' AND v.tipo_cte = 3 AND (NVL(sub.tomador_papel, 0) <> NVL(v.tomador_papel, 0) OR NVL(sub.tomador_id_entidade, 0) <> NVL(v.tomador_id_entidade, 0)) THEN 1 END indAlteraToma_1412,"
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_chv_nfe_emitido_tomador = 1 THEN v.ctesub_ch_acesso_nfe END refNFe_454,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_chv_cte_emitido_tomador = 1 THEN v.ctesub_ch_acesso_cte END refCTe_463,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_chv_cte_emitido_tomador = 1 THEN v.ctesub_ch_acesso_cte END refCTe_463,"
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_cnpj END cnpj_456,"
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_modelo_documento END mod_457,"
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN v.ctesub_serie END serie_458,"
@@ -1242,8 +1251,8 @@ inline QString tx2CabecalhoCTe() {
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN TO_CHAR(v.ctesub_valor_documento, 'FM9999999999990.00') END valor_461,"
         "       CASE WHEN v.tipo_cte = 3 AND v.ctesub_tomador_icms = 1 AND v.ctesub_inf_nfe_cte_tomador = 1 THEN TO_CHAR(v.ctesub_data_emissao, 'YYYY-MM-DD') END dEmi_462,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte = 3 AND v.ctesub_tomador_icms = 0 THEN v.ctesub_ch_acesso_anulacao END refCTeAnu_465,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 2 THEN v.cteanu_ch_acesso_anulada END chCTe_509,"
-        "       CASE WHEN NOT (v.versao_modal = '4.00') AND v.tipo_cte = 2 THEN TO_CHAR(v.cteanu_data_declara_nao_icms, 'YYYY-MM-DD') END dEmi_510,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND v.tipo_cte = 2 THEN v.cteanu_ch_acesso_anulada END chCTe_509,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') <> '4.00' AND v.tipo_cte = 2 THEN TO_CHAR(v.cteanu_data_declara_nao_icms, 'YYYY-MM-DD') END dEmi_510,"
         "       CASE WHEN v.tipo_cte IN (0, 3) THEN v.mrodo_rntrc END rntrc_305,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN TO_CHAR(v.mrodo_data_previsao_entrega, 'YYYY-MM-DD') END dPrev_306,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN v.mrodo_lotacao END lota_307,"
@@ -1440,7 +1449,7 @@ inline QString tx2CTeVeiculos() {
                    {"xNome_347", quando(terceiro, QStringLiteral("x.proprietario_nome"))},
                    {"IE_348", quando(terceiro, QStringLiteral("CASE WHEN UPPER(TRIM(x.proprietario_ie)) = 'ISENTO' THEN 'ISENTO'"
                                                               " ELSE palun.so_numero(x.proprietario_ie) END"))},
-                   {"UF_349", quando(veic, QStringLiteral("x.proprietario_uf"))},
+                   {"UF_349", quando(terceiro, QStringLiteral("x.proprietario_uf"))},
                    {"tpProp_350", quando(terceiro, QStringLiteral("2"))},
                    {"xCampo_89", quando(QStringLiteral(":OBS = 1"), QStringLiteral("'PLACA'"))},
                    {"xTexto_90", quando(QStringLiteral(":OBS = 1"), QStringLiteral("x.placa_veiculo"))},
@@ -1536,7 +1545,7 @@ inline QString mdfeTags() {
         "       LPAD(v.modelo_codigo_documento, 2, '0') mod_8,"
         "       v.serie serie_9,"
         "       v.numero_mdfe nMDF_10,"
-        "       LPAD(v.id_mdfe, 8, '0') cMDF_11,"
+        "       SUBSTR(v.chave_acesso, 36, 8) cMDF_11,"
         "       v.chave_acesso_digito cDV_12,"
         "       v.modalidade_transporte modal_13,"
         "       CASE WHEN v.data_emissao IS NOT NULL"
@@ -1562,9 +1571,7 @@ inline QString mdfeTags() {
         "       v.emitente_email email_40,"
         "       v.processo_emissao_versao versaoModal_42,"
         "       CASE WHEN v.total_quantidade_cte <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_cte), ',', '.') END qCTe_69,"
-        "       CASE WHEN v.total_quantidade_ct <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_ct), ',', '.') END qCT_70,"
         "       CASE WHEN v.total_quantidade_nfe <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_nfe), ',', '.') END qNFe_71,"
-        "       CASE WHEN v.total_quantidade_nf <> 0 THEN REPLACE(TO_CHAR(v.total_quantidade_nf), ',', '.') END qNF_72,"
         "       REPLACE(TO_CHAR(v.total_valor_mercadoria_transp, 'fm999999990.00'), ',', '.') vCarga_73,"
         "       v.total_unidade_medida_carga cUnid_74,"
         "       TRIM(REPLACE(TO_CHAR(v.total_peso_bruto_carga + 0.0001, '999999990.0000'), ',', '.')) qCarga_75,"
@@ -1608,12 +1615,12 @@ inline QString mdfeTagsMunicipioDescarga() {
     return QStringLiteral(
         "SELECT c.codigo_ibge cMunDescarga_46, MAX(c.descricao) xMunDescarga_47, d.id_mdfe"
         "  FROM palun_fis.mdfe_documento d JOIN palun_fin.cidade c ON c.id_cidade = d.municipio_descarregamento_id"
-        " WHERE d.id_mdfe = :ID_MDFE"
+        " WHERE d.id_mdfe = :ID_MDFE AND d.modelo_tipo IN (1, 3)"
         " GROUP BY c.codigo_ibge, d.id_mdfe"
         " ORDER BY c.codigo_ibge");
 }
 
-// The documents of one kind (1 CT-e, 2 CT, 3 NF-e, 4 NF) unloaded in :CODIGO_MUNICIPIO_IBGE.
+// The documents of one kind (1 CT-e, 3 NF-e; 2 CT and 4 NF are not written) unloaded in :CODIGO_MUNICIPIO_IBGE.
 inline QString mdfeTagsDocumentos(const char* colunas, int modelo) {
     return QStringLiteral("SELECT ") + QLatin1String(colunas) +
            QStringLiteral(", d.id_mdfe_documento"
@@ -1626,20 +1633,10 @@ inline QString mdfeTagsDocumentos(const char* colunas, int modelo) {
                .arg(modelo);
 }
 inline QString mdfeTagsCTe() { return mdfeTagsDocumentos("NVL(ct.chave_acesso, d.chave_acesso) chCTe_49", 1); }
-inline QString mdfeTagsCT() {
-    return mdfeTagsDocumentos("d.numero_documento nCT_52, d.serie serie_53, TO_CHAR(d.data_emissao, 'YYYY-MM-DD') dEmi_55, "
-                              "d.valor_total_carga vCarga_56",
-                              2);
-}
 inline QString mdfeTagsNFe() {
     return mdfeTagsDocumentos("NVL(nf.chave_acesso, d.chave_acesso) chNFe_58, "
                               "CASE WHEN nf.forma_emissao = 5 THEN palun_nfe.chave_acesso_contingencia(nf.id_nota_fiscal) END SegCodBarra_59",
                               3);
-}
-inline QString mdfeTagsNF() {
-    return mdfeTagsDocumentos("d.emitente_cnpj CNPJ_61, c.uf UF_62, d.numero_documento nNF_63, d.serie serie_64, "
-                              "TO_CHAR(d.data_emissao, 'YYYY-MM-DD') dEmi_65, d.valor_total_carga vNF_66, d.emitente_pin_suframa PIN_67",
-                              4);
 }
 
 inline QString mdfeTagsLacre() {

@@ -233,11 +233,13 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
     Lote lote;
     lote.texto = arquivo;
     QString chave, numero, serie;
+    QStringList documento;
     auto fecha = [&] {
         if (chave.isEmpty()) return;
         ++lote.blocos;
         lote.chaves << chave;
         numeros_[QStringLiteral("cte/") + chave] = {numero, serie};
+        rejeitaSeRecusado(QStringLiteral("cte"), chave, AutoridadeCTe::examinaCTe(documento.join(QLatin1Char('\n'))));
         chave.clear();
         numero.clear();
         serie.clear();
@@ -245,10 +247,12 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
     bool dentro = false;
     for (QString linha : arquivo.split(QLatin1Char('\n'))) {
         linha = linha.trimmed();
+        if (dentro) documento << linha;
         if (linha.startsWith(QLatin1String("idLote="))) lote.numero = linha.mid(7);
         else if (linha == QLatin1String("incluirCTe")) {
             fecha();
             dentro = true;
+            documento.clear();
         } else if (dentro && linha.startsWith(QLatin1String("id_3=CTe"), Qt::CaseInsensitive)) chave = linha.mid(8);
         else if (dentro && linha.startsWith(QLatin1String("nCT_12="), Qt::CaseInsensitive)) numero = linha.mid(7);
         else if (dentro && linha.startsWith(QLatin1String("serie_11="), Qt::CaseInsensitive)) serie = linha.mid(9);
@@ -266,9 +270,18 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
     Lote lote;
     lote.texto = arquivo;
     QString chave, numero, serie;
+    QStringList documento;  // the manifest's header and the groups after it, up to the next manifest
+    auto examinaAnterior = [&] {
+        // In contingency the manager keeps the manifest to itself: it meets the authority later.
+        if (!documento.isEmpty() && !lote.chaves.isEmpty() && modo_ != QLatin1String("CONTINGENCIA"))
+            rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe::examinaMDFe(documento.join(QLatin1Char('\n'))));
+        documento.clear();
+    };
     bool dentro = false;
     for (QString linha : arquivo.split(QLatin1Char('\n'))) {
         linha = linha.trimmed();
+        if (linha == QLatin1String("incluirenviMDFe")) examinaAnterior();
+        documento << linha;
         if (linha == QLatin1String("incluirenviMDFe")) {
             dentro = true;
             chave.clear();
@@ -285,6 +298,7 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
             numeros_[QStringLiteral("mdfe/") + chave] = {numero, serie};
         }
     }
+    examinaAnterior();
     lotesMDFe_ << lote;
     if (lote.blocos == 0 || !arquivo.startsWith(QLatin1String("Formato=tx2")))
         return Reply::text(200, "EXCEPTION|EspdManLoteInvalidoException|Nenhum MDFe no arquivo");
@@ -293,6 +307,25 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
         linhas << (modo_ == QLatin1String("CONTINGENCIA") ? c + QStringLiteral("|999|MDFe registrado em Contingência")
                                                           : lote.numero + QLatin1Char('|') + c + QStringLiteral("|Lote recebido"));
     return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+// A freight document the gate refuses is REJEITADA with the authority's code and text, whatever
+// outcome was scripted for it.
+void ManagerEDocPeer::rejeitaSeRecusado(const QString& kind, const QString& chave, const AutoridadeCTe::Parecer& p) {
+    pareceresFrete_[kind + QLatin1Char('/') + chave] = p;
+    if (p.autorizado()) return;
+    Resultado r;
+    r.situacao = QStringLiteral("REJEITADA");
+    r.cstat = p.cstat;
+    r.motivo = p.motivo;
+    resultados_[kind + QLatin1Char('/') + chave] = r;
+}
+
+AutoridadeCTe::Parecer ManagerEDocPeer::parecerFrete(const QString& kind, const QString& chave) const {
+    std::lock_guard lock(mutex_);
+    AutoridadeCTe::Parecer vazio;
+    vazio.cstat.clear();
+    return pareceresFrete_.value(kind + QLatin1Char('/') + chave, vazio);
 }
 
 // An event of an authorised manifest: "protocol|135|text"; cancellation and closing change what

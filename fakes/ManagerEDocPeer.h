@@ -67,6 +67,7 @@
 // their NomeCidade and Handle (`resolvidasNFSe()`, `descartadasNFSe()`). "nfse/consulta" answers
 // by "handle=H", "idintegracao=N" or "cnpj=C and nrps=N and serie=S" (the Campos in their order;
 // "Campos=handle" the handle alone), "NENHUM registro encontrado" for an unknown one.
+#include "fakes/AutoridadeCTe.h"
 #include "fakes/AutoridadeNFe.h"
 #include "fakes/FakeServer.h"
 
@@ -135,6 +136,10 @@ public:
     QString pastaEsquemas() const;
     // What the gate said of a document sent (an empty cstat when it was not sent).
     AutoridadeNFe::Parecer parecer(const QString& kind, const QString& chave) const;
+    // Every CT-e, MDF-e and RPS sent goes through the freight gate (AutoridadeCTe); one it refuses
+    // is REJEITADA with the authority's code and text. What the gate said of a document (by kind
+    // "cte", "mdfe", or "nfse" and the integration id; an empty cstat when it was not sent):
+    AutoridadeCTe::Parecer parecerFrete(const QString& kind, const QString& chave) const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;
     // Every MDF-e lot posted, in order.
@@ -272,6 +277,8 @@ private:
     };
     QList<Faixa> inutilizadas_;
     Resultado examina(const QString& kind, const QString& texto, QString& chave);
+    void rejeitaSeRecusado(const QString& kind, const QString& chave, const AutoridadeCTe::Parecer& p);
+    QMap<QString, AutoridadeCTe::Parecer> pareceresFrete_;  // kind + "/" + key (the RPS: its integration id)
 };
 
 }  // namespace fakes

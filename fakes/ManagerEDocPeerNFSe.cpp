@@ -95,11 +95,19 @@ Reply ManagerEDocPeer::recebeLoteNFSe(const Request& r) {
     lotesNFSe_ << arquivo;
     QStringList resposta;
     QStringList bloco;
+    // Each RPS with the groups written after it (Birigui's instalments and services), for the gate.
+    QList<QStringList> inteiros;
+    for (const QString& l : linhas) {
+        if (l.compare(QLatin1String("INCLUIRRPS"), Qt::CaseInsensitive) == 0) inteiros.append(QStringList());
+        else if (!inteiros.isEmpty()) inteiros.last() << l;
+    }
+    int indice = -1;
     bool dentro = false;
     for (const QString& l : linhas) {
         if (l.compare(QLatin1String("INCLUIRRPS"), Qt::CaseInsensitive) == 0) {
             dentro = true;
             bloco.clear();
+            ++indice;
             continue;
         }
         if (!dentro) continue;
@@ -120,6 +128,13 @@ Reply ManagerEDocPeer::recebeLoteNFSe(const Request& r) {
         }
         if (!nfses_.contains(id)) nfses_[id].resultado.motivo = QStringLiteral("NFS-e autorizada");
         NFSe& n = nfses_[id];
+        const AutoridadeCTe::Parecer parecer = AutoridadeCTe::examinaRPS(inteiros.value(indice));
+        pareceresFrete_[QStringLiteral("nfse/") + id] = parecer;
+        if (!parecer.autorizado()) {
+            n.resultado.situacao = QStringLiteral("REJEITADA");
+            n.resultado.cstat = parecer.cstat;
+            n.resultado.motivo = parecer.motivo;
+        }
         n.nrps = nrps;
         n.serie = serie;
         handlesNFSe_[id] = QStringLiteral("7") + id;

@@ -2,6 +2,8 @@
 // tabs, the situations, the TX2 text in its three layouts, the send, the replies, resolve and
 // discard, status and modes, the cancellation replies, and the XML export and e-mail.
 #include "edoc/U_eDoc.h"
+#include "fakes/AutoridadeCTe.h"
+#include "fakes/AutoridadeNFe.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 #include "TestPaths.h"
 
@@ -54,6 +56,10 @@ protected:
                            " id_cte_viagem = NULL WHERE id_cte = :5"),
             {id - 9100, chave, chave.mid(35, 8).toInt(), chave.right(1).toInt(), id});
         if (!mudancas.isEmpty()) sql(QStringLiteral("UPDATE palun_fis.cte SET ") + mudancas + QStringLiteral(" WHERE id_cte = ") + QString::number(id));
+        // The cargo goes with it: the authority refuses a normal CT-e without its quantities.
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade)"
+                           " SELECT id_cte_carga + :1, :2, codigo_unidade_medida, tipo_medida, quantidade FROM palun_fis.cte_carga WHERE id_cte = 9201"),
+            {(id - 9201) * 100, id});
     }
     // Ticks exactly the rows of `ids` on the CT-e tab, as the grid's check boxes do.
     static void marca(TF_eDoc& f, db::Query& q, const QList<int>& ids) {
@@ -198,7 +204,7 @@ protected:
         sql(QStringLiteral("UPDATE palun_fis.cte SET data_emissao = TO_DATE('2026-12-16 08:00:00', 'YYYY-MM-DD HH24:MI:SS')"));
         sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, endereco,"
                            " numero, complemento, bairro, cep, cidade, uf, fone, fantasia, codigo_ibge_cidade, nao_contribuinte_icms)"
-                           " VALUES (9103, 'Distribuidora Oeste Paulista de Alimentos Ltda', 'J', '33445566000107', 1, 'ISENTO',"
+                           " VALUES (9103, 'Distribuidora Oeste Paulista de Alimentos Ltda', 'J', '33445566000186', 1, 'ISENTO',"
                            " 'Rua Doze de Outubro', '455', 'Galpão 3', 'Vila Marcondes', '19030130', 'Presidente Prudente', 'SP',"
                            " '1832219900', 'Oeste Alimentos', 3541406, 0)"));
         sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)"
@@ -229,7 +235,14 @@ protected:
 };
 
 TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
-    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = 4, tomador_id_entidade = 9103, icms_cst = '90', icms_aliquota_reducao = 20,"
+    // A sender other than the emitter, so that the text tells one from the other.
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, endereco,"
+                       " numero, bairro, cep, cidade, uf, fone, fantasia, codigo_ibge_cidade, nao_contribuinte_icms)"
+                       " VALUES (9104, 'Laticínios Alta Paulista Ltda', 'J', '44992211000123', 1, '587001234119', 'Avenida Brasil',"
+                       " '1200', 'Centro', '17800000', 'Adamantina', 'SP', '1835214400', 'Alta Paulista', 3500105, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fin.cliente (codigo_cliente, id_entidade, razao_social, suframa)"
+                       " VALUES (99102, 9102, 'Supermercados Bom Preço Campinas Ltda', '200106023')"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET remetente_id_entidade = 9104, tomador_papel = 4, tomador_id_entidade = 9103, icms_cst = '90', icms_aliquota_reducao = 20,"
                        " valor_desoneracao_icms = 0, codigo_beneficio_icms = 'SP800012', difa_base_calc_uf_destino = 4850,"
                        " difa_aliquota_uf_destino = 18, difa_aliquota_interestadual = 12, difa_percentual_partilha = 100,"
                        " difa_valor_icms_uf_destino = 291, difa_valor_icms_uf_inicio = 0, difa_percentual_combate_pobre = 2,"
@@ -237,6 +250,9 @@ TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
     const QStringList t = monta(9201);
     confereGoldenTX2(t, QStringLiteral("cte_400_tomador_outros.tx2"));
     EXPECT_EQ(t.first(), QStringLiteral("incluirCTe"));
+    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_95=11222333000181")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_112=44992211000123")));
+    EXPECT_TRUE(t.contains(QStringLiteral("ISUF_204=200106023")));
     EXPECT_EQ(comecam(t, QStringLiteral("xTexto_90=")),
               (QStringList{QStringLiteral("XTEXTO_90=FRG7R88"), QStringLiteral("XTEXTO_90=FRG4C21"),
                            QStringLiteral("XTEXTO_90=Carlos Henrique da Silva")}));
@@ -287,12 +303,15 @@ TEST_F(TextoCTe, TheOldestLayoutWritesVehiclesDriversTollsInsuranceAndPickUp) {
                        " VALUES (1, 9212, '12.345.678/0001-95', '000123', '11.222.333/0001-81')"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_seguro (id_cte_seguro, id_cte, responsavel, nome_seguradora, numero_apolice, numero_averbacao, valor_carga)"
                        " VALUES (1, 9212, 4, 'Seguradora Rodoviária', 'AP-7788', 'AV-001', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, placa_veiculo, tipo_propriedade_veiculo, tipo_rodado, uf,"
+                       " proprietario_uf) VALUES (921202, 9212, 'FRG4C21', 'P', '03', 'SP', 'SP')"));
     const QStringList t = monta(9212);
     confereGoldenTX2(t, QStringLiteral("cte_antigo.tx2"));
+    EXPECT_EQ(comecam(t, QStringLiteral("UF_349=")), QStringList{QStringLiteral("UF_349=SP")});  // the third party's only
     for (const char* g : {"incluirveic", "incluirmoto", "incluirvalePed", "incluirseg"}) EXPECT_TRUE(t.contains(QLatin1String(g))) << g;
     EXPECT_FALSE(t.contains(QStringLiteral("incluirObsCont")));
     EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_2=2.00")));
-    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_217=33445566000107")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_217=33445566000186")));
     EXPECT_TRUE(t.contains(QStringLiteral("IE_348=ISENTO")));
     EXPECT_TRUE(t.contains(QStringLiteral("CPF_344=52998224725")));
     EXPECT_FALSE(t.contains(QStringLiteral("VCARGA_675=0.00")));  // an insured value of 0 is left out
@@ -307,6 +326,65 @@ TEST_F(TextoCTe, TakerZeroWritesItsRoleAndNoneOfTheOtherTakersKeys) {
     for (const QString& k : proibidas) EXPECT_TRUE(comecam(t, k).isEmpty()) << k.toStdString();
     // The sender is the taker: the e-mail goes to its billing addresses, and it has none.
     EXPECT_EQ(t.last(), QStringLiteral("emaildestinatario="));
+}
+
+// A CT-e without a layout of its own is of the oldest one; a substitute keeps its taker when the
+// replaced CT-e has none stored; an own vehicle carries no owner's state.
+TEST_F(TextoCTe, TheHeaderOfTheLayoutsTellsNullFromTheirOwnValues) {
+    struct Caso {
+        const char* nome;
+        const char* mudancas;
+        QStringList presentes, ausentes;
+    };
+    const QString fixo = QStringLiteral("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    const Caso casos[] = {
+        {"sem layout, anulação", "versao_modal = NULL, tipo_cte = 2, cteanu_ch_acesso_anulada = '35261211222333000181570010000001031100001030'",
+         {QStringLiteral("XNOME_97=") + fixo, QStringLiteral("CHCTE_509=35261211222333000181570010000001031100001030"),
+          QStringLiteral("VERSAO_2=2.00")},
+         {}},
+        {"sem layout, substituição", "versao_modal = NULL, tipo_cte = 3, ctesub_tomador_icms = 1, ctesub_chv_cte_emitido_tomador = 1,"
+                                      " ctesub_ch_acesso_cte = '35261211222333000181570010000001021100001024'",
+         {QStringLiteral("REFCTE_463=35261211222333000181570010000001021100001024")},
+         {}},
+        {"4.00, substituto de tomador nulo e papel 0", "tipo_cte = 3, tomador_papel = 0, tomador_id_entidade = NULL, id_cte_substituido = 9202",
+         {},
+         {QStringLiteral("INDALTERATOMA_1412=")}},
+        {"4.00, substituto com outro tomador", "tipo_cte = 3, tomador_papel = 3, id_cte_substituido = 9202",
+         {QStringLiteral("INDALTERATOMA_1412=1")},
+         {}},
+    };
+    sql(QStringLiteral("UPDATE palun_fis.cte SET tomador_papel = NULL, tomador_id_entidade = NULL WHERE id_cte = 9202"));
+    int id = 9220;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        copiaCTe(++id, QString::fromUtf8(c.mudancas));
+        const QStringList t = monta(id);
+        for (const QString& p : c.presentes) EXPECT_TRUE(t.contains(p)) << p.toStdString();
+        for (const QString& a : c.ausentes) EXPECT_TRUE(comecam(t, a).isEmpty()) << a.toStdString();
+    }
+}
+
+// An FS-DA CT-e carries its contingency's date and reason, and its key the emission type 5: so
+// written it passes the authority's gate; under a normal emission's key it is refused.
+TEST_F(TextoCTe, AnFsdaCTePassesTheGateOnlyUnderAKeyOfItsEmissionType) {
+    const QString normal = chaveCTe(130);
+    const QString base = normal.left(34) + QLatin1Char('5') + normal.mid(35, 8);
+    const QString fsda = base + QString::number(fakes::AutoridadeNFe::digitoChave(base));
+    copiaCTe(9230, QStringLiteral("forma_emissao = 5, contingencia_data = TO_DATE('2026-12-16 07:30:00', 'YYYY-MM-DD HH24:MI:SS'),"
+                                  " contingencia_justificativa = 'Falha de comunicação com a SEFAZ autorizadora'"));
+    const struct {
+        QString chave;
+        const char* cstat;
+    } casos[] = {{fsda, "100"}, {normal, "227"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cstat);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET chave_acesso = :1, chave_acesso_dv = :2 WHERE id_cte = 9230"), {c.chave, c.chave.right(1).toInt()});
+        const QStringList t = monta(9230);
+        EXPECT_TRUE(t.contains(QStringLiteral("TPEMIS_15=5")));
+        EXPECT_TRUE(t.contains(QStringLiteral("XJUST_603=Falha de comunicação com a SEFAZ autorizadora")));
+        const auto p = fakes::AutoridadeCTe::examinaCTe(t.join(QLatin1Char('\n')));
+        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
+    }
 }
 
 TEST_F(TextoCTe, TheSendChecksTable) {
@@ -324,8 +402,10 @@ TEST_F(TextoCTe, TheSendChecksTable) {
         {"uf PM", "UPDATE palun_fis.cte_veiculo SET uf = 'PM' WHERE id_cte_veiculo = 920102", false,
          "ERRO TAG CTe 101.O campo UF Placa do Veículo FRG7R88 está incorreto."},
         {"uf vazia", "UPDATE palun_fis.cte_veiculo SET uf = NULL, proprietario_uf = NULL WHERE id_cte = 9201", true, nullptr},
-        {"proprietário PM", "UPDATE palun_fis.cte_veiculo SET proprietario_uf = 'PM' WHERE id_cte_veiculo = 920101", false,
+        {"proprietário PM", "UPDATE palun_fis.cte_veiculo SET tipo_propriedade_veiculo = 'T', proprietario_uf = 'PM' WHERE id_cte_veiculo = 920101", false,
          "ERRO TAG CTe 101.O campo UF do Proprietário do Veículo FRG4C21 está incorreto."},
+        // Only a third party's vehicle carries its owner's state.
+        {"próprio com proprietário PM", "UPDATE palun_fis.cte_veiculo SET proprietario_uf = 'PM' WHERE id_cte_veiculo = 920101", true, nullptr},
         {"ICMS 20 redução 0.00", "UPDATE palun_fis.cte SET icms_cst = '20', icms_aliquota_reducao = 0 WHERE id_cte = 9201", false,
          "ERRO TAG CTe 101.O campo Alíquota Redução ICMS deverá ser preenchido."},
         {"ICMS 00 sem base", "UPDATE palun_fis.cte SET icms_base_calculo = NULL WHERE id_cte = 9201", false,
@@ -334,7 +414,8 @@ TEST_F(TextoCTe, TheSendChecksTable) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET capacidade_kg = 27000, uf = 'SP', proprietario_uf = NULL WHERE id_cte = 9201"));
+        sql(QStringLiteral("UPDATE palun_fis.cte_veiculo SET capacidade_kg = 27000, uf = 'SP', proprietario_uf = NULL, tipo_propriedade_veiculo = 'P'"
+                           " WHERE id_cte = 9201"));
         sql(QStringLiteral("UPDATE palun_fis.cte SET icms_cst = '00', icms_base_calculo = 4850, icms_aliquota_reducao = NULL WHERE id_cte = 9201"));
         sql(QString::fromUtf8(c.sqlCaso));
         gerenciaCTe({9201}, [&](TF_eDoc& f) {
@@ -420,6 +501,86 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+}
+
+// Each kind of CT-e, as the builder writes it and the screen sends it, passes the authority's gate
+// in the fake manager and ends authorised; one the authority refuses ends with its code and text.
+TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
+    // Another carrier whose CT-e this one subcontracts.
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade)"
+                       " VALUES (9105, 'Transportes Pontal Ltda', 'J', '61585865000151', 1, '587001234119', 'SP', 'Presidente Prudente')"));
+    const QString anterior43 = QStringLiteral("3526126158586500015157001000000777110000077");
+    const QString anterior = anterior43 + QString::number(fakes::AutoridadeNFe::digitoChave(anterior43));
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        QString mudancas;
+        QStringList extras;  // statements run after the copy (%1 the CT-e's id)
+        const char* cstat;
+        const char* situacao;
+    };
+    const Caso casos[] = {
+        {"4.00 normal", "4.00", {}, {}, "100", "A"},
+        {"4.00 tomador outros", "4.00", QStringLiteral("tomador_papel = 4, tomador_id_entidade = 9103"), {}, "100", "A"},
+        {"4.00 complemento", "4.00", QStringLiteral("tipo_cte = 1, chave_acesso_complemento = '") + kChave9203 + QLatin1Char('\''),
+         {QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (%1, %1, '") +
+          kChave9202 + QStringLiteral("')")},
+         "100", "A"},
+        {"4.00 subcontratação", "4.00", QStringLiteral("tipo_servico = 1"),
+         {QStringLiteral("INSERT INTO palun_fis.cte_docanterior (id_cte_docanterior, id_cte, chave_acesso) VALUES (%1, %1, '") + anterior +
+          QStringLiteral("')")},
+         "100", "A"},
+        {"3.00", "3.00", {}, {}, "100", "A"},
+        {"antigo", "2.00", {}, {}, "100", "A"},
+        // The addressee's CNPJ with wrong digits, a normal CT-e without its cargo: the lot's reply names the
+        // rule in red and the CT-e stays in processing, for the resolve.
+        {"3.00 destinatário inválido", "3.00", QStringLiteral("destinatario_id_entidade = 9106"), {}, "208", "P"},
+        {"antigo sem carga", "2.00", {}, {QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte = %1")}, "225", "P"},
+    };
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade,"
+                       " codigo_ibge_cidade) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556677118', 'SP', 'Campinas', 3509502)"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));  // only the case's CT-e is in typing
+    int id = 9240;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        copiaCTe(id, c.mudancas.isEmpty() ? QStringLiteral("versao_modal = '") + QLatin1String(c.versao) + QLatin1Char('\'')
+                                          : c.mudancas + QStringLiteral(", versao_modal = '") + QLatin1String(c.versao) + QLatin1Char('\''));
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = ") + QString::number(id));
+        for (const QString& e : c.extras) sql(e.arg(id));
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET versao_cte_modal = :1 WHERE codigo_empresa = 1"), {QString::fromUtf8(c.versao)});
+        const QString chave = chaveCTe(id - 9100);
+        gerenciaCTe({id}, [&](TF_eDoc& f) {
+            envia(f, {id});
+            const auto parecer = fake.parecerFrete(QStringLiteral("cte"), chave);
+            EXPECT_EQ(parecer.cstat, QLatin1String(c.cstat)) << parecer.motivo.toStdString();
+            const QString linha = QStringLiteral("CTe: ") + QString::number(id - 9100) + QStringLiteral(" : Resultado: ") + parecer.cstat +
+                                  QStringLiteral("  ") + parecer.motivo;
+            EXPECT_EQ(cor(f, linha), parecer.autorizado() ? ui::clGreen : ui::clRed) << log(f).toStdString();
+        });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), id), QLatin1String(c.situacao));
+    }
+}
+
+// A shipment's CT-e wait for the NF-e of their trip orders: one not yet authorised is named with
+// its CT-e and nothing is posted; once it is authorised the CT-e goes.
+TEST_F(EnvioCTe, AShipmentsCTeWaitsForItsTripOrdersNFe) {
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa, sequencial_romaneio) VALUES (99201, 1, 99201)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido, id_nota_fiscal)"
+                       " VALUES (99201, 1, 1638, 99201, 9002)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido) VALUES (99201, 9301, 99201)"));
+    sql(QStringLiteral("UPDATE palun_fis.cte SET id_cte_viagem_pedido = 99201 WHERE id_cte = 9201"));
+    gerenciaCTe({9201}, [&](TF_eDoc& f) {
+        f.verificarViagemRomaneio(99201);  // the shipment the screen follows
+        dialogs().expect(QStringLiteral("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\nVerifique: \nCTe 101 - NFe 1638"));
+        envia(f, {9201});
+        EXPECT_TRUE(fake.lotesCTe().isEmpty());
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 9002"));
+        envia(f, {9201});
+        EXPECT_EQ(fake.lotesCTe().size(), 1);
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
 }
 
 TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {

@@ -133,6 +133,14 @@ TEST_F(AbaMDFe, TheTabListsTheFinishedManifestsOfKey16WithTheManagersModeAndStat
     });
 }
 
+TEST_F(AbaMDFe, OpeningReadsTheManifestsOwnModeNotTheNFes) {
+    gerencia([&](TF_eDoc& f) {
+        EXPECT_TRUE(f.abaMDFeAtiva());
+        EXPECT_TRUE(caminhos().contains(QStringLiteral("/ManagerAPIWeb/mdfe/modo")));
+        EXPECT_FALSE(caminhos().contains(QStringLiteral("/ManagerAPIWeb/nfe/modo")));
+    });
+}
+
 TEST_F(AbaMDFe, NoFinishedManifestInKey16OnlyWarns) {
     sql(QStringLiteral("UPDATE palun_fis.mdfe SET situacao_fechamento = NULL WHERE numero_mdfe = 101"));
     sql(QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) SELECT 16, id_mdfe FROM palun_fis.mdfe WHERE numero_mdfe = 101"));

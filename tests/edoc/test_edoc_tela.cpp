@@ -131,6 +131,24 @@ TEST_F(GerenciadorEDoc, FsdaIsRefusedWhenTheCompanyDoesNotPermitIt) {
     });
 }
 
+// FS-DA by the company's parameters row: a null flag permits it, a company without a row does not.
+TEST_F(GerenciadorEDoc, FsdaPermissionFollowsTheParametersRow) {
+    struct Caso {
+        const char* valor;
+        double empresa;
+        bool permite;
+    };
+    const Caso casos[] = {{"1", 1, true}, {"NULL", 1, true}, {"0", 1, false}, {"1", 777, false}};
+    gerencia(9001, [&](TF_eDoc& f) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.valor) + " / " + std::to_string(int(c.empresa)));
+            sql(QStringLiteral("UPDATE palun_ven.parametros SET permite_contigencia_fsda = ") + QLatin1String(c.valor) +
+                QStringLiteral(" WHERE codigo_empresa = 1"));
+            EXPECT_EQ(f.permiteContingenciaFSDA(c.empresa), c.permite);
+        }
+    });
+}
+
 TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmissionsRefuse) {
     fake.stop();
     dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n"));

@@ -1,0 +1,257 @@
+#include "fakes/AutoridadeCTe.h"
+
+#include "fakes/AutoridadeNFe.h"
+
+#include <QMultiMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fakes {
+
+namespace {
+
+// The name=value lines of a TX2 text by lower-case key (every value, in order); command lines
+// (no "=") are counted by lower-case name.
+struct Campos {
+    QMultiMap<QString, QString> valores;
+    QMap<QString, int> comandos;
+    explicit Campos(const QStringList& linhas) {
+        for (QString l : linhas) {
+            while (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+            const int igual = l.indexOf(QLatin1Char('='));
+            if (igual > 0) valores.insert(l.left(igual).trimmed().toLower(), l.mid(igual + 1));
+            else if (!l.trimmed().isEmpty()) ++comandos[l.trimmed().toLower()];
+        }
+    }
+    QString um(const char* k) const { return valores.value(QLatin1String(k)); }
+    QStringList todos(const char* k) const {
+        QStringList r = valores.values(QLatin1String(k));
+        std::reverse(r.begin(), r.end());  // QMultiMap keeps the last inserted first
+        return r;
+    }
+    bool tem(const char* k) const { return !um(k).trimmed().isEmpty(); }
+};
+
+bool digitos(const QString& s, int n) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    return s.size() == n && re.match(s).hasMatch();
+}
+bool chaveValida(const QString& chave) {
+    return digitos(chave, 44) && AutoridadeNFe::digitoChave(chave.left(43)) == chave[43].digitValue();
+}
+
+AutoridadeCTe::Parecer rejeita(AutoridadeCTe::Parecer p, const char* cstat, const QString& motivo) {
+    p.cstat = QLatin1String(cstat);
+    p.motivo = QStringLiteral("Rejeição: ") + motivo;
+    return p;
+}
+
+// The key's check digit, then each of its parts against the document's own fields: the state,
+// the emission's year and month, the emitter, the model, series, number, emission type, the
+// numeric code and the digit.
+const char* confereChave(const QString& chave, const QString& uf, const QString& dhEmi, const QString& emitente, const QString& modelo,
+                         const QString& serie, const QString& numero, const QString& tpEmis, const QString& codigo, const QString& dv) {
+    if (!chaveValida(chave)) return "253";
+    const QString aamm = dhEmi.size() >= 7 ? dhEmi.mid(2, 2) + dhEmi.mid(5, 2) : QString();
+    const QString esperada = uf.rightJustified(2, QLatin1Char('0')) + aamm + emitente.rightJustified(14, QLatin1Char('0')) +
+                             modelo.rightJustified(2, QLatin1Char('0')) + serie.rightJustified(3, QLatin1Char('0')) +
+                             numero.rightJustified(9, QLatin1Char('0')) + tpEmis + codigo.rightJustified(8, QLatin1Char('0')) + dv;
+    if (esperada != chave || codigo.size() > 8) return "227";
+    return nullptr;
+}
+
+// The first field of the list that is missing or blank.
+QString faltante(const Campos& c, std::initializer_list<const char*> exigidos) {
+    for (const char* k : exigidos)
+        if (!c.tem(k)) return QString::fromLatin1(k);
+    return {};
+}
+
+qint64 emCentavos(const QString& v) { return std::llround(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100.0); }
+
+}  // namespace
+
+AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) {
+    Parecer p;
+    p.motivo = QStringLiteral("Autorizado o uso do CT-e");
+    const Campos c(texto.split(QLatin1Char('\n')));
+    p.versao = c.um("versao_2");
+    p.chave = c.um("id_3").mid(3);
+    const bool v4 = p.versao == QLatin1String("4.00");
+    auto falha = [&p](const QString& campo) { return rejeita(p, "225", QStringLiteral("Falha no Schema XML do CT-e: ") + campo + QStringLiteral(" não informado")); };
+
+    // What every layout requires of the document, the emitter and the service.
+    QString f = faltante(c, {"versao_2", "id_3", "cuf_5", "cct_6", "cfop_7", "natop_8", "mod_10", "serie_11", "nct_12", "dhemi_13", "tpimp_14",
+                             "tpemis_15", "cdv_16", "tpamb_17", "tpcte_18", "procemi_19", "verproc_20", "cmunenv_672", "xmunenv_673", "ufenv_674",
+                             "modal_25", "tpserv_26", "cmunini_27", "xmunini_28", "ufini_29", "cmunfim_30", "xmunfim_31", "uffim_32", "retira_33",
+                             "cnpj_95", "ie_96", "xnome_97", "xlgr_100", "nro_101", "xbairro_103", "cmun_104", "xmun_105", "uf_107",
+                             "vtprest_228", "vrec_229"});
+    if (!f.isEmpty()) return falha(f);
+    if (v4 && !c.tem("crt_1573")) return falha(QStringLiteral("CRT_1573"));
+    if (!c.tem("toma_36") && !c.tem("toma_38")) return falha(QStringLiteral("toma_36"));
+    if (c.tem("toma_38")) {
+        if (!c.tem("cnpj_39") && !c.tem("cpf_40")) return falha(QStringLiteral("CNPJ_39"));
+        f = faltante(c, {"xnome_42", "xlgr_46", "nro_47", "xbairro_49", "cmun_50", "xmun_51", "uf_53"});
+        if (!f.isEmpty()) return falha(f);
+    }
+    // The ICMS of the service: one of its groups, or the simple regime's flag.
+    bool icms = c.tem("indsn_635");
+    for (const char* k : {"cst_609", "cst_613", "cst_618", "cst_619", "cst_624", "cst_630"}) icms = icms || c.tem(k);
+    if (!icms) return falha(QStringLiteral("ICMS"));
+    // A normal or substitute CT-e carries its cargo and its quantities; a complement the key it completes.
+    const QString tipo = c.um("tpcte_18");
+    if (tipo == QLatin1String("0") || tipo == QLatin1String("3")) {
+        f = faltante(c, {"vcarga_671", "propred_271"});
+        if (!f.isEmpty()) return falha(f);
+        if (!c.tem("cunid_274") || !c.tem("qcarga_276")) return falha(QStringLiteral("infQ"));
+    }
+    if (tipo == QLatin1String("1") && !c.tem("chave_467") && !c.tem("chcte_1414")) return falha(QStringLiteral("infCteComp"));
+    // Contingency: its date and its reason.
+    const QString tpEmis = c.um("tpemis_15");
+    if (tpEmis != QLatin1String("1") && (!c.tem("dhcont_602") || !c.tem("xjust_603"))) return falha(QStringLiteral("dhCont_602/xJust_603"));
+
+    if (const char* cod = confereChave(p.chave, c.um("cuf_5"), c.um("dhemi_13"), c.um("cnpj_95"), c.um("mod_10"), c.um("serie_11"), c.um("nct_12"),
+                                       tpEmis, c.um("cct_6"), c.um("cdv_16")))
+        return rejeita(p, cod, qstrcmp(cod, "253") == 0 ? QStringLiteral("Digito Verificador da chave de acesso composta inválida")
+                                                        : QStringLiteral("Erro na composição do Campo ID"));
+
+    // The parties' CNPJ and CPF, by the authority's code of each.
+    if (!AutoridadeNFe::cnpjValido(c.um("cnpj_95"))) return rejeita(p, "207", QStringLiteral("CNPJ do emitente inválido"));
+    const struct {
+        const char *cnpj, *cpf, *codCnpj, *codCpf;
+        const char* nome;
+    } partes[] = {{"cnpj_112", "cpf_113", "415", "416", "remetente"},   {"cnpj_165", "cpf_166", "420", "421", "expedidor"},
+                  {"cnpj_182", "cpf_183", "425", "426", "recebedor"},   {"cnpj_199", "cpf_200", "208", "237", "destinatário"},
+                  {"cnpj_39", "cpf_40", "430", "431", "tomador"},       {"cnpj_284", nullptr, "435", nullptr, "emitente do documento anterior"}};
+    for (const auto& parte : partes) {
+        for (const QString& v : c.todos(parte.cnpj))
+            if (!v.isEmpty() && !AutoridadeNFe::cnpjValido(v))
+                return rejeita(p, parte.codCnpj, QStringLiteral("CNPJ do ") + QString::fromUtf8(parte.nome) + QStringLiteral(" inválido"));
+        if (parte.cpf)
+            for (const QString& v : c.todos(parte.cpf))
+                if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v))
+                    return rejeita(p, parte.codCpf, QStringLiteral("CPF do ") + QString::fromUtf8(parte.nome) + QStringLiteral(" inválido"));
+    }
+    for (const QString& v : c.todos("cpf_355"))
+        if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v)) return rejeita(p, "518", QStringLiteral("CPF do motorista inválido"));
+    // Every key the document names: its NF-e, the complemented, replaced and previous CT-e.
+    for (const char* k : {"chave_156", "chave_467", "chcte_1414", "chcte_452", "refnfe_454", "refcte_463", "chcte_509", "chcte_1410",
+                          "chctemultimodal_1415", "refcte_21", "refcteanu_465"})
+        for (const QString& v : c.todos(k))
+            if (!v.isEmpty() && !chaveValida(v))
+                return rejeita(p, "540", QStringLiteral("Chave de acesso informada inválida [") + QString::fromLatin1(k) + QLatin1Char(']'));
+    // The amount to receive is never above the service's total.
+    if (emCentavos(c.um("vrec_229")) > emCentavos(c.um("vtprest_228")))
+        return rejeita(p, "531", QStringLiteral("Valor a receber superior ao valor total da prestação"));
+    return p;
+}
+
+AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) {
+    Parecer p;
+    p.motivo = QStringLiteral("Autorizado o uso do MDF-e");
+    const Campos c(texto.split(QLatin1Char('\n')));
+    p.versao = c.um("versao_2");
+    p.chave = c.um("id_3").mid(4);
+    auto falha = [&p](const QString& campo) { return rejeita(p, "225", QStringLiteral("Falha no Schema XML do MDF-e: ") + campo + QStringLiteral(" não informado")); };
+    QString f = faltante(c, {"versao_2", "id_3", "cuf_5", "tpamb_6", "tpemit_7", "mod_8", "serie_9", "nmdf_10", "cmdf_11", "cdv_12", "modal_13",
+                             "dhemi_14", "tpemis_15", "procemi_16", "verproc_17", "ufini_18", "uffim_19", "ie_27", "xnome_28", "xlgr_31", "nro_32",
+                             "xbairro_34", "cmun_35", "xmun_36", "uf_38", "vcarga_73", "cunid_74", "qcarga_75"});
+    if (!f.isEmpty()) return falha(f);
+    const QString emitente = c.tem("cnpj_26") ? c.um("cnpj_26") : c.um("cpf_26a");
+    if (emitente.isEmpty()) return falha(QStringLiteral("CNPJ_26"));
+    if (!c.comandos.contains(QStringLiteral("incluirinfmuncarrega"))) return falha(QStringLiteral("infMunCarrega"));
+    if (!c.comandos.contains(QStringLiteral("incluirinfmundescarga"))) return falha(QStringLiteral("infMunDescarga"));
+    if (!c.tem("chcte_49") && !c.tem("chnfe_58")) return falha(QStringLiteral("infDoc"));
+    // The road modal: its vehicle and at least one driver.
+    if (c.um("modal_13") == QLatin1String("1")) {
+        f = faltante(c, {"placa_rodo_6", "tara_rodo_7", "tprod_rodo_34", "tpcar_rodo_35"});
+        if (!f.isEmpty()) return falha(f);
+        if (!c.tem("cpf_rodo_14") || !c.tem("xnome_rodo_13")) return falha(QStringLiteral("condutor"));
+    }
+    if (const char* cod = confereChave(p.chave, c.um("cuf_5"), c.um("dhemi_14"), emitente, c.um("mod_8"), c.um("serie_9"), c.um("nmdf_10"),
+                                       c.um("tpemis_15"), c.um("cmdf_11"), c.um("cdv_12")))
+        return rejeita(p, cod, qstrcmp(cod, "253") == 0 ? QStringLiteral("Digito Verificador da chave de acesso composta inválida")
+                                                        : QStringLiteral("Erro na composição do Campo ID"));
+    if (c.tem("cnpj_26") && !AutoridadeNFe::cnpjValido(emitente)) return rejeita(p, "207", QStringLiteral("CNPJ do emitente inválido"));
+    if (!c.tem("cnpj_26") && !AutoridadeNFe::cpfValido(emitente)) return rejeita(p, "401", QStringLiteral("CPF do emitente inválido"));
+    for (const char* k : {"cpf_rodo_14", "cpf_186", "cpf_rodo_37"})
+        for (const QString& v : c.todos(k))
+            if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v)) return rejeita(p, "237", QStringLiteral("CPF inválido [") + QString::fromLatin1(k) + QLatin1Char(']'));
+    for (const char* k : {"cnpj_rodo_161", "cnpj_rodo_173", "cnpjforn_rodo_25", "cnpjpg_rodo_26", "cnpj_154", "cnpj_157", "cnpj_179", "cnpjipef_193"})
+        for (const QString& v : c.todos(k))
+            if (!v.isEmpty() && !AutoridadeNFe::cnpjValido(v)) return rejeita(p, "208", QStringLiteral("CNPJ inválido [") + QString::fromLatin1(k) + QLatin1Char(']'));
+    for (const char* k : {"chcte_49", "chnfe_58"})
+        for (const QString& v : c.todos(k))
+            if (!chaveValida(v)) return rejeita(p, "540", QStringLiteral("Chave de acesso informada inválida [") + QString::fromLatin1(k) + QLatin1Char(']'));
+    // Each payment: its components add up to the contract's value.
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    qint64 contrato = -1, componentes = 0;
+    auto fechaPagamento = [&]() { return contrato < 0 || componentes == contrato; };
+    for (QString l : linhas) {
+        l = l.trimmed();
+        if (l.compare(QLatin1String("incluirinfPag"), Qt::CaseInsensitive) == 0) {
+            if (!fechaPagamento()) break;
+            contrato = 0;
+            componentes = 0;
+        } else if (l.startsWith(QLatin1String("VCONTRATO_189="), Qt::CaseInsensitive)) {
+            contrato = emCentavos(l.mid(14));
+        } else if (l.startsWith(QLatin1String("VCOMP_195="), Qt::CaseInsensitive)) {
+            componentes += emCentavos(l.mid(10));
+        }
+    }
+    if (c.valores.contains(QStringLiteral("vcomp_195")) && !fechaPagamento())
+        return rejeita(p, "725", QStringLiteral("Somatório dos componentes do pagamento difere do valor do contrato"));
+    return p;
+}
+
+AutoridadeCTe::Parecer AutoridadeCTe::examinaRPS(const QStringList& linhas) {
+    Parecer p;
+    p.motivo = QStringLiteral("RPS aceito");
+    const Campos c(linhas);
+    auto falha = [&p](const QString& campo) { return rejeita(p, "E1", campo + QStringLiteral(" não informado")); };
+    const bool birigui = c.tem("numerort") || c.valores.contains(QStringLiteral("numerort"));
+    QString f = birigui ? faltante(c, {"numerort", "codigoseriert", "dataemissaort", "numeronfd", "codseriedocumento", "codnaturezaoperacao",
+                                       "codigocidade", "inscricaomunicipalemissor", "dataemissao", "razaotomador", "cpfcnpjtomador", "pis",
+                                       "cofins", "csll", "irrf", "inss", "totaldeducoesconstrucao", "tributadonomunicipio", "idintegracao"})
+                        : faltante(c, {"numerorps", "serierps", "dataemissao", "tipotributacao", "codigocidadeprestacao", "razaosocialtomador",
+                                       "cpfcnpjtomador", "inscricaomunicipalprestador", "razaosocialprestador", "valorpis", "valorcofins",
+                                       "valorcsll", "valorir", "valorinss", "quantidadeservicos", "valorunitarioservico", "aliquotaiss",
+                                       "issretido", "idintegracao"});
+    if (!f.isEmpty()) return falha(f);
+    // Number and series: a positive number, a series.
+    const QString numero = birigui ? c.um("numerort") : c.um("numerorps");
+    bool ok = false;
+    if (numero.toLongLong(&ok) <= 0 || !ok) return rejeita(p, "E2", QStringLiteral("Número do RPS inválido"));
+    const QString cnpjCpf = c.um("cpfcnpjtomador");
+    if (!(cnpjCpf.size() == 14 ? AutoridadeNFe::cnpjValido(cnpjCpf) : AutoridadeNFe::cpfValido(cnpjCpf)))
+        return rejeita(p, "E3", QStringLiteral("CPF/CNPJ do tomador inválido"));
+    // The service's value, its deductions and the base the tax is computed on.
+    auto numeroDe = [](const QString& v) { return QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+    qint64 servicos = 0;
+    if (birigui) {
+        const QStringList qtds = c.todos("quantidade"), unitarios = c.todos("valorunitario"), aliquotas = c.todos("aliquota");
+        if (qtds.isEmpty() || qtds.size() != unitarios.size() || aliquotas.size() != qtds.size()) return falha(QStringLiteral("SERVICO"));
+        for (int i = 0; i < qtds.size(); ++i) {
+            if (numeroDe(aliquotas[i]) < 0 || numeroDe(aliquotas[i]) > 5) return rejeita(p, "E4", QStringLiteral("Alíquota do ISS inválida"));
+            servicos += std::llround(numeroDe(qtds[i]) * numeroDe(unitarios[i]) * 100.0);
+        }
+    } else {
+        if (numeroDe(c.um("aliquotaiss")) < 0 || numeroDe(c.um("aliquotaiss")) > 5) return rejeita(p, "E4", QStringLiteral("Alíquota do ISS inválida"));
+        servicos = std::llround(numeroDe(c.um("quantidadeservicos")) * numeroDe(c.um("valorunitarioservico")) * 100.0);
+    }
+    const qint64 deducoes = emCentavos(c.um("totaldeducoesconstrucao"));
+    if (servicos <= 0) return rejeita(p, "E5", QStringLiteral("Valor dos serviços deve ser maior que zero"));
+    if (deducoes < 0 || deducoes > servicos) return rejeita(p, "E6", QStringLiteral("Valor das deduções superior ao valor dos serviços"));
+    // The instalments written add up to the services less the deductions (the base of the tax).
+    const QStringList faturas = c.todos("valorfatura");
+    if (!faturas.isEmpty()) {
+        qint64 total = 0;
+        for (const QString& v : faturas) total += emCentavos(v);
+        if (total != servicos - deducoes) return rejeita(p, "E7", QStringLiteral("Soma das faturas difere do valor líquido dos serviços"));
+    }
+    return p;
+}
+
+}  // namespace fakes

@@ -1,0 +1,130 @@
+// The fake manager's gate for the freight documents: each golden CT-e, MDF-e and RPS text passes
+// the authority's rules, and the faults the authority refuses are refused with their codes.
+#include "fakes/AutoridadeCTe.h"
+#include "fakes/AutoridadeNFe.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fakes::AutoridadeCTe;
+
+QString textoGolden(const QString& nome) {
+    QFile f(testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// A text with one line replaced ("KEY=value", the key in any case; "KEY=" alone removes the line).
+QString trocaLinha(const QString& texto, const QString& linha) {
+    const QString chave = linha.left(linha.indexOf(QLatin1Char('=')) + 1);
+    const bool remove = linha == chave;
+    QStringList r;
+    bool achou = false;
+    for (const QString& l : texto.split(QLatin1Char('\n'))) {
+        if (!achou && l.startsWith(chave, Qt::CaseInsensitive)) {
+            achou = true;
+            if (!remove) r << linha;
+            continue;
+        }
+        r << l;
+    }
+    EXPECT_TRUE(achou) << chave.toStdString();
+    return r.join(QLatin1Char('\n'));
+}
+
+// The same key with its check digit computed anew (for a change that keeps the digit right).
+QString chaveComDigito(const QString& chave43) { return chave43 + QString::number(fakes::AutoridadeNFe::digitoChave(chave43)); }
+
+// The text under another key: the given 43 digits with their check digit, in the id and in its digit field.
+QString outraChave(const QString& texto, const char* prefixo, const QString& chave43) {
+    const QString chave = chaveComDigito(chave43);
+    QString r = trocaLinha(texto, QStringLiteral("ID_3=") + QLatin1String(prefixo) + chave);
+    const char* dv = QLatin1String(prefixo) == QLatin1String("CTe") ? "CDV_16=" : "CDV_12=";
+    return trocaLinha(r, QLatin1String(dv) + chave.right(1));
+}
+
+// An RPS block and its groups, from a golden lot.
+QStringList blocoRPS(const QString& texto) {
+    QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r?\n")));
+    if (!linhas.isEmpty() && linhas.first() == QLatin1String("INCLUIRRPS")) linhas.removeFirst();
+    return linhas;
+}
+
+}  // namespace
+
+TEST(AutoridadeCTe, EveryGoldenOfTheBuildersPassesTheAuthoritysRules) {
+    for (const char* nome : {"cte_400_tomador_outros.tx2", "cte_400_complemento.tx2", "cte_300_homologacao.tx2", "cte_antigo.tx2"}) {
+        const auto p = AutoridadeCTe::examinaCTe(textoGolden(QLatin1String(nome)));
+        EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
+    }
+    for (const char* nome : {"mdfe_ciot_vale_pedagio.tx2", "mdfe_contratante_prazos.tx2"}) {
+        const auto p = AutoridadeCTe::examinaMDFe(textoGolden(QLatin1String(nome)));
+        EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
+    }
+    for (const char* nome : {"nfse_generico_homologacao.tx2", "nfse_birigui.tx2"}) {
+        const auto p = AutoridadeCTe::examinaRPS(blocoRPS(textoGolden(QLatin1String(nome))));
+        EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
+    }
+}
+
+TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
+    const QString cte = textoGolden(QStringLiteral("cte_400_tomador_outros.tx2"));
+    const QString chave = cte.section(QStringLiteral("ID_3=CTe"), 1).left(44);
+    const QString mdfe = textoGolden(QStringLiteral("mdfe_contratante_prazos.tx2"));
+    const QString chaveMDFe = mdfe.section(QStringLiteral("ID_3=MDFe"), 1).left(44);
+    struct Caso {
+        const char* nome;
+        char tipo;  // 'c' CT-e, 'm' MDF-e, 'r' RPS
+        QString texto;
+        const char* cstat;
+        const char* trecho;
+    };
+    // A number other than the key's, the key's digit made wrong, a required field left out, a
+    // party's CNPJ or CPF with wrong digits, a previous key with a wrong digit; the manifest's
+    // numeric code other than its key's; the RPS's services against its instalments.
+    const Caso casos[] = {
+        {"CT-e: número fora da chave", 'c', trocaLinha(cte, QStringLiteral("NCT_12=102")), "227", "Campo ID"},
+        {"CT-e: dígito da chave", 'c',
+         trocaLinha(cte, QStringLiteral("ID_3=CTe") + chave.left(43) + QString::number((chave[43].digitValue() + 1) % 10)), "253", "Digito"},
+        {"CT-e: sem a CFOP", 'c', trocaLinha(cte, QStringLiteral("CFOP_7=")), "225", "CFOP_7"},
+        {"CT-e: sem o tomador", 'c', trocaLinha(cte, QStringLiteral("TOMA_38=")), "225", "toma"},
+        {"CT-e 4.00: sem o regime", 'c', trocaLinha(cte, QStringLiteral("CRT_1573=")), "225", "CRT_1573"},
+        {"CT-e: CNPJ do emitente", 'c', outraChave(trocaLinha(cte, QStringLiteral("CNPJ_95=11222333000180")), "CTe", chave.left(6) + QStringLiteral("11222333000180") + chave.mid(20, 23)),
+         "207", "emitente"},
+        {"CT-e: CNPJ do destinatário", 'c', trocaLinha(cte, QStringLiteral("CNPJ_199=48776655000120")), "208", "destinatário"},
+        {"CT-e: CNPJ do tomador outros", 'c', trocaLinha(cte, QStringLiteral("CNPJ_39=33445566000107")), "430", "tomador"},
+        {"CT-e: CNPJ do remetente", 'c', trocaLinha(cte, QStringLiteral("CNPJ_112=44992211000124")), "415", "remetente"},
+        {"CT-e: chave da NF-e", 'c', trocaLinha(cte, QStringLiteral("CHAVE_156=35261211222333000181550010000045671000045673")), "540", "chave_156"},
+        {"CT-e FS-DA sem justificativa", 'c', trocaLinha(cte, QStringLiteral("TPEMIS_15=5")), "225", "xJust"},
+        {"MDF-e: cMDF fora da chave", 'm', trocaLinha(mdfe, QStringLiteral("CMDF_11=00000611")), "227", "Campo ID"},
+        {"MDF-e: dígito da chave", 'm',
+         trocaLinha(mdfe, QStringLiteral("ID_3=MDFe") + chaveMDFe.left(43) + QString::number((chaveMDFe[43].digitValue() + 1) % 10)), "253", "Digito"},
+        {"MDF-e: sem o condutor", 'm', trocaLinha(mdfe, QStringLiteral("CPF_RODO_14=")), "225", "condutor"},
+        {"MDF-e: CNPJ do contratante", 'm', trocaLinha(mdfe, QStringLiteral("CNPJ_RODO_173=20304050000171")), "208", "cnpj_rodo_173"},
+        {"MDF-e: CPF do contratado", 'm', trocaLinha(mdfe, QStringLiteral("CPF_186=12345678900")), "237", "cpf_186"},
+        {"RPS: sem número", 'r', trocaLinha(textoGolden(QStringLiteral("nfse_generico_homologacao.tx2")), QStringLiteral("NUMERORPS=")), "E1", "numerorps"},
+        {"RPS: número não numérico", 'r', trocaLinha(textoGolden(QStringLiteral("nfse_generico_homologacao.tx2")), QStringLiteral("NUMERORPS=A1")), "E2",
+         "Número"},
+        {"RPS: tomador", 'r', trocaLinha(textoGolden(QStringLiteral("nfse_generico_homologacao.tx2")), QStringLiteral("CPFCNPJTOMADOR=73456128000139")),
+         "E3", "tomador"},
+        {"RPS Birigui: faturas a mais", 'r', trocaLinha(textoGolden(QStringLiteral("nfse_birigui.tx2")), QStringLiteral("ValorFatura=1250.10")), "E7",
+         "faturas"},
+        {"RPS Birigui: deduções acima dos serviços", 'r',
+         trocaLinha(textoGolden(QStringLiteral("nfse_birigui.tx2")), QStringLiteral("TOTALDEDUCOESCONSTRUCAO=2600")), "E6", "deduções"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto p = c.tipo == 'c' ? AutoridadeCTe::examinaCTe(c.texto) : c.tipo == 'm' ? AutoridadeCTe::examinaMDFe(c.texto)
+                                                                                          : AutoridadeCTe::examinaRPS(blocoRPS(c.texto));
+        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
+        EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
+    }
+    // A key remade for a changed number passes: only the parts that disagree are refused.
+    const QString outro = outraChave(trocaLinha(cte, QStringLiteral("NCT_12=102")), "CTe", chave.left(25) + QStringLiteral("000000102") + chave.mid(34, 9));
+    EXPECT_EQ(AutoridadeCTe::examinaCTe(outro).cstat, QStringLiteral("100")) << AutoridadeCTe::examinaCTe(outro).motivo.toStdString();
+}
