@@ -175,20 +175,31 @@ QString option(const QString& name, const QString& value) {
     return QStringLiteral("-c %1=%2").arg(name, v);
 }
 
-// The password an address carries itself (postgresql://user:secret@host/db, password=secret).
-QString addressPassword(const QString& address) {
-    if (address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) {
-        const QUrl url(address);
-        const QString own = url.password();
-        if (!own.isEmpty()) return own;
-        return QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
-    }
-    static const QRegularExpression kw(QStringLiteral("(?:^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+// A keyword's value in an address of keywords (name=value or name='value').
+QString keywordValue(const QString& address, const QString& name) {
+    const QRegularExpression kw(QStringLiteral("(?:^|\\s)%1\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)").arg(name));
     const auto m = kw.match(address);
     if (!m.hasMatch()) return {};
     QString v = m.captured(1);
     if (v.startsWith(QLatin1Char('\''))) v = v.mid(1, v.size() - 2);
     return v;
+}
+
+bool isUrl(const QString& address) { return address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive); }
+
+// The password an address carries itself (postgresql://user:secret@host/db, password=secret).
+QString addressPassword(const QString& address) {
+    if (!isUrl(address)) return keywordValue(address, QStringLiteral("password"));
+    const QUrl url(address);
+    const QString own = url.password();
+    return own.isEmpty() ? QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded) : own;
+}
+
+// The login an address names itself (postgresql://user@host/db, user=...): the server's role as written.
+QString addressUser(const QString& address) {
+    if (!isUrl(address)) return keywordValue(address, QStringLiteral("user"));
+    const QUrl url(address);
+    return url.userName().isEmpty() ? QUrlQuery(url).queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded) : url.userName();
 }
 
 QString addressWithoutPassword(const QString& address) {
@@ -978,7 +989,48 @@ QString masked(QString text, const QStringList& secrets) {
     return text;
 }
 
+QString rolePrefix() {
+    const QString prefix = qEnvironmentVariable("PALUN_PG_ROLE_PREFIX");
+    static const QRegularExpression word(QStringLiteral("^[a-z0-9_]{0,30}$"));
+    if (!word.match(prefix).hasMatch())
+        throw core::EDatabaseError(QStringLiteral("Prefixo de papéis inválido em PALUN_PG_ROLE_PREFIX: use até 30 letras "
+                                                  "minúsculas, dígitos ou '_'."));
+    return prefix;
+}
+
+QString serverRoleName(const QString& name) { return rolePrefix() + name.trimmed().toLower(); }
+
+namespace {
+
+const std::string& commonCompatibilityDdl();
+
+// USER on the server: the session's role less the process's prefix, as the login was named.
+std::string userFunction(const QString& prefix) {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION ora_compat.ora_user() RETURNS text LANGUAGE sql STABLE AS $$ "
+                          "SELECT pg_catalog.upper(CASE WHEN pg_catalog.starts_with(SESSION_USER::text, '%1') "
+                          "THEN pg_catalog.substr(SESSION_USER::text, %2) ELSE SESSION_USER::text END) $$;\n"
+                          "GRANT EXECUTE ON FUNCTION ora_compat.ora_user() TO PUBLIC;\n")
+        .arg(prefix)
+        .arg(prefix.size() + 1)
+        .toStdString();
+}
+
+}  // namespace
+
 const char* compatibilityDdl() {
+    // One text per prefix, kept for the process (the callers hold the pointer).
+    static QMutex lock;
+    static std::map<QString, std::string> texts;
+    const QString prefix = rolePrefix();
+    QMutexLocker l(&lock);
+    std::string& text = texts[prefix];
+    if (text.empty()) text = commonCompatibilityDdl() + userFunction(prefix);
+    return text.c_str();
+}
+
+namespace {
+
+const std::string& commonCompatibilityDdl() {
     static const std::string ddl = std::string(R"SQL(
 CREATE SCHEMA IF NOT EXISTS ora_compat;
 GRANT USAGE ON SCHEMA ora_compat TO PUBLIC;
@@ -1034,8 +1086,10 @@ CREATE OR REPLACE FUNCTION ora_compat.to_char(a text) RETURNS text
 CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
 GRANT SELECT ON ora_compat.dual TO PUBLIC;
 )SQL") + dialect::postgresCompatibility();
-    return ddl.c_str();
+    return ddl;
 }
+
+}  // namespace
 
 // --- the connection ---
 
@@ -1190,6 +1244,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         if (at < results.size() && !results[at]) results[at] = r;
         else PQclear(r);
     }
+    trip.reset();
     PQexitPipelineMode(c);
     int failure = -1;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -1366,6 +1421,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
         else if (failed(r) && st != PGRES_PIPELINE_ABORTED && !error) error.reset(r);
         else PQclear(r);
     }
+    trip.reset();
     PQexitPipelineMode(c);
     if (begin) {
         ++transaction_;
@@ -1420,7 +1476,12 @@ void PostgresConnection::settingsUndone() {
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
                                                              const QString& password) {
     const QByteArray dbname = address.trimmed().toUtf8();
-    const QByteArray login = user.trimmed().toLower().toUtf8();
+    // The login the address names is the server's role as it stands (a cluster's administrator);
+    // any other is the system's, under the process's role prefix.
+    const bool own = !user.trimmed().isEmpty() && user.trimmed().compare(addressUser(address.trimmed()), Qt::CaseInsensitive) == 0;
+    const QByteArray login = user.trimmed().isEmpty() ? QByteArray()
+                             : own                    ? user.trimmed().toLower().toUtf8()
+                                                      : serverRoleName(user).toUtf8();
     const QByteArray secret = password.toUtf8();
     // SYS_CONTEXT('USERENV', 'SESSIONID') reads it on the server.
     const qint64 sessionId = Session::newSessionId();
