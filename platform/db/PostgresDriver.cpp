@@ -17,10 +17,12 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <libpq-fe.h>
 
 namespace db::postgres {
@@ -527,6 +529,7 @@ public:
         RuleTransaction own(conn_, ruled_.has_value());
         if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
             conn_.guarded([&] {
+                const PostgresConnection::Trip trip(conn_);
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
                 if (failed(r.get())) conn_.raise(r.release(), context);
@@ -690,6 +693,7 @@ private:
         try {
             // In a transaction, a refused text leaves it as it was.
             conn_.guarded([&] {
+                const PostgresConnection::Trip trip(conn_);
                 Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
                 if (failed(p.get())) {
                     if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE)))
@@ -697,6 +701,7 @@ private:
                                       field(p.get(), PG_DIAG_STATEMENT_POSITION).toInt()};
                     conn_.raise(p.release(), QString::fromStdString(tr_->sql));
                 }
+                const PostgresConnection::Trip describing(conn_);
                 Result d(PQdescribePrepared(conn_.handle(), ""));
                 if (failed(d.get())) conn_.raise(d.release());
                 for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
@@ -822,6 +827,7 @@ private:
         }
         // The server's own word on it.
         conn_.guarded([&] {
+            const PostgresConnection::Trip trip(conn_);
             Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), int(types.size()), types.data()));
             conn_.raise(p.release(), QString::fromStdString(tr_->sql));
         });
@@ -855,6 +861,7 @@ private:
             if (ahead_) {
                 r = std::move(ahead_);
             } else {
+                const PostgresConnection::Trip trip(conn_);
                 r.reset(PQexec(conn_.handle(), sql.c_str()));
             }
             if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
@@ -1098,6 +1105,21 @@ PostgresConnection::PostgresConnection(pg_conn* conn, QString address, QString u
     session_.userName = user_.toUpper();
 }
 
+namespace {
+qint64 monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+PostgresConnection::Trip::Trip(PostgresConnection& c) : c_(c) {
+    ++c_.trips_.count;
+    if (c_.tripDepth_++ == 0) start_ = monotonicNs();
+}
+
+PostgresConnection::Trip::~Trip() {
+    if (--c_.tripDepth_ == 0) c_.trips_.waitedNs += monotonicNs() - start_;
+}
+
 PostgresConnection::~PostgresConnection() {
     *open_ = false;
     cursors_.clear();
@@ -1105,6 +1127,7 @@ PostgresConnection::~PostgresConnection() {
     if (reads_) {
         if (std::exchange(pending_, Pending{}).cursor)
             while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        const Trip trip(*this);
         Result r(PQexec(conn_, "COMMIT"));
     }
     PQfinish(conn_);
@@ -1141,6 +1164,7 @@ void PostgresConnection::releaseGuard() {
 }
 
 void PostgresConnection::undoGuard() {
+    const Trip trip(*this);
     Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
     savepointUndone();
 }
@@ -1162,6 +1186,7 @@ void PostgresConnection::flushReleases() {
     if (n == 0 || PQtransactionStatus(live()) != PQTRANS_INTRANS) return;
     std::string sql;
     for (int i = 0; i < n; ++i) sql += "RELEASE SAVEPOINT palun_statement; ";
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
 }
 
@@ -1228,6 +1253,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         }
     }
     const bool synced = PQpipelineSync(c);
+    std::optional<Trip> trip(std::in_place, *this);
     std::vector<pg_result*> results(all.size(), nullptr);
     size_t at = 0;
     while (synced) {
@@ -1373,12 +1399,16 @@ void PostgresConnection::settle() {
     if (!pending_.cursor) return;
     const Pending p = std::exchange(pending_, Pending{});
     Result rows;
-    while (PGresult* r = PQgetResult(conn_)) {
-        if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
-        else PQclear(r);
+    {
+        const Trip trip(*this);
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
+            else PQclear(r);
+        }
     }
     if (rows && failed(rows.get())) {
         if (p.guarded) {
+            const Trip trip(*this);
             Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
         } else if (reads_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
             abandonReads();
@@ -1405,6 +1435,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
                       PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
                       (!wide || text(kJoinOrders)) && text(fetch.c_str());
     const bool synced = PQpipelineSync(c);
+    std::optional<Trip> trip(std::in_place, *this);
     Result rows, error;
     while (synced) {
         PGresult* r = PQgetResult(c);
@@ -1453,6 +1484,7 @@ void PostgresConnection::endReads() {
     if (!reads_) return;
     reads_ = false;
     if (PQtransactionStatus(live()) == PQTRANS_INERROR) {
+        const Trip trip(*this);
         Result undo(PQexec(live(), "ROLLBACK"));
         settingsUndone();
         return;
@@ -1464,6 +1496,7 @@ void PostgresConnection::endReads() {
 // are gone with it, the settings sent in it undone).
 void PostgresConnection::abandonReads() {
     reads_ = false;
+    const Trip trip(*this);
     Result undo(PQexec(live(), "ROLLBACK"));
     settingsUndone();
 }
@@ -1534,7 +1567,11 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
         const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
                                    .arg(name, schema)
                                    .toUtf8();
-        Result r(PQexec(c, sql.constData()));
+        Result r;
+        {
+            const Trip trip(*session);
+            r.reset(PQexec(c, sql.constData()));
+        }
         if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
             field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
             session->raise(r.release());
@@ -1564,6 +1601,7 @@ QString PostgresConnection::passwordVerifier(const QString& login, const QString
 int PostgresConnection::roleNumber() { return rawValue("SELECT oid FROM pg_catalog.pg_roles WHERE rolname = session_user").toInt(); }
 
 QString PostgresConnection::rawValue(const std::string& sql) {
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
     return PQntuples(r.get()) > 0 && PQnfields(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
@@ -1587,6 +1625,7 @@ void PostgresConnection::execRaw(const std::string& sql) {
 }
 
 void PostgresConnection::send(const std::string& sql) {
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
@@ -1652,10 +1691,13 @@ void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool 
     }
     const bool last = reads_ && !keepReads && !othersInReads(nullptr);
     const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
+    std::optional<Trip> trip(std::in_place, *this);
     Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+    trip.reset();
     if (last) {
         reads_ = false;
         if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+            const Trip undoing(*this);
             Result undo(PQexec(live(), "ROLLBACK"));
             settingsUndone();
         }
@@ -1762,6 +1804,7 @@ void PostgresConnection::syncSettings() {
     }
     std::vector<const char*> values;
     for (const QByteArray& t : texts) values.push_back(t.constData());
+    const Trip trip(*this);
     Result r(PQexecParams(live(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0));
     if (failed(r.get())) {

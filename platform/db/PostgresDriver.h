@@ -73,6 +73,21 @@ public:
     // The address without any password.
     QString location() const override;
     std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
+    RoundTrips roundTrips() const override { return trips_; }
+
+    // One round trip for its lifetime: counted, and its wait added (once, when trips nest, as a
+    // read ahead collected on the way).
+    class Trip {
+    public:
+        explicit Trip(PostgresConnection& c);
+        ~Trip();
+        Trip(const Trip&) = delete;
+        Trip& operator=(const Trip&) = delete;
+
+    private:
+        PostgresConnection& c_;
+        qint64 start_ = 0;
+    };
 
     // The connection for a statement of its own: a batch read ahead is collected first.
     pg_conn* handle() { return live(); }
@@ -224,6 +239,8 @@ private:
     void savepointReleased();
     void savepointUndone();
     pg_conn* conn_;
+    RoundTrips trips_;
+    int tripDepth_ = 0;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
